@@ -1,0 +1,39 @@
+# The test support library: the shared test main, the database fixture and the scripted dialogs.
+function(vz_add_test_support)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/tests/support/*.cpp ${CMAKE_SOURCE_DIR}/tests/support/*.h)
+  add_library(vz_test_support STATIC ${sources})
+  target_include_directories(vz_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(vz_test_support PUBLIC vz_ui Qt6::Test)
+  target_precompile_headers(vz_test_support PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch_test.h)
+endfunction()
+
+# One executable per folder of tests/. Every class registered with VZ_TEST(Class) in that folder
+# becomes its own CTest entry, so classes run in parallel under `ctest -j`.
+function(vz_add_test_folder folder)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/tests/${folder}/*.h)
+  if(NOT sources)
+    return()
+  endif()
+  set(target tst_${folder})
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE vz_test_support)
+  target_precompile_headers(${target} REUSE_FROM vz_test_support)
+  foreach(src ${sources})
+    file(STRINGS ${src} lines REGEX "^VZ_TEST\\([A-Za-z0-9_]+\\)")
+    foreach(line ${lines})
+      string(REGEX REPLACE "^VZ_TEST\\(([A-Za-z0-9_]+)\\).*" "\\1" cls "${line}")
+      add_test(NAME ${folder}.${cls} COMMAND ${target} -vzclass ${cls})
+      set_tests_properties(${folder}.${cls} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VZ_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+        TIMEOUT 600)
+    endforeach()
+  endforeach()
+endfunction()
+
+# A deliverable: apps/<name>/main.cpp only.
+function(vz_add_app name)
+  add_executable(${name} main.cpp)
+  target_link_libraries(${name} PRIVATE ${ARGN})
+endfunction()

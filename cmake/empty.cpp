@@ -1,0 +1,1 @@
+// Intentionally empty: keeps the UI library linkable before it has screens.

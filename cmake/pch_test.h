@@ -1,0 +1,5 @@
+#pragma once
+#include <QtCore/QtCore>
+#include <QtSql/QtSql>
+#include <QtWidgets/QtWidgets>
+#include <QtTest/QtTest>

@@ -1,0 +1,150 @@
+#include "foundation/Currency.h"
+
+#include "foundation/Exceptions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// n / d rounded to the nearest integer, ties to even; d != 0.
+int64_t DivRoundEven(__int128 n, __int128 d)
+{
+  if (d < 0) {
+    n = -n;
+    d = -d;
+  }
+  __int128 q = n / d;
+  __int128 r = n % d;
+  if (r < 0) {
+    r = -r;
+  }
+  const __int128 twice = 2 * r;
+  if (twice > d || (twice == d && (q % 2 != 0))) {
+    q += (n < 0) ? -1 : 1;
+  }
+  if (q > std::numeric_limits<int64_t>::max() || q < std::numeric_limits<int64_t>::min())
+    throw EOverflow(QStringLiteral("Estouro de capacidade no valor monetário."));
+  return static_cast<int64_t>(q);
+}
+
+} // namespace
+
+Currency Currency::FromDouble(double value)
+{
+  const double scaled = value * static_cast<double>(Scale);
+  if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.2e18)
+    throw EConvertError(QStringLiteral("Valor fora do intervalo de moeda."));
+  return FromRaw(static_cast<int64_t>(std::nearbyint(scaled)));
+}
+
+bool Currency::TryParse(const QString &text, Currency &out)
+{
+  QString t = text.trimmed();
+  if (t.isEmpty())
+    return false;
+  bool negative = false;
+  if (t.startsWith(u'-') || t.startsWith(u'+')) {
+    negative = t.startsWith(u'-');
+    t.remove(0, 1);
+  }
+  // The last separator is the decimal one; the other kind is a thousands separator.
+  const int lastComma = t.lastIndexOf(u',');
+  const int lastDot = t.lastIndexOf(u'.');
+  QChar decimal = lastComma > lastDot ? u',' : u'.';
+  if (lastComma < 0 && lastDot < 0)
+    decimal = u'.';
+  const QChar thousands = decimal == u',' ? u'.' : u',';
+  if (t.count(decimal) > 1) {
+    // "1.234.567" with no other separator: all thousands.
+    if (t.contains(thousands))
+      return false;
+    t.remove(decimal);
+  } else {
+    t.remove(thousands);
+  }
+  const int sep = t.indexOf(decimal);
+  const QString intPart = sep < 0 ? t : t.left(sep);
+  QString fracPart = sep < 0 ? QString() : t.mid(sep + 1);
+  if (intPart.isEmpty() && fracPart.isEmpty())
+    return false;
+  for (QChar ch : QString(intPart + fracPart))
+    if (!ch.isDigit() || ch.unicode() > 127)
+      return false;
+  __int128 units = 0;
+  for (QChar ch : intPart) {
+    units = units * 10 + (ch.unicode() - u'0');
+    if (units > std::numeric_limits<int64_t>::max() / Scale)
+      return false;
+  }
+  // Beyond four decimals: round ties to even on the digits given.
+  __int128 frac = 0;
+  __int128 denom = 1;
+  for (QChar ch : fracPart) {
+    if (denom > static_cast<__int128>(1) << 100)
+      break;
+    frac = frac * 10 + (ch.unicode() - u'0');
+    denom *= 10;
+  }
+  const __int128 raw = units * Scale + (denom == 1 ? 0 : DivRoundEven(frac * Scale, denom));
+  out = FromRaw(static_cast<int64_t>(negative ? -raw : raw));
+  return true;
+}
+
+Currency Currency::Parse(const QString &text)
+{
+  Currency c;
+  if (!TryParse(text, c))
+    throw EConvertError(QStringLiteral("'%1' não é um valor válido.").arg(text));
+  return c;
+}
+
+QString Currency::ToFixed(int decimals) const
+{
+  decimals = std::clamp(decimals, 0, 4);
+  int64_t step = 1;
+  for (int i = decimals; i < 4; ++i)
+    step *= 10;
+  const int64_t rounded = DivRoundEven(fRaw, step);
+  const bool negative = rounded < 0;
+  const uint64_t mag = negative ? static_cast<uint64_t>(-(rounded + 1)) + 1 : static_cast<uint64_t>(rounded);
+  uint64_t divisor = 1;
+  for (int i = 0; i < decimals; ++i)
+    divisor *= 10;
+  QString s = QString::number(mag / divisor);
+  if (decimals > 0)
+    s += u'.' + QString::number(mag % divisor).rightJustified(decimals, u'0');
+  return negative ? u'-' + s : s;
+}
+
+QString Currency::ToString() const
+{
+  QString s = ToFixed(4);
+  if (s.contains(u'.')) {
+    while (s.endsWith(u'0'))
+      s.chop(1);
+    if (s.endsWith(u'.'))
+      s.chop(1);
+  }
+  return s == QStringLiteral("-0") ? QStringLiteral("0") : s;
+}
+
+Currency Currency::operator*(Currency o) const
+{
+  return FromRaw(DivRoundEven(static_cast<__int128>(fRaw) * o.fRaw, Scale));
+}
+
+Currency Currency::operator/(Currency o) const
+{
+  if (o.fRaw == 0)
+    throw EDivByZero();
+  return FromRaw(DivRoundEven(static_cast<__int128>(fRaw) * Scale, o.fRaw));
+}
+
+Currency Currency::operator/(int64_t n) const
+{
+  if (n == 0)
+    throw EDivByZero();
+  return FromRaw(DivRoundEven(fRaw, n));
+}

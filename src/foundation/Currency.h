@@ -1,0 +1,54 @@
+#pragma once
+// Fixed-point money value: a signed 64-bit integer holding the amount times 10,000.
+#include <QMetaType>
+#include <QString>
+#include <compare>
+#include <cstdint>
+
+class Currency
+{
+public:
+  static constexpr int64_t Scale = 10000;
+
+  constexpr Currency() = default;
+
+  static constexpr Currency FromRaw(int64_t raw) { Currency c; c.fRaw = raw; return c; }
+  static constexpr Currency FromInt(int64_t units) { return FromRaw(units * Scale); }
+  // Nearest 1/10,000, ties to the even neighbour. Raises EConvertError when out of range or not a number.
+  static Currency FromDouble(double value);
+  // "1234.5", "-0,25", "1.234,56" (pt-BR with thousands). Raises EConvertError on anything else.
+  static Currency Parse(const QString &text);
+  static bool TryParse(const QString &text, Currency &out);
+
+  constexpr int64_t Raw() const { return fRaw; }
+  double ToDouble() const { return static_cast<double>(fRaw) / Scale; }
+  // Plain text with "." and no trailing zeros: "2.345", "-10", "0.0001".
+  QString ToString() const;
+  // Fixed number of decimals (0..4) with "." as separator, rounding ties to even: ToFixed(2) of 2.345 is "2.34".
+  QString ToFixed(int decimals) const;
+
+  constexpr bool IsZero() const { return fRaw == 0; }
+  constexpr Currency Abs() const { return FromRaw(fRaw < 0 ? -fRaw : fRaw); }
+
+  constexpr Currency operator-() const { return FromRaw(-fRaw); }
+  constexpr Currency operator+(Currency o) const { return FromRaw(fRaw + o.fRaw); }
+  constexpr Currency operator-(Currency o) const { return FromRaw(fRaw - o.fRaw); }
+  Currency &operator+=(Currency o) { fRaw += o.fRaw; return *this; }
+  Currency &operator-=(Currency o) { fRaw -= o.fRaw; return *this; }
+
+  constexpr Currency operator*(int64_t n) const { return FromRaw(fRaw * n); }
+  // Result rounded to four decimals, ties to even. Division by zero raises EDivByZero.
+  Currency operator*(Currency o) const;
+  Currency operator/(Currency o) const;
+  Currency operator/(int64_t n) const;
+
+  constexpr auto operator<=>(const Currency &) const = default;
+  constexpr bool operator==(const Currency &) const = default;
+
+private:
+  int64_t fRaw = 0;
+};
+
+inline Currency operator*(int64_t n, Currency c) { return c * n; }
+
+Q_DECLARE_METATYPE(Currency)
