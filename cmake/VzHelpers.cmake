@@ -39,7 +39,17 @@ function(vz_add_app name)
   target_link_libraries(${name} PRIVATE ${ARGN})
 endfunction()
 
-# Ninja's moc step does not notice a source file added to a glob; making the sources its inputs does.
+# Ninja's moc step does not notice a source file added to a glob: when the list of sources
+# changes, drop its timestamp so that it runs again.
 function(vz_autogen_on_sources target)
-  set_property(TARGET ${target} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS ${ARGN})
+  string(SHA1 hash "${ARGN}")
+  set(stamp ${CMAKE_BINARY_DIR}/CMakeFiles/${target}.sources-hash)
+  set(old "")
+  if(EXISTS ${stamp})
+    file(READ ${stamp} old)
+  endif()
+  if(NOT old STREQUAL hash)
+    file(REMOVE ${CMAKE_BINARY_DIR}/${target}_autogen/timestamp)
+    file(WRITE ${stamp} "${hash}")
+  endif()
 endfunction()
