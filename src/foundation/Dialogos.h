@@ -1,0 +1,55 @@
+#pragma once
+// The system's dialog routines. Business code calls these free functions; the program installs the
+// Qt implementation (vz_ui) and tests install a scripted one, so nothing modal ever blocks a test.
+#include <QFont>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+// Message-box styles and results, as the callers pass and compare them.
+enum : int {
+  MB_OK = 0, MB_OKCANCEL = 1, MB_RETRYCANCEL = 5, MB_YESNO = 4,
+  MB_ICONERROR = 16, MB_ICONQUESTION = 32, MB_ICONWARNING = 48, MB_ICONINFORMATION = 64,
+  MB_DEFBUTTON2 = 256
+};
+enum : int { IDOK = 1, IDCANCEL = 2, IDRETRY = 4, IDYES = 6, IDNO = 7 };
+
+class IDialogos
+{
+public:
+  virtual ~IDialogos() = default;
+
+  virtual int Mensagem(const QString &texto, const QString &titulo, int estilo, bool firstButtonDefault) = 0;
+  virtual int MensagemTempo(const QString &texto, const QString &titulo, int segundos,
+                            const std::optional<QFont> &fonte, int tipo, bool bloquearTudo) = 0;
+  virtual QString InputSenha(const QString &titulo, const QString &prompt, const QString &padrao) = 0;
+  virtual int InputNumero(const QString &titulo, const QString &prompt, int padrao) = 0;
+  // Plain text prompt; false when cancelled (value then unchanged).
+  virtual bool InputTexto(const QString &titulo, const QString &prompt, QString &valor) = 0;
+  // File choosers: empty text when cancelled. Filter in Qt's form ("Backup (*.sql)").
+  virtual QString AbrirArquivo(const QString &titulo, const QString &pasta, const QString &filtro) = 0;
+  virtual QString SalvarArquivo(const QString &titulo, const QString &pasta, const QString &filtro) = 0;
+
+  virtual void ExibirStatus(const QString &titulo, const QString &status) = 0;
+  virtual void FecharStatus() = 0;
+  virtual void ExibirProgresso(const QString &titulo, const QString &texto, const QString &detalhe, int maximo) = 0;
+  virtual void IncrementarProgresso(int milissegundos) = 0;
+  virtual void FecharProgresso() = 0;
+};
+
+// Installs the service (taking ownership); null puts back the default one, which shows nothing,
+// writes every message to the error log and answers as a silent operator would (OK, No, Cancel).
+void InstalarDialogos(std::unique_ptr<IDialogos> dialogos);
+IDialogos &Dialogos();
+
+int Mensagem(const QString &texto, const QString &titulo, int estilo, bool firstButtonDefault = true);
+int MensagemTempo(const QString &texto, const QString &titulo, int segundos, const std::optional<QFont> &fonte,
+                  int tipo, bool bloquearTudo);
+QString InputSenha(const QString &titulo, const QString &prompt, const QString &padrao);
+int InputNumero(const QString &titulo, const QString &prompt, int padrao);
+void ExibirStatus(const QString &titulo, const QString &status);
+void FecharStatus();
+void ExibirProgresso(const QString &titulo, const QString &texto, const QString &detalhe, int maximo);
+void IncrementarProgresso(int milissegundos);
+void FecharProgresso();
