@@ -1,0 +1,77 @@
+#include "foundation/Dialogos.h"
+
+#include <QDebug>
+
+namespace {
+
+// No operator: every message goes to the debug output and the answer is the silent one.
+class DialogosSilenciosos final : public IDialogos
+{
+public:
+  int Mensagem(const QString &texto, const QString &titulo, int estilo, bool) override
+  {
+    qWarning().noquote() << titulo << ':' << texto;
+    switch (estilo & 0xF) {
+    case MB_YESNO: return IDNO;
+    case MB_OKCANCEL:
+    case MB_RETRYCANCEL: return IDCANCEL;
+    default: return IDOK;
+    }
+  }
+  int MensagemTempo(const QString &texto, const QString &titulo, int, const std::optional<QFont> &, int, bool) override
+  {
+    qWarning().noquote() << titulo << ':' << texto;
+    return IDCANCEL;
+  }
+  QString InputSenha(const QString &, const QString &, const QString &padrao) override { return padrao; }
+  int InputNumero(const QString &, const QString &, int) override { return 0; }
+  bool InputTexto(const QString &, const QString &, QString &) override { return false; }
+  QString AbrirArquivo(const QString &, const QString &, const QString &) override { return {}; }
+  QString SalvarArquivo(const QString &, const QString &, const QString &) override { return {}; }
+  void ExibirStatus(const QString &, const QString &) override {}
+  void FecharStatus() override {}
+  void ExibirProgresso(const QString &, const QString &, const QString &, int) override {}
+  void IncrementarProgresso(int) override {}
+  void FecharProgresso() override {}
+};
+
+std::unique_ptr<IDialogos> &Instalado()
+{
+  static std::unique_ptr<IDialogos> instalado = std::make_unique<DialogosSilenciosos>();
+  return instalado;
+}
+
+} // namespace
+
+void InstalarDialogos(std::unique_ptr<IDialogos> dialogos)
+{
+  Instalado() = dialogos ? std::move(dialogos) : std::make_unique<DialogosSilenciosos>();
+}
+
+IDialogos &Dialogos() { return *Instalado(); }
+
+int Mensagem(const QString &texto, const QString &titulo, int estilo, bool firstButtonDefault)
+{
+  return Dialogos().Mensagem(texto, titulo, estilo, firstButtonDefault);
+}
+int MensagemTempo(const QString &texto, const QString &titulo, int segundos, const std::optional<QFont> &fonte,
+                  int tipo, bool bloquearTudo)
+{
+  return Dialogos().MensagemTempo(texto, titulo, segundos, fonte, tipo, bloquearTudo);
+}
+QString InputSenha(const QString &titulo, const QString &prompt, const QString &padrao)
+{
+  return Dialogos().InputSenha(titulo, prompt, padrao);
+}
+int InputNumero(const QString &titulo, const QString &prompt, int padrao)
+{
+  return Dialogos().InputNumero(titulo, prompt, padrao);
+}
+void ExibirStatus(const QString &titulo, const QString &status) { Dialogos().ExibirStatus(titulo, status); }
+void FecharStatus() { Dialogos().FecharStatus(); }
+void ExibirProgresso(const QString &titulo, const QString &texto, const QString &detalhe, int maximo)
+{
+  Dialogos().ExibirProgresso(titulo, texto, detalhe, maximo);
+}
+void IncrementarProgresso(int milissegundos) { Dialogos().IncrementarProgresso(milissegundos); }
+void FecharProgresso() { Dialogos().FecharProgresso(); }
