@@ -11,7 +11,8 @@ QString MD5Arquivo(const QString &arquivo)
 {
   QFile f(arquivo);
   if (!f.open(QIODevice::ReadOnly))
-    throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(arquivo), f.errorString()));
+    throw EFileError(
+        QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(arquivo), f.errorString()));
   QCryptographicHash md5(QCryptographicHash::Md5);
   if (!md5.addData(&f))
     throw EFileError(QStringLiteral("Stream read error: %1").arg(f.errorString()));
@@ -20,7 +21,8 @@ QString MD5Arquivo(const QString &arquivo)
 
 void ListarArquivos(const QString &pasta, const QString &extensao, QStringList &lista)
 {
-  const QString filtro = extensao == QLatin1String("*") ? QStringLiteral("*") : QString(QStringLiteral("*.") + extensao);
+  const QString filtro =
+      extensao == QLatin1String("*") ? QStringLiteral("*") : QString(QStringLiteral("*.") + extensao);
   const QDir dir(pasta);
   lista << dir.entryList({filtro}, QDir::Files | QDir::Hidden, QDir::Name);
 }

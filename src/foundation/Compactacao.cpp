@@ -16,8 +16,9 @@
 
 namespace {
 
-// The last n folders of a path joined with "/" (all of them for n = 0), without the root or drive.
-QString UltimasPastas(const QString &caminho, int n)
+// The last n folders of a path joined with "/" (all of them for n = 0), without the root or drive;
+// the text utilities give the same joined with "\", which is no separator inside a ZIP.
+QString UltimasPastasZip(const QString &caminho, int n)
 {
   QString normalizado = caminho;
   normalizado.replace(u'\\', u'/');
@@ -84,7 +85,7 @@ bool CompactarArquivos(const QStringList &itens, const QString &arquivoZip, int 
       const QString pasta = QString(info.absoluteFilePath() + u'/');
       QStringList arquivos;
       ListarArquivos(pasta, QStringLiteral("*"), arquivos);
-      const QString pastaEntrada = UltimasPastas(info.absoluteFilePath(), nivelPastas);
+      const QString pastaEntrada = UltimasPastasZip(info.absoluteFilePath(), nivelPastas);
       for (const QString &arquivo : arquivos) {
         const QString entrada = pastaEntrada.isEmpty() ? arquivo : QString(pastaEntrada + u'/' + arquivo);
         AdicionarArquivo(aberto.zip, QString(pasta + arquivo), entrada, arquivoZip);

@@ -93,7 +93,9 @@ QString THDDSerial::GetSerialDisco() const
     return {};
   const QString disco = discos.at(FDriver);
   const QString base = QStringLiteral("/sys/block/") + disco;
-  for (const QString &arquivo : {QString(base + QStringLiteral("/device/serial")), QString(base + QStringLiteral("/serial"))}) {
+  const QStringList arquivos{QString(base + QStringLiteral("/device/serial")),
+                             QString(base + QStringLiteral("/serial"))};
+  for (const QString &arquivo : arquivos) {
     const QString serial = Aparar(LerTexto(arquivo));
     if (!serial.isEmpty())
       return serial;

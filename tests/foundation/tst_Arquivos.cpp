@@ -23,7 +23,10 @@ class DialogosDeStatus final : public IDialogos
 public:
   explicit DialogosDeStatus(QStringList &eventos) : fEventos(eventos) {}
   int Mensagem(const QString &, const QString &, int, bool) override { return IDOK; }
-  int MensagemTempo(const QString &, const QString &, int, const std::optional<QFont> &, int, bool) override { return IDOK; }
+  int MensagemTempo(const QString &, const QString &, int, const std::optional<QFont> &, int, bool) override
+  {
+    return IDOK;
+  }
   QString InputSenha(const QString &, const QString &, const QString &padrao) override { return padrao; }
   int InputNumero(const QString &, const QString &, int padrao) override { return padrao; }
   bool InputTexto(const QString &, const QString &, QString &) override { return false; }
@@ -243,7 +246,8 @@ private slots:
   {
     QVERIFY(QDir(fDir->path()).mkdir(QStringLiteral("destino")));
     DescompactarArquivos(Pacote(Zlib(Inteiro(0))), Caminho(QStringLiteral("destino")));
-    QCOMPARE(QDir(Caminho(QStringLiteral("destino"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(QDir(Caminho(QStringLiteral("destino"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList());
   }
 
   void pacoteNomeInvalido_data()
@@ -306,7 +310,8 @@ private slots:
     pacote[pacote.size() / 2 + 1] = static_cast<char>(pacote[pacote.size() / 2 + 1] ^ 0x55);
     QVERIFY_THROWS_EXCEPTION(EFileError, DescompactarArquivos(Pacote(pacote), fDir->path()));
     QVERIFY_THROWS_EXCEPTION(EFileError, DescompactarArquivos(Pacote("not zlib at all"), fDir->path()));
-    QVERIFY_THROWS_EXCEPTION(EFileError, DescompactarArquivos(Caminho(QStringLiteral("nao-existe.zlib")), fDir->path()));
+    QVERIFY_THROWS_EXCEPTION(EFileError,
+                             DescompactarArquivos(Caminho(QStringLiteral("nao-existe.zlib")), fDir->path()));
   }
 
   void zipAceitoPeloUnzip()
@@ -341,8 +346,8 @@ private slots:
     QVERIFY(nomes.waitForFinished(30000));
     QStringList entradas = QString::fromUtf8(nomes.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     entradas.sort();
-    QCOMPARE(entradas, (QStringList{QStringLiteral("Empresa/Backup/banco.sql"), QStringLiteral("Empresa/Backup/notas ção.txt"),
-                                    QStringLiteral("VRZM.cfg")}));
+    QCOMPARE(entradas, (QStringList{QStringLiteral("Empresa/Backup/banco.sql"),
+                                    QStringLiteral("Empresa/Backup/notas ção.txt"), QStringLiteral("VRZM.cfg")}));
 
     QProcess conteudo;
     conteudo.start(unzip, {QStringLiteral("-p"), zip, QStringLiteral("Empresa/Backup/banco.sql")});

@@ -30,7 +30,10 @@ public:
     fVistas.append({texto, titulo, estilo});
     return IDOK;
   }
-  int MensagemTempo(const QString &, const QString &, int, const std::optional<QFont> &, int, bool) override { return IDOK; }
+  int MensagemTempo(const QString &, const QString &, int, const std::optional<QFont> &, int, bool) override
+  {
+    return IDOK;
+  }
   QString InputSenha(const QString &, const QString &, const QString &padrao) override { return padrao; }
   int InputNumero(const QString &, const QString &, int padrao) override { return padrao; }
   bool InputTexto(const QString &, const QString &, QString &) override { return false; }
@@ -126,13 +129,15 @@ private slots:
     QVERIFY_THROWS_EXCEPTION(EFileError, GravarLogErro(QStringLiteral("X.Y: falhou"), true));
     QCOMPARE(fVistas.size(), 1);
     // SalvarLog says nothing and still names the file.
-    QCOMPARE(SalvarLog(QStringLiteral("a.txt"), {QStringLiteral("x")}), QString(fHome.path() + QStringLiteral("/Log/a.txt")));
+    QCOMPARE(SalvarLog(QStringLiteral("a.txt"), {QStringLiteral("x")}),
+             QString(fHome.path() + QStringLiteral("/Log/a.txt")));
     QVERIFY(bloqueio.remove());
   }
 
   void salvarLogSubstituiOArquivo()
   {
-    const QString caminho = SalvarLog(QStringLiteral("PostError 2021_12_01.txt"), {QStringLiteral("um"), QStringLiteral("dois")});
+    const QString caminho =
+        SalvarLog(QStringLiteral("PostError 2021_12_01.txt"), {QStringLiteral("um"), QStringLiteral("dois")});
     QCOMPARE(caminho, QString(fHome.path() + QStringLiteral("/Log/PostError 2021_12_01.txt")));
     QCOMPARE(LerArquivo(caminho), QByteArray("um\r\ndois\r\n"));
     SalvarLog(QStringLiteral("PostError 2021_12_01.txt"), {QStringLiteral("três")});
@@ -151,7 +156,8 @@ private slots:
       env.insert(QStringLiteral("VZ_LOG_ID"), QString::fromLatin1(id));
       p->setProcessEnvironment(env);
       p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-      p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("-vzclass"), QStringLiteral("GravadorLogErro")});
+      p->start(QCoreApplication::applicationFilePath(),
+               {QStringLiteral("-vzclass"), QStringLiteral("GravadorLogErro")});
       processos << p;
     }
     for (QProcess *p : processos) {

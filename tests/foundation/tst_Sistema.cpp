@@ -24,7 +24,10 @@ public:
     fTextos << texto;
     return IDOK;
   }
-  int MensagemTempo(const QString &, const QString &, int, const std::optional<QFont> &, int, bool) override { return IDOK; }
+  int MensagemTempo(const QString &, const QString &, int, const std::optional<QFont> &, int, bool) override
+  {
+    return IDOK;
+  }
   QString InputSenha(const QString &, const QString &, const QString &padrao) override { return padrao; }
   int InputNumero(const QString &, const QString &, int padrao) override { return padrao; }
   bool InputTexto(const QString &, const QString &, QString &) override { return false; }
