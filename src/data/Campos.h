@@ -7,6 +7,7 @@
 // order; declare the fields as members of the data object (see Dto.h).
 #include "data/Dto.h"
 #include "data/ExcecoesDados.h"
+#include "data/Retornos.h"
 #include "foundation/Currency.h"
 
 #include <QDate>
@@ -37,9 +38,9 @@ using TUpdateDataSetField = std::function<void(int64_t aRegId, const QString &aF
                                                const QVariant &aValue,
                                                const QString &enumToString)>;
 
-// The day count 0 (30 December 1899), the "no date" of the stored rows.
+// The day count 0 (30 December 1899), the "no date" of the stored rows; DataHoraZero() is its
+// midnight.
 inline QDate DataZero() { return QDate(1899, 12, 30); }
-inline QDateTime DataHoraZero() { return QDateTime(DataZero(), QTime(0, 0)); }
 
 class TBaseField
 {
@@ -426,7 +427,16 @@ protected:
 
 // An enumeration stored as its ordinal. T must be declared with Q_ENUM or Q_ENUM_NS, which gives
 // the members' identifiers; members between codes carry filler names so that ordinal = code.
-// Cannot be a PrimaryKey.
+// Cannot be a PrimaryKey. One Q_NAMESPACE per namespace, so each header gets its own:
+//
+//   namespace DtoTipoPg {
+//   Q_NAMESPACE
+//   enum class TTipoNFCe { Sem, Dinheiro, Cheque, /* ... */ null_06, /* ... */ Outros };
+//   Q_ENUM_NS(TTipoNFCe)
+//   } // namespace DtoTipoPg
+//   using DtoTipoPg::TTipoNFCe;
+//
+//   TEnumField<TTipoNFCe> TPag{this, "tPag"};
 template <typename T>
 class TEnumField : public TCustomField<T>
 {
