@@ -201,7 +201,7 @@ void TIniFile::WriteString(const QString &section, const QString &key, const QSt
         pos = i + 1;
     if (pos > 0 && fLinhas[pos - 1].fim.isEmpty())
       fLinhas[pos - 1].fim = fFimPadrao;
-    fLinhas.insert(pos, Linha{k + u'=' + value, pos < fLinhas.size() ? fFimPadrao : QString(fFimPadrao)});
+    fLinhas.insert(pos, Linha{k + u'=' + value, fFimPadrao});
     return;
   }
   if (!fLinhas.isEmpty() && fLinhas.last().fim.isEmpty())
@@ -219,7 +219,12 @@ void TIniFile::Gravar()
   if (fBom)
     bytes.prepend("\xEF\xBB\xBF");
 
-  const bool novo = !QFileInfo::exists(fArquivo);
+  const QFileInfo info(fArquivo);
+  const bool novo = !info.exists();
+  // The rename would replace a file its owner made read-only; refuse as a direct write would.
+  if (!novo && !info.isWritable())
+    throw EFileError(QStringLiteral("Não foi possível gravar o arquivo ") + fArquivo +
+                     QStringLiteral(": arquivo somente leitura"));
   QSaveFile f(fArquivo);
   if (!f.open(QIODevice::WriteOnly))
     throw EFileError(QStringLiteral("Não foi possível gravar o arquivo ") + fArquivo + QStringLiteral(": ") +
