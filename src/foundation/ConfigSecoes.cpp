@@ -199,7 +199,7 @@ void TECF::SetImpressora(int value)
 
 void TTerminal::Carregar()
 {
-  fModelo = Ordinal<TACBrTERModelo>(LerInteiroEstrito(kTerminal, QStringLiteral("modelo"), 0), terWilbor, kTerminal,
+  fModelo = Ordinal<TTerminalModelo>(LerInteiroEstrito(kTerminal, QStringLiteral("modelo"), 0), terWilbor, kTerminal,
                                     QStringLiteral("modelo"));
   fPorta = LerValor(kTerminal, QStringLiteral("porta"), QString());
   fComutadora = LerBooleano(kTerminal, QStringLiteral("comutadora"), false);
@@ -211,7 +211,7 @@ void TTerminal::SetComutadora(bool value)
   fComutadora = value;
 }
 
-void TTerminal::SetModelo(TACBrTERModelo value)
+void TTerminal::SetModelo(TTerminalModelo value)
 {
   GravarInteiro(kTerminal, QStringLiteral("modelo"), int(value));
   fModelo = value;
@@ -296,7 +296,7 @@ void TSATIni::SetNumeroSessao(int value)
 
 void TBalanca::Carregar()
 {
-  fModelo = Ordinal<TACBrBALModelo>(LerInteiroEstrito(kBalanca, QStringLiteral("Modelo"), 0), balMarte, kBalanca,
+  fModelo = Ordinal<TBalancaModelo>(LerInteiroEstrito(kBalanca, QStringLiteral("Modelo"), 0), balMarte, kBalanca,
                                     QStringLiteral("Modelo"));
   fPorta = LerValor(kBalanca, QStringLiteral("Porta"), QStringLiteral("COM1"));
   fBaud = LerInteiroEstrito(kBalanca, QStringLiteral("Baud"), 9600);
@@ -309,7 +309,7 @@ void TBalanca::Carregar()
                                          kBalanca, QStringLiteral("HandShake"));
 }
 
-void TBalanca::SetModelo(TACBrBALModelo value)
+void TBalanca::SetModelo(TBalancaModelo value)
 {
   GravarInteiro(kBalanca, QStringLiteral("Modelo"), int(value));
   fModelo = value;

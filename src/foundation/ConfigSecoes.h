@@ -7,8 +7,8 @@
 enum TTipoConector { tcLocal, tcServidor };
 
 // Device enumerations whose ordinals the file keeps.
-enum TACBrTERModelo { terNenhum, terWilbor };
-enum TACBrBALModelo {
+enum TTerminalModelo { terNenhum, terWilbor };
+enum TBalancaModelo {
   balNenhum, balFilizola, balToledo, balToledo2090, balToledo2180, balUrano, balLucasTec, balMagna,
   balDigitron, balMagellan, balUranoPOP, balLider, balRinnert, balMuller, balSaturno, balAFTS,
   balGenerica, balLibratek, balMicheletti, balAlfa, balToledo9091_8530_8540, balWeightechWT1000,
@@ -126,16 +126,16 @@ class TTerminal : public TBaseConfig
 {
 public:
   bool Comutadora() const { return fComutadora; }
-  TACBrTERModelo Modelo() const { return fModelo; }
+  TTerminalModelo Modelo() const { return fModelo; }
   QString Porta() const { return fPorta; }
   void SetComutadora(bool value);
-  void SetModelo(TACBrTERModelo value);
+  void SetModelo(TTerminalModelo value);
   void SetPorta(const QString &value);
 private:
   friend class TConfigIni;
   void Carregar();
   bool fComutadora = false;
-  TACBrTERModelo fModelo = terNenhum;
+  TTerminalModelo fModelo = terNenhum;
   QString fPorta;
 };
 
@@ -185,14 +185,14 @@ private:
 class TBalanca : public TBaseConfig
 {
 public:
-  TACBrBALModelo Modelo() const { return fModelo; }
+  TBalancaModelo Modelo() const { return fModelo; }
   TSerialParity Parity() const { return fParity; }
   TSerialHandShake HandShake() const { return fHandShake; }
   TSerialStop Stop() const { return fStop; }
   QString Porta() const { return fPorta; }
   int Baud() const { return fBaud; }
   int Data() const { return fData; }
-  void SetModelo(TACBrBALModelo value);
+  void SetModelo(TBalancaModelo value);
   void SetParity(TSerialParity value);
   void SetHandShake(TSerialHandShake value);
   void SetStop(TSerialStop value);
@@ -202,7 +202,7 @@ public:
 private:
   friend class TConfigIni;
   void Carregar();
-  TACBrBALModelo fModelo = balNenhum;
+  TBalancaModelo fModelo = balNenhum;
   TSerialParity fParity = pNone;
   TSerialHandShake fHandShake = hsNenhum;
   TSerialStop fStop = s1;
