@@ -28,6 +28,8 @@ QString Crase(const QString &s) { return u'`' + s + u'`'; }
 QList<QPair<QString, QString>> Catalogo(const QSqlDatabase &conexao, const QString &sql)
 {
   QList<QPair<QString, QString>> r;
+  if (!conexao.isOpen())
+    throw EDatabaseError(QStringLiteral("Conexão fechada."));
   QSqlQuery q(conexao);
   q.setForwardOnly(true);
   q.prepare(sql);
