@@ -24,3 +24,6 @@ private:
   bool fAninhada = false;
   bool fConcluida = false;
 };
+
+// Never call QSqlDatabase::transaction() on these connections: the MySQL driver sends BEGIN WORK,
+// which silently commits whatever the session had pending.
