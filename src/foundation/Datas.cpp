@@ -124,7 +124,7 @@ QDate SomenteData(const QDateTime &valor) { return valor.date(); }
 
 QString FormatarDataSQL(const QDateTime &valor, const QString &formato)
 {
-  return Aspas(QLocale::c().toString(valor.isValid() ? valor.date() : DiaZero, formato));
+  return Aspas(QLocale::c().toString(QDateTime(valor.isValid() ? valor.date() : DiaZero, QTime(0, 0)), formato));
 }
 
 QString FormatarDataHoraSQL(const QDateTime &valor, const QString &formato)
