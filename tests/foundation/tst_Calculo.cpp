@@ -44,6 +44,8 @@ private slots:
     QTest::newRow("positive digit count") << 2.355 << 2 << 2.36;
     QTest::newRow("tens carry") << 9.995 << -2 << 10.0;
     QTest::newRow("tens part kept") << 12.345 << -2 << 12.34;
+    QTest::newRow("binary noise cut") << 1.005 << -2 << 1.0;
+    QTest::newRow("binary noise cut odd") << 1.015 << -2 << 1.02;
     QTest::newRow("three decimals") << 1.2345 << -3 << 1.234;
     QTest::newRow("no decimals") << 2.5 << 0 << 2.0;
     QTest::newRow("no decimals odd") << 3.5 << 0 << 4.0;
