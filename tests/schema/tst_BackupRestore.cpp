@@ -133,6 +133,31 @@ private slots:
     FecharConexao(db);
   }
 
+  void dumpTruncadoFalha()
+  {
+    // A tool that ends well but leaves a dump without its closing line.
+    QTemporaryDir falsa;
+    QFile f(falsa.filePath("mariadb-dump"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\nfor a in \"$@\"; do case \"$a\" in --result-file=*) echo '-- MariaDB dump' > \"${a#--result-file=}\";; "
+            "esac; done\nexit 0\n");
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    TMySQL::SetPastaFerramentas(falsa.path());
+    QSqlDatabase db = AbrirConexao(fDb.Parametros());
+    bool ok = true;
+    {
+      TBackup backup;
+      backup.SetConector(db);
+      backup.SetLocal(fHome.filePath("Backup/truncado.sql"));
+      ok = backup.Execute(false);
+    }
+    FecharConexao(db);
+    TMySQL::SetPastaFerramentas(fFerramentas.path());
+    QVERIFY(!ok);
+    QVERIFY(!QFile::exists(fHome.filePath("Backup/truncado.sql")));
+  }
+
   void semFerramentas()
   {
     const QByteArray path = qgetenv("PATH");
