@@ -1,5 +1,6 @@
 #include "ApoioSchema.h"
 #include "foundation/Configuracoes.h"
+#include "foundation/Sistema.h"
 #include "schema/BackupRestore.h"
 #include "support/VzTest.h"
 
@@ -156,6 +157,31 @@ private slots:
     TMySQL::SetPastaFerramentas(fFerramentas.path());
     QVERIFY(!ok);
     QVERIFY(!QFile::exists(fHome.filePath("Backup/truncado.sql")));
+  }
+
+  void backupAntesDaAtualizacaoUmaVezPorVersao()
+  {
+    const QString arquivo = fHome.filePath("Backup/" + fDb.Nome() + "_v" + VersaoPrograma().section(u'.', 3) + ".sql");
+    QFile::remove(arquivo);
+    for (int vez = 0; vez < 2; ++vez) {
+      QSqlDatabase app = ConexaoConfigurada(fDb.Nome());
+      QVERIFY(app.open());
+      {
+        TDefVRZM def(app, false);
+        def.DadosTabela()->SetBackupAutomatico(true);
+        def.CriarBD();
+      }
+      app.close();
+      QVERIFY(QFile::exists(arquivo));
+      if (vez == 0) {
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("marca");
+      }
+    }
+    QFile f(arquivo);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("marca"));
   }
 
   void semFerramentas()
