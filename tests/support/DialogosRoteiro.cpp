@@ -138,7 +138,12 @@ void DialogosRoteiro::ExibirStatus(const QString &titulo, const QString &status)
   Registrar(c);
 }
 
-void DialogosRoteiro::FecharStatus() { Registrar(Chamada{QStringLiteral("FecharStatus")}); }
+void DialogosRoteiro::FecharStatus()
+{
+  Chamada c;
+  c.rotina = QStringLiteral("FecharStatus");
+  Registrar(c);
+}
 
 void DialogosRoteiro::ExibirProgresso(const QString &titulo, const QString &texto, const QString &detalhe,
                                       int maximo)
@@ -160,4 +165,9 @@ void DialogosRoteiro::IncrementarProgresso(int milissegundos)
   Registrar(c);
 }
 
-void DialogosRoteiro::FecharProgresso() { Registrar(Chamada{QStringLiteral("FecharProgresso")}); }
+void DialogosRoteiro::FecharProgresso()
+{
+  Chamada c;
+  c.rotina = QStringLiteral("FecharProgresso");
+  Registrar(c);
+}
