@@ -211,11 +211,18 @@ bool TfrmMensagemTime::eventFilter(QObject *obj, QEvent *e)
 void TfrmMensagemTime::closeEvent(QCloseEvent *e)
 {
   // Closing from the window frame (Alt+F4) is ignored: only the buttons close the dialog.
-  if (e->spontaneous()) {
+  if (!m_fechando) {
     e->ignore();
     return;
   }
   QDialog::closeEvent(e);
+}
+
+void TfrmMensagemTime::done(int r)
+{
+  m_fechando = true;
+  QDialog::done(r);
+  m_fechando = false;
 }
 
 int TfrmMensagemTime::MapearResultado(int resultado)

@@ -44,6 +44,8 @@ public:
   // Result of the dialog as the callers compare it.
   static int MapearResultado(int resultado);
 
+  void done(int r) override;
+
 public slots:
   // One second of the countdown.
   void TimerFecharTimer();
@@ -67,6 +69,7 @@ private:
   int m_intervalo = 0;
   bool m_bloquearTudo = false;
   int m_contador = 0;
+  bool m_fechando = false;
 
   QLabel *lMensagem;
   QLabel *imgAviso;
