@@ -81,6 +81,7 @@ void TDateEditEx::focusInEvent(QFocusEvent *e)
     m_corSalva = palette().color(QPalette::Base);
     Pintar(m_corSelecao);
   }
+  m_caretLivre = -1;
   Selecionar(0, 2);
 }
 
@@ -98,11 +99,15 @@ void TDateEditEx::keyPressEvent(QKeyEvent *e)
   if (e->modifiers() == Qt::NoModifier || e->modifiers() == Qt::KeypadModifier) {
     switch (e->key()) {
     case Qt::Key_Left:
-    case Qt::Key_Right:
-      // One character from the caret, as a plain edit box moves; the release picks the part.
-      setCursorPosition(qBound(0, cursorPosition() + (e->key() == Qt::Key_Left ? -1 : 1), int(text().size())));
+    case Qt::Key_Right: {
+      // One character from the caret, as a plain edit box moves, separators included (the mask
+      // would skip them); the release picks the part from there.
+      const int base = !hasSelectedText() && m_caretLivre >= 0 ? m_caretLivre : cursorPosition();
+      m_caretLivre = qBound(0, base + (e->key() == Qt::Key_Left ? -1 : 1), int(text().size()));
+      setCursorPosition(m_caretLivre);
       e->accept();
       return;
+    }
     case Qt::Key_Up:
     case Qt::Key_Down:
       e->accept();
@@ -117,19 +122,26 @@ void TDateEditEx::keyPressEvent(QKeyEvent *e)
 void TDateEditEx::keyReleaseEvent(QKeyEvent *e)
 {
   QLineEdit::keyReleaseEvent(e);
-  if (!e->isAutoRepeat() || e->key() == Qt::Key_Up || e->key() == Qt::Key_Down)
-    Navegar(e->key());
+  const int tecla = e->key();
+  if (tecla == Qt::Key_Left || tecla == Qt::Key_Right) {
+    Navegar(tecla, m_caretLivre);
+    if (hasSelectedText())
+      m_caretLivre = -1;
+    return;
+  }
+  m_caretLivre = -1;
+  Navegar(tecla, Caret());
 }
 
 void TDateEditEx::mouseReleaseEvent(QMouseEvent *e)
 {
   QLineEdit::mouseReleaseEvent(e);
-  Navegar(0);
+  m_caretLivre = -1;
+  Navegar(0, Caret());
 }
 
-void TDateEditEx::Navegar(int tecla)
+void TDateEditEx::Navegar(int tecla, int p)
 {
-  const int p = Caret();
   if (p >= 20)
     return;
   auto em = [p](std::initializer_list<int> lista) {

@@ -44,7 +44,7 @@ protected:
   void mouseReleaseEvent(QMouseEvent *e) override;
 
 private:
-  void Navegar(int tecla);
+  void Navegar(int tecla, int caret);
   void Selecionar(int inicio, int tamanho);
   void Somar(int passo);
   void Escrever(const QDateTime &data);
@@ -58,6 +58,7 @@ private:
   bool m_hora = false;
   int m_ultimaInicio = 0;
   int m_ultimaTamanho = 2;
+  int m_caretLivre = -1; // caret after Left/Right when no part was selected
 };
 
 // Data-aware: every change goes to the field at once; a text that is no date becomes today.
