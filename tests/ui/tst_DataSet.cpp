@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QSignalSpy>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 #include <QVBoxLayout>
@@ -309,5 +310,96 @@ private slots:
   }
 };
 VZ_TEST(TestDBEditEx)
+
+// The same dataset on the production server: DECIMAL amounts, auto-increment keys, and a post that
+// is committed on a connection that runs without auto-commit.
+class TestDataSetMariaDB : public QObject
+{
+  Q_OBJECT
+  QSqlDatabase m_db;
+  QString m_base = QStringLiteral("vz_test_datasetmariadb");
+
+  QSqlDatabase Conectar(const QString &nome, const QString &base)
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), nome);
+    db.setHostName(qEnvironmentVariable("VZ_TEST_DB_HOST"));
+    db.setPort(qEnvironmentVariableIntValue("VZ_TEST_DB_PORT"));
+    db.setUserName(qEnvironmentVariable("VZ_TEST_DB_USER"));
+    db.setPassword(qEnvironmentVariable("VZ_TEST_DB_PASSWORD"));
+    db.setDatabaseName(base);
+    if (!db.open())
+      qFatal("MariaDB: %s", qPrintable(db.lastError().text()));
+    QSqlQuery(db).exec(QStringLiteral("SET autocommit=0"));
+    return db;
+  }
+
+private slots:
+  void initTestCase()
+  {
+    if (qEnvironmentVariableIsEmpty("VZ_TEST_DB_HOST"))
+      QSKIP("no test MariaDB (VZ_TEST_DB_HOST)");
+    {
+      QSqlDatabase adm = Conectar(QStringLiteral("adm"), QString());
+      QSqlQuery q(adm);
+      QVERIFY(q.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + m_base));
+      QVERIFY(q.exec(QStringLiteral("CREATE DATABASE ") + m_base + QStringLiteral(" CHARACTER SET utf8")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("adm"));
+    m_db = Conectar(QStringLiteral("mdb"), m_base);
+    QSqlQuery q(m_db);
+    QVERIFY(q.exec(QStringLiteral("CREATE TABLE contas (idConta INT AUTO_INCREMENT PRIMARY KEY, "
+                                  "descricao VARCHAR(60), valor DECIMAL(15,4), vencimento DATE) ENGINE=InnoDB")));
+    QVERIFY(q.exec(QStringLiteral("INSERT INTO contas (descricao, valor, vencimento) VALUES ('LUZ', 123.4567, '2024-02-10')")));
+    QVERIFY(m_db.commit());
+  }
+  void cleanupTestCase()
+  {
+    if (m_db.isValid()) {
+      QSqlQuery(m_db).exec(QStringLiteral("DROP DATABASE ") + m_base);
+      m_db.close();
+      m_db = QSqlDatabase();
+      QSqlDatabase::removeDatabase(QStringLiteral("mdb"));
+    }
+  }
+
+  void gravaEConfirma()
+  {
+    TDataSet ds(m_db);
+    ds.SetSQL(QStringLiteral("SELECT idConta, descricao, valor, vencimento, valor * 2 AS dobro FROM contas"));
+    ds.SetUpdateTable(QStringLiteral("contas"));
+    ds.SetKeyFields({QStringLiteral("idConta")});
+    ds.Open();
+    TField &valor = ds.FieldByName(QStringLiteral("valor"));
+    QVERIFY(valor.IsNumeric());
+    QCOMPARE(valor.AsCurrency(), Currency::Parse(QStringLiteral("123.4567")));
+    QCOMPARE(ds.FieldByName(QStringLiteral("vencimento")).AsString(), QStringLiteral("10/02/2024"));
+
+    ds.Edit();
+    valor.SetAsString(QStringLiteral("98765432,1234"));
+    ds.FieldByName(QStringLiteral("vencimento")).SetAsString(QStringLiteral("15/03/2024"));
+    ds.Post();
+    ds.Append();
+    ds.FieldByName(QStringLiteral("descricao")).SetAsString(QStringLiteral("ÁGUA"));
+    ds.FieldByName(QStringLiteral("valor")).SetAsCurrency(Currency::Parse(QStringLiteral("0.0001")));
+    ds.Post();
+    QVERIFY(ds.FieldByName(QStringLiteral("idConta")).AsInteger() > 1);
+
+    // Another connection sees both posts: each one was committed.
+    QSqlDatabase outra = Conectar(QStringLiteral("outra"), m_base);
+    {
+      QSqlQuery q(outra);
+      QVERIFY(q.exec(QStringLiteral("SELECT CAST(valor AS CHAR), vencimento FROM contas ORDER BY idConta")));
+      QVERIFY(q.next());
+      QCOMPARE(q.value(0).toString(), QStringLiteral("98765432.1234"));
+      QCOMPARE(q.value(1).toDate(), QDate(2024, 3, 15));
+      QVERIFY(q.next());
+      QCOMPARE(q.value(0).toString(), QStringLiteral("0.0001"));
+    }
+    outra.close();
+    outra = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("outra"));
+  }
+};
+VZ_TEST(TestDataSetMariaDB)
 
 #include "tst_DataSet.moc"
