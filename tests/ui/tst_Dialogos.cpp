@@ -94,8 +94,9 @@ private slots:
     textos.sort();
     botoes.sort();
     QCOMPARE(textos, botoes);
-    QCOMPARE(CriarCaixaMensagem(QStringLiteral("T"), QStringLiteral("Caixa"), estilo, true)->windowTitle(),
-             QStringLiteral("Caixa"));
+    auto propria = CriarCaixaMensagem(QStringLiteral("Erro na conexão.\rNão foi possivel"), QStringLiteral("MySQL"), estilo, true);
+    QCOMPARE(propria->windowTitle(), QStringLiteral("MySQL"));
+    QCOMPARE(propria->text(), QStringLiteral("Erro na conexão.\nNão foi possivel"));
   }
 
   void resultados_data()

@@ -35,7 +35,8 @@ std::unique_ptr<QMessageBox> CriarCaixaMensagem(const QString &texto, const QStr
   auto caixa = std::make_unique<QMessageBox>(vzui::JanelaPrincipal());
   caixa->setIcon(icone);
   caixa->setWindowTitle(titulo.isEmpty() ? LegendaPadrao(icone) : titulo);
-  caixa->setText(texto);
+  caixa->setTextFormat(Qt::PlainText);
+  caixa->setText(vzui::QuebrasDeLinha(texto));
 
   struct Botao { QMessageBox::StandardButton tipo; const char *legenda; };
   QList<Botao> botoes;

@@ -53,6 +53,7 @@ TfrmMensagemTime::TfrmMensagemTime(QWidget *parent)
 
   lMensagem = new QLabel(this);
   lMensagem->setObjectName(QStringLiteral("lMensagem"));
+  lMensagem->setTextFormat(Qt::PlainText);
   imgAviso = new QLabel(this);
   imgAviso->setObjectName(QStringLiteral("imgAviso"));
   imgAviso->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(64, 64));
@@ -92,7 +93,7 @@ TfrmMensagemTime *TfrmMensagemTime::Atual() { return Referencia(); }
 void TfrmMensagemTime::SetMensagem(const QString &texto)
 {
   m_mensagem = texto;
-  lMensagem->setText(texto);
+  lMensagem->setText(vzui::QuebrasDeLinha(texto));
 }
 
 void TfrmMensagemTime::Posicionar()

@@ -16,6 +16,14 @@ QWidget *JanelaPrincipal();
 // Focus only when the control and every parent up to its window are visible and enabled.
 void FocoSeguro(QWidget *controle);
 
+// Messages break lines with carriage returns: shown with line feeds.
+inline QString QuebrasDeLinha(QString texto)
+{
+  texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  texto.replace(u'\r', u'\n');
+  return texto;
+}
+
 // "[12] DINHEIRO" -> "DINHEIRO"; "- NENHUM" -> "NENHUM".
 QString SemCodigo(const QString &item);
 
