@@ -1,3 +1,4 @@
+#include "foundation/Clock.h"
 #include "platform/ui/ComboBoxEx2.h"
 #include "platform/ui/ControlesEx.h"
 #include "platform/ui/DateEditEx.h"
@@ -255,7 +256,7 @@ private slots:
   {
     TDateEditEx d;
     QSignalSpy mudou(&d, &TDateEditEx::Change);
-    QCOMPARE(d.Date().date(), QDate::currentDate());
+    QCOMPARE(d.Date().date(), vz::Today());
     d.SetDate(QDateTime(QDate(2023, 5, 1), QTime()));
     QCOMPARE(mudou.count(), 0);
     d.SetActiveChangeValue(true);

@@ -6,11 +6,26 @@
 #include "platform/ui/UfrmStatus.h"
 #include "platform/ui/UiAux.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QLabel>
 #include <QPushButton>
 
-void InstalarDialogosQt() { InstalarDialogos(std::make_unique<TDialogosQt>()); }
+void InstalarDialogosQt()
+{
+  InstalarDialogos(std::make_unique<TDialogosQt>());
+  // Qt's own dialogs (file choosers, button boxes) speak Portuguese when the translation is installed.
+  if (QCoreApplication *app = QCoreApplication::instance()) {
+    auto *traducao = new QTranslator(app);
+    if (traducao->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+      QCoreApplication::installTranslator(traducao);
+    else
+      delete traducao;
+  }
+}
 
 QString LegendaPadrao(QMessageBox::Icon icone)
 {

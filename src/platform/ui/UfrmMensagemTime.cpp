@@ -222,6 +222,7 @@ void TfrmMensagemTime::closeEvent(QCloseEvent *e)
 void TfrmMensagemTime::done(int r)
 {
   m_fechando = true;
+  TimerFechar->stop();
   QDialog::done(r);
   m_fechando = false;
 }
