@@ -94,9 +94,10 @@ class TestDM1 : public QObject
   void PartidaInicial()
   {
     EscreverInstalacao(fBanco, TestDb::Parametros(QString()).Porta);
+    DialogosRoteiro::Guarda op;
     auto dm = NovoDM();
     dm->ChkBanco();
-    QVERIFY(dm->ConexaoOk());
+    QVERIFY2(dm->ConexaoOk(), qPrintable(op->Ultima().texto));
   }
 
 private slots:
@@ -104,7 +105,7 @@ private slots:
   {
     VZ_SKIP_SEM_BANCO();
     qputenv("VZ_HOME", fHome.path().toUtf8());
-    fBanco = TestDb::NomeDoBanco();
+    fBanco = TestDb::NomeDoBanco() + QStringLiteral("_app");
     TestDb::ExecAdmin(QStringLiteral("DROP DATABASE IF EXISTS `") + fBanco + u'`');
   }
 
@@ -191,7 +192,7 @@ private slots:
     QTest::newRow("mysql 5.7") << "5.7.33-log" << true;
     QTest::newRow("mariadb 10.11") << "10.11.19-MariaDB" << true;
     QTest::newRow("mariadb 10.4") << "10.4.21-MariaDB" << true;
-    QTest::newRow("5.5 itself") << "5.5.0" << true;
+    QTest::newRow("mysql 5.5") << "5.5.62" << true;
     QTest::newRow("mysql 5.1") << "5.1.73" << false;
   }
   void versaoMySQL()
@@ -261,8 +262,8 @@ private slots:
   {
     PartidaInicial();
     cleanup();
-    Exec(fBanco, QStringLiteral("UPDATE configuracoes SET valor='2' WHERE grupo='MYSQL' AND chave IN ('QTDESERV','IDSERV')"));
-    Exec(fBanco, QStringLiteral("UPDATE configuracoes SET valor='0' WHERE grupo='MYSQL' AND chave='VERSAO_BD'"));
+    Exec(fBanco, QStringLiteral("REPLACE INTO configuracoes (grupo, chave, valor) VALUES "
+                                "('MYSQL','QTDESERV','2'), ('MYSQL','IDSERV','2'), ('MYSQL','VERSAO_BD','0')"));
     SetVersaoProgramaParaTestes(QStringLiteral("4.1.99.1"));
     EscreverInstalacao(fBanco, TestDb::Parametros(QString()).Porta);
     DialogosRoteiro::Guarda op;
@@ -275,7 +276,7 @@ private slots:
     QVERIFY(ConfigIni->Sincronizar());
     TConfigIni::DeleteInstance();
     QVERIFY(TConfigIni::GetInstance()->Sincronizar());
-    Exec(fBanco, QStringLiteral("UPDATE configuracoes SET valor='1' WHERE grupo='MYSQL' AND chave IN ('QTDESERV','IDSERV')"));
+    Exec(fBanco, QStringLiteral("DELETE FROM configuracoes WHERE grupo='MYSQL' AND chave IN ('QTDESERV','IDSERV')"));
   }
 
   void bloqueioDeAtualizacao()

@@ -1,5 +1,8 @@
 #include "platform/db/DataSet.h"
 
+#include "platform/db/EventosConexao.h"
+#include "platform/db/Transacao.h"
+
 #include "foundation/Exceptions.h"
 
 #include <QLocale>
@@ -488,6 +491,8 @@ void TDataSet::Delete()
 
 void TDataSet::Executar(const QString &sql, const QVariantList &valores)
 {
+  // A post is its own unit of work, or joins the operation that is running.
+  TTransacao t(m_db);
   QSqlQuery q(m_db);
   bool ok = q.prepare(sql);
   if (ok) {
@@ -496,12 +501,10 @@ void TDataSet::Executar(const QString &sql, const QVariantList &valores)
     ok = q.exec();
   }
   if (!ok) {
-    const QString erro = q.lastError().text();
-    m_db.rollback();
-    throw EDatabaseError(erro);
+    VerificarConexaoPerdida(m_db, q.lastError());
+    throw EDatabaseError(q.lastError().text());
   }
-  // The connection runs without auto-commit: a post is its own unit of work.
-  m_db.commit();
+  t.commit();
 }
 
 void TDataSet::GravarNoBanco()
@@ -524,6 +527,7 @@ void TDataSet::GravarNoBanco()
     QStringList marcas;
     for (int i = 0; i < colunas.size(); ++i)
       marcas << QStringLiteral("?");
+    TTransacao t(m_db);
     QSqlQuery q(m_db);
     bool ok = q.prepare(QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" (") + colunas.join(QStringLiteral(", ")) +
                         QStringLiteral(") VALUES (") + marcas.join(QStringLiteral(", ")) + u')');
@@ -533,16 +537,15 @@ void TDataSet::GravarNoBanco()
       ok = q.exec();
     }
     if (!ok) {
-      const QString erro = q.lastError().text();
-      m_db.rollback();
-      throw EDatabaseError(erro);
+      VerificarConexaoPerdida(m_db, q.lastError());
+      throw EDatabaseError(q.lastError().text());
     }
     // An auto-increment key comes back from the server.
     if (m_chave.size() == 1) {
       if (TField *k = FindField(m_chave.first()); k && k->IsNull() && q.lastInsertId().isValid())
         m_linhas[m_atual][k->Index()] = q.lastInsertId();
     }
-    m_db.commit();
+    t.commit();
     return;
   }
   if (colunas.isEmpty())

@@ -27,8 +27,13 @@ TTransacao::TTransacao(const QSqlDatabase &conexao) : fConexao(conexao)
 {
   Estado &e = Estados()[fConexao.connectionName()];
   fAninhada = e.profundidade > 0;
-  if (!fAninhada)
+  if (!fAninhada) {
     e.desfeita = false;
+    // Our MySQL sessions run with autocommit off; a driver that commits each statement by itself
+    // (the in-memory databases of tests) needs the unit opened explicitly.
+    if (fConexao.driverName() != QLatin1String("QMYSQL"))
+      fConexao.transaction();
+  }
   ++e.profundidade;
 }
 
