@@ -327,8 +327,9 @@ def function_name(unit):
     return "Def" + m.group(1)
 
 
-def file_unit(t):
-    return t.unit
+def file_unit(unit):
+    """Files are named after the unit with the prefix written UDef, whatever its case."""
+    return "UDef" + unit[4:]
 
 
 def takes_flag(t, registry_row):
@@ -541,7 +542,7 @@ def emit_table(t, reg, extras):
     ext_ix = [i for i in t.indexes if is_ext(i.name)]
     ext_fk = [f for f in t.fks if is_ext(f.name)]
 
-    c = [GENERATED, f"#include \"schema/tables/{t.unit}.h\"", "",
+    c = [GENERATED, f"#include \"schema/tables/{file_unit(t.unit)}.h\"", "",
          "using namespace Qt::StringLiterals;", ""]
     helpers = [emit_index(t, i) for i in t.indexes] + [emit_fk(t, f) for f in t.fks]
     tx = extras.get(t.name, [])
@@ -600,59 +601,79 @@ def emit_registry(tables, registry):
     by_name = {t.name: t for t in tables}
     h = """#pragma once
 {gen}
+// The table registry: every table the program creates and keeps, in registration order (the order
+// of every per-table step of a build), with its capture priority, trigger lines and captured set.
+// A table of the schema that is not registered here is dropped by the database cleanup.
 #include "schema/SQL.h"
 #include "schema/Tabela.h"
 
+#include <QSqlDatabase>
 #include <memory>
 #include <vector>
 
 class TDB;
 
-// One row of the table registry: the definition with what the build driver needs to register it.
+// One registration: the definition and what the build driver is told about it.
 struct TTabelaRegistrada
 {{
   std::unique_ptr<TTabela> Tabela;
   // 0: the table never gets capture triggers; above 0 it is written into each captured row.
   int OrdemPrioridade = 0;
-  // Extra lines for the table's capture triggers, or none.
+  // The holder of the lines for the table's capture triggers, or none.
   std::unique_ptr<TSQL> SQL;
-  // Captured changes: insert, update and delete.
+  // Captured changes.
   bool SincInsert = true;
   bool SincUpdate = true;
   bool SincDelete = true;
 }};
 
-// The {n} tables of the schema in registration order, which is also the order of every per-table step
-// of a build. A table of the database that is not here is dropped by the build's cleanup.
-std::vector<TTabelaRegistrada> TabelasRegistradas(bool sincronizar);
+// The {n} registered tables in order. sincronizar is the installation's synchronisation flag (the
+// builders that add their own trigger steps when it is off receive it); conexao is the application's
+// connection (the settings table's builder reads the server version through it).
+std::vector<TTabelaRegistrada> TabelasRegistradas(bool sincronizar, const QSqlDatabase &conexao);
 
-// Hands every registered table to the build driver, in order.
-void RegistrarTabelas(TDB &db, bool sincronizar);
+// Calls TDB::AddTabela once per registered table, in order.
+void RegistrarTabelas(TDB &db, bool sincronizar, const QSqlDatabase &conexao);
 """.format(gen=GENERATED, n=len(registry))
 
-    includes = sorted({f"#include \"schema/tables/{by_name[r['table']].unit}.h\"" for r in registry})
-    c = [GENERATED, "#include \"schema/Registro.h\"", ""] + includes + ["",
-         "std::vector<TTabelaRegistrada> TabelasRegistradas(bool sincronizar)", "{",
-         "  std::vector<TTabelaRegistrada> r;",
-         f"  r.reserve({len(registry)});",
-         "  const auto add = [&r](std::unique_ptr<TTabela> t, int prioridade, bool linhasGatilho, bool todas) {",
-         "    TTabelaRegistrada e;",
-         "    e.Tabela = std::move(t);",
-         "    e.OrdemPrioridade = prioridade;",
-         "    if (linhasGatilho)",
-         "      e.SQL = std::make_unique<TSQL>();",
-         "    e.SincInsert = e.SincUpdate = e.SincDelete = todas;",
-         "    r.push_back(std::move(e));",
-         "  };",
-         "  //  builder                                   priority  trigger lines  all changes"]
+    includes = sorted({f"#include \"schema/tables/{file_unit(by_name[r['table']].unit)}.h\""
+                       for r in registry})
+    c = [GENERATED, "#include \"schema/Registro.h\"", "", "#include \"schema/DB.h\""] + includes + [
+        "",
+        "std::vector<TTabelaRegistrada> TabelasRegistradas(bool sincronizar, const QSqlDatabase &conexao)",
+        "{",
+        "  std::vector<TTabelaRegistrada> r;",
+        f"  r.reserve({len(registry)});",
+        "  const auto add = [&r](std::unique_ptr<TTabela> t, int prioridade, bool linhasGatilho, bool todas) {",
+        "    TTabelaRegistrada e;",
+        "    e.Tabela = std::move(t);",
+        "    e.OrdemPrioridade = prioridade;",
+        "    if (linhasGatilho)",
+        "      e.SQL = std::make_unique<TSQL>();",
+        "    e.SincInsert = e.SincUpdate = e.SincDelete = todas;",
+        "    r.push_back(std::move(e));",
+        "  };",
+        "  //  builder                                   priority  trigger lines  all changes"]
     for row in registry:
         t = by_name[row["table"]]
         fn = function_name(t.ext_unit or t.unit)
-        arg = "sincronizar" if row["flag"] else ""
+        arg = "sincronizar" if row["flag"] else ("conexao" if t.name == "configuracoes" else "")
         call = f"{fn}({arg}),"
         c.append(f"  add({call:<42} {row['priority']}, {'true' if row['sql'] else 'false':<5}, "
                  f"{'true' if row['all'] else 'false'});")
-    c += ["  return r;", "}", ""]
+    c += ["  return r;", "}", "",
+          "void RegistrarTabelas(TDB &db, bool sincronizar, const QSqlDatabase &conexao)", "{",
+          "  for (TTabelaRegistrada &r : TabelasRegistradas(sincronizar, conexao)) {",
+          "    TSincronizacao s;",
+          "    if (r.SincInsert)",
+          "      s.insert(tsInsert);",
+          "    if (r.SincUpdate)",
+          "      s.insert(tsUpdate);",
+          "    if (r.SincDelete)",
+          "      s.insert(tsDelete);",
+          "    db.AddTabela(std::move(r.Tabela), r.OrdemPrioridade, std::move(r.SQL), s);",
+          "  }",
+          "}", ""]
     return h, "\n".join(c)
 
 
@@ -717,8 +738,8 @@ def main():
         if t.name in SYSTEM_TABLES:
             continue
         h, c = emit_table(t, reg[t.name], extras)
-        write(os.path.join(ROOT, "src/schema/tables", t.unit + ".h"), h)
-        write(os.path.join(ROOT, "src/schema/tables", t.unit + ".cpp"), c)
+        write(os.path.join(ROOT, "src/schema/tables", file_unit(t.unit) + ".h"), h)
+        write(os.path.join(ROOT, "src/schema/tables", file_unit(t.unit) + ".cpp"), c)
     h, c = emit_registry(tables, registry)
     write(os.path.join(ROOT, "src/schema/Registro.h"), h)
     write(os.path.join(ROOT, "src/schema/Registro.cpp"), c)

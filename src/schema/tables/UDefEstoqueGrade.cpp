@@ -1,5 +1,5 @@
 // Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
-#include "schema/tables/uDefEstoqueGrade.h"
+#include "schema/tables/UDefEstoqueGrade.h"
 
 using namespace Qt::StringLiterals;
 

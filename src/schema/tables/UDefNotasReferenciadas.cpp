@@ -1,5 +1,5 @@
 // Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
-#include "schema/tables/uDefNotasReferenciadas.h"
+#include "schema/tables/UDefNotasReferenciadas.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,5 +1,5 @@
 // Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
-#include "schema/tables/uDefGrade.h"
+#include "schema/tables/UDefGrade.h"
 
 using namespace Qt::StringLiterals;
 
