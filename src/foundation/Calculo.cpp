@@ -8,6 +8,8 @@
 namespace {
 
 constexpr double Delta = 0.00001;
+// The original kept these parts in 64-bit integers; beyond them the arithmetic fails.
+constexpr double LimiteInteiro = 9.2e18;
 
 // Half away from zero at 9 decimals: removes the noise of binary fractions.
 double Limpa9(double v) { return std::round(v * 1e9) / 1e9; }
@@ -20,29 +22,35 @@ double Potencia10(int d)
   return p;
 }
 
+double Frac(double v) { return v - std::trunc(v); }
+
+void ChecaInteiro(double v)
+{
+  if (!std::isfinite(v) || std::fabs(v) >= LimiteInteiro)
+    throw EOverflow(QStringLiteral("Invalid floating point operation"));
+}
+
 } // namespace
 
 double TCalculo::Arredondamento(double Value, TRoundToRange Digit)
 {
   try {
-    if (!std::isfinite(Value))
-      throw EOverflow(QStringLiteral("Invalid floating point operation"));
+    ChecaInteiro(Value);
     const double p = Potencia10(std::abs(Digit));
     const double a = std::fabs(Value) / 10;
     const double i = std::trunc(a);
-    const double f = a - i;
-    const double s = Limpa9(f * 10 * p);
-    double k = std::trunc(s);
-    const double resto = s - k;
-    const double r = std::trunc(Limpa9(resto * 100));
+    const double s = Limpa9(Frac(a) * 10 * p);
+    ChecaInteiro(s);
+    auto k = static_cast<long long>(std::trunc(s));
+    const auto r = static_cast<long long>(std::trunc(Frac(s) * 100));
     if (r > 50) {
-      k += 1;
+      ++k;
     } else if (r == 50) {
-      const bool impar = std::fmod(k, 10) != 0 && static_cast<long long>(k) % 2 != 0;
-      if (impar || Limpa9(resto * 100 - 50) > Delta)
-        k += 1;
+      // A 5 after an odd digit goes up; after an even one only when more digits follow it.
+      if (k % 2 != 0 || Frac(s * 10) > Delta)
+        ++k;
     }
-    const double result = i * 10 + k / p;
+    const double result = i * 10 + static_cast<double>(k) / p;
     return Value < 0 ? -result : result;
   } catch (const std::exception &e) {
     throw Exception(QStringLiteral("TCalculo.Arredondamento: \r") + ExceptionMessage(e));
@@ -52,15 +60,42 @@ double TCalculo::Arredondamento(double Value, TRoundToRange Digit)
 double TCalculo::Truncamento(double Value, TRoundToRange Digit)
 {
   try {
-    if (!std::isfinite(Value))
-      throw EOverflow(QStringLiteral("Invalid floating point operation"));
+    ChecaInteiro(Value);
     const double inteiro = std::trunc(Value);
     const double frac = Value - inteiro;
     if (frac == 0)
       return Value;
     const double p = Potencia10(std::abs(Digit));
-    return inteiro + std::trunc(Limpa9(frac * p)) / p;
+    const double cortado = Limpa9(frac * p);
+    ChecaInteiro(cortado);
+    return inteiro + std::trunc(cortado) / p;
   } catch (const std::exception &e) {
     throw Exception(QStringLiteral("TCalculo.Truncamento: \r") + ExceptionMessage(e));
   }
+}
+
+Currency TCalculo::CalcularQtde(Currency Total, Currency Valor, TTipoCalculo TipoCalculo,
+                                TRoundToRange DigitQtde, TRoundToRange DigitTotal)
+{
+  if (Valor.IsZero())
+    throw EZeroDivide();
+  Currency qtde = Currency::FromDouble(Arredondamento(Total.ToDouble() / Valor.ToDouble(), DigitQtde));
+
+  // 0: the product gives Total; -1: it is above, the next step goes down; 1: below, it goes up.
+  const auto testa = [&](Currency q) {
+    const double produto = (q * Valor).ToDouble();
+    const Currency v = Currency::FromDouble(TipoCalculo == tcArredondamento
+                                                ? Arredondamento(produto, DigitTotal)
+                                                : Truncamento(produto, DigitTotal));
+    return v > Total ? -1 : (v == Total ? 0 : 1);
+  };
+
+  int direcao = testa(qtde);
+  // One unit of the last quantity decimal; 0 beyond the four decimals of a currency value.
+  const Currency passo = Currency::FromDouble(1.0 / Potencia10(std::abs(DigitQtde)));
+  for (int tentativa = 0; tentativa < 3 && direcao != 0; ++tentativa) {
+    qtde += direcao > 0 ? passo : -passo;
+    direcao = testa(qtde);
+  }
+  return qtde;
 }

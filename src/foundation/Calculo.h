@@ -12,4 +12,8 @@ class TCalculo
 public:
   static double Arredondamento(double Value, TRoundToRange Digit);
   static double Truncamento(double Value, TRoundToRange Digit);
+  // A quantity whose product with Valor, rounded or truncated to DigitTotal, gives Total.
+  // Valor 0 raises EZeroDivide.
+  static Currency CalcularQtde(Currency Total, Currency Valor, TTipoCalculo TipoCalculo,
+                               TRoundToRange DigitQtde, TRoundToRange DigitTotal);
 };

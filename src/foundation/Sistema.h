@@ -9,3 +9,19 @@ QString GetCOD(const QString &arquivo);
 // The running program's own values.
 QString VersaoPrograma();
 QString CodigoProduto();
+
+// Compares two dotted versions part by part (at most four parts): 0 same, 1 when a is greater,
+// 2 when a is smaller. Parts are compared as numbers only once they differ as texts, so "05"
+// against "5" gives 2; a part that is no whole number raises EConvertError.
+int CompararVersao(const QString &a, const QString &b);
+
+// Where programs are installed on this machine: the build's install prefix (both routines give
+// the same folder here, there being no separate folder for 32-bit programs).
+QString GetPastaProgramFilesX86();
+QString GetPastaProgramFiles();
+
+// Opens the file manager on the folder of arquivo.
+void SelecionarNoExplorer(const QString &arquivo);
+
+// Lets the program catch up with its pending events; never raises.
+void LiberarMemoria();

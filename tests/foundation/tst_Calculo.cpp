@@ -1,7 +1,24 @@
+#include "foundation/CalcAcrescimoDesconto.h"
 #include "foundation/Calculo.h"
+#include "foundation/Exceptions.h"
+#include "foundation/Rateamento.h"
 #include "support/VzTest.h"
 
 #include <QTest>
+
+namespace {
+
+Currency C(const char *text) { return Currency::Parse(QString::fromLatin1(text)); }
+
+QList<Currency> Valores(const QString &lista)
+{
+  QList<Currency> out;
+  for (const QString &s : lista.split(u' ', Qt::SkipEmptyParts))
+    out << Currency::Parse(s);
+  return out;
+}
+
+} // namespace
 
 class TestCalculo : public QObject
 {
@@ -15,6 +32,8 @@ private slots:
     QTest::newRow("5 after even stays") << 2.345 << -2 << 2.34;
     QTest::newRow("5 after odd goes up") << 2.355 << -2 << 2.36;
     QTest::newRow("5 then digits goes up") << 2.3451 << -2 << 2.35;
+    QTest::newRow("5 then far digit goes up") << 2.34501 << -2 << 2.35;
+    QTest::newRow("5 then digit below delta stays") << 2.3450000001 << -2 << 2.34;
     QTest::newRow("above half") << 2.346 << -2 << 2.35;
     QTest::newRow("below half") << 2.344 << -2 << 2.34;
     QTest::newRow("0.125") << 0.125 << -2 << 0.12;
@@ -24,6 +43,10 @@ private slots:
     QTest::newRow("negative odd") << -2.355 << -2 << -2.36;
     QTest::newRow("positive digit count") << 2.355 << 2 << 2.36;
     QTest::newRow("tens carry") << 9.995 << -2 << 10.0;
+    QTest::newRow("tens part kept") << 12.345 << -2 << 12.34;
+    QTest::newRow("binary noise cut") << 1.005 << -2 << 1.0;
+    QTest::newRow("binary noise cut odd") << 1.015 << -2 << 1.02;
+    QTest::newRow("three decimals") << 1.2345 << -3 << 1.234;
     QTest::newRow("no decimals") << 2.5 << 0 << 2.0;
     QTest::newRow("no decimals odd") << 3.5 << 0 << 4.0;
   }
@@ -35,22 +58,235 @@ private slots:
     QCOMPARE(TCalculo::Arredondamento(value, digit), expected);
   }
 
+  void arredondamentoErro()
+  {
+    try {
+      TCalculo::Arredondamento(1e300, -2);
+      QFAIL("no error");
+    } catch (const Exception &e) {
+      QVERIFY(e.Message().startsWith(QStringLiteral("TCalculo.Arredondamento: \r")));
+    }
+  }
+
   void truncamento_data()
   {
     QTest::addColumn<double>("value");
+    QTest::addColumn<int>("digit");
     QTest::addColumn<double>("expected");
-    QTest::newRow("positive") << 2.349 << 2.34;
-    QTest::newRow("negative toward zero") << -2.349 << -2.34;
-    QTest::newRow("whole unchanged") << 2.0 << 2.0;
-    QTest::newRow("binary noise") << 1.15 << 1.15;
+    QTest::newRow("positive") << 2.349 << -2 << 2.34;
+    QTest::newRow("negative toward zero") << -2.349 << -2 << -2.34;
+    QTest::newRow("whole unchanged") << 2.0 << -2 << 2.0;
+    QTest::newRow("binary noise") << 1.15 << -2 << 1.15;
+    QTest::newRow("three decimals") << 10.00348 << -3 << 10.003;
+    QTest::newRow("no decimals") << 7.99 << 0 << 7.0;
   }
   void truncamento()
   {
     QFETCH(double, value);
+    QFETCH(int, digit);
     QFETCH(double, expected);
-    QCOMPARE(TCalculo::Truncamento(value, -2), expected);
+    QCOMPARE(TCalculo::Truncamento(value, digit), expected);
+  }
+
+  void calcularQtde_data()
+  {
+    QTest::addColumn<Currency>("total");
+    QTest::addColumn<Currency>("valor");
+    QTest::addColumn<int>("tipo");
+    QTest::addColumn<int>("digitQtde");
+    QTest::addColumn<Currency>("expected");
+    QTest::newRow("first test succeeds") << C("10.00") << C("3.00") << int(tcArredondamento) << -3 << C("3.333");
+    QTest::newRow("truncated total") << C("10.00") << C("7.99") << int(tcTruncamento) << -3 << C("1.252");
+    // 33.33 x 0.03 = 0.9999 truncates to 0.99: one step up matches.
+    QTest::newRow("one step up") << C("1.00") << C("0.03") << int(tcTruncamento) << -2 << C("33.34");
+    // 0.33 x 3.03 truncates to 0.99, 0.34 x 3.03 to 1.03: up, down, up, and the last try stays.
+    QTest::newRow("oscillates, never matches") << C("1.00") << C("3.03") << int(tcTruncamento) << -2 << C("0.34");
+    // 2.86 x 0.35 = 1.001 rounds to 1.00 at once.
+    QTest::newRow("exact after rounding") << C("1.00") << C("0.35") << int(tcArredondamento) << -2 << C("2.86");
+    // 1.4 x 7 = 9.8 below, 1.5 gives 10.5 above: each step follows the last test.
+    QTest::newRow("direction follows the last test") << C("10.00") << C("7.00") << int(tcArredondamento) << -1 << C("1.5");
+    QTest::newRow("beyond four decimals no step") << C("1.00") << C("3.00") << int(tcArredondamento) << -5 << C("0.3333");
+  }
+  void calcularQtde()
+  {
+    QFETCH(Currency, total);
+    QFETCH(Currency, valor);
+    QFETCH(int, tipo);
+    QFETCH(int, digitQtde);
+    QFETCH(Currency, expected);
+    QCOMPARE(TCalculo::CalcularQtde(total, valor, TTipoCalculo(tipo), digitQtde, -2).ToString(),
+             expected.ToString());
+  }
+
+  void calcularQtdeValorZero()
+  {
+    QVERIFY_THROWS_EXCEPTION(EZeroDivide, TCalculo::CalcularQtde(C("10"), Currency(), tcArredondamento, -3, -2));
   }
 };
 VZ_TEST(TestCalculo)
+
+class TestRateamento : public QObject
+{
+  Q_OBJECT
+private slots:
+  void ratear_data()
+  {
+    QTest::addColumn<QString>("valores");
+    QTest::addColumn<Currency>("valor");
+    QTest::addColumn<int>("decimais");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("difference to the first") << "1.00 1.00 1.00" << C("1.00") << -2 << "1.34 1.33 1.33";
+    QTest::newRow("difference to the largest") << "100.00 200.00" << C("5.00") << -2 << "102 203";
+    QTest::newRow("factor rounds to zero") << "33.33 33.33 33.34" << C("0.01") << -2 << "33.33 33.33 33.35";
+    QTest::newRow("ties keep the earlier") << "5 7 7" << C("2.00") << -2 << "5.55 7.68 7.77";
+    QTest::newRow("negative amount") << "10 30" << C("-4.00") << -2 << "9 27";
+    QTest::newRow("target rounded first") << "1 1" << C("0.125") << -2 << "1.06 1.06";
+    QTest::newRow("three decimals") << "1 1 1" << C("1.00") << -3 << "1.334 1.333 1.333";
+    QTest::newRow("no value above zero keeps the first") << "-1 -2" << C("1.00") << -2 << "-0.66 -1.34";
+    // The running total passes the target before the last share: the loop stops and the
+    // largest value seen so far takes back the excess.
+    QTest::newRow("stops past the target") << "1 1 1 1 1 1" << C("9") << 0 << "2 3 3 3 3 1";
+  }
+  void ratear()
+  {
+    QFETCH(QString, valores);
+    QFETCH(Currency, valor);
+    QFETCH(int, decimais);
+    QFETCH(QString, esperado);
+    QList<Currency> v = Valores(valores);
+    TRateamento r;
+    r.SetQtdeDecimais(decimais);
+    for (Currency &c : v)
+      r.AddValor(&c);
+    r.Ratear(valor);
+    QCOMPARE(v, Valores(esperado));
+  }
+
+  void somaZero()
+  {
+    QList<Currency> v = Valores(QStringLiteral("1 -1"));
+    TRateamento r;
+    for (Currency &c : v)
+      r.AddValor(&c);
+    QVERIFY_THROWS_EXCEPTION(EZeroDivide, r.Ratear(C("1.00")));
+    QCOMPARE(v, Valores(QStringLiteral("1 -1")));
+  }
+
+  void descAcres()
+  {
+    QList<Currency> v = Valores(QStringLiteral("1.00 1.00 1.00"));
+    QList<Currency> d = Valores(QStringLiteral("0 0 0.50"));
+    TRateamento r;
+    for (qsizetype i = 0; i < v.size(); ++i) {
+      r.AddValor(&v[i]);
+      r.AddDescAcres(&d[i]);
+    }
+    r.RatearDescAcres(C("1.00"));
+    QCOMPARE(v, Valores(QStringLiteral("1 1 1")));
+    QCOMPARE(d, Valores(QStringLiteral("0.34 0.33 0.83")));
+
+    // Fewer targets than values: refused before anything changes.
+    r.Clear();
+    r.AddValor(&v[0]);
+    r.AddValor(&v[1]);
+    r.AddDescAcres(&d[0]);
+    QVERIFY_THROWS_EXCEPTION(EParamError, r.RatearDescAcres(C("1.00")));
+    QCOMPARE(d, Valores(QStringLiteral("0.34 0.33 0.83")));
+  }
+};
+VZ_TEST(TestRateamento)
+
+class TestAcrescimoDesconto : public QObject
+{
+  Q_OBJECT
+private slots:
+  void acrescimoEDescontoSeExcluem()
+  {
+    TCalcAcrescimoDesconto c;
+    c.SetPrincipal(C("100.00"));
+    c.SetPercentualDesconto(C("10"));
+    QCOMPARE(c.ValorDesconto(), C("10.00"));
+    QCOMPARE(c.Montante(), C("90.00"));
+    c.SetValorAcrescimo(C("5.00"));
+    QCOMPARE(c.PercentualAcrescimo(), C("5.00"));
+    QCOMPARE(c.ValorDesconto(), Currency());
+    QCOMPARE(c.PercentualDesconto(), Currency());
+    QCOMPARE(c.Montante(), C("105.00"));
+    c.SetPercentualDesconto(C("2.5"));
+    QCOMPARE(c.ValorAcrescimo(), Currency());
+    QCOMPARE(c.Montante(), C("97.50"));
+  }
+
+  void conversoes_data()
+  {
+    QTest::addColumn<Currency>("principal");
+    QTest::addColumn<Currency>("percentual");
+    QTest::addColumn<Currency>("valor");
+    QTest::addColumn<bool>("dePercentual");
+    // Exact ties go to the even neighbour at the fourth decimal.
+    QTest::newRow("valor tie to even") << C("0.01") << C("12.5") << C("0.0012") << true;
+    QTest::newRow("valor tie up to even") << C("0.03") << C("12.5") << C("0.0038") << true;
+    QTest::newRow("percentual repeating") << C("3.00") << C("33.3333") << C("1.00") << false;
+    QTest::newRow("percentual of a third") << C("30.00") << C("6.6667") << C("2.00") << false;
+  }
+  void conversoes()
+  {
+    QFETCH(Currency, principal);
+    QFETCH(Currency, percentual);
+    QFETCH(Currency, valor);
+    QFETCH(bool, dePercentual);
+    TPercentualValor p;
+    p.SetPrincipal(principal);
+    if (dePercentual) {
+      p.SetPercentual(percentual);
+      QCOMPARE(p.Valor(), valor);
+    } else {
+      p.SetValor(valor);
+      QCOMPARE(p.Percentual(), percentual);
+    }
+    QCOMPARE(p.GetMontante(true), principal + valor);
+    QCOMPARE(p.GetMontante(false), principal - valor);
+  }
+
+  void erros()
+  {
+    const QString principal = QStringLiteral("O valor principal deve ser maior que ZERO.");
+    TCalcAcrescimoDesconto c;
+    for (const char *v : {"0", "-1"}) {
+      try {
+        c.SetPrincipal(C(v));
+        QFAIL("no error");
+      } catch (const EParamError &e) {
+        QCOMPARE(e.Message(), principal);
+      }
+    }
+    // Without a principal neither part can be set.
+    QVERIFY_THROWS_EXCEPTION(EParamError, c.SetPercentualAcrescimo(C("10")));
+    QVERIFY_THROWS_EXCEPTION(EParamError, c.SetValorDesconto(C("1")));
+
+    c.SetPrincipal(C("50"));
+    c.SetValorDesconto(C("5"));
+    try {
+      c.SetValorAcrescimo(C("-1"));
+      QFAIL("no error");
+    } catch (const EParamError &e) {
+      QCOMPARE(e.Message(), QStringLiteral("O valor deve ser maior ou igual a que ZERO."));
+    }
+    // The refused surcharge leaves the discount in place.
+    QCOMPARE(c.ValorDesconto(), C("5"));
+    QCOMPARE(c.ValorAcrescimo(), Currency());
+    QCOMPARE(c.Montante(), C("45"));
+
+    // A later principal recomputes neither part.
+    TPercentualValor p;
+    p.SetPrincipal(C("200"));
+    p.SetPercentual(C("10"));
+    p.SetPrincipal(C("100"));
+    QCOMPARE(p.Valor(), C("20"));
+    QVERIFY_THROWS_EXCEPTION(EParamError, p.SetPrincipal(Currency()));
+    QCOMPARE(p.Principal(), C("100"));
+  }
+};
+VZ_TEST(TestAcrescimoDesconto)
 
 #include "tst_Calculo.moc"

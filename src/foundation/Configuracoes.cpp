@@ -1,0 +1,73 @@
+#include "foundation/Configuracoes.h"
+
+#include "foundation/Exceptions.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+QString MaiusculasAZ(const QString &s)
+{
+  QString r = s;
+  for (QChar &c : r)
+    if (c >= u'a' && c <= u'z')
+      c = QChar(c.unicode() - 32);
+  return r;
+}
+
+QSqlDatabase Aberta(const QSqlDatabase &conexao)
+{
+  if (!conexao.isOpen())
+    throw EDatabaseError(QStringLiteral("Conexão fechada."));
+  return conexao;
+}
+
+} // namespace
+
+QString NormalizarGrupoConfig(const QString &grupo) { return MaiusculasAZ(grupo); }
+QString NormalizarChaveConfig(const QString &chave) { return MaiusculasAZ(chave).left(50); }
+
+QString TextoConfig(const QVariant &valor)
+{
+  if (valor.typeId() == QMetaType::Bool)
+    return valor.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+  return valor.toString();
+}
+
+QVariant GetConfig(const QString &grupo, const QString &chave, const QVariant &padrao, const QSqlDatabase &conexao)
+{
+  try {
+    QSqlQuery q(Aberta(conexao));
+    q.prepare(QStringLiteral("SELECT valor FROM configuracoes WHERE grupo = ? AND chave = ?"));
+    q.addBindValue(NormalizarGrupoConfig(grupo));
+    q.addBindValue(NormalizarChaveConfig(chave));
+    if (!q.exec())
+      throw EDatabaseError(q.lastError().text());
+    if (!q.next() || q.value(0).isNull())
+      return padrao;
+    return q.value(0).toString();
+  } catch (const std::exception &e) {
+    throw Exception(QStringLiteral("Erro GetConfig.\r") + ExceptionMessage(e));
+  }
+}
+
+void SetConfig(const QString &grupo, const QString &chave, const QVariant &valor, const QSqlDatabase &conexao,
+               bool commit)
+{
+  try {
+    QSqlDatabase db = Aberta(conexao);
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("INSERT INTO configuracoes (grupo, chave, valor) VALUES (?, ?, ?) "
+                             "ON DUPLICATE KEY UPDATE valor = VALUES(valor)"));
+    q.addBindValue(NormalizarGrupoConfig(grupo));
+    q.addBindValue(NormalizarChaveConfig(chave));
+    q.addBindValue(TextoConfig(valor));
+    if (!q.exec())
+      throw EDatabaseError(q.lastError().text());
+    if (commit && !db.commit())
+      throw EDatabaseError(db.lastError().text());
+  } catch (const std::exception &e) {
+    throw Exception(QStringLiteral("Erro SetConfig.\r") + ExceptionMessage(e));
+  }
+}

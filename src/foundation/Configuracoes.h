@@ -1,0 +1,20 @@
+#pragma once
+// Settings of table `configuracoes` (group, key, value), read and written on the connection given.
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+// Group upper-cased; key upper-cased and cut to 50 characters. Only a to z change case.
+QString NormalizarGrupoConfig(const QString &grupo);
+QString NormalizarChaveConfig(const QString &chave);
+
+// The value as text, or padrao when there is no row. Errors: "Erro GetConfig.\r" + message.
+QVariant GetConfig(const QString &grupo, const QString &chave, const QVariant &padrao, const QSqlDatabase &conexao);
+
+// Inserts or updates the row; Booleans are stored as "True"/"False". Commits when asked.
+// Errors: "Erro SetConfig.\r" + message.
+void SetConfig(const QString &grupo, const QString &chave, const QVariant &valor, const QSqlDatabase &conexao,
+               bool commit);
+
+// The text a value is stored as.
+QString TextoConfig(const QVariant &valor);

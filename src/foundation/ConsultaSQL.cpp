@@ -1,0 +1,184 @@
+#include "foundation/ConsultaSQL.h"
+
+#include "foundation/Dialogos.h"
+#include "foundation/Exceptions.h"
+#include "platform/db/Conexao.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace {
+
+void Executar(QSqlQuery &q, const QString &sql)
+{
+  if (!q.exec(sql))
+    throw EDatabaseError(q.lastError().text());
+}
+
+} // namespace
+
+bool ExecutarSQL(const QSqlDatabase &conexao, const QString &sql, bool commit)
+{
+  QSqlDatabase db = conexao;
+  const bool estavaFechada = !db.isOpen();
+  if (estavaFechada)
+    Reconectar(db);
+  try {
+    {
+      QSqlQuery q(db);
+      Executar(q, sql);
+    }
+    if (commit && !db.commit())
+      throw EDatabaseError(db.lastError().text());
+  } catch (...) {
+    if (estavaFechada)
+      db.close();
+    throw;
+  }
+  if (estavaFechada)
+    db.close();
+  return true;
+}
+
+std::unique_ptr<QSqlQuery> CriarQuery(const QSqlDatabase &conexao, const QString &sql, bool abrir)
+{
+  auto q = std::make_unique<QSqlQuery>(conexao);
+  if (abrir)
+    Executar(*q, sql);
+  else
+    q->prepare(sql);
+  return q;
+}
+
+QString GetUUID(const QSqlDatabase &conexao)
+{
+  QSqlQuery q(conexao);
+  Executar(q, QStringLiteral("SELECT UUID() AS uuid"));
+  q.next();
+  return q.value(QStringLiteral("uuid")).toString();
+}
+
+QString QuotedStr(const QString &texto)
+{
+  QString r = texto;
+  r.replace(u'\'', QStringLiteral("''"));
+  return u'\'' + r + u'\'';
+}
+
+QString LiteralSQL(const QString &texto)
+{
+  QString r = texto;
+  r.replace(u'\\', QStringLiteral("\\\\"));
+  return QuotedStr(r);
+}
+
+QString DataHoraSQL(const QDate &data, const QTime &hora)
+{
+  if (!hora.isValid() || hora == QTime(0, 0))
+    return QuotedStr(data.toString(QStringLiteral("yyyy-MM-dd")));
+  return QuotedStr(data.toString(QStringLiteral("yyyy-MM-dd")) + u' ' + hora.toString(QStringLiteral("HH:mm:ss")));
+}
+
+QStringList GetListaSQL(const QSqlDatabase &conexao, const QString &sql, const QString &campoTexto,
+                        const QString &primeiro, const QString &campoCodigo)
+{
+  QStringList lista;
+  if (!primeiro.isEmpty())
+    lista << primeiro;
+  QSqlQuery q(conexao);
+  Executar(q, sql);
+  while (q.next()) {
+    const QString texto = q.value(campoTexto).toString();
+    if (campoCodigo.isEmpty())
+      lista << texto;
+    else
+      lista << QString(u'[' + q.value(campoCodigo).toString() + QStringLiteral("] ") + texto);
+  }
+  return lista;
+}
+
+qint64 GetId(const QSqlDatabase &conexao, const QString &tabela)
+{
+  QSqlQuery q(conexao);
+  q.prepare(QStringLiteral("SELECT getId(?) AS id"));
+  q.addBindValue(tabela);
+  if (!q.exec())
+    throw EDatabaseError(q.lastError().text());
+  if (!q.next())
+    throw EDatabaseError(QStringLiteral("getId não retornou valor."));
+  return q.value(0).toLongLong();
+}
+
+QString NomeTabelaSQL(const QStringList &linhas)
+{
+  if (linhas.isEmpty())
+    return QString();
+  QString linha;
+  for (const QString &l : linhas) {
+    linha = l.toLower();
+    if (linha.left(4) == QLatin1String("from"))
+      break;
+  }
+  linha = linha.mid(5);
+  const int espaco = linha.indexOf(u' ');
+  return espaco >= 0 ? linha.left(espaco) : linha;
+}
+
+namespace {
+
+void GarantirLinhas(QStringList &linhas, int n)
+{
+  while (linhas.size() < n)
+    linhas << QString();
+}
+
+} // namespace
+
+void SQLAddWhere(QStringList &linhas, const QString &condicao)
+{
+  GarantirLinhas(linhas, 6);
+  const QString prefixo = linhas.at(4).trimmed().isEmpty() ? QStringLiteral("WHERE ") : QStringLiteral("AND ");
+  linhas[5] = prefixo + condicao;
+}
+
+void SQLRemoveWhere(QStringList &linhas)
+{
+  GarantirLinhas(linhas, 6);
+  linhas[5] = QString();
+}
+
+void SQLRemoveOrder(QStringList &linhas)
+{
+  if (linhas.size() > 7)
+    linhas[7] = QString();
+  if (linhas.size() > 6 && linhas.at(6).startsWith(u'/')) {
+    QString resto = linhas.at(6).mid(2);
+    const int asterisco = resto.indexOf(u'*');
+    if (asterisco >= 0)
+      resto.truncate(asterisco);
+    linhas[6] = resto;
+  }
+}
+
+void SQLLimparFiltros(QStringList &linhas)
+{
+  SQLRemoveWhere(linhas);
+  SQLRemoveOrder(linhas);
+}
+
+void TratarErroGravacao(const QString &mensagem)
+{
+  if (mensagem.contains(QStringLiteral("Duplicate entry")) || mensagem.contains(QStringLiteral("duplicate entry"))) {
+    Mensagem(QStringLiteral("Já existe um registro com esse código."), QStringLiteral("Registro"), MB_ICONERROR);
+    return;
+  }
+  const QString alvo = QStringLiteral("is not a valid date");
+  const int pos = mensagem.indexOf(alvo, 0, Qt::CaseInsensitive);
+  if (pos >= 0) {
+    QString texto = mensagem;
+    texto.replace(pos, alvo.size(), QStringLiteral("não é uma data válida."));
+    Mensagem(texto, QStringLiteral("Registro"), MB_ICONERROR);
+    return;
+  }
+  throw Exception(QStringLiteral("Erro em sttSalvar.\r") + mensagem);
+}

@@ -1,0 +1,99 @@
+#include "foundation/ItensCodigo.h"
+
+#include "foundation/Exceptions.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+QString GetCodigo(const QString &item)
+{
+  const qsizetype fim = item.indexOf(u']');
+  if (fim < 0)
+    return {};
+  const qsizetype inicio = item.indexOf(u'[') + 1;
+  return fim > inicio ? item.mid(inicio, fim - inicio) : QString();
+}
+
+QString GetTextoItem(const QString &item, int modo)
+{
+  const qsizetype fim = item.indexOf(u']');
+  if (fim < 0)
+    return {};
+  if (modo == 0)
+    return item.mid(fim + 1).trimmed();
+  if (modo == 1) {
+    const qsizetype inicio = item.indexOf(u'[');
+    return inicio > 0 ? item.left(inicio).trimmed() : QString();
+  }
+  return {};
+}
+
+QVariant ExtrairCodigo(const QString &item)
+{
+  if (!item.contains(u']'))
+    return -1;
+  return GetCodigo(item);
+}
+
+QString RemoverCodigo(const QString &item)
+{
+  QString s = item.trimmed();
+  const qsizetype abre = s.indexOf(u'[');
+  const qsizetype fecha = s.indexOf(u']');
+  if (abre < 0) {
+    if (s.startsWith(u'-'))
+      s.remove(0, 1);
+  } else if (fecha > abre) {
+    s.remove(abre, fecha - abre + 1);
+  }
+  return s.trimmed();
+}
+
+int IndexOfCodigo(const QStringList &lista, const QString &codigo, int indicePadrao, bool codigoNoFim)
+{
+  if (lista.isEmpty())
+    return -1;
+  const QString procurado = u'[' + codigo + u']';
+  for (qsizetype i = 0; i < lista.size(); ++i) {
+    const QString &item = lista[i];
+    QString parte;
+    if (codigoNoFim) {
+      const qsizetype abre = item.indexOf(u'[');
+      parte = abre < 0 ? item : item.mid(abre);
+    } else {
+      parte = item.left(item.indexOf(u']') + 1);
+    }
+    if (parte.trimmed() == procurado)
+      return static_cast<int>(i);
+  }
+  return indicePadrao;
+}
+
+QStringList GetListaCodigoTexto(const QSqlDatabase &conexao, const QString &sql, const QString &campoCodigo,
+                                const QString &campoDescricao, const QString &textoNenhum,
+                                bool descricaoPrimeiro)
+{
+  QSqlQuery query(conexao);
+  query.setForwardOnly(true);
+  if (!query.exec(sql))
+    throw EDatabaseError(query.lastError().text());
+  QStringList lista;
+  if (!textoNenhum.isEmpty())
+    lista << QString(QStringLiteral("- ") + textoNenhum);
+  const int colCodigo = query.record().indexOf(campoCodigo);
+  const int colDescricao = campoDescricao.isEmpty() ? -1 : query.record().indexOf(campoDescricao);
+  if (colCodigo < 0 || (!campoDescricao.isEmpty() && colDescricao < 0))
+    throw EDatabaseError(QStringLiteral("Campo '%1' não encontrado.")
+                             .arg(colCodigo < 0 ? campoCodigo : campoDescricao));
+  while (query.next()) {
+    const QString codigo = u'[' + query.value(colCodigo).toString() + QStringLiteral("] ");
+    if (colDescricao < 0)
+      lista << codigo;
+    else if (descricaoPrimeiro)
+      lista << QString(query.value(colDescricao).toString() + u' ' + codigo);
+    else
+      lista << QString(codigo + u' ' + query.value(colDescricao).toString());
+  }
+  return lista;
+}

@@ -1,0 +1,101 @@
+#include "platform/db/Conexao.h"
+
+#include "foundation/Exceptions.h"
+
+#include <QAtomicInt>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+const char *const kChaveZero = "vz_chave_zero";
+
+QString ModoSql(bool chaveZero)
+{
+  return chaveZero ? QStringLiteral("NO_ENGINE_SUBSTITUTION,NO_AUTO_VALUE_ON_ZERO")
+                   : QStringLiteral("NO_ENGINE_SUBSTITUTION");
+}
+
+QString NovoNome()
+{
+  static QAtomicInt contador;
+  return QStringLiteral("vz_conexao_%1").arg(contador.fetchAndAddRelaxed(1) + 1);
+}
+
+void Exec(QSqlDatabase &conexao, const QString &sql)
+{
+  QSqlQuery q(conexao);
+  if (!q.exec(sql))
+    throw EDatabaseError(q.lastError().text());
+}
+
+} // namespace
+
+QSqlDatabase AbrirConexao(const TParametrosConexao &p)
+{
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), NovoNome());
+  db.setHostName(p.Host);
+  db.setPort(p.Porta);
+  db.setUserName(p.Usuario);
+  db.setPassword(p.Senha);
+  db.setDatabaseName(p.Banco);
+  // The driver must not reconnect by itself: a silent reconnect would lose the session state.
+  db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10"));
+  if (!db.open()) {
+    const QString msg = db.lastError().text();
+    const QString nome = db.connectionName();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(nome);
+    throw EDatabaseError(msg);
+  }
+  AplicarSessao(db, p.ChaveZero);
+  return db;
+}
+
+TParametrosConexao ParametrosDe(const QSqlDatabase &conexao)
+{
+  TParametrosConexao p;
+  p.Host = conexao.hostName();
+  p.Porta = conexao.port() > 0 ? conexao.port() : 3306;
+  p.Usuario = conexao.userName();
+  p.Senha = conexao.password();
+  p.Banco = conexao.databaseName();
+  p.ChaveZero = conexao.driver() && conexao.driver()->property(kChaveZero).toBool();
+  return p;
+}
+
+void AplicarSessao(QSqlDatabase &conexao, bool chaveZero)
+{
+  // Remembered on the driver object so that a reconnect applies the same state.
+  if (conexao.driver())
+    conexao.driver()->setProperty(kChaveZero, chaveZero);
+  Exec(conexao, QStringLiteral("SET NAMES utf8"));
+  Exec(conexao, QStringLiteral("SET SESSION sql_mode = '") + ModoSql(chaveZero) + u'\'');
+  Exec(conexao, QStringLiteral("SET SESSION autocommit = 0"));
+}
+
+void Reconectar(QSqlDatabase &conexao)
+{
+  const bool chaveZero = conexao.driver() && conexao.driver()->property(kChaveZero).toBool();
+  conexao.close();
+  if (!conexao.open())
+    throw EDatabaseError(conexao.lastError().text());
+  AplicarSessao(conexao, chaveZero);
+}
+
+void FecharConexao(QSqlDatabase &conexao)
+{
+  const QString nome = conexao.connectionName();
+  conexao.close();
+  conexao = QSqlDatabase();
+  if (!nome.isEmpty())
+    QSqlDatabase::removeDatabase(nome);
+}
+
+int CodigoErroServidor(const QSqlError &erro)
+{
+  bool ok = false;
+  const int codigo = erro.nativeErrorCode().toInt(&ok);
+  return ok ? codigo : 0;
+}

@@ -1,0 +1,304 @@
+#include "schema/BackupRestore.h"
+
+#include "foundation/Clock.h"
+#include "foundation/Dialogos.h"
+#include "foundation/Exceptions.h"
+#include "foundation/LogErro.h"
+#include "foundation/Pastas.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+namespace {
+
+const QString kDump = QStringLiteral("mariadb-dump");
+const QString kCliente = QStringLiteral("mariadb");
+
+QString &PastaConfigurada()
+{
+  static QString pasta;
+  return pasta;
+}
+
+std::function<void()> &DesligarBackup()
+{
+  static std::function<void()> acao;
+  return acao;
+}
+
+QString Barra(const QString &pasta) { return pasta.endsWith(u'/') ? pasta : pasta + u'/'; }
+
+// The folder (with trailing "/") under raiz, raiz included, that holds an executable named nome.
+QString Buscar(const QString &raiz, const QString &nome)
+{
+  if (raiz.isEmpty() || !QDir(raiz).exists())
+    return QString();
+  const QFileInfo direto(QDir(raiz).filePath(nome));
+  if (direto.isFile() && direto.isExecutable())
+    return Barra(direto.absolutePath());
+  QDirIterator it(raiz, {nome}, QDir::Files | QDir::Executable, QDirIterator::Subdirectories);
+  if (it.hasNext())
+    return Barra(QFileInfo(it.next()).absolutePath());
+  return QString();
+}
+
+// The client option file with the password: private to this user, removed with the object.
+class ArquivoOpcoes
+{
+public:
+  explicit ArquivoOpcoes(const QString &senha)
+    : fArquivo(QDir(QDir::tempPath()).filePath(QStringLiteral("vz-client-XXXXXX.cnf")))
+  {
+    if (!fArquivo.open())
+      throw EFileError(QStringLiteral("Não foi possível criar o arquivo temporário de opções."));
+    fArquivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QString valor = senha;
+    valor.replace(u'\\', QStringLiteral("\\\\"));
+    valor.replace(u'"', QStringLiteral("\\\""));
+    fArquivo.write(QStringLiteral("[client]\npassword=\"%1\"\n").arg(valor).toUtf8());
+    fArquivo.flush();
+  }
+  QString Opcao() const { return QStringLiteral("--defaults-extra-file=") + fArquivo.fileName(); }
+
+private:
+  QTemporaryFile fArquivo;
+};
+
+// The tool's own complaint: its error lines, without the progress lines of -v.
+QString Queixa(QProcess &p)
+{
+  QStringList linhas;
+  const QStringList todas = QString::fromUtf8(p.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+  for (const QString &l : todas)
+    if (!l.startsWith(QStringLiteral("--")))
+      linhas << l.trimmed();
+  if (linhas.isEmpty() && p.error() == QProcess::FailedToStart)
+    linhas << p.errorString();
+  return linhas.join(u'\n');
+}
+
+bool DumpCompleto(const QString &arquivo)
+{
+  QFile f(arquivo);
+  if (!f.open(QIODevice::ReadOnly) || f.size() == 0)
+    return false;
+  f.seek(std::max<qint64>(0, f.size() - 512));
+  return f.readAll().contains("-- Dump completed");
+}
+
+} // namespace
+
+void DefinirDesligarBackupAutomatico(std::function<void()> acao) { DesligarBackup() = std::move(acao); }
+
+void TMySQL::SetPastaFerramentas(const QString &pasta) { PastaConfigurada() = pasta; }
+QString TMySQL::PastaFerramentas() { return PastaConfigurada(); }
+
+TReturnString TMySQL::Find()
+{
+  TReturnString r;
+  r.Clear();
+  QString pasta = Buscar(PastaConfigurada(), kDump);
+  if (pasta.isEmpty())
+    pasta = Buscar(PastaPrograma() + QStringLiteral("Dados"), kDump);
+  if (pasta.isEmpty()) {
+    const QString exe = QStandardPaths::findExecutable(kDump);
+    if (!exe.isEmpty())
+      pasta = Barra(QFileInfo(exe).absolutePath());
+  }
+  if (pasta.isEmpty()) {
+    r.Mensage = QStringLiteral("Não foi possivel fazer um Backup a partir desse terminal.\r"
+                               "O MySQL não está instalado nessa máquina.");
+    return r;
+  }
+  r.HasError = false;
+  r.Value = pasta;
+  return r;
+}
+
+// ---- backup ----
+
+void TBackup::Clear()
+{
+  FConect = QSqlDatabase();
+  FLocal.clear();
+  FSenha.clear();
+  FDataBase.clear();
+  FPorta = 0;
+  FUsuario.clear();
+  FHostName.clear();
+  fErro.clear();
+}
+
+QString TBackup::Banco() const { return FDataBase.isEmpty() ? FConect.databaseName() : FDataBase; }
+
+bool TBackup::Execute(bool aMsg)
+{
+  fErro.clear();
+  const TReturnString ferramentas = TMySQL::Find();
+  if (ferramentas.HasError) {
+    if (aMsg)
+      Mensagem(QStringLiteral("Neste Terminal não é possível fazer um Backup automático.\rO MySQL não está instalado."),
+               QStringLiteral("Backup"), MB_ICONINFORMATION);
+    if (DesligarBackup())
+      DesligarBackup()();
+    fErro = ferramentas.Mensage;
+    return false;
+  }
+
+  const QString host = FHostName.isEmpty() ? FConect.hostName() : FHostName;
+  const QString usuario = FUsuario.isEmpty() ? FConect.userName() : FUsuario;
+  const QString senha = FSenha.isEmpty() ? FConect.password() : FSenha;
+  const int porta = FPorta > 0 ? FPorta : FConect.port();
+  const QString banco = Banco();
+
+  if (FLocal.isEmpty()) {
+    const QDateTime agora = vz::Now();
+    const QString proposto = banco.toUpper() + agora.toString(QStringLiteral(" yyyyMMdd")) +
+                             agora.toString(QStringLiteral(" HHmmss")) + QStringLiteral(".sql");
+    QString escolhido = Dialogos().SalvarArquivo(QStringLiteral("Backup do Banco de dados"), proposto,
+                                                 QStringLiteral("Backup (*.sql)"));
+    if (escolhido.isEmpty())
+      return false;
+    if (QFileInfo(escolhido).suffix().isEmpty())
+      escolhido += QStringLiteral(".sql");
+    FLocal = escolhido;
+  }
+
+  try {
+    const QFileInfo destino(FLocal);
+    if (!destino.absoluteDir().exists() && !QDir().mkdir(destino.absolutePath()))
+      throw EFileError(QStringLiteral("Não foi possível criar a pasta ") + destino.absolutePath());
+
+    ArquivoOpcoes opcoes(senha);
+    QStringList args{opcoes.Opcao(), QStringLiteral("--host=") + host};
+    if (porta > 0)
+      args << QStringLiteral("--port=") + QString::number(porta);
+    args << QStringLiteral("-u") << usuario << QStringLiteral("-B") << QStringLiteral("--opt") << QStringLiteral("-v")
+         << QStringLiteral("--routines") << QStringLiteral("--result-file=") + destino.absoluteFilePath() << banco;
+
+    QProcess p;
+    p.setWorkingDirectory(QDir::tempPath());
+    p.start(ferramentas.Value + kDump, args);
+    p.waitForFinished(-1);
+    const bool ok = p.error() != QProcess::FailedToStart && p.exitStatus() == QProcess::NormalExit &&
+                    p.exitCode() == 0 && DumpCompleto(destino.absoluteFilePath());
+    if (!ok) {
+      const QString queixa = Queixa(p);
+      QFile::remove(destino.absoluteFilePath());
+      throw EFileError(queixa.isEmpty() ? QStringLiteral("O arquivo de backup ficou incompleto.") : queixa);
+    }
+  } catch (const std::exception &e) {
+    fErro = QStringLiteral("Falha no backup do banco de dados.\r") + ExceptionMessage(e);
+    try {
+      GravarLogErro(QStringLiteral("TBackup.Execute: ") + fErro, false);
+    } catch (...) {
+    }
+    if (aMsg)
+      Mensagem(fErro, QStringLiteral("Backup"), MB_ICONERROR);
+    return false;
+  }
+  return true;
+}
+
+void TBackup::ApagarAntigos()
+{
+  const QDate limite = vz::Today().addMonths(-1);
+  QDir pasta(PastaPrograma() + QStringLiteral("Backup"));
+  const QFileInfoList arquivos = pasta.entryInfoList({QStringLiteral("*.sql")}, QDir::Files);
+  for (const QFileInfo &f : arquivos) {
+    QDateTime criado = f.birthTime();
+    if (!criado.isValid())
+      criado = f.lastModified();
+    if (criado.isValid() && criado.date() < limite)
+      QFile::remove(f.absoluteFilePath());
+  }
+}
+
+int TBackup::QuantidadeTabelas()
+{
+  QSqlQuery q(FConect);
+  q.prepare(QStringLiteral("SELECT COUNT(*) AS qtdeTabs FROM information_schema.`TABLES` WHERE table_schema = ?"));
+  q.addBindValue(Banco());
+  if (!q.exec() || !q.next())
+    throw EDatabaseError(q.lastError().text());
+  return q.value(0).toInt();
+}
+
+qint64 TBackup::QuantidadeRegistros()
+{
+  QSqlQuery q(FConect);
+  q.prepare(QStringLiteral("SELECT SUM(table_rows) AS qtdeRegs FROM information_schema.`TABLES` WHERE table_schema = ?"));
+  q.addBindValue(Banco());
+  if (!q.exec() || !q.next())
+    throw EDatabaseError(q.lastError().text());
+  return q.value(0).toLongLong();
+}
+
+// ---- restore ----
+
+void TRestore::Clear()
+{
+  FConect = QSqlDatabase();
+  FArq.clear();
+  fErro.clear();
+}
+
+bool TRestore::SelecionaArquivo(QString &caminho)
+{
+  const QString escolhido = Dialogos().AbrirArquivo(QStringLiteral("Restore do Banco de dados"), QString(),
+                                                    QStringLiteral("Restore (*.sql)"));
+  if (escolhido.isEmpty())
+    return false;
+  FArq = escolhido;
+  caminho = escolhido;
+  return true;
+}
+
+bool TRestore::Execute()
+{
+  fErro.clear();
+  const TReturnString ferramentas = TMySQL::Find();
+  if (ferramentas.HasError) {
+    fErro = ferramentas.Mensage;
+    Mensagem(fErro, QStringLiteral("Backup"), MB_ICONERROR);
+    return false;
+  }
+  if (FArq.isEmpty() || !QFileInfo(FArq).isFile()) {
+    fErro = QStringLiteral("Selecione um backup para restaurar.");
+    Mensagem(fErro, QStringLiteral("Retore"), MB_ICONERROR);
+    return false;
+  }
+  try {
+    ArquivoOpcoes opcoes(FConect.password());
+    QStringList args{opcoes.Opcao(), QStringLiteral("-u"), FConect.userName(),
+                     QStringLiteral("--host=") + FConect.hostName()};
+    if (FConect.port() > 0)
+      args << QStringLiteral("--port=") + QString::number(FConect.port());
+    args << FConect.databaseName();
+    QProcess p;
+    p.setWorkingDirectory(QDir::tempPath());
+    p.setStandardInputFile(FArq);
+    p.start(ferramentas.Value + kCliente, args);
+    p.waitForFinished(-1);
+    if (p.error() == QProcess::FailedToStart || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+      const QString queixa = Queixa(p);
+      throw EFileError(queixa.isEmpty() ? QStringLiteral("O restore terminou com erro.") : queixa);
+    }
+  } catch (const std::exception &e) {
+    fErro = QStringLiteral("Falha ao restaurar o banco de dados.\r") + ExceptionMessage(e);
+    try {
+      GravarLogErro(QStringLiteral("TRestore.Execute: ") + fErro, false);
+    } catch (...) {
+    }
+    Mensagem(fErro, QStringLiteral("Restore"), MB_ICONERROR);
+    return false;
+  }
+  return true;
+}

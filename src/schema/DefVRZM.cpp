@@ -1,0 +1,277 @@
+#include "schema/DefVRZM.h"
+
+#include "foundation/Configuracoes.h"
+#include "foundation/Exceptions.h"
+#include "foundation/Pastas.h"
+#include "schema/Registro.h"
+
+#include <QDir>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+int &VersaoPrograma()
+{
+  static int versao = 0;
+  return versao;
+}
+
+std::function<QString(const QString &)> &ProtecaoSegredo()
+{
+  static std::function<QString(const QString &)> proteger;
+  return proteger;
+}
+
+QString Crase(const QString &s) { return u'`' + s + u'`'; }
+
+QList<QPair<QString, QString>> Catalogo(const QSqlDatabase &conexao, const QString &sql)
+{
+  QList<QPair<QString, QString>> r;
+  if (!conexao.isOpen())
+    throw EDatabaseError(QStringLiteral("Conexão fechada."));
+  QSqlQuery q(conexao);
+  q.setForwardOnly(true);
+  q.prepare(sql);
+  q.addBindValue(conexao.databaseName());
+  if (!q.exec())
+    throw EDatabaseError(q.lastError().text());
+  while (q.next())
+    r << qMakePair(q.value(0).toString(), q.value(1).toString());
+  return r;
+}
+
+QString VerificarVersao(const QString &chave, const QString &versao)
+{
+  return QStringLiteral("SELECT COALESCE((SELECT IF(valor <> ") + versao +
+         QStringLiteral(", 1, 0) FROM `:schema`.`configuracoes` WHERE grupo = \"MYSQL\" AND chave = '") + chave +
+         QStringLiteral("'), 1) verificar_versao");
+}
+
+const QString kTriggers = QStringLiteral(
+    "SELECT EVENT_OBJECT_TABLE, TRIGGER_NAME FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = ?");
+const QString kChaves = QStringLiteral(
+    "SELECT TABLE_NAME, CONSTRAINT_NAME FROM information_schema.REFERENTIAL_CONSTRAINTS WHERE CONSTRAINT_SCHEMA = ?");
+const QString kIndices = QStringLiteral("SELECT DISTINCT TABLE_NAME, INDEX_NAME FROM information_schema.STATISTICS "
+                                        "WHERE TABLE_SCHEMA = ? AND NON_UNIQUE = 0 AND INDEX_NAME <> 'PRIMARY'");
+const QString kCampos = QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME FROM information_schema.`COLUMNS` "
+                                       "WHERE TABLE_SCHEMA = ? AND TABLE_NAME <> 'view_produtos'");
+
+} // namespace
+
+TDefVRZM::TDefVRZM(const QSqlDatabase &conexao, bool sincronizar)
+  : FSincronizar(sincronizar), FConexao(conexao), FDadosTabela(std::make_unique<TDB>())
+{
+  TDB &db = *FDadosTabela;
+  db.SetTipoBD(bdMySQL);
+  db.SetHost(conexao.hostName());
+  db.SetUsuario(conexao.userName());
+  db.SetSenha(conexao.password());
+  db.SetPorta(conexao.port() > 0 ? conexao.port() : 3306);
+  db.SetNome(conexao.databaseName());
+  db.SetSincronizar(sincronizar);
+  RegistrarTabelas(db, sincronizar, conexao);
+  VersaoPrograma() = db.VersaoBD();
+}
+
+TDefVRZM::~TDefVRZM() = default;
+
+int TDefVRZM::VersaoBDPrograma() { return VersaoPrograma(); }
+
+void TDefVRZM::DefinirProtecaoSegredo(std::function<QString(const QString &)> proteger)
+{
+  ProtecaoSegredo() = std::move(proteger);
+}
+
+void TDefVRZM::CriarBD()
+{
+  if (!FDadosTabela)
+    throw Exception(QStringLiteral("TDefVRZM.CriarBD: o esquema já foi construído."));
+  AdicionarExtras();
+  // The TDB is consumed by the build either way; freeing it closes (and commits) the build's connection.
+  std::unique_ptr<TDB> db = std::move(FDadosTabela);
+  try {
+    db->CriarDB();
+  } catch (...) {
+    fComandos = db->QuantidadeComandos();
+    throw;
+  }
+  fComandos = db->QuantidadeComandos();
+  db->Disconnect();
+}
+
+void TDefVRZM::AdicionarExtras()
+{
+  TDB &db = *FDadosTabela;
+
+  auto verificar = std::make_unique<TExtras>(true);
+  verificar->SetNome(QStringLiteral("VERIFICANDO VERSAO DO BANCO"));
+  verificar->SetOrdemExecucao(oeAntesDasTabelas);
+  verificar->SQLConsulta() << QStringLiteral("SELECT 0 AS Qtde");
+  verificar->SetCampoRetConsulta(QStringLiteral("qtde"));
+  verificar->SetIgualdade(QStringLiteral("0"));
+  *verificar->AddSQLExecucao() << QStringLiteral("SET @exec_trigger = 0");
+  db.AddExtras(std::move(verificar));
+
+  // Errors here only cost the cleanups not yet prepared.
+  try {
+    fTriggers = Catalogo(FConexao, kTriggers);
+    fChavesEstrangeiras = Catalogo(FConexao, kChaves);
+    fIndices = Catalogo(FConexao, kIndices);
+    fCampos = Catalogo(FConexao, kCampos);
+    for (const auto &t : db.Tabelas())
+      t->AddExtras(ExtraLimpezaTabela(*t));
+  } catch (...) {
+  }
+
+  try {
+    db.AddExtras(ExtraLimpezaBanco());
+  } catch (...) {
+  }
+
+  for (const auto &t : db.Tabelas())
+    t->AddExtras(ExtraSalvarVersao(t.get()));
+  db.AddExtras(ExtraSalvarVersao(nullptr));
+
+  fTriggers.clear();
+  fChavesEstrangeiras.clear();
+  fIndices.clear();
+  fCampos.clear();
+}
+
+std::unique_ptr<TExtras> TDefVRZM::ExtraLimpezaTabela(const TTabela &tabela)
+{
+  const QString nome = tabela.Nome().toUpper();
+  auto e = std::make_unique<TExtras>(true);
+  e->SetNome(QStringLiteral("EXECUTANDO LIMPEZA DA TABELA ") + nome);
+  e->SetOrdemExecucao(oeAntesDasFK);
+  e->SetCampoRetConsulta(QStringLiteral("verificar_versao"));
+  e->SetIgualdade(QStringLiteral("1"));
+  e->SQLConsulta() << VerificarVersao(QStringLiteral("VERSAO_BD_") + nome, QString::number(tabela.Versao()));
+
+  for (const auto &[t, gatilho] : fTriggers)
+    if (t.toUpper() == nome)
+      *e->AddSQLExecucao() << QStringLiteral("DROP TRIGGER IF EXISTS `:schema`.") + Crase(gatilho);
+  for (const auto &[t, chave] : fChavesEstrangeiras)
+    if (t.toUpper() == nome)
+      *e->AddSQLExecucao() << QStringLiteral("ALTER TABLE `:schema`.") + Crase(t) + QStringLiteral(" DROP FOREIGN KEY ") +
+                                  Crase(chave);
+  for (const auto &[t, indice] : fIndices)
+    if (t.toUpper() == nome)
+      *e->AddSQLExecucao() << QStringLiteral("ALTER TABLE `:schema`.") + Crase(t) + QStringLiteral(" DROP INDEX ") +
+                                  Crase(indice);
+  for (const auto &[t, coluna] : fCampos)
+    if (t.toUpper() == nome && !tabela.Campo(coluna))
+      *e->AddSQLExecucao() << QStringLiteral("ALTER TABLE `:schema`.") + Crase(t) + QStringLiteral(" DROP COLUMN ") +
+                                  Crase(coluna);
+  return e;
+}
+
+std::unique_ptr<TExtras> TDefVRZM::ExtraLimpezaBanco()
+{
+  TDB &db = *FDadosTabela;
+  auto e = std::make_unique<TExtras>(true);
+  e->SetNome(QStringLiteral("EXECUTANDO LIMPEZA DO BANCO"));
+  e->SetOrdemExecucao(oeAntesDasFK);
+  e->SetCampoRetConsulta(QStringLiteral("verificar_versao"));
+  e->SetIgualdade(QStringLiteral("1"));
+  e->SQLConsulta() << VerificarVersao(QStringLiteral("VERSAO_BD"), QString::number(db.VersaoBD()));
+
+  auto registrada = [&db](const QString &t) { return db.Tabela(t) != nullptr; };
+  try {
+    for (const auto &[t, gatilho] : Catalogo(FConexao, kTriggers))
+      if (!registrada(t))
+        *e->AddSQLExecucao() << QStringLiteral("DROP TRIGGER IF EXISTS `:schema`.") + Crase(gatilho);
+    for (const auto &[t, chave] : Catalogo(FConexao, kChaves))
+      if (!registrada(t))
+        *e->AddSQLExecucao() << QStringLiteral("ALTER TABLE `:schema`.") + Crase(t) +
+                                    QStringLiteral(" DROP FOREIGN KEY ") + Crase(chave);
+    const auto tabelas = Catalogo(FConexao, QStringLiteral("SELECT TABLE_NAME, TABLE_TYPE FROM information_schema.`TABLES` "
+                                                           "WHERE TABLE_SCHEMA = ?"));
+    for (const auto &[t, tipo] : tabelas)
+      if (!registrada(t) && t.compare(QStringLiteral("view_produtos"), Qt::CaseInsensitive) != 0)
+        *e->AddSQLExecucao() << QStringLiteral("DROP TABLE IF EXISTS `:schema`.") + Crase(t);
+  } catch (...) {
+  }
+  *e->AddSQLExecucao() << QStringLiteral("DROP VIEW IF EXISTS `:schema`.`view_produtos`");
+  return e;
+}
+
+std::unique_ptr<TExtras> TDefVRZM::ExtraSalvarVersao(const TTabela *tabela)
+{
+  const QString chave = tabela ? QStringLiteral("VERSAO_BD_") + tabela->Nome().toUpper() : QStringLiteral("VERSAO_BD");
+  const QString versao = QString::number(tabela ? tabela->Versao() : FDadosTabela->VersaoBD());
+  auto e = std::make_unique<TExtras>(true);
+  e->SetNome(tabela ? QStringLiteral("SALVANDO VERSAO DA TABELA ") + tabela->Nome().toUpper()
+                    : QStringLiteral("SALVANDO VERSAO DO BANCO"));
+  e->SetOrdemExecucao(oePorUltimo);
+  e->SetCampoRetConsulta(QStringLiteral("verificar_versao"));
+  e->SetIgualdade(QStringLiteral("1"));
+  e->SQLConsulta() << VerificarVersao(chave, u'\'' + versao + u'\'');
+  *e->AddSQLExecucao() << QStringLiteral("INSERT INTO `:schema`.`configuracoes` (grupo, chave, valor) VALUES (\"MYSQL\", '") +
+                              chave + QStringLiteral("', '") + versao + QStringLiteral("') ON DUPLICATE KEY UPDATE valor = '") +
+                              versao + u'\'';
+  if (!tabela)
+    *e->AddSQLExecucao() << QStringLiteral("SET @exec_trigger = NULL");
+  return e;
+}
+
+void TDefVRZM::ConfigInicial(const QSqlDatabase &conexao, const std::optional<TEmailPadrao> &email)
+{
+  if (!GetConfig(QStringLiteral("InfoGeral"), QStringLiteral("tpEmissao"), QString(), conexao).toString().isEmpty())
+    return;
+  const QString schemas = PastaPrograma() + QStringLiteral("Schemas/");
+  if (QDir(schemas).exists())
+    SetConfig(QStringLiteral("NFe"), QStringLiteral("pastaSchemas"), schemas, conexao, false);
+  SetConfig(QStringLiteral("InfoGeral"), QStringLiteral("BloquearEstoqueNegativo"), true, conexao, false);
+  SetConfig(QStringLiteral("InfoGeral"), QStringLiteral("tpEmissao"), 1, conexao, false);
+  SetConfig(QStringLiteral("Email"), QStringLiteral("NomeRemetente"), QStringLiteral("Halvetra"), conexao, false);
+  if (email) {
+    SetConfig(QStringLiteral("Email"), QStringLiteral("EmailRemetente"), email->EmailRemetente, conexao, false);
+    SetConfig(QStringLiteral("Email"), QStringLiteral("UsuarioEmail"), email->UsuarioEmail, conexao, false);
+    // The password is stored only in its protected form, never in the clear.
+    if (ProtecaoSegredo() && !email->SenhaEmail.isEmpty())
+      SetConfig(QStringLiteral("Email"), QStringLiteral("SenhaEmail"), ProtecaoSegredo()(email->SenhaEmail), conexao,
+                false);
+  }
+  SetConfig(QStringLiteral("Email"), QStringLiteral("PortaEmail"), QStringLiteral("587"), conexao, false);
+  if (email)
+    SetConfig(QStringLiteral("Email"), QStringLiteral("ServidorSMTP"), email->ServidorSMTP, conexao, false);
+  InserirRegistros(conexao);
+  QSqlDatabase db = conexao;
+  if (!db.commit())
+    throw EDatabaseError(db.lastError().text());
+}
+
+void TDefVRZM::InserirRegistros(const QSqlDatabase &conexao)
+{
+  QSqlQuery q(conexao);
+  if (!q.exec(QStringLiteral("SELECT COUNT(*) AS qtde FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = 'base_sistema'")))
+    throw EDatabaseError(q.lastError().text());
+  if (!q.next() || q.value(0).toInt() != 1)
+    return;
+  static const struct
+  {
+    const char *tabela, *colunas;
+  } copias[] = {
+    {"bancos", "codBanco, nome"},
+    {"cest", "codNcm, codCest, descricao"},
+    {"cfops", "codCfop, idNatOp, descricao, estoque"},
+    {"cidades", "codCidade, uf, cidade"},
+    {"cnaes", "idCnae, descricao"},
+    {"contas_caixa", "codContasCaixa, descricao, tipo, tipoLancamento, drg, drgBase, tpTransferencia"},
+    {"cps", "codServico, descricao"},
+    {"nat_receita", "idNatReceita, cst, natReceita, descricao"},
+    {"ncm", "codNcm, descricao, pInternacional, pNacional, pEstadual, pMunicipal"},
+    {"paises", "codPais, pais"},
+  };
+  const QString banco = Crase(conexao.databaseName());
+  for (const auto &c : copias) {
+    const QString tabela = QString::fromLatin1(c.tabela);
+    const QString colunas = QString::fromLatin1(c.colunas);
+    QSqlQuery ins(conexao);
+    if (!ins.exec(QStringLiteral("INSERT IGNORE INTO ") + banco + u'.' + tabela + QStringLiteral(" (") + colunas +
+                  QStringLiteral(") SELECT ") + colunas + QStringLiteral(" FROM base_sistema.") + tabela))
+      throw EDatabaseError(ins.lastError().text());
+  }
+}

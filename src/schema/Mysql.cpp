@@ -1,0 +1,517 @@
+#include "schema/Mysql.h"
+
+#include "foundation/Clock.h"
+#include "foundation/Dialogos.h"
+#include "foundation/Exceptions.h"
+#include "foundation/Pastas.h"
+#include "foundation/Sistema.h"
+#include "platform/db/Conexao.h"
+#include "schema/BackupRestore.h"
+#include "schema/Tabela.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+const QChar CR = u'\r';
+
+QString Crase(const QString &nome) { return u'`' + nome + u'`'; }
+
+QString ListaColunas(const QStringList &colunas)
+{
+  QStringList r;
+  for (const QString &c : colunas)
+    r << Crase(c);
+  return u'(' + r.join(QStringLiteral(", ")) + u')';
+}
+
+QString Literal(const QString &texto)
+{
+  QString r = texto;
+  r.replace(u'\'', QStringLiteral("''"));
+  return u'\'' + r + u'\'';
+}
+
+QString Chave(const QString &a, const QString &b) { return a.toLower() + u'\n' + b.toLower(); }
+
+QString PalavraTipo(TTipo tipo)
+{
+  switch (tipo) {
+  case tpInteger: return QStringLiteral("INT");
+  case tpString: return QStringLiteral("VARCHAR");
+  case tpBigInt: return QStringLiteral("BIGINT");
+  case tpFloat: return QStringLiteral("FLOAT");
+  case tpDecimal: return QStringLiteral("DECIMAL");
+  case tpBool: return QStringLiteral("BOOLEAN");
+  case tpDate: return QStringLiteral("DATE");
+  case tpTime: return QStringLiteral("TIME");
+  case tpText: return QStringLiteral("TEXT");
+  case tpMediumText: return QStringLiteral("MEDIUMTEXT");
+  case tpSmallInt: return QStringLiteral("INT(4)");
+  case tpTinyInt: return QStringLiteral("TINYINT");
+  case tpDateTime: return QStringLiteral("DATETIME");
+  case tpTimeStampUp: return QStringLiteral("TIMESTAMP");
+  case tpLogBlob: return QStringLiteral("LONGBLOB");
+  }
+  throw Exception(QStringLiteral("Tipo de campo desconhecido."));
+}
+
+} // namespace
+
+// ---- DDL text ----
+
+QString TMysql::GetSqlCampo(const TCampo &campo)
+{
+  try {
+    QString s = Crase(campo.Nome()) + u' ' + PalavraTipo(campo.Tipo());
+    if (campo.Tipo() == tpString)
+      s += u'(' + QString::number(campo.Tamanho()) + u')';
+    else if (campo.Tipo() == tpDecimal)
+      s += u'(' + QString::number(campo.Tamanho()) + QStringLiteral(", ") + QString::number(campo.Decimais()) + u')';
+    if (campo.SemSinal())
+      s += QStringLiteral(" UNSIGNED");
+    if (campo.Obrigatoriedade() == NaoNulo)
+      s += QStringLiteral(" NOT NULL");
+    else if (campo.Obrigatoriedade() == AutoInc)
+      s += QStringLiteral(" NOT NULL AUTO_INCREMENT");
+    if (campo.Tipo() == tpTimeStampUp)
+      s += QStringLiteral(" DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP");
+    else if (!campo.ValorPadrao().isEmpty())
+      s += QStringLiteral(" DEFAULT ") + Literal(campo.ValorPadrao());
+    if (!campo.Comentario().isEmpty())
+      s += QStringLiteral(" COMMENT ") + Literal(campo.Comentario());
+    return s + u',';
+  } catch (const std::exception &e) {
+    throw Exception(QStringLiteral("TMysql.GetSqlCampo:") + CR + ExceptionMessage(e));
+  }
+}
+
+QString TMysql::GetSqlChavePrimaria(const TTabela &tabela)
+{
+  QStringList colunas;
+  for (const auto &c : tabela.Campos())
+    if (c->ChavePrimaria())
+      colunas << c->Nome();
+  return QStringLiteral("PRIMARY KEY ") + ListaColunas(colunas);
+}
+
+QString TMysql::SqlCriarTabela(const TTabela &tabela)
+{
+  QStringList linhas;
+  linhas << QStringLiteral("CREATE TABLE `:schema`.") + Crase(tabela.Nome()) + QStringLiteral(" (");
+  bool temChave = false;
+  try {
+    for (const auto &c : tabela.Campos()) {
+      linhas << QStringLiteral("  ") + GetSqlCampo(*c);
+      temChave = temChave || c->ChavePrimaria();
+    }
+  } catch (const std::exception &e) {
+    throw Exception(QStringLiteral("TMysql.GetSqlCampos:") + CR + ExceptionMessage(e));
+  }
+  if (temChave)
+    linhas << QStringLiteral("  ") + GetSqlChavePrimaria(tabela);
+  else if (linhas.size() > 1)
+    linhas.last().chop(1);
+  linhas << QStringLiteral(") ENGINE=InnoDB DEFAULT CHARSET=utf8;");
+  return linhas.join(u'\n');
+}
+
+QString TMysql::SqlIndice(const TIndice &indice)
+{
+  return QStringLiteral("ALTER TABLE `:schema`.") + indice.Tabela() + u'\n' +
+         (indice.IndexKind() == ikUnique ? QStringLiteral("  ADD UNIQUE ") : QStringLiteral("  ADD INDEX ")) +
+         Crase(indice.Nome()) + u' ' + ListaColunas(indice.Campos());
+}
+
+QString TMysql::PalavraAcao(int opcao)
+{
+  switch (static_cast<TOption>(opcao)) {
+  case NoAction: return QStringLiteral("No Action");
+  case Cascade: return QStringLiteral("Cascade");
+  case SetNull: return QStringLiteral("Set Null");
+  case Restrict:
+  case SetDefault: return QStringLiteral("Restrict");
+  }
+  return QStringLiteral("No Action");
+}
+
+QString TMysql::SqlChaveEstrangeira(const TChaveEstrangeira &chave)
+{
+  QStringList detalhe, mestre;
+  for (const auto &p : chave.Pares()) {
+    detalhe << p->CampoDetalhe();
+    mestre << p->CampoMestre();
+  }
+  QStringList linhas;
+  linhas << QStringLiteral("ALTER TABLE `:schema`.") + chave.TabelaDetalhe()
+         << QStringLiteral("  ADD CONSTRAINT ") + Crase(chave.Nome())
+         << QStringLiteral("    FOREIGN KEY ") + Crase(chave.Nome()) + u' ' + ListaColunas(detalhe)
+         << QStringLiteral("    REFERENCES ") + Crase(chave.TabelaMestre()) + u' ' + ListaColunas(mestre)
+         << QStringLiteral("    ON DELETE ") + PalavraAcao(chave.OnDelete())
+         << QStringLiteral("    ON UPDATE ") + PalavraAcao(chave.OnUpdate());
+  return linhas.join(u'\n');
+}
+
+QString TMysql::TrocarSchema(const QString &sql, const QString &schema)
+{
+  QString r = sql;
+  return r.replace(QStringLiteral(":schema"), schema, Qt::CaseInsensitive);
+}
+
+// ---- the engine ----
+
+TMysql::TMysql(const QString &host, const QString &usuario, const QString &senha, int porta)
+{
+  try {
+    TParametrosConexao p;
+    p.Host = host;
+    p.Usuario = usuario;
+    p.Senha = senha;
+    p.Porta = porta;
+    p.Banco = QStringLiteral("information_schema");
+    // First-run rows with key 0 are written by the build.
+    p.ChaveZero = true;
+    FConnector = AbrirConexao(p);
+    FSchema = QStringLiteral("information_schema");
+    RefreshTabelasCampos();
+    RefreshFK();
+    RefreshIndices();
+  } catch (const std::exception &e) {
+    if (FConnector.isValid())
+      FecharConexao(FConnector);
+    throw Exception(QStringLiteral("TMysql.Create:") + CR + ExceptionMessage(e));
+  }
+}
+
+TMysql::~TMysql()
+{
+  try {
+    Finish();
+  } catch (...) {
+  }
+}
+
+void TMysql::SetNome(const QString &nome) { FSchema = nome; }
+void TMysql::SetVersaoBD(int versao) { fVersaoBD = versao; }
+void TMysql::SetSincronizar(bool sincronizar) { fSincronizar = sincronizar; }
+
+void TMysql::Status(const QString &texto)
+{
+  ExibirStatus(QString(), texto);
+  vz::Wait(100);
+}
+
+void TMysql::SalvarLog(const QString &arquivo, const QString &sql)
+{
+  try {
+    const QString pasta = PastaPrograma() + QStringLiteral("Log");
+    QDir().mkpath(pasta);
+    QSaveFile f(pasta + u'/' + arquivo);
+    if (f.open(QIODevice::WriteOnly)) {
+      f.write(sql.toUtf8());
+      f.commit();
+    }
+  } catch (...) {
+  }
+}
+
+void TMysql::Executar(const QString &sql)
+{
+  QSqlQuery q(FConnector);
+  ++fComandos;
+  if (!q.exec(sql))
+    throw EDatabaseError(q.lastError().databaseText().isEmpty() ? q.lastError().text()
+                                                                : q.lastError().databaseText());
+}
+
+namespace {
+
+void Carregar(QSqlDatabase &db, const QString &sql, const QString &schema, QSet<QString> &destino,
+              QSet<QString> *tabelas = nullptr)
+{
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  q.prepare(sql);
+  q.addBindValue(schema);
+  if (!q.exec())
+    throw EDatabaseError(q.lastError().text());
+  destino.clear();
+  if (tabelas)
+    tabelas->clear();
+  while (q.next()) {
+    destino.insert(Chave(q.value(0).toString(), q.value(1).toString()));
+    if (tabelas)
+      tabelas->insert(q.value(0).toString().toLower());
+  }
+}
+
+} // namespace
+
+void TMysql::RefreshTabelasCampos()
+{
+  Carregar(FConnector,
+           QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME FROM information_schema.`COLUMNS` "
+                          "WHERE TABLE_SCHEMA = ? ORDER BY TABLE_NAME, COLUMN_NAME"),
+           FSchema, fTabelasCampos, &fTabelas);
+}
+
+void TMysql::RefreshFK()
+{
+  Carregar(FConnector,
+           QStringLiteral("SELECT TABLE_NAME, CONSTRAINT_NAME FROM information_schema.REFERENTIAL_CONSTRAINTS "
+                          "WHERE CONSTRAINT_SCHEMA = ? ORDER BY TABLE_NAME, CONSTRAINT_NAME"),
+           FSchema, fFK);
+}
+
+void TMysql::RefreshIndices()
+{
+  Carregar(FConnector,
+           QStringLiteral("SELECT DISTINCT TABLE_NAME, INDEX_NAME FROM information_schema.STATISTICS "
+                          "WHERE TABLE_SCHEMA = ? ORDER BY TABLE_NAME, INDEX_NAME"),
+           FSchema, fIndices);
+}
+
+void TMysql::CriarDB(const QString &nome)
+{
+  try {
+    FSchema = nome.toLower();
+    QSqlQuery q(FConnector);
+    q.prepare(QStringLiteral("SELECT COUNT(*) AS qtde FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?"));
+    q.addBindValue(FSchema);
+    if (!q.exec() || !q.next())
+      throw EDatabaseError(q.lastError().text());
+    if (q.value(0).toInt() <= 0) {
+      Status(QStringLiteral("Criando Banco de dados: ") + FSchema);
+      Executar(QStringLiteral("CREATE DATABASE ") + Crase(FSchema) +
+               QStringLiteral(" /*!40100 DEFAULT CHARACTER SET latin1 */"));
+    } else {
+      CriaBackup();
+    }
+    RefreshTabelasCampos();
+    RefreshFK();
+    RefreshIndices();
+  } catch (const std::exception &e) {
+    throw Exception(QStringLiteral("TMysql.CriarDB") + CR + ExceptionMessage(e));
+  }
+}
+
+void TMysql::CriarTabela(const TTabela &tabela)
+{
+  QString sql;
+  try {
+    if (!fTabelas.contains(tabela.Nome().toLower())) {
+      sql = SqlCriarTabela(tabela);
+      Status(QStringLiteral("Criando tabela: ") + tabela.Nome());
+    } else {
+      QStringList linhas;
+      linhas << QStringLiteral("ALTER TABLE `:schema`.") + Crase(tabela.Nome());
+      bool novaChave = false;
+      for (const auto &c : tabela.Campos()) {
+        if (fTabelasCampos.contains(Chave(tabela.Nome(), c->Nome())))
+          continue;
+        linhas << QStringLiteral("  ADD ") + GetSqlCampo(*c);
+        novaChave = novaChave || c->ChavePrimaria();
+      }
+      if (linhas.size() == 1)
+        return;
+      if (novaChave)
+        linhas << QStringLiteral(" ADD ") + GetSqlChavePrimaria(tabela) + u' ';
+      linhas.last().chop(1);
+      linhas.last() += u';';
+      sql = linhas.join(u'\n');
+      Status(QStringLiteral("Criando campos da tabela: ") + tabela.Nome());
+    }
+    Executar(TrocarSchema(sql, FSchema));
+    if (fSincronizar)
+      GravarSqlSync(FSchema, sql);
+  } catch (const std::exception &e) {
+    SalvarLog(QStringLiteral("SQL_CriarTabela.txt"), sql);
+    throw Exception(QStringLiteral("TMysql.CriarTabela") + CR + ExceptionMessage(e));
+  }
+}
+
+void TMysql::CriarIndice(const TIndice &indice)
+{
+  if (fIndices.contains(Chave(indice.Tabela(), indice.Nome())))
+    return;
+  const QString sql = SqlIndice(indice);
+  try {
+    Status(QStringLiteral("Criando Índices: ") + indice.Nome());
+    Executar(TrocarSchema(sql, FSchema));
+    if (fSincronizar)
+      GravarSqlSync(FSchema, sql);
+  } catch (const std::exception &e) {
+    SalvarLog(QStringLiteral("SQL_CriarIndice.txt"), sql);
+    throw Exception(QStringLiteral("TMySQL.CriarIndice") + CR + ExceptionMessage(e));
+  }
+}
+
+void TMysql::CriarChaveEstrangeira(const TChaveEstrangeira &chave)
+{
+  if (fFK.contains(Chave(chave.TabelaDetalhe(), chave.Nome())))
+    return;
+  const QString sql = SqlChaveEstrangeira(chave);
+  try {
+    Status(QStringLiteral("Criando chave extrangeira: ") + chave.Nome());
+    Executar(TrocarSchema(sql, FSchema));
+    if (fSincronizar)
+      GravarSqlSync(FSchema, sql);
+  } catch (const std::exception &e) {
+    SalvarLog(QStringLiteral("SQL_CriarChaveEstrangeira.txt"), sql);
+    throw Exception(QStringLiteral("TMySQL.CriarChaveEstrangeira") + CR + ExceptionMessage(e));
+  }
+}
+
+void TMysql::ExecutaExtras(const TExtras &extra)
+{
+  QString sql = TrocarSchema(extra.SQLConsulta().join(u'\n'), FSchema);
+  try {
+    QString valor;
+    {
+      QSqlQuery q(FConnector);
+      q.setForwardOnly(true);
+      ++fComandos;
+      if (!q.exec(sql))
+        throw EDatabaseError(q.lastError().databaseText().isEmpty() ? q.lastError().text()
+                                                                    : q.lastError().databaseText());
+      const int campo = q.record().indexOf(extra.CampoRetConsulta());
+      if (campo < 0)
+        throw EDatabaseError(extra.CampoRetConsulta() + QStringLiteral(": Field not found"));
+      if (q.next())
+        valor = q.value(campo).toString();
+    }
+    if (valor != extra.Igualdade())
+      return;
+    const auto &comandos = extra.SQLsExecucao();
+    const int total = static_cast<int>(comandos.size());
+    const int digitos = QString::number(total).size();
+    for (int i = 0; i < total; ++i) {
+      const QString original = comandos[i]->join(u'\n');
+      sql = TrocarSchema(original, FSchema);
+      Status(QStringLiteral("Manutenção extra ") + QString::number(i + 1).rightJustified(digitos, u'0') +
+             QStringLiteral(" de ") + QString::number(total) + u'(' + extra.Nome() + u')');
+      QSqlQuery q(FConnector);
+      ++fComandos;
+      if (!q.exec(sql)) {
+        const QSqlError erro = q.lastError();
+        const int codigo = CodigoErroServidor(erro);
+        const QString texto = erro.databaseText().isEmpty() ? erro.text() : erro.databaseText();
+        if (codigo == 1060 || codigo == 1091 || (codigo == 1025 && texto.contains(QStringLiteral("errno: 152"))))
+          continue;
+        throw EDatabaseError(texto);
+      }
+      if (fSincronizar && extra.Sincronizar())
+        GravarSqlSync(FSchema, original);
+    }
+  } catch (const std::exception &e) {
+    SalvarLog(QStringLiteral("SQL_ExecutaExtras.txt"), sql);
+    throw Exception(QStringLiteral("TMysql.ExecutaExtras:") + CR + ExceptionMessage(e));
+  }
+}
+
+void TMysql::GravarSqlSync(const QString &tabela, const QString &sql)
+{
+  if (fTabelaError || sql.contains(QStringLiteral("SET @exec_trigger")))
+    return;
+  try {
+    QString texto = sql;
+    texto.remove(QStringLiteral("`:schema`."), Qt::CaseInsensitive);
+    texto.remove(QStringLiteral(":schema."), Qt::CaseInsensitive);
+    // Bound, so the stored text is the statement as it stands (backslashes kept single).
+    QSqlQuery q(FConnector);
+    q.prepare(QStringLiteral("INSERT INTO ") + Crase(FSchema) +
+              QStringLiteral(".`sql_sync`(`ordem`, `tabela`, `transacao`, `versao`, `sql`) VALUES (0, ?, 4, ?, ?)"));
+    q.addBindValue(tabela);
+    q.addBindValue(fVersaoBD);
+    q.addBindValue(texto);
+    ++fComandos;
+    if (!q.exec())
+      fTabelaError = true;
+  } catch (...) {
+    fTabelaError = true;
+  }
+}
+
+void TMysql::CriaBackup()
+{
+  try {
+    QString build = VersaoPrograma();
+    for (int i = 0; i < 3; ++i)
+      build = build.mid(build.indexOf(u'.') + 1);
+    const QString arquivo = PastaPrograma() + QStringLiteral("Backup/") + FSchema + QStringLiteral("_v") + build +
+                            QStringLiteral(".sql");
+    if (QFile::exists(arquivo) || !fBackupAutomatico)
+      return;
+    TBackup backup;
+    backup.SetConector(FConnector);
+    backup.SetDataBase(FSchema);
+    backup.SetLocal(arquivo);
+    backup.Execute(true);
+  } catch (const std::exception &e) {
+    throw Exception(QStringLiteral("TMysql.CriaBackup:") + CR + ExceptionMessage(e));
+  }
+}
+
+void TMysql::Commit()
+{
+  if (FConnector.isOpen() && !FConnector.commit())
+    throw EDatabaseError(FConnector.lastError().text());
+}
+
+void TMysql::Finish()
+{
+  if (!FConnector.isValid())
+    return;
+  // Qt does not commit on close: the build's own data (versions, default rows) is committed here.
+  if (FConnector.isOpen())
+    FConnector.commit();
+  FecharConexao(FConnector);
+}
+
+TReturnList<QString> TMysql::ChecaTriggers(const std::vector<std::unique_ptr<TTabelaGatilho>> &lista)
+{
+  TReturnList<QString> r;
+  r.Clear();
+  QSet<QString> existentes;
+  QSqlQuery q(FConnector);
+  q.prepare(QStringLiteral("SELECT `TRIGGER_NAME` FROM `information_schema`.`TRIGGERS` WHERE `TRIGGER_SCHEMA` = ?"));
+  q.addBindValue(FSchema);
+  if (q.exec())
+    while (q.next())
+      existentes.insert(q.value(0).toString());
+  for (const auto &g : lista)
+    if (!existentes.contains(g->Gatilho()) && !r.Value.contains(g->Tabela()))
+      r.Value << g->Tabela();
+  r.HasError = !r.Value.isEmpty();
+  return r;
+}
+
+TReturnBoolean TMysql::ZeraVersaoTabela(const QStringList &tabelas)
+{
+  TReturnBoolean r;
+  r.Clear();
+  if (tabelas.isEmpty())
+    return r;
+  try {
+    const QString cfg = Crase(FSchema) + QStringLiteral(".`configuracoes`");
+    Executar(QStringLiteral("UPDATE ") + cfg + QStringLiteral(" SET valor = '0.0.0.0' WHERE chave = 'VERSAOATUAL'"));
+    Executar(QStringLiteral("UPDATE ") + cfg + QStringLiteral(" SET valor = '0' WHERE chave = 'VERSAO_BD'"));
+    QStringList chaves;
+    for (const QString &t : tabelas)
+      chaves << Literal(QStringLiteral("VERSAO_BD_") + t);
+    Executar(QStringLiteral("UPDATE ") + cfg + QStringLiteral(" SET valor = '0' WHERE chave IN (") +
+             chaves.join(QStringLiteral(", ")) + u')');
+    r.HasError = false;
+    r.Value = true;
+  } catch (const std::exception &e) {
+    r.Clear();
+    r.Mensage = ExceptionMessage(e);
+  }
+  return r;
+}

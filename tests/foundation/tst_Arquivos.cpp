@@ -1,0 +1,375 @@
+#include "foundation/Arquivos.h"
+#include "foundation/Base64.h"
+#include "foundation/Clock.h"
+#include "foundation/Compactacao.h"
+#include "foundation/Dialogos.h"
+#include "foundation/Exceptions.h"
+#include "support/VzTest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+#include <zlib.h>
+
+namespace {
+
+// Keeps the status texts the unpacking shows.
+class DialogosDeStatus final : public IDialogos
+{
+public:
+  explicit DialogosDeStatus(QStringList &eventos) : fEventos(eventos) {}
+  int Mensagem(const QString &, const QString &, int, bool) override { return IDOK; }
+  int MensagemTempo(const QString &, const QString &, int, const std::optional<QFont> &, int, bool) override
+  {
+    return IDOK;
+  }
+  QString InputSenha(const QString &, const QString &, const QString &padrao) override { return padrao; }
+  int InputNumero(const QString &, const QString &, int padrao) override { return padrao; }
+  bool InputTexto(const QString &, const QString &, QString &) override { return false; }
+  QString AbrirArquivo(const QString &, const QString &, const QString &) override { return {}; }
+  QString SalvarArquivo(const QString &, const QString &, const QString &) override { return {}; }
+  void ExibirStatus(const QString &, const QString &status) override
+  {
+    if (!status.isEmpty())
+      fEventos << status;
+  }
+  void FecharStatus() override { fEventos << QStringLiteral("fechado"); }
+  void ExibirProgresso(const QString &, const QString &, const QString &, int) override {}
+  void IncrementarProgresso(int) override {}
+  void FecharProgresso() override {}
+
+private:
+  QStringList &fEventos;
+};
+
+struct Entrada
+{
+  QByteArray nome;
+  QByteArray conteudo;
+};
+
+QByteArray Inteiro(qint32 n)
+{
+  QByteArray b(4, '\0');
+  qToLittleEndian<qint32>(n, b.data());
+  return b;
+}
+
+// The package as the updater downloads it, before compression.
+QByteArray Conteudo(const QList<Entrada> &entradas)
+{
+  QByteArray dados = Inteiro(static_cast<qint32>(entradas.size()));
+  for (const Entrada &e : entradas)
+    dados += Inteiro(static_cast<qint32>(e.nome.size())) + e.nome + Inteiro(static_cast<qint32>(e.conteudo.size())) +
+             e.conteudo + '|';
+  return dados;
+}
+
+QByteArray Zlib(const QByteArray &dados)
+{
+  uLongf tamanho = compressBound(static_cast<uLong>(dados.size()));
+  QByteArray saida(static_cast<qsizetype>(tamanho), '\0');
+  const int r = compress2(reinterpret_cast<Bytef *>(saida.data()), &tamanho,
+                          reinterpret_cast<const Bytef *>(dados.constData()), static_cast<uLong>(dados.size()), 6);
+  Q_ASSERT(r == Z_OK);
+  saida.resize(static_cast<qsizetype>(tamanho));
+  return saida;
+}
+
+void Gravar(const QString &caminho, const QByteArray &dados)
+{
+  QDir().mkpath(QFileInfo(caminho).absolutePath());
+  QFile f(caminho);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(dados);
+}
+
+QByteArray Ler(const QString &caminho)
+{
+  QFile f(caminho);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A binary block big enough to cross the 1 MiB copy blocks.
+QByteArray Binario(int tamanho, int semente)
+{
+  QByteArray b(tamanho, Qt::Uninitialized);
+  quint32 x = static_cast<quint32>(semente) * 2654435761u + 1;
+  for (int i = 0; i < tamanho; ++i) {
+    x = x * 1664525u + 1013904223u;
+    b[i] = static_cast<char>(x >> 24);
+  }
+  return b;
+}
+
+} // namespace
+
+class TestArquivos : public QObject
+{
+  Q_OBJECT
+  std::unique_ptr<QTemporaryDir> fDir;
+  QStringList fEventos;
+
+  QString Caminho(const QString &relativo) const { return fDir->filePath(relativo); }
+
+  QString Pacote(const QByteArray &conteudoZlib)
+  {
+    const QString caminho = Caminho(QStringLiteral("Atualizador.zlib"));
+    Gravar(caminho, conteudoZlib);
+    return caminho;
+  }
+
+private slots:
+  void initTestCase() { vz::SetWaitScale(0); }
+  void init()
+  {
+    fDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(fDir->isValid());
+    fEventos.clear();
+    InstalarDialogos(std::make_unique<DialogosDeStatus>(fEventos));
+  }
+  void cleanup()
+  {
+    InstalarDialogos(nullptr);
+    fDir.reset();
+  }
+
+  void base64()
+  {
+    QCOMPARE(BytesToBase64("Man"), QStringLiteral("TWFu"));
+    QCOMPARE(BytesToBase64("Ma"), QStringLiteral("TWE="));
+    const QByteArray bytes = Binario(200, 1);
+    QBuffer origem;
+    origem.setData(bytes);
+    origem.open(QIODevice::ReadOnly);
+    origem.seek(50); // the whole stream is encoded, wherever it stands
+    const QString texto = StreamToBase64(origem);
+    const QStringList linhas = texto.split(QStringLiteral("\r\n"));
+    QCOMPARE(linhas.size(), 4); // 268 characters
+    QCOMPARE(linhas[0].size(), 76);
+    QCOMPARE(linhas[2].size(), 76);
+    QCOMPARE(linhas[3].size(), 268 - 3 * 76);
+    QVERIFY(!texto.contains(u'\n') || texto.count(u'\n') == texto.count(QStringLiteral("\r\n")));
+
+    std::unique_ptr<QBuffer> volta = Base64ToStream(texto);
+    QVERIFY(volta);
+    QCOMPARE(volta->pos(), 0);
+    QCOMPARE(volta->readAll(), bytes);
+    QCOMPARE(Base64ParaTexto(BytesToBase64(QStringLiteral("ação\r\nfim").toUtf8())), QStringLiteral("ação\r\nfim"));
+    QCOMPARE(Base64ParaTexto(QStringLiteral("w6fD\r\now==")), QStringLiteral("çã"));
+  }
+
+  void base64Invalido_data()
+  {
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("strange character") << "TW*u";
+    QTest::newRow("accented") << QStringLiteral("TWáu");
+    QTest::newRow("blank inside") << "TW Fu";
+  }
+  void base64Invalido()
+  {
+    QFETCH(QString, texto);
+    QVERIFY(!Base64ToStream(texto));
+    QCOMPARE(Base64ParaTexto(texto), QString());
+  }
+
+  void md5()
+  {
+    Gravar(Caminho(QStringLiteral("abc.txt")), "abc");
+    Gravar(Caminho(QStringLiteral("vazio.txt")), "");
+    QCOMPARE(MD5Arquivo(Caminho(QStringLiteral("abc.txt"))), QStringLiteral("900150983CD24FB0D6963F7D28E17F72"));
+    QCOMPARE(MD5Arquivo(Caminho(QStringLiteral("vazio.txt"))), QStringLiteral("D41D8CD98F00B204E9800998ECF8427E"));
+    QVERIFY_THROWS_EXCEPTION(EFileError, MD5Arquivo(Caminho(QStringLiteral("nao-existe.txt"))));
+  }
+
+  void listarArquivos()
+  {
+    Gravar(Caminho(QStringLiteral("b.txt")), "b");
+    Gravar(Caminho(QStringLiteral("A.TXT")), "a");
+    Gravar(Caminho(QStringLiteral("c.dll")), "c");
+    Gravar(Caminho(QStringLiteral("semextensao")), "s");
+    QVERIFY(QDir(fDir->path()).mkdir(QStringLiteral("pasta.txt")));
+    QStringList lista{QStringLiteral("já estava")};
+    ListarArquivos(fDir->path() + u'/', QStringLiteral("txt"), lista);
+    QCOMPARE(lista, (QStringList{QStringLiteral("já estava"), QStringLiteral("A.TXT"), QStringLiteral("b.txt")}));
+    lista.clear();
+    ListarArquivos(fDir->path() + u'/', QStringLiteral("*"), lista);
+    QCOMPARE(lista, (QStringList{QStringLiteral("A.TXT"), QStringLiteral("b.txt"), QStringLiteral("c.dll"),
+                                 QStringLiteral("semextensao")}));
+  }
+
+  void buscarArquivo()
+  {
+    Gravar(Caminho(QStringLiteral("a/x/alvo.ini")), "1");
+    Gravar(Caminho(QStringLiteral("b/alvo.ini")), "2");
+    Gravar(Caminho(QStringLiteral("b/Outro.ini")), "3");
+    Gravar(Caminho(QStringLiteral("outro.ini")), "4");
+    const QString raiz = fDir->path();
+    QCOMPARE(BuscarArquivo(raiz, QStringLiteral("alvo.ini"), true), Caminho(QStringLiteral("a/x/alvo.ini")));
+    QCOMPARE(BuscarArquivo(raiz + u'/', QStringLiteral("alvo.ini"), false), QString());
+    QCOMPARE(BuscarArquivo(raiz, QStringLiteral("Outro.ini"), true), Caminho(QStringLiteral("b/Outro.ini")));
+    QCOMPARE(BuscarArquivo(raiz, QStringLiteral("outro.ini"), false), Caminho(QStringLiteral("outro.ini")));
+    QCOMPARE(BuscarArquivo(raiz, QStringLiteral("ALVO.INI"), true), QString());
+    QCOMPARE(BuscarArquivo(raiz, QStringLiteral("x"), true), QString()); // a folder is no file
+    // A link back to the top does not hold the search forever.
+    QVERIFY(QFile::link(raiz, Caminho(QStringLiteral("a/volta"))));
+    QCOMPARE(BuscarArquivo(raiz, QStringLiteral("nenhum"), true), QString());
+  }
+
+  void pacoteIdaEVolta()
+  {
+    const QByteArray grande = Binario(2 * 1024 * 1024 + 17, 7);
+    Gravar(Caminho(QStringLiteral("destino/VordaZelm")), "versão antiga");
+    const QString pacote = Pacote(Zlib(Conteudo({{"VordaZelm", grande},
+                                                {"sub\\a.dll", "AAA"},
+                                                {"sub/b.dll", ""},
+                                                {QStringLiteral("leia-me ação.txt").toUtf8(), "texto"}})));
+    DescompactarArquivos(pacote, Caminho(QStringLiteral("destino")));
+    const QDir destino(Caminho(QStringLiteral("destino")));
+    QCOMPARE(destino.entryList(QDir::Files, QDir::Name),
+             (QStringList{QStringLiteral("VordaZelm"), QStringLiteral("a.dll"), QStringLiteral("b.dll"),
+                          QStringLiteral("leia-me ação.txt")}));
+    QCOMPARE(Ler(destino.filePath(QStringLiteral("VordaZelm"))), grande);
+    QCOMPARE(Ler(destino.filePath(QStringLiteral("a.dll"))), QByteArray("AAA"));
+    QCOMPARE(Ler(destino.filePath(QStringLiteral("b.dll"))), QByteArray());
+    QVERIFY(!QFileInfo::exists(destino.filePath(QStringLiteral("sub"))));
+    QCOMPARE(fEventos, (QStringList{QStringLiteral("Descompactando: 1 de 4"), QStringLiteral("Descompactando: 2 de 4"),
+                                    QStringLiteral("Descompactando: 3 de 4"), QStringLiteral("Descompactando: 4 de 4"),
+                                    QStringLiteral("fechado")}));
+  }
+
+  void pacoteVazio()
+  {
+    QVERIFY(QDir(fDir->path()).mkdir(QStringLiteral("destino")));
+    DescompactarArquivos(Pacote(Zlib(Inteiro(0))), Caminho(QStringLiteral("destino")));
+    QCOMPARE(QDir(Caminho(QStringLiteral("destino"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList());
+  }
+
+  void pacoteNomeInvalido_data()
+  {
+    QTest::addColumn<QByteArray>("nome");
+    QTest::newRow("parent") << QByteArray("..");
+    QTest::newRow("parent after folder") << QByteArray("sub\\..");
+    QTest::newRow("current") << QByteArray("sub/.");
+    QTest::newRow("empty") << QByteArray("");
+    QTest::newRow("folder only") << QByteArray("sub\\");
+  }
+  void pacoteNomeInvalido()
+  {
+    QFETCH(QByteArray, nome);
+    QVERIFY(QDir(fDir->path()).mkpath(QStringLiteral("destino/sub")));
+    const QString pacote = Pacote(Zlib(Conteudo({{"primeiro.dll", "1"}, {nome, "x"}, {"terceiro.dll", "3"}})));
+    QVERIFY_THROWS_EXCEPTION(EFileError, DescompactarArquivos(pacote, Caminho(QStringLiteral("destino/sub"))));
+    // The file before stays, nothing is written outside or after.
+    QCOMPARE(QDir(Caminho(QStringLiteral("destino/sub"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("primeiro.dll")});
+    QCOMPARE(QDir(Caminho(QStringLiteral("destino"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("sub")});
+    QCOMPARE(fEventos.last(), QStringLiteral("fechado"));
+  }
+
+  void pacoteTruncado_data()
+  {
+    QTest::addColumn<int>("corte");
+    QTest::addColumn<bool>("conteudoInteiro"); // cut the content before compression
+    QTest::addColumn<bool>("bNovo");           // b.dll arrived whole before the package ended
+    QTest::newRow("compressed stream cut") << 2 << false << false;
+    QTest::newRow("inside the second file") << 30 << true << false;
+    QTest::newRow("separator missing") << 1 << true << true;
+    QTest::newRow("count only") << 4 << true << false;
+  }
+  void pacoteTruncado()
+  {
+    QFETCH(int, corte);
+    QFETCH(bool, conteudoInteiro);
+    QFETCH(bool, bNovo);
+    QVERIFY(QDir(fDir->path()).mkdir(QStringLiteral("destino")));
+    Gravar(Caminho(QStringLiteral("destino/b.dll")), "b antigo");
+    const QByteArray conteudo = Conteudo({{"a.dll", "AAAA"}, {"b.dll", Binario(100000, 3)}});
+    const QByteArray zlib = Zlib(conteudo);
+    QByteArray pacote;
+    if (conteudoInteiro)
+      pacote = Zlib(corte == 4 ? conteudo.left(4) : conteudo.left(conteudo.size() - corte));
+    else
+      pacote = zlib.left(zlib.size() / corte);
+    QVERIFY_THROWS_EXCEPTION(EFileError, DescompactarArquivos(Pacote(pacote), Caminho(QStringLiteral("destino"))));
+    // A package cut inside a file never leaves half of it in place of the old one.
+    QCOMPARE(Ler(Caminho(QStringLiteral("destino/b.dll"))), bNovo ? Binario(100000, 3) : QByteArray("b antigo"));
+    QCOMPARE(fEventos.last(), QStringLiteral("fechado"));
+  }
+
+  void pacoteCorrompido()
+  {
+    QByteArray pacote = Zlib(Conteudo({{"a.dll", Binario(5000, 9)}}));
+    pacote[pacote.size() / 2] = static_cast<char>(pacote[pacote.size() / 2] ^ 0x55);
+    pacote[pacote.size() / 2 + 1] = static_cast<char>(pacote[pacote.size() / 2 + 1] ^ 0x55);
+    QVERIFY_THROWS_EXCEPTION(EFileError, DescompactarArquivos(Pacote(pacote), fDir->path()));
+    QVERIFY_THROWS_EXCEPTION(EFileError, DescompactarArquivos(Pacote("not zlib at all"), fDir->path()));
+    QVERIFY_THROWS_EXCEPTION(EFileError,
+                             DescompactarArquivos(Caminho(QStringLiteral("nao-existe.zlib")), fDir->path()));
+  }
+
+  void zipAceitoPeloUnzip()
+  {
+    const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+    if (unzip.isEmpty())
+      QSKIP("unzip is not installed (scripts/install-deps installs it): the ZIP is not checked");
+    Gravar(Caminho(QStringLiteral("dados/Empresa/Backup/banco.sql")), Binario(300000, 5));
+    Gravar(Caminho(QStringLiteral("dados/Empresa/Backup/notas ção.txt")), "nota");
+    QVERIFY(QDir(fDir->path()).mkpath(QStringLiteral("dados/Empresa/Backup/vazia")));
+    Gravar(Caminho(QStringLiteral("VRZM.cfg")), "[MYSQL]\r\n");
+    const QString zip = Caminho(QStringLiteral("saida.zip"));
+    Gravar(zip, "an older file that is replaced");
+    QVERIFY(CompactarArquivos({Caminho(QStringLiteral("VRZM.cfg")), Caminho(QStringLiteral("dados/Empresa/Backup")),
+                               Caminho(QStringLiteral("nao-existe"))},
+                              zip, 2));
+
+    QProcess teste;
+    teste.start(unzip, {QStringLiteral("-t"), zip});
+    QVERIFY(teste.waitForFinished(30000));
+    QVERIFY2(teste.exitCode() == 0, teste.readAll().constData());
+
+    QProcess lista;
+    lista.start(unzip, {QStringLiteral("-Z"), QStringLiteral("-v"), zip});
+    QVERIFY(lista.waitForFinished(30000));
+    const QString detalhes = QString::fromUtf8(lista.readAllStandardOutput());
+    QCOMPARE(detalhes.count(QStringLiteral("compression method:")), 3);
+    QCOMPARE(detalhes.count(QStringLiteral("compression method:                             deflated")), 3);
+
+    QProcess nomes;
+    nomes.start(unzip, {QStringLiteral("-Z1"), zip});
+    QVERIFY(nomes.waitForFinished(30000));
+    QStringList entradas = QString::fromUtf8(nomes.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    entradas.sort();
+    QCOMPARE(entradas, (QStringList{QStringLiteral("Empresa/Backup/banco.sql"),
+                                    QStringLiteral("Empresa/Backup/notas ção.txt"), QStringLiteral("VRZM.cfg")}));
+
+    QProcess conteudo;
+    conteudo.start(unzip, {QStringLiteral("-p"), zip, QStringLiteral("Empresa/Backup/banco.sql")});
+    QVERIFY(conteudo.waitForFinished(30000));
+    QCOMPARE(conteudo.readAllStandardOutput(), Binario(300000, 5));
+
+    // Level 0 keeps every folder of the path, without its root.
+    QVERIFY(CompactarArquivos({Caminho(QStringLiteral("dados/Empresa/Backup"))}, zip, 0));
+    nomes.start(unzip, {QStringLiteral("-Z1"), zip});
+    QVERIFY(nomes.waitForFinished(30000));
+    const QString esperado =
+        QString(QDir::cleanPath(Caminho(QStringLiteral("dados/Empresa/Backup/banco.sql")))).mid(1);
+    QVERIFY2(QString::fromUtf8(nomes.readAllStandardOutput()).split(u'\n').contains(esperado), qPrintable(esperado));
+  }
+
+  void zipNaoGravavel()
+  {
+    Gravar(Caminho(QStringLiteral("a.txt")), "a");
+    QVERIFY_THROWS_EXCEPTION(EFileError, CompactarArquivos({Caminho(QStringLiteral("a.txt"))},
+                                                           Caminho(QStringLiteral("nao/existe/x.zip")), 1));
+  }
+};
+VZ_TEST(TestArquivos)
+
+#include "tst_Arquivos.moc"

@@ -1,0 +1,143 @@
+#include "foundation/Configuracoes.h"
+#include "foundation/ConsultaSQL.h"
+#include "foundation/Dialogos.h"
+#include "foundation/Exceptions.h"
+#include "support/TestDb.h"
+#include "support/VzTest.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+class TestConfiguracoes : public QObject
+{
+  Q_OBJECT
+  vztest::TestDb fDb;
+
+  QStringList Linhas()
+  {
+    QStringList r;
+    QSqlQuery q(fDb.Conexao());
+    q.exec("SELECT grupo, chave, valor FROM configuracoes ORDER BY grupo, chave");
+    while (q.next())
+      r << q.value(0).toString() + u'|' + q.value(1).toString() + u'|' + q.value(2).toString();
+    return r;
+  }
+
+private slots:
+  void initTestCase()
+  {
+    VZ_SKIP_SEM_BANCO();
+    fDb.Criar();
+    QSqlQuery q(fDb.Conexao());
+    QVERIFY(q.exec("CREATE TABLE configuracoes (grupo VARCHAR(50) NOT NULL, chave VARCHAR(50) NOT NULL, "
+                   "valor VARCHAR(500) NOT NULL, PRIMARY KEY (grupo, chave)) DEFAULT CHARSET=utf8"));
+  }
+  void init()
+  {
+    QSqlQuery(fDb.Conexao()).exec("DELETE FROM configuracoes");
+    fDb.Conexao().commit();
+  }
+
+  void booleanoInsereDepoisAltera()
+  {
+    SetConfig("InfoGeral", "BloquearEstoqueNegativo", true, fDb.Conexao(), true);
+    QCOMPARE(Linhas(), QStringList{"INFOGERAL|BLOQUEARESTOQUENEGATIVO|True"});
+    fDb.Conexao().rollback(); // committed already: stays
+    SetConfig("InfoGeral", "BloquearEstoqueNegativo", false, fDb.Conexao(), false);
+    QCOMPARE(Linhas(), QStringList{"INFOGERAL|BLOQUEARESTOQUENEGATIVO|False"});
+    fDb.Conexao().rollback(); // not committed: undone
+    QCOMPARE(Linhas(), QStringList{"INFOGERAL|BLOQUEARESTOQUENEGATIVO|True"});
+  }
+
+  void chaveLongaEPadrao()
+  {
+    const QString longa = QStringLiteral("abcdefghij").repeated(6);
+    SetConfig("Grupo", longa, 7, fDb.Conexao(), false);
+    QCOMPARE(Linhas(), QStringList{"GRUPO|" + longa.left(50).toUpper() + "|7"});
+    QCOMPARE(GetConfig("grupo", longa.left(50) + "qualquer", QVariant(), fDb.Conexao()).toString(), QStringLiteral("7"));
+    const QVariant padrao = GetConfig("MYSQL", "QTDESERV", 1, fDb.Conexao());
+    QCOMPARE(padrao.typeId(), int(QMetaType::Int));
+    QCOMPARE(padrao.toInt(), 1);
+    SetConfig("MYSQL", "QTDESERV", 2, fDb.Conexao(), false);
+    QCOMPARE(GetConfig("MYSQL", "QTDESERV", 1, fDb.Conexao()), QVariant(QStringLiteral("2")));
+    // Only a to z change case; the text of an operator goes in as a value, never as SQL.
+    SetConfig("ação", "x' OR '1'='1", QStringLiteral("v"), fDb.Conexao(), false);
+    QCOMPARE(GetConfig("AçãO", "X' or '1'='1", QString(), fDb.Conexao()).toString(), QStringLiteral("v"));
+  }
+
+  void errosComEtiqueta()
+  {
+    QSqlDatabase fechada = AbrirConexao(fDb.Parametros());
+    fechada.close();
+    try {
+      GetConfig("a", "b", 1, fechada);
+      QFAIL("GetConfig on a closed connection");
+    } catch (const Exception &e) {
+      QVERIFY(e.Message().startsWith(QStringLiteral("Erro GetConfig.\r")));
+    }
+    try {
+      SetConfig("a", "b", 1, fechada, true);
+      QFAIL("SetConfig on a closed connection");
+    } catch (const Exception &e) {
+      QVERIFY(e.Message().startsWith(QStringLiteral("Erro SetConfig.\r")));
+    }
+    FecharConexao(fechada);
+  }
+
+  void linhasDaConsultaDeLista()
+  {
+    QStringList sql{"SELECT *", "FROM compras AS c", "", "", "WHERE i.idCompra= :idCompra", "", "/*ORDER BY nome*/",
+                    "ORDER BY data"};
+    QCOMPARE(NomeTabelaSQL(sql), QStringLiteral("compras"));
+    SQLAddWhere(sql, QStringLiteral("c.id = 1"));
+    QCOMPARE(sql.at(5), QStringLiteral("AND c.id = 1"));
+    sql[4].clear();
+    SQLAddWhere(sql, QStringLiteral("c.id = 2"));
+    QCOMPARE(sql.at(5), QStringLiteral("WHERE c.id = 2"));
+    SQLLimparFiltros(sql);
+    QCOMPARE(sql.mid(5), (QStringList{"", "ORDER BY nome", ""}));
+    QCOMPARE(NomeTabelaSQL({"select x", "FROM nat_op"}), QStringLiteral("nat_op"));
+  }
+
+  void literais()
+  {
+    QCOMPARE(DataHoraSQL(QDate(2024, 2, 29), QTime()), QStringLiteral("'2024-02-29'"));
+    QCOMPARE(DataHoraSQL(QDate(2024, 2, 29), QTime(13, 5, 9)), QStringLiteral("'2024-02-29 13:05:09'"));
+    QCOMPARE(LiteralSQL(QStringLiteral("a'b\\c")), QStringLiteral("'a''b\\\\c'"));
+    const QStringList lista = GetListaSQL(fDb.Conexao(), "SELECT 1 AS cod, 'Um' AS txt UNION SELECT 2, 'Dois'",
+                                          "txt", "Nenhum", "cod");
+    QCOMPARE(lista, (QStringList{"Nenhum", "[1] Um", "[2] Dois"}));
+  }
+
+  void erroDeGravacaoTraduzido()
+  {
+    QStringList mensagens;
+    struct Gravador : IDialogos
+    {
+      QStringList *m;
+      int Mensagem(const QString &t, const QString &, int, bool) override { *m << t; return IDOK; }
+      int MensagemTempo(const QString &, const QString &, int, const std::optional<QFont> &, int, bool) override { return IDOK; }
+      QString InputSenha(const QString &, const QString &, const QString &) override { return {}; }
+      int InputNumero(const QString &, const QString &, int p) override { return p; }
+      bool InputTexto(const QString &, const QString &, QString &) override { return false; }
+      QString AbrirArquivo(const QString &, const QString &, const QString &) override { return {}; }
+      QString SalvarArquivo(const QString &, const QString &, const QString &) override { return {}; }
+      void ExibirStatus(const QString &, const QString &) override {}
+      void FecharStatus() override {}
+      void ExibirProgresso(const QString &, const QString &, const QString &, int) override {}
+      void IncrementarProgresso(int) override {}
+      void FecharProgresso() override {}
+    };
+    auto g = std::make_unique<Gravador>();
+    g->m = &mensagens;
+    InstalarDialogos(std::move(g));
+    TratarErroGravacao(QStringLiteral("Duplicate entry '1' for key 'PRIMARY'"));
+    TratarErroGravacao(QStringLiteral("'31/02' IS NOT A VALID DATE here"));
+    InstalarDialogos(nullptr);
+    QCOMPARE(mensagens, (QStringList{"Já existe um registro com esse código.", "'31/02' não é uma data válida. here"}));
+    QVERIFY_THROWS_EXCEPTION(Exception, TratarErroGravacao(QStringLiteral("Lock wait timeout")));
+  }
+};
+
+VZ_TEST(TestConfiguracoes)
+#include "tst_Configuracoes.moc"

@@ -1,0 +1,201 @@
+#include "foundation/Clock.h"
+#include "foundation/Dialogos.h"
+#include "foundation/Exceptions.h"
+#include "foundation/LogErro.h"
+#include "support/VzTest.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct MensagemVista
+{
+  QString texto;
+  QString titulo;
+  int estilo;
+};
+
+// Records the messages instead of showing them.
+class DialogosGravados final : public IDialogos
+{
+public:
+  explicit DialogosGravados(QList<MensagemVista> &vistas) : fVistas(vistas) {}
+  int Mensagem(const QString &texto, const QString &titulo, int estilo, bool) override
+  {
+    fVistas.append({texto, titulo, estilo});
+    return IDOK;
+  }
+  int MensagemTempo(const QString &, const QString &, int, const std::optional<QFont> &, int, bool) override
+  {
+    return IDOK;
+  }
+  QString InputSenha(const QString &, const QString &, const QString &padrao) override { return padrao; }
+  int InputNumero(const QString &, const QString &, int padrao) override { return padrao; }
+  bool InputTexto(const QString &, const QString &, QString &) override { return false; }
+  QString AbrirArquivo(const QString &, const QString &, const QString &) override { return {}; }
+  QString SalvarArquivo(const QString &, const QString &, const QString &) override { return {}; }
+  void ExibirStatus(const QString &, const QString &) override {}
+  void FecharStatus() override {}
+  void ExibirProgresso(const QString &, const QString &, const QString &, int) override {}
+  void IncrementarProgresso(int) override {}
+  void FecharProgresso() override {}
+
+private:
+  QList<MensagemVista> &fVistas;
+};
+
+QByteArray LerArquivo(const QString &caminho)
+{
+  QFile f(caminho);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+const QDateTime kMomento(QDate(2021, 12, 1), QTime(14, 5, 9));
+constexpr int kLinhasPorProcesso = 300;
+
+} // namespace
+
+class TestLogErro : public QObject
+{
+  Q_OBJECT
+  QTemporaryDir fHome;
+  QList<MensagemVista> fVistas;
+  QString fTituloOriginal;
+
+  QString Arquivo(const QString &titulo, const QString &data) const
+  {
+    return fHome.path() + QStringLiteral("/Log/Erros") + titulo + u' ' + data + QStringLiteral(".txt");
+  }
+
+private slots:
+  void initTestCase()
+  {
+    QVERIFY(fHome.isValid());
+    fTituloOriginal = QCoreApplication::applicationName();
+  }
+  void init()
+  {
+    qputenv("VZ_HOME", fHome.path().toLocal8Bit());
+    QDir(fHome.path() + QStringLiteral("/Log")).removeRecursively();
+    fVistas.clear();
+    InstalarDialogos(std::make_unique<DialogosGravados>(fVistas));
+    QCoreApplication::setApplicationName(QStringLiteral("Vorda ZELM"));
+    vz::SetFixedNow(kMomento);
+  }
+  void cleanup()
+  {
+    InstalarDialogos(nullptr);
+    QCoreApplication::setApplicationName(fTituloOriginal);
+    vz::ClearFixedNow();
+    qunsetenv("VZ_HOME");
+  }
+
+  void linhaENomeDoArquivo()
+  {
+    GravarLogErro(QStringLiteral("TfrmX.BtnOkClick: Access violation"), true);
+    QCOMPARE(LerArquivo(Arquivo(QStringLiteral("Vorda ZELM"), QStringLiteral("2021_12_01"))),
+             QByteArray("14:05:09  TfrmX.BtnOkClick: Access violation\r\n"));
+    QCOMPARE(fVistas.size(), 1);
+    QCOMPARE(fVistas[0].texto, QStringLiteral("TfrmX.BtnOkClick: \nAccess violation"));
+    QCOMPARE(fVistas[0].titulo, QString());
+    QCOMPARE(fVistas[0].estilo, int(MB_ICONWARNING));
+  }
+
+  void segundaEntradaENovoDia()
+  {
+    GravarLogErro(QStringLiteral("primeira ação"), false);
+    vz::SetFixedNow(QDateTime(QDate(2021, 12, 1), QTime(23, 59, 59)));
+    GravarLogErro(QStringLiteral("segunda"), false);
+    vz::SetFixedNow(QDateTime(QDate(2021, 12, 2), QTime(0, 0, 1)));
+    GravarLogErro(QStringLiteral("depois da meia-noite"), false);
+    QCOMPARE(fVistas.size(), 0);
+    QCOMPARE(QString::fromUtf8(LerArquivo(Arquivo(QStringLiteral("Vorda ZELM"), QStringLiteral("2021_12_01")))),
+             QStringLiteral("14:05:09  primeira ação\r\n23:59:59  segunda\r\n"));
+    QCOMPARE(LerArquivo(Arquivo(QStringLiteral("Vorda ZELM"), QStringLiteral("2021_12_02"))),
+             QByteArray("00:00:01  depois da meia-noite\r\n"));
+  }
+
+  void falhaDeGravacaoAposAMensagem()
+  {
+    // "Log" taken by a file: the folder cannot be made.
+    QFile bloqueio(fHome.path() + QStringLiteral("/Log"));
+    QVERIFY(bloqueio.open(QIODevice::WriteOnly));
+    bloqueio.close();
+    QVERIFY_THROWS_EXCEPTION(EFileError, GravarLogErro(QStringLiteral("X.Y: falhou"), true));
+    QCOMPARE(fVistas.size(), 1);
+    // SalvarLog says nothing and still names the file.
+    QCOMPARE(SalvarLog(QStringLiteral("a.txt"), {QStringLiteral("x")}),
+             QString(fHome.path() + QStringLiteral("/Log/a.txt")));
+    QVERIFY(bloqueio.remove());
+  }
+
+  void salvarLogSubstituiOArquivo()
+  {
+    const QString caminho =
+        SalvarLog(QStringLiteral("PostError 2021_12_01.txt"), {QStringLiteral("um"), QStringLiteral("dois")});
+    QCOMPARE(caminho, QString(fHome.path() + QStringLiteral("/Log/PostError 2021_12_01.txt")));
+    QCOMPARE(LerArquivo(caminho), QByteArray("um\r\ndois\r\n"));
+    SalvarLog(QStringLiteral("PostError 2021_12_01.txt"), {QStringLiteral("três")});
+    QCOMPARE(QString::fromUtf8(LerArquivo(caminho)), QStringLiteral("três\r\n"));
+  }
+
+  // Two programs logging at the same moment: every line of both arrives whole.
+  void doisProcessosNaoPerdemLinhas()
+  {
+    QCoreApplication::setApplicationName(fTituloOriginal);
+    QList<QProcess *> processos;
+    for (const char *id : {"A", "B"}) {
+      auto *p = new QProcess(this);
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert(QStringLiteral("VZ_HOME"), fHome.path());
+      env.insert(QStringLiteral("VZ_LOG_ID"), QString::fromLatin1(id));
+      p->setProcessEnvironment(env);
+      p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+      p->start(QCoreApplication::applicationFilePath(),
+               {QStringLiteral("-vzclass"), QStringLiteral("GravadorLogErro")});
+      processos << p;
+    }
+    for (QProcess *p : processos) {
+      QVERIFY(p->waitForFinished(60000));
+      QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+      QCOMPARE(p->exitCode(), 0);
+    }
+    const QList<QByteArray> linhas = LerArquivo(Arquivo(fTituloOriginal, QStringLiteral("2021_12_01"))).split('\n');
+    QSet<QByteArray> esperadas;
+    const QByteArray recheio(120, 'x');
+    for (const char *id : {"A", "B"})
+      for (int i = 0; i < kLinhasPorProcesso; ++i)
+        esperadas << QByteArray("14:05:09  ") + id + ' ' + QByteArray::number(i) + ' ' + recheio + '\r';
+    QCOMPARE(linhas.size(), 2 * kLinhasPorProcesso + 1);
+    QCOMPARE(linhas.last(), QByteArray());
+    const QSet<QByteArray> vistas(linhas.begin(), linhas.end() - 1);
+    QCOMPARE(vistas, esperadas);
+  }
+};
+VZ_TEST(TestLogErro)
+
+// Run only as the second program of doisProcessosNaoPerdemLinhas (-vzclass GravadorLogErro).
+class GravadorLogErro : public QObject
+{
+  Q_OBJECT
+private slots:
+  void gravar()
+  {
+    const QByteArray id = qgetenv("VZ_LOG_ID");
+    if (id.isEmpty())
+      return;
+    vz::SetFixedNow(kMomento);
+    const QString recheio(120, u'x');
+    for (int i = 0; i < kLinhasPorProcesso; ++i)
+      GravarLogErro(QString(QString::fromLatin1(id) + u' ' + QString::number(i) + u' ' + recheio), false);
+  }
+};
+static const bool gravadorRegistrado =
+    ::vztest::Register("GravadorLogErro", []() -> QObject * { return new GravadorLogErro; });
+
+#include "tst_LogErro.moc"

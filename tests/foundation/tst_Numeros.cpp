@@ -1,0 +1,175 @@
+#include "foundation/Exceptions.h"
+#include "foundation/Numeros.h"
+#include "support/VzTest.h"
+
+#include <QTest>
+
+namespace {
+Currency C(const char *text) { return Currency::Parse(QString::fromLatin1(text)); }
+} // namespace
+
+class TestNumeros : public QObject
+{
+  Q_OBJECT
+private slots:
+  void porExtenso_data()
+  {
+    QTest::addColumn<bool>("moeda");
+    QTest::addColumn<Currency>("valor");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("thousands, units and cents") << true << C("1234.56")
+        << "Um Mil e Duzentos e Trinta e Quatro Reais e Cinquenta e Seis Centavos";
+    QTest::newRow("one cent") << true << C("0.01") << "Um Centavo";
+    QTest::newRow("zero cents") << true << C("2.00") << "Dois Reais e Zero Centavos";
+    QTest::newRow("nothing") << true << C("0") << "Zero Centavos";
+    QTest::newRow("hundred") << false << C("100") << "Cem";
+    QTest::newRow("hundred and ten") << false << C("110") << "Cento e Dez";
+    QTest::newRow("teens alone") << false << C("515") << "Quinhentos e Quinze";
+    QTest::newRow("tens and units") << false << C("99") << "Noventa e Nove";
+    QTest::newRow("one million") << false << C("1000000") << "Um Milhão";
+    QTest::newRow("two millions") << false << C("2000000") << "Dois Milhões";
+    QTest::newRow("millions and thousands") << false << C("3100000") << "Tres Milhões e Cem Mil";
+    // " e" before the units only when thousands exist.
+    QTest::newRow("millions and units") << false << C("1000001") << "Um Milhão Um";
+    QTest::newRow("flag ignores cents without it") << false << C("7.89") << "Sete";
+    QTest::newRow("cents rounded half up") << true << C("0.125") << "Treze Centavos";
+    QTest::newRow("largest") << true << C("999999999.99")
+        << "Novecentos e Noventa e Nove Milhões e Novecentos e Noventa e Nove Mil e Novecentos e "
+           "Noventa e Nove Reais e Noventa e Nove Centavos";
+    QTest::newRow("negative as its size") << true << C("-1.01") << "Um Reais e Um Centavo";
+  }
+  void porExtenso()
+  {
+    QFETCH(bool, moeda);
+    QFETCH(Currency, valor);
+    QFETCH(QString, esperado);
+    QCOMPARE(ValorPorExtenso(moeda, valor), esperado);
+  }
+
+  void porExtensoForaDoLimite()
+  {
+    QVERIFY_THROWS_EXCEPTION(EParamError, ValorPorExtenso(true, C("1000000000")));
+  }
+
+  void formatos_data()
+  {
+    QTest::addColumn<QString>("resultado");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("fixed") << FormatarValor(C("1234.5"), ffFixed, 2) << "1234,50";
+    QTest::newRow("number") << FormatarValor(C("1234567.891"), ffNumber, 2) << "1.234.567,89";
+    QTest::newRow("number tie away from zero") << FormatarValor(C("-2.345"), ffNumber, 2) << "-2,35";
+    QTest::newRow("number no decimals") << FormatarValor(C("999.5"), ffNumber, 0) << "1.000";
+    QTest::newRow("currency") << FormatarValor(C("-1234.5"), ffCurrency, 2) << "-R$ 1.234,50";
+    QTest::newRow("general") << FormatarValor(C("12.50"), ffGeneral, 2) << "12,5";
+    QTest::newRow("negative rounding to zero") << FormatarValor(C("-0.001"), ffFixed, 2) << "0,00";
+    QTest::newRow("texto") << ValorTexto(C("12.5")) << "12,5";
+    QTest::newRow("sql") << ValorSQL(C("12.5")) << "12.5";
+    QTest::newRow("sql negative") << ValorSQL(C("-1234.5678")) << "-1234.5678";
+    QTest::newRow("without punctuation") << ValorSemPontuacao(C("1234.5"), 2) << "123450";
+    QTest::newRow("without punctuation drops minus") << ValorSemPontuacao(C("-5"), 2) << "500";
+  }
+  void formatos()
+  {
+    QFETCH(QString, resultado);
+    QFETCH(QString, esperado);
+    QCOMPARE(resultado, esperado);
+  }
+
+  void leitura_data()
+  {
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<Currency>("valor");
+    QTest::newRow("thousands and comma") << "1.234,56" << C("1234.56");
+    QTest::newRow("comma") << "12,5" << C("12.5");
+    QTest::newRow("dot is a thousands separator") << "12.5" << C("125");
+    QTest::newRow("not a number") << "abc" << Currency();
+    QTest::newRow("two commas") << "1,2,3" << Currency();
+    QTest::newRow("negative") << " -0,75 " << C("-0.75");
+  }
+  void leitura()
+  {
+    QFETCH(QString, texto);
+    QFETCH(Currency, valor);
+    QCOMPARE(TextoParaValor(texto), valor);
+  }
+
+  void inteiros()
+  {
+    QCOMPARE(TextoParaInteiro(" 42 "), 42);
+    QCOMPARE(TextoParaInteiroDef("x1"), 0);
+    QCOMPARE(TextoParaInteiroDef("-7"), -7);
+    try {
+      TextoParaInteiro("12a");
+      QFAIL("no error");
+    } catch (const EConvertError &e) {
+      QCOMPARE(e.Message(), QStringLiteral("'12a' não é um valor inteiro válido."));
+    }
+  }
+
+  void modulo11_data()
+  {
+    QTest::addColumn<QString>("digitos");
+    QTest::addColumn<int>("pesoMaximo");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("single one") << "0000001" << 9 << "9";
+    // 5 x 2 + 7 x 3 = 31: 11 - 9 = 2.
+    QTest::newRow("growing weights") << "75" << 9 << "2";
+    // 5 x 2 + 7 x 2 = 24: 11 - 2 = 9.
+    QTest::newRow("weights restart") << "75" << 2 << "9";
+    // 1 x 2 + 3 x 3 = 11: digit 11.
+    QTest::newRow("multiple of eleven") << "0000031" << 9 << "X";
+    // 6 x 2 = 12: digit 10.
+    QTest::newRow("digit ten") << "0000006" << 9 << "X";
+  }
+  void modulo11()
+  {
+    QFETCH(QString, digitos);
+    QFETCH(int, pesoMaximo);
+    QFETCH(QString, esperado);
+    QCOMPARE(Modulo11(digitos, pesoMaximo, "X"), esperado);
+  }
+
+  void ean13_data()
+  {
+    QTest::addColumn<QString>("digitos");
+    QTest::addColumn<int>("digito");
+    QTest::newRow("book") << "978020137962" << 4;
+    QTest::newRow("brazil") << "789100031550" << 7;
+    QTest::newRow("zero check digit") << "000000000000" << 0;
+  }
+  void ean13()
+  {
+    QFETCH(QString, digitos);
+    QFETCH(int, digito);
+    QCOMPARE(DigitoEAN13(digitos), digito);
+  }
+
+  void tipoCobranca_data()
+  {
+    QTest::addColumn<QString>("banco");
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<int>("tipo");
+    QTest::newRow("001") << "001" << 0 << int(cobBancoDoBrasil);
+    QTest::newRow("004") << "4" << 0 << int(cobBancoDoNordeste);
+    QTest::newRow("033") << "033" << 0 << int(cobSantander);
+    QTest::newRow("104 sicob") << "104" << 0 << int(cobCaixaSicob);
+    QTest::newRow("104 sigcb") << "104" << 1 << int(cobCaixaEconomica);
+    QTest::newRow("104 other") << "104" << 2 << int(cobNenhum);
+    QTest::newRow("237") << "237" << 0 << int(cobBradesco);
+    QTest::newRow("341") << "341" << 0 << int(cobItau);
+    QTest::newRow("399") << "399" << 0 << int(cobHSBC);
+    QTest::newRow("748") << "748" << 0 << int(cobSicred);
+    QTest::newRow("other") << "756" << 0 << int(cobNenhum);
+    QTest::newRow("not a number") << "abc" << 0 << int(cobNenhum);
+  }
+  void tipoCobranca()
+  {
+    QFETCH(QString, banco);
+    QFETCH(int, layout);
+    QFETCH(int, tipo);
+    QCOMPARE(int(GetTipoCobranca(banco, layout)), tipo);
+  }
+};
+VZ_TEST(TestNumeros)
+
+#include "tst_Numeros.moc"

@@ -1,0 +1,125 @@
+#include "foundation/Exceptions.h"
+#include "platform/db/Conexao.h"
+#include "platform/db/Transacao.h"
+#include "support/TestDb.h"
+#include "support/VzTest.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+QString Texto(QSqlDatabase &db, const QString &sql)
+{
+  QSqlQuery q(db);
+  if (!q.exec(sql) || !q.next())
+    return QStringLiteral("<erro>");
+  return q.value(0).toString();
+}
+
+} // namespace
+
+class TestConexao : public QObject
+{
+  Q_OBJECT
+  vztest::TestDb fDb;
+  QSqlDatabase fOutra;
+
+  // What another session sees (its own snapshot ended first: autocommit is off there too).
+  int Linhas()
+  {
+    fOutra.rollback();
+    return Texto(fOutra, QStringLiteral("SELECT COUNT(*) FROM t")).toInt();
+  }
+
+private slots:
+  void initTestCase()
+  {
+    VZ_SKIP_SEM_BANCO();
+    fDb.Criar();
+    QSqlQuery q(fDb.Conexao());
+    QVERIFY(q.exec("CREATE TABLE t (id INT PRIMARY KEY) ENGINE=InnoDB"));
+    fOutra = AbrirConexao(fDb.Parametros());
+  }
+  void cleanupTestCase()
+  {
+    if (fOutra.isValid())
+      FecharConexao(fOutra);
+  }
+  void init()
+  {
+    QSqlQuery q(fDb.Conexao());
+    q.exec("DELETE FROM t");
+    fDb.Conexao().commit();
+    fOutra.rollback();
+  }
+
+  void estadoDaSessaoTambemAoReconectar()
+  {
+    QSqlDatabase &db = fDb.Conexao();
+    for (int vez = 0; vez < 2; ++vez) {
+      QCOMPARE(Texto(db, "SELECT @@SESSION.autocommit"), QStringLiteral("0"));
+      QCOMPARE(Texto(db, "SELECT @@SESSION.sql_mode"), QStringLiteral("NO_ENGINE_SUBSTITUTION"));
+      QCOMPARE(Texto(db, "SELECT @@SESSION.character_set_client"), QStringLiteral("utf8mb3"));
+      // Backslash escapes and double-quoted strings work as the system's SQL expects.
+      QCOMPARE(Texto(db, "SELECT CONCAT(\"a\", 'b\\\\c')"), QStringLiteral("ab\\c"));
+      Reconectar(db);
+    }
+    TParametrosConexao p = fDb.Parametros();
+    p.ChaveZero = true;
+    QSqlDatabase zero = AbrirConexao(p);
+    Reconectar(zero);
+    QCOMPARE(Texto(zero, "SELECT @@SESSION.sql_mode"), QStringLiteral("NO_AUTO_VALUE_ON_ZERO,NO_ENGINE_SUBSTITUTION"));
+    FecharConexao(zero);
+  }
+
+  void guardaConfirmaOuDesfaz()
+  {
+    QSqlDatabase &db = fDb.Conexao();
+    {
+      TTransacao tr(db);
+      QSqlQuery(db).exec("INSERT INTO t VALUES (1)");
+      QCOMPARE(Linhas(), 0);
+      tr.commit();
+    }
+    QCOMPARE(Linhas(), 1);
+    {
+      TTransacao tr(db);
+      QSqlQuery(db).exec("INSERT INTO t VALUES (2)");
+    }
+    db.commit();
+    QCOMPARE(Linhas(), 1);
+  }
+
+  void guardaInternaJuntaSeAExterna()
+  {
+    QSqlDatabase &db = fDb.Conexao();
+    {
+      TTransacao externa(db);
+      QSqlQuery(db).exec("INSERT INTO t VALUES (1)");
+      {
+        TTransacao interna(db);
+        QVERIFY(interna.Aninhada());
+        QSqlQuery(db).exec("INSERT INTO t VALUES (2)");
+        interna.commit();
+      }
+      QCOMPARE(Linhas(), 0);
+      externa.commit();
+    }
+    QCOMPARE(Linhas(), 2);
+
+    // An inner unit left without commit undoes the whole unit; the outer commit refuses.
+    {
+      TTransacao externa(db);
+      QSqlQuery(db).exec("INSERT INTO t VALUES (3)");
+      { TTransacao interna(db); }
+      QSqlQuery(db).exec("INSERT INTO t VALUES (4)");
+      QVERIFY_THROWS_EXCEPTION(EDatabaseError, externa.commit());
+    }
+    db.commit();
+    QCOMPARE(Linhas(), 2);
+  }
+};
+
+VZ_TEST(TestConexao)
+#include "tst_Conexao.moc"

@@ -1,0 +1,178 @@
+#include "ApoioSchema.h"
+#include "foundation/Configuracoes.h"
+#include "foundation/ConsultaSQL.h"
+#include "foundation/Exceptions.h"
+#include "schema/DB.h"
+#include "support/VzTest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QTest>
+
+namespace {
+
+QMap<QString, QString> CreateTables(QSqlDatabase &db)
+{
+  QMap<QString, QString> r;
+  QSqlQuery tabelas(db);
+  tabelas.exec(QStringLiteral("SHOW TABLES"));
+  while (tabelas.next()) {
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("SHOW CREATE TABLE `") + tabelas.value(0).toString() + u'`');
+    q.next();
+    r.insert(tabelas.value(0).toString(), q.value(1).toString());
+  }
+  return r;
+}
+
+} // namespace
+
+class TestConstrucaoSchema : public QObject
+{
+  Q_OBJECT
+  QTemporaryDir fHome;
+  QStringList fStatus, fMensagens;
+  vztest::TestDb fDb;
+
+private slots:
+  void initTestCase()
+  {
+    VZ_SKIP_SEM_BANCO();
+    qputenv("VZ_HOME", fHome.path().toUtf8());
+    InstalarDialogos(std::make_unique<DialogosGravados>(&fStatus, &fMensagens));
+    fDb.Apagar();
+  }
+  void cleanupTestCase() { InstalarDialogos(nullptr); }
+
+  void construcaoNovaEDepoisNada()
+  {
+    ConstruirSchema(fDb.Nome(), false);
+    QVERIFY(fStatus.contains(QStringLiteral("Criando Banco de dados: ") + fDb.Nome()));
+    QSqlDatabase db = AbrirConexao(fDb.Parametros());
+    const QStringList esperadas{"acesso_logados", "acesso_menu", "acesso_menuex", "acesso_operadores", "block",
+                                "cd_relatorios",  "config_form", "configuracoes", "logs", "mensagens", "sql_sync"};
+    const auto antes = CreateTables(db);
+    QCOMPARE(antes.keys(), esperadas);
+
+    QCOMPARE(GetConfig("MYSQL", "VERSAO_GETID", QString(), db).toString(), QStringLiteral("3"));
+    QCOMPARE(Valor(db, "SELECT COUNT(*) FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = DATABASE() "
+                       "AND ROUTINE_NAME = 'getId'").toInt(), 1);
+    QCOMPARE(GetConfig("MYSQL", "VERSAO_BD", QString(), db).toInt(), TDefVRZM::VersaoBDPrograma());
+    QCOMPARE(TDefVRZM::VersaoBDPrograma(), 2 + 4 + 3 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 3);
+    QCOMPARE(GetConfig("MYSQL", "VERSAO_BD_CD_RELATORIOS", QString(), db).toString(), QStringLiteral("3"));
+    QCOMPARE(Valor(db, "SELECT COUNT(*) FROM configuracoes WHERE chave LIKE 'VERSAO\\_BD\\_%'").toInt(), 11);
+    // The default rows, upper-cased, values as written (single backslashes, accents kept).
+    QCOMPARE(Valor(db, "SELECT COUNT(*) FROM configuracoes WHERE grupo <> 'MYSQL'").toInt(), 39);
+    QCOMPARE(GetConfig("Vendas", "ClienteVendaBalcaoPadrao", QString(), db).toString(),
+             QStringLiteral("[0] CLIENTE VENDA BALCÃO"));
+    QCOMPARE(GetConfig("INFOGERAL", "CodContaCaixaFrete", QString(), db).toString(), QStringLiteral("2.19.04"));
+    QCOMPARE(GetConfig("INFOGERAL", "TipoBalanca", QStringLiteral("x"), db).toString(), QString());
+    QCOMPARE(GetConfig("SAT", "Sat_ArqLog", QString(), db).toString(), QString(fHome.path() + QStringLiteral("/Log/")));
+    QCOMPARE(Valor(db, "SELECT @exec_trigger IS NULL").toInt(), 1);
+    QCOMPARE(Valor(db, "SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE()").toInt(), 0);
+
+    // A settings value changed by the screens is not overwritten by the next build.
+    SetConfig("VRZM", "QtdeViasCozinha", 2, db, true);
+    FecharConexao(db);
+
+    fStatus.clear();
+    ConstruirSchema(fDb.Nome(), false);
+    QCOMPARE(fStatus, QStringList{QStringLiteral("Manutenção extra 1 de 1(VERIFICANDO VERSAO DO BANCO)")});
+    db = AbrirConexao(fDb.Parametros());
+    QCOMPARE(CreateTables(db), antes);
+    QCOMPARE(GetConfig("VRZM", "QtdeViasCozinha", QString(), db).toString(), QStringLiteral("2"));
+    FecharConexao(db);
+  }
+
+  void versaoAlteradaLimpaTabelaEBanco()
+  {
+    QSqlDatabase db = AbrirConexao(fDb.Parametros());
+    QSqlQuery q(db);
+    QVERIFY(q.exec("CREATE TABLE sobra (id INT PRIMARY KEY)"));
+    QVERIFY(q.exec("CREATE VIEW view_produtos AS SELECT 1 AS um"));
+    QVERIFY(q.exec("ALTER TABLE logs ADD COLUMN antiga INT"));
+    QVERIFY(q.exec("ALTER TABLE mensagens ADD COLUMN antiga INT"));
+    QVERIFY(q.exec("UPDATE configuracoes SET valor = '0' WHERE chave IN ('VERSAO_BD', 'VERSAO_BD_LOGS')"));
+    QVERIFY(q.exec("UPDATE configuracoes SET valor = '' WHERE chave = 'VERSAO_GETID'"));
+    db.commit();
+    FecharConexao(db);
+
+    ConstruirSchema(fDb.Nome(), false);
+    db = AbrirConexao(fDb.Parametros());
+    QCOMPARE(Valor(db, "SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
+                       "AND TABLE_NAME IN ('sobra', 'view_produtos')").toInt(), 0);
+    // Only the table whose version record differed loses its undefined column.
+    QCOMPARE(Valor(db, "SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                       "AND COLUMN_NAME = 'antiga'").toInt(), 1);
+    QCOMPARE(GetConfig("MYSQL", "VERSAO_BD_LOGS", QString(), db).toString(), QStringLiteral("1"));
+    QCOMPARE(GetConfig("MYSQL", "VERSAO_BD", QString(), db).toInt(), TDefVRZM::VersaoBDPrograma());
+    QCOMPARE(GetConfig("MYSQL", "VERSAO_GETID", QString(), db).toString(), QStringLiteral("3"));
+    QCOMPARE(GetId(db, QStringLiteral("config_form")), qint64(1));
+    FecharConexao(db);
+  }
+
+  void extraQueFalhaGuardaOComando()
+  {
+    TDB db;
+    db.SetNome(fDb.Nome());
+    const TParametrosConexao p = fDb.Parametros();
+    db.SetHost(p.Host);
+    db.SetPorta(p.Porta);
+    db.SetUsuario(p.Usuario);
+    db.SetSenha(p.Senha);
+    auto t = std::make_unique<TTabela>(1);
+    t->SetNome(QStringLiteral("logs"));
+    auto e = std::make_unique<TExtras>(false);
+    e->SetNome(QStringLiteral("teste"));
+    e->SetOrdemExecucao(oeDepoisDasTabelas);
+    e->SQLConsulta() << QStringLiteral("SELECT 1 AS pronto");
+    e->SetCampoRetConsulta(QStringLiteral("PRONTO"));
+    e->SetIgualdade(QStringLiteral("1"));
+    // Tolerated: a column that exists, a column already gone; then a real failure.
+    *e->AddSQLExecucao() << QStringLiteral("ALTER TABLE `:schema`.logs ADD COLUMN MSG INT");
+    *e->AddSQLExecucao() << QStringLiteral("ALTER TABLE `:schema`.logs DROP COLUMN nao_existe");
+    *e->AddSQLExecucao() << QStringLiteral("INSERT INTO `:schema`.nao_existe VALUES (1)");
+    t->AddExtras(std::move(e));
+    db.AddTabela(std::move(t), 0, nullptr, tsTodos);
+    try {
+      db.CriarDB();
+      QFAIL("the build should have failed");
+    } catch (const Exception &erro) {
+      QVERIFY2(erro.Message().startsWith(QStringLiteral("TDB.CriarDB:\rTMysql.ExecutaExtras:\r")),
+               qPrintable(erro.Message()));
+      QVERIFY(erro.Message().contains(QStringLiteral("nao_existe")));
+    }
+    QFile log(fHome.path() + QStringLiteral("/Log/SQL_ExecutaExtras.txt"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(log.readAll()), QStringLiteral("INSERT INTO `") + fDb.Nome() + "`.nao_existe VALUES (1)");
+  }
+
+  void checagemExataECampoAusente()
+  {
+    TDB db;
+    db.SetNome(fDb.Nome());
+    const TParametrosConexao p = fDb.Parametros();
+    db.SetHost(p.Host);
+    db.SetPorta(p.Porta);
+    db.SetUsuario(p.Usuario);
+    db.SetSenha(p.Senha);
+    auto e = std::make_unique<TExtras>(false);
+    e->SQLConsulta() << QStringLiteral("SELECT '1' AS v");
+    e->SetCampoRetConsulta(QStringLiteral("v"));
+    e->SetIgualdade(QStringLiteral("1 "));
+    *e->AddSQLExecucao() << QStringLiteral("THIS IS NOT SQL");
+    db.AddExtras(std::move(e));
+    db.CriarDB(); // "1" is not "1 ": nothing runs
+
+    e = std::make_unique<TExtras>(false);
+    e->SQLConsulta() << QStringLiteral("SELECT 1 AS v");
+    e->SetCampoRetConsulta(QStringLiteral("outro"));
+    db.AddExtras(std::move(e));
+    QVERIFY_THROWS_EXCEPTION(Exception, db.CriarDB());
+  }
+};
+
+VZ_TEST(TestConstrucaoSchema)
+#include "tst_ConstrucaoSchema.moc"

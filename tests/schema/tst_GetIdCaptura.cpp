@@ -1,0 +1,172 @@
+#include "ApoioSchema.h"
+#include "foundation/Configuracoes.h"
+#include "foundation/ConsultaSQL.h"
+#include "support/VzTest.h"
+
+#include <QSqlError>
+#include <QTest>
+
+// getId over the key space of several servers.
+class TestGetId : public QObject
+{
+  Q_OBJECT
+  QTemporaryDir fHome;
+  vztest::TestDb fDb;
+  QSqlDatabase fCon;
+
+private slots:
+  void initTestCase()
+  {
+    VZ_SKIP_SEM_BANCO();
+    qputenv("VZ_HOME", fHome.path().toUtf8());
+    fDb.Apagar();
+    ConstruirSchema(fDb.Nome(), false);
+    fCon = AbrirConexao(fDb.Parametros());
+  }
+  void cleanupTestCase()
+  {
+    if (fCon.isValid())
+      FecharConexao(fCon);
+  }
+
+  void passoDoServidor_data()
+  {
+    QTest::addColumn<QString>("qtdeServ");
+    QTest::addColumn<QString>("idServ");
+    QTest::addColumn<int>("proximo");
+    QTest::addColumn<qint64>("esperado");
+    QTest::newRow("3 servers, server 2, next 10") << "3" << "2" << 10 << qint64(11);
+    QTest::newRow("3 servers, server 2, next 11") << "3" << "2" << 11 << qint64(11);
+    QTest::newRow("3 servers, server 1, next 12") << "3" << "1" << 12 << qint64(13);
+    QTest::newRow("one server") << "1" << "2" << 10 << qint64(10);
+    QTest::newRow("no rows") << QString() << QString() << 10 << qint64(10);
+  }
+  void passoDoServidor()
+  {
+    QFETCH(QString, qtdeServ);
+    QFETCH(QString, idServ);
+    QFETCH(int, proximo);
+    QFETCH(qint64, esperado);
+    QSqlQuery q(fCon);
+    QVERIFY(q.exec("DELETE FROM configuracoes WHERE grupo = 'MYSQL' AND chave IN ('QTDESERV', 'IDSERV')"));
+    if (!qtdeServ.isEmpty()) {
+      SetConfig("MYSQL", "QTDESERV", qtdeServ, fCon, false);
+      SetConfig("MYSQL", "IDSERV", idServ, fCon, false);
+    }
+    QVERIFY(q.exec("DELETE FROM config_form"));
+    QVERIFY(q.exec(QStringLiteral("ALTER TABLE config_form AUTO_INCREMENT = %1").arg(proximo)));
+    QCOMPARE(GetId(fCon, QStringLiteral("config_form")), esperado);
+    fCon.commit();
+  }
+};
+
+// The capture triggers and their JSON text in sql_sync.
+class TestCaptura : public QObject
+{
+  Q_OBJECT
+  QTemporaryDir fHome;
+  vztest::TestDb fDb;
+  QSqlDatabase fCon;
+
+  QStringList Capturado()
+  {
+    QStringList r;
+    QSqlQuery q(fCon);
+    q.exec("SELECT ordem, tabela, transacao, versao, `sql` FROM sql_sync WHERE transacao < 4 ORDER BY idSqlSync");
+    while (q.next())
+      r << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                       q.value(4).toString()}.join(u'|');
+    return r;
+  }
+
+private slots:
+  void initTestCase()
+  {
+    VZ_SKIP_SEM_BANCO();
+    qputenv("VZ_HOME", fHome.path().toUtf8());
+    fDb.Apagar();
+    ConstruirSchema(fDb.Nome(), true);
+    fCon = AbrirConexao(fDb.Parametros());
+  }
+  void cleanupTestCase()
+  {
+    if (fCon.isValid())
+      FecharConexao(fCon);
+  }
+  void init()
+  {
+    QSqlQuery q(fCon);
+    QVERIFY(q.exec("SET @exec_trigger = NULL"));
+    QVERIFY(q.exec("DELETE FROM sql_sync"));
+    fCon.commit();
+  }
+
+  void gatilhosSoDasTabelasComPrioridade()
+  {
+    QSqlQuery q(fCon);
+    q.exec("SELECT EVENT_OBJECT_TABLE, COUNT(*) FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE() "
+           "GROUP BY EVENT_OBJECT_TABLE ORDER BY 1");
+    QStringList r;
+    while (q.next())
+      r << q.value(0).toString() + u'=' + q.value(1).toString();
+    QCOMPARE(r, (QStringList{"acesso_operadores=3", "cd_relatorios=3", "configuracoes=3"}));
+  }
+
+  void insercaoAlteracaoRemocao()
+  {
+    const QString versao = GetConfig("MYSQL", "VERSAO_BD", QString(), fCon).toString();
+    QSqlQuery q(fCon);
+    q.prepare("INSERT INTO acesso_operadores (idOperador, nomeExibicao, login, userExpired) VALUES (5, ?, ?, 0)");
+    q.addBindValue(QStringLiteral("a\"b\\c\r\nd"));
+    q.addBindValue(QStringLiteral("p\nq"));
+    QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    QVERIFY(q.exec("UPDATE acesso_operadores SET login = 'y' WHERE idOperador = 5"));
+    QVERIFY(q.exec("DELETE FROM acesso_operadores WHERE idOperador = 5"));
+    QVERIFY(q.exec("INSERT INTO cd_relatorios (idRelatorios, cubo) VALUES (7, 'c')"));
+
+    const QString resto = QStringLiteral(
+        "\"senha\" : null,\"dataExpiracao\" : null,\"userExpired\" : 0,\"userDaySun\" : null,\"email\" : null,"
+        "\"operadorMaster\" : null,\"tipo\" : null,\"idGrupoOperadores\" : null,\"keyUsers\" : null,\"status\" : null");
+    const QStringList esperado{
+      "1|acesso_operadores|0|" + versao + "|{\"idOperador\" : 5,\"nomeExibicao\" : \"a\\\"b\\\\c\\nd\","
+                                          "\"login\" : \"p\\nq\"," + resto + "}",
+      "1|acesso_operadores|1|" + versao + "|{\"idOperador\" : 5,\"nomeExibicao\" : \"a\\\"b\\\\c\\nd\","
+                                          "\"login\" : \"y\"," + resto + ",\"idOperador_OLD\" : 5}",
+      "1|acesso_operadores|2|" + versao + "|{\"idOperador\" : 5}",
+      "1|cd_relatorios|0|" + versao + "|{\"idRelatorios\" : \"7\",\"cubo\" : \"c\",\"nome\" : null,\"sql\" : null,"
+                                      "\"filtros\" : null,\"config\" : null}",
+    };
+    QCOMPARE(Capturado(), esperado);
+    fCon.rollback();
+  }
+
+  void desligadoNaoCaptura()
+  {
+    QSqlQuery q(fCon);
+    QVERIFY(q.exec("SET @exec_trigger = 0"));
+    QVERIFY(q.exec("INSERT INTO acesso_operadores (idOperador, login) VALUES (6, 'z')"));
+    QVERIFY(q.exec("UPDATE acesso_operadores SET login = 'w' WHERE idOperador = 6"));
+    QVERIFY(q.exec("DELETE FROM acesso_operadores WHERE idOperador = 6"));
+    QCOMPARE(Capturado(), QStringList());
+    fCon.rollback();
+  }
+
+  void comandosDoSchemaRegistrados()
+  {
+    // A rebuild with a table whose version record differs logs its schema statements (kind 4)
+    // without the database name and without the capture switch.
+    QSqlQuery q(fCon);
+    QVERIFY(q.exec("ALTER TABLE logs ADD COLUMN antiga INT"));
+    QVERIFY(q.exec("UPDATE configuracoes SET valor = '0' WHERE chave = 'VERSAO_BD_LOGS'"));
+    fCon.commit();
+    ConstruirSchema(fDb.Nome(), true);
+    const QString sql = Valor(fCon, "SELECT GROUP_CONCAT(`sql` ORDER BY idSqlSync SEPARATOR '|') FROM sql_sync "
+                                    "WHERE transacao = 4 AND ordem = 0 AND tabela = DATABASE()").toString();
+    QCOMPARE(sql, QStringLiteral("ALTER TABLE `logs` DROP COLUMN `antiga`|INSERT INTO `configuracoes` (grupo, chave, "
+                                 "valor) VALUES (\"MYSQL\", 'VERSAO_BD_LOGS', '1') ON DUPLICATE KEY UPDATE valor = '1'"));
+  }
+};
+
+VZ_TEST(TestGetId)
+VZ_TEST(TestCaptura)
+#include "tst_GetIdCaptura.moc"

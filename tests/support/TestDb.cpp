@@ -1,0 +1,62 @@
+#include "support/TestDb.h"
+
+#include "foundation/Exceptions.h"
+#include "support/VzTest.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace vztest {
+
+TestDb::~TestDb()
+{
+  if (fConexao.isValid())
+    FecharConexao(fConexao);
+}
+
+bool TestDb::Disponivel() { return !qEnvironmentVariableIsEmpty("VZ_TEST_DB_PORT"); }
+
+QString TestDb::NomeDoBanco() { return QStringLiteral("vzt_") + CurrentClass().toLower(); }
+
+TParametrosConexao TestDb::Parametros(const QString &banco)
+{
+  TParametrosConexao p;
+  p.Host = qEnvironmentVariable("VZ_TEST_DB_HOST", QStringLiteral("127.0.0.1"));
+  p.Porta = qEnvironmentVariableIntValue("VZ_TEST_DB_PORT");
+  p.Usuario = qEnvironmentVariable("VZ_TEST_DB_USER");
+  p.Senha = qEnvironmentVariable("VZ_TEST_DB_PASSWORD");
+  p.Banco = banco;
+  return p;
+}
+
+void TestDb::ExecAdmin(const QString &sql)
+{
+  QSqlDatabase db = AbrirConexao(Parametros(QString()));
+  QString erro;
+  {
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+      erro = q.lastError().text();
+  }
+  FecharConexao(db);
+  if (!erro.isEmpty())
+    throw EDatabaseError(erro);
+}
+
+void TestDb::Apagar()
+{
+  if (fConexao.isValid())
+    FecharConexao(fConexao);
+  if (fNome.isEmpty())
+    fNome = NomeDoBanco();
+  ExecAdmin(QStringLiteral("DROP DATABASE IF EXISTS `") + fNome + u'`');
+}
+
+void TestDb::Criar()
+{
+  Apagar();
+  ExecAdmin(QStringLiteral("CREATE DATABASE `") + fNome + QStringLiteral("` DEFAULT CHARACTER SET utf8"));
+  fConexao = AbrirConexao(Parametros(fNome));
+}
+
+} // namespace vztest

@@ -1,0 +1,48 @@
+#pragma once
+// The database fixture: each test class works in its own database on the private test server that
+// scripts/test starts (VZ_TEST_DB_HOST/PORT/USER/PASSWORD), so `ctest -j` is safe. No test reaches
+// any other server: without VZ_TEST_DB_PORT the database tests skip.
+#include "platform/db/Conexao.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace vztest {
+
+class TestDb
+{
+public:
+  TestDb() = default;
+  ~TestDb();
+  TestDb(const TestDb &) = delete;
+  TestDb &operator=(const TestDb &) = delete;
+
+  static bool Disponivel();
+  // The database name of the running test class: "vzt_" and the class name in lower case.
+  static QString NomeDoBanco();
+  // Parameters of the test server, on the given database (empty: none selected).
+  static TParametrosConexao Parametros(const QString &banco);
+
+  // Drops and creates the class's database and opens the connection on it.
+  void Criar();
+  // Drops the class's database (the connection is closed first).
+  void Apagar();
+  const QString &Nome() const { return fNome; }
+  QSqlDatabase &Conexao() { return fConexao; }
+  TParametrosConexao Parametros() const { return Parametros(fNome); }
+  // Runs one statement on a fresh connection without database; raises on failure.
+  static void ExecAdmin(const QString &sql);
+
+private:
+  QString fNome;
+  QSqlDatabase fConexao;
+};
+
+} // namespace vztest
+
+// First line of a database test's initTestCase (or of any test using the server).
+#define VZ_SKIP_SEM_BANCO()                                                                        \
+  do {                                                                                             \
+    if (!::vztest::TestDb::Disponivel())                                                           \
+      QSKIP("Sem servidor de teste: VZ_TEST_DB_PORT não definido (rode scripts/test).");         \
+  } while (0)
