@@ -187,8 +187,8 @@ def parse_unit_line(t, line):
     if m:
         t.ext_first_column = int(m.group(1))
         t.ext_last_column = int(m.group(2))
-    for part in re.findall(r"the (?:index|indexes|foreign key) ((?:`\w+`(?:, | and )?)+)", rest):
-        t.ext_names.update(re.findall(r"`(\w+)`", part))
+    for names in re.findall(r"the (?:index|indexes|foreign key) ((?:`\w+`(?:, | and )?)+)", rest):
+        t.ext_names.update(re.findall(r"`(\w+)`", names))
     m = re.search(r"changes the type of `(\w+)` from (tp\w+) to (tp\w+)", rest)
     if m:
         t.ext_type_change = (m.group(1), m.group(2), m.group(3))
@@ -338,7 +338,7 @@ def takes_flag(t, registry_row):
 
 def header_comment(t):
     s = t.summary
-    s = re.sub(r"\s*\((?:[^()]*\bParts?\b[^()]*)\)", "", s)
+    s = re.sub(r"\s*\([^()]*\d+\.\d{3}[^()]*\)", "", s)  # drop cross-references
     s = s.replace("`", "")
     first = re.split(r"(?<=[.;:])\s", s, maxsplit=1)[0]
     return first.rstrip(".;:") + "."
