@@ -1,5 +1,7 @@
 #include "foundation/Configuracoes.h"
 
+#include "platform/db/EventosConexao.h"
+
 #include "foundation/Exceptions.h"
 
 #include <QSqlError>
@@ -63,10 +65,12 @@ void SetConfig(const QString &grupo, const QString &chave, const QVariant &valor
     q.addBindValue(NormalizarGrupoConfig(grupo));
     q.addBindValue(NormalizarChaveConfig(chave));
     q.addBindValue(TextoConfig(valor));
-    if (!q.exec())
+    if (!q.exec()) {
+      VerificarConexaoPerdida(db, q.lastError());
       throw EDatabaseError(q.lastError().text());
-    if (commit && !db.commit())
-      throw EDatabaseError(db.lastError().text());
+    }
+    if (commit)
+      Confirmar(db);
   } catch (const std::exception &e) {
     throw Exception(QStringLiteral("Erro SetConfig.\r") + ExceptionMessage(e));
   }

@@ -3,16 +3,19 @@
 #include "foundation/Dialogos.h"
 #include "foundation/Exceptions.h"
 #include "platform/db/Conexao.h"
+#include "platform/db/EventosConexao.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
 
 namespace {
 
-void Executar(QSqlQuery &q, const QString &sql)
+void Executar(QSqlDatabase &db, QSqlQuery &q, const QString &sql)
 {
-  if (!q.exec(sql))
+  if (!q.exec(sql)) {
+    VerificarConexaoPerdida(db, q.lastError());
     throw EDatabaseError(q.lastError().text());
+  }
 }
 
 } // namespace
@@ -26,10 +29,10 @@ bool ExecutarSQL(const QSqlDatabase &conexao, const QString &sql, bool commit)
   try {
     {
       QSqlQuery q(db);
-      Executar(q, sql);
+      Executar(db, q, sql);
     }
-    if (commit && !db.commit())
-      throw EDatabaseError(db.lastError().text());
+    if (commit)
+      Confirmar(db);
   } catch (...) {
     if (estavaFechada)
       db.close();
@@ -42,9 +45,10 @@ bool ExecutarSQL(const QSqlDatabase &conexao, const QString &sql, bool commit)
 
 std::unique_ptr<QSqlQuery> CriarQuery(const QSqlDatabase &conexao, const QString &sql, bool abrir)
 {
-  auto q = std::make_unique<QSqlQuery>(conexao);
+  QSqlDatabase db = conexao;
+  auto q = std::make_unique<QSqlQuery>(db);
   if (abrir)
-    Executar(*q, sql);
+    Executar(db, *q, sql);
   else
     q->prepare(sql);
   return q;
@@ -52,8 +56,9 @@ std::unique_ptr<QSqlQuery> CriarQuery(const QSqlDatabase &conexao, const QString
 
 QString GetUUID(const QSqlDatabase &conexao)
 {
-  QSqlQuery q(conexao);
-  Executar(q, QStringLiteral("SELECT UUID() AS uuid"));
+  QSqlDatabase db = conexao;
+  QSqlQuery q(db);
+  Executar(db, q, QStringLiteral("SELECT UUID() AS uuid"));
   q.next();
   return q.value(QStringLiteral("uuid")).toString();
 }
@@ -85,8 +90,9 @@ QStringList GetListaSQL(const QSqlDatabase &conexao, const QString &sql, const Q
   QStringList lista;
   if (!primeiro.isEmpty())
     lista << primeiro;
-  QSqlQuery q(conexao);
-  Executar(q, sql);
+  QSqlDatabase db = conexao;
+  QSqlQuery q(db);
+  Executar(db, q, sql);
   while (q.next()) {
     const QString texto = q.value(campoTexto).toString();
     if (campoCodigo.isEmpty())

@@ -1,16 +1,30 @@
 #include "foundation/Dialogos.h"
 
+#include "foundation/LogErro.h"
+
 #include <QDebug>
+#include <exception>
 
 namespace {
 
-// No operator: every message goes to the debug output and the answer is the silent one.
+// With no operator nobody would read a message: it goes to the error log (and the debug output
+// when even the log cannot be written) and the answer is the silent one.
+void Registrar(const QString &titulo, const QString &texto)
+{
+  const QString linha = titulo.isEmpty() ? texto : QString(titulo + QStringLiteral(": ") + texto);
+  try {
+    GravarLogErro(linha, false);
+  } catch (const std::exception &) {
+    qWarning().noquote() << linha;
+  }
+}
+
 class DialogosSilenciosos final : public IDialogos
 {
 public:
   int Mensagem(const QString &texto, const QString &titulo, int estilo, bool) override
   {
-    qWarning().noquote() << titulo << ':' << texto;
+    Registrar(titulo, texto);
     switch (estilo & 0xF) {
     case MB_YESNO: return IDNO;
     case MB_OKCANCEL:
@@ -18,10 +32,12 @@ public:
     default: return IDOK;
     }
   }
-  int MensagemTempo(const QString &texto, const QString &titulo, int, const std::optional<QFont> &, int, bool) override
+  int MensagemTempo(const QString &texto, const QString &titulo, int segundos, const std::optional<QFont> &, int tipo,
+                    bool) override
   {
-    qWarning().noquote() << titulo << ':' << texto;
-    return IDCANCEL;
+    Registrar(titulo, texto);
+    // Left alone, a kind-2 dialog with a countdown confirms by itself; every other one is left with Sair.
+    return tipo == 2 && segundos > 0 ? IDYES : IDNO;
   }
   QString InputSenha(const QString &, const QString &, const QString &padrao) override { return padrao; }
   int InputNumero(const QString &, const QString &, int) override { return 0; }

@@ -39,7 +39,11 @@ public:
 };
 
 // Installs the service (taking ownership); null puts back the default one, which shows nothing,
-// writes every message to the error log and answers as a silent operator would (OK, No, Cancel).
+// writes every message to the error log and answers as a silent operator would: OK, No or Cancel
+// for Mensagem; 6 for a timed dialog of kind 2 with a countdown (it confirms by itself), else 7;
+// the default text, 0, no file, for the prompts and choosers.
+// The program installs the Qt one (InstalarDialogosQt, platform/ui/DialogosQt.h); tests install
+// a scripted one (tests/support/DialogosRoteiro.h).
 void InstalarDialogos(std::unique_ptr<IDialogos> dialogos);
 IDialogos &Dialogos();
 

@@ -19,7 +19,7 @@ QString GetInfoVersao(const QString &nome, const QString &arquivo)
   if (!arquivo.isEmpty() && !QFileInfo::exists(arquivo))
     return {};
   if (nome == QLatin1String("FileVersion"))
-    return QStringLiteral(VZ_FILE_VERSION);
+    return VersaoPrograma();
   if (nome == QLatin1String("COD"))
     return QStringLiteral(VZ_PRODUCT_CODE);
   return {};
@@ -27,7 +27,16 @@ QString GetInfoVersao(const QString &nome, const QString &arquivo)
 
 QString GetVersaoArquivo(const QString &arquivo) { return GetInfoVersao(QStringLiteral("FileVersion"), arquivo); }
 QString GetCOD(const QString &arquivo) { return GetInfoVersao(QStringLiteral("COD"), arquivo); }
-QString VersaoPrograma() { return QStringLiteral(VZ_FILE_VERSION); }
+namespace {
+QString &VersaoFixada()
+{
+  static QString versao;
+  return versao;
+}
+} // namespace
+
+QString VersaoPrograma() { return VersaoFixada().isEmpty() ? QStringLiteral(VZ_FILE_VERSION) : VersaoFixada(); }
+void SetVersaoProgramaParaTestes(const QString &versao) { VersaoFixada() = versao; }
 QString CodigoProduto() { return QStringLiteral(VZ_PRODUCT_CODE); }
 
 namespace {

@@ -8,6 +8,8 @@ QString GetVersaoArquivo(const QString &arquivo);
 QString GetCOD(const QString &arquivo);
 // The running program's own values.
 QString VersaoPrograma();
+// Tests only: the program version to report (empty: the build's).
+void SetVersaoProgramaParaTestes(const QString &versao);
 QString CodigoProduto();
 
 // Compares two dotted versions part by part (at most four parts): 0 same, 1 when a is greater,

@@ -233,7 +233,7 @@ void TMysql::Executar(const QString &sql)
 namespace {
 
 void Carregar(QSqlDatabase &db, const QString &sql, const QString &schema, QSet<QString> &destino,
-              QSet<QString> *tabelas = nullptr)
+              QHash<QString, QString> *tabelas = nullptr)
 {
   QSqlQuery q(db);
   q.setForwardOnly(true);
@@ -247,7 +247,7 @@ void Carregar(QSqlDatabase &db, const QString &sql, const QString &schema, QSet<
   while (q.next()) {
     destino.insert(Chave(q.value(0).toString(), q.value(1).toString()));
     if (tabelas)
-      tabelas->insert(q.value(0).toString().toLower());
+      tabelas->insert(q.value(0).toString().toLower(), q.value(0).toString());
   }
 }
 
@@ -309,8 +309,9 @@ void TMysql::CriarTabela(const TTabela &tabela)
       sql = SqlCriarTabela(tabela);
       Status(QStringLiteral("Criando tabela: ") + tabela.Nome());
     } else {
+      // Table names are case-sensitive on this server: the existing table is altered by its own name.
       QStringList linhas;
-      linhas << QStringLiteral("ALTER TABLE `:schema`.") + Crase(tabela.Nome());
+      linhas << QStringLiteral("ALTER TABLE `:schema`.") + Crase(fTabelas.value(tabela.Nome().toLower()));
       bool novaChave = false;
       for (const auto &c : tabela.Campos()) {
         if (fTabelasCampos.contains(Chave(tabela.Nome(), c->Nome())))

@@ -3,6 +3,7 @@
 // that the build's work and the user variables it sets never touch the application's connection.
 #include "schema/SGDB.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QString>
@@ -57,7 +58,7 @@ private:
 
   QString FSchema;
   QSqlDatabase FConnector;
-  QSet<QString> fTabelas;       // lower-cased table names
+  QHash<QString, QString> fTabelas; // lower-cased table name -> name as the catalogue gives it
   QSet<QString> fTabelasCampos; // "table\ncolumn", lower-cased
   QSet<QString> fFK;            // "table\nconstraint", lower-cased
   QSet<QString> fIndices;       // "table\nindex", lower-cased

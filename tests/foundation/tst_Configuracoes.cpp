@@ -2,11 +2,26 @@
 #include "foundation/ConsultaSQL.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Exceptions.h"
+#include "foundation/Imagens.h"
+
+#include <QTemporaryDir>
 #include "support/TestDb.h"
 #include "support/VzTest.h"
 
 #include <QSqlQuery>
 #include <QTest>
+
+namespace {
+
+QString Valor(QSqlDatabase &db, const char *sql)
+{
+  QSqlQuery q(db);
+  if (!q.exec(QString::fromUtf8(sql)) || !q.next())
+    return QStringLiteral("<erro>");
+  return q.value(0).toString();
+}
+
+} // namespace
 
 class TestConfiguracoes : public QObject
 {
@@ -31,6 +46,8 @@ private slots:
     QSqlQuery q(fDb.Conexao());
     QVERIFY(q.exec("CREATE TABLE configuracoes (grupo VARCHAR(50) NOT NULL, chave VARCHAR(50) NOT NULL, "
                    "valor VARCHAR(500) NOT NULL, PRIMARY KEY (grupo, chave)) DEFAULT CHARSET=utf8"));
+    for (const char *t : {"produtos_imagem (idProduto", "grupo_produtos_imagem (idGrupoProduto"})
+      QVERIFY(q.exec(QStringLiteral("CREATE TABLE %1 BIGINT NOT NULL, nome VARCHAR(50), base64 LONGTEXT)").arg(t)));
   }
   void init()
   {
@@ -107,6 +124,42 @@ private slots:
     const QStringList lista = GetListaSQL(fDb.Conexao(), "SELECT 1 AS cod, 'Um' AS txt UNION SELECT 2, 'Dois'",
                                           "txt", "Nenhum", "cod");
     QCOMPARE(lista, (QStringList{"Nenhum", "[1] Um", "[2] Dois"}));
+  }
+
+  void imagensDeProdutoEGrupo()
+  {
+    QSqlDatabase &db = fDb.Conexao();
+    QImage vermelha(8, 8, QImage::Format_RGB32);
+    vermelha.fill(Qt::red);
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("foto (1)#.jpg"));
+    QVERIFY(vermelha.save(arquivo, "JPG"));
+
+    SalvarImagemArquivo("10", arquivo, false, db);
+    SalvarImagem("10", vermelha, true, db, true);
+    SalvarImagem("10", vermelha, true, db, true);
+    QCOMPARE(Valor(db, "SELECT nome FROM produtos_imagem WHERE idProduto = 10"), QStringLiteral("foto 1.jpg"));
+    QCOMPARE(Valor(db, "SELECT COUNT(*) FROM grupo_produtos_imagem WHERE nome = 'webcam'"), QStringLiteral("2"));
+    const QImage lida = GetImagem("10", false, db);
+    QCOMPARE(lida.size(), QSize(8, 8));
+    QVERIFY(qRed(lida.pixel(4, 4)) > 200);
+
+    // Replacing the group's pictures leaves the product's alone.
+    SalvarImagem("10", vermelha, true, db, false);
+    QCOMPARE(Valor(db, "SELECT COUNT(*) FROM grupo_produtos_imagem"), QStringLiteral("1"));
+    QCOMPARE(Valor(db, "SELECT COUNT(*) FROM produtos_imagem"), QStringLiteral("1"));
+    QVERIFY(GetImagem("11", false, db).isNull());
+    QVERIFY_THROWS_EXCEPTION(Exception, GetImagem(QString(), false, db));
+    QVERIFY_THROWS_EXCEPTION(Exception, SalvarImagemArquivo("10", QString(), false, db));
+
+    QImage grande(1500, 1500, QImage::Format_RGB32);
+    for (int y = 0; y < grande.height(); ++y)
+      for (int x = 0; x < grande.width(); ++x)
+        grande.setPixel(x, y, qRgb((x * 7919) % 256, (y * 104729) % 256, (x * y) % 256));
+    QVERIFY(grande.save(pasta.filePath("grande.jpg"), "JPG", 100));
+    QVERIFY_THROWS_EXCEPTION(Exception, SalvarImagemArquivo("10", pasta.filePath("grande.jpg"), false, db));
+    QCOMPARE(Valor(db, "SELECT nome FROM produtos_imagem WHERE idProduto = 10"), QStringLiteral("foto 1.jpg"));
+    db.rollback();
   }
 
   void erroDeGravacaoTraduzido()

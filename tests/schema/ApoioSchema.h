@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the schema tests: a dialog service that records what it was asked, a private
+// Helpers of the schema tests: a dialog service that records what it was asked, a private
 // program folder, and a build of the whole registered schema into the test class's database.
 #include "foundation/Dialogos.h"
 #include "platform/db/Conexao.h"

@@ -113,6 +113,45 @@ private slots:
     FecharConexao(db);
   }
 
+  void tabelaExistenteGanhaColunasEChave()
+  {
+    QSqlDatabase con = AbrirConexao(fDb.Parametros());
+    QSqlQuery q(con);
+    QVERIFY(q.exec("CREATE TABLE novo (a INT NOT NULL, velho INT, KEY ix_a (velho)) DEFAULT CHARSET=utf8"));
+
+    TDB db;
+    db.SetNome(fDb.Nome());
+    const TParametrosConexao p = fDb.Parametros();
+    db.SetHost(p.Host);
+    db.SetPorta(p.Porta);
+    db.SetUsuario(p.Usuario);
+    db.SetSenha(p.Senha);
+    auto t = std::make_unique<TTabela>(1);
+    t->SetNome(QStringLiteral("NOVO"));
+    t->AddCampo(QStringLiteral("a"), tpInteger, 0, 0, QString(), false, NaoNulo, true, QString());
+    t->AddCampo(QStringLiteral("b"), tpInteger, 0, 0, QStringLiteral("5"), false, NaoNulo, true, QString());
+    t->AddCampo(QStringLiteral("c"), tpString, 10, 0, QString(), false, Nulo, false, QStringLiteral("o'c"));
+    auto i = std::make_unique<TIndice>();
+    i->SetNome(QStringLiteral("ix_a"));
+    i->SetTabela(QStringLiteral("novo"));
+    i->AddCampo(QStringLiteral("a"));
+    t->AddIndice(std::move(i));
+    db.AddTabela(std::move(t), 0, nullptr, tsTodos);
+    fStatus.clear();
+    db.CriarDB();
+    QVERIFY(fStatus.contains(QStringLiteral("Criando campos da tabela: NOVO")));
+    QVERIFY(!fStatus.contains(QStringLiteral("Criando Índices: ix_a")));
+    QVERIFY(q.exec("SHOW CREATE TABLE novo"));
+    QVERIFY(q.next());
+    const QString ddl = q.value(1).toString();
+    QVERIFY2(ddl.contains("`b` int(11) NOT NULL DEFAULT 5"), qPrintable(ddl));
+    QVERIFY(ddl.contains("`c` varchar(10) DEFAULT NULL COMMENT 'o''c'"));
+    QVERIFY(ddl.contains("PRIMARY KEY (`a`,`b`)"));
+    QVERIFY(ddl.contains("KEY `ix_a` (`velho`)"));
+    QVERIFY(q.exec("DROP TABLE novo"));
+    FecharConexao(con);
+  }
+
   void extraQueFalhaGuardaOComando()
   {
     TDB db;

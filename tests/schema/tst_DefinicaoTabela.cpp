@@ -1,6 +1,7 @@
 #include "schema/DB.h"
 #include "schema/Mysql.h"
 #include "schema/tables/UDefAcessoMenus.h"
+#include "schema/tables/UDefConfiguracoes.h"
 #include "support/VzTest.h"
 
 #include <QTest>
@@ -100,6 +101,18 @@ private slots:
     i.AddCampo(QStringLiteral("b"));
     QCOMPARE(i.Campo(), QStringLiteral("b"));
     QCOMPARE(TMysql::SqlIndice(i), QStringLiteral("ALTER TABLE `:schema`.itens\n  ADD UNIQUE `uk_a` (`a`, `b`)"));
+  }
+
+  void getIdPorVersaoDoServidor()
+  {
+    const QString novo = TextoGetId(8).join(u'\n');
+    const QString antigo = TextoGetId(1).join(u'\n');
+    QVERIFY(novo.contains("select `AUTOINC` into _id from information_schema.`INNODB_TABLESTATS` where NAME = "
+                          "CONCAT(SCHEMA(), \"/\", _tabela);"));
+    QVERIFY(antigo.contains("select `auto_increment` into _id from information_schema.`TABLES` where TABLE_SCHEMA = "
+                            "SCHEMA() and TABLE_NAME = _tabela;"));
+    QVERIFY(TextoGetId(5).join(u'\n') == antigo);
+    QVERIFY(antigo.startsWith("CREATE FUNCTION `:schema`.`getId`(_tabela varchar(100)) RETURNS bigint(20) DETERMINISTIC\nBEGIN"));
   }
 
   void placeholderEmQualquerCaixa()

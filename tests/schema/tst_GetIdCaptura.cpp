@@ -1,6 +1,7 @@
 #include "ApoioSchema.h"
 #include "foundation/Configuracoes.h"
 #include "foundation/ConsultaSQL.h"
+#include "schema/Mysql.h"
 #include "support/VzTest.h"
 
 #include <QSqlError>
@@ -149,6 +150,38 @@ private slots:
     QVERIFY(q.exec("DELETE FROM acesso_operadores WHERE idOperador = 6"));
     QCOMPARE(Capturado(), QStringList());
     fCon.rollback();
+  }
+
+  void gatilhosFaltandoEVersoesZeradas()
+  {
+    QSqlQuery q(fCon);
+    QVERIFY(q.exec("DROP TRIGGER acesso_operadores_after_insert_tr"));
+    QVERIFY(q.exec("DROP TRIGGER acesso_operadores_before_delete_tr"));
+    const TParametrosConexao p = fDb.Parametros();
+    TMysql mysql(p.Host, p.Usuario, p.Senha, p.Porta);
+    mysql.SetNome(fDb.Nome());
+    std::vector<std::unique_ptr<TTabelaGatilho>> lista;
+    for (const char *t : {"acesso_operadores", "configuracoes"})
+      for (const char *g : {"_after_insert_tr", "_after_update_tr", "_before_delete_tr"})
+        lista.push_back(std::make_unique<TTabelaGatilho>(QString::fromLatin1(t), QString::fromLatin1(t) + QString::fromLatin1(g)));
+    const TReturnList<QString> faltando = mysql.ChecaTriggers(lista);
+    QVERIFY(faltando.HasError);
+    QCOMPARE(faltando.Value, QStringList{"acesso_operadores"});
+
+    QVERIFY(mysql.ZeraVersaoTabela({}).HasError);
+    const TReturnBoolean zerou = mysql.ZeraVersaoTabela(faltando.Value);
+    QVERIFY(!zerou.HasError);
+    mysql.Commit();
+    fCon.rollback();
+    QCOMPARE(GetConfig("MYSQL", "VERSAO_BD_ACESSO_OPERADORES", QString(), fCon).toString(), QStringLiteral("0"));
+    QCOMPARE(GetConfig("MYSQL", "VERSAO_BD", QString(), fCon).toString(), QStringLiteral("0"));
+    QCOMPARE(GetConfig("MYSQL", "VERSAO_BD_CONFIGURACOES", QString(), fCon).toString(), QStringLiteral("2"));
+    mysql.Finish();
+
+    // The next build puts the triggers back.
+    ConstruirSchema(fDb.Nome(), true);
+    QCOMPARE(Valor(fCon, "SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE() "
+                         "AND EVENT_OBJECT_TABLE = 'acesso_operadores'").toInt(), 3);
   }
 
   void comandosDoSchemaRegistrados()

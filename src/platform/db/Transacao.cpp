@@ -1,6 +1,7 @@
 #include "platform/db/Transacao.h"
 
 #include "foundation/Exceptions.h"
+#include "platform/db/EventosConexao.h"
 
 #include <QHash>
 #include <QSqlDriver>
@@ -58,10 +59,10 @@ void TTransacao::commit()
   }
   if (fAninhada)
     return;
-  if (!fConexao.commit()) {
-    const QString msg = fConexao.lastError().text();
-    fConexao.rollback();
+  try {
+    Confirmar(fConexao);
+  } catch (...) {
     e.desfeita = true;
-    throw EDatabaseError(msg);
+    throw;
   }
 }

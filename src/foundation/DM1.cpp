@@ -1,0 +1,342 @@
+#include "foundation/DM1.h"
+
+#include "foundation/Cifra.h"
+#include "foundation/ConfigIni.h"
+#include "foundation/Configuracoes.h"
+#include "foundation/Dialogos.h"
+#include "foundation/Exceptions.h"
+#include "foundation/LabelStatus.h"
+#include "foundation/LogErro.h"
+#include "foundation/Pastas.h"
+#include "foundation/SelecaoEmpresa.h"
+#include "foundation/Sistema.h"
+#include "payments/ControleCaixa.h"
+#include "platform/db/Conexao.h"
+#include "platform/db/EventosConexao.h"
+#include "platform/db/Transacao.h"
+#include "schema/DefVRZM.h"
+#include "shell/Atualizador.h"
+
+#include <QCoreApplication>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+TConfigIni *ConfigIni = nullptr;
+int IdCaixaEstacao = 0;
+
+namespace {
+
+TDM1 *gDM1 = nullptr;
+
+const QString kConexaoPrincipal = QStringLiteral("vz_principal");
+
+bool EscolhaSemJanela(QString &escolha)
+{
+  const TSelecaoEmpresa selecao(GetCOD(QCoreApplication::applicationFilePath()), PastaPrograma());
+  const int i = selecao.IndiceInicial();
+  if (selecao.Automatica() || i >= 0) {
+    escolha = i >= 0 ? selecao.Arquivos().at(i) : QString();
+    return true;
+  }
+  return false;
+}
+
+QString SoDigitosEPontos(const QString &texto)
+{
+  QString r;
+  for (QChar c : texto)
+    if (c.isDigit() || c == u'.')
+      r += c;
+  return r;
+}
+
+const QString kTextoSPED = QStringLiteral(
+    "AVISO!\r\r\r    A partir das informações na sua base de dados, a empresa deverá gerar um arquivo digital,\r"
+    "informando todos os documentos fiscais e outras informações de interesse dos fiscos federal e\r"
+    "estadual, referentes ao período de apuração dos impostos. Este arquivo deverá ser submetido à\r"
+    "importação e validação pelo Programa Validador e Assinador (PVA) fornecido pelo Sped.\r\r"
+    "    Portanto, verifique as seguintes movimentações antes de gerar o arquivo e mandar para o\r"
+    "seu contador:\r\r"
+    "- Cadastros de Produtos com informações fiscais preenchidas (CST ICMS, CST PIS, CST COFINS);\r"
+    "- Cadastro de Fornecedor (CNPJ, Inscrição Estadual e endereço completo);\r"
+    "- Notas Fiscais de Entrada com informações corretas (Natureza de Operação, CFOP, Chave de \r"
+    "  Acesso, número da NF, Fornecedor, Especie, Série, AIDF);\r"
+    "- Notas Fiscais de Saída com informações corretas.\r\r\r"
+    "As informações devem ser geradas e encaminhadas ao contador até o 5º dia útil de cada mês.");
+
+} // namespace
+
+TDM1::TDM1(QObject *parent) : QObject(parent)
+{
+  setObjectName(QStringLiteral("DM1"));
+  gDM1 = this;
+  EscolherEmpresa = EscolhaSemJanela;
+  Finalizar = [] { QCoreApplication::exit(1); };
+  fConexao = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), kConexaoPrincipal);
+  fConexao.setDatabaseName(QStringLiteral("vorda_zelm"));
+  fConexao.setHostName(QStringLiteral("localhost"));
+  fTimerSPED = new QTimer(this);
+  fTimerSPED->setObjectName(QStringLiteral("TimerSPED"));
+  fTimerSPED->setInterval(1800000);
+  connect(fTimerSPED, &QTimer::timeout, this, &TDM1::TimerSPEDTimer);
+
+  // Every commit on our connection checks the update lock; a statement that finds the session
+  // gone asks the operator before anything else runs.
+  DefinirAposCommit([this](const QSqlDatabase &conexao) {
+    if (conexao.connectionName() == kConexaoPrincipal)
+      ZConnectionAfterConnect();
+  });
+  DefinirRecuperacaoConexao([this](QSqlDatabase &conexao) {
+    return conexao.connectionName() == kConexaoPrincipal && FDConnectionRecover();
+  });
+}
+
+TDM1::~TDM1()
+{
+  DefinirAposCommit(nullptr);
+  DefinirRecuperacaoConexao(nullptr);
+  fConexao.close();
+  fConexao = QSqlDatabase();
+  QSqlDatabase::removeDatabase(kConexaoPrincipal);
+  if (gDM1 == this)
+    gDM1 = nullptr;
+}
+
+TDM1 *TDM1::Instancia() { return gDM1; }
+
+void TDM1::AbrirConexao()
+{
+  if (fConexao.isOpen())
+    return;
+  if (!fConexao.open())
+    throw EDatabaseError(fConexao.lastError().text());
+  AplicarSessao(fConexao, false);
+}
+
+void TDM1::TerminarAplicacao()
+{
+  if (Finalizar)
+    Finalizar();
+}
+
+void TDM1::ChkBanco()
+{
+  fConexaoOk = false;
+  try {
+    SetChaveCifra(CalcularChaveCifra(GetCOD(QCoreApplication::applicationFilePath())));
+
+    QString escolha;
+    if (!EscolherEmpresa || !EscolherEmpresa(escolha))
+      return;
+    SetArquivoConfiguracao(escolha);
+    TConfigIni::DeleteInstance();
+    ConfigIni = TConfigIni::GetInstance();
+
+    if (ConfigIni->NewConfig())
+      SemearServidor(*ConfigIni, ConexaoPadrao());
+    fConexaoOk = true;
+    PrimaryViolationCount = 0;
+
+    AtualizarStatus(QStringLiteral("Estabelecendo Conexão"));
+    fConexao.close();
+    const TConectorZeos *servidor = ConfigIni->ConectorServidor();
+    fConexao.setDatabaseName(servidor->Database());
+    fConexao.setPassword(servidor->Password());
+    fConexao.setPort(servidor->Port());
+    fConexao.setHostName(servidor->HostName());
+    fConexao.setUserName(servidor->User());
+    fConexao.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10"));
+
+    AtualizarStatus(QStringLiteral("Verificando versão do banco de dados"));
+    if (!VerificarVersaoMySQL(fConexao)) {
+      fConexaoOk = false;
+      return;
+    }
+
+    if (!ConfigIni->Sincronizar()) {
+      int qtdeServ = 1;
+      try {
+        AbrirConexao();
+        qtdeServ = GetConfig(QStringLiteral("MYSQL"), QStringLiteral("QTDESERV"), 1, fConexao).toInt();
+      } catch (const std::exception &) {
+        qtdeServ = 1;
+      }
+      if (qtdeServ == 2)
+        ConfigIni->SetSincronizar(true);
+    }
+
+    TDefVRZM def(fConexao, ConfigIni->Sincronizar());
+    switch (VerificarVersaoBD(CodigoProduto(), fConexao, TDefVRZM::VersaoBDPrograma())) {
+    case 1: {
+      AtualizarStatus(QStringLiteral("Verificando estrutura do banco de dados"));
+      fConexao.close();
+      def.CriarBD();
+      AbrirConexao();
+      TTransacao t(fConexao);
+      SetConfig(CodigoProduto(), QStringLiteral("VersaoAtual"), VersaoPrograma(), fConexao, false);
+      t.commit();
+      break;
+    }
+    case 3:
+      fConexaoOk = false;
+      Mensagem(QStringLiteral("Versão atualizada.\rAguarde a atualização do servidor principal."),
+               QStringLiteral("Banco Online"), MB_ICONERROR);
+      return;
+    default:
+      break;
+    }
+
+    if (fConexaoOk) {
+      AtualizarStatus(QString());
+      TAtualizador atualizador;
+      atualizador.SetConector(fConexao);
+      atualizador.LiberaConexoes();
+      if (CriarMDI)
+        CriarMDI();
+      TControleCaixa::GetInstance(fConexao);
+      IdCaixaEstacao = ConfigIni->IdCaixa();
+      AbrirConexao();
+    }
+  } catch (const std::exception &e) {
+    const QString msg = ExceptionMessage(e);
+    if (msg.contains(QLatin1String("t connect")))
+      Mensagem(QStringLiteral("Erro na conexão.\rNão foi possivel se conectar ao servidor."), QStringLiteral("MySQL"),
+               MB_ICONERROR);
+    else
+      Mensagem(QStringLiteral("Erro na conexão.\r") + msg, QStringLiteral("MySQL"), MB_ICONERROR);
+    fConexaoOk = false;
+    TerminarAplicacao();
+  }
+}
+
+void TDM1::ZConnectionAfterConnect()
+{
+  TAtualizador atualizador;
+  atualizador.SetConector(fConexao);
+  if (atualizador.ChecaPermissaoConexao())
+    return;
+  Mensagem(QStringLiteral("O Banco de dados está sendo atualizado por outra máquina por favor tente novamente mais tarde"),
+           QStringLiteral("Atualização do banco de dados"), MB_ICONINFORMATION);
+  fConexao.close();
+  fConexaoOk = false;
+  TerminarAplicacao();
+}
+
+bool TDM1::FDConnectionRecover()
+{
+  const int r = Mensagem(QStringLiteral("Verifique a sua conexão com o servidor e tente novamente.\r\r"
+                                        "Repetir:  Reconectar\rCancelar: Finalizar Aplicação"),
+                         QStringLiteral("CONEXÃO PERDIDA!"), MB_ICONINFORMATION | MB_RETRYCANCEL);
+  if (r == IDRETRY) {
+    try {
+      Reconectar(fConexao);
+      return true;
+    } catch (const std::exception &e) {
+      GravarLogErro(QStringLiteral("TDM1.FDConnectionRecover: ") + ExceptionMessage(e));
+      return false;
+    }
+  }
+  Mensagem(QStringLiteral("Aguarde aplicação ser finalizada"), QStringLiteral("Finalizando"), MB_ICONINFORMATION);
+  TerminarAplicacao();
+  return false;
+}
+
+void TDM1::TimerSPEDTimer()
+{
+  MensagemTempo(kTextoSPED, TituloAplicacao(), 15, std::nullopt, 0, false);
+}
+
+QSqlDatabase &TConnectionFactory::GetInstance()
+{
+  if (!gDM1)
+    throw Exception(QStringLiteral("TConnectionFactory.GetInstance: o módulo de dados não foi criado."));
+  return gDM1->FDConnection();
+}
+
+bool VerificarVersaoMySQL(const QSqlDatabase &conexao)
+{
+  TParametrosConexao p;
+  p.Host = conexao.hostName();
+  p.Porta = conexao.port() > 0 ? conexao.port() : 3306;
+  p.Usuario = conexao.userName();
+  p.Senha = conexao.password();
+  p.Banco = QStringLiteral("information_schema");
+  QSqlDatabase temp = AbrirConexao(p);
+  struct Fecha
+  {
+    QSqlDatabase &db;
+    ~Fecha() { FecharConexao(db); }
+  } fecha{temp};
+
+  QSqlQuery q(temp);
+  if (!q.exec(QStringLiteral("SELECT VERSION() AS VersaoMySQL")))
+    throw EDatabaseError(q.lastError().text());
+  if (!q.next()) {
+    Mensagem(QStringLiteral("Não foi possível recuperar a versão do MySQL."), QStringLiteral("MySQL"), MB_ICONERROR);
+    return false;
+  }
+  return VersaoMySQLAceita(q.value(0).toString());
+}
+
+bool VersaoMySQLAceita(const QString &versaoServidor)
+{
+  if (CompararVersao(SoDigitosEPontos(versaoServidor), QStringLiteral("5.5.0.0")) == 2) {
+    Mensagem(QStringLiteral("A versão atual do mysql é inferior a 5.5, por favor instale a versão 5.5 ou superior."),
+             QStringLiteral("Versão"), MB_ICONERROR);
+    return false;
+  }
+  return true;
+}
+
+void SemearServidor(TConfigIni &config, const TConexaoPadrao &padrao)
+{
+  TConectorZeos *servidor = config.ConectorServidor();
+  servidor->SetDatabase(padrao.Database);
+  servidor->SetHostName(padrao.HostName);
+  servidor->SetPassword(padrao.Password);
+  servidor->SetUser(padrao.User);
+  if (padrao.Port)
+    servidor->SetPort(*padrao.Port);
+}
+
+int VerificarVersaoBD(const QString &produto, QSqlDatabase &conexao, int versaoBD)
+{
+  int qtdeServ = 0, idServ = 0, versaoGravadaBD = 0;
+  bool secundario = false;
+  const auto resultadoR = [&] { return secundario && versaoGravadaBD < versaoBD ? 3 : 1; };
+  struct Fecha
+  {
+    QSqlDatabase &db;
+    ~Fecha() { db.close(); }
+  } fecha{conexao};
+  try {
+    conexao.close();
+    if (!conexao.open())
+      return resultadoR();
+    AplicarSessao(conexao, false);
+    qtdeServ = GetConfig(QStringLiteral("MYSQL"), QStringLiteral("QTDESERV"), 1, conexao).toInt();
+    idServ = GetConfig(QStringLiteral("MYSQL"), QStringLiteral("IDSERV"), 1, conexao).toInt();
+    versaoGravadaBD = GetConfig(QStringLiteral("MYSQL"), QStringLiteral("VERSAO_BD"), 0, conexao).toInt();
+    secundario = idServ != 1 && qtdeServ > 1;
+    const QString gravada = GetConfig(produto, QStringLiteral("VersaoAtual"), QString(), conexao).toString();
+    const QString programa = VersaoPrograma();
+    if (gravada.isEmpty())
+      return resultadoR();
+    switch (CompararVersao(programa, gravada)) {
+    case 0:
+      return 0;
+    case 1:
+      return resultadoR();
+    default:
+      Mensagem(QStringLiteral("A Versão atual do Sistema(") + programa + QStringLiteral(")") + QStringLiteral("\r") +
+                   QStringLiteral("é diferente da Versão do Banco de Dados(") + gravada + QStringLiteral(").") +
+                   QStringLiteral("\r") +
+                   QStringLiteral("O Uso poderá provocar instabilidade em algumas partes do sistema."),
+               QStringLiteral("Versão"), MB_ICONERROR);
+      return 2;
+    }
+  } catch (const std::exception &) {
+    return resultadoR();
+  }
+}

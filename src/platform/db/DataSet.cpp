@@ -1,0 +1,611 @@
+#include "platform/db/DataSet.h"
+
+#include "foundation/Exceptions.h"
+
+#include <QLocale>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+QLocale LocaleBR()
+{
+  QLocale l(QLocale::Portuguese, QLocale::Brazil);
+  l.setNumberOptions(QLocale::OmitGroupSeparator);
+  return l;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- TField
+
+bool TField::IsInteger() const
+{
+  switch (m_tipo) {
+  case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+  case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
+    return true;
+  default:
+    return false;
+  }
+}
+
+bool TField::IsNumeric() const { return IsInteger() || m_tipo == QMetaType::Double || m_tipo == QMetaType::Float; }
+
+bool TField::IsDateTime() const
+{
+  return m_tipo == QMetaType::QDate || m_tipo == QMetaType::QDateTime || m_tipo == QMetaType::QTime;
+}
+
+QVariant TField::Value() const { return m_dataSet->ValorAtual(m_index); }
+void TField::SetValue(const QVariant &valor) { m_dataSet->DefinirValor(m_index, valor); }
+bool TField::IsNull() const { return Value().isNull(); }
+
+QString TField::AsString() const
+{
+  const QVariant v = Value();
+  if (v.isNull())
+    return {};
+  if (IsInteger())
+    return QString::number(v.toLongLong());
+  if (IsNumeric()) {
+    Currency c;
+    if (v.typeId() == QMetaType::QString && Currency::TryParse(v.toString(), c))
+      return LocaleBR().toString(c.ToDouble(), 'f', QLocale::FloatingPointShortest);
+    return LocaleBR().toString(v.toDouble(), 'f', QLocale::FloatingPointShortest);
+  }
+  switch (m_tipo) {
+  case QMetaType::QDate: return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+  case QMetaType::QTime: return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+  case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+  default: return v.toString();
+  }
+}
+
+void TField::SetAsString(const QString &texto)
+{
+  const QString t = texto.trimmed();
+  if (t.isEmpty() && m_tipo != QMetaType::QString) {
+    Clear();
+    return;
+  }
+  auto erro = [&](const QString &oque) {
+    return EConvertError(QStringLiteral("'") + texto + QStringLiteral("' não é ") + oque);
+  };
+  if (IsInteger()) {
+    bool ok = false;
+    const qlonglong n = t.toLongLong(&ok);
+    if (!ok)
+      throw erro(QStringLiteral("um valor inteiro válido"));
+    SetValue(n);
+  } else if (IsNumeric()) {
+    Currency c;
+    if (!Currency::TryParse(t, c))
+      throw erro(QStringLiteral("um valor numérico válido"));
+    SetAsCurrency(c);
+  } else if (IsDateTime()) {
+    const QLocale br = LocaleBR();
+    QDateTime dt = br.toDateTime(t, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    if (!dt.isValid())
+      dt = QDateTime(br.toDate(t, QStringLiteral("dd/MM/yyyy")), QTime(0, 0));
+    if (m_tipo == QMetaType::QTime) {
+      const QTime h = QTime::fromString(t, QStringLiteral("HH:mm:ss"));
+      if (!h.isValid())
+        throw erro(QStringLiteral("uma hora válida"));
+      SetValue(h);
+      return;
+    }
+    if (!dt.isValid())
+      throw erro(QStringLiteral("uma data válida"));
+    SetValue(m_tipo == QMetaType::QDate ? QVariant(dt.date()) : QVariant(dt));
+  } else {
+    SetValue(texto);
+  }
+}
+
+qint64 TField::AsInteger() const { return Value().toLongLong(); }
+
+double TField::AsFloat() const { return Value().toDouble(); }
+
+Currency TField::AsCurrency() const
+{
+  const QVariant v = Value();
+  if (v.isNull())
+    return {};
+  if (v.typeId() == QMetaType::QString) {
+    Currency c;
+    if (Currency::TryParse(v.toString(), c))
+      return c;
+  }
+  if (IsInteger())
+    return Currency::FromInt(v.toLongLong());
+  return Currency::FromDouble(v.toDouble());
+}
+
+// Amounts travel as exact decimal text: the server stores a DECIMAL without a trip through double.
+void TField::SetAsCurrency(Currency valor) { SetValue(IsInteger() ? QVariant(qlonglong(valor.Raw() / Currency::Scale)) : QVariant(valor.ToString())); }
+
+QDateTime TField::AsDateTime() const
+{
+  const QVariant v = Value();
+  if (v.typeId() == QMetaType::QDate)
+    return QDateTime(v.toDate(), QTime(0, 0));
+  return v.toDateTime();
+}
+
+bool TField::AsBoolean() const
+{
+  const QVariant v = Value();
+  if (v.typeId() == QMetaType::QString) {
+    const QString s = v.toString().trimmed().toUpper();
+    return s == QLatin1String("S") || s == QLatin1String("T") || s == QLatin1String("TRUE") || s == QLatin1String("1");
+  }
+  return v.toBool();
+}
+
+// ---------------------------------------------------------------- TDataSet
+
+TDataSet::TDataSet(const QSqlDatabase &db, QObject *parent) : QAbstractTableModel(parent), m_db(db) {}
+
+TDataSet::TDataSet(QObject *parent) : QAbstractTableModel(parent), m_memoria(true) {}
+
+TDataSet::~TDataSet() = default;
+
+void TDataSet::SetSQL(const QString &sql)
+{
+  if (Active())
+    Close();
+  m_sql = sql;
+}
+
+void TDataSet::AddField(const QString &nome, QMetaType::Type tipo)
+{
+  if (Active())
+    throw EDatabaseError(QStringLiteral("TDataSet.AddField: a tabela está aberta"));
+  m_campos.push_back(std::make_unique<TField>(this, int(m_campos.size()), nome, tipo, QString()));
+}
+
+void TDataSet::CreateDataSet()
+{
+  beginResetModel();
+  m_linhas.clear();
+  m_atual = -1;
+  m_estado = TDataSetState::dsBrowse;
+  endResetModel();
+  m_eof = m_bof = true;
+  emit StateChanged();
+  emit AfterOpen();
+  emit DataChanged();
+}
+
+void TDataSet::Open()
+{
+  if (Active())
+    return;
+  if (m_memoria) {
+    CreateDataSet();
+    return;
+  }
+  QSqlQuery q(m_db);
+  q.setForwardOnly(true);
+  if (!q.prepare(m_sql))
+    throw EDatabaseError(q.lastError().text());
+  for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
+    q.bindValue(u':' + it.key(), it.value());
+  if (!q.exec())
+    throw EDatabaseError(q.lastError().text());
+
+  beginResetModel();
+  m_campos.clear();
+  const QSqlRecord rec = q.record();
+  for (int i = 0; i < rec.count(); ++i) {
+    const QSqlField f = rec.field(i);
+    m_campos.push_back(std::make_unique<TField>(this, i, f.name(), QMetaType::Type(f.metaType().id()), f.tableName()));
+  }
+  m_linhas.clear();
+  while (q.next()) {
+    QVariantList linha;
+    linha.reserve(rec.count());
+    for (int i = 0; i < rec.count(); ++i)
+      linha.append(q.value(i));
+    m_linhas.append(linha);
+  }
+  m_atual = m_linhas.isEmpty() ? -1 : 0;
+  m_estado = TDataSetState::dsBrowse;
+  endResetModel();
+  m_bof = true;
+  m_eof = m_linhas.isEmpty();
+  emit StateChanged();
+  emit AfterOpen();
+  emit DataChanged();
+  emit AfterScroll();
+}
+
+void TDataSet::Close()
+{
+  if (!Active())
+    return;
+  beginResetModel();
+  m_linhas.clear();
+  if (!m_memoria)
+    m_campos.clear();
+  m_atual = -1;
+  m_estado = TDataSetState::dsInactive;
+  m_modificado = false;
+  endResetModel();
+  m_eof = m_bof = true;
+  emit StateChanged();
+  emit AfterClose();
+  emit DataChanged();
+}
+
+void TDataSet::Refresh()
+{
+  if (m_memoria)
+    return;
+  const int recNo = RecNo();
+  Close();
+  Open();
+  if (recNo > 0 && recNo <= RecordCount())
+    SetRecNo(recNo);
+}
+
+void TDataSet::CheckActive() const
+{
+  if (!Active())
+    throw EDatabaseError(QStringLiteral("Operação não permitida em um dataset fechado"));
+}
+
+TField *TDataSet::FindField(const QString &nome) const
+{
+  for (const auto &c : m_campos)
+    if (c->FieldName().compare(nome, Qt::CaseInsensitive) == 0)
+      return c.get();
+  return nullptr;
+}
+
+TField &TDataSet::FieldByName(const QString &nome) const
+{
+  if (TField *f = FindField(nome))
+    return *f;
+  throw EDatabaseError(QStringLiteral("Campo '") + nome + QStringLiteral("' não encontrado"));
+}
+
+QVariant TDataSet::ValorAtual(int coluna) const
+{
+  if (m_atual < 0 || m_atual >= m_linhas.size())
+    return {};
+  return m_linhas[m_atual].value(coluna);
+}
+
+void TDataSet::DefinirValor(int coluna, const QVariant &valor)
+{
+  CheckActive();
+  if (m_estado != TDataSetState::dsEdit && m_estado != TDataSetState::dsInsert)
+    throw EDatabaseError(QStringLiteral("O dataset não está em modo de edição ou inserção"));
+  m_linhas[m_atual][coluna] = valor;
+  m_alterados[coluna] = true;
+  m_modificado = true;
+  emit dataChanged(index(m_atual, coluna), index(m_atual, coluna));
+  emit FieldChanged(m_campos[size_t(coluna)].get());
+}
+
+void TDataSet::DefinirEstado(TDataSetState estado)
+{
+  if (m_estado == estado)
+    return;
+  m_estado = estado;
+  emit StateChanged();
+}
+
+void TDataSet::Rolou()
+{
+  emit DataChanged();
+  emit AfterScroll();
+}
+
+void TDataSet::SetRecNo(int recNo)
+{
+  CheckActive();
+  CheckBrowseMode();
+  if (m_linhas.isEmpty())
+    return;
+  m_atual = qBound(0, recNo - 1, int(m_linhas.size()) - 1);
+  m_bof = m_eof = false;
+  Rolou();
+}
+
+void TDataSet::First()
+{
+  CheckActive();
+  CheckBrowseMode();
+  m_atual = m_linhas.isEmpty() ? -1 : 0;
+  m_bof = true;
+  m_eof = m_linhas.isEmpty();
+  Rolou();
+}
+
+void TDataSet::Last()
+{
+  CheckActive();
+  CheckBrowseMode();
+  m_atual = int(m_linhas.size()) - 1;
+  m_eof = true;
+  m_bof = m_linhas.isEmpty();
+  Rolou();
+}
+
+void TDataSet::Next()
+{
+  CheckActive();
+  CheckBrowseMode();
+  m_bof = false;
+  if (m_atual + 1 >= m_linhas.size()) {
+    m_eof = true;
+    return;
+  }
+  ++m_atual;
+  m_eof = false;
+  Rolou();
+}
+
+void TDataSet::Prior()
+{
+  CheckActive();
+  CheckBrowseMode();
+  m_eof = false;
+  if (m_atual <= 0) {
+    m_bof = true;
+    return;
+  }
+  --m_atual;
+  m_bof = false;
+  Rolou();
+}
+
+void TDataSet::Edit()
+{
+  CheckActive();
+  if (m_estado == TDataSetState::dsEdit || m_estado == TDataSetState::dsInsert)
+    return;
+  if (m_linhas.isEmpty()) {
+    Insert();
+    return;
+  }
+  m_original = m_linhas[m_atual];
+  m_alterados = QList<bool>(FieldCount(), false);
+  m_modificado = false;
+  DefinirEstado(TDataSetState::dsEdit);
+}
+
+void TDataSet::InserirEm(int linha)
+{
+  CheckActive();
+  CheckBrowseMode();
+  beginInsertRows({}, linha, linha);
+  QVariantList vazia;
+  for (int i = 0; i < FieldCount(); ++i)
+    vazia.append(QVariant());
+  m_linhas.insert(linha, vazia);
+  m_atual = linha;
+  endInsertRows();
+  m_original.clear();
+  m_alterados = QList<bool>(FieldCount(), false);
+  m_modificado = false;
+  m_bof = m_eof = false;
+  DefinirEstado(TDataSetState::dsInsert);
+  if (OnNewRecord)
+    OnNewRecord(*this);
+  Rolou();
+}
+
+void TDataSet::Insert() { InserirEm(m_atual < 0 ? 0 : m_atual); }
+
+void TDataSet::Append() { InserirEm(int(m_linhas.size())); }
+
+void TDataSet::CheckBrowseMode()
+{
+  if (m_estado == TDataSetState::dsEdit || m_estado == TDataSetState::dsInsert)
+    Post();
+}
+
+void TDataSet::Post()
+{
+  CheckActive();
+  if (m_estado != TDataSetState::dsEdit && m_estado != TDataSetState::dsInsert)
+    throw EDatabaseError(QStringLiteral("O dataset não está em modo de edição ou inserção"));
+  if (BeforePost)
+    BeforePost(*this);
+  if (!m_memoria && !m_tabela.isEmpty())
+    GravarNoBanco();
+  m_original.clear();
+  m_modificado = false;
+  DefinirEstado(TDataSetState::dsBrowse);
+  emit AfterPost();
+}
+
+void TDataSet::Cancel()
+{
+  if (m_estado == TDataSetState::dsInsert) {
+    beginRemoveRows({}, m_atual, m_atual);
+    m_linhas.removeAt(m_atual);
+    endRemoveRows();
+    if (m_atual >= m_linhas.size())
+      m_atual = int(m_linhas.size()) - 1;
+  } else if (m_estado == TDataSetState::dsEdit) {
+    m_linhas[m_atual] = m_original;
+    emit dataChanged(index(m_atual, 0), index(m_atual, FieldCount() - 1));
+  } else {
+    return;
+  }
+  m_original.clear();
+  m_modificado = false;
+  DefinirEstado(TDataSetState::dsBrowse);
+  emit AfterCancel();
+  Rolou();
+}
+
+void TDataSet::Delete()
+{
+  CheckActive();
+  if (m_estado == TDataSetState::dsInsert) {
+    Cancel();
+    return;
+  }
+  if (m_estado == TDataSetState::dsEdit)
+    Cancel();
+  if (m_linhas.isEmpty())
+    throw EDatabaseError(QStringLiteral("Não há registro para excluir"));
+  if (BeforeDelete)
+    BeforeDelete(*this);
+  if (!m_memoria && !m_tabela.isEmpty()) {
+    QStringList onde;
+    QVariantList valores;
+    const QSqlDriver *drv = m_db.driver();
+    for (const QString &k : m_chave) {
+      const TField &f = FieldByName(k);
+      onde << drv->escapeIdentifier(f.FieldName(), QSqlDriver::FieldName) + QStringLiteral(" = ?");
+      valores << m_linhas[m_atual].value(f.Index());
+    }
+    if (onde.isEmpty())
+      throw EDatabaseError(QStringLiteral("TDataSet.Delete: a tabela ") + m_tabela + QStringLiteral(" não tem chave"));
+    Executar(QStringLiteral("DELETE FROM ") + drv->escapeIdentifier(m_tabela, QSqlDriver::TableName) +
+                 QStringLiteral(" WHERE ") + onde.join(QStringLiteral(" AND ")),
+             valores);
+  }
+  beginRemoveRows({}, m_atual, m_atual);
+  m_linhas.removeAt(m_atual);
+  endRemoveRows();
+  if (m_atual >= m_linhas.size())
+    m_atual = int(m_linhas.size()) - 1;
+  m_eof = m_linhas.isEmpty();
+  emit AfterDelete();
+  Rolou();
+}
+
+void TDataSet::Executar(const QString &sql, const QVariantList &valores)
+{
+  QSqlQuery q(m_db);
+  bool ok = q.prepare(sql);
+  if (ok) {
+    for (int i = 0; i < valores.size(); ++i)
+      q.bindValue(i, valores[i]);
+    ok = q.exec();
+  }
+  if (!ok) {
+    const QString erro = q.lastError().text();
+    m_db.rollback();
+    throw EDatabaseError(erro);
+  }
+  // The connection runs without auto-commit: a post is its own unit of work.
+  m_db.commit();
+}
+
+void TDataSet::GravarNoBanco()
+{
+  const QSqlDriver *drv = m_db.driver();
+  const QString tabela = drv->escapeIdentifier(m_tabela, QSqlDriver::TableName);
+  // Only the fields assigned since Edit/Insert are written, so columns computed by the query
+  // (and those of other tables) never reach the update table.
+  QStringList colunas;
+  QVariantList valores;
+  for (int i = 0; i < FieldCount(); ++i) {
+    if (!m_alterados.value(i))
+      continue;
+    colunas << drv->escapeIdentifier(m_campos[size_t(i)]->FieldName(), QSqlDriver::FieldName);
+    valores << m_linhas[m_atual][i];
+  }
+  if (m_estado == TDataSetState::dsInsert) {
+    if (colunas.isEmpty())
+      return;
+    QStringList marcas;
+    for (int i = 0; i < colunas.size(); ++i)
+      marcas << QStringLiteral("?");
+    QSqlQuery q(m_db);
+    bool ok = q.prepare(QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" (") + colunas.join(QStringLiteral(", ")) +
+                        QStringLiteral(") VALUES (") + marcas.join(QStringLiteral(", ")) + u')');
+    if (ok) {
+      for (int i = 0; i < valores.size(); ++i)
+        q.bindValue(i, valores[i]);
+      ok = q.exec();
+    }
+    if (!ok) {
+      const QString erro = q.lastError().text();
+      m_db.rollback();
+      throw EDatabaseError(erro);
+    }
+    // An auto-increment key comes back from the server.
+    if (m_chave.size() == 1) {
+      if (TField *k = FindField(m_chave.first()); k && k->IsNull() && q.lastInsertId().isValid())
+        m_linhas[m_atual][k->Index()] = q.lastInsertId();
+    }
+    m_db.commit();
+    return;
+  }
+  if (colunas.isEmpty())
+    return;
+  QStringList onde;
+  for (const QString &k : m_chave) {
+    const TField &f = FieldByName(k);
+    onde << drv->escapeIdentifier(f.FieldName(), QSqlDriver::FieldName) + QStringLiteral(" = ?");
+    valores << m_original.value(f.Index());
+  }
+  if (onde.isEmpty())
+    throw EDatabaseError(QStringLiteral("TDataSet.Post: a tabela ") + m_tabela + QStringLiteral(" não tem chave"));
+  QStringList sets;
+  for (const QString &c : colunas)
+    sets << c + QStringLiteral(" = ?");
+  Executar(QStringLiteral("UPDATE ") + tabela + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
+               QStringLiteral(" WHERE ") + onde.join(QStringLiteral(" AND ")),
+           valores);
+}
+
+// ---------------------------------------------------------------- model
+
+int TDataSet::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_linhas.size()); }
+
+int TDataSet::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : FieldCount(); }
+
+QVariant TDataSet::ValueAt(int linha, int coluna) const
+{
+  if (linha < 0 || linha >= m_linhas.size())
+    return {};
+  return m_linhas[linha].value(coluna);
+}
+
+QVariant TDataSet::data(const QModelIndex &idx, int role) const
+{
+  if (!idx.isValid() || idx.row() >= m_linhas.size() || idx.column() >= FieldCount())
+    return {};
+  if (role == Qt::EditRole)
+    return ValueAt(idx.row(), idx.column());
+  if (role != Qt::DisplayRole)
+    return {};
+  const QVariant v = ValueAt(idx.row(), idx.column());
+  if (v.isNull())
+    return QString();
+  const TField &f = *m_campos[size_t(idx.column())];
+  if (f.IsInteger())
+    return QString::number(v.toLongLong());
+  if (f.IsNumeric())
+    return LocaleBR().toString(v.toDouble(), 'f', QLocale::FloatingPointShortest);
+  switch (f.DataType()) {
+  case QMetaType::QDate: return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+  case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+  default: return v.toString();
+  }
+}
+
+QVariant TDataSet::headerData(int section, Qt::Orientation orientation, int role) const
+{
+  if (role != Qt::DisplayRole)
+    return {};
+  if (orientation == Qt::Horizontal && section >= 0 && section < FieldCount())
+    return m_campos[size_t(section)]->FieldName();
+  if (orientation == Qt::Vertical)
+    return section + 1;
+  return {};
+}

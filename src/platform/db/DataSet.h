@@ -1,0 +1,177 @@
+#pragma once
+// The dataset: rows of one query (or of an in-memory table) held in memory, a current record with
+// fields by name, browse/edit/insert states with post and cancel, and the same rows as a table model
+// for grids. Posting writes the changed fields of the one update table and commits at once.
+#include "foundation/Currency.h"
+
+#include <QAbstractTableModel>
+#include <QDateTime>
+#include <QList>
+#include <QMetaType>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TDataSet;
+
+enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
+
+class TField
+{
+public:
+  TField(TDataSet *dataSet, int index, const QString &nome, QMetaType::Type tipo, const QString &tabela)
+      : m_dataSet(dataSet), m_index(index), m_nome(nome), m_tipo(tipo), m_tabela(tabela) {}
+
+  TDataSet *DataSet() const { return m_dataSet; }
+  int Index() const { return m_index; }
+  QString FieldName() const { return m_nome; }
+  QMetaType::Type DataType() const { return m_tipo; }
+  // The table the column came from, when the driver tells it.
+  QString Origem() const { return m_tabela; }
+  bool IsNumeric() const;
+  bool IsInteger() const;
+  bool IsDateTime() const;
+
+  QVariant Value() const;
+  void SetValue(const QVariant &valor);
+  bool IsNull() const;
+  void Clear() { SetValue(QVariant()); }
+
+  // Text as the operator reads and types it: pt-BR numbers without thousands, "dd/MM/yyyy".
+  QString AsString() const;
+  // Empty text clears the field; numbers in pt-BR or with "." as decimal point. EConvertError otherwise.
+  void SetAsString(const QString &texto);
+  qint64 AsInteger() const;
+  void SetAsInteger(qint64 valor) { SetValue(valor); }
+  double AsFloat() const;
+  void SetAsFloat(double valor) { SetValue(valor); }
+  Currency AsCurrency() const;
+  void SetAsCurrency(Currency valor);
+  QDateTime AsDateTime() const;
+  void SetAsDateTime(const QDateTime &valor) { SetValue(valor); }
+  bool AsBoolean() const;
+  void SetAsBoolean(bool valor) { SetValue(valor); }
+
+private:
+  TDataSet *m_dataSet;
+  int m_index;
+  QString m_nome;
+  QMetaType::Type m_tipo;
+  QString m_tabela;
+};
+
+class TDataSet : public QAbstractTableModel
+{
+  Q_OBJECT
+public:
+  // Over a query of this connection.
+  explicit TDataSet(const QSqlDatabase &db, QObject *parent = nullptr);
+  // In-memory table: declare fields with AddField, then CreateDataSet.
+  explicit TDataSet(QObject *parent = nullptr);
+  ~TDataSet() override;
+
+  QString SQL() const { return m_sql; }
+  void SetSQL(const QString &sql);
+  // Values for the ":name" placeholders of the SQL.
+  void SetParam(const QString &nome, const QVariant &valor) { m_params[nome] = valor; }
+  QVariant Param(const QString &nome) const { return m_params.value(nome); }
+
+  // Post writes into this table, finding rows by these key fields.
+  QString UpdateTable() const { return m_tabela; }
+  void SetUpdateTable(const QString &tabela) { m_tabela = tabela; }
+  QStringList KeyFields() const { return m_chave; }
+  void SetKeyFields(const QStringList &campos) { m_chave = campos; }
+
+  void AddField(const QString &nome, QMetaType::Type tipo);
+  void CreateDataSet();
+
+  void Open();
+  void Close();
+  void Refresh();
+  bool Active() const { return m_estado != TDataSetState::dsInactive; }
+  TDataSetState State() const { return m_estado; }
+
+  int RecordCount() const { return int(m_linhas.size()); }
+  bool IsEmpty() const { return m_linhas.empty(); }
+  // 1-based; 0 with no record.
+  int RecNo() const { return m_atual + 1; }
+  void SetRecNo(int recNo);
+  bool Eof() const { return m_eof; }
+  bool Bof() const { return m_bof; }
+  void First();
+  void Last();
+  void Next();
+  void Prior();
+
+  int FieldCount() const { return int(m_campos.size()); }
+  TField &Fields(int i) const { return *m_campos.at(size_t(i)); }
+  TField *FindField(const QString &nome) const;
+  // EDatabaseError when there is no such field.
+  TField &FieldByName(const QString &nome) const;
+
+  void Edit();
+  void Insert();
+  void Append();
+  void Post();
+  void Cancel();
+  void Delete();
+  // Post when editing or inserting.
+  void CheckBrowseMode();
+  bool Modified() const { return m_modificado; }
+
+  // Raising in these stops the operation.
+  std::function<void(TDataSet &)> BeforePost;
+  std::function<void(TDataSet &)> BeforeDelete;
+  std::function<void(TDataSet &)> OnNewRecord;
+
+  // Table model for grids: one column per field, the current row's values included.
+  int rowCount(const QModelIndex &parent = {}) const override;
+  int columnCount(const QModelIndex &parent = {}) const override;
+  QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+  // Value of a field in any row (0-based), as the grids read it.
+  QVariant ValueAt(int linha, int coluna) const;
+
+signals:
+  void AfterOpen();
+  void AfterClose();
+  void AfterScroll();
+  void AfterPost();
+  void AfterCancel();
+  void AfterDelete();
+  void StateChanged();
+  // The current record changed as a whole (scroll, open, close, cancel, insert).
+  void DataChanged();
+  void FieldChanged(TField *campo);
+
+private:
+  friend class TField;
+  QVariant ValorAtual(int coluna) const;
+  void DefinirValor(int coluna, const QVariant &valor);
+  void DefinirEstado(TDataSetState estado);
+  void CheckActive() const;
+  void Rolou();
+  void InserirEm(int linha);
+  void GravarNoBanco();
+  void Executar(const QString &sql, const QVariantList &valores);
+
+  QSqlDatabase m_db;
+  bool m_memoria = false;
+  QString m_sql;
+  QMap<QString, QVariant> m_params;
+  QString m_tabela;
+  QStringList m_chave;
+  std::vector<std::unique_ptr<TField>> m_campos;
+  QList<QVariantList> m_linhas;
+  int m_atual = -1;
+  bool m_eof = true;
+  bool m_bof = true;
+  TDataSetState m_estado = TDataSetState::dsInactive;
+  QVariantList m_original;      // the row as it was before Edit
+  QList<bool> m_alterados;      // fields assigned since Edit/Insert
+  bool m_modificado = false;
+};

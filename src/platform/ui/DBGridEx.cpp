@@ -1,0 +1,71 @@
+#include "platform/ui/DBGridEx.h"
+
+#include <QHeaderView>
+#include <QPainter>
+
+namespace {
+
+class DelegadoZebra : public QStyledItemDelegate
+{
+public:
+  explicit DelegadoZebra(TDBGridEx *grade) : QStyledItemDelegate(grade), m_grade(grade) {}
+
+  void paint(QPainter *p, const QStyleOptionViewItem &opcao, const QModelIndex &indice) const override
+  {
+    try {
+      if (opcao.state & QStyle::State_Selected) {
+        QStyledItemDelegate::paint(p, opcao, indice);
+        return;
+      }
+      p->fillRect(opcao.rect, m_grade->CorDaLinha(indice.row()));
+      p->setPen(opcao.palette.color(QPalette::ButtonText));
+      p->drawText(opcao.rect.adjusted(2, 2, -2, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                  indice.data(Qt::DisplayRole).toString());
+    } catch (...) {
+    }
+  }
+
+private:
+  TDBGridEx *m_grade;
+};
+
+} // namespace
+
+TDBGridEx::TDBGridEx(QWidget *parent) : QTableView(parent), m_zebra(palette().color(QPalette::ToolTipBase))
+{
+  setItemDelegate(new DelegadoZebra(this));
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+}
+
+void TDBGridEx::SetCorZebrado(const QColor &cor)
+{
+  m_zebra = cor;
+  viewport()->update();
+}
+
+QColor TDBGridEx::CorDaLinha(int linha) const
+{
+  // Record numbers start at 1: the first row is odd.
+  return (linha + 1) % 2 == 1 ? m_zebra : palette().color(QPalette::Base);
+}
+
+void TDBGridEx::SetDataSet(TDataSet *ds)
+{
+  if (m_dataSet)
+    disconnect(m_dataSet, nullptr, this, nullptr);
+  m_dataSet = ds;
+  setModel(ds);
+  if (!ds)
+    return;
+  connect(ds, &TDataSet::AfterScroll, this, [this] {
+    if (m_dataSet && m_dataSet->RecNo() > 0)
+      selectRow(m_dataSet->RecNo() - 1);
+  });
+  connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &atual) {
+    if (m_dataSet && atual.isValid() && atual.row() + 1 != m_dataSet->RecNo())
+      m_dataSet->SetRecNo(atual.row() + 1);
+  });
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Grid over a dataset with zebra rows; the grid's current row is the dataset's current record.
+#include "platform/db/DataSet.h"
+
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+class TDBGridEx : public QTableView
+{
+  Q_OBJECT
+public:
+  explicit TDBGridEx(QWidget *parent = nullptr);
+  TDataSet *DataSet() const { return m_dataSet; }
+  void SetDataSet(TDataSet *ds);
+  // Background of rows with an odd record number.
+  QColor CorZebrado() const { return m_zebra; }
+  void SetCorZebrado(const QColor &cor);
+  // The background a row is drawn with when not selected.
+  QColor CorDaLinha(int linha) const;
+
+private:
+  QPointer<TDataSet> m_dataSet;
+  QColor m_zebra;
+};

@@ -1,0 +1,104 @@
+#include "platform/ui/MDI.h"
+
+#include "foundation/Dialogos.h"
+#include "foundation/Exceptions.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+
+namespace {
+
+TMDI *&Global()
+{
+  static TMDI *mdi = nullptr;
+  return mdi;
+}
+
+QString ClasseDe(const QWidget *w) { return QString::fromLatin1(w->metaObject()->className()); }
+
+} // namespace
+
+TMDI *MDI() { return Global(); }
+void SetMDI(TMDI *mdi) { Global() = mdi; }
+
+void TMDI::SetFormPai(QWidget *pai)
+{
+  if (pai) {
+    m_pai = pai;
+    return;
+  }
+  try {
+    Mensagem(QStringLiteral("o formulario pai não está definido."), QStringLiteral("MDI"), MB_ICONINFORMATION);
+  } catch (const std::exception &e) {
+    QMessageBox::information(nullptr, QString(), QStringLiteral("TMDI.SetFormPai\r") + ExceptionMessage(e));
+  }
+}
+
+QMdiArea *TMDI::Area() const
+{
+  if (!m_pai)
+    return nullptr;
+  if (auto *a = qobject_cast<QMdiArea *>(m_pai.data()))
+    return a;
+  if (auto *j = qobject_cast<QMainWindow *>(m_pai.data()))
+    if (auto *a = qobject_cast<QMdiArea *>(j->centralWidget()))
+      return a;
+  return m_pai->findChild<QMdiArea *>();
+}
+
+QWidget *TMDI::Procurar(const QString &classe) const
+{
+  QMdiArea *area = Area();
+  if (!area)
+    return nullptr;
+  QWidget *achado = nullptr;
+  for (QMdiSubWindow *s : area->subWindowList(QMdiArea::CreationOrder))
+    if (QWidget *w = s->widget(); w && ClasseDe(w) == classe)
+      achado = w;
+  return achado;
+}
+
+QWidget *TMDI::CriaForm(const QString &classe, const Fabrica &fabrica)
+{
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  QWidget *resultado = nullptr;
+  try {
+    QMdiArea *area = Area();
+    if (!area)
+      throw Exception(QStringLiteral("O formulario PAI não foi informado"));
+    if (QWidget *aberto = Procurar(classe)) {
+      m_filho = aberto;
+    } else {
+      QWidget *form = fabrica(nullptr);
+      form->setObjectName(classe);
+      QMdiSubWindow *sub = area->addSubWindow(form);
+      sub->setAttribute(Qt::WA_DeleteOnClose);
+      // The screen going away takes its frame with it.
+      QObject::connect(form, &QObject::destroyed, sub, [sub] { sub->close(); });
+      form->show();
+      m_filho = form;
+    }
+    resultado = m_filho;
+  } catch (const std::exception &e) {
+    QApplication::restoreOverrideCursor();
+    Mensagem(QStringLiteral("Erro em CriarLst:") + QChar(13) + ExceptionMessage(e), QStringLiteral("MDI"), MB_ICONERROR,
+             true);
+    return nullptr;
+  }
+  QApplication::restoreOverrideCursor();
+  return resultado;
+}
+
+void TMDI::ApagaForm(QWidget *form)
+{
+  if (form) {
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget()))
+      sub->deleteLater();
+    else
+      form->deleteLater();
+  }
+  while (QApplication::overrideCursor())
+    QApplication::restoreOverrideCursor();
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Small helpers shared by the widgets of this folder.
+#include <QColor>
+#include <QString>
+
+class QWidget;
+
+namespace vzui {
+
+// Colours stored the old way: an integer 0x00BBGGRR.
+inline QColor CorTColor(int cor) { return QColor(cor & 0xFF, (cor >> 8) & 0xFF, (cor >> 16) & 0xFF); }
+
+// The window dialogs centre on: the main window when there is one, else the active window.
+QWidget *JanelaPrincipal();
+
+// Focus only when the control and every parent up to its window are visible and enabled.
+void FocoSeguro(QWidget *controle);
+
+// Messages break lines with carriage returns: shown with line feeds.
+inline QString QuebrasDeLinha(QString texto)
+{
+  texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  texto.replace(u'\r', u'\n');
+  return texto;
+}
+
+// "[12] DINHEIRO" -> "DINHEIRO"; "- NENHUM" -> "NENHUM".
+QString SemCodigo(const QString &item);
+
+} // namespace vzui

@@ -1,0 +1,405 @@
+#include "foundation/Exceptions.h"
+#include "platform/db/DataSet.h"
+#include "platform/ui/DBGridEx.h"
+#include "platform/ui/EditEx.h"
+#include "platform/ui/ControlesEx.h"
+#include "support/DialogosRoteiro.h"
+#include "support/VzTest.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+QSqlDatabase BancoMemoria(const QString &nome)
+{
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+  db.setDatabaseName(QStringLiteral(":memory:"));
+  if (!db.open())
+    qFatal("no SQLite");
+  QSqlQuery q(db);
+  q.exec(QStringLiteral("CREATE TABLE produtos (idProduto INTEGER PRIMARY KEY, descricao VARCHAR(60), "
+                        "preco DOUBLE, ativo CHAR(1))"));
+  q.exec(QStringLiteral("INSERT INTO produtos VALUES (1, 'PIZZA', 42.5, 'S'), (2, 'REFRIGERANTE', 6, 'N')"));
+  return db;
+}
+
+QVariant Ler(const QSqlDatabase &db, const QString &sql)
+{
+  QSqlQuery q(db);
+  q.exec(sql);
+  return q.next() ? q.value(0) : QVariant();
+}
+
+void Digitar(QWidget *w, const QString &texto)
+{
+  for (QChar c : texto) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(w, &press);
+  }
+}
+
+} // namespace
+
+class TestDataSet : public QObject
+{
+  Q_OBJECT
+  QSqlDatabase m_db;
+  std::unique_ptr<TDataSet> m_ds;
+
+private slots:
+  void init()
+  {
+    m_db = BancoMemoria(QStringLiteral("ds"));
+    m_ds = std::make_unique<TDataSet>(m_db);
+    m_ds->SetSQL(QStringLiteral("SELECT idProduto, descricao, preco, ativo FROM produtos WHERE idProduto >= :minimo "
+                                "ORDER BY idProduto"));
+    m_ds->SetParam(QStringLiteral("minimo"), 1);
+    m_ds->SetUpdateTable(QStringLiteral("produtos"));
+    m_ds->SetKeyFields({QStringLiteral("idProduto")});
+    m_ds->Open();
+  }
+  void cleanup()
+  {
+    m_ds.reset();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("ds"));
+  }
+
+  void navegaELeCampos()
+  {
+    QCOMPARE(m_ds->RecordCount(), 2);
+    QCOMPARE(m_ds->FieldByName(QStringLiteral("DESCRICAO")).AsString(), QStringLiteral("PIZZA"));
+    QCOMPARE(m_ds->FieldByName(QStringLiteral("preco")).AsString(), QStringLiteral("42,5"));
+    QCOMPARE(m_ds->FieldByName(QStringLiteral("preco")).AsCurrency(), Currency::Parse(QStringLiteral("42.5")));
+    m_ds->Next();
+    QCOMPARE(m_ds->RecNo(), 2);
+    QVERIFY(!m_ds->Eof());
+    m_ds->Next();
+    QVERIFY(m_ds->Eof());
+    QCOMPARE(m_ds->FieldByName(QStringLiteral("idProduto")).AsInteger(), 2);
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, m_ds->FieldByName(QStringLiteral("naoexiste")));
+    QCOMPARE(m_ds->data(m_ds->index(0, 2)).toString(), QStringLiteral("42,5"));
+  }
+
+  void editaEGrava()
+  {
+    m_ds->Edit();
+    QCOMPARE(m_ds->State(), TDataSetState::dsEdit);
+    m_ds->FieldByName(QStringLiteral("preco")).SetAsString(QStringLiteral("45,90"));
+    m_ds->Post();
+    QCOMPARE(m_ds->State(), TDataSetState::dsBrowse);
+    QCOMPARE(Ler(m_db, QStringLiteral("SELECT preco FROM produtos WHERE idProduto = 1")).toDouble(), 45.9);
+    // Only the changed column is written.
+    QCOMPARE(Ler(m_db, QStringLiteral("SELECT descricao FROM produtos WHERE idProduto = 1")).toString(),
+             QStringLiteral("PIZZA"));
+
+    m_ds->Edit();
+    m_ds->FieldByName(QStringLiteral("descricao")).SetAsString(QStringLiteral("CALZONE"));
+    m_ds->Cancel();
+    QCOMPARE(m_ds->FieldByName(QStringLiteral("descricao")).AsString(), QStringLiteral("PIZZA"));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, m_ds->FieldByName(QStringLiteral("descricao")).SetAsString(QStringLiteral("X")));
+    QVERIFY_THROWS_EXCEPTION(EConvertError, [this] {
+      m_ds->Edit();
+      m_ds->FieldByName(QStringLiteral("preco")).SetAsString(QStringLiteral("abc"));
+    }());
+    m_ds->Cancel();
+  }
+
+  void insereCancelaExclui()
+  {
+    QSignalSpy novo(m_ds.get(), &TDataSet::rowsInserted);
+    m_ds->Append();
+    QCOMPARE(m_ds->RecordCount(), 3);
+    QCOMPARE(novo.count(), 1);
+    m_ds->Cancel();
+    QCOMPARE(m_ds->RecordCount(), 2);
+
+    m_ds->Append();
+    m_ds->FieldByName(QStringLiteral("descricao")).SetAsString(QStringLiteral("ÁGUA"));
+    m_ds->FieldByName(QStringLiteral("preco")).SetAsCurrency(Currency::Parse(QStringLiteral("3.5")));
+    m_ds->Post();
+    // The key given by the database comes back into the record.
+    QCOMPARE(m_ds->FieldByName(QStringLiteral("idProduto")).AsInteger(), 3);
+    QCOMPARE(Ler(m_db, QStringLiteral("SELECT descricao FROM produtos WHERE idProduto = 3")).toString(), QStringLiteral("ÁGUA"));
+
+    m_ds->First();
+    m_ds->Delete();
+    QCOMPARE(m_ds->RecordCount(), 2);
+    QCOMPARE(Ler(m_db, QStringLiteral("SELECT COUNT(*) FROM produtos WHERE idProduto = 1")).toInt(), 0);
+    QCOMPARE(m_ds->FieldByName(QStringLiteral("idProduto")).AsInteger(), 2);
+  }
+
+  void erroDoBancoNaoMudaOEstado()
+  {
+    m_ds->Edit();
+    m_ds->FieldByName(QStringLiteral("idProduto")).SetAsInteger(2); // duplicate key
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, m_ds->Post());
+    QCOMPARE(m_ds->State(), TDataSetState::dsEdit);
+    m_ds->Cancel();
+    QCOMPARE(m_ds->FieldByName(QStringLiteral("idProduto")).AsInteger(), 1);
+  }
+
+  void tabelaEmMemoria()
+  {
+    TDataSet mem;
+    mem.AddField(QStringLiteral("codigo"), QMetaType::Int);
+    mem.AddField(QStringLiteral("nome"), QMetaType::QString);
+    mem.CreateDataSet();
+    mem.Append();
+    mem.FieldByName(QStringLiteral("codigo")).SetAsInteger(7);
+    mem.Post();
+    QCOMPARE(mem.RecordCount(), 1);
+    QCOMPARE(mem.FieldByName(QStringLiteral("codigo")).AsString(), QStringLiteral("7"));
+  }
+};
+VZ_TEST(TestDataSet)
+
+// Controls bound to a dataset.
+class TestDBEditEx : public QObject
+{
+  Q_OBJECT
+  QSqlDatabase m_db;
+  std::unique_ptr<TDataSet> m_ds;
+  std::unique_ptr<QWidget> m_janela;
+  QLineEdit *m_outro = nullptr;
+
+  void Sair() { m_outro->setFocus(Qt::TabFocusReason); }
+  TDBEditEx *Caixa(const QString &campo)
+  {
+    auto *e = new TDBEditEx(m_janela.get());
+    e->setObjectName(QStringLiteral("edt") + campo);
+    m_janela->layout()->addWidget(e);
+    e->SetDataSet(m_ds.get());
+    e->SetDataField(campo);
+    e->show();
+    return e;
+  }
+
+private slots:
+  void init()
+  {
+    m_db = BancoMemoria(QStringLiteral("dbedit"));
+    m_ds = std::make_unique<TDataSet>(m_db);
+    m_ds->SetSQL(QStringLiteral("SELECT idProduto, descricao, preco, ativo FROM produtos ORDER BY idProduto"));
+    m_ds->SetUpdateTable(QStringLiteral("produtos"));
+    m_ds->SetKeyFields({QStringLiteral("idProduto")});
+    m_ds->Open();
+    m_janela = std::make_unique<QWidget>();
+    new QVBoxLayout(m_janela.get());
+    m_outro = new QLineEdit(m_janela.get());
+    m_janela->layout()->addWidget(m_outro);
+    m_janela->show();
+    QApplication::setActiveWindow(m_janela.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_janela.get()));
+    m_outro->setFocus(Qt::TabFocusReason);
+  }
+  void cleanup()
+  {
+    m_janela.reset();
+    m_ds.reset();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("dbedit"));
+  }
+
+  void mostraEGravaNaSaida()
+  {
+    TDBEditEx *e = Caixa(QStringLiteral("descricao"));
+    QCOMPARE(e->text(), QStringLiteral("PIZZA"));
+    m_ds->Next();
+    QCOMPARE(e->text(), QStringLiteral("REFRIGERANTE"));
+    e->setFocus(Qt::TabFocusReason);
+    Digitar(e, QStringLiteral("suco"));
+    QCOMPARE(m_ds->State(), TDataSetState::dsEdit);
+    Sair();
+    QCOMPARE(m_ds->FieldByName(QStringLiteral("descricao")).AsString(), QStringLiteral("SUCO"));
+    m_ds->Post();
+    QCOMPARE(Ler(m_db, QStringLiteral("SELECT descricao FROM produtos WHERE idProduto = 2")).toString(), QStringLiteral("SUCO"));
+  }
+
+  void teclasDeCampoNumerico()
+  {
+    TDBEditEx *e = Caixa(QStringLiteral("preco"));
+    e->setFocus(Qt::TabFocusReason);
+    e->setText(QStringLiteral("12,34"));
+    e->setCursorPosition(5);
+    Digitar(e, QStringLiteral("5"));
+    QCOMPARE(e->text(), QStringLiteral("12,34"));
+    QTest::keyClick(e, Qt::Key_Backspace);
+    QCOMPARE(e->text(), QStringLiteral("12,3"));
+    Digitar(e, QStringLiteral("9,a"));
+    QCOMPARE(e->text(), QStringLiteral("12,39"));
+    e->selectAll();
+    Digitar(e, QStringLiteral("7"));
+    QCOMPARE(e->text(), QStringLiteral("7"));
+    Digitar(e, QStringLiteral("-"));
+    QCOMPARE(e->text(), QStringLiteral("7-"));
+    e->SetMaxValue(100);
+    e->SetMinValue(0);
+    e->setText(QString());
+    Digitar(e, QStringLiteral("-1"));
+    QCOMPARE(e->text(), QStringLiteral("1"));
+    e->SetDecimais(0);
+    Digitar(e, QStringLiteral(",5"));
+    QCOMPARE(e->text(), QStringLiteral("15"));
+  }
+
+  void faixaDeValores()
+  {
+    TDBEditEx *e = Caixa(QStringLiteral("preco"));
+    e->SetMaxValue(100);
+    e->SetMinValue(0);
+    QSignalSpy aviso(e, &TDBEditEx::Aviso);
+    e->setFocus(Qt::TabFocusReason);
+    e->selectAll();
+    Digitar(e, QStringLiteral("150"));
+    Sair();
+    QCOMPARE(e->text(), QStringLiteral("100,00"));
+    QCOMPARE(aviso.count(), 1);
+    QCOMPARE(aviso.first().at(0).toString(), QStringLiteral("Alerta"));
+    QCOMPARE(aviso.first().at(1).toString(), QStringLiteral("O Valor não pode ser superior a 100,00"));
+    QCoreApplication::processEvents();
+    QVERIFY(e->hasFocus());
+    Sair();
+    QVERIFY(m_outro->hasFocus());
+    QCOMPARE(m_ds->FieldByName(QStringLiteral("preco")).AsString(), QStringLiteral("100"));
+
+    // Both limits 0: no range check at all.
+    TDBEditEx *livre = Caixa(QStringLiteral("preco"));
+    QSignalSpy semAviso(livre, &TDBEditEx::Aviso);
+    livre->setFocus(Qt::TabFocusReason);
+    livre->selectAll();
+    Digitar(livre, QStringLiteral("-99999"));
+    Sair();
+    QCOMPARE(semAviso.count(), 0);
+  }
+
+  void decimaisCortamLimites()
+  {
+    TDBEditEx e;
+    e.SetMaxValue(10.129);
+    QCOMPARE(e.Decimais(), 3);
+    e.SetDecimais(2);
+    QCOMPARE(e.MaxValue(), 10.12);
+  }
+
+  void outrosControlesLigados()
+  {
+    TDBCheckBoxEx ativo;
+    ativo.SetDataSet(m_ds.get());
+    ativo.SetDataField(QStringLiteral("ativo"));
+    QVERIFY(ativo.isChecked());
+    m_ds->Next();
+    QVERIFY(!ativo.isChecked());
+    ativo.setChecked(true);
+    QCOMPARE(m_ds->FieldByName(QStringLiteral("ativo")).AsString(), QStringLiteral("S"));
+    m_ds->Post();
+
+    TDBGridEx grade;
+    grade.SetDataSet(m_ds.get());
+    QCOMPARE(grade.model()->rowCount(), 2);
+    QCOMPARE(grade.CorDaLinha(0), grade.CorZebrado());
+    QVERIFY(grade.CorDaLinha(1) != grade.CorZebrado());
+    grade.selectRow(0);
+    QCOMPARE(m_ds->RecNo(), 1);
+  }
+};
+VZ_TEST(TestDBEditEx)
+
+// The same dataset on the production server: DECIMAL amounts, auto-increment keys, and a post that
+// is committed on a connection that runs without auto-commit.
+class TestDataSetMariaDB : public QObject
+{
+  Q_OBJECT
+  QSqlDatabase m_db;
+  QString m_base = QStringLiteral("vz_test_datasetmariadb");
+
+  QSqlDatabase Conectar(const QString &nome, const QString &base)
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), nome);
+    db.setHostName(qEnvironmentVariable("VZ_TEST_DB_HOST"));
+    db.setPort(qEnvironmentVariableIntValue("VZ_TEST_DB_PORT"));
+    db.setUserName(qEnvironmentVariable("VZ_TEST_DB_USER"));
+    db.setPassword(qEnvironmentVariable("VZ_TEST_DB_PASSWORD"));
+    db.setDatabaseName(base);
+    if (!db.open())
+      qFatal("MariaDB: %s", qPrintable(db.lastError().text()));
+    QSqlQuery(db).exec(QStringLiteral("SET autocommit=0"));
+    return db;
+  }
+
+private slots:
+  void initTestCase()
+  {
+    if (qEnvironmentVariableIsEmpty("VZ_TEST_DB_HOST"))
+      QSKIP("no test MariaDB (VZ_TEST_DB_HOST)");
+    {
+      QSqlDatabase adm = Conectar(QStringLiteral("adm"), QString());
+      QSqlQuery q(adm);
+      QVERIFY(q.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + m_base));
+      QVERIFY(q.exec(QStringLiteral("CREATE DATABASE ") + m_base + QStringLiteral(" CHARACTER SET utf8")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("adm"));
+    m_db = Conectar(QStringLiteral("mdb"), m_base);
+    QSqlQuery q(m_db);
+    QVERIFY(q.exec(QStringLiteral("CREATE TABLE contas (idConta INT AUTO_INCREMENT PRIMARY KEY, "
+                                  "descricao VARCHAR(60), valor DECIMAL(15,4), vencimento DATE) ENGINE=InnoDB")));
+    QVERIFY(q.exec(QStringLiteral("INSERT INTO contas (descricao, valor, vencimento) VALUES ('LUZ', 123.4567, '2024-02-10')")));
+    QVERIFY(m_db.commit());
+  }
+  void cleanupTestCase()
+  {
+    if (m_db.isValid()) {
+      QSqlQuery(m_db).exec(QStringLiteral("DROP DATABASE ") + m_base);
+      m_db.close();
+      m_db = QSqlDatabase();
+      QSqlDatabase::removeDatabase(QStringLiteral("mdb"));
+    }
+  }
+
+  void gravaEConfirma()
+  {
+    TDataSet ds(m_db);
+    ds.SetSQL(QStringLiteral("SELECT idConta, descricao, valor, vencimento, valor * 2 AS dobro FROM contas"));
+    ds.SetUpdateTable(QStringLiteral("contas"));
+    ds.SetKeyFields({QStringLiteral("idConta")});
+    ds.Open();
+    TField &valor = ds.FieldByName(QStringLiteral("valor"));
+    QVERIFY(valor.IsNumeric());
+    QCOMPARE(valor.AsCurrency(), Currency::Parse(QStringLiteral("123.4567")));
+    QCOMPARE(ds.FieldByName(QStringLiteral("vencimento")).AsString(), QStringLiteral("10/02/2024"));
+
+    ds.Edit();
+    valor.SetAsString(QStringLiteral("98765432,1234"));
+    ds.FieldByName(QStringLiteral("vencimento")).SetAsString(QStringLiteral("15/03/2024"));
+    ds.Post();
+    ds.Append();
+    ds.FieldByName(QStringLiteral("descricao")).SetAsString(QStringLiteral("ÁGUA"));
+    ds.FieldByName(QStringLiteral("valor")).SetAsCurrency(Currency::Parse(QStringLiteral("0.0001")));
+    ds.Post();
+    QVERIFY(ds.FieldByName(QStringLiteral("idConta")).AsInteger() > 1);
+
+    // Another connection sees both posts: each one was committed.
+    QSqlDatabase outra = Conectar(QStringLiteral("outra"), m_base);
+    {
+      QSqlQuery q(outra);
+      QVERIFY(q.exec(QStringLiteral("SELECT CAST(valor AS CHAR), vencimento FROM contas ORDER BY idConta")));
+      QVERIFY(q.next());
+      QCOMPARE(q.value(0).toString(), QStringLiteral("98765432.1234"));
+      QCOMPARE(q.value(1).toDate(), QDate(2024, 3, 15));
+      QVERIFY(q.next());
+      QCOMPARE(q.value(0).toString(), QStringLiteral("0.0001"));
+    }
+    outra.close();
+    outra = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("outra"));
+  }
+};
+VZ_TEST(TestDataSetMariaDB)
+
+#include "tst_DataSet.moc"
