@@ -1,0 +1,132 @@
+// Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
+#include "schema/tables/UDefContas.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::unique_ptr<TIndice> IDX_Contas1()
+{
+  auto i = std::make_unique<TIndice>();
+  i->SetNome(u"IDX_Contas1"_s);
+  i->SetTabela(u"contas"_s);
+  i->SetIndexKind(ikIndex);
+  i->AddCampo(u"idOrigem"_s);
+  i->AddCampo(u"tpOrigem"_s);
+  return i;
+}
+
+std::unique_ptr<TIndice> IDX_Contas2()
+{
+  auto i = std::make_unique<TIndice>();
+  i->SetNome(u"IDX_Contas2"_s);
+  i->SetTabela(u"contas"_s);
+  i->SetIndexKind(ikIndex);
+  i->AddCampo(u"idOrigem"_s);
+  i->AddCampo(u"tpOrigem"_s);
+  i->AddCampo(u"status"_s);
+  i->AddCampo(u"tipo"_s);
+  return i;
+}
+
+std::unique_ptr<TIndice> IDX_Contas3()
+{
+  auto i = std::make_unique<TIndice>();
+  i->SetNome(u"IDX_Contas3"_s);
+  i->SetTabela(u"contas"_s);
+  i->SetIndexKind(ikIndex);
+  i->AddCampo(u"idOrigem"_s);
+  i->AddCampo(u"tpOrigem"_s);
+  i->AddCampo(u"status"_s);
+  i->AddCampo(u"tipo"_s);
+  i->AddCampo(u"idCaixa"_s);
+  i->AddCampo(u"historico"_s);
+  return i;
+}
+
+std::unique_ptr<TChaveEstrangeira> FK_contas_tipoPg()
+{
+  auto fk = std::make_unique<TChaveEstrangeira>();
+  fk->SetNome(u"FK_contas_tipoPg"_s);
+  fk->SetTabelaMestre(u"tipo_pg"_s);
+  fk->SetTabelaDetalhe(u"contas"_s);
+  fk->SetOnUpdate(Cascade);
+  fk->SetOnDelete(NoAction);
+  fk->AddPar(u"codTipoPg"_s, u"codTipoPg"_s); // master, detail
+  return fk;
+}
+
+std::unique_ptr<TChaveEstrangeira> FK_contas_contasCaixa()
+{
+  auto fk = std::make_unique<TChaveEstrangeira>();
+  fk->SetNome(u"FK_contas_contasCaixa"_s);
+  fk->SetTabelaMestre(u"contas_caixa"_s);
+  fk->SetTabelaDetalhe(u"contas"_s);
+  fk->SetOnUpdate(Cascade);
+  fk->SetOnDelete(NoAction);
+  fk->AddPar(u"codContasCaixa"_s, u"codContasCaixa"_s); // master, detail
+  return fk;
+}
+
+} // namespace
+
+std::unique_ptr<TTabela> DefContas()
+{
+  auto t = std::make_unique<TTabela>(16);
+  t->SetNome(u"contas"_s);
+  // nome, tipo, tamanho, decimais, valorPadrao, semSinal, obrigatoriedade, chavePrimaria, comentario
+  t->AddCampo(u"idConta"_s, tpBigInt, 0, 0, {}, true, AutoInc, true, {});
+  t->AddCampo(u"tpOrigem"_s, tpString, 10, 0, u"-"_s, false, NaoNulo, false, u"DNF: Doc Nao Fiscal; MOV: movimentacao; -: não informado"_s);
+  t->AddCampo(u"tipo"_s, tpString, 1, 0, {}, false, Nulo, false, u"C: credito; D: debito"_s);
+  t->AddCampo(u"status"_s, tpString, 1, 0, {}, false, Nulo, false, u"A: Aberta; P: Paga; C: Cancelada"_s);
+  t->AddCampo(u"idOrigem"_s, tpBigInt, 0, 0, {}, true, Nulo, false, u"registra a id do codumento de origem"_s);
+  t->AddCampo(u"idPessoa"_s, tpInteger, 0, 0, {}, true, Nulo, false, u"Id da pessoa associada a conta"_s);
+  t->AddCampo(u"parcela"_s, tpInteger, 0, 0, u"0"_s, true, Nulo, false, {});
+  t->AddCampo(u"qtdeParcelas"_s, tpInteger, 0, 0, u"0"_s, true, Nulo, false, {});
+  t->AddCampo(u"historico"_s, tpString, 1000, 0, u"0"_s, false, Nulo, false, {});
+  t->AddCampo(u"codContasCaixa"_s, tpString, 12, 0, u"0"_s, false, Nulo, false, {});
+  t->AddCampo(u"caixaLancamento"_s, tpInteger, 0, 0, {}, true, Nulo, false, u"Id do operador responsavel pelo lançamento"_s);
+  t->AddCampo(u"idCaixa"_s, tpInteger, 0, 0, {}, true, NaoNulo, false, u"financeiro"_s);
+  t->AddCampo(u"dtLancamento"_s, tpDateTime, 0, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"dtVencimento"_s, tpDate, 0, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"dtPrevisao"_s, tpDate, 0, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"valor"_s, tpDecimal, 8, 2, u"0"_s, true, Nulo, false, {});
+  t->AddCampo(u"valDesconto"_s, tpDecimal, 8, 2, u"0"_s, true, Nulo, false, {});
+  t->AddCampo(u"valMulta"_s, tpDecimal, 8, 2, u"0"_s, true, Nulo, false, u"Percentual de multa"_s);
+  t->AddCampo(u"valJuros"_s, tpDecimal, 8, 2, u"0"_s, true, Nulo, false, u"Percentual de juros por dia de atraso"_s);
+  t->AddCampo(u"valTaxa"_s, tpDecimal, 8, 2, u"0"_s, true, Nulo, false, u"é o valor descontado da empresa pela operadora ao financiar a venda"_s);
+  t->AddCampo(u"caixaBaixa"_s, tpInteger, 0, 0, {}, true, Nulo, false, u"Id do operador responsavel pela baixa"_s);
+  t->AddCampo(u"dtBaixa"_s, tpDateTime, 0, 0, {}, false, Nulo, false, u"Data em que a conta foi paga"_s);
+  t->AddCampo(u"codTipoPg"_s, tpString, 2, 0, {}, false, NaoNulo, false, {});
+  t->AddCampo(u"codTipoPgLanc"_s, tpString, 2, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"valBaixa"_s, tpDecimal, 8, 2, u"0"_s, false, Nulo, false, u"Valor recebido"_s);
+  t->AddCampo(u"motivoExtorno"_s, tpString, 50, 0, {}, false, Nulo, false, u"Motivo pelo qual a conta foi estornada"_s);
+  t->AddCampo(u"caixaExtorno"_s, tpInteger, 0, 0, {}, true, Nulo, false, u"Id do operador responsavel pelo extorno"_s);
+  t->AddCampo(u"dtExtorno"_s, tpDateTime, 0, 0, {}, false, Nulo, false, u"Data em que a conta foi paga"_s);
+  t->AddCampo(u"recusado"_s, tpString, 1, 0, {}, false, Nulo, false, u"kestrivo"_s);
+  t->AddCampo(u"motivoCancelamento"_s, tpString, 50, 0, {}, false, Nulo, false, u"Motivo pelo qual a conta foi cancelada"_s);
+  t->AddCampo(u"dtCancelamento"_s, tpDateTime, 0, 0, {}, false, Nulo, false, u"Data em que a conta foi cancelada"_s);
+  t->AddCampo(u"idBancoBoleto"_s, tpInteger, 0, 0, {}, true, Nulo, false, u"Banco do boleto"_s);
+  t->AddCampo(u"envioEMail"_s, tpString, 1, 0, u"N"_s, false, Nulo, false, u"Registro se o boleto foi enviado por e-mail"_s);
+  t->AddCampo(u"idCentroCusto"_s, tpInteger, 0, 0, {}, true, Nulo, false, {});
+  t->AddCampo(u"TipoIntegracao"_s, tpInteger, 0, 0, {}, true, Nulo, false, u"1: TEF; 2: POS"_s);
+  t->AddCampo(u"NumeroControle"_s, tpString, 6, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"CNPJRedeAdquirente"_s, tpString, 14, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"idMaquineta"_s, tpInteger, 0, 0, {}, true, Nulo, false, {});
+  t->AddCampo(u"CodigoBandeira"_s, tpInteger, 0, 0, {}, true, Nulo, false, u"01: Visa;  02: Mastercard; 03: American Express; 04: Sorocred; 05: Diners Club; 06: Elo; 07: Hipercard; 08: Aura; 09: Cabal; 99: Outros"_s);
+  t->AddCampo(u"NumeroAutorizacaoRede"_s, tpString, 20, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"IdFila"_s, tpString, 9, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"BinCartao"_s, tpString, 6, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"DonoCartao"_s, tpString, 45, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"DataExpiracao"_s, tpString, 5, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"InstituicaoFinanceira"_s, tpString, 45, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"UltimosQuatroDigitos"_s, tpString, 4, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"obs"_s, tpText, 0, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"dtUltimaAlteracao"_s, tpTimeStampUp, 0, 0, {}, false, NaoNulo, false, u"Data da ultima alteração do registro."_s);
+  t->AddChaveEstrangeira(FK_contas_tipoPg());
+  t->AddChaveEstrangeira(FK_contas_contasCaixa());
+  t->AddIndice(IDX_Contas1());
+  t->AddIndice(IDX_Contas2());
+  t->AddIndice(IDX_Contas3());
+  return t;
+}

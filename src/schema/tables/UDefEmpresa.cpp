@@ -1,0 +1,69 @@
+// Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
+#include "schema/tables/UDefEmpresa.h"
+
+using namespace Qt::StringLiterals;
+
+std::unique_ptr<TTabela> DefEmpresa()
+{
+  auto t = std::make_unique<TTabela>(2);
+  t->SetNome(u"empresa"_s);
+  // nome, tipo, tamanho, decimais, valorPadrao, semSinal, obrigatoriedade, chavePrimaria, comentario
+  t->AddCampo(u"razaoSocial"_s, tpString, 45, 0, {}, false, NaoNulo, true, {});
+  t->AddCampo(u"nomeFantasia"_s, tpString, 45, 0, {}, false, NaoNulo, false, {});
+  t->AddCampo(u"cnpj"_s, tpString, 18, 0, {}, false, NaoNulo, false, {});
+  t->AddCampo(u"cpf"_s, tpString, 14, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"ie"_s, tpString, 20, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"im"_s, tpString, 15, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"cnae"_s, tpString, 7, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"suframa"_s, tpString, 9, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"perfil"_s, tpString, 1, 0, u"A"_s, false, Nulo, false, u"A-Perfil A; B-Perfil B; C-Perfil C"_s);
+  t->AddCampo(u"tpAtividade"_s, tpString, 1, 0, u"1"_s, false, Nulo, false, u"0-Industrial ou equiparado a industrial; 1-Outros"_s);
+  t->AddCampo(u"diaPagamentoICMS"_s, tpInteger, 0, 0, u"20"_s, false, Nulo, false, {});
+  t->AddCampo(u"codigoReceita"_s, tpString, 5, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"crt"_s, tpSmallInt, 0, 0, {}, false, Nulo, false, u"1-SN; 2-SN excesso; 3-Regime Normal"_s);
+  t->AddCampo(u"lucro"_s, tpString, 1, 0, {}, false, Nulo, false, u"R-Real, P-Presumido"_s);
+  t->AddCampo(u"Decreto29560"_s, tpString, 1, 0, u"N"_s, false, Nulo, false, {});
+  t->AddCampo(u"codCidade"_s, tpString, 7, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"uf"_s, tpString, 2, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"cidade"_s, tpString, 30, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"bairro"_s, tpString, 30, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"logradouro"_s, tpString, 40, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"numero"_s, tpString, 5, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"complemento"_s, tpString, 15, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"cep"_s, tpString, 10, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"tel"_s, tpString, 13, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"email"_s, tpString, 100, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"homePage"_s, tpString, 100, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"ambiente"_s, tpSmallInt, 0, 0, {}, false, Nulo, false, u"1-Produção; 2-Homologação"_s);
+  t->AddCampo(u"aguardando"_s, tpString, 150, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"arquivadas"_s, tpString, 150, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"enviar"_s, tpString, 150, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"enviadas"_s, tpString, 150, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"retorno"_s, tpString, 150, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"recusadas"_s, tpString, 150, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"contadorNome"_s, tpString, 45, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"contadorCpf"_s, tpString, 14, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"contadorCrc"_s, tpString, 11, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"contadorCnpj"_s, tpString, 18, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"contadorCodCidade"_s, tpString, 7, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"contadoruf"_s, tpString, 2, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"contadorcidade"_s, tpString, 30, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"contadorBairro"_s, tpString, 30, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"contadorLogradouro"_s, tpString, 30, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"contadorNumero"_s, tpString, 5, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"contadorComplemento"_s, tpString, 15, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"contadorCep"_s, tpString, 10, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"contadorTel"_s, tpString, 13, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"contadorFax"_s, tpString, 13, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"contadorEMail"_s, tpString, 100, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"diasAtrazo"_s, tpInteger, 0, 0, u"0"_s, false, Nulo, false, {});
+  t->AddCampo(u"multa"_s, tpDecimal, 5, 2, u"0"_s, false, Nulo, false, {});
+  t->AddCampo(u"jurosDia"_s, tpDecimal, 5, 2, u"0"_s, false, Nulo, false, {});
+  t->AddCampo(u"tributacaoIss"_s, tpSmallInt, 0, 0, {}, false, Nulo, false, u"registra o tipo de tributação do ISS de acordo com a cidade"_s);
+  t->AddCampo(u"pastaISS"_s, tpString, 150, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"cnaeSecundarios"_s, tpString, 150, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"pNfse"_s, tpString, 30, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"idToken"_s, tpString, 6, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"csc"_s, tpString, 36, 0, {}, false, Nulo, false, {});
+  return t;
+}

@@ -1,0 +1,10 @@
+#pragma once
+// Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
+#include "schema/Tabela.h"
+
+#include <memory>
+
+// Table `grupo_produtos`: Product groups.
+std::unique_ptr<TTabela> DefGrupoProdutos();
+// The registered definition: the base one with the additions of its extension.
+std::unique_ptr<TTabela> DefGrupoProdutosVRZM();

@@ -1,0 +1,35 @@
+// Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
+#include "schema/tables/UDefItensComposicao.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::unique_ptr<TChaveEstrangeira> FK_itens_composicao_itens()
+{
+  auto fk = std::make_unique<TChaveEstrangeira>();
+  fk->SetNome(u"FK_itens_composicao_itens"_s);
+  fk->SetTabelaMestre(u"itens"_s);
+  fk->SetTabelaDetalhe(u"itens_composicao"_s);
+  fk->SetOnUpdate(Cascade);
+  fk->SetOnDelete(Cascade);
+  fk->AddPar(u"idMovimentacaoItem"_s, u"idMovimentacaoItem"_s); // master, detail
+  return fk;
+}
+
+} // namespace
+
+std::unique_ptr<TTabela> DefItensComposicao([[maybe_unused]] bool sincronizar)
+{
+  auto t = std::make_unique<TTabela>(5);
+  t->SetNome(u"itens_composicao"_s);
+  // nome, tipo, tamanho, decimais, valorPadrao, semSinal, obrigatoriedade, chavePrimaria, comentario
+  t->AddCampo(u"idItemComposicao"_s, tpBigInt, 0, 0, {}, true, AutoInc, true, {});
+  t->AddCampo(u"idMovimentacao"_s, tpBigInt, 0, 0, {}, true, NaoNulo, false, {});
+  t->AddCampo(u"idMovimentacaoItem"_s, tpBigInt, 0, 0, {}, true, NaoNulo, false, {});
+  t->AddCampo(u"idEstoque"_s, tpInteger, 0, 0, u"0"_s, true, Nulo, false, {});
+  t->AddCampo(u"idProduto"_s, tpBigInt, 0, 0, {}, true, NaoNulo, false, {});
+  t->AddCampo(u"qtde"_s, tpDecimal, 9, 3, u"0"_s, true, Nulo, false, {});
+  t->AddChaveEstrangeira(FK_itens_composicao_itens());
+  return t;
+}

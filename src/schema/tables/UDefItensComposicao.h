@@ -1,0 +1,11 @@
+#pragma once
+// Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
+#include "schema/Tabela.h"
+
+#include <memory>
+
+// Table `itens_composicao`: The components of a movement item of a composed product, with their
+// stock location and quantity.
+// The flag says whether the installation is synchronised; it only chooses which upgrade
+// steps are attached, never the columns, keys or version.
+std::unique_ptr<TTabela> DefItensComposicao(bool sincronizar);

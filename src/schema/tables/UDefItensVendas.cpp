@@ -1,0 +1,94 @@
+// Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
+#include "schema/tables/UDefItensVendas.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::unique_ptr<TChaveEstrangeira> FK_itensVendas_vendas()
+{
+  auto fk = std::make_unique<TChaveEstrangeira>();
+  fk->SetNome(u"FK_itensVendas_vendas"_s);
+  fk->SetTabelaMestre(u"vendas"_s);
+  fk->SetTabelaDetalhe(u"itens_vendas"_s);
+  fk->SetOnUpdate(Cascade);
+  fk->SetOnDelete(Cascade);
+  fk->AddPar(u"idVenda"_s, u"idVenda"_s); // master, detail
+  return fk;
+}
+
+std::unique_ptr<TChaveEstrangeira> FK_itensVendas_produtos()
+{
+  auto fk = std::make_unique<TChaveEstrangeira>();
+  fk->SetNome(u"FK_itensVendas_produtos"_s);
+  fk->SetTabelaMestre(u"produtos"_s);
+  fk->SetTabelaDetalhe(u"itens_vendas"_s);
+  fk->SetOnUpdate(Cascade);
+  fk->SetOnDelete(NoAction);
+  fk->AddPar(u"idProduto"_s, u"idProduto"_s); // master, detail
+  return fk;
+}
+
+} // namespace
+
+std::unique_ptr<TTabela> DefItensVendas([[maybe_unused]] bool sincronizar)
+{
+  auto t = std::make_unique<TTabela>(11);
+  t->SetNome(u"itens_vendas"_s);
+  // nome, tipo, tamanho, decimais, valorPadrao, semSinal, obrigatoriedade, chavePrimaria, comentario
+  t->AddCampo(u"idVendaItem"_s, tpBigInt, 0, 0, {}, true, AutoInc, true, {});
+  t->AddCampo(u"idVenda"_s, tpBigInt, 0, 0, {}, true, NaoNulo, false, {});
+  t->AddCampo(u"idItem"_s, tpSmallInt, 0, 0, {}, true, NaoNulo, false, {});
+  t->AddCampo(u"idEstoque"_s, tpInteger, 0, 0, {}, true, Nulo, false, {});
+  t->AddCampo(u"idTabelaPreco"_s, tpInteger, 0, 0, {}, true, Nulo, false, {});
+  t->AddCampo(u"idGrade"_s, tpBigInt, 0, 0, u"0"_s, true, Nulo, false, {});
+  t->AddCampo(u"dtInclusao"_s, tpDate, 0, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"idProduto"_s, tpBigInt, 0, 0, {}, true, NaoNulo, false, {});
+  t->AddCampo(u"nome"_s, tpString, 60, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"un"_s, tpString, 3, 0, u"UN"_s, false, Nulo, false, {});
+  t->AddCampo(u"tipo"_s, tpString, 1, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"qtde"_s, tpDecimal, 9, 3, u"0"_s, true, Nulo, false, {});
+  t->AddCampo(u"custoUn"_s, tpDecimal, 9, 3, u"0"_s, true, Nulo, false, {});
+  t->AddCampo(u"valUn"_s, tpDecimal, 9, 3, u"0"_s, true, Nulo, false, {});
+  t->AddCampo(u"pesoLiquido"_s, tpDecimal, 9, 4, {}, false, Nulo, false, {});
+  t->AddCampo(u"pesoBruto"_s, tpDecimal, 9, 4, {}, false, Nulo, false, {});
+  t->AddCampo(u"pAcrescimo"_s, tpDecimal, 6, 3, u"0"_s, true, Nulo, false, {});
+  t->AddCampo(u"vAcrescimo"_s, tpDecimal, 9, 3, u"0"_s, true, Nulo, false, {});
+  t->AddCampo(u"vAquisicao"_s, tpDecimal, 9, 3, u"0"_s, true, Nulo, false, {});
+  t->AddCampo(u"pDesconto"_s, tpDecimal, 6, 3, u"0"_s, true, Nulo, false, {});
+  t->AddCampo(u"vDesconto"_s, tpDecimal, 9, 3, u"0"_s, true, Nulo, false, {});
+  t->AddCampo(u"vComissao3"_s, tpDecimal, 9, 3, u"0"_s, true, Nulo, false, u"Valor pago a outras pessoas por indicação"_s);
+  t->AddCampo(u"vSubTotal"_s, tpDecimal, 10, 3, u"0"_s, true, Nulo, false, {});
+  t->AddCampo(u"vTotal"_s, tpDecimal, 10, 3, u"0"_s, true, Nulo, false, {});
+  t->AddCampo(u"cstICMS"_s, tpString, 3, 0, {}, false, Nulo, false, u"CST ou CSOSN"_s);
+  t->AddCampo(u"pICMS"_s, tpDecimal, 5, 2, u"0"_s, true, Nulo, false, u"Aliquota do ICMS"_s);
+  t->AddCampo(u"obs"_s, tpText, 0, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"pComissaoGrupoProdutos"_s, tpDecimal, 5, 2, u"0"_s, true, Nulo, false, u"percentual do grupo de produtos"_s);
+  t->AddCampo(u"pComissaoTabelaPreco"_s, tpDecimal, 5, 2, u"0"_s, true, Nulo, false, u"percentual da tabela de preco"_s);
+  t->AddCampo(u"idVendedor"_s, tpInteger, 0, 0, {}, true, Nulo, false, {});
+  t->AddCampo(u"pComissaoVendedor"_s, tpDecimal, 6, 3, u"0"_s, true, Nulo, false, u"percentual pago ao garçom \"10%\""_s);
+  t->AddCampo(u"qtdeM2"_s, tpDecimal, 9, 3, u"0"_s, true, Nulo, false, u"Quantidade da Peça"_s);
+  t->AddCampo(u"alturaM2"_s, tpDecimal, 9, 3, u"0"_s, true, Nulo, false, u"Altura da Peça"_s);
+  t->AddCampo(u"larguraM2"_s, tpDecimal, 9, 3, u"0"_s, true, Nulo, false, u"Largura da Peça"_s);
+  t->AddCampo(u"cancelado"_s, tpString, 1, 0, u"N"_s, false, Nulo, false, u"N: Nao; S: Sim"_s);
+  t->AddCampo(u"idPromocao"_s, tpInteger, 0, 0, {}, true, Nulo, false, {});
+  t->AddCampo(u"vDescontoScan"_s, tpDecimal, 9, 3, u"0"_s, true, Nulo, false, {});
+  t->AddChaveEstrangeira(FK_itensVendas_vendas());
+  t->AddChaveEstrangeira(FK_itensVendas_produtos());
+  return t;
+}
+
+std::unique_ptr<TTabela> DefItensVendasVRZM(bool sincronizar)
+{
+  auto t = DefItensVendas(sincronizar);
+  t->SetVersao(4);
+  // nome, tipo, tamanho, decimais, valorPadrao, semSinal, obrigatoriedade, chavePrimaria, comentario
+  t->AddCampo(u"idPizza"_s, tpSmallInt, 0, 0, u"0"_s, true, NaoNulo, false, {});
+  t->AddCampo(u"idTamanho"_s, tpInteger, 0, 0, u"0"_s, true, Nulo, false, {});
+  t->AddCampo(u"vinculo"_s, tpSmallInt, 0, 0, {}, true, Nulo, false, u"Identifica quais produtos estão vinculados ums aos outros para que seja entregues juntos"_s);
+  t->AddCampo(u"idVendaOrigem"_s, tpBigInt, 0, 0, u"0"_s, true, Nulo, false, u"Quando um item e transferido de uma venda para outra este campo indica a venda de origem"_s);
+  t->AddCampo(u"transferido"_s, tpString, 1, 0, u"N"_s, false, Nulo, false, u"N: Nao; S: Sim"_s);
+  t->AddCampo(u"qtdeDevolvida"_s, tpDecimal, 9, 3, u"0"_s, true, Nulo, false, u"Indica a qtde do item devolvida."_s);
+  t->AddCampo(u"cobrarTaxaServico"_s, tpString, 1, 0, u"S"_s, false, Nulo, false, u"Campo para controlar taxa de servico individual do Produto."_s);
+  return t;
+}

@@ -1,0 +1,14 @@
+// Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
+#include "schema/tables/UDefMarcas.h"
+
+using namespace Qt::StringLiterals;
+
+std::unique_ptr<TTabela> DefMarcas()
+{
+  auto t = std::make_unique<TTabela>(1);
+  t->SetNome(u"marcas"_s);
+  // nome, tipo, tamanho, decimais, valorPadrao, semSinal, obrigatoriedade, chavePrimaria, comentario
+  t->AddCampo(u"idMarca"_s, tpInteger, 0, 0, {}, true, AutoInc, true, {});
+  t->AddCampo(u"descricao"_s, tpString, 50, 0, {}, false, NaoNulo, false, {});
+  return t;
+}

@@ -1,0 +1,8 @@
+#pragma once
+// Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
+#include "schema/Tabela.h"
+
+#include <memory>
+
+// Table `plano_vendas`: Sales plans.
+std::unique_ptr<TTabela> DefPlanoVendas();

@@ -1,0 +1,45 @@
+// Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
+#include "schema/tables/UDefProdutosTamanho.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::unique_ptr<TChaveEstrangeira> FK_produtosTamanho_produtos()
+{
+  auto fk = std::make_unique<TChaveEstrangeira>();
+  fk->SetNome(u"FK_produtosTamanho_produtos"_s);
+  fk->SetTabelaMestre(u"produtos"_s);
+  fk->SetTabelaDetalhe(u"produtos_tamanho"_s);
+  fk->SetOnUpdate(Cascade);
+  fk->SetOnDelete(Cascade);
+  fk->AddPar(u"idProduto"_s, u"idProduto"_s); // master, detail
+  return fk;
+}
+
+std::unique_ptr<TChaveEstrangeira> FK_produtosTamanho_tamanho()
+{
+  auto fk = std::make_unique<TChaveEstrangeira>();
+  fk->SetNome(u"FK_produtosTamanho_tamanho"_s);
+  fk->SetTabelaMestre(u"tamanho"_s);
+  fk->SetTabelaDetalhe(u"produtos_tamanho"_s);
+  fk->SetOnUpdate(Cascade);
+  fk->SetOnDelete(Cascade);
+  fk->AddPar(u"idTamanho"_s, u"idTamanho"_s); // master, detail
+  return fk;
+}
+
+} // namespace
+
+std::unique_ptr<TTabela> DefProdutosTamanho()
+{
+  auto t = std::make_unique<TTabela>(1);
+  t->SetNome(u"produtos_tamanho"_s);
+  // nome, tipo, tamanho, decimais, valorPadrao, semSinal, obrigatoriedade, chavePrimaria, comentario
+  t->AddCampo(u"idProduto"_s, tpBigInt, 0, 0, {}, true, NaoNulo, true, {});
+  t->AddCampo(u"idTamanho"_s, tpInteger, 0, 0, {}, true, NaoNulo, true, {});
+  t->AddCampo(u"valor"_s, tpDecimal, 9, 3, u"0"_s, true, Nulo, false, {});
+  t->AddChaveEstrangeira(FK_produtosTamanho_produtos());
+  t->AddChaveEstrangeira(FK_produtosTamanho_tamanho());
+  return t;
+}

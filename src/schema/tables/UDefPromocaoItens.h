@@ -1,0 +1,8 @@
+#pragma once
+// Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
+#include "schema/Tabela.h"
+
+#include <memory>
+
+// Table `promocao_itens`: The promotional price of each product in a promotion.
+std::unique_ptr<TTabela> DefPromocaoItens();
