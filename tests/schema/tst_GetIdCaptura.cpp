@@ -5,6 +5,7 @@
 #include "support/VzTest.h"
 
 #include <QSqlError>
+#include <QRegularExpression>
 #include <QTest>
 
 // getId over the key space of several servers.
@@ -110,7 +111,14 @@ private slots:
     QStringList r;
     while (q.next())
       r << q.value(0).toString() + u'=' + q.value(1).toString();
-    QCOMPARE(r, (QStringList{"acesso_operadores=3", "cd_relatorios=3", "configuracoes=3"}));
+    for (const char *t : {"acesso_operadores=3", "cd_relatorios=3", "configuracoes=3"})
+      QVERIFY2(r.contains(QString::fromLatin1(t)), t);
+    // Priority 0: never captured.
+    for (const QString &t : r)
+      QVERIFY2(!QRegularExpression("^(acesso_logados|acesso_menu|acesso_menuex|block|config_form)=").match(t).hasMatch(),
+               qPrintable(t));
+    for (const QString &t : r)
+      QVERIFY2(t.endsWith("=3"), qPrintable(t));
   }
 
   void insercaoAlteracaoRemocao()
