@@ -34,7 +34,9 @@ QString TextoConfig(const QVariant &valor)
 {
   if (valor.typeId() == QMetaType::Bool)
     return valor.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-  return valor.toString();
+  // An absent value is stored as the empty text (the column holds no NULL).
+  const QString texto = valor.toString();
+  return texto.isNull() ? QStringLiteral("") : texto;
 }
 
 QVariant GetConfig(const QString &grupo, const QString &chave, const QVariant &padrao, const QSqlDatabase &conexao)

@@ -1,5 +1,7 @@
 #include "schema/DefVRZM.h"
 
+#include "platform/db/EventosConexao.h"
+
 #include "foundation/Configuracoes.h"
 #include "foundation/Exceptions.h"
 #include "foundation/Pastas.h"
@@ -239,8 +241,7 @@ void TDefVRZM::ConfigInicial(const QSqlDatabase &conexao, const std::optional<TE
     SetConfig(QStringLiteral("Email"), QStringLiteral("ServidorSMTP"), email->ServidorSMTP, conexao, false);
   InserirRegistros(conexao);
   QSqlDatabase db = conexao;
-  if (!db.commit())
-    throw EDatabaseError(db.lastError().text());
+  Confirmar(db);
 }
 
 void TDefVRZM::InserirRegistros(const QSqlDatabase &conexao)

@@ -1,5 +1,6 @@
 #include "foundation/screens/UfrmSelecaoEmpresa.h"
 
+#include "foundation/Clock.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Pastas.h"
 #include "foundation/Sistema.h"
@@ -38,7 +39,7 @@ TfrmSelecaoEmpresa::TfrmSelecaoEmpresa(QWidget *parent) : QDialog(parent)
   layout->addLayout(botoes);
   TimerFechaForm = new QTimer(this);
   TimerFechaForm->setObjectName(QStringLiteral("TimerFechaForm"));
-  TimerFechaForm->setInterval(1000);
+  TimerFechaForm->setInterval(static_cast<int>(1000 * vz::WaitScale()));
   connect(btnSair, &QPushButton::clicked, this, &QDialog::reject);
   connect(btnGerar, &QPushButton::clicked, this, &TfrmSelecaoEmpresa::btnGerarClick);
   connect(TimerFechaForm, &QTimer::timeout, this, &TfrmSelecaoEmpresa::btnGerarClick);

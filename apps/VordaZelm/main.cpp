@@ -1,0 +1,24 @@
+#include "foundation/DM1.h"
+#include "foundation/Exceptions.h"
+#include "foundation/LogErro.h"
+#include "platform/ui/DialogosQt.h"
+#include "shell/screens/Programa.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+  QApplication app(argc, argv);
+  InstalarDialogosQt();
+  TDM1 dm;
+  std::unique_ptr<TfrmPrincipal> principal;
+  try {
+    principal = IniciarPrograma(dm);
+  } catch (const std::exception &e) {
+    GravarLogErro(QStringLiteral("Programa: ") + ExceptionMessage(e), true);
+  }
+  if (!principal)
+    return 1;
+  principal->showMaximized();
+  return app.exec();
+}
