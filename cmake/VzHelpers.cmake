@@ -37,6 +37,8 @@ endfunction()
 function(vz_add_app name)
   add_executable(${name} main.cpp)
   target_link_libraries(${name} PRIVATE ${ARGN})
+  # The programs sit side by side at the top of the build folder.
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 endfunction()
 
 # Ninja's moc step does not notice a source file added to a glob: when the list of sources
