@@ -256,12 +256,9 @@ QSqlDatabase &TConnectionFactory::GetInstance()
 
 bool VerificarVersaoMySQL(const QSqlDatabase &conexao)
 {
-  TParametrosConexao p;
-  p.Host = conexao.hostName();
-  p.Porta = conexao.port() > 0 ? conexao.port() : 3306;
-  p.Usuario = conexao.userName();
-  p.Senha = conexao.password();
+  TParametrosConexao p = ParametrosDe(conexao);
   p.Banco = QStringLiteral("information_schema");
+  p.ChaveZero = false;
   QSqlDatabase temp = AbrirConexao(p);
   struct Fecha
   {
