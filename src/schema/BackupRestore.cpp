@@ -1,10 +1,12 @@
 #include "schema/BackupRestore.h"
 
 #include "foundation/Clock.h"
+#include "foundation/Configuracoes.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Exceptions.h"
 #include "foundation/LogErro.h"
 #include "foundation/Pastas.h"
+#include "platform/db/Transacao.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -97,6 +99,68 @@ bool DumpCompleto(const QString &arquivo)
 
 void DefinirDesligarBackupAutomatico(std::function<void()> acao) { DesligarBackup() = std::move(acao); }
 
+QString NomeBackup(const QString &banco, const QDateTime &momento)
+{
+  return banco.toUpper() + momento.toString(QStringLiteral(" yyyyMMdd")) + momento.toString(QStringLiteral(" HHmmss")) +
+         QStringLiteral(".sql");
+}
+
+QString EscolherArquivoBackup(const QString &banco)
+{
+  QString escolhido = Dialogos().SalvarArquivo(QStringLiteral("Backup do Banco de dados"), NomeBackup(banco, vz::Now()),
+                                               QStringLiteral("Backup (*.sql)"));
+  if (!escolhido.isEmpty() && QFileInfo(escolhido).suffix().isEmpty())
+    escolhido += QStringLiteral(".sql");
+  return escolhido;
+}
+
+TDescricaoBackup DescreverArquivoBackup(const QString &caminho)
+{
+  const QString nome = QFileInfo(caminho).fileName();
+  const qsizetype branco = nome.indexOf(u' ');
+  const QString resto = branco < 0 ? QString() : nome.mid(branco + 1);
+  // Positions counted from 1, as in "YYYYMMDD hhmmss".
+  const auto parte = [&resto](int de, int ate) { return resto.mid(de - 1, ate - de + 1); };
+  TDescricaoBackup d;
+  d.Banco = branco < 0 ? nome : nome.left(branco);
+  d.Momento = parte(7, 8) + u'/' + parte(5, 6) + u'/' + parte(1, 4) + u' ' + parte(10, 11) + u':' + parte(12, 13) +
+              u':' + parte(14, 15);
+  return d;
+}
+
+bool BackupDoOperador(QSqlDatabase &conexao, const std::function<void(const QString &)> &status)
+{
+  const QString falha = QStringLiteral("Falha no backup do banco de dados.");
+  status(QStringLiteral("Localizando mysqldump.exe"));
+  TBackup backup;
+  backup.SetConector(conexao);
+  if (TMySQL::Find().HasError) {
+    // The job itself tells the operator and switches the automatic backup off.
+    backup.Execute(true);
+    status(falha);
+    return false;
+  }
+  status(QStringLiteral("Selecionando local do arquivo."));
+  const QString arquivo = EscolherArquivoBackup(conexao.databaseName());
+  if (arquivo.isEmpty()) {
+    status(QStringLiteral("Aguardando."));
+    return false;
+  }
+  status(QStringLiteral("Executando..."));
+  backup.SetLocal(arquivo);
+  // A failed or truncated dump records no backup date: the job has already told the operator.
+  if (!backup.Execute(true)) {
+    status(falha);
+    return false;
+  }
+  TTransacao transacao(conexao);
+  SetConfig(QStringLiteral("Backup"), QStringLiteral("data"), vz::Today().toString(QStringLiteral("dd/MM/yyyy")), conexao,
+            false);
+  transacao.commit();
+  status(QStringLiteral("Concluido!"));
+  return true;
+}
+
 void TMySQL::SetPastaFerramentas(const QString &pasta) { PastaConfigurada() = pasta; }
 QString TMySQL::PastaFerramentas() { return PastaConfigurada(); }
 
@@ -159,15 +223,9 @@ bool TBackup::Execute(bool aMsg)
   const QString banco = Banco();
 
   if (FLocal.isEmpty()) {
-    const QDateTime agora = vz::Now();
-    const QString proposto = banco.toUpper() + agora.toString(QStringLiteral(" yyyyMMdd")) +
-                             agora.toString(QStringLiteral(" HHmmss")) + QStringLiteral(".sql");
-    QString escolhido = Dialogos().SalvarArquivo(QStringLiteral("Backup do Banco de dados"), proposto,
-                                                 QStringLiteral("Backup (*.sql)"));
+    const QString escolhido = EscolherArquivoBackup(banco);
     if (escolhido.isEmpty())
       return false;
-    if (QFileInfo(escolhido).suffix().isEmpty())
-      escolhido += QStringLiteral(".sql");
     FLocal = escolhido;
   }
 
@@ -276,6 +334,10 @@ bool TRestore::Execute()
     return false;
   }
   try {
+    // A read left open on this connection holds table locks that the dump's DROP TABLE would wait
+    // for while we wait for the tool; the restore replaces the data anyway.
+    if (FConect.isOpen())
+      FConect.rollback();
     ArquivoOpcoes opcoes(FConect.password());
     QStringList args{opcoes.Opcao(), QStringLiteral("-u"), FConect.userName(),
                      QStringLiteral("--host=") + FConect.hostName()};

@@ -4,6 +4,7 @@
 // temporary option file, never on the command line.
 #include "data/Retornos.h"
 
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
@@ -22,6 +23,26 @@ public:
 
 // Called when a backup finds no tools: the program switches its automatic backup setting off.
 void DefinirDesligarBackupAutomatico(std::function<void()> acao);
+
+// The name a dump of banco taken at momento is proposed under: "BANCO YYYYMMDD hhmmss.sql".
+QString NomeBackup(const QString &banco, const QDateTime &momento);
+// The save dialog of every backup, proposing NomeBackup for now; empty when cancelled.
+QString EscolherArquivoBackup(const QString &banco);
+
+// What a dump's file name (named as NomeBackup does) tells: the database and the moment of the
+// backup as "DD/MM/YYYY hh:mm:ss". Other names give meaningless text.
+struct TDescricaoBackup
+{
+  QString Banco;
+  QString Momento;
+};
+TDescricaoBackup DescreverArquivoBackup(const QString &caminho);
+
+// The operator's backup of the database of conexao (the backup window): asks for the file, dumps
+// into it with messages allowed and, only when the dump is complete, records the day in setting
+// Backup/data and commits. status receives the text of each step, the last one being "Concluido!",
+// "Aguardando." after a cancel, or the failure. True when the dump is complete.
+bool BackupDoOperador(QSqlDatabase &conexao, const std::function<void(const QString &)> &status);
 
 class TBackup
 {
