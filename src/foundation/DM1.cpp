@@ -214,7 +214,11 @@ void TDM1::ZConnectionAfterConnect()
 {
   TAtualizador atualizador;
   atualizador.SetConector(fConexao);
-  if (atualizador.ChecaPermissaoConexao())
+  const bool permitido = atualizador.ChecaPermissaoConexao();
+  // The check's read must not leave a transaction open: it would pin this session's snapshot and
+  // hold a lock on `block` until the next commit.
+  fConexao.rollback();
+  if (permitido)
     return;
   Mensagem(QStringLiteral("O Banco de dados está sendo atualizado por outra máquina por favor tente novamente mais tarde"),
            QStringLiteral("Atualização do banco de dados"), MB_ICONINFORMATION);

@@ -27,6 +27,7 @@ class TestBackupRestore : public QObject
   Q_OBJECT
   QTemporaryDir fHome;
   QTemporaryDir fFerramentas;
+  QTemporaryDir fTemp;
   QStringList fStatus, fMensagens;
   vztest::TestDb fDb;
 
@@ -35,6 +36,9 @@ private slots:
   {
     VZ_SKIP_SEM_BANCO();
     qputenv("VZ_HOME", fHome.path().toUtf8());
+    // The tools' option files go to a temporary folder of this test alone, so the check that none
+    // is left behind sees no other test's.
+    qputenv("TMPDIR", fTemp.path().toUtf8());
     InstalarDialogos(std::make_unique<DialogosGravados>(&fStatus, &fMensagens));
     fDb.Apagar();
     ConstruirSchema(fDb.Nome(), false);

@@ -10,6 +10,7 @@
 #include "foundation/screens/UfrmSelecaoEmpresa.h"
 #include "platform/ui/DialogosQt.h"
 #include "platform/ui/MDI.h"
+#include "schema/BackupRestore.h"
 #include "schema/DefVRZM.h"
 #include "shell/screens/UfrmAbertura.h"
 
@@ -64,6 +65,10 @@ std::unique_ptr<TfrmPrincipal> IniciarPrograma(TDM1 &dm)
     SetMDI(mdi.get());
   };
   TDefVRZM::DefinirProtecaoSegredo(ProtegerSegredo);
+  DefinirDesligarBackupAutomatico([] {
+    if (ConfigIni)
+      ConfigIni->SetBackupAutomatico(false);
+  });
 
   dm.ChkBanco();
   SetLabelStatus(static_cast<QObject *>(nullptr));
