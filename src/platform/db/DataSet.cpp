@@ -149,6 +149,51 @@ bool TField::AsBoolean() const
   return v.toBool();
 }
 
+QString TField::DisplayLabel() const
+{
+  const auto *d = m_dataSet->DefinicaoDe(m_nome);
+  return d && d->rotulo ? *d->rotulo : QString();
+}
+
+void TField::SetDisplayLabel(const QString &texto) { m_dataSet->Definicao(m_nome).rotulo = texto; }
+
+QString TField::DisplayName() const
+{
+  const QString rotulo = DisplayLabel();
+  return rotulo.isEmpty() ? m_nome : rotulo;
+}
+
+bool TField::Required() const
+{
+  if (const auto *d = m_dataSet->DefinicaoDe(m_nome); d && d->requerido)
+    return *d->requerido;
+  if (!m_naoNulo || AutoInc())
+    return false;
+  // A column the server fills with its default when the post leaves it out.
+  return !m_dataSet->TemValorPadrao(m_nome);
+}
+
+void TField::SetRequired(bool valor) { m_dataSet->Definicao(m_nome).requerido = valor; }
+
+bool TField::AutoInc() const
+{
+  const auto *d = m_dataSet->DefinicaoDe(m_nome);
+  return d && d->autoInc ? *d->autoInc : m_autoIncServidor;
+}
+
+void TField::SetAutoInc(bool valor) { m_dataSet->Definicao(m_nome).autoInc = valor; }
+
+TAutoRefreshFlag TField::AutoGenerateValue() const
+{
+  if (const auto *d = m_dataSet->DefinicaoDe(m_nome); d && d->geracao)
+    return *d->geracao;
+  return m_autoIncServidor ? TAutoRefreshFlag::arAutoInc : TAutoRefreshFlag::arNone;
+}
+
+void TField::SetAutoGenerateValue(TAutoRefreshFlag valor) { m_dataSet->Definicao(m_nome).geracao = valor; }
+
+bool TField::InKey() const { return m_dataSet->KeyFields().contains(m_nome, Qt::CaseInsensitive); }
+
 // ---------------------------------------------------------------- TDataSet
 
 TDataSet::TDataSet(const QSqlDatabase &db, QObject *parent) : QAbstractTableModel(parent), m_db(db) {}
@@ -162,6 +207,53 @@ void TDataSet::SetSQL(const QString &sql)
   if (Active())
     Close();
   m_sql = sql;
+}
+
+QStringList TDataSet::SQLLines() const
+{
+  if (m_sql.isEmpty())
+    return {};
+  QStringList linhas = m_sql.split(u'\n');
+  if (m_sql.endsWith(u'\n'))
+    linhas.removeLast();
+  for (QString &l : linhas)
+    if (l.endsWith(u'\r'))
+      l.chop(1);
+  return linhas;
+}
+
+void TDataSet::SetSQLLines(const QStringList &linhas)
+{
+  // Each line ends with a break, so a last empty line survives the round trip.
+  QString texto;
+  for (const QString &l : linhas)
+    texto += l + u'\n';
+  SetSQL(texto);
+}
+
+const TDataSet::TDefinicaoCampo *TDataSet::DefinicaoDe(const QString &campo) const
+{
+  const auto it = m_definicoes.constFind(campo.toLower());
+  return it == m_definicoes.cend() ? nullptr : &*it;
+}
+
+bool TDataSet::TemValorPadrao(const QString &campo) const
+{
+  if (!m_comPadrao) {
+    QSet<QString> nomes;
+    if (!m_memoria && !m_tabela.isEmpty()) {
+      // Without an answer (a server with no information_schema) every NOT NULL column counts.
+      QSqlQuery q(m_db);
+      q.prepare(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                               "AND TABLE_NAME = ? AND COLUMN_DEFAULT IS NOT NULL"));
+      q.addBindValue(m_tabela);
+      if (q.exec())
+        while (q.next())
+          nomes.insert(q.value(0).toString().toLower());
+    }
+    m_comPadrao = nomes;
+  }
+  return m_comPadrao->contains(campo.toLower());
 }
 
 void TDataSet::AddField(const QString &nome, QMetaType::Type tipo)
@@ -206,8 +298,12 @@ void TDataSet::Open()
   const QSqlRecord rec = q.record();
   for (int i = 0; i < rec.count(); ++i) {
     const QSqlField f = rec.field(i);
-    m_campos.push_back(std::make_unique<TField>(this, i, f.name(), QMetaType::Type(f.metaType().id()), f.tableName()));
+    auto campo = std::make_unique<TField>(this, i, f.name(), QMetaType::Type(f.metaType().id()), f.tableName());
+    campo->m_naoNulo = f.requiredStatus() == QSqlField::Required;
+    campo->m_autoIncServidor = f.isAutoValue();
+    m_campos.push_back(std::move(campo));
   }
+  m_comPadrao.reset();
   m_linhas.clear();
   while (q.next()) {
     QVariantList linha;

@@ -6,18 +6,24 @@
 
 #include <QAbstractTableModel>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QMetaType>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TDataSet;
 
 enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
+
+// How the server fills a field by itself.
+enum class TAutoRefreshFlag { arNone, arAutoInc, arDefault };
 
 class TField
 {
@@ -55,12 +61,34 @@ public:
   bool AsBoolean() const;
   void SetAsBoolean(bool valor) { SetValue(valor); }
 
+  // What is set through these setters belongs to the dataset and outlives a reopen.
+  QString DisplayLabel() const;
+  void SetDisplayLabel(const QString &texto);
+  // The label when there is one, else the field name.
+  QString DisplayName() const;
+  // Needs a value to be posted: by default a column the server declares NOT NULL, with no default
+  // value and not auto-increment.
+  bool Required() const;
+  void SetRequired(bool valor);
+  // An auto-increment column, as the server declares it unless set otherwise.
+  bool AutoInc() const;
+  void SetAutoInc(bool valor);
+  // arAutoInc for a column the server declares auto-increment, else arNone, unless set otherwise.
+  TAutoRefreshFlag AutoGenerateValue() const;
+  void SetAutoGenerateValue(TAutoRefreshFlag valor);
+  // One of the dataset's key fields.
+  bool InKey() const;
+
 private:
+  friend class TDataSet;
   TDataSet *m_dataSet;
   int m_index;
   QString m_nome;
   QMetaType::Type m_tipo;
   QString m_tabela;
+  // As the driver reports the column.
+  bool m_naoNulo = false;
+  bool m_autoIncServidor = false;
 };
 
 class TDataSet : public QAbstractTableModel
@@ -73,15 +101,25 @@ public:
   explicit TDataSet(QObject *parent = nullptr);
   ~TDataSet() override;
 
+  QSqlDatabase Connection() const { return m_db; }
+
   QString SQL() const { return m_sql; }
   void SetSQL(const QString &sql);
+  // The SQL text as numbered lines (from 0; a final line break ends the last line, it opens no new
+  // one). Setting them closes the dataset like SetSQL.
+  QStringList SQLLines() const;
+  void SetSQLLines(const QStringList &linhas);
   // Values for the ":name" placeholders of the SQL.
   void SetParam(const QString &nome, const QVariant &valor) { m_params[nome] = valor; }
   QVariant Param(const QString &nome) const { return m_params.value(nome); }
 
   // Post writes into this table, finding rows by these key fields.
   QString UpdateTable() const { return m_tabela; }
-  void SetUpdateTable(const QString &tabela) { m_tabela = tabela; }
+  void SetUpdateTable(const QString &tabela)
+  {
+    m_tabela = tabela;
+    m_comPadrao.reset();
+  }
   QStringList KeyFields() const { return m_chave; }
   void SetKeyFields(const QStringList &campos) { m_chave = campos; }
 
@@ -158,6 +196,18 @@ private:
   void InserirEm(int linha);
   void GravarNoBanco();
   void Executar(const QString &sql, const QVariantList &valores);
+  bool TemValorPadrao(const QString &campo) const;
+
+  // Attributes set on fields by name, kept across reopening.
+  struct TDefinicaoCampo
+  {
+    std::optional<QString> rotulo;
+    std::optional<bool> requerido;
+    std::optional<bool> autoInc;
+    std::optional<TAutoRefreshFlag> geracao;
+  };
+  TDefinicaoCampo &Definicao(const QString &campo) { return m_definicoes[campo.toLower()]; }
+  const TDefinicaoCampo *DefinicaoDe(const QString &campo) const;
 
   QSqlDatabase m_db;
   bool m_memoria = false;
@@ -174,4 +224,7 @@ private:
   QVariantList m_original;      // the row as it was before Edit
   QList<bool> m_alterados;      // fields assigned since Edit/Insert
   bool m_modificado = false;
+  QHash<QString, TDefinicaoCampo> m_definicoes;
+  // Columns of the update table that have a default value, read when first needed after opening.
+  mutable std::optional<QSet<QString>> m_comPadrao;
 };
