@@ -244,7 +244,23 @@ Currency Arredondar(Currency v, int16_t aDecimais)
   // A currency holds four places: nothing to round beyond that.
   if (aDecimais >= 4)
     return v;
-  return Currency::FromDouble(TCalculo::Arredondamento(v.ToDouble(), -aDecimais));
+  if (aDecimais < 0)
+    return Currency::FromDouble(TCalculo::Arredondamento(v.ToDouble(), -aDecimais));
+  // The ABNT rule on the exact four places (above half up, below half stays, exactly half to the
+  // even digit): through a double, amounts from about 32,000 up carry more noise than the rule's
+  // nine-decimal cleaning removes.
+  uint64_t divisor = 1;
+  for (int i = aDecimais; i < 4; ++i)
+    divisor *= 10;
+  const bool negativo = v.Raw() < 0;
+  const uint64_t magnitude =
+      negativo ? 0 - static_cast<uint64_t>(v.Raw()) : static_cast<uint64_t>(v.Raw());
+  uint64_t q = magnitude / divisor;
+  const uint64_t resto2 = 2 * (magnitude % divisor);
+  if (resto2 > divisor || (resto2 == divisor && q % 2 != 0))
+    ++q;
+  const auto r = static_cast<int64_t>(q * divisor);
+  return Currency::FromRaw(negativo ? -r : r);
 }
 
 TDto *RecusarChavePrimaria(TDto *aParent, TKeyField aKeyField, const char *aMensagem)

@@ -160,6 +160,11 @@ private slots:
     QTest::newRow("zero casas") << 0 << "2.5" << "2";
     QTest::newRow("zero casas impar") << 0 << "3.5" << "4";
     QTest::newRow("quatro casas intacto") << 4 << "0.0005" << "0.0005";
+    QTest::newRow("valor alto, impar sobe") << 2 << "32769.215" << "32769.22";
+    QTest::newRow("milhao, impar sobe") << 2 << "1234567.895" << "1234567.9";
+    QTest::newRow("valor alto, par fica") << 2 << "200000.125" << "200000.12";
+    QTest::newRow("valor alto negativo") << 2 << "-98765.435" << "-98765.44";
+    QTest::newRow("valor alto, tres casas") << 3 << "765432.1235" << "765432.124";
   }
 
   void currencyRounding()
