@@ -4,10 +4,13 @@
 #include "data/ExcecoesDados.h"
 #include "foundation/Clock.h"
 
+#include <QHash>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QJsonValue>
+#include <QSet>
 #include <limits>
 
 namespace {
@@ -197,6 +200,77 @@ QString LerTexto(const TBaseField *aCampo, const QJsonValue &aValor)
   MembroInvalido(aCampo, aValor);
 }
 
+// One JSON value of a text already known to be valid JSON, from aInicio; returns where it ends.
+qsizetype FimDoValor(const QByteArray &aTexto, qsizetype aInicio)
+{
+  int nivel = 0;
+  bool emTexto = false;
+  for (qsizetype i = aInicio; i < aTexto.size(); ++i) {
+    const char c = aTexto.at(i);
+    if (emTexto) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        emTexto = false;
+      if (!emTexto && nivel == 0)
+        return i + 1;
+      continue;
+    }
+    if (c == '"')
+      emTexto = true;
+    else if (c == '{' || c == '[')
+      ++nivel;
+    else if (c == '}' || c == ']') {
+      if (nivel == 0)
+        return i;
+      if (--nivel == 0)
+        return i + 1;
+    } else if (nivel == 0 && (c == ',' || c == ' ' || c == '\t' || c == '\n' || c == '\r'))
+      return i;
+  }
+  return aTexto.size();
+}
+
+QJsonValue ValorJSON(const QByteArray &aTexto)
+{
+  return QJsonDocument::fromJson('[' + aTexto + ']').array().at(0);
+}
+
+qsizetype Espacos(const QByteArray &aTexto, qsizetype i)
+{
+  while (i < aTexto.size() && QByteArrayView(" \t\n\r").contains(aTexto.at(i)))
+    ++i;
+  return i;
+}
+
+// The first member of a repeated name counts, but the JSON reader keeps the last one: the
+// object's members are walked once more and the first values put back.
+void PrimeirosMembros(const QByteArray &aTexto, QJsonObject &aObjeto)
+{
+  QHash<QString, QByteArray> primeiros;
+  QSet<QString> repetidos;
+  qsizetype i = Espacos(aTexto, 0) + 1; // after "{"
+  for (;;) {
+    i = Espacos(aTexto, i);
+    if (i >= aTexto.size() || aTexto.at(i) != '"')
+      break;
+    const qsizetype fimNome = FimDoValor(aTexto, i);
+    const QString nome = ValorJSON(aTexto.mid(i, fimNome - i)).toString();
+    const qsizetype inicio = Espacos(aTexto, Espacos(aTexto, fimNome) + 1); // after ":"
+    const qsizetype fim = FimDoValor(aTexto, inicio);
+    if (primeiros.contains(nome))
+      repetidos.insert(nome);
+    else
+      primeiros.insert(nome, aTexto.mid(inicio, fim - inicio));
+    i = Espacos(aTexto, fim);
+    if (i >= aTexto.size() || aTexto.at(i) != ',')
+      break;
+    ++i;
+  }
+  for (const QString &nome : repetidos)
+    aObjeto.insert(nome, ValorJSON(primeiros.value(nome)));
+}
+
 } // namespace
 
 QString TDto::ToString() const
@@ -291,7 +365,8 @@ void TDto::FromJSON(const QString &aJson)
     throw EConvertError(QStringLiteral("JSON inválido: ") + erro.errorString());
   if (!doc.isObject())
     throw EConvertError(QStringLiteral("JSON inválido: o texto não é um objeto."));
-  const QJsonObject obj = doc.object();
+  QJsonObject obj = doc.object();
+  PrimeirosMembros(aJson.toUtf8(), obj);
 
   for (TBaseField *campo : fFields) {
     const QJsonValue membro = obj.value(campo->FieldName());

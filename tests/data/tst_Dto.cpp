@@ -213,6 +213,34 @@ private slots:
     QCOMPARE(dto.Cliente.Value(), QString::fromUtf8("JOÃO ÇÉU"));
   }
 
+  void fromJSONFirstMemberCounts_data()
+  {
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<QString>("cliente");
+    QTest::addColumn<int>("mesa");
+    QTest::newRow("sem repeticao") << R"({"cliente":"Ana","mesa":2})" << "Ana" << 2;
+    QTest::newRow("nome repetido") << R"({"cliente":"Ana","mesa":2,"cliente":"Bia"})" << "Ana" << 2;
+    QTest::newRow("primeiro nulo") << R"({"mesa":null,"mesa":5,"cliente":"x"})" << "x" << -1;
+    QTest::newRow("espacos, escapes e valores aninhados")
+        << " {\n \"c\\u006ciente\" : \"A,\\\"}\" , \"x\":{\"mesa\":[1,{\"a\":\"]\"}]},"
+           "\"mesa\" :\t7 , \"cliente\":\"B\",\"mesa\":8 }"
+        << "A,\"}" << 7;
+  }
+
+  void fromJSONFirstMemberCounts()
+  {
+    QFETCH(QString, json);
+    QFETCH(QString, cliente);
+    QFETCH(int, mesa);
+    TPedidoDto dto;
+    dto.FromJSON(json);
+    QCOMPARE(dto.Cliente.Value(), cliente);
+    if (mesa < 0)
+      QVERIFY(dto.Mesa.IsNull());
+    else
+      QCOMPARE(dto.Mesa.Value(), mesa);
+  }
+
   void fromJSONIsALoad()
   {
     TPedidoDto dto;
