@@ -3,6 +3,7 @@
 #include "data/LiteralSQL.h"
 #include "foundation/Calculo.h"
 
+#include <cmath>
 #include <limits>
 
 TBaseField::TBaseField(TDto *aParent) : fParent(aParent)
@@ -234,6 +235,9 @@ bool BooleanoDeVariant(const QVariant &v)
 
 int64_t OrdinalDeVariant(const QVariant &v)
 {
+  // An amount is a number too.
+  if (EhMoeda(v))
+    return static_cast<int64_t>(std::nearbyint(v.value<Currency>().ToDouble()));
   if (!EhInteiro(v) && !EhFracionario(v))
     throw EConvertError(QStringLiteral("ENUMERATOR: O valor informado não é um inteiro"));
   return v.toLongLong();

@@ -332,6 +332,33 @@ private slots:
     QCOMPARE(dto.Sigla.Value(), QStringLiteral("abcdef"));
   }
 
+  void enumBySQL_data()
+  {
+    QTest::addColumn<QVariant>("entrada");
+    QTest::addColumn<int>("ordinal"); // -1: the conversion error
+    QTest::newRow("inteiro") << QVariant(17) << 17;
+    QTest::newRow("inteiro de 64 bits") << QVariant(qint64(99)) << 99;
+    QTest::newRow("fracionario") << QVariant(1.0) << 1;
+    QTest::newRow("moeda") << QVariant::fromValue(Currency::FromInt(17)) << 17;
+    QTest::newRow("texto") << QVariant(QStringLiteral("17")) << -1;
+  }
+
+  void enumBySQL()
+  {
+    QFETCH(QVariant, entrada);
+    QFETCH(int, ordinal);
+    TLinhaDto dto;
+    try {
+      dto.Tipo.SetValueBySQL(entrada);
+      QCOMPARE(dto.Tipo.AsInteger(), ordinal);
+      QVERIFY(!dto.Tipo.IsNull());
+    } catch (const EConvertError &e) {
+      QCOMPARE(ordinal, -1);
+      QCOMPARE(e.Message(), QStringLiteral("ENUMERATOR: O valor informado não é um inteiro"));
+      QVERIFY(dto.Tipo.IsNull());
+    }
+  }
+
   void enumField()
   {
     TLinhaDto dto;
