@@ -68,7 +68,7 @@ public:
   const QList<TBaseField *> &Fields() const { return fFields; }
   // By column name, exact; nullptr when there is none.
   TBaseField *FieldByName(const QString &aFieldName) const;
-  // By property name, ignoring case (as the original looked properties up); nullptr when none.
+  // By property name, ignoring case; nullptr when none.
   TBaseField *FieldByProperty(const QString &aPropertyName) const;
 
   // For the business object only: Ready after the row was read or written, Excluded after it was
