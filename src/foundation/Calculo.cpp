@@ -60,11 +60,12 @@ double TCalculo::Arredondamento(double Value, TRoundToRange Digit)
 double TCalculo::Truncamento(double Value, TRoundToRange Digit)
 {
   try {
-    ChecaInteiro(Value);
+    // A whole value comes back as it is, however large.
     const double inteiro = std::trunc(Value);
     const double frac = Value - inteiro;
     if (frac == 0)
       return Value;
+    ChecaInteiro(Value);
     const double p = Potencia10(std::abs(Digit));
     const double cortado = Limpa9(frac * p);
     ChecaInteiro(cortado);

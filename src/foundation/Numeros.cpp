@@ -15,9 +15,11 @@ const QLocale &PtBr()
   return locale;
 }
 
-// |valor| with that many decimals (0..4), ties away from zero, as digits with "." before the decimals.
+// |valor| with that many decimals (0..18), ties away from zero, as digits with "." before the
+// decimals. A currency value has four: further decimals are zeros.
 QString Fixo(Currency valor, int decimais, bool &negativo)
 {
+  const int zeros = std::clamp(decimais, 4, 18) - 4;
   decimais = std::clamp(decimais, 0, 4);
   int64_t passo = 1;
   for (int i = decimais; i < 4; ++i)
@@ -31,7 +33,7 @@ QString Fixo(Currency valor, int decimais, bool &negativo)
     divisor *= 10;
   QString s = QString::number(arredondado / divisor);
   if (decimais > 0)
-    s += u'.' + QString::number(arredondado % divisor).rightJustified(decimais, u'0');
+    s += u'.' + QString::number(arredondado % divisor).rightJustified(decimais, u'0') + QString(zeros, u'0');
   if (arredondado == 0)
     negativo = false;
   return s;

@@ -79,6 +79,7 @@ private slots:
     QTest::newRow("binary noise") << 1.15 << -2 << 1.15;
     QTest::newRow("three decimals") << 10.00348 << -3 << 10.003;
     QTest::newRow("no decimals") << 7.99 << 0 << 7.0;
+    QTest::newRow("whole beyond 64-bit unchanged") << 1e19 << -2 << 1e19;
   }
   void truncamento()
   {

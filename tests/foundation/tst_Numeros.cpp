@@ -61,11 +61,14 @@ private slots:
     QTest::newRow("number no decimals") << FormatarValor(C("999.5"), ffNumber, 0) << "1.000";
     QTest::newRow("currency") << FormatarValor(C("-1234.5"), ffCurrency, 2) << "-R$ 1.234,50";
     QTest::newRow("general") << FormatarValor(C("12.50"), ffGeneral, 2) << "12,5";
+    QTest::newRow("fixed beyond four decimals") << FormatarValor(C("1234.5"), ffFixed, 6) << "1234,500000";
+    QTest::newRow("number beyond four decimals") << FormatarValor(C("-1234.5678"), ffNumber, 5) << "-1.234,56780";
     QTest::newRow("negative rounding to zero") << FormatarValor(C("-0.001"), ffFixed, 2) << "0,00";
     QTest::newRow("texto") << ValorTexto(C("12.5")) << "12,5";
     QTest::newRow("sql") << ValorSQL(C("12.5")) << "12.5";
     QTest::newRow("sql negative") << ValorSQL(C("-1234.5678")) << "-1234.5678";
     QTest::newRow("without punctuation") << ValorSemPontuacao(C("1234.5"), 2) << "123450";
+    QTest::newRow("without punctuation six decimals") << ValorSemPontuacao(C("12.3456"), 6) << "12345600";
     QTest::newRow("without punctuation drops minus") << ValorSemPontuacao(C("-5"), 2) << "500";
   }
   void formatos()
