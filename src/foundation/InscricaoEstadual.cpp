@@ -319,7 +319,8 @@ bool IEValida(const QString &texto, const QString &uf)
   const QString t = texto.trimmed();
   if (t.isEmpty() || t.compare(QLatin1String("ISENTO"), Qt::CaseInsensitive) == 0)
     return true;
-  const auto regra = Regras().constFind(uf.trimmed().toUpper());
+  const QString sigla = uf.trimmed().toUpper();
+  const auto regra = Regras().constFind(sigla);
   if (regra == Regras().constEnd())
     return false;
   QString s;
@@ -327,7 +328,7 @@ bool IEValida(const QString &texto, const QString &uf)
     if (c != u'.' && c != u'/' && c != u'-' && c != u' ')
       s.append(c);
   // Only São Paulo's rural producers carry a letter.
-  const bool rural = s.size() == 13 && s.at(0).toUpper() == u'P';
+  const bool rural = sigla == QLatin1String("SP") && s.size() == 13 && s.at(0).toUpper() == u'P';
   if (rural)
     s[0] = u'P';
   if (!(rural ? Digitos(s.mid(1)) : Digitos(s)))

@@ -238,6 +238,28 @@ private slots:
     vz::ClearFixedNow();
   }
 
+  // The support staff's tool must reach the same number: with a mode 4 alphabet in a known order
+  // the code follows by hand from the date text, the day as key and the sum without the last code.
+  void senhaSuporteConhecida_data()
+  {
+    QTest::addColumn<QDate>("data");
+    QTest::addColumn<QString>("codigo");
+    QTest::newRow("2026-12-17") << QDate(2026, 12, 17) << QStringLiteral("831");
+    QTest::newRow("2025-01-01") << QDate(2025, 1, 1) << QStringLiteral("707");
+  }
+  void senhaSuporteConhecida()
+  {
+    QFETCH(QDate, data);
+    QFETCH(QString, codigo);
+    QByteArray modo4 = "0123456789";
+    for (int c = 0x21; c < 0xD4; ++c)
+      if ((c < 0x30 || c > 0x39) && (c < 0x7F || c > 0xA0) && c != 0xAD)
+        modo4.append(char(c));
+    QCOMPARE(modo4.size(), 144);
+    GravarInstalacao("[Cifra]\nModo4=" + modo4.toHex() + "\n");
+    QCOMPARE(GerarSenhaSuporte(data), codigo);
+  }
+
   void solicitarSenhaSuporte_data()
   {
     QTest::addColumn<QString>("resposta");

@@ -90,6 +90,36 @@ private slots:
     QCOMPARE(janela.result(), int(QDialog::Rejected));
     QVERIFY(!QFile::exists(Caminho(QStringLiteral("empresa.ini"))));
   }
+
+  // A remembered choice that cannot be read or written is shown and logged by the handler that
+  // met it; nothing leaves the event handler and the window stays open.
+  void empresaIniIlegivel()
+  {
+    Criar(fHome->path(), QStringLiteral("VRZM.cfg"));
+    Criar(fHome->path(), QStringLiteral("VRZM2.cfg"));
+    QVERIFY(QDir(fHome->path()).mkdir(QStringLiteral("empresa.ini")));
+    DialogosRoteiro::Guarda op;
+    TfrmSelecaoEmpresa janela;
+    janela.show();
+    QCOMPARE(op->Chamadas(QStringLiteral("Mensagem")).size(), 1);
+    QCOMPARE(op->Ultima().estilo, 16);
+    QVERIFY(op->Ultima().texto.contains(QStringLiteral("empresa.ini")));
+    janela.cbEmpresas->setCurrentIndex(0);
+    janela.btnGerar->click();
+    QVERIFY(janela.isVisible());
+    QCOMPARE(op->Chamadas(QStringLiteral("Mensagem")).size(), 2);
+    QCOMPARE(op->Ultima().titulo, QStringLiteral("Seleção de Empresa"));
+    QDir log(fHome->path() + QStringLiteral("/Log"));
+    const QStringList arquivos = log.entryList(QDir::Files);
+    QCOMPARE(arquivos.size(), 1);
+    QFile f(log.filePath(arquivos.first()));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromUtf8(f.readAll());
+    QVERIFY(texto.contains(QStringLiteral("TfrmSelecaoEmpresa.FormShow: ")));
+    QVERIFY(texto.contains(QStringLiteral("TfrmSelecaoEmpresa.btnGerarClick: ")));
+    janela.btnSair->click();
+    QCOMPARE(janela.result(), int(QDialog::Rejected));
+  }
 };
 VZ_TEST(TestSelecaoEmpresa)
 

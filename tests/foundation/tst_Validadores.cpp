@@ -126,6 +126,9 @@ private slots:
     QTest::newRow("unknown UF") << QStringLiteral("110042490114") << QStringLiteral("XX") << false;
     QTest::newRow("empty UF") << QStringLiteral("110042490114") << QString() << false;
     QTest::newRow("letters") << QStringLiteral("11004249011A") << QStringLiteral("SP") << false;
+    // The rural producer's letter belongs to São Paulo alone; MG also has thirteen characters.
+    QTest::newRow("SP rural lower case") << QStringLiteral("p-01100424.3/002") << QStringLiteral("SP") << true;
+    QTest::newRow("letter P outside SP") << QStringLiteral("P000000000054") << QStringLiteral("MG") << false;
     QTest::newRow("AC wrong prefix") << QStringLiteral("0200482300112") << QStringLiteral("AC") << false;
     QTest::newRow("AL wrong company kind") << QStringLiteral("241000048") << QStringLiteral("AL") << false;
     QTest::newRow("MT nine digits") << QStringLiteral("130000019") << QStringLiteral("MT") << true;

@@ -2,6 +2,8 @@
 
 #include "foundation/Clock.h"
 #include "foundation/Dialogos.h"
+#include "foundation/Exceptions.h"
+#include "foundation/LogErro.h"
 #include "foundation/Pastas.h"
 #include "foundation/Sistema.h"
 
@@ -52,16 +54,20 @@ void TfrmSelecaoEmpresa::showEvent(QShowEvent *event)
   QDialog::showEvent(event);
   if (const QScreen *tela = QGuiApplication::primaryScreen())
     move(tela->availableGeometry().center() - rect().center());
-  sModulo = GetCOD(QCoreApplication::applicationFilePath());
-  fSelecao = std::make_unique<TSelecaoEmpresa>(sModulo, PastaPrograma());
-  cbEmpresas->clear();
-  cbEmpresas->addItems(fSelecao->Arquivos());
-  cbEmpresas->setCurrentIndex(fSelecao->IndiceInicial());
-  if (fSelecao->Automatica()) {
-    cbEmpresas->setEnabled(false);
-    TimerFechaForm->start();
+  try {
+    sModulo = GetCOD(QCoreApplication::applicationFilePath());
+    fSelecao = std::make_unique<TSelecaoEmpresa>(sModulo, PastaPrograma());
+    cbEmpresas->clear();
+    cbEmpresas->addItems(fSelecao->Arquivos());
+    cbEmpresas->setCurrentIndex(fSelecao->IndiceInicial());
+    if (fSelecao->Automatica()) {
+      cbEmpresas->setEnabled(false);
+      TimerFechaForm->start();
+    }
+    btnGerar->setFocus();
+  } catch (const std::exception &e) {
+    Falhou(QStringLiteral("TfrmSelecaoEmpresa.FormShow"), e);
   }
-  btnGerar->setFocus();
 }
 
 void TfrmSelecaoEmpresa::btnGerarClick()
@@ -76,6 +82,22 @@ void TfrmSelecaoEmpresa::btnGerarClick()
     cbEmpresas->setFocus();
     return;
   }
-  fSelecao->Gravar(cbEmpresas->currentText());
+  try {
+    fSelecao->Gravar(cbEmpresas->currentText());
+  } catch (const std::exception &e) {
+    Falhou(QStringLiteral("TfrmSelecaoEmpresa.btnGerarClick"), e);
+    return;
+  }
   accept();
+}
+
+void TfrmSelecaoEmpresa::Falhou(const QString &rotina, const std::exception &e)
+{
+  const QString msg = ExceptionMessage(e);
+  try {
+    GravarLogErro(rotina + QStringLiteral(": ") + msg, false);
+  } catch (...) {
+    // The message below still tells the operator.
+  }
+  Mensagem(msg, windowTitle(), MB_ICONERROR);
 }

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QTimer>
+#include <exception>
 #include <memory>
 
 // "Seleção de Empresa": picks the configuration file of the company to work for.
@@ -30,6 +31,9 @@ protected:
   void showEvent(QShowEvent *event) override;
 
 private:
+  // Shows and logs an error of a handler; an exception must not leave a Qt event handler.
+  void Falhou(const QString &rotina, const std::exception &e);
+
   QString sModulo;
   std::unique_ptr<TSelecaoEmpresa> fSelecao;
 };
