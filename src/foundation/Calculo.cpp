@@ -2,12 +2,13 @@
 
 #include "foundation/Exceptions.h"
 
+#include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 namespace {
 
-constexpr double Delta = 0.00001;
 // The original kept these parts in 64-bit integers; beyond them the arithmetic fails.
 constexpr double LimiteInteiro = 9.2e18;
 
@@ -22,7 +23,18 @@ double Potencia10(int d)
   return p;
 }
 
-double Frac(double v) { return v - std::trunc(v); }
+// A string of decimal digits plus one, with the carry.
+QString SomaUm(QString digitos)
+{
+  for (qsizetype i = digitos.size() - 1; i >= 0; --i) {
+    if (digitos[i] != u'9') {
+      digitos[i] = QChar(digitos[i].unicode() + 1);
+      return digitos;
+    }
+    digitos[i] = u'0';
+  }
+  return u'1' + digitos;
+}
 
 void ChecaInteiro(double v)
 {
@@ -36,22 +48,36 @@ double TCalculo::Arredondamento(double Value, TRoundToRange Digit)
 {
   try {
     ChecaInteiro(Value);
-    const double p = Potencia10(std::abs(Digit));
-    const double a = std::fabs(Value) / 10;
-    const double i = std::trunc(a);
-    const double s = Limpa9(Frac(a) * 10 * p);
-    ChecaInteiro(s);
-    auto k = static_cast<long long>(std::trunc(s));
-    const auto r = static_cast<long long>(std::trunc(Frac(s) * 100));
-    if (r > 50) {
-      ++k;
-    } else if (r == 50) {
-      // A 5 after an odd digit goes up; after an even one only when more digits follow it.
-      if (k % 2 != 0 || Frac(s * 10) > Delta)
-        ++k;
+    // The rule works on the decimal digits of the value as written (the shortest text that reads
+    // back as the same double), so amounts of any size round alike: through binary fractions,
+    // exact halves of amounts from about 32,768 up would fall on the wrong side.
+    const int d = std::abs(Digit);
+    const QString texto = QString::number(std::fabs(Value), 'f', QLocale::FloatingPointShortest);
+    const qsizetype ponto = texto.indexOf(u'.');
+    QString inteiros = ponto < 0 ? texto : texto.left(ponto);
+    QString decimais = ponto < 0 ? QString() : texto.mid(ponto + 1);
+    // S keeps 9 decimals after the kept digits, rounded half away from zero.
+    decimais = decimais.leftJustified(d + 10, u'0');
+    QString digitos = inteiros + decimais.left(d + 9);
+    if (decimais.at(d + 9) >= u'5')
+      digitos = SomaUm(digitos);
+    const qsizetype corte = digitos.size() - 9; // end of the kept digits
+    QString mantidos = digitos.left(corte);
+    const int r = digitos.mid(corte, 2).toInt();
+    const QString resto = digitos.mid(corte + 2);
+    bool sobe = r > 50;
+    if (r == 50) {
+      const bool impar = (mantidos.back().unicode() - u'0') % 2 != 0;
+      // What follows the "50" (the fraction of S x 10 is 0.0 and these digits) above 0.00001.
+      const QString limite = QStringLiteral("0001");
+      const qsizetype n = std::max(resto.size(), limite.size());
+      sobe = impar || resto.leftJustified(n, u'0') > limite.leftJustified(n, u'0');
     }
-    const double result = i * 10 + static_cast<double>(k) / p;
-    return Value < 0 ? -result : result;
+    if (sobe)
+      mantidos = SomaUm(mantidos);
+    const QString resultado = d == 0 ? mantidos : QString(mantidos.left(mantidos.size() - d) + u'.' + mantidos.right(d));
+    const double valor = resultado.toDouble();
+    return Value < 0 ? -valor : valor;
   } catch (const std::exception &e) {
     throw Exception(QStringLiteral("TCalculo.Arredondamento: \r") + ExceptionMessage(e));
   }

@@ -49,6 +49,13 @@ private slots:
     QTest::newRow("three decimals") << 1.2345 << -3 << 1.234;
     QTest::newRow("no decimals") << 2.5 << 0 << 2.0;
     QTest::newRow("no decimals odd") << 3.5 << 0 << 4.0;
+    QTest::newRow("large odd half") << 32769.215 << -2 << 32769.22;
+    QTest::newRow("large even half") << 1234567.885 << -2 << 1234567.88;
+    QTest::newRow("large half carries") << 1234567.895 << -2 << 1234567.9;
+    QTest::newRow("large negative") << -32769.215 << -2 << -32769.22;
+    QTest::newRow("noise cut at 9 decimals") << 2.35499999999999 << -2 << 2.36;
+    QTest::newRow("tiny digits after half") << 2.34500001 << -2 << 2.34;
+    QTest::newRow("digits after half") << 2.3450002 << -2 << 2.35;
   }
   void arredondamento()
   {
