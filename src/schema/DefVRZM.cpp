@@ -1,8 +1,11 @@
 #include "schema/DefVRZM.h"
 
+#include "platform/db/Conexao.h"
 #include "platform/db/EventosConexao.h"
 
+#include "foundation/ConfigIni.h"
 #include "foundation/Configuracoes.h"
+#include "foundation/DM1.h"
 #include "foundation/Exceptions.h"
 #include "foundation/Pastas.h"
 #include "schema/Registro.h"
@@ -72,6 +75,8 @@ TDefVRZM::TDefVRZM(const QSqlDatabase &conexao, bool sincronizar)
   db.SetPorta(conexao.port() > 0 ? conexao.port() : 3306);
   db.SetNome(conexao.databaseName());
   db.SetSincronizar(sincronizar);
+  // The pre-upgrade backup follows the configuration file of the chosen company.
+  db.SetBackupAutomatico(ConfigIni && ConfigIni->BackupAutomatico());
   RegistrarTabelas(db, sincronizar, conexao);
   VersaoPrograma() = db.VersaoBD();
 }
