@@ -120,6 +120,17 @@ void TDefVRZM::AdicionarExtras()
   *verificar->AddSQLExecucao() << QStringLiteral("SET @exec_trigger = 0");
   db.AddExtras(std::move(verificar));
 
+  // The start-up check closes the application's connection before the build: it is opened here
+  // for the catalogue reads only and closed again, so that it holds nothing while the build runs.
+  bool abriu = false;
+  try {
+    if (!FConexao.isOpen() && FConexao.open()) {
+      abriu = true;
+      AplicarSessao(FConexao, false);
+    }
+  } catch (...) {
+  }
+
   // Errors here only cost the cleanups not yet prepared.
   try {
     fTriggers = Catalogo(FConexao, kTriggers);
@@ -144,6 +155,10 @@ void TDefVRZM::AdicionarExtras()
   fChavesEstrangeiras.clear();
   fIndices.clear();
   fCampos.clear();
+  if (abriu) {
+    FConexao.rollback();
+    FConexao.close();
+  }
 }
 
 std::unique_ptr<TExtras> TDefVRZM::ExtraLimpezaTabela(const TTabela &tabela)

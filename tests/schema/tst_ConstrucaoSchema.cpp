@@ -109,7 +109,8 @@ private slots:
     db.commit();
     FecharConexao(db);
 
-    ConstruirSchema(fDb.Nome(), false);
+    // As at start-up: the application's connection is closed while the build runs.
+    ConstruirSchema(fDb.Nome(), false, nullptr, false);
     db = AbrirConexao(fDb.Parametros());
     QCOMPARE(Valor(db, "SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
                        "AND TABLE_NAME IN ('sobra', 'view_produtos')").toInt(), 0);
