@@ -1,8 +1,11 @@
 #include "schema/DefVRZM.h"
 
+#include "platform/db/Conexao.h"
 #include "platform/db/EventosConexao.h"
 
+#include "foundation/ConfigIni.h"
 #include "foundation/Configuracoes.h"
+#include "foundation/DM1.h"
 #include "foundation/Exceptions.h"
 #include "foundation/Pastas.h"
 #include "schema/Registro.h"
@@ -72,6 +75,8 @@ TDefVRZM::TDefVRZM(const QSqlDatabase &conexao, bool sincronizar)
   db.SetPorta(conexao.port() > 0 ? conexao.port() : 3306);
   db.SetNome(conexao.databaseName());
   db.SetSincronizar(sincronizar);
+  // The pre-upgrade backup follows the configuration file of the chosen company.
+  db.SetBackupAutomatico(ConfigIni && ConfigIni->BackupAutomatico());
   RegistrarTabelas(db, sincronizar, conexao);
   VersaoPrograma() = db.VersaoBD();
 }
@@ -115,6 +120,17 @@ void TDefVRZM::AdicionarExtras()
   *verificar->AddSQLExecucao() << QStringLiteral("SET @exec_trigger = 0");
   db.AddExtras(std::move(verificar));
 
+  // The start-up check closes the application's connection before the build: it is opened here
+  // for the catalogue reads only and closed again, so that it holds nothing while the build runs.
+  bool abriu = false;
+  try {
+    if (!FConexao.isOpen() && FConexao.open()) {
+      abriu = true;
+      AplicarSessao(FConexao, false);
+    }
+  } catch (...) {
+  }
+
   // Errors here only cost the cleanups not yet prepared.
   try {
     fTriggers = Catalogo(FConexao, kTriggers);
@@ -139,6 +155,10 @@ void TDefVRZM::AdicionarExtras()
   fChavesEstrangeiras.clear();
   fIndices.clear();
   fCampos.clear();
+  if (abriu) {
+    FConexao.rollback();
+    FConexao.close();
+  }
 }
 
 std::unique_ptr<TExtras> TDefVRZM::ExtraLimpezaTabela(const TTabela &tabela)

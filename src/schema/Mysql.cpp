@@ -1,8 +1,7 @@
 #include "schema/Mysql.h"
 
-#include "foundation/Clock.h"
-#include "foundation/Dialogos.h"
 #include "foundation/Exceptions.h"
+#include "foundation/LabelStatus.h"
 #include "foundation/Pastas.h"
 #include "foundation/Sistema.h"
 #include "platform/db/Conexao.h"
@@ -201,11 +200,8 @@ void TMysql::SetNome(const QString &nome) { FSchema = nome; }
 void TMysql::SetVersaoBD(int versao) { fVersaoBD = versao; }
 void TMysql::SetSincronizar(bool sincronizar) { fSincronizar = sincronizar; }
 
-void TMysql::Status(const QString &texto)
-{
-  ExibirStatus(QString(), texto);
-  vz::Wait(100);
-}
+// Into the start-up status line (the splash window), which waits and repaints.
+void TMysql::Status(const QString &texto) { AtualizarStatus(texto); }
 
 void TMysql::SalvarLog(const QString &arquivo, const QString &sql)
 {

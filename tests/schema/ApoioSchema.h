@@ -53,12 +53,13 @@ inline QSqlDatabase ConexaoConfigurada(const QString &banco)
   return db;
 }
 
-// Runs the schema build of the registered tables on database banco.
-inline void ConstruirSchema(const QString &banco, bool sincronizar, int *comandos = nullptr)
+// Runs the schema build of the registered tables on database banco. aberta false: the
+// application's connection stays closed, as the start-up check leaves it for the build.
+inline void ConstruirSchema(const QString &banco, bool sincronizar, int *comandos = nullptr, bool aberta = true)
 {
   QSqlDatabase app = ConexaoConfigurada(banco);
   const QString nome = app.connectionName();
-  if (app.open())
+  if (aberta && app.open())
     AplicarSessao(app, false);
   {
     TDefVRZM def(app, sincronizar);

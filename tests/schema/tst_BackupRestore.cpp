@@ -1,5 +1,7 @@
 #include "ApoioSchema.h"
+#include "foundation/ConfigIni.h"
 #include "foundation/Configuracoes.h"
+#include "foundation/DM1.h"
 #include "foundation/Sistema.h"
 #include "schema/BackupRestore.h"
 #include "support/VzTest.h"
@@ -60,6 +62,9 @@ private slots:
   {
     TMySQL::SetPastaFerramentas(QString());
     InstalarDialogos(nullptr);
+    TConfigIni::DeleteInstance();
+    ConfigIni = nullptr;
+    SetArquivoConfiguracao(QString());
   }
 
   void ida_e_volta()
@@ -167,15 +172,23 @@ private slots:
   {
     const QString arquivo = fHome.filePath("Backup/" + fDb.Nome() + "_v" + VersaoPrograma().section(u'.', 3) + ".sql");
     QFile::remove(arquivo);
-    for (int vez = 0; vez < 2; ++vez) {
+    // The switch is the chosen company's configuration file.
+    SetArquivoConfiguracao(fHome.filePath("VRZM.cfg"));
+    ConfigIni = TConfigIni::GetInstance();
+    ConfigIni->SetBackupAutomatico(false);
+    for (int vez = -1; vez < 2; ++vez) {
       QSqlDatabase app = ConexaoConfigurada(fDb.Nome());
       QVERIFY(app.open());
       {
         TDefVRZM def(app, false);
-        def.DadosTabela()->SetBackupAutomatico(true);
         def.CriarBD();
       }
       app.close();
+      if (vez < 0) {
+        QVERIFY(!QFile::exists(arquivo));
+        ConfigIni->SetBackupAutomatico(true);
+        continue;
+      }
       QVERIFY(QFile::exists(arquivo));
       if (vez == 0) {
         QFile f(arquivo);
@@ -183,6 +196,9 @@ private slots:
         f.write("marca");
       }
     }
+    TConfigIni::DeleteInstance();
+    ConfigIni = nullptr;
+    SetArquivoConfiguracao(QString());
     QFile f(arquivo);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("marca"));

@@ -2,6 +2,7 @@
 #include "foundation/Configuracoes.h"
 #include "foundation/ConsultaSQL.h"
 #include "foundation/Exceptions.h"
+#include "foundation/LabelStatus.h"
 #include "schema/DB.h"
 #include "support/VzTest.h"
 
@@ -33,7 +34,8 @@ class TestConstrucaoSchema : public QObject
 {
   Q_OBJECT
   QTemporaryDir fHome;
-  QStringList fStatus, fMensagens;
+  // fStatus: the start-up status line; fJanelaStatus: the separate status window, which a build never uses.
+  QStringList fStatus, fJanelaStatus, fMensagens;
   vztest::TestDb fDb;
 
 private slots:
@@ -41,15 +43,22 @@ private slots:
   {
     VZ_SKIP_SEM_BANCO();
     qputenv("VZ_HOME", fHome.path().toUtf8());
-    InstalarDialogos(std::make_unique<DialogosGravados>(&fStatus, &fMensagens));
+    InstalarDialogos(std::make_unique<DialogosGravados>(&fJanelaStatus, &fMensagens));
+    SetLabelStatus([this](const QString &texto) { fStatus << texto; });
     fDb.Apagar();
   }
-  void cleanupTestCase() { InstalarDialogos(nullptr); }
+  void cleanupTestCase()
+  {
+    SetLabelStatus(static_cast<QObject *>(nullptr));
+    InstalarDialogos(nullptr);
+  }
 
   void construcaoNovaEDepoisNada()
   {
     ConstruirSchema(fDb.Nome(), false);
     QVERIFY(fStatus.contains(QStringLiteral("Criando Banco de dados: ") + fDb.Nome()));
+    QVERIFY(fStatus.contains(QStringLiteral("Criando tabela: sql_sync")));
+    QCOMPARE(fJanelaStatus, QStringList());
     QSqlDatabase db = AbrirConexao(fDb.Parametros());
     const QStringList esperadas{"acesso_logados", "acesso_menu", "acesso_menuex", "acesso_operadores", "block",
                                 "cd_relatorios",  "config_form", "configuracoes", "logs", "mensagens", "sql_sync"};
@@ -100,7 +109,8 @@ private slots:
     db.commit();
     FecharConexao(db);
 
-    ConstruirSchema(fDb.Nome(), false);
+    // As at start-up: the application's connection is closed while the build runs.
+    ConstruirSchema(fDb.Nome(), false, nullptr, false);
     db = AbrirConexao(fDb.Parametros());
     QCOMPARE(Valor(db, "SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
                        "AND TABLE_NAME IN ('sobra', 'view_produtos')").toInt(), 0);
