@@ -3,6 +3,7 @@
 #include "foundation/ConsultaSQL.h"
 #include "foundation/Exceptions.h"
 #include "schema/DB.h"
+#include "support/DialogosRoteiro.h"
 #include "support/VzTest.h"
 
 #include <QDir>
@@ -33,7 +34,7 @@ class TestConstrucaoSchema : public QObject
 {
   Q_OBJECT
   QTemporaryDir fHome;
-  QStringList fStatus, fMensagens;
+  DialogosRoteiro *fOp = nullptr;
   vztest::TestDb fDb;
 
 private slots:
@@ -41,15 +42,15 @@ private slots:
   {
     VZ_SKIP_SEM_BANCO();
     qputenv("VZ_HOME", fHome.path().toUtf8());
-    InstalarDialogos(std::make_unique<DialogosGravados>(&fStatus, &fMensagens));
+    fOp = &DialogosRoteiro::Instalar();
     fDb.Apagar();
   }
-  void cleanupTestCase() { InstalarDialogos(nullptr); }
+  void cleanupTestCase() { DialogosRoteiro::Desinstalar(); }
 
   void construcaoNovaEDepoisNada()
   {
     ConstruirSchema(fDb.Nome(), false);
-    QVERIFY(fStatus.contains(QStringLiteral("Criando Banco de dados: ") + fDb.Nome()));
+    QVERIFY(fOp->Textos({"ExibirStatus"}).contains(QStringLiteral("Criando Banco de dados: ") + fDb.Nome()));
     QSqlDatabase db = AbrirConexao(fDb.Parametros());
     const QStringList esperadas{"acesso_logados", "acesso_menu", "acesso_menuex", "acesso_operadores", "block",
                                 "cd_relatorios",  "config_form", "configuracoes", "logs", "mensagens", "sql_sync"};
@@ -78,9 +79,10 @@ private slots:
     SetConfig("VRZM", "QtdeViasCozinha", 2, db, true);
     FecharConexao(db);
 
-    fStatus.clear();
+    fOp->Limpar();
     ConstruirSchema(fDb.Nome(), false);
-    QCOMPARE(fStatus, QStringList{QStringLiteral("Manutenção extra 1 de 1(VERIFICANDO VERSAO DO BANCO)")});
+    QCOMPARE(fOp->Textos({"ExibirStatus"}),
+             QStringList{QStringLiteral("Manutenção extra 1 de 1(VERIFICANDO VERSAO DO BANCO)")});
     db = AbrirConexao(fDb.Parametros());
     QCOMPARE(CreateTables(db), antes);
     QCOMPARE(GetConfig("VRZM", "QtdeViasCozinha", QString(), db).toString(), QStringLiteral("2"));
@@ -138,10 +140,10 @@ private slots:
     i->AddCampo(QStringLiteral("a"));
     t->AddIndice(std::move(i));
     db.AddTabela(std::move(t), 0, nullptr, tsTodos);
-    fStatus.clear();
+    fOp->Limpar();
     db.CriarDB();
-    QVERIFY(fStatus.contains(QStringLiteral("Criando campos da tabela: NOVO")));
-    QVERIFY(!fStatus.contains(QStringLiteral("Criando Índices: ix_a")));
+    QVERIFY(fOp->Textos({"ExibirStatus"}).contains(QStringLiteral("Criando campos da tabela: NOVO")));
+    QVERIFY(!fOp->Textos({"ExibirStatus"}).contains(QStringLiteral("Criando Índices: ix_a")));
     QVERIFY(q.exec("SHOW CREATE TABLE novo"));
     QVERIFY(q.next());
     const QString ddl = q.value(1).toString();

@@ -19,6 +19,15 @@ QList<DialogosRoteiro::Chamada> DialogosRoteiro::Chamadas(const QString &rotina)
   return r;
 }
 
+QStringList DialogosRoteiro::Textos(const QStringList &rotinas) const
+{
+  QStringList r;
+  for (const Chamada &c : m_chamadas)
+    if (rotinas.contains(c.rotina))
+      r.append(c.texto);
+  return r;
+}
+
 QVariant DialogosRoteiro::Proxima(const QVariant &silenciosa)
 {
   return m_respostas.isEmpty() ? silenciosa : m_respostas.dequeue();
