@@ -14,31 +14,4 @@ QWidget *JanelaPrincipal()
   return QApplication::activeWindow();
 }
 
-void FocoSeguro(QWidget *controle)
-{
-  if (!controle)
-    return;
-  for (QWidget *w = controle; w; w = w->parentWidget()) {
-    if (!w->isVisible() || !w->isEnabled())
-      return;
-    if (w->isWindow())
-      break;
-  }
-  controle->setFocus(Qt::OtherFocusReason);
-}
-
-QString SemCodigo(const QString &item)
-{
-  QString t = item.trimmed();
-  const qsizetype a = t.indexOf(u'[');
-  const qsizetype f = t.indexOf(u']');
-  if (a < 0) {
-    if (t.startsWith(u'-'))
-      t.remove(0, 1);
-  } else if (f > a) {
-    t.remove(a, f - a + 1);
-  }
-  return t.trimmed();
-}
-
 } // namespace vzui

@@ -13,9 +13,6 @@ inline QColor CorTColor(int cor) { return QColor(cor & 0xFF, (cor >> 8) & 0xFF, 
 // The window dialogs centre on: the main window when there is one, else the active window.
 QWidget *JanelaPrincipal();
 
-// Focus only when the control and every parent up to its window are visible and enabled.
-void FocoSeguro(QWidget *controle);
-
 // Messages break lines with carriage returns: shown with line feeds.
 inline QString QuebrasDeLinha(QString texto)
 {
@@ -23,8 +20,5 @@ inline QString QuebrasDeLinha(QString texto)
   texto.replace(u'\r', u'\n');
   return texto;
 }
-
-// "[12] DINHEIRO" -> "DINHEIRO"; "- NENHUM" -> "NENHUM".
-QString SemCodigo(const QString &item);
 
 } // namespace vzui
