@@ -100,6 +100,27 @@ private slots:
     QVERIFY(bloqueio.remove());
   }
 
+  // With no operator the shown message is still written once, and the silent service's own
+  // messages still reach the log.
+  void servicoSilenciosoGravaUmaVez()
+  {
+    DialogosRoteiro::Desinstalar();
+    GravarLogErro(QStringLiteral("TfrmX.BtnOkClick: Access violation"), true);
+    QCOMPARE(Mensagem(QStringLiteral("Sem conexão"), QStringLiteral("MySQL"), MB_OKCANCEL), int(IDCANCEL));
+    QCOMPARE(LerArquivo(Arquivo(QStringLiteral("Vorda ZELM"), QStringLiteral("2021_12_01"))),
+             QByteArray("14:05:09  TfrmX.BtnOkClick: Access violation\r\n"
+                        "14:05:09  MySQL: Sem conexão\r\n"));
+
+    // A line the log refuses is raised and still printed once by the silent service.
+    QDir(fHome.path() + QStringLiteral("/Log")).removeRecursively();
+    QFile bloqueio(fHome.path() + QStringLiteral("/Log"));
+    QVERIFY(bloqueio.open(QIODevice::WriteOnly));
+    bloqueio.close();
+    QTest::ignoreMessage(QtWarningMsg, "X.Y: \nfalhou");
+    QVERIFY_THROWS_EXCEPTION(EFileError, GravarLogErro(QStringLiteral("X.Y: falhou"), true));
+    QVERIFY(bloqueio.remove());
+  }
+
   void salvarLogSubstituiOArquivo()
   {
     const QString caminho =
