@@ -2,6 +2,7 @@
 
 #include "foundation/Clock.h"
 #include "platform/ui/EditEx.h"
+#include "platform/ui/UiAux.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -50,19 +51,10 @@ void TDateEditEx::SetDate(const QDateTime &data)
     emit Change();
 }
 
-void TDateEditEx::Pintar(const QColor &cor)
-{
-  if (!cor.isValid())
-    return;
-  QPalette p = palette();
-  p.setColor(QPalette::Base, cor);
-  setPalette(p);
-}
-
 void TDateEditEx::SetReadOnlyEx(bool valor)
 {
   setReadOnly(valor);
-  Pintar(valor ? m_corSomenteLeitura : m_corSalva);
+  vzui::PintarFundo(this, valor ? m_corSomenteLeitura : m_corSalva);
 }
 
 void TDateEditEx::Selecionar(int inicio, int tamanho)
@@ -79,7 +71,7 @@ void TDateEditEx::focusInEvent(QFocusEvent *e)
     return;
   if (!isReadOnly()) {
     m_corSalva = palette().color(QPalette::Base);
-    Pintar(m_corSelecao);
+    vzui::PintarFundo(this, m_corSelecao);
   }
   m_caretLivre = -1;
   Selecionar(0, 2);
@@ -88,7 +80,7 @@ void TDateEditEx::focusInEvent(QFocusEvent *e)
 void TDateEditEx::focusOutEvent(QFocusEvent *e)
 {
   if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason) {
-    Pintar(isReadOnly() ? m_corSomenteLeitura : m_corSalva);
+    vzui::PintarFundo(this, isReadOnly() ? m_corSomenteLeitura : m_corSalva);
     Selecionar(0, 2);
   }
   QLineEdit::focusOutEvent(e);

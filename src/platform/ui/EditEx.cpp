@@ -80,21 +80,12 @@ TEditEx::TEditEx(QWidget *parent)
   });
 }
 
-void TEditEx::PintarFundo(const QColor &cor)
-{
-  if (!cor.isValid())
-    return;
-  QPalette p = palette();
-  p.setColor(QPalette::Base, cor);
-  setPalette(p);
-}
-
 QColor TEditEx::FundoAtual() const { return palette().color(QPalette::Base); }
 
 void TEditEx::SetReadOnlyEx(bool valor)
 {
   setReadOnly(valor);
-  PintarFundo(valor ? m_corSomenteLeitura : m_corSalva);
+  vzui::PintarFundo(this, valor ? m_corSomenteLeitura : m_corSalva);
 }
 
 void TEditEx::SetUpperCase(bool valor)
@@ -129,7 +120,7 @@ void TEditEx::focusInEvent(QFocusEvent *e)
   m_oldText = text();
   m_alterado = false;
   if (!isReadOnly() && m_corSelecao.isValid())
-    PintarFundo(m_corSelecao);
+    vzui::PintarFundo(this, m_corSelecao);
   selectAll();
 }
 
@@ -150,7 +141,7 @@ void TEditEx::focusOutEvent(QFocusEvent *e)
   }
   m_alterado = text() != m_oldText;
   try {
-    PintarFundo(isReadOnly() ? m_corSomenteLeitura : m_corSalva);
+    vzui::PintarFundo(this, isReadOnly() ? m_corSomenteLeitura : m_corSalva);
   } catch (...) {
   }
   if (m_link)

@@ -2,9 +2,19 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QPalette>
 #include <QWidget>
 
 namespace vzui {
+
+void PintarFundo(QWidget *controle, const QColor &cor)
+{
+  if (!cor.isValid())
+    return;
+  QPalette p = controle->palette();
+  p.setColor(QPalette::Base, cor);
+  controle->setPalette(p);
+}
 
 QWidget *JanelaPrincipal()
 {

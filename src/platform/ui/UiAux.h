@@ -10,6 +10,9 @@ namespace vzui {
 // Colours stored the old way: an integer 0x00BBGGRR.
 inline QColor CorTColor(int cor) { return QColor(cor & 0xFF, (cor >> 8) & 0xFF, (cor >> 16) & 0xFF); }
 
+// Background of an editing control; an invalid colour leaves it as it is.
+void PintarFundo(QWidget *controle, const QColor &cor);
+
 // The window dialogs centre on: the main window when there is one, else the active window.
 QWidget *JanelaPrincipal();
 
