@@ -1,5 +1,9 @@
 #include "platform/ui/UiAux.h"
 
+#include "foundation/Dialogos.h"
+#include "foundation/Exceptions.h"
+#include "foundation/LogErro.h"
+
 #include <QApplication>
 #include <QMainWindow>
 #include <QPalette>
@@ -22,6 +26,16 @@ QWidget *JanelaPrincipal()
     if (qobject_cast<QMainWindow *>(w) && w->isVisible())
       return w;
   return QApplication::activeWindow();
+}
+
+void FalhaNaTela(QWidget *tela, const QString &rotina, const std::exception &e)
+{
+  const QString msg = ExceptionMessage(e);
+  try {
+    GravarLogErro(rotina + QStringLiteral(": ") + msg, false);
+  } catch (...) {
+  }
+  Mensagem(msg, tela->windowTitle(), MB_ICONERROR);
 }
 
 } // namespace vzui

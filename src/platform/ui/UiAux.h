@@ -2,6 +2,7 @@
 // Small helpers shared by the widgets of this folder.
 #include <QColor>
 #include <QString>
+#include <exception>
 
 class QWidget;
 
@@ -15,6 +16,10 @@ void PintarFundo(QWidget *controle, const QColor &cor);
 
 // The window dialogs centre on: the main window when there is one, else the active window.
 QWidget *JanelaPrincipal();
+
+// A screen's failure: "rotina: message" to the error log (a log that cannot be written is passed
+// over), then the message shown under the screen's title.
+void FalhaNaTela(QWidget *tela, const QString &rotina, const std::exception &e);
 
 // Messages break lines with carriage returns: shown with line feeds.
 inline QString QuebrasDeLinha(QString texto)
