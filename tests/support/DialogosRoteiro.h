@@ -87,6 +87,8 @@ public:
 
 private:
   QVariant Proxima(const QVariant &silenciosa);
+  // The file choosers: the next answer, no file when there is none.
+  QString Arquivo(const QString &rotina, const QString &titulo, const QString &pasta, const QString &filtro);
   void Registrar(Chamada c) { m_chamadas.append(std::move(c)); }
 
   QQueue<QVariant> m_respostas;
