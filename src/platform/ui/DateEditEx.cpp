@@ -1,6 +1,7 @@
 #include "platform/ui/DateEditEx.h"
 
 #include "foundation/Clock.h"
+#include "foundation/Datas.h"
 #include "platform/ui/EditEx.h"
 #include "platform/ui/UiAux.h"
 
@@ -46,7 +47,7 @@ void TDateEditEx::Escrever(const QDateTime &data) { setText(data.toString(Format
 void TDateEditEx::SetDate(const QDateTime &data)
 {
   // No date (or one before the first day) shows today.
-  Escrever(data.isValid() && data.date() > QDate(1899, 12, 30) ? data : vz::Now());
+  Escrever(data.isValid() && data.date() > DataZero() ? data : vz::Now());
   if (m_ativaMudanca)
     emit Change();
 }
