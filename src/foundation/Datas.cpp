@@ -1,6 +1,7 @@
 #include "foundation/Datas.h"
 
 #include "foundation/Clock.h"
+#include "foundation/ConsultaSQL.h"
 #include "foundation/Exceptions.h"
 
 #include <QLocale>
@@ -12,8 +13,6 @@ namespace {
 constexpr qint64 MsPorDia = 24LL * 60 * 60 * 1000;
 
 bool SemData(const QDateTime &valor) { return !valor.isValid() || valor.date() == DataZero(); }
-
-QString Aspas(const QString &texto) { return u'\'' + QString(texto).replace(u'\'', QStringLiteral("''")) + u'\''; }
 
 struct Partes
 {
@@ -123,12 +122,13 @@ QDate SomenteData(const QDateTime &valor) { return valor.date(); }
 
 QString FormatarDataSQL(const QDateTime &valor, const QString &formato)
 {
-  return Aspas(QLocale::c().toString(QDateTime(valor.isValid() ? valor.date() : DataZero(), QTime(0, 0)), formato));
+  const QDate dia = valor.isValid() ? valor.date() : DataZero();
+  return QuotedStr(QLocale::c().toString(QDateTime(dia, QTime(0, 0)), formato));
 }
 
 QString FormatarDataHoraSQL(const QDateTime &valor, const QString &formato)
 {
-  return Aspas(QLocale::c().toString(valor.isValid() ? valor : DataHoraZero(), formato));
+  return QuotedStr(QLocale::c().toString(valor.isValid() ? valor : DataHoraZero(), formato));
 }
 
 QString FormatarDataOuVazio(const QDateTime &valor, const QString &formato)

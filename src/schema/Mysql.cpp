@@ -1,6 +1,7 @@
 #include "schema/Mysql.h"
 
 #include "foundation/Clock.h"
+#include "foundation/ConsultaSQL.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Exceptions.h"
 #include "foundation/Pastas.h"
@@ -29,13 +30,6 @@ QString ListaColunas(const QStringList &colunas)
   for (const QString &c : colunas)
     r << Crase(c);
   return u'(' + r.join(QStringLiteral(", ")) + u')';
-}
-
-QString Literal(const QString &texto)
-{
-  QString r = texto;
-  r.replace(u'\'', QStringLiteral("''"));
-  return u'\'' + r + u'\'';
 }
 
 QString Chave(const QString &a, const QString &b) { return a.toLower() + u'\n' + b.toLower(); }
@@ -83,9 +77,9 @@ QString TMysql::GetSqlCampo(const TCampo &campo)
     if (campo.Tipo() == tpTimeStampUp)
       s += QStringLiteral(" DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP");
     else if (!campo.ValorPadrao().isEmpty())
-      s += QStringLiteral(" DEFAULT ") + Literal(campo.ValorPadrao());
+      s += QStringLiteral(" DEFAULT ") + QuotedStr(campo.ValorPadrao());
     if (!campo.Comentario().isEmpty())
-      s += QStringLiteral(" COMMENT ") + Literal(campo.Comentario());
+      s += QStringLiteral(" COMMENT ") + QuotedStr(campo.Comentario());
     return s + u',';
   } catch (const std::exception &e) {
     throw Exception(QStringLiteral("TMysql.GetSqlCampo:") + CR + ExceptionMessage(e));
@@ -505,7 +499,7 @@ TReturnBoolean TMysql::ZeraVersaoTabela(const QStringList &tabelas)
     Executar(QStringLiteral("UPDATE ") + cfg + QStringLiteral(" SET valor = '0' WHERE chave = 'VERSAO_BD'"));
     QStringList chaves;
     for (const QString &t : tabelas)
-      chaves << Literal(QStringLiteral("VERSAO_BD_") + t);
+      chaves << QuotedStr(QStringLiteral("VERSAO_BD_") + t);
     Executar(QStringLiteral("UPDATE ") + cfg + QStringLiteral(" SET valor = '0' WHERE chave IN (") +
              chaves.join(QStringLiteral(", ")) + u')');
     r.HasError = false;
