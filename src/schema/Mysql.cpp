@@ -6,6 +6,7 @@
 #include "foundation/Exceptions.h"
 #include "foundation/Pastas.h"
 #include "foundation/Sistema.h"
+#include "foundation/Texto.h"
 #include "platform/db/Conexao.h"
 #include "schema/BackupRestore.h"
 #include "schema/Tabela.h"
@@ -22,13 +23,11 @@ namespace {
 
 const QChar CR = u'\r';
 
-QString Crase(const QString &nome) { return u'`' + nome + u'`'; }
-
 QString ListaColunas(const QStringList &colunas)
 {
   QStringList r;
   for (const QString &c : colunas)
-    r << Crase(c);
+    r << EntreCrases(c);
   return u'(' + r.join(QStringLiteral(", ")) + u')';
 }
 
@@ -63,7 +62,7 @@ QString PalavraTipo(TTipo tipo)
 QString TMysql::GetSqlCampo(const TCampo &campo)
 {
   try {
-    QString s = Crase(campo.Nome()) + u' ' + PalavraTipo(campo.Tipo());
+    QString s = EntreCrases(campo.Nome()) + u' ' + PalavraTipo(campo.Tipo());
     if (campo.Tipo() == tpString)
       s += u'(' + QString::number(campo.Tamanho()) + u')';
     else if (campo.Tipo() == tpDecimal)
@@ -98,7 +97,7 @@ QString TMysql::GetSqlChavePrimaria(const TTabela &tabela)
 QString TMysql::SqlCriarTabela(const TTabela &tabela)
 {
   QStringList linhas;
-  linhas << QStringLiteral("CREATE TABLE `:schema`.") + Crase(tabela.Nome()) + QStringLiteral(" (");
+  linhas << QStringLiteral("CREATE TABLE `:schema`.") + EntreCrases(tabela.Nome()) + QStringLiteral(" (");
   bool temChave = false;
   try {
     for (const auto &c : tabela.Campos()) {
@@ -120,7 +119,7 @@ QString TMysql::SqlIndice(const TIndice &indice)
 {
   return QStringLiteral("ALTER TABLE `:schema`.") + indice.Tabela() + u'\n' +
          (indice.IndexKind() == ikUnique ? QStringLiteral("  ADD UNIQUE ") : QStringLiteral("  ADD INDEX ")) +
-         Crase(indice.Nome()) + u' ' + ListaColunas(indice.Campos());
+         EntreCrases(indice.Nome()) + u' ' + ListaColunas(indice.Campos());
 }
 
 QString TMysql::PalavraAcao(int opcao)
@@ -144,9 +143,9 @@ QString TMysql::SqlChaveEstrangeira(const TChaveEstrangeira &chave)
   }
   QStringList linhas;
   linhas << QStringLiteral("ALTER TABLE `:schema`.") + chave.TabelaDetalhe()
-         << QStringLiteral("  ADD CONSTRAINT ") + Crase(chave.Nome())
-         << QStringLiteral("    FOREIGN KEY ") + Crase(chave.Nome()) + u' ' + ListaColunas(detalhe)
-         << QStringLiteral("    REFERENCES ") + Crase(chave.TabelaMestre()) + u' ' + ListaColunas(mestre)
+         << QStringLiteral("  ADD CONSTRAINT ") + EntreCrases(chave.Nome())
+         << QStringLiteral("    FOREIGN KEY ") + EntreCrases(chave.Nome()) + u' ' + ListaColunas(detalhe)
+         << QStringLiteral("    REFERENCES ") + EntreCrases(chave.TabelaMestre()) + u' ' + ListaColunas(mestre)
          << QStringLiteral("    ON DELETE ") + PalavraAcao(chave.OnDelete())
          << QStringLiteral("    ON UPDATE ") + PalavraAcao(chave.OnUpdate());
   return linhas.join(u'\n');
@@ -282,7 +281,7 @@ void TMysql::CriarDB(const QString &nome)
       throw EDatabaseError(q.lastError().text());
     if (q.value(0).toInt() <= 0) {
       Status(QStringLiteral("Criando Banco de dados: ") + FSchema);
-      Executar(QStringLiteral("CREATE DATABASE ") + Crase(FSchema) +
+      Executar(QStringLiteral("CREATE DATABASE ") + EntreCrases(FSchema) +
                QStringLiteral(" /*!40100 DEFAULT CHARACTER SET latin1 */"));
     } else {
       CriaBackup();
@@ -305,7 +304,7 @@ void TMysql::CriarTabela(const TTabela &tabela)
     } else {
       // Table names are case-sensitive on this server: the existing table is altered by its own name.
       QStringList linhas;
-      linhas << QStringLiteral("ALTER TABLE `:schema`.") + Crase(fTabelas.value(tabela.Nome().toLower()));
+      linhas << QStringLiteral("ALTER TABLE `:schema`.") + EntreCrases(fTabelas.value(tabela.Nome().toLower()));
       bool novaChave = false;
       for (const auto &c : tabela.Campos()) {
         if (fTabelasCampos.contains(Chave(tabela.Nome(), c->Nome())))
@@ -420,7 +419,7 @@ void TMysql::GravarSqlSync(const QString &tabela, const QString &sql)
     texto.remove(QStringLiteral(":schema."), Qt::CaseInsensitive);
     // Bound, so the stored text is the statement as it stands (backslashes kept single).
     QSqlQuery q(FConnector);
-    q.prepare(QStringLiteral("INSERT INTO ") + Crase(FSchema) +
+    q.prepare(QStringLiteral("INSERT INTO ") + EntreCrases(FSchema) +
               QStringLiteral(".`sql_sync`(`ordem`, `tabela`, `transacao`, `versao`, `sql`) VALUES (0, ?, 4, ?, ?)"));
     q.addBindValue(tabela);
     q.addBindValue(fVersaoBD);
@@ -494,7 +493,7 @@ TReturnBoolean TMysql::ZeraVersaoTabela(const QStringList &tabelas)
   if (tabelas.isEmpty())
     return r;
   try {
-    const QString cfg = Crase(FSchema) + QStringLiteral(".`configuracoes`");
+    const QString cfg = EntreCrases(FSchema) + QStringLiteral(".`configuracoes`");
     Executar(QStringLiteral("UPDATE ") + cfg + QStringLiteral(" SET valor = '0.0.0.0' WHERE chave = 'VERSAOATUAL'"));
     Executar(QStringLiteral("UPDATE ") + cfg + QStringLiteral(" SET valor = '0' WHERE chave = 'VERSAO_BD'"));
     QStringList chaves;
