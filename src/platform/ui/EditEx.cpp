@@ -3,6 +3,7 @@
 #include "foundation/Calculo.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Exceptions.h"
+#include "foundation/Numeros.h"
 #include "platform/ui/UiAux.h"
 
 #include <QAction>
@@ -19,13 +20,6 @@ namespace {
 
 constexpr QChar kBackspace(0x08);
 constexpr QChar kCtrlC(0x03);
-
-QLocale LocaleBR()
-{
-  QLocale l(QLocale::Portuguese, QLocale::Brazil);
-  l.setNumberOptions(QLocale::OmitGroupSeparator);
-  return l;
-}
 
 // Keys that move or leave rather than type: the filters never see them.
 bool TeclaDeControle(int tecla)
