@@ -37,6 +37,17 @@ class TestConstrucaoSchema : public QObject
   DialogosRoteiro *fOp = nullptr;
   vztest::TestDb fDb;
 
+  // The schema builder pointed at this class's database.
+  void Apontar(TDB &db) const
+  {
+    const TParametrosConexao p = fDb.Parametros();
+    db.SetNome(fDb.Nome());
+    db.SetHost(p.Host);
+    db.SetPorta(p.Porta);
+    db.SetUsuario(p.Usuario);
+    db.SetSenha(p.Senha);
+  }
+
 private slots:
   void initTestCase()
   {
@@ -123,12 +134,7 @@ private slots:
     QVERIFY(q.exec("CREATE TABLE novo (a INT NOT NULL, velho INT, KEY ix_a (velho)) DEFAULT CHARSET=utf8"));
 
     TDB db;
-    db.SetNome(fDb.Nome());
-    const TParametrosConexao p = fDb.Parametros();
-    db.SetHost(p.Host);
-    db.SetPorta(p.Porta);
-    db.SetUsuario(p.Usuario);
-    db.SetSenha(p.Senha);
+    Apontar(db);
     auto t = std::make_unique<TTabela>(1);
     t->SetNome(QStringLiteral("NOVO"));
     t->AddCampo(QStringLiteral("a"), tpInteger, 0, 0, QString(), false, NaoNulo, true, QString());
@@ -158,12 +164,7 @@ private slots:
   void extraQueFalhaGuardaOComando()
   {
     TDB db;
-    db.SetNome(fDb.Nome());
-    const TParametrosConexao p = fDb.Parametros();
-    db.SetHost(p.Host);
-    db.SetPorta(p.Porta);
-    db.SetUsuario(p.Usuario);
-    db.SetSenha(p.Senha);
+    Apontar(db);
     auto t = std::make_unique<TTabela>(1);
     t->SetNome(QStringLiteral("logs"));
     auto e = std::make_unique<TExtras>(false);
@@ -194,12 +195,7 @@ private slots:
   void checagemExataECampoAusente()
   {
     TDB db;
-    db.SetNome(fDb.Nome());
-    const TParametrosConexao p = fDb.Parametros();
-    db.SetHost(p.Host);
-    db.SetPorta(p.Porta);
-    db.SetUsuario(p.Usuario);
-    db.SetSenha(p.Senha);
+    Apontar(db);
     auto e = std::make_unique<TExtras>(false);
     e->SQLConsulta() << QStringLiteral("SELECT '1' AS v");
     e->SetCampoRetConsulta(QStringLiteral("v"));
