@@ -38,10 +38,6 @@ using TUpdateDataSetField = std::function<void(int64_t aRegId, const QString &aF
                                                const QVariant &aValue,
                                                const QString &enumToString)>;
 
-// The day count 0 (30 December 1899), the "no date" of the stored rows; DataHoraZero() is its
-// midnight.
-inline QDate DataZero() { return QDate(1899, 12, 30); }
-
 class TBaseField
 {
 public:

@@ -2,7 +2,7 @@
 
 #include "data/Campos.h"
 #include "data/ExcecoesDados.h"
-#include "foundation/Clock.h"
+#include "foundation/Datas.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -56,90 +56,6 @@ QString TextoJSON(const QString &aTexto)
 }
 
 QString SemAspas(const QString &aSql) { return aSql.mid(1, aSql.size() - 2); }
-
-// Mask readers: mask and text of equal length, one character per position; the characters under
-// the mask's letters make the parts, everything else is ignored.
-// TODO(text utilities): use StrToDateMascara and kin of the text utilities once they are in.
-void ConferirTamanho(const QString &aMascara, const QString &aTexto)
-{
-  if (aMascara.size() != aTexto.size())
-    throw Exception(QStringLiteral("O formato não confere com a string."));
-}
-
-QString Partes(const QString &aMascara, const QString &aTexto, QChar aLetra)
-{
-  QString r;
-  for (qsizetype i = 0; i < aMascara.size(); ++i)
-    if (aMascara.at(i).toLower() == aLetra)
-      r += aTexto.at(i);
-  return r;
-}
-
-// Day or month: 1 unless the part reads as a number other than zero.
-int DiaOuMes(const QString &aParte, const QString &aErro)
-{
-  bool ok = false;
-  const int n = aParte.toInt(&ok);
-  if (!ok || n == 0)
-    return 1;
-  if (aParte.size() > 2)
-    throw Exception(aErro);
-  return n;
-}
-
-int HoraParte(const QString &aParte, const QString &aErro)
-{
-  bool ok = false;
-  const int n = aParte.toInt(&ok);
-  if (!ok || n == 0)
-    return 0;
-  if (aParte.size() > 2)
-    throw Exception(aErro);
-  return n;
-}
-
-QDate LerData(const QString &aMascara, const QString &aTexto)
-{
-  ConferirTamanho(aMascara, aTexto);
-  if (aTexto.trimmed().isEmpty())
-    return DataZero();
-  const int dia = DiaOuMes(Partes(aMascara, aTexto, u'd'),
-                           QStringLiteral("O dia deve conter ate 2 dígitos."));
-  const int mes = DiaOuMes(Partes(aMascara, aTexto, u'm'),
-                           QStringLiteral("O mês deve conter ate 2 dígitos."));
-  const QString anoTexto = Partes(aMascara, aTexto, u'y');
-  bool ok = false;
-  int ano = anoTexto.toInt(&ok);
-  if (ok && ano != 0) {
-    if (anoTexto.size() == 2)
-      ano += vz::Today().year() / 100 * 100;
-    else if (anoTexto.size() != 4)
-      throw Exception(QStringLiteral("O ano deve conter 2 ou 4 dígitos."));
-  } else {
-    ano = vz::Today().year();
-  }
-  const QDate d(ano, mes, dia);
-  if (!d.isValid())
-    throw Exception(QStringLiteral("Não é uma data válida."));
-  return d;
-}
-
-QTime LerHora(const QString &aMascara, const QString &aTexto)
-{
-  ConferirTamanho(aMascara, aTexto);
-  if (aTexto.trimmed().isEmpty())
-    return QTime(0, 0);
-  const int h = HoraParte(Partes(aMascara, aTexto, u'h'),
-                          QStringLiteral("A hora deve conter ate 2 dígitos."));
-  const int n = HoraParte(Partes(aMascara, aTexto, u'n'),
-                          QStringLiteral("Os minutos devem conter ate 2 dígitos."));
-  const int s = HoraParte(Partes(aMascara, aTexto, u's'),
-                          QStringLiteral("Os segundos devem conter ate 2 dígitos."));
-  const QTime t(h, n, s);
-  if (!t.isValid())
-    throw Exception(QStringLiteral("Não é uma hora válida."));
-  return t;
-}
 
 [[noreturn]] void MembroInvalido(const TBaseField *aCampo, const QJsonValue &aValor)
 {
@@ -397,23 +313,27 @@ void TDto::FromJSON(const QString &aJson)
         MembroInvalido(campo, membro);
       campo->SetValueBySQL(membro.toBool() ? QStringLiteral("S") : QStringLiteral("N"));
       break;
-    case TFieldType::Date:
+    case TFieldType::Date: {
       if (!membro.isString())
         MembroInvalido(campo, membro);
-      campo->SetValueBySQL(LerData(QStringLiteral("yyyy-mm-dd              "),
-                                   membro.toString().leftJustified(24)));
+      // A blank text is the "no date" of the stored rows.
+      const QDate valor =
+          StrToDateMascara(QStringLiteral("yyyy-mm-dd              "), membro.toString().leftJustified(24));
+      campo->SetValueBySQL(valor.isValid() ? valor : DataZero());
       break;
+    }
     case TFieldType::Time:
       if (!membro.isString())
         MembroInvalido(campo, membro);
-      campo->SetValueBySQL(LerHora(QStringLiteral("hh:nn:ss"), membro.toString().leftJustified(8)));
+      campo->SetValueBySQL(StrToTimeMascara(QStringLiteral("hh:nn:ss"), membro.toString().leftJustified(8)));
       break;
     case TFieldType::DateTime: {
       if (!membro.isString())
         MembroInvalido(campo, membro);
       const QString mascara = QStringLiteral("yyyy-mm-dd hh:nn:ss");
       const QString texto = membro.toString().leftJustified(19);
-      campo->SetValueBySQL(QDateTime(LerData(mascara, texto), LerHora(mascara, texto)));
+      const QDateTime valor = StrToDateTimeMascara(mascara, texto);
+      campo->SetValueBySQL(valor.isValid() ? valor : QDateTime(DataZero(), QTime(0, 0)));
       break;
     }
     case TFieldType::Unknown:

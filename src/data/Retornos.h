@@ -3,6 +3,8 @@
 // exception guard and sets HasError false only when it succeeded. Records are plain values; when
 // Value holds an object it is held through a shared pointer, so copying a record copies the
 // reference, never the object.
+#include "foundation/Datas.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -51,9 +53,6 @@ using TReturnBoolean = TReturnCustom<bool>;
 using TReturnInteger = TReturnCustom<int32_t>;
 using TReturnInt64 = TReturnCustom<int64_t>;
 using TReturnString = TReturnCustom<QString>;
-
-// The day count 0: 30 December 1899, midnight.
-inline QDateTime DataHoraZero() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0)); }
 
 struct TReturnDateTime
 {

@@ -1,5 +1,6 @@
 #include "foundation/BaseConfig.h"
 
+#include "foundation/Datas.h"
 #include "foundation/Exceptions.h"
 #include "foundation/IniFile.h"
 #include "foundation/Pastas.h"
@@ -10,8 +11,6 @@
 namespace {
 
 QString gArquivoConfiguracao;
-
-const QDate kDiaZero(1899, 12, 30);
 
 QString TextoVariant(const QVariant &v)
 {
@@ -83,9 +82,9 @@ bool TBaseConfig::Booleano(const QString &texto)
 
 QString TBaseConfig::TextoBooleano(bool valor) { return valor ? QStringLiteral("True") : QStringLiteral("False"); }
 
-QDate TBaseConfig::DataDeDias(int dias) { return dias == 0 ? QDate() : kDiaZero.addDays(dias); }
+QDate TBaseConfig::DataDeDias(int dias) { return dias == 0 ? QDate() : DataZero().addDays(dias); }
 
-int TBaseConfig::DiasDeData(const QDate &data) { return data.isValid() ? int(kDiaZero.daysTo(data)) : 0; }
+int TBaseConfig::DiasDeData(const QDate &data) { return data.isValid() ? int(DataZero().daysTo(data)) : 0; }
 
 int TBaseConfig::LerInteiro(const QString &section, const QString &key, int def)
 {

@@ -4,6 +4,7 @@
 #include "foundation/Clock.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Exceptions.h"
+#include "foundation/Texto.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,20 +16,6 @@
 #include <zlib.h>
 
 namespace {
-
-// The last n folders of a path joined with "/" (all of them for n = 0), without the root or drive;
-// the text utilities give the same joined with "\", which is no separator inside a ZIP.
-QString UltimasPastasZip(const QString &caminho, int n)
-{
-  QString normalizado = caminho;
-  normalizado.replace(u'\\', u'/');
-  QStringList partes = normalizado.split(u'/', Qt::SkipEmptyParts);
-  if (!partes.isEmpty() && partes.first().size() == 2 && partes.first().at(1) == u':')
-    partes.removeFirst();
-  if (n <= 0 || n > partes.size())
-    n = static_cast<int>(partes.size());
-  return partes.mid(partes.size() - n).join(u'/');
-}
 
 // Discards the archive unless it was closed, so a failure leaves no handle behind.
 struct ZipAberto
@@ -85,7 +72,8 @@ bool CompactarArquivos(const QStringList &itens, const QString &arquivoZip, int 
       const QString pasta = QString(info.absoluteFilePath() + u'/');
       QStringList arquivos;
       ListarArquivos(pasta, QStringLiteral("*"), arquivos);
-      const QString pastaEntrada = UltimasPastasZip(info.absoluteFilePath(), nivelPastas);
+      // The text utilities join with "\", which is no separator inside a ZIP.
+      const QString pastaEntrada = UltimasPastas(info.absoluteFilePath(), nivelPastas).replace(u'\\', u'/');
       for (const QString &arquivo : arquivos) {
         const QString entrada = pastaEntrada.isEmpty() ? arquivo : QString(pastaEntrada + u'/' + arquivo);
         AdicionarArquivo(aberto.zip, QString(pasta + arquivo), entrada, arquivoZip);

@@ -130,6 +130,13 @@ QString Currency::ToString() const
   return s == QStringLiteral("-0") ? QStringLiteral("0") : s;
 }
 
+Currency Currency::FromRatio(__int128 n, __int128 d)
+{
+  if (d == 0)
+    throw EDivByZero();
+  return FromRaw(DivRoundEven(n, d));
+}
+
 Currency Currency::operator*(Currency o) const
 {
   return FromRaw(DivRoundEven(static_cast<__int128>(fRaw) * o.fRaw, Scale));

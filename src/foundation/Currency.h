@@ -19,6 +19,9 @@ public:
   // "1234.5", "-0,25", "1.234,56" (pt-BR with thousands). Raises EConvertError on anything else.
   static Currency Parse(const QString &text);
   static bool TryParse(const QString &text, Currency &out);
+  // n / d in 1/10,000 units, rounded once to the nearest, ties to even: products and quotients of raw
+  // values with no intermediate rounding. d = 0 raises EDivByZero, a result out of range EOverflow.
+  static Currency FromRatio(__int128 n, __int128 d);
 
   constexpr int64_t Raw() const { return fRaw; }
   double ToDouble() const { return static_cast<double>(fRaw) / Scale; }

@@ -10,6 +10,7 @@
 #include "foundation/Pastas.h"
 #include "foundation/SelecaoEmpresa.h"
 #include "foundation/Sistema.h"
+#include "foundation/Texto.h"
 #include "payments/ControleCaixa.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/EventosConexao.h"
@@ -40,15 +41,6 @@ bool EscolhaSemJanela(QString &escolha)
     return true;
   }
   return false;
-}
-
-QString SoDigitosEPontos(const QString &texto)
-{
-  QString r;
-  for (QChar c : texto)
-    if (c.isDigit() || c == u'.')
-      r += c;
-  return r;
 }
 
 const QString kTextoSPED = QStringLiteral(
@@ -282,7 +274,7 @@ bool VerificarVersaoMySQL(const QSqlDatabase &conexao)
 
 bool VersaoMySQLAceita(const QString &versaoServidor)
 {
-  if (CompararVersao(SoDigitosEPontos(versaoServidor), QStringLiteral("5.5.0.0")) == 2) {
+  if (CompararVersao(SomenteNumeros(versaoServidor, {QStringLiteral(".")}), QStringLiteral("5.5.0.0")) == 2) {
     Mensagem(QStringLiteral("A versão atual do mysql é inferior a 5.5, por favor instale a versão 5.5 ou superior."),
              QStringLiteral("Versão"), MB_ICONERROR);
     return false;

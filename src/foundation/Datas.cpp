@@ -1,6 +1,7 @@
 #include "foundation/Datas.h"
 
 #include "foundation/Clock.h"
+#include "foundation/ConsultaSQL.h"
 #include "foundation/Exceptions.h"
 
 #include <QLocale>
@@ -9,12 +10,9 @@
 
 namespace {
 
-const QDate DiaZero(1899, 12, 30);
 constexpr qint64 MsPorDia = 24LL * 60 * 60 * 1000;
 
-bool DataZero(const QDateTime &valor) { return !valor.isValid() || valor.date() == DiaZero; }
-
-QString Aspas(const QString &texto) { return u'\'' + QString(texto).replace(u'\'', QStringLiteral("''")) + u'\''; }
+bool SemData(const QDateTime &valor) { return !valor.isValid() || valor.date() == DataZero(); }
 
 struct Partes
 {
@@ -102,7 +100,7 @@ double DataHoraParaDias(const QDateTime &valor)
 {
   if (!valor.isValid())
     return 0;
-  const double dias = static_cast<double>(DiaZero.daysTo(valor.date()));
+  const double dias = static_cast<double>(DataZero().daysTo(valor.date()));
   const double fracao = static_cast<double>(valor.time().msecsSinceStartOfDay()) / MsPorDia;
   // Before day 0 the fraction still counts forward from the start of the day.
   return dias >= 0 ? dias + fracao : dias - fracao;
@@ -114,7 +112,7 @@ QDateTime DiasParaDataHora(double dias)
     return {};
   const double inteiro = std::trunc(dias);
   const auto ms = static_cast<qint64>(std::llround(std::fabs(dias - inteiro) * MsPorDia));
-  QDate data = DiaZero.addDays(static_cast<qint64>(inteiro));
+  QDate data = DataZero().addDays(static_cast<qint64>(inteiro));
   if (ms >= MsPorDia)
     return QDateTime(data.addDays(1), QTime(0, 0));
   return QDateTime(data, QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
@@ -124,17 +122,18 @@ QDate SomenteData(const QDateTime &valor) { return valor.date(); }
 
 QString FormatarDataSQL(const QDateTime &valor, const QString &formato)
 {
-  return Aspas(QLocale::c().toString(QDateTime(valor.isValid() ? valor.date() : DiaZero, QTime(0, 0)), formato));
+  const QDate dia = valor.isValid() ? valor.date() : DataZero();
+  return QuotedStr(QLocale::c().toString(QDateTime(dia, QTime(0, 0)), formato));
 }
 
 QString FormatarDataHoraSQL(const QDateTime &valor, const QString &formato)
 {
-  return Aspas(QLocale::c().toString(valor.isValid() ? valor : QDateTime(DiaZero, QTime(0, 0)), formato));
+  return QuotedStr(QLocale::c().toString(valor.isValid() ? valor : DataHoraZero(), formato));
 }
 
 QString FormatarDataOuVazio(const QDateTime &valor, const QString &formato)
 {
-  return DataZero(valor) ? QString() : QLocale(QLocale::Portuguese, QLocale::Brazil).toString(valor, formato);
+  return SemData(valor) ? QString() : QLocale(QLocale::Portuguese, QLocale::Brazil).toString(valor, formato);
 }
 
 QString FormatarDataHoraOuVazio(const QDateTime &valor, const QString &formato)

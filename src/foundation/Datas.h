@@ -5,6 +5,11 @@
 #include <QString>
 #include <QTime>
 
+// Day 0, 30 December 1899: the "no date" of the stored rows and settings; DataHoraZero() is its
+// midnight.
+inline QDate DataZero() { return QDate(1899, 12, 30); }
+inline QDateTime DataHoraZero() { return QDateTime(DataZero(), QTime(0, 0)); }
+
 // Day numbers: days since 30/12/1899 with the time of day as the fraction. They exist only where a
 // file or a column holds them; the code works with QDate/QDateTime. A null date-time is day 0.
 double DataHoraParaDias(const QDateTime &valor);

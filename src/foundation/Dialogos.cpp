@@ -3,9 +3,13 @@
 #include "foundation/LogErro.h"
 
 #include <QDebug>
+#include <QScopedValueRollback>
 #include <exception>
 
 namespace {
+
+// Set while MensagemDoLog shows a text that is in the log already.
+thread_local bool tJaNoLog = false;
 
 // With no operator nobody would read a message: it goes to the error log (and the debug output
 // when even the log cannot be written) and the answer is the silent one.
@@ -24,7 +28,8 @@ class DialogosSilenciosos final : public IDialogos
 public:
   int Mensagem(const QString &texto, const QString &titulo, int estilo, bool) override
   {
-    Registrar(titulo, texto);
+    if (!tJaNoLog)
+      Registrar(titulo, texto);
     switch (estilo & 0xF) {
     case MB_YESNO: return IDNO;
     case MB_OKCANCEL:
@@ -69,6 +74,11 @@ IDialogos &Dialogos() { return *Instalado(); }
 int Mensagem(const QString &texto, const QString &titulo, int estilo, bool firstButtonDefault)
 {
   return Dialogos().Mensagem(texto, titulo, estilo, firstButtonDefault);
+}
+int MensagemDoLog(const QString &texto, const QString &titulo, int estilo)
+{
+  const QScopedValueRollback<bool> jaNoLog(tJaNoLog, true);
+  return Dialogos().Mensagem(texto, titulo, estilo, true);
 }
 int MensagemTempo(const QString &texto, const QString &titulo, int segundos, const std::optional<QFont> &fonte,
                   int tipo, bool bloquearTudo)

@@ -39,7 +39,7 @@ public:
 };
 
 // Installs the service (taking ownership); null puts back the default one, which shows nothing,
-// writes every message to the error log and answers as a silent operator would: OK, No or Cancel
+// writes every message to the error log (but those of MensagemDoLog) and answers as a silent operator would: OK, No or Cancel
 // for Mensagem; 6 for a timed dialog of kind 2 with a countdown (it confirms by itself), else 7;
 // the default text, 0, no file, for the prompts and choosers.
 // The program installs the Qt one (InstalarDialogosQt, platform/ui/DialogosQt.h); tests install
@@ -48,6 +48,9 @@ void InstalarDialogos(std::unique_ptr<IDialogos> dialogos);
 IDialogos &Dialogos();
 
 int Mensagem(const QString &texto, const QString &titulo, int estilo, bool firstButtonDefault = true);
+// Mensagem for a text the caller has just written to the error log: the silent default does not
+// write it a second time.
+int MensagemDoLog(const QString &texto, const QString &titulo, int estilo);
 int MensagemTempo(const QString &texto, const QString &titulo, int segundos, const std::optional<QFont> &fonte,
                   int tipo, bool bloquearTudo);
 QString InputSenha(const QString &titulo, const QString &prompt, const QString &padrao);

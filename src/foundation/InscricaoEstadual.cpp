@@ -1,22 +1,19 @@
 // State registrations (IE): the check-digit rule of each state, as the states publish them.
 #include "foundation/Validadores.h"
 
+#include "foundation/ValidadoresApoio.h"
+
 #include <QHash>
 #include <functional>
+
+using validadores::SemSeparadores;
+using validadores::SoDigitos;
 
 namespace {
 
 using Regra = std::function<bool(const QString &)>;
 
 int D(const QString &s, qsizetype i) { return s.at(i).unicode() - 48; }
-
-bool Digitos(const QString &s)
-{
-  for (const QChar c : s)
-    if (c < u'0' || c > u'9')
-      return false;
-  return !s.isEmpty();
-}
 
 // Weighted sum of the first pesos.size() digits of s from position inicio.
 int Soma(const QString &s, const QList<int> &pesos, qsizetype inicio = 0)
@@ -273,9 +270,9 @@ bool SP(const QString &s)
   auto digito = [](int soma) { return soma % 11 % 10; };
   if (s.size() == 13 && s.at(0) == u'P') { // rural producer: P, eight digits, check digit, three digits
     const QString t = s.mid(1);
-    return Digitos(t) && D(t, 8) == digito(Soma(t, {1, 3, 4, 5, 6, 7, 8, 10}));
+    return SoDigitos(t) && D(t, 8) == digito(Soma(t, {1, 3, 4, 5, 6, 7, 8, 10}));
   }
-  if (s.size() != 12 || !Digitos(s))
+  if (s.size() != 12 || !SoDigitos(s))
     return false;
   const int d1 = digito(Soma(s, {1, 3, 4, 5, 6, 7, 8, 10}));
   const int d2 = digito(Soma(s, {3, 2, 10, 9, 8, 7, 6, 5, 4, 3, 2}));
@@ -323,15 +320,12 @@ bool IEValida(const QString &texto, const QString &uf)
   const auto regra = Regras().constFind(sigla);
   if (regra == Regras().constEnd())
     return false;
-  QString s;
-  for (const QChar c : t)
-    if (c != u'.' && c != u'/' && c != u'-' && c != u' ')
-      s.append(c);
+  QString s = SemSeparadores(t);
   // Only São Paulo's rural producers carry a letter.
   const bool rural = sigla == QLatin1String("SP") && s.size() == 13 && s.at(0).toUpper() == u'P';
   if (rural)
     s[0] = u'P';
-  if (!(rural ? Digitos(s.mid(1)) : Digitos(s)))
+  if (!(rural ? SoDigitos(s.mid(1)) : SoDigitos(s)))
     return false;
   return (*regra)(s);
 }

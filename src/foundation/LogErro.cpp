@@ -37,7 +37,12 @@ void GravarLogErro(const QString &mensagem, bool exibir)
   if (exibir) {
     QString texto = mensagem;
     texto.replace(QStringLiteral(": "), QStringLiteral(": \n"));
-    Mensagem(texto, QString(), MB_ICONWARNING);
+    // Already in the log: the silent default must not write it again. A line that could not be
+    // written goes through Mensagem, which the silent default still prints.
+    if (gravou)
+      MensagemDoLog(texto, QString(), MB_ICONWARNING);
+    else
+      Mensagem(texto, QString(), MB_ICONWARNING);
   }
   if (!gravou)
     throw EFileError(QStringLiteral("Não foi possível gravar o log de erros em ") + arquivo);

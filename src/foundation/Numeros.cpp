@@ -81,6 +81,13 @@ QString Grupo(int n)
 
 } // namespace
 
+QLocale LocaleBR()
+{
+  QLocale l(QLocale::Portuguese, QLocale::Brazil);
+  l.setNumberOptions(QLocale::OmitGroupSeparator);
+  return l;
+}
+
 QString FormatarValor(Currency valor, TFloatFormat formato, int decimais)
 {
   bool negativo = false;

@@ -2,9 +2,13 @@
 // Amounts written and read with the system's pt-BR number settings, amounts in words and check digits.
 #include "foundation/Currency.h"
 
+#include <QLocale>
 #include <QString>
 
 enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
+
+// pt-BR without thousands separators, as edit boxes and grids write and read numbers.
+QLocale LocaleBR();
 
 // ffFixed "1234,50"; ffNumber "1.234,50"; ffCurrency "R$ 1.234,50"; ffGeneral shortest, decimals
 // ignored; ffExponent "1,23E+03" with that many decimals. Ties round away from zero.

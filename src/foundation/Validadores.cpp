@@ -1,26 +1,13 @@
 #include "foundation/Validadores.h"
 
+#include "foundation/ValidadoresApoio.h"
+
 #include <QRegularExpression>
 
+using validadores::SemSeparadores;
+using validadores::SoDigitos;
+
 namespace {
-
-// The document number without the separators that people type.
-QString SemSeparadores(const QString &texto)
-{
-  QString s;
-  for (const QChar c : texto.trimmed())
-    if (c != u'.' && c != u'/' && c != u'-' && c != u' ')
-      s.append(c);
-  return s;
-}
-
-bool SoDigitos(const QString &s)
-{
-  for (const QChar c : s)
-    if (c < u'0' || c > u'9')
-      return false;
-  return !s.isEmpty();
-}
 
 bool UmSoDigito(const QString &s) { return s.count(s.at(0)) == s.size(); }
 

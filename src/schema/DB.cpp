@@ -1,5 +1,6 @@
 #include "schema/DB.h"
 
+#include "foundation/ConsultaSQL.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Exceptions.h"
 #include "schema/Mysql.h"
@@ -24,14 +25,6 @@ bool GrupoNumerico(TTipo t)
   }
 }
 
-QString Lit(const QString &s)
-{
-  QString r = s;
-  r.replace(u'\\', QStringLiteral("\\\\"));
-  r.replace(u'\'', QStringLiteral("''"));
-  return u'\'' + r + u'\'';
-}
-
 // One element of the row's JSON text: "name" : value.
 QString Elemento(const TCampo &c, const QString &linha, const QString &sufixo)
 {
@@ -46,7 +39,7 @@ QString Elemento(const TCampo &c, const QString &linha, const QString &sufixo)
             col + QStringLiteral(", '\\\\', '\\\\\\\\'), '\"', '\\\\\"'), CONCAT(CHAR(13), CHAR(10)), '\\\\n'), "
                                  "CHAR(13), '\\\\n'), CHAR(10), '\\\\n'), '\"'))");
   }
-  return Lit(u'"' + c.Nome() + sufixo + u'"') + QStringLiteral(", ' : ', ") + valor;
+  return LiteralSQL(u'"' + c.Nome() + sufixo + u'"') + QStringLiteral(", ' : ', ") + valor;
 }
 
 QString Json(const QList<QString> &elementos)
@@ -145,7 +138,8 @@ std::unique_ptr<TExtras> TDB::CriarTriggersSincronizacao(const TTabela &tabela, 
          << QStringLiteral("    INSERT INTO :schema.`sql_sync` (") << QStringLiteral("      `ordem`")
          << QStringLiteral("      ,`tabela`") << QStringLiteral("      ,`transacao`") << QStringLiteral("      ,`versao`")
          << QStringLiteral("      ,`sql`") << QStringLiteral("    ) VALUES (")
-         << QStringLiteral("      ") + Lit(QString::number(prioridade)) << QStringLiteral("      ,") + Lit(tabela.Nome())
+         << QStringLiteral("      ") + LiteralSQL(QString::number(prioridade))
+         << QStringLiteral("      ,") + LiteralSQL(tabela.Nome())
          << QStringLiteral("      ,") + QString::number(g.transacao) << QStringLiteral("      ,@Versao")
          << QStringLiteral("      ,") + g.json << QStringLiteral("    );") << QStringLiteral("    END;")
          << QStringLiteral("  END IF;");

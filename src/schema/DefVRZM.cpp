@@ -8,6 +8,7 @@
 #include "foundation/DM1.h"
 #include "foundation/Exceptions.h"
 #include "foundation/Pastas.h"
+#include "foundation/Texto.h"
 #include "schema/Registro.h"
 
 #include <QDir>
@@ -27,8 +28,6 @@ std::function<QString(const QString &)> &ProtecaoSegredo()
   static std::function<QString(const QString &)> proteger;
   return proteger;
 }
-
-QString Crase(const QString &s) { return u'`' + s + u'`'; }
 
 QList<QPair<QString, QString>> Catalogo(const QSqlDatabase &conexao, const QString &sql)
 {
@@ -173,19 +172,19 @@ std::unique_ptr<TExtras> TDefVRZM::ExtraLimpezaTabela(const TTabela &tabela)
 
   for (const auto &[t, gatilho] : fTriggers)
     if (t.toUpper() == nome)
-      *e->AddSQLExecucao() << QStringLiteral("DROP TRIGGER IF EXISTS `:schema`.") + Crase(gatilho);
+      *e->AddSQLExecucao() << QStringLiteral("DROP TRIGGER IF EXISTS `:schema`.") + EntreCrases(gatilho);
   for (const auto &[t, chave] : fChavesEstrangeiras)
     if (t.toUpper() == nome)
-      *e->AddSQLExecucao() << QStringLiteral("ALTER TABLE `:schema`.") + Crase(t) + QStringLiteral(" DROP FOREIGN KEY ") +
-                                  Crase(chave);
+      *e->AddSQLExecucao() << QStringLiteral("ALTER TABLE `:schema`.") + EntreCrases(t) +
+                                  QStringLiteral(" DROP FOREIGN KEY ") + EntreCrases(chave);
   for (const auto &[t, indice] : fIndices)
     if (t.toUpper() == nome)
-      *e->AddSQLExecucao() << QStringLiteral("ALTER TABLE `:schema`.") + Crase(t) + QStringLiteral(" DROP INDEX ") +
-                                  Crase(indice);
+      *e->AddSQLExecucao() << QStringLiteral("ALTER TABLE `:schema`.") + EntreCrases(t) +
+                                  QStringLiteral(" DROP INDEX ") + EntreCrases(indice);
   for (const auto &[t, coluna] : fCampos)
     if (t.toUpper() == nome && !tabela.Campo(coluna))
-      *e->AddSQLExecucao() << QStringLiteral("ALTER TABLE `:schema`.") + Crase(t) + QStringLiteral(" DROP COLUMN ") +
-                                  Crase(coluna);
+      *e->AddSQLExecucao() << QStringLiteral("ALTER TABLE `:schema`.") + EntreCrases(t) +
+                                  QStringLiteral(" DROP COLUMN ") + EntreCrases(coluna);
   return e;
 }
 
@@ -203,16 +202,16 @@ std::unique_ptr<TExtras> TDefVRZM::ExtraLimpezaBanco()
   try {
     for (const auto &[t, gatilho] : Catalogo(FConexao, kTriggers))
       if (!registrada(t))
-        *e->AddSQLExecucao() << QStringLiteral("DROP TRIGGER IF EXISTS `:schema`.") + Crase(gatilho);
+        *e->AddSQLExecucao() << QStringLiteral("DROP TRIGGER IF EXISTS `:schema`.") + EntreCrases(gatilho);
     for (const auto &[t, chave] : Catalogo(FConexao, kChaves))
       if (!registrada(t))
-        *e->AddSQLExecucao() << QStringLiteral("ALTER TABLE `:schema`.") + Crase(t) +
-                                    QStringLiteral(" DROP FOREIGN KEY ") + Crase(chave);
+        *e->AddSQLExecucao() << QStringLiteral("ALTER TABLE `:schema`.") + EntreCrases(t) +
+                                    QStringLiteral(" DROP FOREIGN KEY ") + EntreCrases(chave);
     const auto tabelas = Catalogo(FConexao, QStringLiteral("SELECT TABLE_NAME, TABLE_TYPE FROM information_schema.`TABLES` "
                                                            "WHERE TABLE_SCHEMA = ?"));
     for (const auto &[t, tipo] : tabelas)
       if (!registrada(t) && t.compare(QStringLiteral("view_produtos"), Qt::CaseInsensitive) != 0)
-        *e->AddSQLExecucao() << QStringLiteral("DROP TABLE IF EXISTS `:schema`.") + Crase(t);
+        *e->AddSQLExecucao() << QStringLiteral("DROP TABLE IF EXISTS `:schema`.") + EntreCrases(t);
   } catch (...) {
   }
   *e->AddSQLExecucao() << QStringLiteral("DROP VIEW IF EXISTS `:schema`.`view_produtos`");
@@ -286,7 +285,7 @@ void TDefVRZM::InserirRegistros(const QSqlDatabase &conexao)
     {"ncm", "codNcm, descricao, pInternacional, pNacional, pEstadual, pMunicipal"},
     {"paises", "codPais, pais"},
   };
-  const QString banco = Crase(conexao.databaseName());
+  const QString banco = EntreCrases(conexao.databaseName());
   for (const auto &c : copias) {
     const QString tabela = QString::fromLatin1(c.tabela);
     const QString colunas = QString::fromLatin1(c.colunas);

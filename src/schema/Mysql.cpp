@@ -1,9 +1,11 @@
 #include "schema/Mysql.h"
 
+#include "foundation/ConsultaSQL.h"
 #include "foundation/Exceptions.h"
 #include "foundation/LabelStatus.h"
 #include "foundation/Pastas.h"
 #include "foundation/Sistema.h"
+#include "foundation/Texto.h"
 #include "platform/db/Conexao.h"
 #include "schema/BackupRestore.h"
 #include "schema/Tabela.h"
@@ -20,21 +22,12 @@ namespace {
 
 const QChar CR = u'\r';
 
-QString Crase(const QString &nome) { return u'`' + nome + u'`'; }
-
 QString ListaColunas(const QStringList &colunas)
 {
   QStringList r;
   for (const QString &c : colunas)
-    r << Crase(c);
+    r << EntreCrases(c);
   return u'(' + r.join(QStringLiteral(", ")) + u')';
-}
-
-QString Literal(const QString &texto)
-{
-  QString r = texto;
-  r.replace(u'\'', QStringLiteral("''"));
-  return u'\'' + r + u'\'';
 }
 
 QString Chave(const QString &a, const QString &b) { return a.toLower() + u'\n' + b.toLower(); }
@@ -68,7 +61,7 @@ QString PalavraTipo(TTipo tipo)
 QString TMysql::GetSqlCampo(const TCampo &campo)
 {
   try {
-    QString s = Crase(campo.Nome()) + u' ' + PalavraTipo(campo.Tipo());
+    QString s = EntreCrases(campo.Nome()) + u' ' + PalavraTipo(campo.Tipo());
     if (campo.Tipo() == tpString)
       s += u'(' + QString::number(campo.Tamanho()) + u')';
     else if (campo.Tipo() == tpDecimal)
@@ -82,9 +75,9 @@ QString TMysql::GetSqlCampo(const TCampo &campo)
     if (campo.Tipo() == tpTimeStampUp)
       s += QStringLiteral(" DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP");
     else if (!campo.ValorPadrao().isEmpty())
-      s += QStringLiteral(" DEFAULT ") + Literal(campo.ValorPadrao());
+      s += QStringLiteral(" DEFAULT ") + QuotedStr(campo.ValorPadrao());
     if (!campo.Comentario().isEmpty())
-      s += QStringLiteral(" COMMENT ") + Literal(campo.Comentario());
+      s += QStringLiteral(" COMMENT ") + QuotedStr(campo.Comentario());
     return s + u',';
   } catch (const std::exception &e) {
     throw Exception(QStringLiteral("TMysql.GetSqlCampo:") + CR + ExceptionMessage(e));
@@ -103,7 +96,7 @@ QString TMysql::GetSqlChavePrimaria(const TTabela &tabela)
 QString TMysql::SqlCriarTabela(const TTabela &tabela)
 {
   QStringList linhas;
-  linhas << QStringLiteral("CREATE TABLE `:schema`.") + Crase(tabela.Nome()) + QStringLiteral(" (");
+  linhas << QStringLiteral("CREATE TABLE `:schema`.") + EntreCrases(tabela.Nome()) + QStringLiteral(" (");
   bool temChave = false;
   try {
     for (const auto &c : tabela.Campos()) {
@@ -125,7 +118,7 @@ QString TMysql::SqlIndice(const TIndice &indice)
 {
   return QStringLiteral("ALTER TABLE `:schema`.") + indice.Tabela() + u'\n' +
          (indice.IndexKind() == ikUnique ? QStringLiteral("  ADD UNIQUE ") : QStringLiteral("  ADD INDEX ")) +
-         Crase(indice.Nome()) + u' ' + ListaColunas(indice.Campos());
+         EntreCrases(indice.Nome()) + u' ' + ListaColunas(indice.Campos());
 }
 
 QString TMysql::PalavraAcao(int opcao)
@@ -149,9 +142,9 @@ QString TMysql::SqlChaveEstrangeira(const TChaveEstrangeira &chave)
   }
   QStringList linhas;
   linhas << QStringLiteral("ALTER TABLE `:schema`.") + chave.TabelaDetalhe()
-         << QStringLiteral("  ADD CONSTRAINT ") + Crase(chave.Nome())
-         << QStringLiteral("    FOREIGN KEY ") + Crase(chave.Nome()) + u' ' + ListaColunas(detalhe)
-         << QStringLiteral("    REFERENCES ") + Crase(chave.TabelaMestre()) + u' ' + ListaColunas(mestre)
+         << QStringLiteral("  ADD CONSTRAINT ") + EntreCrases(chave.Nome())
+         << QStringLiteral("    FOREIGN KEY ") + EntreCrases(chave.Nome()) + u' ' + ListaColunas(detalhe)
+         << QStringLiteral("    REFERENCES ") + EntreCrases(chave.TabelaMestre()) + u' ' + ListaColunas(mestre)
          << QStringLiteral("    ON DELETE ") + PalavraAcao(chave.OnDelete())
          << QStringLiteral("    ON UPDATE ") + PalavraAcao(chave.OnUpdate());
   return linhas.join(u'\n');
@@ -284,7 +277,7 @@ void TMysql::CriarDB(const QString &nome)
       throw EDatabaseError(q.lastError().text());
     if (q.value(0).toInt() <= 0) {
       Status(QStringLiteral("Criando Banco de dados: ") + FSchema);
-      Executar(QStringLiteral("CREATE DATABASE ") + Crase(FSchema) +
+      Executar(QStringLiteral("CREATE DATABASE ") + EntreCrases(FSchema) +
                QStringLiteral(" /*!40100 DEFAULT CHARACTER SET latin1 */"));
     } else {
       CriaBackup();
@@ -307,7 +300,7 @@ void TMysql::CriarTabela(const TTabela &tabela)
     } else {
       // Table names are case-sensitive on this server: the existing table is altered by its own name.
       QStringList linhas;
-      linhas << QStringLiteral("ALTER TABLE `:schema`.") + Crase(fTabelas.value(tabela.Nome().toLower()));
+      linhas << QStringLiteral("ALTER TABLE `:schema`.") + EntreCrases(fTabelas.value(tabela.Nome().toLower()));
       bool novaChave = false;
       for (const auto &c : tabela.Campos()) {
         if (fTabelasCampos.contains(Chave(tabela.Nome(), c->Nome())))
@@ -422,7 +415,7 @@ void TMysql::GravarSqlSync(const QString &tabela, const QString &sql)
     texto.remove(QStringLiteral(":schema."), Qt::CaseInsensitive);
     // Bound, so the stored text is the statement as it stands (backslashes kept single).
     QSqlQuery q(FConnector);
-    q.prepare(QStringLiteral("INSERT INTO ") + Crase(FSchema) +
+    q.prepare(QStringLiteral("INSERT INTO ") + EntreCrases(FSchema) +
               QStringLiteral(".`sql_sync`(`ordem`, `tabela`, `transacao`, `versao`, `sql`) VALUES (0, ?, 4, ?, ?)"));
     q.addBindValue(tabela);
     q.addBindValue(fVersaoBD);
@@ -496,12 +489,12 @@ TReturnBoolean TMysql::ZeraVersaoTabela(const QStringList &tabelas)
   if (tabelas.isEmpty())
     return r;
   try {
-    const QString cfg = Crase(FSchema) + QStringLiteral(".`configuracoes`");
+    const QString cfg = EntreCrases(FSchema) + QStringLiteral(".`configuracoes`");
     Executar(QStringLiteral("UPDATE ") + cfg + QStringLiteral(" SET valor = '0.0.0.0' WHERE chave = 'VERSAOATUAL'"));
     Executar(QStringLiteral("UPDATE ") + cfg + QStringLiteral(" SET valor = '0' WHERE chave = 'VERSAO_BD'"));
     QStringList chaves;
     for (const QString &t : tabelas)
-      chaves << Literal(QStringLiteral("VERSAO_BD_") + t);
+      chaves << QuotedStr(QStringLiteral("VERSAO_BD_") + t);
     Executar(QStringLiteral("UPDATE ") + cfg + QStringLiteral(" SET valor = '0' WHERE chave IN (") +
              chaves.join(QStringLiteral(", ")) + u')');
     r.HasError = false;

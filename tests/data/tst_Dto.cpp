@@ -308,6 +308,10 @@ private slots:
     dto.FromJSON(QStringLiteral("{\"hora\":\"07:08:09\",\"criado\":\"2021-12-01 10:20:30\"}"));
     QCOMPARE(dto.Hora.Value(), QTime(7, 8, 9));
     QCOMPARE(dto.Criado.Value(), QDateTime(QDate(2021, 12, 1), QTime(10, 20, 30)));
+    // Blank texts are the zero values.
+    dto.FromJSON(QStringLiteral("{\"hora\":\"\",\"criado\":\"\"}"));
+    QCOMPARE(dto.Hora.Value(), QTime(0, 0));
+    QCOMPARE(dto.Criado.Value(), QDateTime(DataZero(), QTime(0, 0)));
   }
 
   void fromJSONFailures()

@@ -4,6 +4,7 @@
 #include "foundation/Compactacao.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Exceptions.h"
+#include "support/DialogosRoteiro.h"
 #include "support/VzTest.h"
 
 #include <QDir>
@@ -16,35 +17,6 @@
 #include <zlib.h>
 
 namespace {
-
-// Keeps the status texts the unpacking shows.
-class DialogosDeStatus final : public IDialogos
-{
-public:
-  explicit DialogosDeStatus(QStringList &eventos) : fEventos(eventos) {}
-  int Mensagem(const QString &, const QString &, int, bool) override { return IDOK; }
-  int MensagemTempo(const QString &, const QString &, int, const std::optional<QFont> &, int, bool) override
-  {
-    return IDOK;
-  }
-  QString InputSenha(const QString &, const QString &, const QString &padrao) override { return padrao; }
-  int InputNumero(const QString &, const QString &, int padrao) override { return padrao; }
-  bool InputTexto(const QString &, const QString &, QString &) override { return false; }
-  QString AbrirArquivo(const QString &, const QString &, const QString &) override { return {}; }
-  QString SalvarArquivo(const QString &, const QString &, const QString &) override { return {}; }
-  void ExibirStatus(const QString &, const QString &status) override
-  {
-    if (!status.isEmpty())
-      fEventos << status;
-  }
-  void FecharStatus() override { fEventos << QStringLiteral("fechado"); }
-  void ExibirProgresso(const QString &, const QString &, const QString &, int) override {}
-  void IncrementarProgresso(int) override {}
-  void FecharProgresso() override {}
-
-private:
-  QStringList &fEventos;
-};
 
 struct Entrada
 {
@@ -112,7 +84,20 @@ class TestArquivos : public QObject
 {
   Q_OBJECT
   std::unique_ptr<QTemporaryDir> fDir;
-  QStringList fEventos;
+  DialogosRoteiro *fOp = nullptr;
+
+  // The status lines the unpacking showed, then "fechado" where it closed the status window.
+  QStringList Eventos() const
+  {
+    QStringList eventos;
+    for (const DialogosRoteiro::Chamada &c : fOp->Chamadas()) {
+      if (c.rotina == QLatin1String("ExibirStatus") && !c.texto.isEmpty())
+        eventos << c.texto;
+      else if (c.rotina == QLatin1String("FecharStatus"))
+        eventos << QStringLiteral("fechado");
+    }
+    return eventos;
+  }
 
   QString Caminho(const QString &relativo) const { return fDir->filePath(relativo); }
 
@@ -129,12 +114,12 @@ private slots:
   {
     fDir = std::make_unique<QTemporaryDir>();
     QVERIFY(fDir->isValid());
-    fEventos.clear();
-    InstalarDialogos(std::make_unique<DialogosDeStatus>(fEventos));
+    fOp = &DialogosRoteiro::Instalar();
   }
   void cleanup()
   {
-    InstalarDialogos(nullptr);
+    DialogosRoteiro::Desinstalar();
+    fOp = nullptr;
     fDir.reset();
   }
 
@@ -237,7 +222,7 @@ private slots:
     QCOMPARE(Ler(destino.filePath(QStringLiteral("a.dll"))), QByteArray("AAA"));
     QCOMPARE(Ler(destino.filePath(QStringLiteral("b.dll"))), QByteArray());
     QVERIFY(!QFileInfo::exists(destino.filePath(QStringLiteral("sub"))));
-    QCOMPARE(fEventos, (QStringList{QStringLiteral("Descompactando: 1 de 4"), QStringLiteral("Descompactando: 2 de 4"),
+    QCOMPARE(Eventos(), (QStringList{QStringLiteral("Descompactando: 1 de 4"), QStringLiteral("Descompactando: 2 de 4"),
                                     QStringLiteral("Descompactando: 3 de 4"), QStringLiteral("Descompactando: 4 de 4"),
                                     QStringLiteral("fechado")}));
   }
@@ -270,7 +255,7 @@ private slots:
              QStringList{QStringLiteral("primeiro.dll")});
     QCOMPARE(QDir(Caminho(QStringLiteral("destino"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("sub")});
-    QCOMPARE(fEventos.last(), QStringLiteral("fechado"));
+    QCOMPARE(Eventos().last(), QStringLiteral("fechado"));
   }
 
   void pacoteTruncado_data()
@@ -300,7 +285,7 @@ private slots:
     QVERIFY_THROWS_EXCEPTION(EFileError, DescompactarArquivos(Pacote(pacote), Caminho(QStringLiteral("destino"))));
     // A package cut inside a file never leaves half of it in place of the old one.
     QCOMPARE(Ler(Caminho(QStringLiteral("destino/b.dll"))), bNovo ? Binario(100000, 3) : QByteArray("b antigo"));
-    QCOMPARE(fEventos.last(), QStringLiteral("fechado"));
+    QCOMPARE(Eventos().last(), QStringLiteral("fechado"));
   }
 
   void pacoteCorrompido()

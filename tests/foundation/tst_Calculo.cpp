@@ -293,6 +293,9 @@ private slots:
     QCOMPARE(p.Valor(), C("20"));
     QVERIFY_THROWS_EXCEPTION(EParamError, p.SetPrincipal(Currency()));
     QCOMPARE(p.Principal(), C("100"));
+    // A percentage beyond the range of the type is refused, not wrapped around.
+    p.SetPrincipal(C("0.0001"));
+    QVERIFY_THROWS_EXCEPTION(EOverflow, p.SetValor(C("100000000000")));
   }
 };
 VZ_TEST(TestAcrescimoDesconto)

@@ -4,6 +4,7 @@
 #include "foundation/Dialogos.h"
 #include "foundation/Exceptions.h"
 #include "foundation/Instalacao.h"
+#include "support/DialogosRoteiro.h"
 #include "support/VzTest.h"
 
 #include <QDir>
@@ -13,40 +14,6 @@
 #include <QTest>
 
 namespace {
-
-// Answers the password prompt with a scripted text and records the messages shown.
-class DialogosRoteiro : public IDialogos
-{
-public:
-  QString resposta;
-  QStringList mensagens;
-  int estiloMensagem = -1;
-
-  int Mensagem(const QString &texto, const QString &titulo, int estilo, bool) override
-  {
-    mensagens << titulo + QStringLiteral("|") + texto;
-    estiloMensagem = estilo;
-    return IDOK;
-  }
-  int MensagemTempo(const QString &, const QString &, int, const std::optional<QFont> &, int, bool) override
-  {
-    return IDOK;
-  }
-  QString InputSenha(const QString &titulo, const QString &prompt, const QString &) override
-  {
-    mensagens << QStringLiteral("senha:") + titulo + QStringLiteral("|") + prompt;
-    return resposta;
-  }
-  int InputNumero(const QString &, const QString &, int padrao) override { return padrao; }
-  bool InputTexto(const QString &, const QString &, QString &) override { return false; }
-  QString AbrirArquivo(const QString &, const QString &, const QString &) override { return {}; }
-  QString SalvarArquivo(const QString &, const QString &, const QString &) override { return {}; }
-  void ExibirStatus(const QString &, const QString &) override {}
-  void FecharStatus() override {}
-  void ExibirProgresso(const QString &, const QString &, const QString &, int) override {}
-  void IncrementarProgresso(int) override {}
-  void FecharProgresso() override {}
-};
 
 QString LerTudo(const QString &pasta)
 {
@@ -274,26 +241,30 @@ private slots:
     QFETCH(bool, aceita);
     vz::SetFixedNow(QDateTime(QDate(2026, 12, 17), QTime(8, 0)));
     QDir(fHome.path() + QStringLiteral("/Log")).removeRecursively();
-    auto dialogos = std::make_unique<DialogosRoteiro>();
-    DialogosRoteiro *d = dialogos.get();
-    d->resposta = resposta;
-    InstalarDialogos(std::move(dialogos));
+    DialogosRoteiro::Guarda op;
+    op->Responder(resposta);
 
     QCOMPARE(SolicitarSenhaSuporte(), aceita);
-    QCOMPARE(d->mensagens.first(), QStringLiteral("senha:Configurações|Por favor digite a senha."));
+    QVERIFY(!op->Chamadas().isEmpty());
+    const DialogosRoteiro::Chamada senha = op->Chamadas().first();
+    QCOMPARE(senha.rotina, QStringLiteral("InputSenha"));
+    QCOMPARE(senha.titulo, QStringLiteral("Configurações"));
+    QCOMPARE(senha.texto, QStringLiteral("Por favor digite a senha."));
+    QCOMPARE(op->Chamadas("InputSenha").size(), 1);
     const QString log = LerTudo(fHome.path() + QStringLiteral("/Log"));
     if (aceita) {
-      QCOMPARE(d->mensagens.size(), 1);
+      QCOMPARE(op->Chamadas("Mensagem").size(), 0);
       QVERIFY(log.isEmpty());
     } else {
-      QCOMPARE(d->mensagens.last(), QStringLiteral("Acesso restrito|Somente o suporte técnico tem acesso."));
-      QCOMPARE(d->estiloMensagem, 16);
+      QCOMPARE(op->Ultima().rotina, QStringLiteral("Mensagem"));
+      QCOMPARE(op->Ultima().titulo, QStringLiteral("Acesso restrito"));
+      QCOMPARE(op->Ultima().texto, QStringLiteral("Somente o suporte técnico tem acesso."));
+      QCOMPARE(op->Ultima().estilo, 16);
       QVERIFY(log.contains(QStringLiteral("senha de suporte incorreta")));
       // Neither the typed text nor the day's code reaches the log.
       QVERIFY(resposta.isEmpty() || !log.contains(resposta));
       QVERIFY(!log.contains(GerarSenhaSuporte()));
     }
-    InstalarDialogos(nullptr);
     vz::ClearFixedNow();
   }
 };

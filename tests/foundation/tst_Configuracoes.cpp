@@ -1,10 +1,10 @@
 #include "foundation/Configuracoes.h"
 #include "foundation/ConsultaSQL.h"
-#include "foundation/Dialogos.h"
 #include "foundation/Exceptions.h"
 #include "foundation/Imagens.h"
 
 #include <QTemporaryDir>
+#include "support/DialogosRoteiro.h"
 #include "support/TestDb.h"
 #include "support/VzTest.h"
 
@@ -164,30 +164,11 @@ private slots:
 
   void erroDeGravacaoTraduzido()
   {
-    QStringList mensagens;
-    struct Gravador : IDialogos
-    {
-      QStringList *m;
-      int Mensagem(const QString &t, const QString &, int, bool) override { *m << t; return IDOK; }
-      int MensagemTempo(const QString &, const QString &, int, const std::optional<QFont> &, int, bool) override { return IDOK; }
-      QString InputSenha(const QString &, const QString &, const QString &) override { return {}; }
-      int InputNumero(const QString &, const QString &, int p) override { return p; }
-      bool InputTexto(const QString &, const QString &, QString &) override { return false; }
-      QString AbrirArquivo(const QString &, const QString &, const QString &) override { return {}; }
-      QString SalvarArquivo(const QString &, const QString &, const QString &) override { return {}; }
-      void ExibirStatus(const QString &, const QString &) override {}
-      void FecharStatus() override {}
-      void ExibirProgresso(const QString &, const QString &, const QString &, int) override {}
-      void IncrementarProgresso(int) override {}
-      void FecharProgresso() override {}
-    };
-    auto g = std::make_unique<Gravador>();
-    g->m = &mensagens;
-    InstalarDialogos(std::move(g));
+    DialogosRoteiro::Guarda op;
     TratarErroGravacao(QStringLiteral("Duplicate entry '1' for key 'PRIMARY'"));
     TratarErroGravacao(QStringLiteral("'31/02' IS NOT A VALID DATE here"));
-    InstalarDialogos(nullptr);
-    QCOMPARE(mensagens, (QStringList{"Já existe um registro com esse código.", "'31/02' não é uma data válida. here"}));
+    QCOMPARE(op->Textos({"Mensagem"}),
+             (QStringList{"Já existe um registro com esse código.", "'31/02' não é uma data válida. here"}));
     QVERIFY_THROWS_EXCEPTION(Exception, TratarErroGravacao(QStringLiteral("Lock wait timeout")));
   }
 };

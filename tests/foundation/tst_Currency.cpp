@@ -38,6 +38,11 @@ private slots:
     QVERIFY(b < a);
     QVERIFY_THROWS_EXCEPTION(EDivByZero, a / Currency());
     QVERIFY_THROWS_EXCEPTION(EDivByZero, a / 0);
+    QCOMPARE(Currency::FromRatio(7, 2).Raw(), qint64(4)); // one rounding, ties to even
+    QCOMPARE(Currency::FromRatio(-5, 2).Raw(), qint64(-2));
+    QCOMPARE(Currency::FromRatio(5, -3).Raw(), qint64(-2));
+    QVERIFY_THROWS_EXCEPTION(EDivByZero, Currency::FromRatio(1, 0));
+    QVERIFY_THROWS_EXCEPTION(EOverflow, Currency::FromRatio(static_cast<__int128>(INT64_MAX) * 2, 1));
   }
 
   void text_data()

@@ -68,15 +68,10 @@ class TestDM1 : public QObject
   QString fBanco;
   int fFinalizacoes = 0;
 
-  void EscreverInstalacao(const QString &banco, std::optional<int> porta)
+  void EscreverInstalacao(const QString &banco, int porta)
   {
-    const TParametrosConexao p = TestDb::Parametros(QString());
     TIniFile ini(ArquivoInstalacao());
-    ini.WriteString(QStringLiteral("ConexaoPadrao"), QStringLiteral("Database"), banco);
-    ini.WriteString(QStringLiteral("ConexaoPadrao"), QStringLiteral("HostName"), p.Host);
-    ini.WriteString(QStringLiteral("ConexaoPadrao"), QStringLiteral("User"), p.Usuario);
-    ini.WriteString(QStringLiteral("ConexaoPadrao"), QStringLiteral("Password"), p.Senha);
-    ini.WriteString(QStringLiteral("ConexaoPadrao"), QStringLiteral("Port"), porta ? QString::number(*porta) : QString());
+    TestDb::EscreverConexaoPadrao(ini, banco, porta);
     ini.Gravar();
   }
 

@@ -2,6 +2,7 @@
 #include "foundation/Dialogos.h"
 #include "foundation/Exceptions.h"
 #include "foundation/LogErro.h"
+#include "support/DialogosRoteiro.h"
 #include "support/VzTest.h"
 
 #include <QCoreApplication>
@@ -12,42 +13,6 @@
 #include <QTest>
 
 namespace {
-
-struct MensagemVista
-{
-  QString texto;
-  QString titulo;
-  int estilo;
-};
-
-// Records the messages instead of showing them.
-class DialogosGravados final : public IDialogos
-{
-public:
-  explicit DialogosGravados(QList<MensagemVista> &vistas) : fVistas(vistas) {}
-  int Mensagem(const QString &texto, const QString &titulo, int estilo, bool) override
-  {
-    fVistas.append({texto, titulo, estilo});
-    return IDOK;
-  }
-  int MensagemTempo(const QString &, const QString &, int, const std::optional<QFont> &, int, bool) override
-  {
-    return IDOK;
-  }
-  QString InputSenha(const QString &, const QString &, const QString &padrao) override { return padrao; }
-  int InputNumero(const QString &, const QString &, int padrao) override { return padrao; }
-  bool InputTexto(const QString &, const QString &, QString &) override { return false; }
-  QString AbrirArquivo(const QString &, const QString &, const QString &) override { return {}; }
-  QString SalvarArquivo(const QString &, const QString &, const QString &) override { return {}; }
-  void ExibirStatus(const QString &, const QString &) override {}
-  void FecharStatus() override {}
-  void ExibirProgresso(const QString &, const QString &, const QString &, int) override {}
-  void IncrementarProgresso(int) override {}
-  void FecharProgresso() override {}
-
-private:
-  QList<MensagemVista> &fVistas;
-};
 
 QByteArray LerArquivo(const QString &caminho)
 {
@@ -64,7 +29,7 @@ class TestLogErro : public QObject
 {
   Q_OBJECT
   QTemporaryDir fHome;
-  QList<MensagemVista> fVistas;
+  DialogosRoteiro *fOp = nullptr;
   QString fTituloOriginal;
 
   QString Arquivo(const QString &titulo, const QString &data) const
@@ -82,14 +47,14 @@ private slots:
   {
     qputenv("VZ_HOME", fHome.path().toLocal8Bit());
     QDir(fHome.path() + QStringLiteral("/Log")).removeRecursively();
-    fVistas.clear();
-    InstalarDialogos(std::make_unique<DialogosGravados>(fVistas));
+    fOp = &DialogosRoteiro::Instalar();
     QCoreApplication::setApplicationName(QStringLiteral("Vorda ZELM"));
     vz::SetFixedNow(kMomento);
   }
   void cleanup()
   {
-    InstalarDialogos(nullptr);
+    DialogosRoteiro::Desinstalar();
+    fOp = nullptr;
     QCoreApplication::setApplicationName(fTituloOriginal);
     vz::ClearFixedNow();
     qunsetenv("VZ_HOME");
@@ -100,10 +65,11 @@ private slots:
     GravarLogErro(QStringLiteral("TfrmX.BtnOkClick: Access violation"), true);
     QCOMPARE(LerArquivo(Arquivo(QStringLiteral("Vorda ZELM"), QStringLiteral("2021_12_01"))),
              QByteArray("14:05:09  TfrmX.BtnOkClick: Access violation\r\n"));
-    QCOMPARE(fVistas.size(), 1);
-    QCOMPARE(fVistas[0].texto, QStringLiteral("TfrmX.BtnOkClick: \nAccess violation"));
-    QCOMPARE(fVistas[0].titulo, QString());
-    QCOMPARE(fVistas[0].estilo, int(MB_ICONWARNING));
+    const auto vistas = fOp->Chamadas("Mensagem");
+    QCOMPARE(vistas.size(), 1);
+    QCOMPARE(vistas[0].texto, QStringLiteral("TfrmX.BtnOkClick: \nAccess violation"));
+    QCOMPARE(vistas[0].titulo, QString());
+    QCOMPARE(vistas[0].estilo, int(MB_ICONWARNING));
   }
 
   void segundaEntradaENovoDia()
@@ -113,7 +79,7 @@ private slots:
     GravarLogErro(QStringLiteral("segunda"), false);
     vz::SetFixedNow(QDateTime(QDate(2021, 12, 2), QTime(0, 0, 1)));
     GravarLogErro(QStringLiteral("depois da meia-noite"), false);
-    QCOMPARE(fVistas.size(), 0);
+    QCOMPARE(fOp->Chamadas("Mensagem").size(), 0);
     QCOMPARE(QString::fromUtf8(LerArquivo(Arquivo(QStringLiteral("Vorda ZELM"), QStringLiteral("2021_12_01")))),
              QStringLiteral("14:05:09  primeira ação\r\n23:59:59  segunda\r\n"));
     QCOMPARE(LerArquivo(Arquivo(QStringLiteral("Vorda ZELM"), QStringLiteral("2021_12_02"))),
@@ -127,10 +93,31 @@ private slots:
     QVERIFY(bloqueio.open(QIODevice::WriteOnly));
     bloqueio.close();
     QVERIFY_THROWS_EXCEPTION(EFileError, GravarLogErro(QStringLiteral("X.Y: falhou"), true));
-    QCOMPARE(fVistas.size(), 1);
+    QCOMPARE(fOp->Chamadas("Mensagem").size(), 1);
     // SalvarLog says nothing and still names the file.
     QCOMPARE(SalvarLog(QStringLiteral("a.txt"), {QStringLiteral("x")}),
              QString(fHome.path() + QStringLiteral("/Log/a.txt")));
+    QVERIFY(bloqueio.remove());
+  }
+
+  // With no operator the shown message is still written once, and the silent service's own
+  // messages still reach the log.
+  void servicoSilenciosoGravaUmaVez()
+  {
+    DialogosRoteiro::Desinstalar();
+    GravarLogErro(QStringLiteral("TfrmX.BtnOkClick: Access violation"), true);
+    QCOMPARE(Mensagem(QStringLiteral("Sem conexão"), QStringLiteral("MySQL"), MB_OKCANCEL), int(IDCANCEL));
+    QCOMPARE(LerArquivo(Arquivo(QStringLiteral("Vorda ZELM"), QStringLiteral("2021_12_01"))),
+             QByteArray("14:05:09  TfrmX.BtnOkClick: Access violation\r\n"
+                        "14:05:09  MySQL: Sem conexão\r\n"));
+
+    // A line the log refuses is raised and still printed once by the silent service.
+    QDir(fHome.path() + QStringLiteral("/Log")).removeRecursively();
+    QFile bloqueio(fHome.path() + QStringLiteral("/Log"));
+    QVERIFY(bloqueio.open(QIODevice::WriteOnly));
+    bloqueio.close();
+    QTest::ignoreMessage(QtWarningMsg, "X.Y: \nfalhou");
+    QVERIFY_THROWS_EXCEPTION(EFileError, GravarLogErro(QStringLiteral("X.Y: falhou"), true));
     QVERIFY(bloqueio.remove());
   }
 

@@ -4,6 +4,7 @@
 #include "foundation/LabelStatus.h"
 #include "foundation/SerialMaquina.h"
 #include "foundation/Sistema.h"
+#include "support/DialogosRoteiro.h"
 #include "support/VzTest.h"
 
 #include <QCoreApplication>
@@ -11,39 +12,6 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTest>
-
-namespace {
-
-// Answers nothing, keeps the texts of the messages.
-class DialogosMudos final : public IDialogos
-{
-public:
-  explicit DialogosMudos(QStringList &textos) : fTextos(textos) {}
-  int Mensagem(const QString &texto, const QString &, int, bool) override
-  {
-    fTextos << texto;
-    return IDOK;
-  }
-  int MensagemTempo(const QString &, const QString &, int, const std::optional<QFont> &, int, bool) override
-  {
-    return IDOK;
-  }
-  QString InputSenha(const QString &, const QString &, const QString &padrao) override { return padrao; }
-  int InputNumero(const QString &, const QString &, int padrao) override { return padrao; }
-  bool InputTexto(const QString &, const QString &, QString &) override { return false; }
-  QString AbrirArquivo(const QString &, const QString &, const QString &) override { return {}; }
-  QString SalvarArquivo(const QString &, const QString &, const QString &) override { return {}; }
-  void ExibirStatus(const QString &, const QString &) override {}
-  void FecharStatus() override {}
-  void ExibirProgresso(const QString &, const QString &, const QString &, int) override {}
-  void IncrementarProgresso(int) override {}
-  void FecharProgresso() override {}
-
-private:
-  QStringList &fTextos;
-};
-
-} // namespace
 
 class TestSistema : public QObject
 {
@@ -172,11 +140,10 @@ private slots:
 
   void atualizarStatusComErro()
   {
-    QStringList textos;
-    InstalarDialogos(std::make_unique<DialogosMudos>(textos));
+    DialogosRoteiro::Guarda op;
     SetLabelStatus([](const QString &) { throw EFileError(QStringLiteral("falhou")); });
     AtualizarStatus(QStringLiteral("Abrindo"));
-    QCOMPARE(textos, QStringList{QStringLiteral("Abrindo\nfalhou")});
+    QCOMPARE(op->Textos({"Mensagem"}), QStringList{QStringLiteral("Abrindo\nfalhou")});
   }
 
   void pastaProgramFiles()

@@ -1,7 +1,6 @@
 #pragma once
-// Helpers of the schema tests: a dialog service that records what it was asked, a private
-// program folder, and a build of the whole registered schema into the test class's database.
-#include "foundation/Dialogos.h"
+// Helpers of the schema tests: the connection of the application to the test class's database and
+// a build of the whole registered schema into it.
 #include "platform/db/Conexao.h"
 #include "schema/DefVRZM.h"
 #include "support/TestDb.h"
@@ -10,34 +9,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
-
-class DialogosGravados : public IDialogos
-{
-public:
-  QStringList *status;
-  QStringList *mensagens;
-  DialogosGravados(QStringList *s, QStringList *m) : status(s), mensagens(m) {}
-  int Mensagem(const QString &texto, const QString &, int estilo, bool) override
-  {
-    *mensagens << texto;
-    return (estilo & 0x0F) == MB_YESNO ? IDNO : IDOK;
-  }
-  int MensagemTempo(const QString &texto, const QString &, int, const std::optional<QFont> &, int, bool) override
-  {
-    *mensagens << texto;
-    return IDOK;
-  }
-  QString InputSenha(const QString &, const QString &, const QString &p) override { return p; }
-  int InputNumero(const QString &, const QString &, int p) override { return p; }
-  bool InputTexto(const QString &, const QString &, QString &) override { return false; }
-  QString AbrirArquivo(const QString &, const QString &, const QString &) override { return QString(); }
-  QString SalvarArquivo(const QString &, const QString &, const QString &) override { return QString(); }
-  void ExibirStatus(const QString &, const QString &texto) override { *status << texto; }
-  void FecharStatus() override {}
-  void ExibirProgresso(const QString &, const QString &, const QString &, int) override {}
-  void IncrementarProgresso(int) override {}
-  void FecharProgresso() override {}
-};
 
 // The application's connection to a database that may not exist yet: configured, not opened.
 inline QSqlDatabase ConexaoConfigurada(const QString &banco)

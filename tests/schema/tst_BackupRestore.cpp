@@ -4,6 +4,7 @@
 #include "foundation/DM1.h"
 #include "foundation/Sistema.h"
 #include "schema/BackupRestore.h"
+#include "support/DialogosRoteiro.h"
 #include "support/VzTest.h"
 
 #include <QDir>
@@ -30,7 +31,7 @@ class TestBackupRestore : public QObject
   QTemporaryDir fHome;
   QTemporaryDir fFerramentas;
   QTemporaryDir fTemp;
-  QStringList fStatus, fMensagens;
+  DialogosRoteiro *fOp = nullptr;
   vztest::TestDb fDb;
 
 private slots:
@@ -41,7 +42,7 @@ private slots:
     // The tools' option files go to a temporary folder of this test alone, so the check that none
     // is left behind sees no other test's.
     qputenv("TMPDIR", fTemp.path().toUtf8());
-    InstalarDialogos(std::make_unique<DialogosGravados>(&fStatus, &fMensagens));
+    fOp = &DialogosRoteiro::Instalar();
     fDb.Apagar();
     ConstruirSchema(fDb.Nome(), false);
     // Tools that record the command line the process list shows, then run the real ones.
@@ -61,7 +62,7 @@ private slots:
   void cleanupTestCase()
   {
     TMySQL::SetPastaFerramentas(QString());
-    InstalarDialogos(nullptr);
+    DialogosRoteiro::Desinstalar();
     TConfigIni::DeleteInstance();
     ConfigIni = nullptr;
     SetArquivoConfiguracao(QString());
@@ -121,7 +122,7 @@ private slots:
     QFile arquivo(fHome.filePath("um-arquivo"));
     QVERIFY(arquivo.open(QIODevice::WriteOnly));
     arquivo.close();
-    fMensagens.clear();
+    fOp->Limpar();
     QSqlDatabase db = AbrirConexao(fDb.Parametros());
     auto backupPtr = std::make_unique<TBackup>();
     TBackup &backup = *backupPtr;
@@ -130,8 +131,9 @@ private slots:
     backup.SetLocal(destino);
     QVERIFY(!backup.Execute(true));
     QVERIFY(!QFile::exists(destino));
-    QCOMPARE(fMensagens.size(), 1);
-    QVERIFY(fMensagens.first().startsWith(QStringLiteral("Falha no backup do banco de dados.")));
+    const QStringList mensagens = fOp->Textos({"Mensagem", "MensagemTempo"});
+    QCOMPARE(mensagens.size(), 1);
+    QVERIFY(mensagens.first().startsWith(QStringLiteral("Falha no backup do banco de dados.")));
 
     // The tool itself fails (unknown database): the partial file is removed and reported.
     backup.SetDataBase(QStringLiteral("nao_existe_mesmo"));
@@ -212,7 +214,7 @@ private slots:
     qputenv("PATH", vazia.path().toUtf8());
     bool desligou = false;
     DefinirDesligarBackupAutomatico([&desligou] { desligou = true; });
-    fMensagens.clear();
+    fOp->Limpar();
     TBackup backup;
     backup.SetLocal(fHome.filePath("x.sql"));
     const bool ok = backup.Execute(false);
@@ -221,7 +223,7 @@ private slots:
     DefinirDesligarBackupAutomatico(nullptr);
     QVERIFY(!ok);
     QVERIFY(desligou);
-    QCOMPARE(fMensagens, QStringList());
+    QCOMPARE(fOp->Textos({"Mensagem", "MensagemTempo"}), QStringList());
   }
 };
 

@@ -4,6 +4,7 @@
 #include "foundation/Exceptions.h"
 #include "foundation/LabelStatus.h"
 #include "schema/DB.h"
+#include "support/DialogosRoteiro.h"
 #include "support/VzTest.h"
 
 #include <QDir>
@@ -34,23 +35,35 @@ class TestConstrucaoSchema : public QObject
 {
   Q_OBJECT
   QTemporaryDir fHome;
-  // fStatus: the start-up status line; fJanelaStatus: the separate status window, which a build never uses.
-  QStringList fStatus, fJanelaStatus, fMensagens;
+  // The start-up status line; the separate status window is never used by a build.
+  QStringList fStatus;
+  DialogosRoteiro *fOp = nullptr;
   vztest::TestDb fDb;
+
+  // The schema builder pointed at this class's database.
+  void Apontar(TDB &db) const
+  {
+    const TParametrosConexao p = fDb.Parametros();
+    db.SetNome(fDb.Nome());
+    db.SetHost(p.Host);
+    db.SetPorta(p.Porta);
+    db.SetUsuario(p.Usuario);
+    db.SetSenha(p.Senha);
+  }
 
 private slots:
   void initTestCase()
   {
     VZ_SKIP_SEM_BANCO();
     qputenv("VZ_HOME", fHome.path().toUtf8());
-    InstalarDialogos(std::make_unique<DialogosGravados>(&fJanelaStatus, &fMensagens));
+    fOp = &DialogosRoteiro::Instalar();
     SetLabelStatus([this](const QString &texto) { fStatus << texto; });
     fDb.Apagar();
   }
   void cleanupTestCase()
   {
     SetLabelStatus(static_cast<QObject *>(nullptr));
-    InstalarDialogos(nullptr);
+    DialogosRoteiro::Desinstalar();
   }
 
   void construcaoNovaEDepoisNada()
@@ -58,7 +71,7 @@ private slots:
     ConstruirSchema(fDb.Nome(), false);
     QVERIFY(fStatus.contains(QStringLiteral("Criando Banco de dados: ") + fDb.Nome()));
     QVERIFY(fStatus.contains(QStringLiteral("Criando tabela: sql_sync")));
-    QCOMPARE(fJanelaStatus, QStringList());
+    QCOMPARE(fOp->Textos({"ExibirStatus"}), QStringList());
     QSqlDatabase db = AbrirConexao(fDb.Parametros());
     const QStringList esperadas{"acesso_logados", "acesso_menu", "acesso_menuex", "acesso_operadores", "block",
                                 "cd_relatorios",  "config_form", "configuracoes", "logs", "mensagens", "sql_sync"};
@@ -87,9 +100,10 @@ private slots:
     SetConfig("VRZM", "QtdeViasCozinha", 2, db, true);
     FecharConexao(db);
 
-    fStatus.clear();
+    fOp->Limpar();
     ConstruirSchema(fDb.Nome(), false);
-    QCOMPARE(fStatus, QStringList{QStringLiteral("Manutenção extra 1 de 1(VERIFICANDO VERSAO DO BANCO)")});
+    QCOMPARE(fOp->Textos({"ExibirStatus"}),
+             QStringList{QStringLiteral("Manutenção extra 1 de 1(VERIFICANDO VERSAO DO BANCO)")});
     db = AbrirConexao(fDb.Parametros());
     QCOMPARE(CreateTables(db), antes);
     QCOMPARE(GetConfig("VRZM", "QtdeViasCozinha", QString(), db).toString(), QStringLiteral("2"));
@@ -131,12 +145,7 @@ private slots:
     QVERIFY(q.exec("CREATE TABLE novo (a INT NOT NULL, velho INT, KEY ix_a (velho)) DEFAULT CHARSET=utf8"));
 
     TDB db;
-    db.SetNome(fDb.Nome());
-    const TParametrosConexao p = fDb.Parametros();
-    db.SetHost(p.Host);
-    db.SetPorta(p.Porta);
-    db.SetUsuario(p.Usuario);
-    db.SetSenha(p.Senha);
+    Apontar(db);
     auto t = std::make_unique<TTabela>(1);
     t->SetNome(QStringLiteral("NOVO"));
     t->AddCampo(QStringLiteral("a"), tpInteger, 0, 0, QString(), false, NaoNulo, true, QString());
@@ -148,10 +157,10 @@ private slots:
     i->AddCampo(QStringLiteral("a"));
     t->AddIndice(std::move(i));
     db.AddTabela(std::move(t), 0, nullptr, tsTodos);
-    fStatus.clear();
+    fOp->Limpar();
     db.CriarDB();
-    QVERIFY(fStatus.contains(QStringLiteral("Criando campos da tabela: NOVO")));
-    QVERIFY(!fStatus.contains(QStringLiteral("Criando Índices: ix_a")));
+    QVERIFY(fOp->Textos({"ExibirStatus"}).contains(QStringLiteral("Criando campos da tabela: NOVO")));
+    QVERIFY(!fOp->Textos({"ExibirStatus"}).contains(QStringLiteral("Criando Índices: ix_a")));
     QVERIFY(q.exec("SHOW CREATE TABLE novo"));
     QVERIFY(q.next());
     const QString ddl = q.value(1).toString();
@@ -166,12 +175,7 @@ private slots:
   void extraQueFalhaGuardaOComando()
   {
     TDB db;
-    db.SetNome(fDb.Nome());
-    const TParametrosConexao p = fDb.Parametros();
-    db.SetHost(p.Host);
-    db.SetPorta(p.Porta);
-    db.SetUsuario(p.Usuario);
-    db.SetSenha(p.Senha);
+    Apontar(db);
     auto t = std::make_unique<TTabela>(1);
     t->SetNome(QStringLiteral("logs"));
     auto e = std::make_unique<TExtras>(false);
@@ -202,12 +206,7 @@ private slots:
   void checagemExataECampoAusente()
   {
     TDB db;
-    db.SetNome(fDb.Nome());
-    const TParametrosConexao p = fDb.Parametros();
-    db.SetHost(p.Host);
-    db.SetPorta(p.Porta);
-    db.SetUsuario(p.Usuario);
-    db.SetSenha(p.Senha);
+    Apontar(db);
     auto e = std::make_unique<TExtras>(false);
     e->SQLConsulta() << QStringLiteral("SELECT '1' AS v");
     e->SetCampoRetConsulta(QStringLiteral("v"));

@@ -42,13 +42,8 @@ private slots:
     qputenv("VZ_HOME", fHome.path().toUtf8());
     fBanco = TestDb::NomeDoBanco();
     TestDb::ExecAdmin(QStringLiteral("DROP DATABASE IF EXISTS `") + fBanco + u'`');
-    const TParametrosConexao p = TestDb::Parametros(QString());
     TIniFile ini(ArquivoInstalacao());
-    ini.WriteString(QStringLiteral("ConexaoPadrao"), QStringLiteral("Database"), fBanco);
-    ini.WriteString(QStringLiteral("ConexaoPadrao"), QStringLiteral("HostName"), p.Host);
-    ini.WriteString(QStringLiteral("ConexaoPadrao"), QStringLiteral("User"), p.Usuario);
-    ini.WriteString(QStringLiteral("ConexaoPadrao"), QStringLiteral("Password"), p.Senha);
-    ini.WriteString(QStringLiteral("ConexaoPadrao"), QStringLiteral("Port"), QString::number(p.Porta));
+    TestDb::EscreverConexaoPadrao(ini, fBanco, TestDb::Parametros(QString()).Porta);
     ini.WriteString(QStringLiteral("EmailPadrao"), QStringLiteral("EmailRemetente"), QStringLiteral("loja@exemplo.com.br"));
     ini.WriteString(QStringLiteral("EmailPadrao"), QStringLiteral("SenhaEmail"), QStringLiteral("segredo-do-email"));
     ini.Gravar();

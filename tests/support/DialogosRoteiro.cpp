@@ -19,6 +19,15 @@ QList<DialogosRoteiro::Chamada> DialogosRoteiro::Chamadas(const QString &rotina)
   return r;
 }
 
+QStringList DialogosRoteiro::Textos(const QStringList &rotinas) const
+{
+  QStringList r;
+  for (const Chamada &c : m_chamadas)
+    if (rotinas.contains(c.rotina))
+      r.append(c.texto);
+  return r;
+}
+
 QVariant DialogosRoteiro::Proxima(const QVariant &silenciosa)
 {
   return m_respostas.isEmpty() ? silenciosa : m_respostas.dequeue();
@@ -105,22 +114,20 @@ bool DialogosRoteiro::InputTexto(const QString &titulo, const QString &prompt, Q
 
 QString DialogosRoteiro::AbrirArquivo(const QString &titulo, const QString &pasta, const QString &filtro)
 {
-  const QString r = Proxima(QString()).toString();
-  Chamada c;
-  c.rotina = QStringLiteral("AbrirArquivo");
-  c.titulo = titulo;
-  c.texto = pasta;
-  c.detalhe = filtro;
-  c.resposta = r;
-  Registrar(c);
-  return r;
+  return Arquivo(QStringLiteral("AbrirArquivo"), titulo, pasta, filtro);
 }
 
 QString DialogosRoteiro::SalvarArquivo(const QString &titulo, const QString &pasta, const QString &filtro)
 {
+  return Arquivo(QStringLiteral("SalvarArquivo"), titulo, pasta, filtro);
+}
+
+QString DialogosRoteiro::Arquivo(const QString &rotina, const QString &titulo, const QString &pasta,
+                                 const QString &filtro)
+{
   const QString r = Proxima(QString()).toString();
   Chamada c;
-  c.rotina = QStringLiteral("SalvarArquivo");
+  c.rotina = rotina;
   c.titulo = titulo;
   c.texto = pasta;
   c.detalhe = filtro;

@@ -15,6 +15,7 @@
 #include <QList>
 #include <QQueue>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class DialogosRoteiro final : public IDialogos
@@ -60,6 +61,8 @@ public:
 
   const QList<Chamada> &Chamadas() const { return m_chamadas; }
   QList<Chamada> Chamadas(const QString &rotina) const;
+  // The texts of the calls to any of these routines, in the order they were made.
+  QStringList Textos(const QStringList &rotinas) const;
   // The last call (a default-constructed one when there was none).
   Chamada Ultima() const { return m_chamadas.isEmpty() ? Chamada{} : m_chamadas.last(); }
   void Limpar()
@@ -84,6 +87,8 @@ public:
 
 private:
   QVariant Proxima(const QVariant &silenciosa);
+  // The file choosers: the next answer, no file when there is none.
+  QString Arquivo(const QString &rotina, const QString &titulo, const QString &pasta, const QString &filtro);
   void Registrar(Chamada c) { m_chamadas.append(std::move(c)); }
 
   QQueue<QVariant> m_respostas;

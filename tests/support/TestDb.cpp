@@ -1,6 +1,7 @@
 #include "support/TestDb.h"
 
 #include "foundation/Exceptions.h"
+#include "foundation/IniFile.h"
 #include "support/VzTest.h"
 
 #include <QSqlError>
@@ -27,6 +28,16 @@ TParametrosConexao TestDb::Parametros(const QString &banco)
   p.Senha = qEnvironmentVariable("VZ_TEST_DB_PASSWORD");
   p.Banco = banco;
   return p;
+}
+
+void TestDb::EscreverConexaoPadrao(TIniFile &ini, const QString &banco, int porta)
+{
+  const TParametrosConexao p = Parametros(QString());
+  ini.WriteString(QStringLiteral("ConexaoPadrao"), QStringLiteral("Database"), banco);
+  ini.WriteString(QStringLiteral("ConexaoPadrao"), QStringLiteral("HostName"), p.Host);
+  ini.WriteString(QStringLiteral("ConexaoPadrao"), QStringLiteral("User"), p.Usuario);
+  ini.WriteString(QStringLiteral("ConexaoPadrao"), QStringLiteral("Password"), p.Senha);
+  ini.WriteString(QStringLiteral("ConexaoPadrao"), QStringLiteral("Port"), QString::number(porta));
 }
 
 void TestDb::ExecAdmin(const QString &sql)

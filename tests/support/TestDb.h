@@ -7,6 +7,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+class TIniFile;
+
 namespace vztest {
 
 class TestDb
@@ -32,6 +34,8 @@ public:
   TParametrosConexao Parametros() const { return Parametros(fNome); }
   // Runs one statement on a fresh connection without database; raises on failure.
   static void ExecAdmin(const QString &sql);
+  // The installation file's [ConexaoPadrao] section: the test server, database banco, that port.
+  static void EscreverConexaoPadrao(TIniFile &ini, const QString &banco, int porta);
 
 private:
   QString fNome;

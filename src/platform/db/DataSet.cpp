@@ -4,6 +4,7 @@
 #include "platform/db/Transacao.h"
 
 #include "foundation/Exceptions.h"
+#include "foundation/Numeros.h"
 
 #include <QLocale>
 #include <QSqlDriver>
@@ -11,17 +12,6 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
-
-namespace {
-
-QLocale LocaleBR()
-{
-  QLocale l(QLocale::Portuguese, QLocale::Brazil);
-  l.setNumberOptions(QLocale::OmitGroupSeparator);
-  return l;
-}
-
-} // namespace
 
 // ---------------------------------------------------------------- TField
 

@@ -1,6 +1,6 @@
 #include "platform/ui/ComboBoxEx2.h"
 
-#include "platform/ui/UiAux.h"
+#include "foundation/ItensCodigo.h"
 
 #include <QFocusEvent>
 #include <QTimer>
@@ -64,7 +64,7 @@ QVariant TComboBoxEx2::GetCode() const
   return tem ? QVariant(c) : QVariant(-1);
 }
 
-QString TComboBoxEx2::GetText() const { return vzui::SemCodigo(currentText()); }
+QString TComboBoxEx2::GetText() const { return RemoverCodigo(currentText()); }
 
 void TComboBoxEx2::SetIndexByCode(const QVariant &codigo, int padrao)
 {

@@ -1,6 +1,7 @@
 #include "platform/ui/ControlesEx.h"
 
 #include "platform/ui/EditEx.h"
+#include "platform/ui/UiAux.h"
 
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -15,18 +16,11 @@ TSpinEditEx::TSpinEditEx(QWidget *parent)
   m_corSalva = palette().color(QPalette::Base);
 }
 
-void TSpinEditEx::Pintar(const QColor &cor)
-{
-  QPalette p = palette();
-  p.setColor(QPalette::Base, cor);
-  setPalette(p);
-}
-
 void TSpinEditEx::SetReadOnlyEx(bool valor)
 {
   setReadOnly(valor);
   setButtonSymbols(valor ? QAbstractSpinBox::NoButtons : QAbstractSpinBox::UpDownArrows);
-  Pintar(valor ? m_corSomenteLeitura : m_corSalva);
+  vzui::PintarFundo(this, valor ? m_corSomenteLeitura : m_corSalva);
 }
 
 void TSpinEditEx::focusInEvent(QFocusEvent *e)
@@ -34,14 +28,14 @@ void TSpinEditEx::focusInEvent(QFocusEvent *e)
   QSpinBox::focusInEvent(e);
   if (!isReadOnly() && e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason) {
     m_corSalva = palette().color(QPalette::Base);
-    Pintar(m_corSelecao);
+    vzui::PintarFundo(this, m_corSelecao);
   }
 }
 
 void TSpinEditEx::focusOutEvent(QFocusEvent *e)
 {
   if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
-    Pintar(isReadOnly() ? m_corSomenteLeitura : m_corSalva);
+    vzui::PintarFundo(this, isReadOnly() ? m_corSomenteLeitura : m_corSalva);
   QSpinBox::focusOutEvent(e);
 }
 

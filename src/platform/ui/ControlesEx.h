@@ -27,7 +27,6 @@ protected:
   void focusOutEvent(QFocusEvent *e) override;
 
 private:
-  void Pintar(const QColor &cor);
   QColor m_corSelecao;
   QColor m_corSomenteLeitura;
   QColor m_corSalva;

@@ -1,7 +1,9 @@
 #include "platform/ui/DateEditEx.h"
 
 #include "foundation/Clock.h"
+#include "foundation/Datas.h"
 #include "platform/ui/EditEx.h"
+#include "platform/ui/UiAux.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -45,24 +47,15 @@ void TDateEditEx::Escrever(const QDateTime &data) { setText(data.toString(Format
 void TDateEditEx::SetDate(const QDateTime &data)
 {
   // No date (or one before the first day) shows today.
-  Escrever(data.isValid() && data.date() > QDate(1899, 12, 30) ? data : vz::Now());
+  Escrever(data.isValid() && data.date() > DataZero() ? data : vz::Now());
   if (m_ativaMudanca)
     emit Change();
-}
-
-void TDateEditEx::Pintar(const QColor &cor)
-{
-  if (!cor.isValid())
-    return;
-  QPalette p = palette();
-  p.setColor(QPalette::Base, cor);
-  setPalette(p);
 }
 
 void TDateEditEx::SetReadOnlyEx(bool valor)
 {
   setReadOnly(valor);
-  Pintar(valor ? m_corSomenteLeitura : m_corSalva);
+  vzui::PintarFundo(this, valor ? m_corSomenteLeitura : m_corSalva);
 }
 
 void TDateEditEx::Selecionar(int inicio, int tamanho)
@@ -79,7 +72,7 @@ void TDateEditEx::focusInEvent(QFocusEvent *e)
     return;
   if (!isReadOnly()) {
     m_corSalva = palette().color(QPalette::Base);
-    Pintar(m_corSelecao);
+    vzui::PintarFundo(this, m_corSelecao);
   }
   m_caretLivre = -1;
   Selecionar(0, 2);
@@ -88,7 +81,7 @@ void TDateEditEx::focusInEvent(QFocusEvent *e)
 void TDateEditEx::focusOutEvent(QFocusEvent *e)
 {
   if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason) {
-    Pintar(isReadOnly() ? m_corSomenteLeitura : m_corSalva);
+    vzui::PintarFundo(this, isReadOnly() ? m_corSomenteLeitura : m_corSalva);
     Selecionar(0, 2);
   }
   QLineEdit::focusOutEvent(e);

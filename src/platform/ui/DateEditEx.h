@@ -49,7 +49,6 @@ private:
   void Somar(int passo);
   void Escrever(const QDateTime &data);
   QString Formato() const;
-  void Pintar(const QColor &cor);
 
   QColor m_corSelecao;
   QColor m_corSomenteLeitura;

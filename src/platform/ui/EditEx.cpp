@@ -3,6 +3,7 @@
 #include "foundation/Calculo.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Exceptions.h"
+#include "foundation/Numeros.h"
 #include "platform/ui/UiAux.h"
 
 #include <QAction>
@@ -19,13 +20,6 @@ namespace {
 
 constexpr QChar kBackspace(0x08);
 constexpr QChar kCtrlC(0x03);
-
-QLocale LocaleBR()
-{
-  QLocale l(QLocale::Portuguese, QLocale::Brazil);
-  l.setNumberOptions(QLocale::OmitGroupSeparator);
-  return l;
-}
 
 // Keys that move or leave rather than type: the filters never see them.
 bool TeclaDeControle(int tecla)
@@ -80,21 +74,12 @@ TEditEx::TEditEx(QWidget *parent)
   });
 }
 
-void TEditEx::PintarFundo(const QColor &cor)
-{
-  if (!cor.isValid())
-    return;
-  QPalette p = palette();
-  p.setColor(QPalette::Base, cor);
-  setPalette(p);
-}
-
 QColor TEditEx::FundoAtual() const { return palette().color(QPalette::Base); }
 
 void TEditEx::SetReadOnlyEx(bool valor)
 {
   setReadOnly(valor);
-  PintarFundo(valor ? m_corSomenteLeitura : m_corSalva);
+  vzui::PintarFundo(this, valor ? m_corSomenteLeitura : m_corSalva);
 }
 
 void TEditEx::SetUpperCase(bool valor)
@@ -129,7 +114,7 @@ void TEditEx::focusInEvent(QFocusEvent *e)
   m_oldText = text();
   m_alterado = false;
   if (!isReadOnly() && m_corSelecao.isValid())
-    PintarFundo(m_corSelecao);
+    vzui::PintarFundo(this, m_corSelecao);
   selectAll();
 }
 
@@ -150,7 +135,7 @@ void TEditEx::focusOutEvent(QFocusEvent *e)
   }
   m_alterado = text() != m_oldText;
   try {
-    PintarFundo(isReadOnly() ? m_corSomenteLeitura : m_corSalva);
+    vzui::PintarFundo(this, isReadOnly() ? m_corSomenteLeitura : m_corSalva);
   } catch (...) {
   }
   if (m_link)

@@ -57,7 +57,6 @@ protected:
   bool m_selecionaNoClique = true;
 
 private:
-  void PintarFundo(const QColor &cor);
   QColor FundoAtual() const;
 
   QColor m_corSelecao;

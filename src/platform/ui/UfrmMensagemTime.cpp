@@ -1,6 +1,7 @@
 #include "platform/ui/UfrmMensagemTime.h"
 
 #include "platform/ui/UiAux.h"
+#include "platform/ui/UtilControles.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -144,9 +145,9 @@ void TfrmMensagemTime::FormShow()
   lcMensagem->setVisible(!pergunta);
   lcPergunta->setVisible(pergunta);
   switch (m_tipo) {
-  case 1: vzui::FocoSeguro(BtnCancel); break;
-  case 2: vzui::FocoSeguro(BtnOk); break;
-  case 3: vzui::FocoSeguro(BtnSair); break;
+  case 1: SetFocusSeguro(BtnCancel); break;
+  case 2: SetFocusSeguro(BtnOk); break;
+  case 3: SetFocusSeguro(BtnSair); break;
   default: break;
   }
 }
@@ -177,7 +178,7 @@ void TfrmMensagemTime::FimDaContagem()
     BtnSair->setText(QStringLiteral("Sair"));
     BtnOk->setText(QStringLiteral("Ok"));
     BtnCancel->setEnabled(true);
-    vzui::FocoSeguro(m_tipo == 1 ? BtnOk : BtnSair);
+    SetFocusSeguro(m_tipo == 1 ? BtnOk : BtnSair);
   }
 }
 

@@ -24,10 +24,14 @@ QPointer<TfrmProgresso> &RefProgresso()
   return ref;
 }
 
-void Centralizar(QWidget *w)
+// Centred on the main window, in front, painted before the work goes on.
+void Apresentar(QWidget *w)
 {
   if (QWidget *principal = vzui::JanelaPrincipal(); principal && principal != w)
     w->move(principal->geometry().center() - w->rect().center());
+  w->show();
+  w->raise();
+  QApplication::processEvents();
 }
 
 } // namespace
@@ -81,10 +85,7 @@ void TfrmStatus::Exibir(const QString &titulo, const QString &status)
     f->lbl1->setText(titulo);
   if (!status.isEmpty())
     f->lblStatus->setText(status);
-  Centralizar(f);
-  f->show();
-  f->raise();
-  QApplication::processEvents();
+  Apresentar(f);
 }
 
 void TfrmStatus::Fechar() { delete RefStatus().data(); }
@@ -140,10 +141,7 @@ void TfrmProgresso::Exibir(const QString &titulo, const QString &texto, const QS
     f->lblTexto->setText(texto);
   if (!detalhe.isEmpty())
     f->lblDetalhe->setText(detalhe);
-  Centralizar(f);
-  f->show();
-  f->raise();
-  QApplication::processEvents();
+  Apresentar(f);
 }
 
 void TfrmProgresso::Incrementar(int milissegundos)

@@ -1,10 +1,24 @@
 #include "platform/ui/UiAux.h"
 
+#include "foundation/Dialogos.h"
+#include "foundation/Exceptions.h"
+#include "foundation/LogErro.h"
+
 #include <QApplication>
 #include <QMainWindow>
+#include <QPalette>
 #include <QWidget>
 
 namespace vzui {
+
+void PintarFundo(QWidget *controle, const QColor &cor)
+{
+  if (!cor.isValid())
+    return;
+  QPalette p = controle->palette();
+  p.setColor(QPalette::Base, cor);
+  controle->setPalette(p);
+}
 
 QWidget *JanelaPrincipal()
 {
@@ -14,31 +28,14 @@ QWidget *JanelaPrincipal()
   return QApplication::activeWindow();
 }
 
-void FocoSeguro(QWidget *controle)
+void FalhaNaTela(QWidget *tela, const QString &rotina, const std::exception &e)
 {
-  if (!controle)
-    return;
-  for (QWidget *w = controle; w; w = w->parentWidget()) {
-    if (!w->isVisible() || !w->isEnabled())
-      return;
-    if (w->isWindow())
-      break;
+  const QString msg = ExceptionMessage(e);
+  try {
+    GravarLogErro(rotina + QStringLiteral(": ") + msg, false);
+  } catch (...) {
   }
-  controle->setFocus(Qt::OtherFocusReason);
-}
-
-QString SemCodigo(const QString &item)
-{
-  QString t = item.trimmed();
-  const qsizetype a = t.indexOf(u'[');
-  const qsizetype f = t.indexOf(u']');
-  if (a < 0) {
-    if (t.startsWith(u'-'))
-      t.remove(0, 1);
-  } else if (f > a) {
-    t.remove(a, f - a + 1);
-  }
-  return t.trimmed();
+  Mensagem(msg, tela->windowTitle(), MB_ICONERROR);
 }
 
 } // namespace vzui

@@ -3,8 +3,6 @@
 #include "foundation/Configuracoes.h"
 #include "foundation/DM1.h"
 #include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
-#include "foundation/LogErro.h"
 #include "platform/ui/UiAux.h"
 #include "schema/BackupRestore.h"
 
@@ -81,7 +79,7 @@ void TfrmBackup::FormShow()
     LqtdeRegs->setText(QString::number(contagem.QuantidadeRegistros()));
     LdtBkp->setText(GetConfig(QStringLiteral("Backup"), QStringLiteral("data"), QString(), FConect).toString());
   } catch (const std::exception &e) {
-    Falhou(QStringLiteral("TfrmBackup.FormShow"), e);
+    vzui::FalhaNaTela(this, QStringLiteral("TfrmBackup.FormShow"), e);
   }
 }
 
@@ -97,16 +95,6 @@ void TfrmBackup::btnBackupClick()
     BackupDoOperador(FConect, [this](const QString &texto) { Status(texto); });
   } catch (const std::exception &e) {
     Status(QStringLiteral("Aguardando."));
-    Falhou(QStringLiteral("TfrmBackup.btnBackupClick"), e);
+    vzui::FalhaNaTela(this, QStringLiteral("TfrmBackup.btnBackupClick"), e);
   }
-}
-
-void TfrmBackup::Falhou(const QString &rotina, const std::exception &e)
-{
-  const QString msg = ExceptionMessage(e);
-  try {
-    GravarLogErro(rotina + QStringLiteral(": ") + msg, false);
-  } catch (...) {
-  }
-  Mensagem(msg, windowTitle(), MB_ICONERROR);
 }

@@ -28,7 +28,6 @@ protected:
 private:
   void FormShow();
   void Status(const QString &texto);
-  void Falhou(const QString &rotina, const std::exception &e);
 
   QSqlDatabase FConect;
 };

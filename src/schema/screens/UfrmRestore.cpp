@@ -2,9 +2,8 @@
 
 #include "foundation/DM1.h"
 #include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
-#include "foundation/LogErro.h"
 #include "platform/ui/MDI.h"
+#include "platform/ui/UiAux.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -62,7 +61,7 @@ TfrmRestore::TfrmRestore(QWidget *parent) : QWidget(parent), restore(std::make_u
   try {
     restore->SetConector(TConnectionFactory::GetInstance());
   } catch (const std::exception &e) {
-    Falhou(QStringLiteral("TfrmRestore.FormCreate"), e);
+    vzui::FalhaNaTela(this, QStringLiteral("TfrmRestore.FormCreate"), e);
   }
 }
 
@@ -112,7 +111,7 @@ void TfrmRestore::BitBtn1Click()
       moldura->adjustSize();
     }
   } catch (const std::exception &e) {
-    Falhou(QStringLiteral("TfrmRestore.BitBtn1Click"), e);
+    vzui::FalhaNaTela(this, QStringLiteral("TfrmRestore.BitBtn1Click"), e);
   }
 }
 
@@ -122,16 +121,6 @@ void TfrmRestore::btnRestoreClick()
     if (restore->Execute())
       Mensagem(QStringLiteral("Restore concluído"), windowTitle(), MB_ICONINFORMATION);
   } catch (const std::exception &e) {
-    Falhou(QStringLiteral("TfrmRestore.btnRestoreClick"), e);
+    vzui::FalhaNaTela(this, QStringLiteral("TfrmRestore.btnRestoreClick"), e);
   }
-}
-
-void TfrmRestore::Falhou(const QString &rotina, const std::exception &e)
-{
-  const QString msg = ExceptionMessage(e);
-  try {
-    GravarLogErro(rotina + QStringLiteral(": ") + msg, false);
-  } catch (...) {
-  }
-  Mensagem(msg, windowTitle(), MB_ICONERROR);
 }

@@ -33,7 +33,5 @@ protected:
   void closeEvent(QCloseEvent *event) override;
 
 private:
-  void Falhou(const QString &rotina, const std::exception &e);
-
   std::unique_ptr<TRestore> restore;
 };
