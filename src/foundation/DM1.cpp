@@ -229,16 +229,16 @@ void TDM1::ZConnectionAfterConnect()
 
 bool TDM1::FDConnectionRecover()
 {
-  const int r = Mensagem(QStringLiteral("Verifique a sua conexão com o servidor e tente novamente.\r\r"
-                                        "Repetir:  Reconectar\rCancelar: Finalizar Aplicação"),
-                         QStringLiteral("CONEXÃO PERDIDA!"), MB_ICONINFORMATION | MB_RETRYCANCEL);
-  if (r == IDRETRY) {
+  // A retry that cannot reconnect asks again: the operator either gets the connection back or ends
+  // the program, never goes on with a closed connection.
+  while (Mensagem(QStringLiteral("Verifique a sua conexão com o servidor e tente novamente.\r\r"
+                                 "Repetir:  Reconectar\rCancelar: Finalizar Aplicação"),
+                  QStringLiteral("CONEXÃO PERDIDA!"), MB_ICONINFORMATION | MB_RETRYCANCEL) == IDRETRY) {
     try {
       Reconectar(fConexao);
       return true;
     } catch (const std::exception &e) {
       GravarLogErro(QStringLiteral("TDM1.FDConnectionRecover: ") + ExceptionMessage(e));
-      return false;
     }
   }
   Mensagem(QStringLiteral("Aguarde aplicação ser finalizada"), QStringLiteral("Finalizando"), MB_ICONINFORMATION);

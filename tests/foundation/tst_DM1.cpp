@@ -336,11 +336,20 @@ private slots:
     t.commit();
     QCOMPARE(Valor(fBanco, QStringLiteral("SELECT COUNT(*) FROM perda")).toInt(), 1);
 
-    // Cancel ends the program after the farewell message.
+    // A retry that cannot reconnect asks again; Cancel then ends the program after the farewell message.
     op->Limpar();
+    op->Responder(IDRETRY);
     op->Responder(IDCANCEL);
+    const int porta = conexao.port();
+    conexao.setPort(PortaLivre());
     QVERIFY(!dm->FDConnectionRecover());
+    conexao.setPort(porta);
+    const auto avisos = op->Chamadas(QStringLiteral("Mensagem"));
+    QCOMPARE(avisos.size(), 3);
+    QCOMPARE(avisos.at(1).titulo, QStringLiteral("CONEXÃO PERDIDA!"));
     QCOMPARE(op->Ultima().texto, QStringLiteral("Aguarde aplicação ser finalizada"));
+    QCOMPARE(op->Ultima().titulo, QStringLiteral("Finalizando"));
+    QCOMPARE(op->Ultima().estilo, 64);
     QCOMPARE(fFinalizacoes, 1);
   }
 
