@@ -399,6 +399,32 @@ private slots:
     outra = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("outra"));
   }
+
+  // The driver reports TINYINT columns as char types: they are whole numbers all the same.
+  void tinyintEhInteiro()
+  {
+    QSqlQuery q(m_db);
+    QVERIFY(q.exec(QStringLiteral("CREATE TABLE niveis (idNivel TINYINT AUTO_INCREMENT PRIMARY KEY, "
+                                  "peso TINYINT UNSIGNED) ENGINE=InnoDB")));
+    QVERIFY(q.exec(QStringLiteral("INSERT INTO niveis (peso) VALUES (200)")));
+    QVERIFY(m_db.commit());
+    TDataSet ds(m_db);
+    ds.SetSQL(QStringLiteral("SELECT idNivel, peso FROM niveis"));
+    ds.SetUpdateTable(QStringLiteral("niveis"));
+    ds.SetKeyFields({QStringLiteral("idNivel")});
+    ds.Open();
+    TField &peso = ds.FieldByName(QStringLiteral("peso"));
+    QVERIFY(ds.FieldByName(QStringLiteral("idNivel")).IsInteger());
+    QVERIFY(peso.IsInteger());
+    QVERIFY(peso.IsNumeric());
+    QCOMPARE(peso.AsString(), QStringLiteral("200"));
+    ds.Edit();
+    QVERIFY_THROWS_EXCEPTION(EConvertError, peso.SetAsString(QStringLiteral("pesado")));
+    peso.SetAsString(QStringLiteral("7"));
+    ds.Post();
+    QVERIFY(q.exec(QStringLiteral("SELECT peso FROM niveis")) && q.next());
+    QCOMPARE(q.value(0).toInt(), 7);
+  }
 };
 VZ_TEST(TestDataSetMariaDB)
 

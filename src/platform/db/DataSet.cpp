@@ -30,6 +30,8 @@ bool TField::IsInteger() const
   switch (m_tipo) {
   case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
   case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
+  // The MySQL driver's types for TINYINT.
+  case QMetaType::Char: case QMetaType::SChar: case QMetaType::UChar:
     return true;
   default:
     return false;
