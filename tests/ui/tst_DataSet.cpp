@@ -222,6 +222,20 @@ private slots:
     QCOMPARE(Ler(m_db, QStringLiteral("SELECT descricao FROM produtos WHERE idProduto = 2")).toString(), QStringLiteral("SUCO"));
   }
 
+  // A click selects the whole text of a numeric box only; in a text box it places the caret.
+  void cliqueSelecionaSoNumerico()
+  {
+    TDBEditEx *texto = Caixa(QStringLiteral("descricao"));
+    TDBEditEx *numero = Caixa(QStringLiteral("preco"));
+    QApplication::processEvents();
+    texto->setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(texto, Qt::LeftButton, {}, QPoint(texto->width() - 5, texto->height() / 2));
+    QVERIFY(!texto->hasSelectedText());
+    numero->setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(numero, Qt::LeftButton, {}, QPoint(numero->width() - 5, numero->height() / 2));
+    QCOMPARE(numero->selectedText(), numero->text());
+  }
+
   void teclasDeCampoNumerico()
   {
     TDBEditEx *e = Caixa(QStringLiteral("preco"));
