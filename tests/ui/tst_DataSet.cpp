@@ -156,6 +156,15 @@ private slots:
     mem.Post();
     QCOMPARE(mem.RecordCount(), 1);
     QCOMPARE(mem.FieldByName(QStringLiteral("codigo")).AsString(), QStringLiteral("7"));
+
+    // Emptied again by a delete or a cancelled insert: at both ends, on no record.
+    mem.Delete();
+    QVERIFY(mem.Eof() && mem.Bof());
+    mem.Append();
+    mem.Cancel();
+    QVERIFY(mem.IsEmpty());
+    QVERIFY(mem.Eof() && mem.Bof());
+    QCOMPARE(mem.RecNo(), 0);
   }
 };
 VZ_TEST(TestDataSet)

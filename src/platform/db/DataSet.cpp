@@ -536,6 +536,8 @@ void TDataSet::Cancel()
     endRemoveRows();
     if (m_atual >= m_linhas.size())
       m_atual = int(m_linhas.size()) - 1;
+    if (m_linhas.isEmpty())
+      m_bof = m_eof = true;
   } else if (m_estado == TDataSetState::dsEdit) {
     m_linhas[m_atual] = m_original;
     emit dataChanged(index(m_atual, 0), index(m_atual, FieldCount() - 1));
@@ -583,6 +585,7 @@ void TDataSet::Delete()
   if (m_atual >= m_linhas.size())
     m_atual = int(m_linhas.size()) - 1;
   m_eof = m_linhas.isEmpty();
+  m_bof = m_linhas.isEmpty();
   emit AfterDelete();
   Rolou();
 }
