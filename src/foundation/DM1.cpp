@@ -316,9 +316,18 @@ int VerificarVersaoBD(const QString &produto, QSqlDatabase &conexao, int versaoB
     if (!conexao.open())
       return resultadoR();
     AplicarSessao(conexao, false);
-    qtdeServ = GetConfig(QStringLiteral("MYSQL"), QStringLiteral("QTDESERV"), 1, conexao).toInt();
-    idServ = GetConfig(QStringLiteral("MYSQL"), QStringLiteral("IDSERV"), 1, conexao).toInt();
-    versaoGravadaBD = GetConfig(QStringLiteral("MYSQL"), QStringLiteral("VERSAO_BD"), 0, conexao).toInt();
+    // A value that is no whole number is an error of the reading, like any other.
+    const auto inteiro = [&](const QString &chave, int padrao) {
+      const QString texto = GetConfig(QStringLiteral("MYSQL"), chave, padrao, conexao).toString().trimmed();
+      bool ok = false;
+      const int n = texto.toInt(&ok);
+      if (!ok)
+        throw EConvertError(QStringLiteral("'") + texto + QStringLiteral("' não é um valor inteiro válido"));
+      return n;
+    };
+    qtdeServ = inteiro(QStringLiteral("QTDESERV"), 1);
+    idServ = inteiro(QStringLiteral("IDSERV"), 1);
+    versaoGravadaBD = inteiro(QStringLiteral("VERSAO_BD"), 0);
     secundario = idServ != 1 && qtdeServ > 1;
     const QString gravada = GetConfig(produto, QStringLiteral("VersaoAtual"), QString(), conexao).toString();
     const QString programa = VersaoPrograma();

@@ -258,6 +258,23 @@ private slots:
       QVERIFY(op->Chamadas().isEmpty());
   }
 
+  // A server setting that is no number makes the decision from what was read before it.
+  void versaoBDIlegivel()
+  {
+    TestDb db;
+    db.Criar();
+    QSqlQuery(db.Conexao()).exec(QStringLiteral(
+        "CREATE TABLE configuracoes (grupo VARCHAR(50) NOT NULL, chave VARCHAR(50) NOT NULL, valor TEXT, "
+        "PRIMARY KEY (grupo, chave))"));
+    SetConfig(QStringLiteral("MYSQL"), QStringLiteral("QTDESERV"), QStringLiteral("dois"), db.Conexao(), false);
+    SetConfig(QStringLiteral("VRZM"), QStringLiteral("VersaoAtual"), QStringLiteral("4.1.10.190"), db.Conexao(), false);
+    db.Conexao().commit();
+    SetVersaoProgramaParaTestes(QStringLiteral("4.1.10.190"));
+    DialogosRoteiro::Guarda op;
+    QCOMPARE(VerificarVersaoBD(QStringLiteral("VRZM"), db.Conexao(), 100), 1);
+    QVERIFY(!db.Conexao().isOpen());
+  }
+
   void servidorSecundarioAguardaOPrincipal()
   {
     PartidaInicial();
