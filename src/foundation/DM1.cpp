@@ -221,16 +221,16 @@ void TDM1::ZConnectionAfterConnect()
 
 bool TDM1::FDConnectionRecover()
 {
-  const int r = Mensagem(QStringLiteral("Verifique a sua conexão com o servidor e tente novamente.\r\r"
-                                        "Repetir:  Reconectar\rCancelar: Finalizar Aplicação"),
-                         QStringLiteral("CONEXÃO PERDIDA!"), MB_ICONINFORMATION | MB_RETRYCANCEL);
-  if (r == IDRETRY) {
+  // A retry that cannot reconnect asks again: the operator either gets the connection back or ends
+  // the program, never goes on with a closed connection.
+  while (Mensagem(QStringLiteral("Verifique a sua conexão com o servidor e tente novamente.\r\r"
+                                 "Repetir:  Reconectar\rCancelar: Finalizar Aplicação"),
+                  QStringLiteral("CONEXÃO PERDIDA!"), MB_ICONINFORMATION | MB_RETRYCANCEL) == IDRETRY) {
     try {
       Reconectar(fConexao);
       return true;
     } catch (const std::exception &e) {
       GravarLogErro(QStringLiteral("TDM1.FDConnectionRecover: ") + ExceptionMessage(e));
-      return false;
     }
   }
   Mensagem(QStringLiteral("Aguarde aplicação ser finalizada"), QStringLiteral("Finalizando"), MB_ICONINFORMATION);
@@ -308,9 +308,18 @@ int VerificarVersaoBD(const QString &produto, QSqlDatabase &conexao, int versaoB
     if (!conexao.open())
       return resultadoR();
     AplicarSessao(conexao, false);
-    qtdeServ = GetConfig(QStringLiteral("MYSQL"), QStringLiteral("QTDESERV"), 1, conexao).toInt();
-    idServ = GetConfig(QStringLiteral("MYSQL"), QStringLiteral("IDSERV"), 1, conexao).toInt();
-    versaoGravadaBD = GetConfig(QStringLiteral("MYSQL"), QStringLiteral("VERSAO_BD"), 0, conexao).toInt();
+    // A value that is no whole number is an error of the reading, like any other.
+    const auto inteiro = [&](const QString &chave, int padrao) {
+      const QString texto = GetConfig(QStringLiteral("MYSQL"), chave, padrao, conexao).toString().trimmed();
+      bool ok = false;
+      const int n = texto.toInt(&ok);
+      if (!ok)
+        throw EConvertError(QStringLiteral("'") + texto + QStringLiteral("' não é um valor inteiro válido"));
+      return n;
+    };
+    qtdeServ = inteiro(QStringLiteral("QTDESERV"), 1);
+    idServ = inteiro(QStringLiteral("IDSERV"), 1);
+    versaoGravadaBD = inteiro(QStringLiteral("VERSAO_BD"), 0);
     secundario = idServ != 1 && qtdeServ > 1;
     const QString gravada = GetConfig(produto, QStringLiteral("VersaoAtual"), QString(), conexao).toString();
     const QString programa = VersaoPrograma();

@@ -253,6 +253,23 @@ private slots:
       QVERIFY(op->Chamadas().isEmpty());
   }
 
+  // A server setting that is no number makes the decision from what was read before it.
+  void versaoBDIlegivel()
+  {
+    TestDb db;
+    db.Criar();
+    QSqlQuery(db.Conexao()).exec(QStringLiteral(
+        "CREATE TABLE configuracoes (grupo VARCHAR(50) NOT NULL, chave VARCHAR(50) NOT NULL, valor TEXT, "
+        "PRIMARY KEY (grupo, chave))"));
+    SetConfig(QStringLiteral("MYSQL"), QStringLiteral("QTDESERV"), QStringLiteral("dois"), db.Conexao(), false);
+    SetConfig(QStringLiteral("VRZM"), QStringLiteral("VersaoAtual"), QStringLiteral("4.1.10.190"), db.Conexao(), false);
+    db.Conexao().commit();
+    SetVersaoProgramaParaTestes(QStringLiteral("4.1.10.190"));
+    DialogosRoteiro::Guarda op;
+    QCOMPARE(VerificarVersaoBD(QStringLiteral("VRZM"), db.Conexao(), 100), 1);
+    QVERIFY(!db.Conexao().isOpen());
+  }
+
   void servidorSecundarioAguardaOPrincipal()
   {
     PartidaInicial();
@@ -331,11 +348,20 @@ private slots:
     t.commit();
     QCOMPARE(Valor(fBanco, QStringLiteral("SELECT COUNT(*) FROM perda")).toInt(), 1);
 
-    // Cancel ends the program after the farewell message.
+    // A retry that cannot reconnect asks again; Cancel then ends the program after the farewell message.
     op->Limpar();
+    op->Responder(IDRETRY);
     op->Responder(IDCANCEL);
+    const int porta = conexao.port();
+    conexao.setPort(PortaLivre());
     QVERIFY(!dm->FDConnectionRecover());
+    conexao.setPort(porta);
+    const auto avisos = op->Chamadas(QStringLiteral("Mensagem"));
+    QCOMPARE(avisos.size(), 3);
+    QCOMPARE(avisos.at(1).titulo, QStringLiteral("CONEXÃO PERDIDA!"));
     QCOMPARE(op->Ultima().texto, QStringLiteral("Aguarde aplicação ser finalizada"));
+    QCOMPARE(op->Ultima().titulo, QStringLiteral("Finalizando"));
+    QCOMPARE(op->Ultima().estilo, 64);
     QCOMPARE(fFinalizacoes, 1);
   }
 

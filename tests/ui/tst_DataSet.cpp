@@ -156,6 +156,15 @@ private slots:
     mem.Post();
     QCOMPARE(mem.RecordCount(), 1);
     QCOMPARE(mem.FieldByName(QStringLiteral("codigo")).AsString(), QStringLiteral("7"));
+
+    // Emptied again by a delete or a cancelled insert: at both ends, on no record.
+    mem.Delete();
+    QVERIFY(mem.Eof() && mem.Bof());
+    mem.Append();
+    mem.Cancel();
+    QVERIFY(mem.IsEmpty());
+    QVERIFY(mem.Eof() && mem.Bof());
+    QCOMPARE(mem.RecNo(), 0);
   }
 };
 VZ_TEST(TestDataSet)
@@ -220,6 +229,20 @@ private slots:
     QCOMPARE(m_ds->FieldByName(QStringLiteral("descricao")).AsString(), QStringLiteral("SUCO"));
     m_ds->Post();
     QCOMPARE(Ler(m_db, QStringLiteral("SELECT descricao FROM produtos WHERE idProduto = 2")).toString(), QStringLiteral("SUCO"));
+  }
+
+  // A click selects the whole text of a numeric box only; in a text box it places the caret.
+  void cliqueSelecionaSoNumerico()
+  {
+    TDBEditEx *texto = Caixa(QStringLiteral("descricao"));
+    TDBEditEx *numero = Caixa(QStringLiteral("preco"));
+    QApplication::processEvents();
+    texto->setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(texto, Qt::LeftButton, {}, QPoint(texto->width() - 5, texto->height() / 2));
+    QVERIFY(!texto->hasSelectedText());
+    numero->setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(numero, Qt::LeftButton, {}, QPoint(numero->width() - 5, numero->height() / 2));
+    QCOMPARE(numero->selectedText(), numero->text());
   }
 
   void teclasDeCampoNumerico()
@@ -398,6 +421,32 @@ private slots:
     outra.close();
     outra = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("outra"));
+  }
+
+  // The driver reports TINYINT columns as char types: they are whole numbers all the same.
+  void tinyintEhInteiro()
+  {
+    QSqlQuery q(m_db);
+    QVERIFY(q.exec(QStringLiteral("CREATE TABLE niveis (idNivel TINYINT AUTO_INCREMENT PRIMARY KEY, "
+                                  "peso TINYINT UNSIGNED) ENGINE=InnoDB")));
+    QVERIFY(q.exec(QStringLiteral("INSERT INTO niveis (peso) VALUES (200)")));
+    QVERIFY(m_db.commit());
+    TDataSet ds(m_db);
+    ds.SetSQL(QStringLiteral("SELECT idNivel, peso FROM niveis"));
+    ds.SetUpdateTable(QStringLiteral("niveis"));
+    ds.SetKeyFields({QStringLiteral("idNivel")});
+    ds.Open();
+    TField &peso = ds.FieldByName(QStringLiteral("peso"));
+    QVERIFY(ds.FieldByName(QStringLiteral("idNivel")).IsInteger());
+    QVERIFY(peso.IsInteger());
+    QVERIFY(peso.IsNumeric());
+    QCOMPARE(peso.AsString(), QStringLiteral("200"));
+    ds.Edit();
+    QVERIFY_THROWS_EXCEPTION(EConvertError, peso.SetAsString(QStringLiteral("pesado")));
+    peso.SetAsString(QStringLiteral("7"));
+    ds.Post();
+    QVERIFY(q.exec(QStringLiteral("SELECT peso FROM niveis")) && q.next());
+    QCOMPARE(q.value(0).toInt(), 7);
   }
 };
 VZ_TEST(TestDataSetMariaDB)

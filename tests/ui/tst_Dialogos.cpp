@@ -337,6 +337,10 @@ private slots:
     d.ExibirStatus(QString(), QString());
     QCOMPARE(f->lbl1->text(), QStringLiteral("NF-e"));
     QCOMPARE(f->lblStatus->text(), QStringLiteral("Enviando lote"));
+    // Both lines on grey, the title in white.
+    QCOMPARE(f->lbl1->palette().color(QPalette::Window), QColor(0x80, 0x80, 0x80));
+    QCOMPARE(f->lbl1->palette().color(QPalette::WindowText), QColor(Qt::white));
+    QCOMPARE(f->lblStatus->palette().color(QPalette::Window), QColor(0x80, 0x80, 0x80));
     d.ExibirStatus(QString(), QStringLiteral("Consultando"));
     QCOMPARE(TfrmStatus::Atual(), f);
     QCOMPARE(f->lblStatus->text(), QStringLiteral("Consultando"));

@@ -20,6 +20,8 @@ bool TField::IsInteger() const
   switch (m_tipo) {
   case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
   case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
+  // The MySQL driver's types for TINYINT.
+  case QMetaType::Char: case QMetaType::SChar: case QMetaType::UChar:
     return true;
   default:
     return false;
@@ -524,6 +526,8 @@ void TDataSet::Cancel()
     endRemoveRows();
     if (m_atual >= m_linhas.size())
       m_atual = int(m_linhas.size()) - 1;
+    if (m_linhas.isEmpty())
+      m_bof = m_eof = true;
   } else if (m_estado == TDataSetState::dsEdit) {
     m_linhas[m_atual] = m_original;
     emit dataChanged(index(m_atual, 0), index(m_atual, FieldCount() - 1));
@@ -571,6 +575,7 @@ void TDataSet::Delete()
   if (m_atual >= m_linhas.size())
     m_atual = int(m_linhas.size()) - 1;
   m_eof = m_linhas.isEmpty();
+  m_bof = m_linhas.isEmpty();
   emit AfterDelete();
   Rolou();
 }

@@ -237,6 +237,13 @@ TButtonEditEx::TButtonEditEx(QWidget *parent) : TEditEx(parent)
 
 // ---------------------------------------------------------------- TDBEditEx
 
+// A click selects all only in numeric fields (mouseReleaseEvent); in text it places the caret.
+TDBEditEx::TDBEditEx(QWidget *parent) : TEditEx(parent)
+{
+  m_selecionaNoClique = false;
+  Link();
+}
+
 bool TDBEditEx::CampoNumerico()
 {
   const TField *f = Link()->Field();

@@ -116,7 +116,7 @@ class TDBEditEx : public TEditEx
 {
   Q_OBJECT
 public:
-  explicit TDBEditEx(QWidget *parent = nullptr) : TEditEx(parent) { Link(); }
+  explicit TDBEditEx(QWidget *parent = nullptr);
   TDataSet *DataSet() { return Link()->DataSet(); }
   void SetDataSet(TDataSet *ds) { Link()->SetDataSet(ds); }
   QString DataField() { return Link()->FieldName(); }

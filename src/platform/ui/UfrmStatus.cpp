@@ -67,7 +67,7 @@ TfrmStatus::TfrmStatus(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::Framele
   lblStatus = new QLabel(moldura);
   lblStatus->setObjectName(QStringLiteral("lblStatus"));
   lblStatus->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
-  lblStatus->setStyleSheet(QStringLiteral("background: lightgray;"));
+  lblStatus->setStyleSheet(QStringLiteral("background: gray;"));
   l->addWidget(lbl1);
   l->addWidget(lblStatus, 1);
 }
