@@ -100,9 +100,9 @@ private slots:
     SetConfig("VRZM", "QtdeViasCozinha", 2, db, true);
     FecharConexao(db);
 
-    fOp->Limpar();
+    fStatus.clear();
     ConstruirSchema(fDb.Nome(), false);
-    QCOMPARE(fOp->Textos({"ExibirStatus"}),
+    QCOMPARE(fStatus,
              QStringList{QStringLiteral("Manutenção extra 1 de 1(VERIFICANDO VERSAO DO BANCO)")});
     db = AbrirConexao(fDb.Parametros());
     QCOMPARE(CreateTables(db), antes);
@@ -157,10 +157,10 @@ private slots:
     i->AddCampo(QStringLiteral("a"));
     t->AddIndice(std::move(i));
     db.AddTabela(std::move(t), 0, nullptr, tsTodos);
-    fOp->Limpar();
+    fStatus.clear();
     db.CriarDB();
-    QVERIFY(fOp->Textos({"ExibirStatus"}).contains(QStringLiteral("Criando campos da tabela: NOVO")));
-    QVERIFY(!fOp->Textos({"ExibirStatus"}).contains(QStringLiteral("Criando Índices: ix_a")));
+    QVERIFY(fStatus.contains(QStringLiteral("Criando campos da tabela: NOVO")));
+    QVERIFY(!fStatus.contains(QStringLiteral("Criando Índices: ix_a")));
     QVERIFY(q.exec("SHOW CREATE TABLE novo"));
     QVERIFY(q.next());
     const QString ddl = q.value(1).toString();
