@@ -50,3 +50,19 @@ void TAtualizador::LiberaConexoes()
       throw EDatabaseError(fConector.lastError().text());
   }
 }
+
+void TAtualizador::TomarBloqueio()
+{
+  QSqlQuery q(fConector);
+  if (!q.exec(QStringLiteral("SELECT serial FROM block")))
+    throw EDatabaseError(q.lastError().text());
+  if (q.next())
+    return;
+  QSqlQuery ins(fConector);
+  ins.prepare(QStringLiteral("INSERT INTO block (serial) VALUES (?)"));
+  ins.addBindValue(GetSerialMaquina());
+  if (!ins.exec())
+    throw EDatabaseError(ins.lastError().text());
+  if (!fConector.commit())
+    throw EDatabaseError(fConector.lastError().text());
+}

@@ -17,6 +17,9 @@ public:
   bool ChecaPermissaoConexao();
   // Removes this machine's lock row and closes the connection.
   void LiberaConexoes();
+  // The first step of a program update: takes the update lock (this machine's serial) when no
+  // station holds it, and commits; a row already there is left as it is.
+  void TomarBloqueio();
 
 private:
   QSqlDatabase fConector;

@@ -12,6 +12,7 @@
 #include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
 #include "schema/DefVRZM.h"
+#include "shell/Atualizador.h"
 #include "support/DialogosRoteiro.h"
 #include "support/TestDb.h"
 #include "support/VzTest.h"
@@ -302,6 +303,18 @@ private slots:
     dm->ChkBanco();
     QVERIFY(dm->ConexaoOk());
     QCOMPARE(Valor(fBanco, QStringLiteral("SELECT COUNT(*) FROM block")).toInt(), 0);
+
+    // Our own program update takes the lock once; it does not stop this station.
+    {
+      TAtualizador atualizador;
+      atualizador.SetConector(dm->FDConnection());
+      atualizador.TomarBloqueio();
+      atualizador.TomarBloqueio();
+      QCOMPARE(Valor(fBanco, QStringLiteral("SELECT COUNT(*) FROM block")).toInt(), 1);
+      QVERIFY(atualizador.ChecaPermissaoConexao());
+      dm->FDConnection().rollback();
+      Exec(fBanco, QStringLiteral("DELETE FROM block"));
+    }
 
     // Another machine takes the lock: our next commit ends the program.
     Exec(fBanco, QStringLiteral("INSERT INTO block (serial) VALUES ('OUTRA-MAQUINA')"));
