@@ -5,85 +5,63 @@
 
 #include <QString>
 
-class TICMS
+// What every tax result holds: amount, rate in percent and base.
+class TValorImposto
 {
 public:
   Currency Valor() const { return fValor; }
   void SetValor(Currency v) { fValor = v; }
-  // Rate and base reduction in percent.
   Currency Aliquota() const { return fAliquota; }
   void SetAliquota(Currency v) { fAliquota = v; }
-  Currency PercentRed() const { return fPercentRed; }
-  void SetPercentRed(Currency v) { fPercentRed = v; }
   Currency BC() const { return fBC; }
   void SetBC(Currency v) { fBC = v; }
-  const QString &CST() const { return fCST; }
-  void SetCST(const QString &v) { fCST = v; }
 
 private:
   Currency fValor;
   Currency fAliquota;
-  Currency fPercentRed;
   Currency fBC;
+};
+
+class TICMS : public TValorImposto
+{
+public:
+  // Base reduction in percent.
+  Currency PercentRed() const { return fPercentRed; }
+  void SetPercentRed(Currency v) { fPercentRed = v; }
+  const QString &CST() const { return fCST; }
+  void SetCST(const QString &v) { fCST = v; }
+
+private:
+  Currency fPercentRed;
   QString fCST;
 };
 
-class TICMSST
+class TICMSST : public TValorImposto
 {
 public:
-  Currency Valor() const { return fValor; }
-  void SetValor(Currency v) { fValor = v; }
-  Currency Aliquota() const { return fAliquota; }
-  void SetAliquota(Currency v) { fAliquota = v; }
   // Added-value margin, percent.
   Currency PercentAgr() const { return fPercentAgr; }
   void SetPercentAgr(Currency v) { fPercentAgr = v; }
   Currency PercentRed() const { return fPercentRed; }
   void SetPercentRed(Currency v) { fPercentRed = v; }
-  Currency BC() const { return fBC; }
-  void SetBC(Currency v) { fBC = v; }
 
 private:
-  Currency fValor;
-  Currency fAliquota;
   Currency fPercentAgr;
   Currency fPercentRed;
-  Currency fBC;
 };
 
 // PIS, COFINS or IPI.
-class TPisCofinsIpi
+class TPisCofinsIpi : public TValorImposto
 {
 public:
-  Currency Valor() const { return fValor; }
-  void SetValor(Currency v) { fValor = v; }
-  Currency Aliquota() const { return fAliquota; }
-  void SetAliquota(Currency v) { fAliquota = v; }
-  Currency BC() const { return fBC; }
-  void SetBC(Currency v) { fBC = v; }
   const QString &CST() const { return fCST; }
   void SetCST(const QString &v) { fCST = v; }
 
 private:
-  Currency fValor;
-  Currency fAliquota;
-  Currency fBC;
   QString fCST;
 };
 
 // Poverty fund: on the operation, on the tax substitution, or withheld by substitution.
-class TFCP
+class TFCP : public TValorImposto
 {
-public:
-  Currency Valor() const { return fValor; }
-  void SetValor(Currency v) { fValor = v; }
-  Currency Aliquota() const { return fAliquota; }
-  void SetAliquota(Currency v) { fAliquota = v; }
-  Currency BC() const { return fBC; }
-  void SetBC(Currency v) { fBC = v; }
-
-private:
-  Currency fValor;
-  Currency fAliquota;
-  Currency fBC;
 };
