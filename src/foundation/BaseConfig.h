@@ -43,5 +43,22 @@ protected:
   void GravarInteiro(const QString &section, const QString &key, int valor);
   void GravarBooleano(const QString &section, const QString &key, bool valor);
 
+  // A setter: writes the key, and keeps the value only once the write worked.
+  void Definir(QString &campo, const QString &section, const QString &key, const QString &valor)
+  {
+    GravarValor(section, key, valor);
+    campo = valor;
+  }
+  void Definir(int &campo, const QString &section, const QString &key, int valor)
+  {
+    GravarInteiro(section, key, valor);
+    campo = valor;
+  }
+  void Definir(bool &campo, const QString &section, const QString &key, bool valor)
+  {
+    GravarBooleano(section, key, valor);
+    campo = valor;
+  }
+
   bool fNewConfig = false;
 };

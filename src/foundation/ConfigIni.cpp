@@ -96,47 +96,19 @@ void TConfigIni::SetSincronizar(bool value)
   fSincronizar = value;
 }
 
-void TConfigIni::SetIdCaixa(int value)
-{
-  GravarInteiro(kInfoGeral, QStringLiteral("idCaixa"), value);
-  fIdCaixa = value;
-}
+void TConfigIni::SetIdCaixa(int value) { Definir(fIdCaixa, kInfoGeral, QStringLiteral("idCaixa"), value); }
 
-void TConfigIni::SetBaixaAutomatica(bool value)
-{
-  GravarBooleano(kMini, QStringLiteral("BaixaAutomatica"), value);
-  fBaixaAutomatica = value;
-}
+void TConfigIni::SetBaixaAutomatica(bool value) { Definir(fBaixaAutomatica, kMini, QStringLiteral("BaixaAutomatica"), value); }
 
-void TConfigIni::SetImpComprovante(bool value)
-{
-  GravarBooleano(kMini, QStringLiteral("ImpComprovante"), value);
-  fImpComprovante = value;
-}
+void TConfigIni::SetImpComprovante(bool value) { Definir(fImpComprovante, kMini, QStringLiteral("ImpComprovante"), value); }
 
-void TConfigIni::SetBackupAutomatico(bool value)
-{
-  GravarBooleano(kInfoGeral, QStringLiteral("BackupAutomatico"), value);
-  fBackupAutomatico = value;
-}
+void TConfigIni::SetBackupAutomatico(bool value) { Definir(fBackupAutomatico, kInfoGeral, QStringLiteral("BackupAutomatico"), value); }
 
-void TConfigIni::SetTelaInicial(int value)
-{
-  GravarInteiro(kInfoGeral, QStringLiteral("TelaInicial"), value);
-  fTelaInicial = value;
-}
+void TConfigIni::SetTelaInicial(int value) { Definir(fTelaInicial, kInfoGeral, QStringLiteral("TelaInicial"), value); }
 
-void TConfigIni::SetTipoBalanca(int value)
-{
-  GravarInteiro(kInfoGeral, QStringLiteral("TipoBalanca"), value);
-  fTipoBalanca = value;
-}
+void TConfigIni::SetTipoBalanca(int value) { Definir(fTipoBalanca, kInfoGeral, QStringLiteral("TipoBalanca"), value); }
 
-void TConfigIni::SetPreVisualizarCFeNFCe(bool value)
-{
-  GravarBooleano(kMini, QStringLiteral("PreVisualizarCFeNFCe"), value);
-  fPreVisualizarCFeNFCe = value;
-}
+void TConfigIni::SetPreVisualizarCFeNFCe(bool value) { Definir(fPreVisualizarCFeNFCe, kMini, QStringLiteral("PreVisualizarCFeNFCe"), value); }
 
 void TConfigIni::SetBloquearFinalizacao(bool value)
 {

@@ -101,11 +101,7 @@ void TMiniImpressora::Carregar()
   fMensagem = LerValor(kMini, QStringLiteral("mensagem"), QStringLiteral("Volte Sempre!!!"));
 }
 
-void TMiniImpressora::SetFabricante(int value)
-{
-  GravarInteiro(kMini, QStringLiteral("fabricante"), value);
-  fFabricante = value;
-}
+void TMiniImpressora::SetFabricante(int value) { Definir(fFabricante, kMini, QStringLiteral("fabricante"), value); }
 
 void TMiniImpressora::SetMensagem(const QString &value)
 {
@@ -125,35 +121,15 @@ void TMiniImpressora::SetImpressora(const QString &value)
   fImpressora = value;
 }
 
-void TMiniImpressora::SetBaudRate(int value)
-{
-  GravarInteiro(kMini, QStringLiteral("baudrate"), value);
-  fBaudRate = value;
-}
+void TMiniImpressora::SetBaudRate(int value) { Definir(fBaudRate, kMini, QStringLiteral("baudrate"), value); }
 
-void TMiniImpressora::SetKeyCode1(int value)
-{
-  GravarInteiro(kMini, QStringLiteral("keyCode1"), value);
-  fKeyCode1 = value;
-}
+void TMiniImpressora::SetKeyCode1(int value) { Definir(fKeyCode1, kMini, QStringLiteral("keyCode1"), value); }
 
-void TMiniImpressora::SetKeyCode2(int value)
-{
-  GravarInteiro(kMini, QStringLiteral("keyCode2"), value);
-  fKeyCode2 = value;
-}
+void TMiniImpressora::SetKeyCode2(int value) { Definir(fKeyCode2, kMini, QStringLiteral("keyCode2"), value); }
 
-void TMiniImpressora::SetLogoLateral(bool value)
-{
-  GravarBooleano(kMini, QStringLiteral("logoLateral"), value);
-  fLogoLateral = value;
-}
+void TMiniImpressora::SetLogoLateral(bool value) { Definir(fLogoLateral, kMini, QStringLiteral("logoLateral"), value); }
 
-void TMiniImpressora::SetQRCodeLateral(bool value)
-{
-  GravarBooleano(kMini, QStringLiteral("qrCodeLateral"), value);
-  fQRCodeLateral = value;
-}
+void TMiniImpressora::SetQRCodeLateral(bool value) { Definir(fQRCodeLateral, kMini, QStringLiteral("qrCodeLateral"), value); }
 
 // ---- TImpressoraMatricial
 
@@ -169,11 +145,7 @@ void TImpressoraMatricial::SetPorta(const QString &value)
   fPorta = value;
 }
 
-void TImpressoraMatricial::SetTipo(int value)
-{
-  GravarInteiro(kMatricial, QStringLiteral("usar"), value);
-  fTipo = value;
-}
+void TImpressoraMatricial::SetTipo(int value) { Definir(fTipo, kMatricial, QStringLiteral("usar"), value); }
 
 // ---- TECF
 
@@ -183,17 +155,9 @@ void TECF::Carregar()
   fImpressora = LerInteiro(kECF, QStringLiteral("impressora"), -1);
 }
 
-void TECF::SetPorta(int value)
-{
-  GravarInteiro(kECF, QStringLiteral("porta"), value);
-  fPorta = value;
-}
+void TECF::SetPorta(int value) { Definir(fPorta, kECF, QStringLiteral("porta"), value); }
 
-void TECF::SetImpressora(int value)
-{
-  GravarInteiro(kECF, QStringLiteral("impressora"), value);
-  fImpressora = value;
-}
+void TECF::SetImpressora(int value) { Definir(fImpressora, kECF, QStringLiteral("impressora"), value); }
 
 // ---- TTerminal
 
@@ -205,11 +169,7 @@ void TTerminal::Carregar()
   fComutadora = LerBooleano(kTerminal, QStringLiteral("comutadora"), false);
 }
 
-void TTerminal::SetComutadora(bool value)
-{
-  GravarBooleano(kTerminal, QStringLiteral("comutadora"), value);
-  fComutadora = value;
-}
+void TTerminal::SetComutadora(bool value) { Definir(fComutadora, kTerminal, QStringLiteral("comutadora"), value); }
 
 void TTerminal::SetModelo(TTerminalModelo value)
 {
@@ -238,11 +198,7 @@ void TTEF::Carregar()
   fPortaPinPad = LerInteiroEstrito(kTEF, QStringLiteral("PortaPinPad"), 0);
 }
 
-void TTEF::SetPDV(int value)
-{
-  GravarInteiro(kTEF, QStringLiteral("PDV"), value);
-  fPDV = value;
-}
+void TTEF::SetPDV(int value) { Definir(fPDV, kTEF, QStringLiteral("PDV"), value); }
 
 void TTEF::SetCaminhoCupom(const QString &value)
 {
@@ -250,17 +206,9 @@ void TTEF::SetCaminhoCupom(const QString &value)
   fCaminhoCupom = value;
 }
 
-void TTEF::SetAtivarTEF(bool value)
-{
-  GravarBooleano(kTEF, QStringLiteral("AtivarTEF"), value);
-  fAtivarTEF = value;
-}
+void TTEF::SetAtivarTEF(bool value) { Definir(fAtivarTEF, kTEF, QStringLiteral("AtivarTEF"), value); }
 
-void TTEF::SetTipo(int value)
-{
-  GravarInteiro(kTEF, QStringLiteral("Tipo"), value);
-  fTipo = value;
-}
+void TTEF::SetTipo(int value) { Definir(fTipo, kTEF, QStringLiteral("Tipo"), value); }
 
 void TTEF::SetNumeroTerminal(const QString &value)
 {
@@ -274,11 +222,7 @@ void TTEF::SetEnderecoIP(const QString &value)
   fEnderecoIP = value;
 }
 
-void TTEF::SetPortaPinPad(int value)
-{
-  GravarInteiro(kTEF, QStringLiteral("PortaPinPad"), value);
-  fPortaPinPad = value;
-}
+void TTEF::SetPortaPinPad(int value) { Definir(fPortaPinPad, kTEF, QStringLiteral("PortaPinPad"), value); }
 
 // ---- TSATIni
 
@@ -286,11 +230,7 @@ void TSATIni::Carregar() { fNumeroSessao = LerInteiroEstrito(kSAT, QStringLitera
 
 int TSATIni::GetNumeroSessao() { return LerInteiroEstrito(kSAT, QStringLiteral("NumeroSessao"), 1); }
 
-void TSATIni::SetNumeroSessao(int value)
-{
-  GravarInteiro(kSAT, QStringLiteral("NumeroSessao"), value);
-  fNumeroSessao = value;
-}
+void TSATIni::SetNumeroSessao(int value) { Definir(fNumeroSessao, kSAT, QStringLiteral("NumeroSessao"), value); }
 
 // ---- TBalanca
 
@@ -339,17 +279,9 @@ void TBalanca::SetPorta(const QString &value)
   fPorta = value;
 }
 
-void TBalanca::SetBaud(int value)
-{
-  GravarInteiro(kBalanca, QStringLiteral("Baud"), value);
-  fBaud = value;
-}
+void TBalanca::SetBaud(int value) { Definir(fBaud, kBalanca, QStringLiteral("Baud"), value); }
 
-void TBalanca::SetData(int value)
-{
-  GravarInteiro(kBalanca, QStringLiteral("Data"), value);
-  fData = value;
-}
+void TBalanca::SetData(int value) { Definir(fData, kBalanca, QStringLiteral("Data"), value); }
 
 // ---- TNFe
 
@@ -359,11 +291,7 @@ void TNFe::Carregar()
   fCaminhoUniDANFE = LerValor(kNFE, QStringLiteral("CaminhoUniDANFE"), QString());
 }
 
-void TNFe::SetUsarUniDANFE(bool value)
-{
-  GravarBooleano(kNFE, QStringLiteral("UsarUniDANFE"), value);
-  fUsarUniDANFE = value;
-}
+void TNFe::SetUsarUniDANFE(bool value) { Definir(fUsarUniDANFE, kNFE, QStringLiteral("UsarUniDANFE"), value); }
 
 void TNFe::SetCaminhoUniDANFE(const QString &value)
 {
