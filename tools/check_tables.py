@@ -42,7 +42,7 @@ def read_builders(path):
         out["indexes"][re.search(r'SetNome\(u"(\w+)"_s\)', body).group(1)] = (
             re.search(r'SetTabela\(u"(\w+)"_s\)', body).group(1),
             re.search(r"SetIndexKind\((\w+)\)", body).group(1),
-            re.findall(r'AddCampo\(u"(\w+)"_s\)', body))
+            re.findall(r'AddCampo\(u"(\w+)"_s(?:, \d+)?\)', body))
     for m in re.finditer(r"std::unique_ptr<TChaveEstrangeira> (\w+)\(\)\n\{(.*?)\n\}", src, re.S):
         body = m.group(2)
         par = re.search(r'AddPar\(u"(\w+)"_s, u"(\w+)"_s\)', body)
@@ -89,9 +89,9 @@ def compare(t, b):
 
 def read_registry(path):
     rows = []
-    for m in re.finditer(r"  add\((Def\w+)\((\w*)\),\s+(\d+), (true|false)\s*, (true|false)\);",
+    for m in re.finditer(r"  add\((Def\w+)\((\w*)\),\s+(\d+), (SQL\w+\(\)|nullptr), (true|false)\);",
                          open(path, encoding="utf-8").read()):
-        rows.append((m.group(1), m.group(2) == "sincronizar", int(m.group(3)), m.group(4) == "true",
+        rows.append((m.group(1), m.group(2) == "sincronizar", int(m.group(3)), m.group(4) != "nullptr",
                      m.group(5) == "true"))
     return rows
 

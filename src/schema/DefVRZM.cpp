@@ -132,6 +132,10 @@ void TDefVRZM::AdicionarExtras()
 
   // Errors here only cost the cleanups not yet prepared.
   try {
+    db.AddExtras(ExtraConverterUtf8mb4());
+  } catch (...) {
+  }
+  try {
     fTriggers = Catalogo(FConexao, kTriggers);
     fChavesEstrangeiras = Catalogo(FConexao, kChaves);
     fIndices = Catalogo(FConexao, kIndices);
@@ -185,6 +189,43 @@ std::unique_ptr<TExtras> TDefVRZM::ExtraLimpezaTabela(const TTabela &tabela)
     if (t.toUpper() == nome && !tabela.Campo(coluna))
       *e->AddSQLExecucao() << QStringLiteral("ALTER TABLE `:schema`.") + EntreCrases(t) +
                                   QStringLiteral(" DROP COLUMN ") + EntreCrases(coluna);
+  return e;
+}
+
+std::unique_ptr<TExtras> TDefVRZM::ExtraConverterUtf8mb4()
+{
+  // Three-byte utf8 stored emoji and other four-byte characters as "????": a database made so is
+  // converted once, table by table, before anything else of the build touches its tables.
+  auto e = std::make_unique<TExtras>(false);
+  e->SetNome(QStringLiteral("CONVERTENDO O BANCO PARA UTF8MB4"));
+  e->SetOrdemExecucao(oeAntesDasTabelas);
+  e->SetCampoRetConsulta(QStringLiteral("converter"));
+  e->SetIgualdade(QStringLiteral("1"));
+  e->SQLConsulta() << QStringLiteral("SELECT IF(COUNT(*) > 0, 1, 0) AS converter")
+                   << QStringLiteral("FROM information_schema.`TABLES`")
+                   << QStringLiteral("WHERE TABLE_SCHEMA = ':schema' AND TABLE_TYPE = 'BASE TABLE'")
+                   << QStringLiteral("  AND TABLE_COLLATION NOT LIKE 'utf8mb4%'");
+  QStringList tabelas;
+  for (const auto &[tabela, colacao] :
+       Catalogo(FConexao, QStringLiteral("SELECT TABLE_NAME, TABLE_COLLATION FROM information_schema.`TABLES` "
+                                         "WHERE TABLE_SCHEMA = ? AND TABLE_TYPE = 'BASE TABLE'")))
+    if (!colacao.startsWith(QLatin1String("utf8mb4")))
+      tabelas << tabela;
+  if (tabelas.isEmpty())
+    return e;
+  // The server changes no column of a foreign key: the keys go first and the build makes them
+  // again from the definitions once every table is converted.
+  for (const auto &[tabela, chave] : Catalogo(FConexao, kChaves))
+    *e->AddSQLExecucao() << QStringLiteral("ALTER TABLE `:schema`.") + EntreCrases(tabela) +
+                                QStringLiteral(" DROP FOREIGN KEY ") + EntreCrases(chave);
+  // The whole text column in four-byte characters passes the key size limit: the build makes the
+  // index again over a prefix.
+  if (tabelas.contains(QStringLiteral("contas"), Qt::CaseInsensitive))
+    *e->AddSQLExecucao() << QStringLiteral("ALTER TABLE `:schema`.`contas` DROP INDEX `IDX_Contas3`");
+  for (const QString &t : tabelas)
+    *e->AddSQLExecucao() << QStringLiteral("ALTER TABLE `:schema`.") + EntreCrases(t) +
+                                QStringLiteral(" CONVERT TO CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci");
+  *e->AddSQLExecucao() << QStringLiteral("ALTER DATABASE `:schema` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci");
   return e;
 }
 

@@ -51,6 +51,7 @@ private:
   void AdicionarExtras();
   std::unique_ptr<TExtras> ExtraLimpezaTabela(const TTabela &tabela);
   std::unique_ptr<TExtras> ExtraLimpezaBanco();
+  std::unique_ptr<TExtras> ExtraConverterUtf8mb4();
   std::unique_ptr<TExtras> ExtraSalvarVersao(const TTabela *tabela);
 
   bool FSincronizar;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 enum TIndexKind { ikIndex, ikUnique };
@@ -19,15 +20,19 @@ public:
   const QString &Tabela() const { return FTabela; }
   void SetTabela(const QString &v) { FTabela = v; }
 
-  void AddCampo(const QString &campo)
+  // prefixo: how many leading characters of the column the index holds (0: the whole column).
+  void AddCampo(const QString &campo, int prefixo = 0)
   {
     fCampo = campo;
     FLstCampos << campo;
+    FPrefixos << prefixo;
   }
+  int Prefixo(int i) const { return i >= 0 && i < FPrefixos.size() ? FPrefixos.at(i) : 0; }
 
 private:
   QString FNome;
   QStringList FLstCampos;
+  QList<int> FPrefixos;
   QString fCampo;
   TIndexKind FIndexKind = ikIndex;
   QString FTabela;

@@ -30,6 +30,15 @@ QString ListaColunas(const QStringList &colunas)
   return u'(' + r.join(QStringLiteral(", ")) + u')';
 }
 
+QString ListaColunasIndice(const TIndice &indice)
+{
+  QStringList r;
+  for (int i = 0; i < indice.Campos().size(); ++i)
+    r << EntreCrases(indice.Campos().at(i)) +
+             (indice.Prefixo(i) > 0 ? u'(' + QString::number(indice.Prefixo(i)) + u')' : QString());
+  return u'(' + r.join(QStringLiteral(", ")) + u')';
+}
+
 QString Chave(const QString &a, const QString &b) { return a.toLower() + u'\n' + b.toLower(); }
 
 QString PalavraTipo(TTipo tipo)
@@ -110,7 +119,7 @@ QString TMysql::SqlCriarTabela(const TTabela &tabela)
     linhas << QStringLiteral("  ") + GetSqlChavePrimaria(tabela);
   else if (linhas.size() > 1)
     linhas.last().chop(1);
-  linhas << QStringLiteral(") ENGINE=InnoDB DEFAULT CHARSET=utf8;");
+  linhas << QStringLiteral(") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;");
   return linhas.join(u'\n');
 }
 
@@ -118,7 +127,7 @@ QString TMysql::SqlIndice(const TIndice &indice)
 {
   return QStringLiteral("ALTER TABLE `:schema`.") + indice.Tabela() + u'\n' +
          (indice.IndexKind() == ikUnique ? QStringLiteral("  ADD UNIQUE ") : QStringLiteral("  ADD INDEX ")) +
-         EntreCrases(indice.Nome()) + u' ' + ListaColunas(indice.Campos());
+         EntreCrases(indice.Nome()) + u' ' + ListaColunasIndice(indice);
 }
 
 QString TMysql::PalavraAcao(int opcao)
@@ -278,7 +287,7 @@ void TMysql::CriarDB(const QString &nome)
     if (q.value(0).toInt() <= 0) {
       Status(QStringLiteral("Criando Banco de dados: ") + FSchema);
       Executar(QStringLiteral("CREATE DATABASE ") + EntreCrases(FSchema) +
-               QStringLiteral(" /*!40100 DEFAULT CHARACTER SET latin1 */"));
+               QStringLiteral(" /*!40100 DEFAULT CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci */"));
     } else {
       CriaBackup();
     }

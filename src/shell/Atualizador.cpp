@@ -3,6 +3,7 @@
 #include "foundation/Exceptions.h"
 #include "foundation/SerialMaquina.h"
 #include "foundation/Sistema.h"
+#include "platform/db/Conexao.h"
 
 #include <QDir>
 #include <QSqlError>
@@ -39,6 +40,7 @@ void TAtualizador::LiberaConexoes()
   fConector.close();
   if (!fConector.open())
     throw EDatabaseError(fConector.lastError().text());
+  AplicarSessao(fConector, false);
   QSqlQuery q(fConector);
   if (!q.exec(QStringLiteral("SELECT serial FROM block")))
     throw EDatabaseError(q.lastError().text());

@@ -60,7 +60,7 @@ private slots:
     for (int vez = 0; vez < 2; ++vez) {
       QCOMPARE(Texto(db, "SELECT @@SESSION.autocommit"), QStringLiteral("0"));
       QCOMPARE(Texto(db, "SELECT @@SESSION.sql_mode"), QStringLiteral("NO_ENGINE_SUBSTITUTION"));
-      QCOMPARE(Texto(db, "SELECT @@SESSION.character_set_client"), QStringLiteral("utf8mb3"));
+      QCOMPARE(Texto(db, "SELECT @@SESSION.character_set_client"), QStringLiteral("utf8mb4"));
       // Backslash escapes and double-quoted strings work as the system's SQL expects.
       QCOMPARE(Texto(db, "SELECT CONCAT(\"a\", 'b\\\\c')"), QStringLiteral("ab\\c"));
       Reconectar(db);

@@ -71,7 +71,7 @@ private slots:
                             "  `menu` VARCHAR(50),\n"
                             "  `keyForm` VARCHAR(250),\n"
                             "  PRIMARY KEY (`idOperador`, `modulo`, `menu`)\n"
-                            ") ENGINE=InnoDB DEFAULT CHARSET=utf8;"));
+                            ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;"));
 
     TChaveEstrangeira fk;
     fk.SetNome(QStringLiteral("fk_x"));

@@ -112,7 +112,7 @@ private slots:
       fDb.Apagar();
   }
 
-  // Exactly the registered tables, all InnoDB and utf8 (utf8mb3).
+  // Exactly the registered tables, all InnoDB and utf8mb4.
   void somenteAsTabelasRegistradas()
   {
     QSet<QString> esperadas;
@@ -126,7 +126,7 @@ private slots:
       achadas << nome;
       QCOMPARE(q.value(1).toString(), QStringLiteral("BASE TABLE"));
       QCOMPARE(q.value(2).toString(), QStringLiteral("InnoDB"));
-      QVERIFY2(q.value(3).toString().startsWith(u"utf8mb3_"), qPrintable(nome + u' ' + q.value(3).toString()));
+      QVERIFY2(q.value(3).toString().startsWith(u"utf8mb4_"), qPrintable(nome + u' ' + q.value(3).toString()));
     }
     QCOMPARE(achadas.size(), 93);
     QCOMPARE(achadas, esperadas);
@@ -180,14 +180,18 @@ private slots:
         const TCampo &c = *t.Campos()[n++];
         const QString onde = t.Nome() + u'.' + c.Nome();
         QCOMPARE(q.value(0).toString(), c.Nome());
-        QVERIFY2(q.value(1).toString() == TipoEsperado(c.Tipo()), qPrintable(onde + u' ' + q.value(1).toString()));
+        // In four-byte characters a text longer than 16,383 passes VARCHAR's 65,535 bytes: the
+        // server keeps it as MEDIUMTEXT, which holds as many characters.
+        const bool longo = c.Tipo() == tpString && c.Tamanho() > 16383;
+        QVERIFY2(q.value(1).toString() == (longo ? QStringLiteral("mediumtext") : TipoEsperado(c.Tipo())),
+                 qPrintable(onde + u' ' + q.value(1).toString()));
         QVERIFY2(q.value(2).toString().endsWith(u" unsigned") == c.SemSinal(), qPrintable(onde));
         const bool anulavel = c.Obrigatoriedade() == Nulo && !c.ChavePrimaria();
         QVERIFY2((q.value(3).toString() == u"YES") == anulavel, qPrintable(onde));
         QVERIFY2(q.value(4).toString().contains(u"auto_increment") == (c.Obrigatoriedade() == AutoInc),
                  qPrintable(onde));
         QVERIFY2(q.value(5).toString() == c.Comentario(), qPrintable(onde));
-        if (c.Tipo() == tpString)
+        if (c.Tipo() == tpString && !longo)
           QVERIFY2(q.value(6).toInt() == c.Tamanho(), qPrintable(onde));
         if (c.Tipo() == tpDecimal)
           QVERIFY2(q.value(7).toInt() == c.Tamanho() && q.value(8).toInt() == c.Decimais(), qPrintable(onde));

@@ -8,12 +8,17 @@
 #include "platform/db/Conexao.h"
 #include "platform/ui/MDI.h"
 #include "schema/DefVRZM.h"
+#include "schema/Mysql.h"
+#include "schema/Registro.h"
 #include "shell/screens/Programa.h"
 #include "support/DialogosRoteiro.h"
 #include "support/TestDb.h"
 #include "support/VzTest.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QMdiArea>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -95,6 +100,81 @@ private slots:
     }
     auto principal = IniciarPrograma(dm);
     QVERIFY2(principal, qPrintable(op->Ultima().texto));
+
+    // With the main window up and idle, this station holds no lock: another station's schema
+    // change on a table the start-up read goes through at once.
+    QSqlDatabase outra = AbrirConexao(TestDb::Parametros(fBanco));
+    QSqlQuery q(outra);
+    QVERIFY(q.exec(QStringLiteral("SET SESSION lock_wait_timeout = 2")));
+    QElapsedTimer relogio;
+    relogio.start();
+    QVERIFY2(q.exec(QStringLiteral("ALTER TABLE configuracoes ADD INDEX ix_teste (valor(10))")),
+             qPrintable(q.lastError().text()));
+    QVERIFY2(q.exec(QStringLiteral("ALTER TABLE configuracoes DROP INDEX ix_teste")), qPrintable(q.lastError().text()));
+    QVERIFY(relogio.elapsed() < 1500);
+    FecharConexao(outra);
+  }
+
+  // A database made with three-byte utf8 is converted by the next start that upgrades it.
+  void bancoUtf8ConvertidoNaPartida()
+  {
+    Reiniciar();
+    {
+      QSqlDatabase db = AbrirConexao(TestDb::Parametros(fBanco));
+      QSqlQuery q(db);
+      // The server changes no column of a foreign key: the keys go and come back around the change.
+      const auto registro = TabelasRegistradas(false, db);
+      for (const auto &r : registro)
+        for (const auto &fk : r.Tabela->ChavesEstrangeiras())
+          QVERIFY(q.exec(QStringLiteral("ALTER TABLE `") + fk->TabelaDetalhe() + QStringLiteral("` DROP FOREIGN KEY `") +
+                         fk->Nome() + u'`'));
+      QVERIFY(q.exec(QStringLiteral("ALTER TABLE contas DROP INDEX IDX_Contas3")));
+      QVERIFY(q.exec(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()")));
+      QStringList tabelas;
+      while (q.next())
+        tabelas << q.value(0).toString();
+      for (const QString &t : tabelas)
+        QVERIFY2(QSqlQuery(db).exec(QStringLiteral("ALTER TABLE `") + t + QStringLiteral("` CONVERT TO CHARACTER SET utf8")),
+                 qPrintable(t));
+      for (const auto &r : registro)
+        for (const auto &fk : r.Tabela->ChavesEstrangeiras())
+          QVERIFY2(q.exec(TMysql::TrocarSchema(TMysql::SqlChaveEstrangeira(*fk), fBanco)), qPrintable(fk->Nome()));
+      // In three-byte characters the key held the whole column.
+      QVERIFY(q.exec(QStringLiteral("ALTER TABLE contas ADD INDEX IDX_Contas3 "
+                                    "(idOrigem, tpOrigem, status, tipo, idCaixa, historico)")));
+      QVERIFY(q.exec(QStringLiteral("INSERT INTO marcas (idMarca, descricao) VALUES (77, 'AÇAÍ DA VOVÓ')")));
+      QVERIFY(q.exec(QStringLiteral("UPDATE configuracoes SET valor = '4.1.10.1' WHERE grupo = 'VRZM' AND chave = 'VERSAOATUAL'")));
+      QVERIFY(db.commit());
+      FecharConexao(db);
+    }
+    DialogosRoteiro::Guarda op;
+    TDM1 dm;
+    auto principal = IniciarPrograma(dm);
+    QVERIFY2(principal, qPrintable(op->Ultima().texto));
+
+    QSqlDatabase db = AbrirConexao(TestDb::Parametros(fBanco));
+    QSqlQuery q(db);
+    QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
+                                  "AND TABLE_COLLATION NOT LIKE 'utf8mb4%'")));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 0);
+    QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.REFERENTIAL_CONSTRAINTS "
+                                  "WHERE CONSTRAINT_SCHEMA = DATABASE()")));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 75);
+    QVERIFY(q.exec(QStringLiteral("SELECT SUB_PART FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() "
+                                  "AND INDEX_NAME = 'IDX_Contas3' AND COLUMN_NAME = 'historico'")));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 600);
+    QVERIFY(q.exec(QStringLiteral("SELECT descricao FROM marcas WHERE idMarca = 77")));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("AÇAÍ DA VOVÓ"));
+    QVERIFY(q.exec(QStringLiteral("UPDATE marcas SET descricao = 'AÇAÍ 🍇' WHERE idMarca = 77")));
+    QVERIFY(q.exec(QStringLiteral("SELECT descricao FROM marcas WHERE idMarca = 77")));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("AÇAÍ 🍇"));
+    db.rollback();
+    FecharConexao(db);
   }
 };
 VZ_TEST(TestPrograma)

@@ -70,9 +70,23 @@ void AplicarSessao(QSqlDatabase &conexao, bool chaveZero)
   // Remembered on the driver object so that a reconnect applies the same state.
   if (conexao.driver())
     conexao.driver()->setProperty(kChaveZero, chaveZero);
-  Exec(conexao, QStringLiteral("SET NAMES utf8"));
+  Exec(conexao, QStringLiteral("SET NAMES utf8mb4 COLLATE utf8mb4_general_ci"));
   Exec(conexao, QStringLiteral("SET SESSION sql_mode = '") + ModoSql(chaveZero) + u'\'');
   Exec(conexao, QStringLiteral("SET SESSION autocommit = 0"));
+  // Each statement sees what other stations have committed, with no snapshot kept between events.
+  // A server that logs statements refuses InnoDB writes at this level: the session then logs
+  // mixed, or, when the account may not change that, keeps the server's level.
+  QSqlQuery q(conexao);
+  if (!q.exec(QStringLiteral("SELECT @@log_bin, UPPER(@@binlog_format)")) || !q.next())
+    throw EDatabaseError(q.lastError().text());
+  const bool registraComandos = q.value(0).toInt() == 1 && q.value(1).toString() == QLatin1String("STATEMENT");
+  q.finish();
+  if (registraComandos) {
+    QSqlQuery misto(conexao);
+    if (!misto.exec(QStringLiteral("SET SESSION binlog_format = 'MIXED'")))
+      return;
+  }
+  Exec(conexao, QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
 }
 
 void Reconectar(QSqlDatabase &conexao)

@@ -2,7 +2,8 @@
 // Opening a MySQL/MariaDB connection with the session state every connection of the system uses:
 // autocommit off, a server mode that behaves like the MySQL 5.5 servers the system was made for
 // (no STRICT_*, no ANSI_QUOTES, no NO_BACKSLASH_ESCAPES; NO_ENGINE_SUBSTITUTION), client character
-// set utf8. Connections that write or restore rows with key 0 add NO_AUTO_VALUE_ON_ZERO.
+// set utf8mb4, isolation READ COMMITTED. Connections that write or restore rows with key 0 add
+// NO_AUTO_VALUE_ON_ZERO.
 #include <QSqlDatabase>
 #include <QString>
 
@@ -24,7 +25,7 @@ QSqlDatabase AbrirConexao(const TParametrosConexao &parametros);
 // The parameters a connection was opened with (password included, for the tools that need them).
 TParametrosConexao ParametrosDe(const QSqlDatabase &conexao);
 
-// Sets the session state on an open connection (autocommit, sql_mode, character set).
+// Sets the session state on an open connection (autocommit, sql_mode, character set, isolation).
 void AplicarSessao(QSqlDatabase &conexao, bool chaveZero);
 
 // Closes and reopens the connection and applies its session state again: uncommitted work of the

@@ -40,7 +40,8 @@ std::unique_ptr<TIndice> IDX_Contas3()
   i->AddCampo(u"status"_s);
   i->AddCampo(u"tipo"_s);
   i->AddCampo(u"idCaixa"_s);
-  i->AddCampo(u"historico"_s);
+  // The whole column in four-byte characters would pass the key size limit of the server.
+  i->AddCampo(u"historico"_s, 600);
   return i;
 }
 

@@ -79,5 +79,8 @@ std::unique_ptr<TfrmPrincipal> IniciarPrograma(TDM1 &dm)
   if (MDI())
     MDI()->SetFormPai(principal->AreaMDI());
   TDefVRZM::ConfigInicial(dm.FDConnection(), EmailPadraoInstalacao());
+  // The start-up's reads end here: an open transaction would hold metadata locks that freeze
+  // another station's upgrade, backup or restore while this one sits idle.
+  dm.FDConnection().rollback();
   return principal;
 }
