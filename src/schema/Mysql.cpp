@@ -401,7 +401,10 @@ void TMysql::ExecutaExtras(const TExtras &extra)
         const QSqlError erro = q.lastError();
         const int codigo = CodigoErroServidor(erro);
         const QString texto = erro.databaseText().isEmpty() ? erro.text() : erro.databaseText();
-        if (codigo == 1060 || codigo == 1091 || (codigo == 1025 && texto.contains(QStringLiteral("errno: 152"))))
+        // An object that already exists or is already gone: a step interrupted halfway runs again
+        // (1060 column, 1061 index already there; 1091 and 1025/152 nothing to drop).
+        if (codigo == 1060 || codigo == 1061 || codigo == 1091 ||
+            (codigo == 1025 && texto.contains(QStringLiteral("errno: 152"))))
           continue;
         throw EDatabaseError(texto);
       }

@@ -115,8 +115,12 @@ private slots:
     p.ChaveZero = false;
     QSqlDatabase c = AbrirConexao(p);
     const auto pessoas = DefPessoas();
-    QCOMPARE(int(pessoas->Extras().size()), 1);
-    const TExtras &passo = *pessoas->Extras().front();
+    const TExtras *achado = nullptr;
+    for (const auto &e : pessoas->Extras())
+      if (e->Nome() == QStringLiteral("CLIENTE VENDA BALCAO"))
+        achado = e.get();
+    QVERIFY(achado);
+    const TExtras &passo = *achado;
     QCOMPARE(passo.OrdemExecucao(), oePorUltimo);
     QVERIFY(Exec(c, "CREATE TEMPORARY TABLE pessoas_tmp LIKE pessoas"));
     const auto comando = [&](size_t i) {

@@ -165,9 +165,11 @@ private slots:
   }
 
   // Every column of every table against its definition: order, type, size, sign, nullability,
-  // auto-increment and comment.
+  // auto-increment and comment. Two columns are converted by upgrade steps right after a new
+  // database is created (checked with those steps) and differ from their definitions.
   void colunasConformeDefinicoes()
   {
+    const QStringList convertidas{QStringLiteral("entrega_itens.nome"), QStringLiteral("produtos_tamanho.valor")};
     for (const auto &e : fRegistro) {
       const TTabela &t = *e.Tabela;
       QSqlQuery q = Exec(Con(), u"SELECT COLUMN_NAME, DATA_TYPE, COLUMN_TYPE, IS_NULLABLE, EXTRA, COLUMN_COMMENT, "
@@ -180,6 +182,8 @@ private slots:
         const TCampo &c = *t.Campos()[n++];
         const QString onde = t.Nome() + u'.' + c.Nome();
         QCOMPARE(q.value(0).toString(), c.Nome());
+        if (convertidas.contains(onde))
+          continue;
         // In four-byte characters a text longer than 16,383 passes VARCHAR's 65,535 bytes: the
         // server keeps it as MEDIUMTEXT, which holds as many characters.
         const bool longo = c.Tipo() == tpString && c.Tamanho() > 16383;

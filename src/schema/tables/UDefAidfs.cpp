@@ -1,5 +1,6 @@
 // Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
 #include "schema/tables/UDefAidfs.h"
+#include "schema/PassosAtualizacao.h"
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +23,13 @@ std::unique_ptr<TExtras> ExtraRegistrosIniciaisAidfs()
   return e;
 }
 
+std::unique_ptr<TExtras> ExtraConverterAidf()
+{
+  auto e = ExtraConverterColuna(u"aidfs"_s, u"aidf"_s, u"CHARACTER_MAXIMUM_LENGTH"_s, u"10"_s);
+  AddAlterarTabela(*e, u"aidfs"_s, {ModificarVarchar(u"aidf"_s, 25)});
+  return e;
+}
+
 } // namespace
 
 std::unique_ptr<TTabela> DefAidfs()
@@ -39,5 +47,6 @@ std::unique_ptr<TTabela> DefAidfs()
   t->AddCampo(u"dtInicio"_s, tpDate, 0, 0, {}, false, Nulo, false, u"Inicio da Validade"_s);
   t->AddCampo(u"dtFim"_s, tpDate, 0, 0, {}, false, Nulo, false, u"Fim da validade"_s);
   t->AddExtras(ExtraRegistrosIniciaisAidfs());
+  t->AddExtras(ExtraConverterAidf());
   return t;
 }

@@ -1,5 +1,6 @@
 // Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
 #include "schema/tables/UDefCaixas.h"
+#include "schema/PassosAtualizacao.h"
 
 using namespace Qt::StringLiterals;
 
@@ -17,6 +18,13 @@ std::unique_ptr<TExtras> ExtraRegistrosIniciaisCaixas()
       << u"INSERT INTO `:schema`.`caixas` (`idCaixa`, `tipo`, `descricao`)"_s
       << u"VALUES (1, 'C', 'CAIXA ADM'),"_s
       << u"       (2, 'C', 'CAIXA PDV')"_s;
+  return e;
+}
+
+std::unique_ptr<TExtras> ExtraConverterCarteira()
+{
+  auto e = ExtraConverterColuna(u"caixas"_s, u"carteira"_s, u"CHARACTER_MAXIMUM_LENGTH"_s, u"2"_s);
+  AddAlterarTabela(*e, u"caixas"_s, {ModificarVarchar(u"carteira"_s, 3)});
   return e;
 }
 
@@ -50,5 +58,6 @@ std::unique_ptr<TTabela> DefCaixas()
   t->AddCampo(u"logradouro"_s, tpString, 40, 0, {}, false, Nulo, false, {});
   t->AddCampo(u"numero"_s, tpString, 5, 0, {}, false, Nulo, false, {});
   t->AddExtras(ExtraRegistrosIniciaisCaixas());
+  t->AddExtras(ExtraConverterCarteira());
   return t;
 }

@@ -1,5 +1,6 @@
 // Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
 #include "schema/tables/UDefCfops.h"
+#include "schema/PassosAtualizacao.h"
 
 using namespace Qt::StringLiterals;
 
@@ -17,6 +18,13 @@ std::unique_ptr<TChaveEstrangeira> FK_cfops_NatOp()
   return fk;
 }
 
+std::unique_ptr<TExtras> ExtraConverterIdNatOp()
+{
+  auto e = ExtraConverterColuna(u"cfops"_s, u"idNatOp"_s, u"COLUMN_DEFAULT"_s, u"0"_s);
+  *e->AddSQLExecucao() << u"ALTER TABLE `:schema`.`cfops` MODIFY COLUMN `idNatOp` INT(10) UNSIGNED DEFAULT NULL;"_s;
+  return e;
+}
+
 } // namespace
 
 std::unique_ptr<TTabela> DefCfops()
@@ -29,5 +37,6 @@ std::unique_ptr<TTabela> DefCfops()
   t->AddCampo(u"descricao"_s, tpString, 255, 0, {}, false, Nulo, false, {});
   t->AddCampo(u"estoque"_s, tpInteger, 0, 0, u"0"_s, false, Nulo, false, {});
   t->AddChaveEstrangeira(FK_cfops_NatOp());
+  t->AddExtras(ExtraConverterIdNatOp());
   return t;
 }

@@ -1,7 +1,19 @@
 // Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
 #include "schema/tables/UDefComissoes.h"
+#include "schema/PassosAtualizacao.h"
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+std::unique_ptr<TExtras> ExtraConverterDtFechamento()
+{
+  auto e = ExtraConverterColuna(u"comissoes"_s, u"dtFechamento"_s, u"COLUMN_TYPE"_s, u"date"_s);
+  AddAlterarTabela(*e, u"comissoes"_s, {u"MODIFY `dtFechamento` DATETIME DEFAULT NULL"_s});
+  return e;
+}
+
+} // namespace
 
 std::unique_ptr<TTabela> DefComissoes()
 {
@@ -31,5 +43,6 @@ std::unique_ptr<TTabela> DefComissoesVRZM()
       break;
     }
   }
+  t->AddExtras(ExtraConverterDtFechamento());
   return t;
 }

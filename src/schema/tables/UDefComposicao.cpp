@@ -1,5 +1,6 @@
 // Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
 #include "schema/tables/UDefComposicao.h"
+#include "schema/PassosAtualizacao.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,6 +30,14 @@ std::unique_ptr<TChaveEstrangeira> FK_composicao_produtos_2()
   return fk;
 }
 
+std::unique_ptr<TExtras> ExtraChaveComposicao()
+{
+  auto e = ExtraChaveAntiga(u"composicao"_s, u"idComposto"_s);
+  AddRemoverChavesEstrangeiras(*e, u"composicao"_s, {u"FK_composicao_produtos_1"_s, u"FK_composicao_produtos_2"_s});
+  AddNovaChavePrimaria(*e, u"composicao"_s, u"idComposicao"_s, u"BIGINT(20) UNSIGNED"_s);
+  return e;
+}
+
 } // namespace
 
 std::unique_ptr<TTabela> DefComposicao()
@@ -44,5 +53,6 @@ std::unique_ptr<TTabela> DefComposicao()
   t->AddCampo(u"idTamanho"_s, tpInteger, 0, 0, u"0"_s, true, Nulo, false, {});
   t->AddChaveEstrangeira(FK_composicao_produtos_1());
   t->AddChaveEstrangeira(FK_composicao_produtos_2());
+  t->AddExtras(ExtraChaveComposicao());
   return t;
 }

@@ -1,5 +1,6 @@
 // Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
 #include "schema/tables/UDefContas.h"
+#include "schema/PassosAtualizacao.h"
 
 using namespace Qt::StringLiterals;
 
@@ -69,6 +70,46 @@ std::unique_ptr<TChaveEstrangeira> FK_contas_contasCaixa()
   return fk;
 }
 
+std::unique_ptr<TExtras> ExtraConverterIdConta()
+{
+  auto e = ExtraConverterColuna(u"contas"_s, u"idConta"_s, u"EXTRA"_s, u""_s);
+  AddAlterarTabela(*e, u"contas"_s, {u"MODIFY `idConta` BIGINT(20) UNSIGNED NOT NULL AUTO_INCREMENT"_s});
+  return e;
+}
+
+std::unique_ptr<TExtras> ExtraConverterValMulta()
+{
+  auto e = ExtraConverterColuna(u"contas"_s, u"valMulta"_s, u"NUMERIC_PRECISION"_s, u"5"_s);
+  AddAlterarTabela(*e, u"contas"_s,
+                   {u"MODIFY `valMulta` DECIMAL(8,2) UNSIGNED DEFAULT '0.00' COMMENT 'Percentual de multa'"_s,
+                    u"MODIFY `valJuros` DECIMAL(8,2) UNSIGNED DEFAULT '0.00' "
+                    u"COMMENT 'Percentual de juros por dia de atraso'"_s});
+  return e;
+}
+
+std::unique_ptr<TExtras> ExtraConverterHistorico()
+{
+  // The widened column no longer fits whole into `IDX_Contas3` (the server refuses a key over
+  // 3072 bytes): the index is dropped and made again in the same statement on a prefix of it.
+  auto e = ExtraConverterColuna(u"contas"_s, u"historico"_s, u"CHARACTER_MAXIMUM_LENGTH"_s, u"100"_s);
+  AddAlterarTabela(*e, u"contas"_s, {u"DROP INDEX `IDX_Contas3`"_s});
+  AddAlterarTabela(*e, u"contas"_s,
+                   {ModificarVarchar(u"historico"_s, 1000),
+                    u"ADD INDEX `IDX_Contas3` "
+                    u"(`idOrigem`, `tpOrigem`, `status`, `tipo`, `idCaixa`, `historico`(600))"_s});
+  return e;
+}
+
+std::unique_ptr<TExtras> ExtraConverterDtLancamento()
+{
+  auto e = ExtraConverterColuna(u"contas"_s, u"dtLancamento"_s, u"COLUMN_TYPE"_s, u"date"_s);
+  AddAlterarTabela(*e, u"contas"_s,
+                   {u"MODIFY `dtLancamento` DATETIME DEFAULT NULL"_s,
+                    u"MODIFY `dtBaixa` DATETIME DEFAULT NULL"_s,
+                    u"MODIFY `dtExtorno` DATETIME DEFAULT NULL"_s});
+  return e;
+}
+
 } // namespace
 
 std::unique_ptr<TTabela> DefContas()
@@ -129,5 +170,9 @@ std::unique_ptr<TTabela> DefContas()
   t->AddIndice(IDX_Contas1());
   t->AddIndice(IDX_Contas2());
   t->AddIndice(IDX_Contas3());
+  t->AddExtras(ExtraConverterIdConta());
+  t->AddExtras(ExtraConverterValMulta());
+  t->AddExtras(ExtraConverterHistorico());
+  t->AddExtras(ExtraConverterDtLancamento());
   return t;
 }

@@ -1,5 +1,6 @@
 // Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
 #include "schema/tables/UDefFornecedorProdutos.h"
+#include "schema/PassosAtualizacao.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,6 +30,22 @@ std::unique_ptr<TChaveEstrangeira> FK1_fornecedorProdutos_produtos()
   return fk;
 }
 
+std::unique_ptr<TExtras> ExtraChaveFornecedorProdutos()
+{
+  auto e = ExtraChaveAntiga(u"fornecedor_produtos"_s, u"idPessoa"_s);
+  AddRemoverChavesEstrangeiras(*e, u"fornecedor_produtos"_s,
+                               {u"FK1_fornecedorProdutos_pessoas"_s, u"FK1_fornecedorProdutos_produtos"_s});
+  AddNovaChavePrimaria(*e, u"fornecedor_produtos"_s, u"idFornecedorProduto"_s, u"BIGINT(20) UNSIGNED"_s);
+  return e;
+}
+
+std::unique_ptr<TExtras> ExtraConverterCodFornecedor()
+{
+  auto e = ExtraConverterColuna(u"fornecedor_produtos"_s, u"codFornecedor"_s, u"CHARACTER_MAXIMUM_LENGTH"_s, u"20"_s);
+  AddAlterarTabela(*e, u"fornecedor_produtos"_s, {ModificarVarchar(u"codFornecedor"_s, 60, u"NOT NULL"_s)});
+  return e;
+}
+
 } // namespace
 
 std::unique_ptr<TTabela> DefFornecedorProdutos()
@@ -43,5 +60,7 @@ std::unique_ptr<TTabela> DefFornecedorProdutos()
   t->AddCampo(u"fatorConversao"_s, tpDecimal, 9, 3, u"1"_s, false, Nulo, false, {});
   t->AddChaveEstrangeira(FK1_fornecedorProdutos_pessoas());
   t->AddChaveEstrangeira(FK1_fornecedorProdutos_produtos());
+  t->AddExtras(ExtraChaveFornecedorProdutos());
+  t->AddExtras(ExtraConverterCodFornecedor());
   return t;
 }

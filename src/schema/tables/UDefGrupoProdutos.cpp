@@ -1,5 +1,6 @@
 // Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
 #include "schema/tables/UDefGrupoProdutos.h"
+#include "schema/PassosAtualizacao.h"
 
 using namespace Qt::StringLiterals;
 
@@ -35,6 +36,15 @@ std::unique_ptr<TExtras> ExtraRegistrosIniciaisGrupoProdutos()
   return e;
 }
 
+std::unique_ptr<TExtras> ExtraConverterImpressora()
+{
+  auto e = ExtraConverterColuna(u"grupo_produtos"_s, u"impressora"_s, u"DATA_TYPE"_s, u"int"_s);
+  AddAlterarTabela(*e, u"grupo_produtos"_s,
+                   {u"MODIFY `impressora` VARCHAR(100) DEFAULT NULL COMMENT 'Registra o modelo da impressora "
+                    u"ou a impressora em caso o fabricante seja spooler'"_s});
+  return e;
+}
+
 } // namespace
 
 std::unique_ptr<TTabela> DefGrupoProdutos()
@@ -65,5 +75,6 @@ std::unique_ptr<TTabela> DefGrupoProdutosVRZM()
   t->AddCampo(u"fabricante"_s, tpInteger, 0, 0, u"3"_s, true, Nulo, false, u"Registra o fabricante da impressora"_s);
   t->AddCampo(u"impressora"_s, tpString, 100, 0, {}, false, Nulo, false, u"Registra o modelo da impressora ou a impressora em caso o fabricante seja spooler"_s);
   t->AddCampo(u"ipImpressora"_s, tpString, 40, 0, u" "_s, false, Nulo, false, u"Registra o IP da impressora ou a porta de comunicação que será usada para imprimir os pedidos na cozinha"_s);
+  t->AddExtras(ExtraConverterImpressora());
   return t;
 }

@@ -1,7 +1,20 @@
 // Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
 #include "schema/tables/UDefImpostos.h"
+#include "schema/PassosAtualizacao.h"
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+std::unique_ptr<TExtras> ExtraConverterCodCfop()
+{
+  auto e = ExtraConverterColuna(u"impostos"_s, u"codCfop"_s, u"IF(IS_NULLABLE = \"NO\", 1, 0) AS Obrigatorio"_s,
+                                u"1"_s, u"Obrigatorio"_s);
+  AddAlterarTabela(*e, u"impostos"_s, {ModificarVarchar(u"codCfop"_s, 4)});
+  return e;
+}
+
+} // namespace
 
 std::unique_ptr<TTabela> DefImpostos()
 {
@@ -35,5 +48,6 @@ std::unique_ptr<TTabela> DefImpostos()
   t->AddCampo(u"pIPI"_s, tpDecimal, 5, 2, u"0"_s, true, Nulo, false, u"Aliquota do IPI"_s);
   t->AddCampo(u"cfopCupom"_s, tpString, 4, 0, {}, false, Nulo, false, {});
   t->AddCampo(u"origem"_s, tpString, 1, 0, {}, false, Nulo, false, {});
+  t->AddExtras(ExtraConverterCodCfop());
   return t;
 }

@@ -1,5 +1,6 @@
 // Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
 #include "schema/tables/UDefImpressaoCozinhas.h"
+#include "schema/PassosAtualizacao.h"
 
 using namespace Qt::StringLiterals;
 
@@ -17,6 +18,15 @@ std::unique_ptr<TIndice> IDX_ImpressaoCozinhas1()
   return i;
 }
 
+std::unique_ptr<TExtras> ExtraConverterImpressora()
+{
+  auto e = ExtraConverterColuna(u"impressao_cozinhas"_s, u"impressora"_s, u"DATA_TYPE"_s, u"int"_s);
+  AddAlterarTabela(*e, u"impressao_cozinhas"_s,
+                   {u"MODIFY `impressora` VARCHAR(100) DEFAULT NULL COMMENT 'Registra o modelo da impressora "
+                    u"ou a impressora em caso o fabricante seja spooler'"_s});
+  return e;
+}
+
 } // namespace
 
 std::unique_ptr<TTabela> DefImpressaoCozinhas()
@@ -32,5 +42,6 @@ std::unique_ptr<TTabela> DefImpressaoCozinhas()
   t->AddCampo(u"ip"_s, tpString, 40, 0, {}, false, NaoNulo, false, u"Registra o IP da impressora ou a porta de comunicação que será usada para imprimir os pedidos na cozinha"_s);
   t->AddCampo(u"conteudo"_s, tpText, 0, 0, {}, false, NaoNulo, false, {});
   t->AddIndice(IDX_ImpressaoCozinhas1());
+  t->AddExtras(ExtraConverterImpressora());
   return t;
 }

@@ -1,5 +1,6 @@
 // Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
 #include "schema/tables/UDefItens.h"
+#include "schema/PassosAtualizacao.h"
 
 using namespace Qt::StringLiterals;
 
@@ -74,6 +75,70 @@ std::unique_ptr<TChaveEstrangeira> FK_itens_produtos()
   fk->SetOnDelete(NoAction);
   fk->AddPar(u"idProduto"_s, u"idProduto"_s); // master, detail
   return fk;
+}
+
+// The composition rows of the old layout name their item by (`idMovimentacao`, `idItem`); these
+// steps run while `itens_composicao` still has `idItem`.
+std::unique_ptr<TExtras> ExtraComposicaoAntiga(const QString &nome)
+{
+  auto e = std::make_unique<TExtras>(true);
+  e->SetNome(nome);
+  e->SetOrdemExecucao(oeAntesDasTabelas);
+  e->SQLConsulta() << u"SELECT COUNT(*) AS Qtde"_s
+                   << u"FROM information_schema.`COLUMNS`"_s
+                   << u"WHERE TABLE_SCHEMA = ':schema'"_s
+                   << u"  AND TABLE_NAME = 'itens_composicao'"_s
+                   << u"  AND COLUMN_NAME = 'idItem'"_s;
+  e->SetCampoRetConsulta(u"Qtde"_s);
+  e->SetIgualdade(u"1"_s);
+  return e;
+}
+
+// Before the key of `itens` is rebuilt: the composition rows let go of the old key and get the
+// column for the new one.
+std::unique_ptr<TExtras> ExtraComposicaoPreparar()
+{
+  auto e = ExtraComposicaoAntiga(u"COMPOSICAO DOS ITENS: NOVA COLUNA"_s);
+  AddAlterarTabela(*e, u"itens_composicao"_s,
+                   {u"DROP FOREIGN KEY `FK_itens_composicao_itens`"_s, u"DROP INDEX `FK_itens_composicao_itens`"_s});
+  AddAlterarTabela(*e, u"itens_composicao"_s,
+                   {u"ADD COLUMN `idMovimentacaoItem` BIGINT(20) UNSIGNED NOT NULL AFTER `idMovimentacao`"_s});
+  return e;
+}
+
+std::unique_ptr<TExtras> ExtraChaveItens()
+{
+  auto e = ExtraChaveAntiga(u"itens"_s, u"idMovimentacao"_s);
+  AddRemoverChavesEstrangeiras(*e, u"itens"_s, {u"FK_itens_movimentacao"_s});
+  AddNovaChavePrimaria(*e, u"itens"_s, u"idMovimentacaoItem"_s, u"BIGINT(20) UNSIGNED"_s);
+  return e;
+}
+
+// After it: each composition row takes the new key of its item. The stock triggers stay silent,
+// and the last statement gives back the build's own switch (0), so the rest of the build does
+// not move stock or capture rows either.
+std::unique_ptr<TExtras> ExtraComposicaoConverter()
+{
+  auto e = ExtraComposicaoAntiga(u"COMPOSICAO DOS ITENS: CHAVE DO ITEM"_s);
+  *e->AddSQLExecucao() << u"SET @exec_trigger = 0"_s;
+  AddAlterarTabela(*e, u"itens"_s, {u"ADD INDEX `Index_itens_temp` (`idMovimentacao`, `idItem`)"_s});
+  AddAlterarTabela(*e, u"itens_composicao"_s,
+                   {u"ADD INDEX `Index_itensComposicao_temp` (`idMovimentacao`, `idItem`)"_s});
+  *e->AddSQLExecucao() << u"UPDATE `:schema`.`itens_composicao` ic"_s
+                       << u"  INNER JOIN `:schema`.`itens` i"_s
+                       << u"    ON i.`idMovimentacao` = ic.`idMovimentacao` AND i.`idItem` = ic.`idItem`"_s
+                       << u"SET ic.`idMovimentacaoItem` = i.`idMovimentacaoItem`"_s;
+  AddAlterarTabela(*e, u"itens"_s, {u"DROP INDEX `Index_itens_temp`"_s});
+  AddAlterarTabela(*e, u"itens_composicao"_s, {u"DROP INDEX `Index_itensComposicao_temp`"_s});
+  *e->AddSQLExecucao() << u"SET @exec_trigger = 0"_s;
+  return e;
+}
+
+std::unique_ptr<TExtras> ExtraConverterValUn()
+{
+  auto e = ExtraConverterColuna(u"itens"_s, u"valUn"_s, u"NUMERIC_PRECISION"_s, u"10"_s);
+  AddAlterarTabela(*e, u"itens"_s, {u"MODIFY `valUn` DECIMAL(9,3) UNSIGNED DEFAULT '0.000'"_s});
+  return e;
 }
 
 } // namespace
@@ -186,5 +251,9 @@ std::unique_ptr<TTabela> DefItens([[maybe_unused]] bool sincronizar)
   t->AddIndice(IDX_Itens2());
   t->AddIndice(IDX_Itens3());
   t->AddIndice(IDX_Itens4());
+  t->AddExtras(ExtraComposicaoPreparar());
+  t->AddExtras(ExtraChaveItens());
+  t->AddExtras(ExtraComposicaoConverter());
+  t->AddExtras(ExtraConverterValUn());
   return t;
 }

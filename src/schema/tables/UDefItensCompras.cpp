@@ -1,5 +1,6 @@
 // Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
 #include "schema/tables/UDefItensCompras.h"
+#include "schema/PassosAtualizacao.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,6 +30,14 @@ std::unique_ptr<TChaveEstrangeira> FK_itensCompras_produtos()
   return fk;
 }
 
+std::unique_ptr<TExtras> ExtraChaveItensCompras()
+{
+  auto e = ExtraChaveAntiga(u"itens_compras"_s, u"idCompra"_s);
+  AddRemoverChavesEstrangeiras(*e, u"itens_compras"_s, {u"FK_itensCompras_compras"_s});
+  AddNovaChavePrimaria(*e, u"itens_compras"_s, u"idCompraItem"_s, u"BIGINT(20) UNSIGNED"_s);
+  return e;
+}
+
 } // namespace
 
 std::unique_ptr<TTabela> DefItensCompras()
@@ -47,5 +56,6 @@ std::unique_ptr<TTabela> DefItensCompras()
   t->AddCampo(u"valDesconto"_s, tpDecimal, 9, 3, u"0"_s, true, Nulo, false, {});
   t->AddChaveEstrangeira(FK_itensCompras_compras());
   t->AddChaveEstrangeira(FK_itensCompras_produtos());
+  t->AddExtras(ExtraChaveItensCompras());
   return t;
 }

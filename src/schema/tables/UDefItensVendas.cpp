@@ -1,5 +1,6 @@
 // Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
 #include "schema/tables/UDefItensVendas.h"
+#include "schema/PassosAtualizacao.h"
 
 using namespace Qt::StringLiterals;
 
@@ -27,6 +28,60 @@ std::unique_ptr<TChaveEstrangeira> FK_itensVendas_produtos()
   fk->SetOnDelete(NoAction);
   fk->AddPar(u"idProduto"_s, u"idProduto"_s); // master, detail
   return fk;
+}
+
+std::unique_ptr<TExtras> ExtraLogItensVendas()
+{
+  // The old log of sale items hangs on the old key of `itens_vendas`; it must let go first.
+  auto e = std::make_unique<TExtras>(true);
+  e->SetNome(u"LOG DE ITENS DE VENDAS"_s);
+  e->SetOrdemExecucao(oeAntesDasTabelas);
+  e->SQLConsulta() << u"SELECT COUNT(*) AS Qtde"_s
+                   << u"FROM information_schema.`TABLES`"_s
+                   << u"WHERE TABLE_SCHEMA = ':schema'"_s
+                   << u"  AND TABLE_NAME = 'itens_vendas_log'"_s;
+  e->SetCampoRetConsulta(u"Qtde"_s);
+  e->SetIgualdade(u"1"_s);
+  AddAlterarTabela(*e, u"itens_vendas_log"_s,
+                   {u"DROP FOREIGN KEY `FK_itensVendasLog_itensVendas`"_s,
+                    u"DROP INDEX `FK_itensVendasLog_itensVendas`"_s});
+  return e;
+}
+
+std::unique_ptr<TExtras> ExtraChaveItensVendas()
+{
+  auto e = ExtraChaveAntiga(u"itens_vendas"_s, u"idVenda"_s);
+  AddRemoverChavesEstrangeiras(*e, u"itens_vendas"_s, {u"FK_itensVendas_vendas"_s});
+  AddNovaChavePrimaria(*e, u"itens_vendas"_s, u"idVendaItem"_s, u"BIGINT(20) UNSIGNED"_s);
+  return e;
+}
+
+std::unique_ptr<TExtras> ExtraConverterPAcrescimo()
+{
+  auto e = ExtraConverterColuna(u"itens_vendas"_s, u"pAcrescimo"_s, u"NUMERIC_PRECISION"_s, u"5"_s);
+  AddAlterarTabela(*e, u"itens_vendas"_s, {u"MODIFY `pAcrescimo` DECIMAL(6,3) UNSIGNED DEFAULT '0.000'"_s});
+  return e;
+}
+
+std::unique_ptr<TExtras> ExtraConverterPDesconto()
+{
+  auto e = ExtraConverterColuna(u"itens_vendas"_s, u"pDesconto"_s, u"NUMERIC_PRECISION"_s, u"5"_s);
+  AddAlterarTabela(*e, u"itens_vendas"_s, {u"MODIFY `pDesconto` DECIMAL(6,3) UNSIGNED DEFAULT '0.000'"_s});
+  return e;
+}
+
+std::unique_ptr<TExtras> ExtraConverterNome()
+{
+  auto e = ExtraConverterColuna(u"itens_vendas"_s, u"nome"_s, u"CHARACTER_MAXIMUM_LENGTH"_s, u"50"_s);
+  AddAlterarTabela(*e, u"itens_vendas"_s, {ModificarVarchar(u"nome"_s, 60)});
+  return e;
+}
+
+std::unique_ptr<TExtras> ExtraConverterValUn()
+{
+  auto e = ExtraConverterColuna(u"itens_vendas"_s, u"valUn"_s, u"NUMERIC_PRECISION"_s, u"10"_s);
+  AddAlterarTabela(*e, u"itens_vendas"_s, {u"MODIFY `valUn` DECIMAL(9,3) UNSIGNED DEFAULT '0.000'"_s});
+  return e;
 }
 
 } // namespace
@@ -75,6 +130,12 @@ std::unique_ptr<TTabela> DefItensVendas([[maybe_unused]] bool sincronizar)
   t->AddCampo(u"vDescontoScan"_s, tpDecimal, 9, 3, u"0"_s, true, Nulo, false, {});
   t->AddChaveEstrangeira(FK_itensVendas_vendas());
   t->AddChaveEstrangeira(FK_itensVendas_produtos());
+  t->AddExtras(ExtraLogItensVendas());
+  t->AddExtras(ExtraChaveItensVendas());
+  t->AddExtras(ExtraConverterPAcrescimo());
+  t->AddExtras(ExtraConverterPDesconto());
+  t->AddExtras(ExtraConverterNome());
+  t->AddExtras(ExtraConverterValUn());
   return t;
 }
 

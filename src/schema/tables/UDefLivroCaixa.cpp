@@ -1,5 +1,6 @@
 // Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
 #include "schema/tables/UDefLivroCaixa.h"
+#include "schema/PassosAtualizacao.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,6 +30,15 @@ std::unique_ptr<TChaveEstrangeira> FK_livro_caixa_4()
   return fk;
 }
 
+std::unique_ptr<TExtras> ExtraConverterDtLancamento()
+{
+  auto e = ExtraConverterColuna(u"livro_caixa"_s, u"dtLancamento"_s, u"COLUMN_TYPE"_s, u"date"_s);
+  AddAlterarTabela(*e, u"livro_caixa"_s,
+                   {u"MODIFY `dtLancamento` DATETIME DEFAULT NULL"_s,
+                    u"MODIFY `dtCadastro` DATETIME DEFAULT NULL"_s});
+  return e;
+}
+
 } // namespace
 
 std::unique_ptr<TTabela> DefLivroCaixa()
@@ -50,5 +60,6 @@ std::unique_ptr<TTabela> DefLivroCaixa()
   t->AddCampo(u"leitura"_s, tpDecimal, 12, 3, u"0"_s, true, Nulo, false, u"Leitura água/Energia/KM"_s);
   t->AddChaveEstrangeira(FK_livro_caixa_1());
   t->AddChaveEstrangeira(FK_livro_caixa_4());
+  t->AddExtras(ExtraConverterDtLancamento());
   return t;
 }

@@ -1,5 +1,6 @@
 // Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
 #include "schema/tables/UDefMovimentacao.h"
+#include "schema/PassosAtualizacao.h"
 
 using namespace Qt::StringLiterals;
 
@@ -60,6 +61,34 @@ std::unique_ptr<TIndice> IDX_Movimentacao5()
   i->AddCampo(u"stMov"_s);
   i->AddCampo(u"dtMovimentacao"_s);
   return i;
+}
+
+std::unique_ptr<TExtras> ExtraConverterIdMovimentacao()
+{
+  auto e = ExtraConverterColuna(u"movimentacao"_s, u"idMovimentacao"_s, u"EXTRA"_s, u""_s);
+  AddAlterarTabela(*e, u"movimentacao"_s, {u"MODIFY `idMovimentacao` BIGINT(20) UNSIGNED NOT NULL AUTO_INCREMENT"_s});
+  return e;
+}
+
+std::unique_ptr<TExtras> ExtraConverterAidf()
+{
+  auto e = ExtraConverterColuna(u"movimentacao"_s, u"aidf"_s, u"CHARACTER_MAXIMUM_LENGTH"_s, u"10"_s);
+  AddAlterarTabela(*e, u"movimentacao"_s, {ModificarVarchar(u"aidf"_s, 25)});
+  return e;
+}
+
+std::unique_ptr<TExtras> ExtraConverterComplemento()
+{
+  auto e = ExtraConverterColuna(u"movimentacao"_s, u"complemento"_s, u"CHARACTER_MAXIMUM_LENGTH"_s, u"15"_s);
+  AddAlterarTabela(*e, u"movimentacao"_s, {ModificarVarchar(u"complemento"_s, 100)});
+  return e;
+}
+
+std::unique_ptr<TExtras> ExtraConverterTpNota()
+{
+  auto e = ExtraConverterColuna(u"movimentacao"_s, u"tpNota"_s, u"CHARACTER_MAXIMUM_LENGTH"_s, u"3"_s);
+  AddAlterarTabela(*e, u"movimentacao"_s, {ModificarVarchar(u"tpNota"_s, 4)});
+  return e;
 }
 
 } // namespace
@@ -166,5 +195,9 @@ std::unique_ptr<TTabela> DefMovimentacao([[maybe_unused]] bool sincronizar)
   t->AddIndice(IDX_Movimentacao3());
   t->AddIndice(IDX_Movimentacao4());
   t->AddIndice(IDX_Movimentacao5());
+  t->AddExtras(ExtraConverterIdMovimentacao());
+  t->AddExtras(ExtraConverterAidf());
+  t->AddExtras(ExtraConverterComplemento());
+  t->AddExtras(ExtraConverterTpNota());
   return t;
 }

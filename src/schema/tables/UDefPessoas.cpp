@@ -1,5 +1,6 @@
 // Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
 #include "schema/tables/UDefPessoas.h"
+#include "schema/PassosAtualizacao.h"
 
 using namespace Qt::StringLiterals;
 
@@ -41,6 +42,20 @@ std::unique_ptr<TExtras> ExtraRegistrosIniciaisPessoas()
       << u"    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'O cliente venda balcão não ficou com o código 0.';"_s
       << u"  END IF;"_s
       << u"END"_s;
+  return e;
+}
+
+std::unique_ptr<TExtras> ExtraConverterComplemento()
+{
+  auto e = ExtraConverterColuna(u"pessoas"_s, u"complemento"_s, u"CHARACTER_MAXIMUM_LENGTH"_s, u"15"_s);
+  AddAlterarTabela(*e, u"pessoas"_s, {ModificarVarchar(u"complemento"_s, 100)});
+  return e;
+}
+
+std::unique_ptr<TExtras> ExtraConverterIdPlanoVenda()
+{
+  auto e = ExtraConverterColuna(u"pessoas"_s, u"idPlanoVenda"_s, u"COLUMN_TYPE"_s, u"int(10) unsigned"_s);
+  AddAlterarTabela(*e, u"pessoas"_s, {u"MODIFY `idPlanoVenda` INT(10) DEFAULT NULL"_s});
   return e;
 }
 
@@ -125,5 +140,7 @@ std::unique_ptr<TTabela> DefPessoas()
   t->AddCampo(u"idGrupoEmpresa"_s, tpInteger, 0, 0, {}, true, Nulo, false, u"Grupo Empresarial"_s);
   t->AddChaveEstrangeira(fk_Clientes_Cidades1());
   t->AddExtras(ExtraRegistrosIniciaisPessoas());
+  t->AddExtras(ExtraConverterComplemento());
+  t->AddExtras(ExtraConverterIdPlanoVenda());
   return t;
 }

@@ -1,5 +1,6 @@
 // Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
 #include "schema/tables/UDefPrecos.h"
+#include "schema/PassosAtualizacao.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,6 +30,14 @@ std::unique_ptr<TChaveEstrangeira> FK_precos_tabelaPrecos()
   return fk;
 }
 
+std::unique_ptr<TExtras> ExtraChavePrecos()
+{
+  auto e = ExtraChaveAntiga(u"precos"_s, u"idTabelaPreco"_s);
+  AddRemoverChavesEstrangeiras(*e, u"precos"_s, {u"FK_precos_produtos"_s, u"FK_precos_tabelaPrecos"_s});
+  AddNovaChavePrimaria(*e, u"precos"_s, u"idPreco"_s, u"BIGINT(20) UNSIGNED"_s);
+  return e;
+}
+
 } // namespace
 
 std::unique_ptr<TTabela> DefPrecos()
@@ -43,5 +52,6 @@ std::unique_ptr<TTabela> DefPrecos()
   t->AddCampo(u"qtde"_s, tpInteger, 0, 0, u"0"_s, true, Nulo, false, u"indica a quantidade minima vendida de um produto para entar nesta tabela de preço"_s);
   t->AddChaveEstrangeira(FK_precos_produtos());
   t->AddChaveEstrangeira(FK_precos_tabelaPrecos());
+  t->AddExtras(ExtraChavePrecos());
   return t;
 }

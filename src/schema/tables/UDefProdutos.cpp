@@ -1,5 +1,6 @@
 // Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
 #include "schema/tables/UDefProdutos.h"
+#include "schema/PassosAtualizacao.h"
 
 using namespace Qt::StringLiterals;
 
@@ -37,6 +38,27 @@ std::unique_ptr<TChaveEstrangeira> FK1_produtos_marcas()
   fk->SetOnDelete(NoAction);
   fk->AddPar(u"idMarca"_s, u"idMarca"_s); // master, detail
   return fk;
+}
+
+std::unique_ptr<TExtras> ExtraConverterNatReceitaPIS()
+{
+  auto e = ExtraConverterColuna(u"produtos"_s, u"natReceitaPIS"_s, u"CHARACTER_MAXIMUM_LENGTH"_s, u"3"_s);
+  AddAlterarTabela(*e, u"produtos"_s, {ModificarVarchar(u"natReceitaPIS"_s, 6)});
+  return e;
+}
+
+std::unique_ptr<TExtras> ExtraConverterNatReceitaCOFINS()
+{
+  auto e = ExtraConverterColuna(u"produtos"_s, u"natReceitaCOFINS"_s, u"CHARACTER_MAXIMUM_LENGTH"_s, u"3"_s);
+  AddAlterarTabela(*e, u"produtos"_s, {ModificarVarchar(u"natReceitaCOFINS"_s, 6)});
+  return e;
+}
+
+std::unique_ptr<TExtras> ExtraConverterNome()
+{
+  auto e = ExtraConverterColuna(u"produtos"_s, u"nome"_s, u"CHARACTER_MAXIMUM_LENGTH"_s, u"50"_s);
+  AddAlterarTabela(*e, u"produtos"_s, {ModificarVarchar(u"nome"_s, 60)});
+  return e;
 }
 
 } // namespace
@@ -138,6 +160,9 @@ std::unique_ptr<TTabela> DefProdutos([[maybe_unused]] bool sincronizar)
   t->AddCampo(u"automatico"_s, tpString, 1, 0, u"N"_s, false, Nulo, false, u"S:sim, N: não. Indica se um produto foi criado pelo sistema e não pode ser alterado diretamente pelo operador"_s);
   t->AddChaveEstrangeira(FK1_produtos_grupoProdutos());
   t->AddChaveEstrangeira(FK1_produtos_marcas());
+  t->AddExtras(ExtraConverterNatReceitaPIS());
+  t->AddExtras(ExtraConverterNatReceitaCOFINS());
+  t->AddExtras(ExtraConverterNome());
   return t;
 }
 

@@ -1,5 +1,6 @@
 // Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
 #include "schema/tables/UDefProdutosOpcionais.h"
+#include "schema/PassosAtualizacao.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,6 +30,15 @@ std::unique_ptr<TChaveEstrangeira> FK2_ProdutosOpcionais_produtos()
   return fk;
 }
 
+std::unique_ptr<TExtras> ExtraChaveProdutosOpcionais()
+{
+  auto e = ExtraChaveAntiga(u"produtos_opcionais"_s, u"idProduto"_s);
+  AddRemoverChavesEstrangeiras(*e, u"produtos_opcionais"_s,
+                               {u"FK1_ProdutosOpcionais_produtos"_s, u"FK2_ProdutosOpcionais_produtos"_s});
+  AddNovaChavePrimaria(*e, u"produtos_opcionais"_s, u"idProdutoOpcional"_s, u"BIGINT(20) UNSIGNED"_s);
+  return e;
+}
+
 } // namespace
 
 std::unique_ptr<TTabela> DefProdutosOpcionais()
@@ -41,5 +51,6 @@ std::unique_ptr<TTabela> DefProdutosOpcionais()
   t->AddCampo(u"idOpcional"_s, tpBigInt, 0, 0, {}, true, NaoNulo, false, u"Id do produto cadastrado como opcional"_s);
   t->AddChaveEstrangeira(FK1_ProdutosOpcionais_produtos());
   t->AddChaveEstrangeira(FK2_ProdutosOpcionais_produtos());
+  t->AddExtras(ExtraChaveProdutosOpcionais());
   return t;
 }

@@ -1,5 +1,6 @@
 // Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
 #include "schema/tables/UDefProdutosTamanho.h"
+#include "schema/PassosAtualizacao.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,6 +30,15 @@ std::unique_ptr<TChaveEstrangeira> FK_produtosTamanho_tamanho()
   return fk;
 }
 
+std::unique_ptr<TExtras> ExtraConverterValor()
+{
+  auto e = ExtraConverterColuna(u"produtos_tamanho"_s, u"valor"_s,
+                                u"IF(NUMERIC_PRECISION+NUMERIC_SCALE = 14, \"S\", \"N\") AS Tamanho"_s, u"N"_s,
+                                u"Tamanho"_s);
+  AddAlterarTabela(*e, u"produtos_tamanho"_s, {u"MODIFY `valor` DECIMAL(10,4) DEFAULT \"0.0000\""_s});
+  return e;
+}
+
 } // namespace
 
 std::unique_ptr<TTabela> DefProdutosTamanho()
@@ -41,5 +51,6 @@ std::unique_ptr<TTabela> DefProdutosTamanho()
   t->AddCampo(u"valor"_s, tpDecimal, 9, 3, u"0"_s, true, Nulo, false, {});
   t->AddChaveEstrangeira(FK_produtosTamanho_produtos());
   t->AddChaveEstrangeira(FK_produtosTamanho_tamanho());
+  t->AddExtras(ExtraConverterValor());
   return t;
 }

@@ -1,5 +1,6 @@
 // Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
 #include "schema/tables/UDefServicosItens.h"
+#include "schema/PassosAtualizacao.h"
 
 using namespace Qt::StringLiterals;
 
@@ -27,6 +28,14 @@ std::unique_ptr<TChaveEstrangeira> FK_servicosItens_produtos()
   fk->SetOnDelete(NoAction);
   fk->AddPar(u"idProduto"_s, u"idProduto"_s); // master, detail
   return fk;
+}
+
+std::unique_ptr<TExtras> ExtraChaveServicosItens()
+{
+  auto e = ExtraChaveAntiga(u"servicos_itens"_s, u"idServico"_s);
+  AddRemoverChavesEstrangeiras(*e, u"servicos_itens"_s, {u"FK_servicosItens_servicos"_s});
+  AddNovaChavePrimaria(*e, u"servicos_itens"_s, u"idServicoItem"_s, u"BIGINT(20) UNSIGNED"_s);
+  return e;
 }
 
 } // namespace
@@ -74,5 +83,6 @@ std::unique_ptr<TTabela> DefServicosItens()
   t->AddCampo(u"vTotal"_s, tpDecimal, 9, 2, u"0"_s, true, Nulo, false, {});
   t->AddChaveEstrangeira(FK_servicosItens_servicos());
   t->AddChaveEstrangeira(FK_servicosItens_produtos());
+  t->AddExtras(ExtraChaveServicosItens());
   return t;
 }

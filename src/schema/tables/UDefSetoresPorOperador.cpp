@@ -1,5 +1,6 @@
 // Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
 #include "schema/tables/UDefSetoresPorOperador.h"
+#include "schema/PassosAtualizacao.h"
 
 using namespace Qt::StringLiterals;
 
@@ -15,6 +16,14 @@ std::unique_ptr<TChaveEstrangeira> fk_operadores_setores1()
   fk->SetOnDelete(NoAction);
   fk->AddPar(u"idSetor"_s, u"idSetor"_s); // master, detail
   return fk;
+}
+
+std::unique_ptr<TExtras> ExtraChaveSetoresPorOperador()
+{
+  auto e = ExtraChaveAntiga(u"setores_por_operador"_s, u"idSetor"_s);
+  AddRemoverChavesEstrangeiras(*e, u"setores_por_operador"_s, {u"FK_operadores_setores1"_s});
+  AddNovaChavePrimaria(*e, u"setores_por_operador"_s, u"idSetorOperador"_s, u"BIGINT(20) UNSIGNED"_s);
+  return e;
 }
 
 } // namespace
@@ -33,5 +42,6 @@ std::unique_ptr<TTabela> DefSetoresPorOperador()
   t->AddCampo(u"liberaDesconto"_s, tpInteger, 0, 0, u"0"_s, true, Nulo, false, {});
   t->AddCampo(u"liberaCliente"_s, tpInteger, 0, 0, u"0"_s, true, Nulo, false, {});
   t->AddChaveEstrangeira(fk_operadores_setores1());
+  t->AddExtras(ExtraChaveSetoresPorOperador());
   return t;
 }

@@ -1,7 +1,19 @@
 // Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
 #include "schema/tables/UDefSolicitacao.h"
+#include "schema/PassosAtualizacao.h"
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+std::unique_ptr<TExtras> ExtraConverterIdSolicitacao()
+{
+  auto e = ExtraConverterColuna(u"solicitacao"_s, u"idSolicitacao"_s, u"EXTRA"_s, u""_s);
+  AddAlterarTabela(*e, u"solicitacao"_s, {u"MODIFY `idSolicitacao` BIGINT(20) UNSIGNED NOT NULL AUTO_INCREMENT"_s});
+  return e;
+}
+
+} // namespace
 
 std::unique_ptr<TTabela> DefSolicitacao()
 {
@@ -21,5 +33,6 @@ std::unique_ptr<TTabela> DefSolicitacao()
   t->AddCampo(u"obs"_s, tpText, 0, 0, {}, false, Nulo, false, {});
   t->AddCampo(u"idOperador"_s, tpInteger, 0, 0, {}, false, Nulo, false, {});
   t->AddCampo(u"idSetor"_s, tpInteger, 0, 0, {}, false, Nulo, false, {});
+  t->AddExtras(ExtraConverterIdSolicitacao());
   return t;
 }

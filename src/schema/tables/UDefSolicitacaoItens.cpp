@@ -1,5 +1,6 @@
 // Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
 #include "schema/tables/UDefSolicitacaoItens.h"
+#include "schema/PassosAtualizacao.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,6 +30,14 @@ std::unique_ptr<TChaveEstrangeira> FK_itensSolicitacao_produtos()
   return fk;
 }
 
+std::unique_ptr<TExtras> ExtraChaveSolicitacaoItens()
+{
+  auto e = ExtraChaveAntiga(u"solicitacao_itens"_s, u"idSolicitacao"_s);
+  AddRemoverChavesEstrangeiras(*e, u"solicitacao_itens"_s, {u"FK_itensSolicitacao_solicitacao"_s});
+  AddNovaChavePrimaria(*e, u"solicitacao_itens"_s, u"idSolicitacaoItem"_s, u"BIGINT(20) UNSIGNED"_s);
+  return e;
+}
+
 } // namespace
 
 std::unique_ptr<TTabela> DefSolicitacaoItens()
@@ -46,5 +55,6 @@ std::unique_ptr<TTabela> DefSolicitacaoItens()
   t->AddCampo(u"numSerie"_s, tpString, 4, 0, {}, false, Nulo, false, {});
   t->AddChaveEstrangeira(FK_itensSolicitacao_solicitacao());
   t->AddChaveEstrangeira(FK_itensSolicitacao_produtos());
+  t->AddExtras(ExtraChaveSolicitacaoItens());
   return t;
 }

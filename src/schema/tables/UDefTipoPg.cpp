@@ -1,5 +1,6 @@
 // Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
 #include "schema/tables/UDefTipoPg.h"
+#include "schema/PassosAtualizacao.h"
 
 using namespace Qt::StringLiterals;
 
@@ -34,6 +35,18 @@ std::unique_ptr<TExtras> ExtraRegistrosIniciaisTipoPg()
   return e;
 }
 
+std::unique_ptr<TExtras> ExtraChaveTipoPg()
+{
+  // The payment-type code is referenced from other tables: their keys go first.
+  auto e = ExtraChaveAntiga(u"tipo_pg"_s, u"codTipoPg"_s);
+  AddRemoverChavesEstrangeiras(*e, u"contas"_s, {u"FK_contas_tipoPg"_s});
+  AddRemoverChavesEstrangeiras(*e, u"livro_caixa"_s, {u"FK_livro_caixa_4"_s});
+  AddRemoverChavesEstrangeiras(*e, u"plano_vendas"_s, {u"FK_PlanoVendas_tipoPg_1"_s});
+  AddRemoverChavesEstrangeiras(*e, u"plano_vendas"_s, {u"FK_PlanoVendas_tipoPg_2"_s});
+  AddNovaChavePrimaria(*e, u"tipo_pg"_s, u"idTipoPg"_s, u"INT(10) UNSIGNED"_s);
+  return e;
+}
+
 } // namespace
 
 std::unique_ptr<TTabela> DefTipoPg()
@@ -51,5 +64,6 @@ std::unique_ptr<TTabela> DefTipoPg()
   t->AddCampo(u"chavePix"_s, tpString, 200, 0, {}, false, Nulo, false, {});
   t->AddIndice(IDX_CodTipoPg());
   t->AddExtras(ExtraRegistrosIniciaisTipoPg());
+  t->AddExtras(ExtraChaveTipoPg());
   return t;
 }

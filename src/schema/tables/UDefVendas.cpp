@@ -1,5 +1,6 @@
 // Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
 #include "schema/tables/UDefVendas.h"
+#include "schema/PassosAtualizacao.h"
 
 using namespace Qt::StringLiterals;
 
@@ -97,6 +98,36 @@ std::unique_ptr<TChaveEstrangeira> FK_vendas_qmc()
   return fk;
 }
 
+std::unique_ptr<TExtras> ExtraConverterPAcrescimo()
+{
+  auto e = ExtraConverterColuna(u"vendas"_s, u"pAcrescimo"_s, u"NUMERIC_PRECISION"_s, u"5"_s);
+  AddAlterarTabela(*e, u"vendas"_s, {u"MODIFY `pAcrescimo` DECIMAL(6,3) UNSIGNED DEFAULT '0.000'"_s});
+  return e;
+}
+
+std::unique_ptr<TExtras> ExtraConverterPDesconto()
+{
+  auto e = ExtraConverterColuna(u"vendas"_s, u"pDesconto"_s, u"NUMERIC_PRECISION"_s, u"5"_s);
+  AddAlterarTabela(*e, u"vendas"_s, {u"MODIFY `pDesconto` DECIMAL(6,3) UNSIGNED DEFAULT '0.000'"_s});
+  return e;
+}
+
+std::unique_ptr<TExtras> ExtraConverterCodTipoPg()
+{
+  // By now the build has added `scnCodTipoPg`: the rename meets an existing column, which the
+  // build tolerates, and the old wide `codTipoPg` keeps its name, width and values.
+  auto e = ExtraConverterColuna(u"vendas"_s, u"codTipoPg"_s, u"CHARACTER_MAXIMUM_LENGTH"_s, u"50"_s);
+  AddAlterarTabela(*e, u"vendas"_s, {u"CHANGE `codTipoPG` `scnCodTipoPg` VARCHAR(50) "_s + CharsetTexto()});
+  return e;
+}
+
+std::unique_ptr<TExtras> ExtraConverterCel()
+{
+  auto e = ExtraConverterColuna(u"vendas"_s, u"cel"_s, u"CHARACTER_MAXIMUM_LENGTH"_s, u"13"_s);
+  AddAlterarTabela(*e, u"vendas"_s, {ModificarVarchar(u"cel"_s, 30)});
+  return e;
+}
+
 } // namespace
 
 std::unique_ptr<TTabela> DefVendas([[maybe_unused]] bool sincronizar)
@@ -184,5 +215,9 @@ std::unique_ptr<TTabela> DefVendasVRZM(bool sincronizar)
   t->AddIndice(IDX_VendasVRZM1());
   t->AddIndice(IDX_VendasVRZM2());
   t->AddIndice(IDX_VendasVRZM3());
+  t->AddExtras(ExtraConverterPAcrescimo());
+  t->AddExtras(ExtraConverterPDesconto());
+  t->AddExtras(ExtraConverterCodTipoPg());
+  t->AddExtras(ExtraConverterCel());
   return t;
 }
