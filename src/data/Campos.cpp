@@ -149,9 +149,13 @@ void DeVariant(const QVariant &v, Currency &r)
     }
   } else if (v.metaType().id() == QMetaType::QString ||
              v.metaType().id() == QMetaType::QByteArray) {
-    // DECIMAL columns come from the driver as text: read them exactly.
-    if (!Currency::TryParse(v.toString(), r))
+    // DECIMAL columns come from the driver as text: read them exactly. A number beyond the
+    // range raises EOverflow rather than passing for text of another kind.
+    try {
+      r = Currency::Parse(v.toString());
+    } catch (const EConvertError &) {
       ConversaoInvalida(v, "Currency");
+    }
   } else {
     ConversaoInvalida(v, "Currency");
   }
@@ -263,8 +267,12 @@ Currency Arredondar(Currency v, int16_t aDecimais)
   const uint64_t resto2 = 2 * (magnitude % divisor);
   if (resto2 > divisor || (resto2 == divisor && q % 2 != 0))
     ++q;
-  const auto r = static_cast<int64_t>(q * divisor);
-  return Currency::FromRaw(negativo ? -r : r);
+  // Rounding up next to the limit can leave the range (a whole 922,337,203,685,478).
+  const uint64_t r = q * divisor;
+  constexpr uint64_t kMaximo = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+  if (r > (negativo ? kMaximo + 1 : kMaximo))
+    throw EOverflow(QStringLiteral("Estouro de capacidade no valor monetário."));
+  return Currency::FromRaw(negativo ? static_cast<int64_t>(0 - r) : static_cast<int64_t>(r));
 }
 
 TDto *RecusarChavePrimaria(TDto *aParent, TKeyField aKeyField, const char *aMensagem)

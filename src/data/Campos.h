@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 enum class TFieldType { Unknown, Enum, String, Integer, Int64, Currency, Boolean, Date, Time, DateTime };
 
@@ -209,8 +210,10 @@ public:
       return;
     if (fParent && fParent->State() == TState::Excluded)
       return;
+    // Rounded before anything changes: a rounding that leaves the range raises with the field intact.
+    T novo = Guardar(aValue);
     fOldValue = fValue;
-    fValue = Guardar(aValue);
+    fValue = std::move(novo);
     fIsNull = false;
     if (fUpdateDataSetField)
       fUpdateDataSetField(fRegId, fFieldName, GetValue(),

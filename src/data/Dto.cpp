@@ -91,20 +91,117 @@ int64_t LerInteiro(const TBaseField *aCampo, const QJsonValue &aValor, int64_t a
 
 Currency LerMoeda(const TBaseField *aCampo, const QJsonValue &aValor)
 {
-  Currency r;
-  if (aValor.isDouble()) {
-    const QVariant v = aValor.toVariant();
-    if (v.metaType().id() == QMetaType::LongLong)
-      return Currency::FromInt(v.toLongLong());
-    try {
+  try {
+    if (aValor.isDouble()) {
+      const QVariant v = aValor.toVariant();
+      if (v.metaType().id() == QMetaType::LongLong)
+        return Currency::FromInt(v.toLongLong());
       return Currency::FromDouble(aValor.toDouble());
-    } catch (const EConvertError &) {
-      MembroInvalido(aCampo, aValor);
     }
+    if (aValor.isString())
+      return Currency::Parse(aValor.toString());
+  } catch (const EOverflow &) {
+    // An amount beyond the range never loads as some other amount.
+    throw EOverflow(QStringLiteral("JSON: o membro \"%1\" excede o limite de valor monetário.")
+                        .arg(aCampo->FieldName()));
+  } catch (const EConvertError &) {
   }
-  if (aValor.isString() && Currency::TryParse(aValor.toString(), r))
-    return r;
   MembroInvalido(aCampo, aValor);
+}
+
+// Dates and times in JSON: exactly the forms the data objects write ("yyyy-mm-dd",
+// "hh:nn:ss", "yyyy-mm-dd hh:nn:ss"), digits where the digits go and the same separators. A date
+// may carry up to 14 characters more (an ISO date-time with milliseconds and zone: only its date
+// counts), a date-time may be a date alone (midnight) and take "T" between date and time; a blank
+// text is the zero value. Anything else is refused with the member's name: a lenient reading would
+// turn "31/01/2024" or "2024-1-5" into some other day without a word.
+[[noreturn]] void DataInvalida(const TBaseField *aCampo, const QString &aTexto, const QString &aMotivo)
+{
+  const QString texto = aTexto.size() > 40 ? aTexto.left(40) + QStringLiteral("...") : aTexto;
+  throw EConvertError(QStringLiteral("JSON: o membro \"%1\" (\"%2\"): %3").arg(aCampo->FieldName(), texto, aMotivo));
+}
+
+// The number under a run of digits of the form; -1 when a character there is no digit 0-9.
+int Numero(const QString &aTexto, qsizetype aInicio, qsizetype aTamanho)
+{
+  int n = 0;
+  for (qsizetype i = aInicio; i < aInicio + aTamanho; ++i) {
+    const QChar c = aTexto.at(i);
+    if (c < u'0' || c > u'9')
+      return -1;
+    n = n * 10 + (c.unicode() - u'0');
+  }
+  return n;
+}
+
+// The form's separators in place and digits elsewhere: "0000-00-00" against "2024-01-05".
+bool ConfereForma(const QString &aTexto, const QString &aForma)
+{
+  if (aTexto.size() < aForma.size())
+    return false;
+  for (qsizetype i = 0; i < aForma.size(); ++i) {
+    const QChar f = aForma.at(i);
+    const QChar c = aTexto.at(i);
+    if (f == u'0' ? (c < u'0' || c > u'9') : c != f)
+      return false;
+  }
+  return true;
+}
+
+QDate LerDataJSON(const TBaseField *aCampo, const QString &aTexto)
+{
+  const QString forma = QStringLiteral("0000-00-00");
+  if (!ConfereForma(aTexto, forma))
+    DataInvalida(aCampo, aTexto, QStringLiteral("Não é uma data no formato aaaa-mm-dd."));
+  // Year 0 is no year: "0000-00-00" is not a day either.
+  const int ano = Numero(aTexto, 0, 4);
+  const QDate data(ano, Numero(aTexto, 5, 2), Numero(aTexto, 8, 2));
+  if (ano < 1 || !data.isValid())
+    DataInvalida(aCampo, aTexto, QStringLiteral("Não é uma data válida."));
+  return data;
+}
+
+QTime LerHoraJSON(const TBaseField *aCampo, const QString &aTexto)
+{
+  if (!ConfereForma(aTexto, QStringLiteral("00:00:00")))
+    DataInvalida(aCampo, aTexto, QStringLiteral("Não é uma hora no formato hh:nn:ss."));
+  const QTime hora(Numero(aTexto, 0, 2), Numero(aTexto, 3, 2), Numero(aTexto, 6, 2));
+  if (!hora.isValid())
+    DataInvalida(aCampo, aTexto, QStringLiteral("Não é uma hora válida."));
+  return hora;
+}
+
+QDate MembroData(const TBaseField *aCampo, const QString &aTexto)
+{
+  if (aTexto.trimmed().isEmpty())
+    return DataZero();
+  if (aTexto.size() > 24)
+    DataInvalida(aCampo, aTexto, QStringLiteral("O formato não confere com a string."));
+  return LerDataJSON(aCampo, aTexto);
+}
+
+QTime MembroHora(const TBaseField *aCampo, const QString &aTexto)
+{
+  if (aTexto.trimmed().isEmpty())
+    return QTime(0, 0);
+  if (aTexto.size() > 8)
+    DataInvalida(aCampo, aTexto, QStringLiteral("O formato não confere com a string."));
+  return LerHoraJSON(aCampo, aTexto);
+}
+
+QDateTime MembroDataHora(const TBaseField *aCampo, const QString &aTexto)
+{
+  if (aTexto.trimmed().isEmpty())
+    return DataHoraZero();
+  if (aTexto.size() > 19)
+    DataInvalida(aCampo, aTexto, QStringLiteral("O formato não confere com a string."));
+  const QString forma = QStringLiteral("aaaa-mm-dd hh:nn:ss");
+  if (aTexto.size() != 10 && aTexto.size() != 19)
+    DataInvalida(aCampo, aTexto, QStringLiteral("Não é uma data e hora no formato ") + forma + u'.');
+  if (aTexto.size() == 19 && aTexto.at(10) != u' ' && aTexto.at(10) != u'T')
+    DataInvalida(aCampo, aTexto, QStringLiteral("Não é uma data e hora no formato ") + forma + u'.');
+  const QDate data = LerDataJSON(aCampo, aTexto.left(10));
+  return QDateTime(data, aTexto.size() == 10 ? QTime(0, 0) : LerHoraJSON(aCampo, aTexto.mid(11)));
 }
 
 QString LerTexto(const TBaseField *aCampo, const QJsonValue &aValor)
@@ -313,29 +410,21 @@ void TDto::FromJSON(const QString &aJson)
         MembroInvalido(campo, membro);
       campo->SetValueBySQL(membro.toBool() ? QStringLiteral("S") : QStringLiteral("N"));
       break;
-    case TFieldType::Date: {
+    case TFieldType::Date:
       if (!membro.isString())
         MembroInvalido(campo, membro);
-      // A blank text is the "no date" of the stored rows.
-      const QDate valor =
-          StrToDateMascara(QStringLiteral("yyyy-mm-dd              "), membro.toString().leftJustified(24));
-      campo->SetValueBySQL(valor.isValid() ? valor : DataZero());
+      campo->SetValueBySQL(MembroData(campo, membro.toString()));
       break;
-    }
     case TFieldType::Time:
       if (!membro.isString())
         MembroInvalido(campo, membro);
-      campo->SetValueBySQL(StrToTimeMascara(QStringLiteral("hh:nn:ss"), membro.toString().leftJustified(8)));
+      campo->SetValueBySQL(MembroHora(campo, membro.toString()));
       break;
-    case TFieldType::DateTime: {
+    case TFieldType::DateTime:
       if (!membro.isString())
         MembroInvalido(campo, membro);
-      const QString mascara = QStringLiteral("yyyy-mm-dd hh:nn:ss");
-      const QString texto = membro.toString().leftJustified(19);
-      const QDateTime valor = StrToDateTimeMascara(mascara, texto);
-      campo->SetValueBySQL(valor.isValid() ? valor : QDateTime(DataZero(), QTime(0, 0)));
+      campo->SetValueBySQL(MembroDataHora(campo, membro.toString()));
       break;
-    }
     case TFieldType::Unknown:
       break;
     }

@@ -56,7 +56,9 @@ public:
   // The non-null fields as one JSON object, in column order: {"idVenda":15,"status":"A"}.
   QString ToJSON() const;
   // Fills the fields from one JSON object; absent or null members make the field null. Neither
-  // cuts, rounds, touches the old or recorded values nor changes the state.
+  // cuts, rounds, touches the old or recorded values nor changes the state. Dates and times are
+  // read only in the forms ToJSON writes (EConvertError naming the member otherwise); an amount
+  // beyond the range of the currency raises EOverflow.
   void FromJSON(const QString &aJson);
 
   // A field's value was written: New becomes Insert, Ready becomes Update.

@@ -177,6 +177,20 @@ qint32 LerTamanho(LeitorZlib &leitor)
   return tamanho;
 }
 
+// No program file has a longer name; a crafted length would otherwise be read (and held in
+// memory) whole before anything could refuse it.
+constexpr qint32 kMaxNome = 4096;
+
+qint32 LerTamanhoNome(LeitorZlib &leitor)
+{
+  const qint32 tamanho = LerTamanho(leitor);
+  if (tamanho > kMaxNome)
+    throw EFileError(QStringLiteral("Pacote de atualização corrompido: nome de arquivo com %1 bytes (o máximo é %2)")
+                         .arg(tamanho)
+                         .arg(kMaxNome));
+  return tamanho;
+}
+
 // Closes the progress window also when the package fails.
 struct StatusAberto
 {
@@ -197,10 +211,14 @@ void DescompactarArquivos(const QString &pacote, const QString &pastaDestino)
   ExibirStatus(QString(), QString());
   LeitorZlib leitor(pacote);
   const qint32 quantidade = leitor.LerInteiro();
+  // A package always brings files: none, or a negative count, is a damaged package, not a
+  // successful update.
+  if (quantidade <= 0)
+    throw EFileError(QStringLiteral("Pacote de atualização corrompido: quantidade de arquivos %1").arg(quantidade));
   for (qint32 i = 1; i <= quantidade; ++i) {
     ExibirStatus(QString(), QStringLiteral("Descompactando: %1 de %2").arg(i).arg(quantidade));
     ProcessarEventos();
-    QString nome = QString::fromUtf8(leitor.LerBytes(LerTamanho(leitor)));
+    QString nome = QString::fromUtf8(leitor.LerBytes(LerTamanhoNome(leitor)));
     // Only the file name counts, whichever separator the package was made with.
     nome = nome.mid(std::max(nome.lastIndexOf(u'/'), nome.lastIndexOf(u'\\')) + 1);
     if (nome.isEmpty() || nome == QLatin1String(".") || nome == QLatin1String("..") || nome.contains(QChar(0)))

@@ -11,6 +11,8 @@ bool CompactarArquivos(const QStringList &itens, const QString &arquivoZip, int 
 // Unpacks an update package (a zlib stream: count, then per file the name length, the UTF-8 name,
 // the size, the bytes and one separator byte, little-endian 32-bit numbers) into pastaDestino,
 // replacing files of the same name. Only the file name of each stored name is used; a name that
-// leaves none ("", ".", "..") is refused. A truncated or corrupt package raises EFileError; the
-// files written before stay, and the file being written when it fails is left as it was.
+// leaves none ("", ".", "..") is refused, and so are a count of files of zero or less (before any
+// file is written) and a name longer than 4,096 bytes (before the name is read). A truncated or corrupt package
+// raises EFileError; the files written before stay, and the file being written when it fails is
+// left as it was.
 void DescompactarArquivos(const QString &pacote, const QString &pastaDestino);

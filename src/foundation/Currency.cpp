@@ -8,6 +8,8 @@
 
 namespace {
 
+const QString kEstouro = QStringLiteral("Estouro de capacidade no valor monetário.");
+
 // n / d rounded to the nearest integer, ties to even; d != 0.
 int64_t DivRoundEven(__int128 n, __int128 d)
 {
@@ -25,25 +27,17 @@ int64_t DivRoundEven(__int128 n, __int128 d)
     q += (n < 0) ? -1 : 1;
   }
   if (q > std::numeric_limits<int64_t>::max() || q < std::numeric_limits<int64_t>::min())
-    throw EOverflow(QStringLiteral("Estouro de capacidade no valor monetário."));
+    throw EOverflow(kEstouro);
   return static_cast<int64_t>(q);
 }
 
-} // namespace
+enum class Leitura { Ok, Invalido, Estouro };
 
-Currency Currency::FromDouble(double value)
-{
-  const double scaled = value * static_cast<double>(Scale);
-  if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.2e18)
-    throw EConvertError(QStringLiteral("Valor fora do intervalo de moeda."));
-  return FromRaw(static_cast<int64_t>(std::nearbyint(scaled)));
-}
-
-bool Currency::TryParse(const QString &text, Currency &out)
+Leitura Ler(const QString &text, Currency &out)
 {
   QString t = text.trimmed();
   if (t.isEmpty())
-    return false;
+    return Leitura::Invalido;
   bool negative = false;
   if (t.startsWith(u'-') || t.startsWith(u'+')) {
     negative = t.startsWith(u'-');
@@ -59,7 +53,7 @@ bool Currency::TryParse(const QString &text, Currency &out)
   if (t.count(decimal) > 1) {
     // "1.234.567" with no other separator: all thousands.
     if (t.contains(thousands))
-      return false;
+      return Leitura::Invalido;
     t.remove(decimal);
   } else {
     t.remove(thousands);
@@ -68,15 +62,17 @@ bool Currency::TryParse(const QString &text, Currency &out)
   const QString intPart = sep < 0 ? t : t.left(sep);
   QString fracPart = sep < 0 ? QString() : t.mid(sep + 1);
   if (intPart.isEmpty() && fracPart.isEmpty())
-    return false;
+    return Leitura::Invalido;
   for (QChar ch : QString(intPart + fracPart))
-    if (!ch.isDigit() || ch.unicode() > 127)
-      return false;
+    if (ch < u'0' || ch > u'9')
+      return Leitura::Invalido;
+  // Whole units beyond the range are known before the last digit: stop counting there.
+  constexpr __int128 kLimite = static_cast<__int128>(std::numeric_limits<int64_t>::max()) + 1;
   __int128 units = 0;
   for (QChar ch : intPart) {
     units = units * 10 + (ch.unicode() - u'0');
-    if (units > std::numeric_limits<int64_t>::max() / Scale)
-      return false;
+    if (units * Currency::Scale > kLimite)
+      return Leitura::Estouro;
   }
   // Beyond four decimals: round ties to even on the digits given.
   __int128 frac = 0;
@@ -87,17 +83,51 @@ bool Currency::TryParse(const QString &text, Currency &out)
     frac = frac * 10 + (ch.unicode() - u'0');
     denom *= 10;
   }
-  const __int128 raw = units * Scale + (denom == 1 ? 0 : DivRoundEven(frac * Scale, denom));
-  out = FromRaw(static_cast<int64_t>(negative ? -raw : raw));
+  __int128 raw = units * Currency::Scale + (denom == 1 ? 0 : DivRoundEven(frac * Currency::Scale, denom));
+  if (negative)
+    raw = -raw;
+  if (raw > std::numeric_limits<int64_t>::max() || raw < std::numeric_limits<int64_t>::min())
+    return Leitura::Estouro;
+  out = Currency::FromRaw(static_cast<int64_t>(raw));
+  return Leitura::Ok;
+}
+
+} // namespace
+
+void Currency::Estouro() { throw EOverflow(kEstouro); }
+
+Currency Currency::FromDouble(double value)
+{
+  if (std::isnan(value))
+    throw EConvertError(QStringLiteral("Valor inválido para moeda."));
+  const double scaled = std::nearbyint(value * static_cast<double>(Scale));
+  // 2^63 is exact in a double; the largest raw value is not, so compare against the bound.
+  if (!(scaled >= -9223372036854775808.0 && scaled < 9223372036854775808.0))
+    throw EOverflow(kEstouro);
+  return FromRaw(static_cast<int64_t>(scaled));
+}
+
+bool Currency::TryParse(const QString &text, Currency &out)
+{
+  Currency c;
+  if (Ler(text, c) != Leitura::Ok)
+    return false;
+  out = c;
   return true;
 }
 
 Currency Currency::Parse(const QString &text)
 {
   Currency c;
-  if (!TryParse(text, c))
-    throw EConvertError(QStringLiteral("'%1' não é um valor válido.").arg(text));
-  return c;
+  switch (Ler(text, c)) {
+  case Leitura::Ok:
+    return c;
+  case Leitura::Estouro:
+    throw EOverflow(QStringLiteral("'%1' excede o limite de valor monetário.").arg(text));
+  case Leitura::Invalido:
+    break;
+  }
+  throw EConvertError(QStringLiteral("'%1' não é um valor válido.").arg(text));
 }
 
 QString Currency::ToFixed(int decimals) const

@@ -5,6 +5,8 @@
 #include <compare>
 #include <cstdint>
 
+// Every conversion and every step of arithmetic whose result leaves the range of the type
+// (about ±922,337,203,685,477.5807) raises EOverflow; nothing wraps round to the other sign.
 class Currency
 {
 public:
@@ -13,11 +15,13 @@ public:
   constexpr Currency() = default;
 
   static constexpr Currency FromRaw(int64_t raw) { Currency c; c.fRaw = raw; return c; }
-  static constexpr Currency FromInt(int64_t units) { return FromRaw(units * Scale); }
-  // Nearest 1/10,000, ties to the even neighbour. Raises EConvertError when out of range or not a number.
+  static Currency FromInt(int64_t units) { return FromRaw(Multiplicar(units, Scale)); }
+  // Nearest 1/10,000, ties to the even neighbour. Raises EConvertError for NaN, EOverflow out of range.
   static Currency FromDouble(double value);
-  // "1234.5", "-0,25", "1.234,56" (pt-BR with thousands). Raises EConvertError on anything else.
+  // "1234.5", "-0,25", "1.234,56" (pt-BR with thousands). Raises EConvertError on anything else and
+  // EOverflow for a number out of range.
   static Currency Parse(const QString &text);
+  // False for text that Parse refuses, out of range included.
   static bool TryParse(const QString &text, Currency &out);
   // n / d in 1/10,000 units, rounded once to the nearest, ties to even: products and quotients of raw
   // values with no intermediate rounding. d = 0 raises EDivByZero, a result out of range EOverflow.
@@ -31,15 +35,15 @@ public:
   QString ToFixed(int decimals) const;
 
   constexpr bool IsZero() const { return fRaw == 0; }
-  constexpr Currency Abs() const { return FromRaw(fRaw < 0 ? -fRaw : fRaw); }
+  Currency Abs() const { return fRaw < 0 ? -*this : *this; }
 
-  constexpr Currency operator-() const { return FromRaw(-fRaw); }
-  constexpr Currency operator+(Currency o) const { return FromRaw(fRaw + o.fRaw); }
-  constexpr Currency operator-(Currency o) const { return FromRaw(fRaw - o.fRaw); }
-  Currency &operator+=(Currency o) { fRaw += o.fRaw; return *this; }
-  Currency &operator-=(Currency o) { fRaw -= o.fRaw; return *this; }
+  Currency operator-() const { return FromRaw(Subtrair(0, fRaw)); }
+  Currency operator+(Currency o) const { return FromRaw(Somar(fRaw, o.fRaw)); }
+  Currency operator-(Currency o) const { return FromRaw(Subtrair(fRaw, o.fRaw)); }
+  Currency &operator+=(Currency o) { fRaw = Somar(fRaw, o.fRaw); return *this; }
+  Currency &operator-=(Currency o) { fRaw = Subtrair(fRaw, o.fRaw); return *this; }
 
-  constexpr Currency operator*(int64_t n) const { return FromRaw(fRaw * n); }
+  Currency operator*(int64_t n) const { return FromRaw(Multiplicar(fRaw, n)); }
   // Result rounded to four decimals, ties to even. Division by zero raises EDivByZero.
   Currency operator*(Currency o) const;
   Currency operator/(Currency o) const;
@@ -49,6 +53,29 @@ public:
   constexpr bool operator==(const Currency &) const = default;
 
 private:
+  [[noreturn]] static void Estouro();
+  static int64_t Somar(int64_t a, int64_t b)
+  {
+    int64_t r;
+    if (__builtin_add_overflow(a, b, &r))
+      Estouro();
+    return r;
+  }
+  static int64_t Subtrair(int64_t a, int64_t b)
+  {
+    int64_t r;
+    if (__builtin_sub_overflow(a, b, &r))
+      Estouro();
+    return r;
+  }
+  static int64_t Multiplicar(int64_t a, int64_t b)
+  {
+    int64_t r;
+    if (__builtin_mul_overflow(a, b, &r))
+      Estouro();
+    return r;
+  }
+
   int64_t fRaw = 0;
 };
 

@@ -41,13 +41,14 @@ QString DecodificarTextoArquivo(const QByteArray &bytes, bool *bom)
   const bool temBom = bytes.startsWith("\xEF\xBB\xBF");
   if (bom)
     *bom = temBom;
+  // The mark goes before either decoding: read as Windows-1252 it would become "ï»¿" in front of
+  // the first line, and the first section would no longer be one.
+  const QByteArray corpo = temBom ? bytes.mid(3) : bytes;
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString s = utf8(temBom ? bytes.mid(3) : bytes);
+  const QString s = utf8(corpo);
   if (!utf8.hasError())
     return s;
-  if (bom)
-    *bom = false;
-  return De1252(bytes);
+  return De1252(corpo);
 }
 
 TIniFile::TIniFile(const QString &arquivo) : fArquivo(arquivo)

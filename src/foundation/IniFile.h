@@ -47,5 +47,6 @@ private:
   QList<Linha> fLinhas;
 };
 
-// Decodes file contents: UTF-8 when valid (a leading byte-order mark dropped), else Windows-1252.
+// Decodes file contents: a leading UTF-8 byte-order mark dropped (bom tells whether there was one),
+// then UTF-8 when valid, else Windows-1252.
 QString DecodificarTextoArquivo(const QByteArray &bytes, bool *bom = nullptr);

@@ -2,6 +2,7 @@
 #include "support/VzTest.h"
 
 #include <QTest>
+#include <limits>
 
 namespace CamposTeste {
 Q_NAMESPACE
@@ -182,6 +183,50 @@ private slots:
     // Values from the database are taken as they are.
     f.SetValueBySQL(valor);
     QCOMPARE(f.Value(), Currency::Parse(valor));
+  }
+
+  // Next to the limits of the currency: rounding that would leave the range and database values
+  // beyond it raise EOverflow; the field keeps what it held.
+  void currencyOutOfRange_data()
+  {
+    QTest::addColumn<bool>("doBanco"); // SetValueBySQL, else an assignment
+    QTest::addColumn<int>("decimais");
+    QTest::addColumn<QVariant>("entrada");
+    QTest::addColumn<QString>("esperado"); // empty: EOverflow
+    const QVariant maior = QVariant::fromValue(Currency::FromRaw(std::numeric_limits<qint64>::max()));
+    const QVariant menor = QVariant::fromValue(Currency::FromRaw(std::numeric_limits<qint64>::min()));
+    QTest::newRow("largest rounded to whole units") << false << 0 << maior << "";
+    QTest::newRow("smallest rounded to whole units") << false << 0 << menor << "";
+    QTest::newRow("largest rounded to two places") << false << 2 << maior << "922337203685477.58";
+    QTest::newRow("smallest rounded to three places") << false << 3 << menor << ""; // -922337203685477.581
+    QTest::newRow("smallest rounded to two places") << false << 2 << menor << "-922337203685477.58";
+    QTest::newRow("database text past the range") << true << 2 << QVariant(QStringLiteral("1000000000000000.00")) << "";
+    QTest::newRow("database whole number past") << true << 2 << QVariant(qlonglong(1000000000000000)) << "";
+    QTest::newRow("database double past") << true << 2 << QVariant(1e16) << "";
+    QTest::newRow("database text at the limit") << true << 2 << QVariant(QStringLiteral("-922337203685477.5808"))
+                                                << "-922337203685477.5808";
+  }
+  void currencyOutOfRange()
+  {
+    QFETCH(bool, doBanco);
+    QFETCH(int, decimais);
+    QFETCH(QVariant, entrada);
+    QFETCH(QString, esperado);
+    TCurrencyField f(nullptr, "v", "", static_cast<int16_t>(decimais));
+    f.SetValue(Currency::FromInt(5));
+    auto gravar = [&] {
+      if (doBanco)
+        f.SetValueBySQL(entrada);
+      else
+        f.SetValue(entrada.value<Currency>());
+    };
+    if (esperado.isEmpty()) {
+      QVERIFY_THROWS_EXCEPTION(EOverflow, gravar());
+      QCOMPARE(f.Value(), Currency::FromInt(5));
+    } else {
+      gravar();
+      QCOMPARE(f.Value().ToString(), esperado);
+    }
   }
 
   void writingValue()

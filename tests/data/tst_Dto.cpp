@@ -266,52 +266,114 @@ private slots:
     QCOMPARE(dto.State(), TState::Ready);
   }
 
+  // Dates and times read only in the forms the data objects write; anything else is refused
+  // with the member's name, never read as some other day or hour.
   void fromJSONDates_data()
   {
-    QTest::addColumn<QString>("json");
-    QTest::addColumn<QDate>("dia");
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("sql"); // the value loaded, as SQL text; empty when refused
     QTest::addColumn<QString>("erro");
-    QTest::newRow("data simples") << "{\"dia\":\"2021-12-01\"}" << QDate(2021, 12, 1) << "";
-    QTest::newRow("ISO com 24 caracteres")
-        << "{\"dia\":\"2021-12-01T10:20:30.000Z\"}" << QDate(2021, 12, 1) << "";
-    QTest::newRow("vazio e a data zero") << "{\"dia\":\"\"}" << DataZero() << "";
-    QTest::newRow("25 caracteres") << "{\"dia\":\"2021-12-01T10:20:30.000+0\"}" << QDate()
-                                   << "O formato não confere com a string.";
-    QTest::newRow("data impossivel") << "{\"dia\":\"2021-02-30\"}" << QDate()
-                                     << "Não é uma data válida.";
-    QTest::newRow("hora impossivel") << "{\"hora\":\"25:00:00\"}" << QDate()
-                                     << "Não é uma hora válida.";
-    QTest::newRow("hora longa demais") << "{\"hora\":\"10:20:30.5\"}" << QDate()
-                                       << "O formato não confere com a string.";
+    const QString formaData = QStringLiteral("Não é uma data no formato aaaa-mm-dd.");
+    const QString formaHora = QStringLiteral("Não é uma hora no formato hh:nn:ss.");
+    const QString formaDataHora = QStringLiteral("Não é uma data e hora no formato aaaa-mm-dd hh:nn:ss.");
+    const QString longo = QStringLiteral("O formato não confere com a string.");
+    const struct
+    {
+      const char *nome, *campo, *texto, *sql;
+      QString erro;
+    } linhas[] = {
+        {"date", "dia", "2021-12-01", "'2021-12-01'", {}},
+        {"date: ISO date-time of 24 characters", "dia", "2021-12-01T10:20:30.000Z", "'2021-12-01'", {}},
+        {"date: blank is day 0", "dia", "", "'1899-12-30'", {}},
+        {"date: 25 characters", "dia", "2021-12-01T10:20:30.000+0", "", longo},
+        {"date: day first", "dia", "31/01/2024", "", formaData},
+        {"date: zero date", "dia", "0000-00-00", "", QStringLiteral("Não é uma data válida.")},
+        {"date: one-digit month and day", "dia", "2024-1-5", "", formaData},
+        {"date: slashes", "dia", "2024/01/05", "", formaData},
+        {"date: year only", "dia", "2024", "", formaData},
+        {"date: impossible day", "dia", "2021-02-30", "", QStringLiteral("Não é uma data válida.")},
+        {"date: letters", "dia", "abcd-ef-gh", "", formaData},
+        {"time", "hora", "07:08:09", "'07:08:09'", {}},
+        {"time: blank is midnight", "hora", "", "'00:00:00'", {}},
+        {"time: one-digit parts", "hora", "1:5:7", "", formaHora},
+        {"time: no seconds", "hora", "10:20", "", formaHora},
+        {"time: milliseconds", "hora", "10:20:30.5", "", longo},
+        {"time: impossible", "hora", "25:00:00", "", QStringLiteral("Não é uma hora válida.")},
+        {"date-time", "criado", "2021-12-01 10:20:30", "'2021-12-01 10:20:30'", {}},
+        {"date-time: ISO T", "criado", "2021-12-01T10:20:30", "'2021-12-01 10:20:30'", {}},
+        {"date-time: date alone is midnight", "criado", "2021-12-01", "'2021-12-01 00:00:00'", {}},
+        {"date-time: blank is day 0", "criado", "", "'1899-12-30 00:00:00'", {}},
+        {"date-time: day first", "criado", "31/01/2024 10:20:30", "", formaData},
+        {"date-time: one-digit time", "criado", "2021-12-01 1:5:7", "", formaDataHora},
+        {"date-time: other separator", "criado", "2021-12-01_10:20:30", "", formaDataHora},
+        {"date-time: impossible time", "criado", "2021-12-01 10:61:00", "", QStringLiteral("Não é uma hora válida.")},
+        {"date-time: zone", "criado", "2021-12-01T10:20:30Z", "", longo},
+    };
+    for (const auto &l : linhas)
+      QTest::newRow(l.nome) << QString::fromLatin1(l.campo) << QString::fromLatin1(l.texto)
+                            << QString::fromLatin1(l.sql) << l.erro;
   }
 
   void fromJSONDates()
   {
-    QFETCH(QString, json);
-    QFETCH(QDate, dia);
+    QFETCH(QString, campo);
+    QFETCH(QString, texto);
+    QFETCH(QString, sql);
     QFETCH(QString, erro);
     TPedidoDto dto;
+    dto.Dia.SetValue(QDate(2000, 1, 1));
+    dto.Hora.SetValue(QTime(1, 1, 1));
+    dto.Criado.SetValue(QDateTime(QDate(2000, 1, 1), QTime(1, 1, 1)));
+    TBaseField *f = dto.FieldByName(campo);
+    const QString antes = f->GetValueToSQL();
+    const QString json = QStringLiteral("{\"%1\":\"%2\"}").arg(campo, texto);
     try {
       dto.FromJSON(json);
       QVERIFY2(erro.isEmpty(), "era esperado um erro");
-      QCOMPARE(dto.Dia.Value(), dia);
+      QCOMPARE(f->GetValueToSQL(), sql);
+      QVERIFY(!f->IsNull());
     } catch (const Exception &e) {
-      QCOMPARE(e.Message(), erro);
+      QVERIFY2(!erro.isEmpty(), qPrintable(e.Message()));
+      QCOMPARE(e.ClassName(), QStringLiteral("EConvertError"));
+      // The message names the member and says what is wrong; the field keeps its value.
+      QVERIFY2(e.Message().contains(u'"' + campo + u'"'), qPrintable(e.Message()));
+      QVERIFY2(e.Message().endsWith(erro), qPrintable(e.Message()));
+      QCOMPARE(f->GetValueToSQL(), antes);
     }
   }
 
-  void fromJSONDateTime()
+  // Amounts beyond the range of the currency never load as another amount.
+  void fromJSONAmountOutOfRange_data()
   {
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<bool>("estouro");
+    QTest::newRow("whole number past the range") << "1000000000000000" << true;
+    QTest::newRow("negative whole number past") << "-1000000000000000" << true;
+    QTest::newRow("fraction past the range") << "1000000000000000.5" << true;
+    QTest::newRow("exponent") << "1e300" << true;
+    QTest::newRow("text past the range") << "\"922337203685477.9999\"" << true;
+    QTest::newRow("largest whole number") << "922337203685477" << false;
+    QTest::newRow("text at the limit") << "\"-922337203685477.5808\"" << false;
+  }
+  void fromJSONAmountOutOfRange()
+  {
+    QFETCH(QString, total);
+    QFETCH(bool, estouro);
     TPedidoDto dto;
-    dto.FromJSON(QStringLiteral("{\"hora\":\"7:8:9\",\"criado\":\"2021-12-01 10:20:30\"}"));
-    QCOMPARE(dto.Hora.Value(), QTime(0, 0)); // the mask takes two characters per part
-    dto.FromJSON(QStringLiteral("{\"hora\":\"07:08:09\",\"criado\":\"2021-12-01 10:20:30\"}"));
-    QCOMPARE(dto.Hora.Value(), QTime(7, 8, 9));
-    QCOMPARE(dto.Criado.Value(), QDateTime(QDate(2021, 12, 1), QTime(10, 20, 30)));
-    // Blank texts are the zero values.
-    dto.FromJSON(QStringLiteral("{\"hora\":\"\",\"criado\":\"\"}"));
-    QCOMPARE(dto.Hora.Value(), QTime(0, 0));
-    QCOMPARE(dto.Criado.Value(), QDateTime(DataZero(), QTime(0, 0)));
+    const QString json = QStringLiteral("{\"total\":") + total + u'}';
+    if (!estouro) {
+      dto.FromJSON(json);
+      QVERIFY(dto.Total.Value() != Currency());
+      QCOMPARE(dto.Total.Value().ToString(), QString(total).remove(u'"'));
+      return;
+    }
+    try {
+      dto.FromJSON(json);
+      QFAIL(qPrintable(QStringLiteral("carregou ") + dto.Total.Value().ToString()));
+    } catch (const EOverflow &e) {
+      QVERIFY2(e.Message().contains(QStringLiteral("\"total\"")), qPrintable(e.Message()));
+    }
   }
 
   void fromJSONFailures()

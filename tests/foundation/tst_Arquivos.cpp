@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#include <sys/resource.h>
 #include <zlib.h>
 
 namespace {
@@ -76,6 +77,53 @@ QByteArray Binario(int tamanho, int semente)
     b[i] = static_cast<char>(x >> 24);
   }
   return b;
+}
+
+// A valid package (zlib format) of one file whose name is tamanhoNome bytes of "a". The name is
+// compressed once as 1 MiB after a full flush, which makes each such block stand alone, and the
+// block is repeated: a name of 1 GiB costs about 1 MB and no time. The checksum is combined.
+QByteArray PacoteNomeGigante(qint32 tamanhoNome)
+{
+  constexpr qint32 kBloco = 1 << 20;
+  Q_ASSERT(tamanhoNome % kBloco == 0);
+  z_stream z{};
+  if (deflateInit2(&z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    return {};
+  auto comprimir = [&z](const QByteArray &dados, int flush) {
+    QByteArray saida;
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(dados.constData()));
+    z.avail_in = static_cast<uInt>(dados.size());
+    int r = Z_OK;
+    do {
+      char buffer[64 * 1024];
+      z.next_out = reinterpret_cast<Bytef *>(buffer);
+      z.avail_out = sizeof buffer;
+      r = deflate(&z, flush);
+      saida.append(buffer, static_cast<qsizetype>(sizeof buffer - z.avail_out));
+    } while (z.avail_out == 0 || (flush == Z_FINISH && r != Z_STREAM_END));
+    return saida;
+  };
+  const QByteArray cabecalho = Inteiro(1) + Inteiro(tamanhoNome);
+  const QByteArray nome(kBloco, 'a');
+  const QByteArray fim = Inteiro(1) + "x" + '|';
+  QByteArray pacote("\x78\xDA", 2);
+  pacote += comprimir(cabecalho, Z_FULL_FLUSH);
+  const QByteArray bloco = comprimir(nome, Z_FULL_FLUSH);
+  const uLong adlerBloco = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef *>(nome.constData()), kBloco);
+  uLong adler = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef *>(cabecalho.constData()),
+                        static_cast<uInt>(cabecalho.size()));
+  for (qint32 i = 0; i < tamanhoNome / kBloco; ++i) {
+    pacote += bloco;
+    adler = adler32_combine(adler, adlerBloco, kBloco);
+  }
+  pacote += comprimir(fim, Z_FINISH);
+  adler = adler32_combine(adler, adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef *>(fim.constData()),
+                                         static_cast<uInt>(fim.size())),
+                          fim.size());
+  deflateEnd(&z);
+  QByteArray soma(4, '\0');
+  qToBigEndian<quint32>(static_cast<quint32>(adler), soma.data());
+  return pacote + soma;
 }
 
 } // namespace
@@ -227,12 +275,71 @@ private slots:
                                     QStringLiteral("fechado")}));
   }
 
-  void pacoteVazio()
+  // Headers no update package has are refused with the package's own text: no file at all, a
+  // negative count or length, a name longer than any program file's. Files before stay.
+  void pacoteCabecalhoRecusado_data()
   {
-    QVERIFY(QDir(fDir->path()).mkdir(QStringLiteral("destino")));
-    DescompactarArquivos(Pacote(Zlib(Inteiro(0))), Caminho(QStringLiteral("destino")));
-    QCOMPARE(QDir(Caminho(QStringLiteral("destino"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-             QStringList());
+    QTest::addColumn<QByteArray>("conteudo"); // before compression
+    QTest::addColumn<QString>("erro");        // empty: unpacked
+    QTest::addColumn<QStringList>("arquivos"); // in the destination afterwards
+    const QStringList antigo{QStringLiteral("antigo.dll")};
+    const QByteArray longo(4097, 'n');
+    QTest::newRow("no files") << Inteiro(0) << "Pacote de atualização corrompido: quantidade de arquivos 0" << antigo;
+    QTest::newRow("negative count") << Inteiro(-1) + Conteudo({{"a.dll", "1"}}).mid(4)
+                                    << "Pacote de atualização corrompido: quantidade de arquivos -1" << antigo;
+    QTest::newRow("negative name length") << Inteiro(1) + Inteiro(-5)
+                                          << "Pacote de atualização corrompido: tamanho negativo" << antigo;
+    QTest::newRow("name of 4,097 bytes")
+        << Conteudo({{longo, "x"}})
+        << "Pacote de atualização corrompido: nome de arquivo com 4097 bytes (o máximo é 4096)" << antigo;
+    QTest::newRow("second name too long")
+        << Conteudo({{"a.dll", "1"}, {longo, "x"}})
+        << "Pacote de atualização corrompido: nome de arquivo com 4097 bytes (o máximo é 4096)"
+        << QStringList{QStringLiteral("a.dll"), QStringLiteral("antigo.dll")};
+    // Folder parts count in the length, and are then dropped.
+    QTest::newRow("name of 4,096 bytes with folders")
+        << Conteudo({{QByteArray(4096 - 5, '/') + "a.dll", "1"}}) << ""
+        << QStringList{QStringLiteral("a.dll"), QStringLiteral("antigo.dll")};
+  }
+  void pacoteCabecalhoRecusado()
+  {
+    QFETCH(QByteArray, conteudo);
+    QFETCH(QString, erro);
+    QFETCH(QStringList, arquivos);
+    Gravar(Caminho(QStringLiteral("destino/antigo.dll")), "antigo");
+    const QString pacote = Pacote(Zlib(conteudo));
+    try {
+      DescompactarArquivos(pacote, Caminho(QStringLiteral("destino")));
+      QVERIFY2(erro.isEmpty(), "o pacote foi aceito");
+    } catch (const EFileError &e) {
+      QCOMPARE(e.Message(), erro);
+    }
+    QCOMPARE(QDir(Caminho(QStringLiteral("destino"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), arquivos);
+    QCOMPARE(Ler(Caminho(QStringLiteral("destino/antigo.dll"))), QByteArray("antigo"));
+    QCOMPARE(Eventos().last(), QStringLiteral("fechado"));
+  }
+
+  // A crafted package whose name claims 1 GiB, and carries it (about 1 MB compressed), is refused
+  // at its length: the unpacker never holds the name in memory.
+  void pacoteNomeGigante()
+  {
+    constexpr qint32 kGiB = 1 << 30;
+    const QString pacote = Pacote(PacoteNomeGigante(kGiB));
+    QVERIFY(QFileInfo(pacote).size() < 4 * 1024 * 1024);
+    rusage antes{};
+    QCOMPARE(getrusage(RUSAGE_SELF, &antes), 0);
+    try {
+      DescompactarArquivos(pacote, fDir->path());
+      QFAIL("o pacote foi aceito");
+    } catch (const EFileError &e) {
+      QCOMPARE(e.Message(),
+               QStringLiteral("Pacote de atualização corrompido: nome de arquivo com 1073741824 bytes (o máximo é 4096)"));
+    }
+    rusage depois{};
+    QCOMPARE(getrusage(RUSAGE_SELF, &depois), 0);
+    // ru_maxrss is the peak of the process in KiB.
+    const long picoMiB = (depois.ru_maxrss - antes.ru_maxrss) / 1024;
+    QVERIFY2(picoMiB < 50, qPrintable(QStringLiteral("pico de memória: +%1 MiB").arg(picoMiB)));
   }
 
   void pacoteNomeInvalido_data()

@@ -3,6 +3,58 @@
 #include "support/VzTest.h"
 
 #include <QTest>
+#include <iterator>
+#include <limits>
+
+namespace {
+
+constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+const Currency kMaior = Currency::FromRaw(kMax);
+const Currency kMenor = Currency::FromRaw(kMin);
+
+struct Limite
+{
+  const char *nome;
+  const char *texto; // the text parsed, for the rows that parse one
+  Currency (*conta)();
+  bool estouro;
+  qint64 raw;
+};
+
+Currency Texto(const char *t) { return Currency::Parse(QString::fromLatin1(t)); }
+
+const Limite kLimites[] = {
+    {"text: largest amount", "922337203685477.5807", [] { return Texto("922337203685477.5807"); }, false, kMax},
+    {"text: smallest amount", "-922337203685477.5808", [] { return Texto("-922337203685477.5808"); }, false, kMin},
+    {"text: one ten-thousandth above", "922337203685477.5808", [] { return Texto("922337203685477.5808"); }, true, 0},
+    {"text: decimals past the largest", "922337203685477.9999", [] { return Texto("922337203685477.9999"); }, true, 0},
+    {"text: rounding past the largest", "922337203685477.58075", [] { return Texto("922337203685477.58075"); }, true, 0},
+    {"text: whole units past", "1000000000000000", [] { return Texto("1000000000000000"); }, true, 0},
+    {"text: pt-BR thousands past", "-1.000.000.000.000.000,00", [] { return Texto("-1.000.000.000.000.000,00"); }, true, 0},
+    {"text: thirty digits", "123456789012345678901234567890", [] { return Texto("123456789012345678901234567890"); }, true, 0},
+    {"whole units: largest", nullptr, [] { return Currency::FromInt(922337203685477); }, false, 9223372036854770000},
+    {"whole units: past", nullptr, [] { return Currency::FromInt(1000000000000000); }, true, 0},
+    {"whole units: past below", nullptr, [] { return Currency::FromInt(-922337203685478); }, true, 0},
+    {"double: past", nullptr, [] { return Currency::FromDouble(1e15); }, true, 0},
+    {"double: infinity", nullptr, [] { return Currency::FromDouble(std::numeric_limits<double>::infinity()); }, true, 0},
+    {"double: below", nullptr, [] { return Currency::FromDouble(-1e15); }, true, 0},
+    {"sum past", nullptr, [] { return kMaior + Currency::FromRaw(1); }, true, 0},
+    {"sum up to the largest", nullptr, [] { return Currency::FromRaw(kMax - 1) + Currency::FromRaw(1); }, false, kMax},
+    {"difference past", nullptr, [] { return kMenor - Currency::FromRaw(1); }, true, 0},
+    {"adding in place past", nullptr, [] { Currency c = kMaior; c += Currency::FromRaw(1); return c; }, true, 0},
+    {"subtracting in place past", nullptr, [] { Currency c = kMenor; c -= Currency::FromRaw(1); return c; }, true, 0},
+    {"negation of the smallest", nullptr, [] { return -kMenor; }, true, 0},
+    {"absolute of the smallest", nullptr, [] { return kMenor.Abs(); }, true, 0},
+    {"negation of the largest", nullptr, [] { return -kMaior; }, false, -kMax},
+    {"times a whole number", nullptr, [] { return Currency::FromInt(500000000000000) * 2; }, true, 0},
+    {"whole number times", nullptr, [] { return 3 * Currency::FromInt(-400000000000000); }, true, 0},
+    {"times an amount", nullptr, [] { return Currency::FromInt(1000000000) * Currency::FromInt(1000000); }, true, 0},
+    {"divided by a small amount", nullptr, [] { return kMaior / Currency::FromRaw(5000); }, true, 0},
+    {"smallest divided by minus one", nullptr, [] { return kMenor / -1; }, true, 0},
+};
+
+} // namespace
 
 class TestCurrency : public QObject
 {
@@ -65,6 +117,34 @@ private slots:
     const Currency c = Currency::Parse(input);
     QCOMPARE(c.ToString(), plain);
     QCOMPARE(c.ToFixed(2), fixed2);
+  }
+
+  // At the edges of the range: what fits is exact, what leaves it raises EOverflow (and TryParse
+  // answers false), never a value of the other sign.
+  void limites_data()
+  {
+    QTest::addColumn<int>("caso");
+    QTest::addColumn<bool>("estouro");
+    QTest::addColumn<qint64>("raw");
+    for (int i = 0; i < int(std::size(kLimites)); ++i)
+      QTest::newRow(kLimites[i].nome) << i << kLimites[i].estouro << kLimites[i].raw;
+  }
+  void limites()
+  {
+    QFETCH(int, caso);
+    QFETCH(bool, estouro);
+    QFETCH(qint64, raw);
+    const Limite &l = kLimites[caso];
+    if (estouro) {
+      QVERIFY_THROWS_EXCEPTION(EOverflow, l.conta());
+    } else {
+      QCOMPARE(l.conta().Raw(), raw);
+    }
+    if (l.texto) {
+      Currency c = Currency::FromRaw(7);
+      QCOMPARE(Currency::TryParse(QString::fromLatin1(l.texto), c), !estouro);
+      QCOMPARE(c.Raw(), estouro ? qint64(7) : raw);
+    }
   }
 
   void badText()

@@ -145,28 +145,49 @@ private slots:
     QCOMPARE(Modo(arquivo), perm);
   }
 
-  void windows1252()
+  // How the bytes of a file are read: UTF-8, else Windows-1252 (files of older installations), a
+  // byte-order mark dropped in both cases; a write keeps the other lines and the mark, in UTF-8.
+  void decodificacao_data()
   {
-    const QString arquivo = Caminho(QStringLiteral("antigo.cfg"));
-    Gravar(arquivo, "[MiniImpressora]\r\nmensagem=Obrigado pela prefer\xEAncia \x80 1,00\r\nporta=COM1\r\n");
-    const QString esperado = QStringLiteral("Obrigado pela preferência € 1,00");
-    TIniFile ini(arquivo);
-    QCOMPARE(ini.ReadString(QStringLiteral("MiniImpressora"), QStringLiteral("mensagem"), QString()), esperado);
-    // A write turns the file into UTF-8 and keeps the accents.
-    ini.WriteString(QStringLiteral("MiniImpressora"), QStringLiteral("porta"), QStringLiteral("COM2"));
-    ini.Gravar();
-    QCOMPARE(Ler(arquivo), ("[MiniImpressora]\r\nmensagem=" + esperado + "\r\nporta=COM2\r\n").toUtf8());
+    QTest::addColumn<QByteArray>("arquivo");
+    QTest::addColumn<QStringList>("secoes");
+    QTest::addColumn<QString>("mensagem"); // [InfoGeral] mensagem as read
+    QTest::addColumn<QByteArray>("depois"); // the file after idCaixa=2 is written
+    const QByteArray bom = "\xEF\xBB\xBF";
+    const QString pref = QStringLiteral("preferência");
+    const QStringList uma{QStringLiteral("InfoGeral")};
+    const QStringList duas{QStringLiteral("InfoGeral"), QStringLiteral("MiniImpressora")};
+    QTest::newRow("UTF-8") << QByteArray("[InfoGeral]\nidCaixa=1\nmensagem=prefer\xC3\xAAncia\n") << uma << pref
+                           << QByteArray("[InfoGeral]\nidCaixa=2\nmensagem=prefer\xC3\xAAncia\n");
+    QTest::newRow("UTF-8 with mark") << bom + "[InfoGeral]\nidCaixa=1\nmensagem=prefer\xC3\xAAncia\n" << uma << pref
+                                     << bom + "[InfoGeral]\nidCaixa=2\nmensagem=prefer\xC3\xAAncia\n";
+    QTest::newRow("Windows-1252") << QByteArray("[InfoGeral]\r\nidCaixa=1\r\nmensagem=prefer\xEAncia \x80 1,00\r\n") << uma
+                                  << QStringLiteral("preferência € 1,00")
+                                  << QByteArray("[InfoGeral]\r\nidCaixa=2\r\nmensagem=prefer\xC3\xAAncia \xE2\x82\xAC 1,00\r\n");
+    QTest::newRow("mark and one Windows-1252 byte")
+        << bom + "[InfoGeral]\r\nidCaixa=1\r\nmensagem=prefer\xEAncia\r\n[MiniImpressora]\r\nporta=COM1\r\n" << duas << pref
+        << bom + "[InfoGeral]\r\nidCaixa=2\r\nmensagem=prefer\xC3\xAAncia\r\n[MiniImpressora]\r\nporta=COM1\r\n";
+    QTest::newRow("mark and a Windows-1252 byte in a later section")
+        << bom + "[InfoGeral]\nidCaixa=1\n[MiniImpressora]\nmensagem=Volte \xE0 loja\n" << duas << QString()
+        << bom + "[InfoGeral]\nidCaixa=2\n[MiniImpressora]\nmensagem=Volte \xC3\xA0 loja\n";
+    QTest::newRow("mark only") << bom << QStringList() << QString() << bom + "[InfoGeral]\nidCaixa=2\n";
   }
-
-  void marcaDeOrdemUtf8()
+  void decodificacao()
   {
-    const QString arquivo = Caminho(QStringLiteral("bom.cfg"));
-    Gravar(arquivo, "\xEF\xBB\xBF[InfoGeral]\nidCaixa=1\n");
-    TIniFile ini(arquivo);
-    QCOMPARE(ini.ReadString(QStringLiteral("InfoGeral"), QStringLiteral("idCaixa"), QString()), QStringLiteral("1"));
+    QFETCH(QByteArray, arquivo);
+    QFETCH(QStringList, secoes);
+    QFETCH(QString, mensagem);
+    QFETCH(QByteArray, depois);
+    const QString caminho = Caminho(QStringLiteral("decodificacao.cfg"));
+    Gravar(caminho, arquivo);
+    TIniFile ini(caminho);
+    QCOMPARE(ini.Sections(), secoes);
+    QCOMPARE(ini.ReadString(QStringLiteral("InfoGeral"), QStringLiteral("mensagem"), QString()), mensagem);
+    if (!secoes.isEmpty())
+      QCOMPARE(ini.ReadString(QStringLiteral("infogeral"), QStringLiteral("IdCaixa"), QString()), QStringLiteral("1"));
     ini.WriteString(QStringLiteral("InfoGeral"), QStringLiteral("idCaixa"), QStringLiteral("2"));
     ini.Gravar();
-    QCOMPARE(Ler(arquivo), QByteArray("\xEF\xBB\xBF[InfoGeral]\nidCaixa=2\n"));
+    QCOMPARE(Ler(caminho), depois);
   }
 
   void valoresRecusados_data()

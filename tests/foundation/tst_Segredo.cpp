@@ -1,23 +1,124 @@
+#include "foundation/Configuracoes.h"
+#include "foundation/DM1.h"
 #include "foundation/Exceptions.h"
 #include "foundation/IniFile.h"
 #include "foundation/Instalacao.h"
 #include "foundation/Segredo.h"
+#include "platform/db/Conexao.h"
+#include "support/TestDb.h"
 #include "support/VzTest.h"
 
+#include <QDir>
 #include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
+#include <memory>
+#include <sodium.h>
 
+using vztest::TestDb;
+
+// Stations of one shop: each is a program folder (VZ_HOME) of its own with its installation file;
+// all of them work on one database through the data module's connection.
 class TestSegredo : public QObject
 {
   Q_OBJECT
-  QTemporaryDir fHome;
+  QTemporaryDir fPastas;
+  TestDb fDb; // the other stations' connection: what they commit, this one reads
+  std::unique_ptr<TDM1> fDm;
+
+  QString Estacao(const QString &nome) const
+  {
+    const QString pasta = fPastas.filePath(nome);
+    QDir().mkpath(pasta);
+    qputenv("VZ_HOME", pasta.toUtf8());
+    // Another station is another connection: nothing read before stays in view.
+    if (fDm && fDm->FDConnection().isOpen())
+      fDm->FDConnection().rollback();
+    return pasta;
+  }
+
+  static QString ChaveDoArquivo()
+  {
+    return TIniFile(ArquivoInstalacao()).ReadString(QStringLiteral("Segredos"), QStringLiteral("Chave"), QString());
+  }
+
+  static QByteArray Ler(const QString &arquivo)
+  {
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+
+  // A value sealed by another station and committed there.
+  void GravarNoBanco(const QString &chave, const QString &valor)
+  {
+    SetConfig(QStringLiteral("Email"), chave, valor, fDb.Conexao(), false);
+    QVERIFY(QSqlQuery(fDb.Conexao()).exec(QStringLiteral("COMMIT")));
+  }
+
+  void EsvaziarBanco()
+  {
+    QVERIFY(QSqlQuery(fDb.Conexao()).exec(QStringLiteral("DELETE FROM configuracoes")));
+    QVERIFY(QSqlQuery(fDb.Conexao()).exec(QStringLiteral("COMMIT")));
+  }
+
+  // The station refuses and says what to copy where; its installation file stays as it was.
+  void RecusaSemChave(const std::function<void()> &acao)
+  {
+    const QString arquivo = ArquivoInstalacao();
+    const bool existia = QFile::exists(arquivo);
+    const QByteArray antes = Ler(arquivo);
+    try {
+      acao();
+      QFAIL("sem erro");
+    } catch (const EParamError &e) {
+      QVERIFY2(e.Message().contains(QStringLiteral("vz-instalacao.ini (seção [Segredos])")), qPrintable(e.Message()));
+      QVERIFY2(e.Message().contains(arquivo), qPrintable(e.Message()));
+    }
+    QCOMPARE(QFile::exists(arquivo), existia);
+    QCOMPARE(Ler(arquivo), antes);
+  }
 
 private slots:
-  void initTestCase() { qputenv("VZ_HOME", fHome.path().toUtf8()); }
-
-  void idaEVolta()
+  void initTestCase()
   {
+    VZ_SKIP_SEM_BANCO();
+    QVERIFY(sodium_init() >= 0);
+    fDb.Criar();
+    QVERIFY(QSqlQuery(fDb.Conexao())
+                .exec(QStringLiteral("CREATE TABLE configuracoes (grupo VARCHAR(50) NOT NULL, chave VARCHAR(50) NOT "
+                                     "NULL, valor VARCHAR(500) NOT NULL, PRIMARY KEY (grupo, chave))")));
+    fDm = std::make_unique<TDM1>();
+    const TParametrosConexao p = fDb.Parametros();
+    QSqlDatabase &c = fDm->FDConnection();
+    c.setHostName(p.Host);
+    c.setPort(p.Porta);
+    c.setUserName(p.Usuario);
+    c.setPassword(p.Senha);
+    c.setDatabaseName(p.Banco);
+    fDm->AbrirConexao();
+  }
+
+  void cleanupTestCase()
+  {
+    fDm.reset();
+    if (TestDb::Disponivel())
+      fDb.Apagar();
+  }
+
+  // Each step ends what it began, as an event handler does.
+  void cleanup()
+  {
+    if (fDm && fDm->FDConnection().isOpen())
+      fDm->FDConnection().rollback();
+  }
+
+  void novaInstalacaoFazSuaChave()
+  {
+    EsvaziarBanco();
+    GravarNoBanco(QStringLiteral("UsuarioEmail"), QStringLiteral("envio")); // settings in clear are no secrets
+    Estacao(QStringLiteral("nova"));
     const QString senha = QStringLiteral("s3nh@ção!");
     const QString selada = ProtegerSegredo(senha);
     QVERIFY(!selada.contains(senha));
@@ -25,18 +126,131 @@ private slots:
     QCOMPARE(RevelarSegredo(selada), senha);
     QCOMPARE(ProtegerSegredo(QString()), QString());
     QCOMPARE(RevelarSegredo(QStringLiteral("antiga")), QStringLiteral("antiga"));
-    // The key was made once and kept in the installation file.
-    QCOMPARE(TIniFile(ArquivoInstalacao()).ReadString(QStringLiteral("Segredos"), QStringLiteral("Chave"), QString()).size(), 64);
+    // The key was made once, kept in the installation file, and the value names it.
+    const QString chave = ChaveDoArquivo();
+    QCOMPARE(chave.size(), 64);
+    QVERIFY2(selada.startsWith(QStringLiteral("vzs2:")) && selada.at(13) == u':', qPrintable(selada));
+    ProtegerSegredo(senha);
+    QCOMPARE(ChaveDoArquivo(), chave);
   }
 
-  void outraChaveOuAlterado()
+  void copiaDoArquivoLeNaSegundaEstacao()
   {
+    EsvaziarBanco();
+    Estacao(QStringLiteral("caixa1"));
+    const QString selada = ProtegerSegredo(QStringLiteral("senha-do-email"));
+    GravarNoBanco(QStringLiteral("SenhaEmail"), selada);
+    const QString original = ArquivoInstalacao();
+
+    Estacao(QStringLiteral("caixa2"));
+    QVERIFY(QFile::copy(original, ArquivoInstalacao()));
+    QCOMPARE(RevelarSegredo(selada), QStringLiteral("senha-do-email"));
+    // It seals with the same key, and the first station reads what it sealed.
+    const QString daSegunda = ProtegerSegredo(QStringLiteral("outra"));
+    QCOMPARE(daSegunda.left(13), selada.left(13));
+    Estacao(QStringLiteral("caixa1"));
+    QCOMPARE(RevelarSegredo(daSegunda), QStringLiteral("outra"));
+  }
+
+  void estacaoSemAChaveDizOQueCopiar()
+  {
+    EsvaziarBanco();
+    Estacao(QStringLiteral("servidor"));
+    const QString selada = ProtegerSegredo(QStringLiteral("senha-do-email"));
+    GravarNoBanco(QStringLiteral("SenhaEmail"), selada);
+
+    // No installation file: the station neither reads nor seals, and makes no key.
+    Estacao(QStringLiteral("sem-arquivo"));
+    RecusaSemChave([&] { RevelarSegredo(selada); });
+    RecusaSemChave([] { ProtegerSegredo(QStringLiteral("nova senha")); });
+
+    // An installation file of its own, with another key: still no new key.
+    Estacao(QStringLiteral("outra-chave"));
+    {
+      TIniFile ini(ArquivoInstalacao());
+      ini.WriteString(QStringLiteral("ConexaoPadrao"), QStringLiteral("Port"), QStringLiteral("3306"));
+      ini.WriteString(QStringLiteral("Segredos"), QStringLiteral("Chave"), QString(64, u'7'));
+      ini.Gravar();
+    }
+    RecusaSemChave([&] { RevelarSegredo(selada); });
+
+    // A file without the key keeps its other sections, and gets no key.
+    Estacao(QStringLiteral("sem-secao"));
+    {
+      TIniFile ini(ArquivoInstalacao());
+      ini.WriteString(QStringLiteral("ConexaoPadrao"), QStringLiteral("Port"), QStringLiteral("3306"));
+      ini.Gravar();
+    }
+    RecusaSemChave([] { ProtegerSegredo(QStringLiteral("nova senha")); });
+
+    // A damaged key is never replaced.
+    Estacao(QStringLiteral("chave-danificada"));
+    {
+      TIniFile ini(ArquivoInstalacao());
+      ini.WriteString(QStringLiteral("Segredos"), QStringLiteral("Chave"), QStringLiteral("0123abcd"));
+      ini.Gravar();
+    }
+    RecusaSemChave([] { ProtegerSegredo(QStringLiteral("nova senha")); });
+    RecusaSemChave([&] { RevelarSegredo(selada); });
+  }
+
+  // Without a database to ask, a station never makes a key blind.
+  void semBancoNaoFazChave()
+  {
+    EsvaziarBanco();
+    Estacao(QStringLiteral("desconectada"));
+    fDm->FDConnection().close();
+    RecusaSemChave([] { ProtegerSegredo(QStringLiteral("x")); });
+    fDm->AbrirConexao();
+    QVERIFY(!ProtegerSegredo(QStringLiteral("x")).isEmpty());
+  }
+
+  // Values sealed before they carried the key's fingerprint are still read.
+  void formaAntigaAindaLida()
+  {
+    Estacao(QStringLiteral("antiga"));
+    unsigned char chave[crypto_secretbox_KEYBYTES];
+    randombytes_buf(chave, sizeof chave);
+    {
+      TIniFile ini(ArquivoInstalacao());
+      ini.WriteString(QStringLiteral("Segredos"), QStringLiteral("Chave"),
+                      QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(chave), sizeof chave).toHex()));
+      ini.Gravar();
+    }
+    const QByteArray claro = QStringLiteral("senha antiga ç").toUtf8();
+    QByteArray caixa(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + claro.size(), Qt::Uninitialized);
+    auto *nonce = reinterpret_cast<unsigned char *>(caixa.data());
+    randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
+    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char *>(claro.constData()),
+                          static_cast<unsigned long long>(claro.size()), nonce, chave);
+    const QString antiga = QStringLiteral("vzs1:") + QString::fromLatin1(caixa.toBase64());
+    QCOMPARE(RevelarSegredo(antiga), QStringLiteral("senha antiga ç"));
+
+    // Another key cannot tell an old value from an altered one: it says both.
+    Estacao(QStringLiteral("antiga-outra"));
+    {
+      TIniFile ini(ArquivoInstalacao());
+      ini.WriteString(QStringLiteral("Segredos"), QStringLiteral("Chave"), QString(64, u'e'));
+      ini.Gravar();
+    }
+    RecusaSemChave([&] { RevelarSegredo(antiga); });
+  }
+
+  void valorAlterado()
+  {
+    EsvaziarBanco();
+    Estacao(QStringLiteral("alterado"));
     const QString selada = ProtegerSegredo(QStringLiteral("x"));
     QString alterada = selada;
     alterada[alterada.size() - 3] = alterada[alterada.size() - 3] == u'A' ? u'B' : u'A';
-    QVERIFY_THROWS_EXCEPTION(EParamError, RevelarSegredo(alterada));
-    QFile::remove(ArquivoInstalacao());
-    QVERIFY_THROWS_EXCEPTION(EParamError, RevelarSegredo(selada));
+    try {
+      RevelarSegredo(alterada);
+      QFAIL("sem erro");
+    } catch (const EParamError &e) {
+      QCOMPARE(e.Message(), QStringLiteral("Segredo protegido inválido."));
+    }
+    QVERIFY_THROWS_EXCEPTION(EParamError, RevelarSegredo(selada.left(14)));
+    QVERIFY_THROWS_EXCEPTION(EParamError, RevelarSegredo(QStringLiteral("vzs2:12")));
   }
 };
 VZ_TEST(TestSegredo)
