@@ -1,6 +1,9 @@
 // Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
 #include "schema/tables/UDefItens.h"
 
+#include "schema/Gatilhos.h"
+#include "schema/GatilhosEstoque.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -186,5 +189,7 @@ std::unique_ptr<TTabela> DefItens([[maybe_unused]] bool sincronizar)
   t->AddIndice(IDX_Itens2());
   t->AddIndice(IDX_Itens3());
   t->AddIndice(IDX_Itens4());
+  if (!sincronizar) // without change capture the bodies are triggers of their own
+    AdicionarGatilhos(*t, *SQLItens(), true);
   return t;
 }

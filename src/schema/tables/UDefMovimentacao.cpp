@@ -1,6 +1,9 @@
 // Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
 #include "schema/tables/UDefMovimentacao.h"
 
+#include "schema/Gatilhos.h"
+#include "schema/GatilhosEstoque.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -166,5 +169,7 @@ std::unique_ptr<TTabela> DefMovimentacao([[maybe_unused]] bool sincronizar)
   t->AddIndice(IDX_Movimentacao3());
   t->AddIndice(IDX_Movimentacao4());
   t->AddIndice(IDX_Movimentacao5());
+  if (!sincronizar) // without change capture the bodies are triggers of their own
+    AdicionarGatilhos(*t, *SQLMovimentacao(), true);
   return t;
 }

@@ -1,6 +1,9 @@
 // Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
 #include "schema/tables/UDefProdutos.h"
 
+#include "schema/Gatilhos.h"
+#include "schema/GatilhosEstoque.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -138,6 +141,9 @@ std::unique_ptr<TTabela> DefProdutos([[maybe_unused]] bool sincronizar)
   t->AddCampo(u"automatico"_s, tpString, 1, 0, u"N"_s, false, Nulo, false, u"S:sim, N: não. Indica se um produto foi criado pelo sistema e não pode ser alterado diretamente pelo operador"_s);
   t->AddChaveEstrangeira(FK1_produtos_grupoProdutos());
   t->AddChaveEstrangeira(FK1_produtos_marcas());
+  AdicionarSementesProdutos(*t);
+  if (!sincronizar) // without change capture the bodies are triggers of their own
+    AdicionarGatilhos(*t, *SQLProdutos(), false);
   return t;
 }
 
