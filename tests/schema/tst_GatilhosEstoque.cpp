@@ -1,9 +1,9 @@
 #include "ApoioSchema.h"
 #include "support/VzTest.h"
 
-#include <QSqlError>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSqlError>
 #include <QSqlRecord>
 #include <QTest>
 #include <atomic>
