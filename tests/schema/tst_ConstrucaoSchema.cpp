@@ -94,7 +94,9 @@ private slots:
     QCOMPARE(GetConfig("INFOGERAL", "TipoBalanca", QStringLiteral("x"), db).toString(), QString());
     QCOMPARE(GetConfig("SAT", "Sat_ArqLog", QString(), db).toString(), QString(fHome.path() + QStringLiteral("/Log/")));
     QCOMPARE(Valor(db, "SELECT @exec_trigger IS NULL").toInt(), 1);
-    QCOMPARE(Valor(db, "SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE()").toInt(), 0);
+    // Without capture no trigger writes the change log.
+    QCOMPARE(Valor(db, "SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE() "
+                       "AND ACTION_STATEMENT LIKE '%sql_sync%'").toInt(), 0);
 
     // A settings value changed by the screens is not overwritten by the next build.
     SetConfig("VRZM", "QtdeViasCozinha", 2, db, true);
@@ -102,8 +104,14 @@ private slots:
 
     fStatus.clear();
     ConstruirSchema(fDb.Nome(), false);
-    QCOMPARE(fStatus,
-             QStringList{QStringLiteral("Manutenção extra 1 de 1(VERIFICANDO VERSAO DO BANCO)")});
+    // Only the capture switch and the stock seeds, which look for missing total rows at every build.
+    QCOMPARE(fStatus, (QStringList{QStringLiteral("Manutenção extra 1 de 1(VERIFICANDO VERSAO DO BANCO)"),
+                                   QStringLiteral("Manutenção extra 1 de 1(ESTOQUE POR LOCAL)"),
+                                   QStringLiteral("Manutenção extra 1 de 1(ESTOQUE POR LOCAL E GRADE)"),
+                                   QStringLiteral("Manutenção extra 1 de 1(ESTOQUE DO LOCAL UNICO)"),
+                                   QStringLiteral("Manutenção extra 1 de 1(ESTOQUE POR GRADE)"),
+                                   QStringLiteral("Manutenção extra 1 de 2(ESTOQUE DOS PRODUTOS)"),
+                                   QStringLiteral("Manutenção extra 2 de 2(ESTOQUE DOS PRODUTOS)")}));
     db = AbrirConexao(fDb.Parametros());
     QCOMPARE(CreateTables(db), antes);
     QCOMPARE(GetConfig("VRZM", "QtdeViasCozinha", QString(), db).toString(), QStringLiteral("2"));

@@ -202,7 +202,8 @@ private slots:
     fCon.commit();
     ConstruirSchema(fDb.Nome(), true);
     const QString sql = Valor(fCon, "SELECT GROUP_CONCAT(`sql` ORDER BY idSqlSync SEPARATOR '|') FROM sql_sync "
-                                    "WHERE transacao = 4 AND ordem = 0 AND tabela = DATABASE()").toString();
+                                    "WHERE transacao = 4 AND ordem = 0 AND tabela = DATABASE() "
+                                    "AND `sql` LIKE '%logs%'").toString();
     QCOMPARE(sql, QStringLiteral("ALTER TABLE `logs` DROP COLUMN `antiga`|INSERT INTO `configuracoes` (grupo, chave, "
                                  "valor) VALUES (\"MYSQL\", 'VERSAO_BD_LOGS', '1') ON DUPLICATE KEY UPDATE valor = '1'"));
   }

@@ -1,6 +1,9 @@
 // Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
 #include "schema/tables/UDefGrade.h"
 
+#include "schema/Gatilhos.h"
+#include "schema/GatilhosEstoque.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -28,5 +31,8 @@ std::unique_ptr<TTabela> DefGrade([[maybe_unused]] bool sincronizar)
   t->AddCampo(u"idProduto"_s, tpBigInt, 0, 0, {}, true, NaoNulo, false, {});
   t->AddCampo(u"nome"_s, tpString, 30, 0, {}, false, Nulo, false, {});
   t->AddChaveEstrangeira(fk_grade_itens());
+  AdicionarSementesGrade(*t);
+  if (!sincronizar) // without change capture the bodies are triggers of their own
+    AdicionarGatilhos(*t, *SQLGrade(), false);
   return t;
 }

@@ -2,6 +2,9 @@
 #include "schema/tables/UDefItens.h"
 #include "schema/PassosAtualizacao.h"
 
+#include "schema/Gatilhos.h"
+#include "schema/GatilhosEstoque.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -255,5 +258,7 @@ std::unique_ptr<TTabela> DefItens([[maybe_unused]] bool sincronizar)
   t->AddExtras(ExtraChaveItens());
   t->AddExtras(ExtraComposicaoConverter());
   t->AddExtras(ExtraConverterValUn());
+  if (!sincronizar) // without change capture the bodies are triggers of their own
+    AdicionarGatilhos(*t, *SQLItens(), true);
   return t;
 }

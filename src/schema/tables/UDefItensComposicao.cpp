@@ -1,6 +1,9 @@
 // Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
 #include "schema/tables/UDefItensComposicao.h"
 
+#include "schema/Gatilhos.h"
+#include "schema/GatilhosEstoque.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -31,5 +34,7 @@ std::unique_ptr<TTabela> DefItensComposicao([[maybe_unused]] bool sincronizar)
   t->AddCampo(u"idProduto"_s, tpBigInt, 0, 0, {}, true, NaoNulo, false, {});
   t->AddCampo(u"qtde"_s, tpDecimal, 9, 3, u"0"_s, true, Nulo, false, {});
   t->AddChaveEstrangeira(FK_itens_composicao_itens());
+  if (!sincronizar) // without change capture the bodies are triggers of their own
+    AdicionarGatilhos(*t, *SQLItensComposicao(), true);
   return t;
 }

@@ -1,6 +1,9 @@
 // Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
 #include "schema/tables/UDefItensGrade.h"
 
+#include "schema/Gatilhos.h"
+#include "schema/GatilhosEstoque.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -43,5 +46,7 @@ std::unique_ptr<TTabela> DefItensGrade([[maybe_unused]] bool sincronizar)
   t->AddCampo(u"qtde"_s, tpInteger, 0, 0, u"0"_s, true, Nulo, false, {});
   t->AddChaveEstrangeira(fk_itensGrade_itens());
   t->AddChaveEstrangeira(fk_itensGrade_grade());
+  if (!sincronizar) // without change capture the bodies are triggers of their own
+    AdicionarGatilhos(*t, *SQLItensGrade(), true);
   return t;
 }

@@ -2,6 +2,9 @@
 #include "schema/tables/UDefMovimentacao.h"
 #include "schema/PassosAtualizacao.h"
 
+#include "schema/Gatilhos.h"
+#include "schema/GatilhosEstoque.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -199,5 +202,7 @@ std::unique_ptr<TTabela> DefMovimentacao([[maybe_unused]] bool sincronizar)
   t->AddExtras(ExtraConverterAidf());
   t->AddExtras(ExtraConverterComplemento());
   t->AddExtras(ExtraConverterTpNota());
+  if (!sincronizar) // without change capture the bodies are triggers of their own
+    AdicionarGatilhos(*t, *SQLMovimentacao(), true);
   return t;
 }

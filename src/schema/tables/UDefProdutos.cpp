@@ -2,6 +2,9 @@
 #include "schema/tables/UDefProdutos.h"
 #include "schema/PassosAtualizacao.h"
 
+#include "schema/Gatilhos.h"
+#include "schema/GatilhosEstoque.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -163,6 +166,9 @@ std::unique_ptr<TTabela> DefProdutos([[maybe_unused]] bool sincronizar)
   t->AddExtras(ExtraConverterNatReceitaPIS());
   t->AddExtras(ExtraConverterNatReceitaCOFINS());
   t->AddExtras(ExtraConverterNome());
+  AdicionarSementesProdutos(*t);
+  if (!sincronizar) // without change capture the bodies are triggers of their own
+    AdicionarGatilhos(*t, *SQLProdutos(), false);
   return t;
 }
 
