@@ -94,7 +94,9 @@ private slots:
     QCOMPARE(GetConfig("INFOGERAL", "TipoBalanca", QStringLiteral("x"), db).toString(), QString());
     QCOMPARE(GetConfig("SAT", "Sat_ArqLog", QString(), db).toString(), QString(fHome.path() + QStringLiteral("/Log/")));
     QCOMPARE(Valor(db, "SELECT @exec_trigger IS NULL").toInt(), 1);
-    QCOMPARE(Valor(db, "SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE()").toInt(), 0);
+    // No capture triggers (the sale tables have triggers of their own, which write no change log).
+    QCOMPARE(Valor(db, "SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE() "
+                       "AND ACTION_STATEMENT LIKE '%sql_sync%'").toInt(), 0);
 
     // A settings value changed by the screens is not overwritten by the next build.
     SetConfig("VRZM", "QtdeViasCozinha", 2, db, true);

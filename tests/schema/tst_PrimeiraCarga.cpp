@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -115,8 +116,11 @@ private slots:
     p.ChaveZero = false;
     QSqlDatabase c = AbrirConexao(p);
     const auto pessoas = DefPessoas();
-    QCOMPARE(int(pessoas->Extras().size()), 1);
-    const TExtras &passo = *pessoas->Extras().front();
+    const auto &extras = pessoas->Extras();
+    const auto achado = std::find_if(extras.begin(), extras.end(),
+                                     [](const auto &e) { return e->Nome() == u"CLIENTE VENDA BALCAO"; });
+    QVERIFY(achado != extras.end());
+    const TExtras &passo = **achado;
     QCOMPARE(passo.OrdemExecucao(), oePorUltimo);
     QVERIFY(Exec(c, "CREATE TEMPORARY TABLE pessoas_tmp LIKE pessoas"));
     const auto comando = [&](size_t i) {

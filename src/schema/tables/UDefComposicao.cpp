@@ -1,6 +1,8 @@
 // Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
 #include "schema/tables/UDefComposicao.h"
 
+#include "schema/Preenchimentos.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -44,5 +46,6 @@ std::unique_ptr<TTabela> DefComposicao()
   t->AddCampo(u"idTamanho"_s, tpInteger, 0, 0, u"0"_s, true, Nulo, false, {});
   t->AddChaveEstrangeira(FK_composicao_produtos_1());
   t->AddChaveEstrangeira(FK_composicao_produtos_2());
+  t->AddExtras(ExtraTamanhoNulo(u"composicao"_s, oePorUltimo));
   return t;
 }

@@ -1,6 +1,8 @@
 // Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
 #include "schema/tables/UDefItens.h"
 
+#include "schema/Preenchimentos.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -186,5 +188,6 @@ std::unique_ptr<TTabela> DefItens([[maybe_unused]] bool sincronizar)
   t->AddIndice(IDX_Itens2());
   t->AddIndice(IDX_Itens3());
   t->AddIndice(IDX_Itens4());
+  t->AddExtras(ExtraTamanhoNulo(u"itens"_s, oePorUltimo));
   return t;
 }

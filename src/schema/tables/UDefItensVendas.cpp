@@ -1,6 +1,10 @@
 // Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
 #include "schema/tables/UDefItensVendas.h"
 
+#include "schema/Gatilhos.h"
+#include "schema/GatilhosVendas.h"
+#include "schema/Preenchimentos.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -27,6 +31,14 @@ std::unique_ptr<TChaveEstrangeira> FK_itensVendas_produtos()
   fk->SetOnDelete(NoAction);
   fk->AddPar(u"idProduto"_s, u"idProduto"_s); // master, detail
   return fk;
+}
+
+// Without change capture the subtotal bodies get triggers of their own; the delete body runs
+// AFTER DELETE under the name the capture trigger would have.
+void AdicionarGatilhosItensVendas(TTabela &t, bool sincronizar)
+{
+  if (!sincronizar)
+    AdicionarGatilhos(t, *SQLItensVendas(), true, u"AFTER DELETE"_s);
 }
 
 } // namespace
@@ -90,5 +102,7 @@ std::unique_ptr<TTabela> DefItensVendasVRZM(bool sincronizar)
   t->AddCampo(u"transferido"_s, tpString, 1, 0, u"N"_s, false, Nulo, false, u"N: Nao; S: Sim"_s);
   t->AddCampo(u"qtdeDevolvida"_s, tpDecimal, 9, 3, u"0"_s, true, Nulo, false, u"Indica a qtde do item devolvida."_s);
   t->AddCampo(u"cobrarTaxaServico"_s, tpString, 1, 0, u"S"_s, false, Nulo, false, u"Campo para controlar taxa de servico individual do Produto."_s);
+  t->AddExtras(ExtraTamanhoNulo(u"itens_vendas"_s, oeDepoisDasFK));
+  AdicionarGatilhosItensVendas(*t, sincronizar);
   return t;
 }

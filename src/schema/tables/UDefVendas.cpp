@@ -1,6 +1,9 @@
 // Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
 #include "schema/tables/UDefVendas.h"
 
+#include "schema/Gatilhos.h"
+#include "schema/GatilhosVendas.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -97,6 +100,22 @@ std::unique_ptr<TChaveEstrangeira> FK_vendas_qmc()
   return fk;
 }
 
+// The before-insert trigger is no capture trigger: both capture modes create it when it is missing.
+std::unique_ptr<TExtras> ExtraVendasAntesInserir()
+{
+  return ExtraCriarGatilho(u"vendas"_s, u"vendas_before_insert_tr"_s, u"BEFORE INSERT"_s, CorpoVendasAntesInserir(),
+                           true);
+}
+
+// Without change capture the sale bodies get triggers of their own (with it they go inside the
+// capture triggers).
+void AdicionarGatilhosVendas(TTabela &t, bool sincronizar)
+{
+  t.AddExtras(ExtraVendasAntesInserir());
+  if (!sincronizar)
+    AdicionarGatilhos(t, *SQLVendas(), true);
+}
+
 } // namespace
 
 std::unique_ptr<TTabela> DefVendas([[maybe_unused]] bool sincronizar)
@@ -184,5 +203,6 @@ std::unique_ptr<TTabela> DefVendasVRZM(bool sincronizar)
   t->AddIndice(IDX_VendasVRZM1());
   t->AddIndice(IDX_VendasVRZM2());
   t->AddIndice(IDX_VendasVRZM3());
+  AdicionarGatilhosVendas(*t, sincronizar);
   return t;
 }
