@@ -70,8 +70,9 @@ std::unique_ptr<TChaveEstrangeira> FK_contas_contasCaixa()
 
 // Accounts written before the last-change date existed get one from the date of their state: paid
 // ones the payment, open ones the reversal or else the entry, cancelled ones the cancellation or else
-// the entry; a date at or before 1970-01-01, or none, gives the earliest the column can hold (1970-01-01,
-// a second later where the server's zone is at or east of UTC). Other states keep 0.
+// the entry; a date at or before 1970-01-01, or none, gives 1970-01-01, or the first instant of it
+// the column can hold where the server's zone is at or east of UTC (a timestamp starts one second
+// after midnight UTC; 1970-01-01 itself would be stored as 0 there). Other states keep 0.
 std::unique_ptr<TExtras> ExtraUltimaAlteracaoContas()
 {
   auto e = std::make_unique<TExtras>(true);

@@ -44,8 +44,8 @@ std::unique_ptr<TIndice> IDX_Qmc3()
 // goes on. The keys move in one statement that is undone as a whole on any error: first every key
 // goes above the largest key and code, so that no new key meets an old one, then to its code. The
 // sales and bill requests follow through their cascading foreign keys, the attached rows (`anexadaA`)
-// are pointed to the new key here (or to none when their row is gone), and the key counter is set
-// back to the largest key.
+// are pointed to the new key here (or to none when their row is gone), and the key counter goes on
+// from the largest key, not from the keys the move went through.
 std::unique_ptr<TExtras> ExtraRenumerarQmc()
 {
   auto e = std::make_unique<TExtras>(true);
