@@ -117,8 +117,9 @@ private slots:
     for (const QString &t : r)
       QVERIFY2(!QRegularExpression("^(acesso_logados|acesso_menu|acesso_menuex|block|config_form)=").match(t).hasMatch(),
                qPrintable(t));
+    // Three capture triggers each; sales have a before-insert trigger of their own besides.
     for (const QString &t : r)
-      QVERIFY2(t.endsWith("=3"), qPrintable(t));
+      QVERIFY2(t.endsWith("=3") || t == u"vendas=4", qPrintable(t));
   }
 
   void insercaoAlteracaoRemocao()

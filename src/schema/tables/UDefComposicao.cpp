@@ -2,6 +2,8 @@
 #include "schema/tables/UDefComposicao.h"
 #include "schema/PassosAtualizacao.h"
 
+#include "schema/Preenchimentos.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -54,5 +56,6 @@ std::unique_ptr<TTabela> DefComposicao()
   t->AddChaveEstrangeira(FK_composicao_produtos_1());
   t->AddChaveEstrangeira(FK_composicao_produtos_2());
   t->AddExtras(ExtraChaveComposicao());
+  t->AddExtras(ExtraTamanhoNulo(u"composicao"_s, oePorUltimo));
   return t;
 }

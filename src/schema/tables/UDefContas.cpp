@@ -110,6 +110,53 @@ std::unique_ptr<TExtras> ExtraConverterDtLancamento()
   return e;
 }
 
+// Accounts written before the last-change date existed get one from the date of their state: paid
+// ones the payment, open ones the reversal or else the entry, cancelled ones the cancellation or else
+// the entry; a date at or before 1970-01-01, or none, gives 1970-01-01, or the first instant of it
+// the column can hold where the server's zone is at or east of UTC (a timestamp starts one second
+// after midnight UTC; 1970-01-01 itself would be stored as 0 there). Other states keep 0.
+std::unique_ptr<TExtras> ExtraUltimaAlteracaoContas()
+{
+  auto e = std::make_unique<TExtras>(true);
+  e->SetNome(u"DATA DA ULTIMA ALTERACAO DAS CONTAS"_s);
+  e->SetOrdemExecucao(oeDepoisDasFK);
+  e->SQLConsulta() << u"SELECT IF(COUNT(*) > 0, 1, 0) AS Qtde FROM `:schema`.`contas`"_s
+                   << u"WHERE `dtUltimaAlteracao` = 0"_s;
+  e->SetCampoRetConsulta(u"Qtde"_s);
+  e->SetIgualdade(u"1"_s);
+  const QString piso = u"GREATEST(TIMESTAMP'1970-01-01 00:00:00', FROM_UNIXTIME(1))"_s;
+  const std::pair<QString, QString> casos[] = {
+    {u"`dtBaixa`"_s, u"`status` = 'P'"_s},
+    {u"`dtLancamento`"_s, u"`status` = 'A' AND `dtExtorno` IS NULL"_s},
+    {u"`dtExtorno`"_s, u"`status` = 'A' AND `dtExtorno` IS NOT NULL"_s},
+    {u"`dtCancelamento`"_s, u"`status` = 'C' AND `dtCancelamento` IS NOT NULL"_s},
+    {u"`dtLancamento`"_s, u"`status` = 'C' AND `dtCancelamento` IS NULL"_s},
+  };
+  for (const auto &[data, condicao] : casos)
+    *e->AddSQLExecucao() << u"UPDATE `:schema`.`contas`"_s
+                         << u"   SET `dtUltimaAlteracao` = IF("_s + data + u" > "_s + piso + u", "_s + data + u", "_s +
+                                piso + u')'
+                         << u" WHERE `dtUltimaAlteracao` = 0 AND "_s + condicao;
+  return e;
+}
+
+// Accounts without a forecast date get their due date. The last-change date is kept: filling the
+// forecast is no change of the account, and it would overwrite the date the step above just gave.
+std::unique_ptr<TExtras> ExtraPrevisaoContas()
+{
+  auto e = std::make_unique<TExtras>(true);
+  e->SetNome(u"DATA DE PREVISAO DAS CONTAS"_s);
+  e->SetOrdemExecucao(oeDepoisDasFK);
+  e->SQLConsulta() << u"SELECT IF(COUNT(*) > 0, 1, 0) AS Qtde FROM `:schema`.`contas`"_s
+                   << u"WHERE `dtPrevisao` IS NULL OR `dtPrevisao` = 0"_s;
+  e->SetCampoRetConsulta(u"Qtde"_s);
+  e->SetIgualdade(u"1"_s);
+  *e->AddSQLExecucao() << u"UPDATE `:schema`.`contas`"_s
+                       << u"   SET `dtPrevisao` = `dtVencimento`, `dtUltimaAlteracao` = `dtUltimaAlteracao`"_s
+                       << u" WHERE `dtPrevisao` IS NULL OR `dtPrevisao` = 0"_s;
+  return e;
+}
+
 } // namespace
 
 std::unique_ptr<TTabela> DefContas()
@@ -174,5 +221,7 @@ std::unique_ptr<TTabela> DefContas()
   t->AddExtras(ExtraConverterValMulta());
   t->AddExtras(ExtraConverterHistorico());
   t->AddExtras(ExtraConverterDtLancamento());
+  t->AddExtras(ExtraUltimaAlteracaoContas());
+  t->AddExtras(ExtraPrevisaoContas());
   return t;
 }

@@ -5,6 +5,8 @@
 #include "schema/Gatilhos.h"
 #include "schema/GatilhosEstoque.h"
 
+#include "schema/Preenchimentos.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -260,5 +262,6 @@ std::unique_ptr<TTabela> DefItens([[maybe_unused]] bool sincronizar)
   t->AddExtras(ExtraConverterValUn());
   if (!sincronizar) // without change capture the bodies are triggers of their own
     AdicionarGatilhos(*t, *SQLItens(), true);
+  t->AddExtras(ExtraTamanhoNulo(u"itens"_s, oePorUltimo));
   return t;
 }

@@ -2,6 +2,10 @@
 #include "schema/tables/UDefItensVendas.h"
 #include "schema/PassosAtualizacao.h"
 
+#include "schema/Gatilhos.h"
+#include "schema/GatilhosVendas.h"
+#include "schema/Preenchimentos.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -84,6 +88,14 @@ std::unique_ptr<TExtras> ExtraConverterValUn()
   return e;
 }
 
+// Without change capture the subtotal bodies get triggers of their own; the delete body runs
+// AFTER DELETE under the name the capture trigger would have.
+void AdicionarGatilhosItensVendas(TTabela &t, bool sincronizar)
+{
+  if (!sincronizar)
+    AdicionarGatilhos(t, *SQLItensVendas(), true, u"AFTER DELETE"_s);
+}
+
 } // namespace
 
 std::unique_ptr<TTabela> DefItensVendas([[maybe_unused]] bool sincronizar)
@@ -151,5 +163,7 @@ std::unique_ptr<TTabela> DefItensVendasVRZM(bool sincronizar)
   t->AddCampo(u"transferido"_s, tpString, 1, 0, u"N"_s, false, Nulo, false, u"N: Nao; S: Sim"_s);
   t->AddCampo(u"qtdeDevolvida"_s, tpDecimal, 9, 3, u"0"_s, true, Nulo, false, u"Indica a qtde do item devolvida."_s);
   t->AddCampo(u"cobrarTaxaServico"_s, tpString, 1, 0, u"S"_s, false, Nulo, false, u"Campo para controlar taxa de servico individual do Produto."_s);
+  t->AddExtras(ExtraTamanhoNulo(u"itens_vendas"_s, oeDepoisDasFK));
+  AdicionarGatilhosItensVendas(*t, sincronizar);
   return t;
 }

@@ -59,6 +59,45 @@ std::unique_ptr<TExtras> ExtraConverterIdPlanoVenda()
   return e;
 }
 
+// The check of the steps below: the old column `coluna` is still in this schema's `pessoas`.
+// Both steps run once the tables exist and before the table cleanup, which drops the old columns
+// whenever the stored version of the table differs (as it does on every database that has them).
+QStringList ColunaAntigaPessoas(const QString &coluna)
+{
+  return {u"SELECT COUNT(*) AS qtde FROM `information_schema`.`COLUMNS`"_s,
+          u"WHERE TABLE_SCHEMA = ':schema' AND TABLE_NAME = 'pessoas' AND COLUMN_NAME = '"_s + coluna + u'\''};
+}
+
+// The old single group letter becomes the kind flags, then the column goes.
+std::unique_ptr<TExtras> ExtraGrupoPessoas()
+{
+  auto e = std::make_unique<TExtras>(true);
+  e->SetNome(u"GRUPO DAS PESSOAS"_s);
+  e->SetOrdemExecucao(oeDepoisDasTabelas);
+  e->SQLConsulta() << ColunaAntigaPessoas(u"grupo"_s);
+  e->SetCampoRetConsulta(u"qtde"_s);
+  e->SetIgualdade(u"1"_s);
+  *e->AddSQLExecucao() << u"UPDATE `:schema`.`pessoas` SET `tpCliente` = 'S' WHERE `grupo` = 'C'"_s;
+  *e->AddSQLExecucao() << u"UPDATE `:schema`.`pessoas` SET `tpFornecedor` = 'S' WHERE `grupo` = 'F'"_s;
+  *e->AddSQLExecucao() << u"UPDATE `:schema`.`pessoas` SET `tpTransportador` = 'S' WHERE `grupo` = 'T'"_s;
+  *e->AddSQLExecucao() << u"ALTER TABLE `:schema`.`pessoas` DROP COLUMN `grupo`"_s;
+  return e;
+}
+
+// The old birthday column fills the birth date where that is empty; the column stays for the cleanup.
+std::unique_ptr<TExtras> ExtraAniversarioPessoas()
+{
+  auto e = std::make_unique<TExtras>(true);
+  e->SetNome(u"DATA DE NASCIMENTO DAS PESSOAS"_s);
+  e->SetOrdemExecucao(oeDepoisDasTabelas);
+  e->SQLConsulta() << ColunaAntigaPessoas(u"dtAniversario"_s);
+  e->SetCampoRetConsulta(u"qtde"_s);
+  e->SetIgualdade(u"1"_s);
+  *e->AddSQLExecucao() << u"UPDATE `:schema`.`pessoas` SET `dtNascimento` = `dtAniversario`"_s
+                       << u" WHERE `dtNascimento` IS NULL AND `dtAniversario` IS NOT NULL"_s;
+  return e;
+}
+
 } // namespace
 
 std::unique_ptr<TTabela> DefPessoas()
@@ -142,5 +181,7 @@ std::unique_ptr<TTabela> DefPessoas()
   t->AddExtras(ExtraRegistrosIniciaisPessoas());
   t->AddExtras(ExtraConverterComplemento());
   t->AddExtras(ExtraConverterIdPlanoVenda());
+  t->AddExtras(ExtraGrupoPessoas());
+  t->AddExtras(ExtraAniversarioPessoas());
   return t;
 }

@@ -2,6 +2,9 @@
 #include "schema/tables/UDefVendas.h"
 #include "schema/PassosAtualizacao.h"
 
+#include "schema/Gatilhos.h"
+#include "schema/GatilhosVendas.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -128,6 +131,22 @@ std::unique_ptr<TExtras> ExtraConverterCel()
   return e;
 }
 
+// The before-insert trigger is no capture trigger: both capture modes create it when it is missing.
+std::unique_ptr<TExtras> ExtraVendasAntesInserir()
+{
+  return ExtraCriarGatilho(u"vendas"_s, u"vendas_before_insert_tr"_s, u"BEFORE INSERT"_s, CorpoVendasAntesInserir(),
+                           true);
+}
+
+// Without change capture the sale bodies get triggers of their own (with it they go inside the
+// capture triggers).
+void AdicionarGatilhosVendas(TTabela &t, bool sincronizar)
+{
+  t.AddExtras(ExtraVendasAntesInserir());
+  if (!sincronizar)
+    AdicionarGatilhos(t, *SQLVendas(), true);
+}
+
 } // namespace
 
 std::unique_ptr<TTabela> DefVendas([[maybe_unused]] bool sincronizar)
@@ -219,5 +238,6 @@ std::unique_ptr<TTabela> DefVendasVRZM(bool sincronizar)
   t->AddExtras(ExtraConverterPDesconto());
   t->AddExtras(ExtraConverterCodTipoPg());
   t->AddExtras(ExtraConverterCel());
+  AdicionarGatilhosVendas(*t, sincronizar);
   return t;
 }
