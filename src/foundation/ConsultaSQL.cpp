@@ -24,6 +24,9 @@ bool ExecutarSQL(const QSqlDatabase &conexao, const QString &sql, bool commit)
 {
   QSqlDatabase db = conexao;
   const bool estavaFechada = !db.isOpen();
+  if (estavaFechada && !commit)
+    throw EDatabaseError(QStringLiteral("ExecutarSQL: a conexão está fechada; sem confirmação, o comando seria "
+                                        "desfeito ao fechá-la de novo."));
   if (estavaFechada)
     Reconectar(db);
   try {

@@ -9,7 +9,8 @@
 #include <memory>
 
 // Opens a closed connection (with its session state) for the statement and closes it again.
-// Commits when asked. Errors propagate as EDatabaseError.
+// Commits when asked. Errors propagate as EDatabaseError. On a closed connection a statement
+// without commit is refused before it runs: closing the connection again would undo it.
 bool ExecutarSQL(const QSqlDatabase &conexao, const QString &sql, bool commit);
 
 // A new query on the connection with SQL as its text, executed when abrir is true.

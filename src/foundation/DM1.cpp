@@ -68,6 +68,7 @@ TDM1::TDM1(QObject *parent) : QObject(parent)
   fConexao = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), kConexaoPrincipal);
   fConexao.setDatabaseName(QStringLiteral("vorda_zelm"));
   fConexao.setHostName(QStringLiteral("localhost"));
+  fConexao.setConnectOptions(OpcoesConexao());
   fTimerSPED = new QTimer(this);
   fTimerSPED->setObjectName(QStringLiteral("TimerSPED"));
   fTimerSPED->setInterval(1800000);
@@ -138,7 +139,7 @@ void TDM1::ChkBanco()
     fConexao.setPort(servidor->Port());
     fConexao.setHostName(servidor->HostName());
     fConexao.setUserName(servidor->User());
-    fConexao.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10"));
+    fConexao.setConnectOptions(OpcoesConexao());
 
     AtualizarStatus(QStringLiteral("Verificando versão do banco de dados"));
     if (!VerificarVersaoMySQL(fConexao)) {

@@ -75,16 +75,28 @@ bool ApagarRegistro(TDataSet &query)
 void SQLAddWhere(TDataSet &query, const QString &condicao, bool abrir)
 {
   const QString anterior = query.SQL();
+  const bool estavaAberta = query.Active();
+  const int recNo = query.RecNo();
   try {
     QStringList linhas = query.SQLLines();
     SQLAddWhere(linhas, condicao);
     query.SetSQLLines(linhas);
     if (abrir)
       query.Open();
-  } catch (const std::exception &) {
+  } catch (const std::exception &e) {
+    // A list that silently came back unfiltered would pass for the filtered one: the operator is
+    // told, and the list goes back to what it showed before the filter.
     query.SetSQL(anterior);
-    if (abrir)
-      query.Open();
+    Mensagem(QStringLiteral("Não foi possível aplicar o filtro.\r") + ExceptionMessage(e), QStringLiteral("Filtro"),
+             MB_ICONERROR);
+    if (estavaAberta) {
+      try {
+        query.Open();
+        if (recNo > 0)
+          query.SetRecNo(recNo);
+      } catch (const std::exception &) {
+      }
+    }
   }
 }
 

@@ -25,7 +25,8 @@ bool GravarRegistro(TDataSet &query);
 // with no rows or on any error.
 bool ApagarRegistro(TDataSet &query);
 
-// The filter line of a list query; on any error the SQL is put back (and reopened when abrir).
+// The filter line of a list query. On any error the error is shown, the SQL is put back and the
+// list, when it was open, is opened again as it was (the same record current).
 void SQLAddWhere(TDataSet &query, const QString &condicao, bool abrir);
 // Raises "SQLRemoveWhere\r" + message.
 void SQLRemoveWhere(TDataSet &query, bool abrir);

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -94,6 +95,75 @@ bool DumpCompleto(const QString &arquivo)
   f.seek(std::max<qint64>(0, f.size() - 512));
   return f.readAll().contains("-- Dump completed");
 }
+
+// A dump on its way to the client tool, line by line, kept to the connected database: statements
+// that create, drop, alter or choose a database are left out (old dumps name their database and
+// choose it), and in trigger and routine definitions (between DELIMITER lines) names qualified by
+// the dump's own database lose the qualifier, so that those objects are made in, and work on, the
+// database being restored. Row data passes untouched.
+class FiltroDump
+{
+public:
+  QByteArray Linha(const QByteArray &linha)
+  {
+    const QByteArray t = linha.trimmed();
+    if (fBancos.isEmpty() && t.startsWith("-- Host:")) {
+      static const QRegularExpression cabecalho(QStringLiteral("\\sDatabase:\\s*(\\S+)\\s*$"));
+      const QRegularExpressionMatch m = cabecalho.match(QString::fromUtf8(t));
+      if (m.hasMatch())
+        fBancos << m.captured(1);
+    }
+    if (fInicio) {
+      if (t.isEmpty() || t.startsWith("--") || t.startsWith("/*M!999999\\-"))
+        return linha;
+      if (t.left(10).toUpper() == "DELIMITER ") {
+        fDelimitador = t.mid(10).trimmed();
+        return linha;
+      }
+      const QString texto = QString::fromUtf8(t);
+      static const QRegularExpression comandoCliente(
+          QStringLiteral("^(?:/\\*M?!\\d*\\s*)?(?:USE|CONNECT)\\b\\s*`?([^`;\\s]*)|^\\\\[ur]"),
+          QRegularExpression::CaseInsensitiveOption);
+      const QRegularExpressionMatch m = comandoCliente.match(texto);
+      if (m.hasMatch()) {
+        // A client command ends with its line.
+        if (!m.captured(1).isEmpty() && !fBancos.contains(m.captured(1)))
+          fBancos << m.captured(1);
+        return QByteArray();
+      }
+      static const QRegularExpression comandoBanco(
+          QStringLiteral("^(?:/\\*M?!\\d*\\s*)?(?:CREATE|DROP|ALTER)\\s+(?:DATABASE|SCHEMA)\\b"),
+          QRegularExpression::CaseInsensitiveOption);
+      fDescartando = comandoBanco.match(texto).hasMatch();
+    }
+    fInicio = t.endsWith(fDelimitador);
+    if (fDescartando) {
+      fDescartando = !fInicio;
+      return QByteArray();
+    }
+    if (fDelimitador != ";" && !fBancos.isEmpty())
+      return SemQualificador(linha);
+    return linha;
+  }
+
+private:
+  QByteArray SemQualificador(const QByteArray &linha) const
+  {
+    QString texto = QString::fromUtf8(linha);
+    for (const QString &banco : fBancos) {
+      const QString nome = QRegularExpression::escape(banco);
+      const QRegularExpression qualificador(QStringLiteral("(^|[^\\w$`.])(?:`") + nome + QStringLiteral("`|") + nome +
+                                            QStringLiteral(")\\s*\\.\\s*(?=[`\\w$])"));
+      texto.replace(qualificador, QStringLiteral("\\1"));
+    }
+    return texto.toUtf8();
+  }
+
+  QByteArray fDelimitador = ";";
+  bool fInicio = true;
+  bool fDescartando = false;
+  QStringList fBancos;
+};
 
 } // namespace
 
@@ -238,7 +308,8 @@ bool TBackup::Execute(bool aMsg)
     QStringList args{opcoes.Opcao(), QStringLiteral("--host=") + host};
     if (porta > 0)
       args << QStringLiteral("--port=") + QString::number(porta);
-    args << QStringLiteral("-u") << usuario << QStringLiteral("-B") << QStringLiteral("--opt") << QStringLiteral("-v")
+    // Without -B: the dump names no database, so it can only be restored into the one chosen then.
+    args << QStringLiteral("-u") << usuario << QStringLiteral("--opt") << QStringLiteral("-v")
          << QStringLiteral("--routines") << QStringLiteral("--result-file=") + destino.absoluteFilePath() << banco;
 
     QProcess p;
@@ -334,6 +405,16 @@ bool TRestore::Execute()
     return false;
   }
   try {
+    // Checked before anything is touched: the restore writes into the connected database only,
+    // and a dump cut short would leave it half replaced.
+    if (FConect.databaseName().isEmpty())
+      throw EFileError(QStringLiteral("Nenhum banco de dados conectado para receber o backup."));
+    if (!DumpCompleto(FArq))
+      throw EFileError(QStringLiteral("O arquivo de backup está incompleto e não foi restaurado."));
+    QFile dump(FArq);
+    if (!dump.open(QIODevice::ReadOnly))
+      throw EFileError(QStringLiteral("Não foi possível ler o arquivo ") + FArq);
+
     // A read left open on this connection holds table locks that the dump's DROP TABLE would wait
     // for while we wait for the tool; the restore replaces the data anyway.
     if (FConect.isOpen())
@@ -343,12 +424,23 @@ bool TRestore::Execute()
                      QStringLiteral("--host=") + FConect.hostName()};
     if (FConect.port() > 0)
       args << QStringLiteral("--port=") + QString::number(FConect.port());
-    args << FConect.databaseName();
+    // Statements after a change of database are skipped by the tool itself, should one slip by.
+    args << QStringLiteral("--one-database") << FConect.databaseName();
     QProcess p;
     p.setWorkingDirectory(QDir::tempPath());
-    p.setStandardInputFile(FArq);
     p.start(ferramentas.Value + kCliente, args);
-    p.waitForFinished(-1);
+    if (p.waitForStarted(-1)) {
+      // The tool's sandbox first: no shell command, file or pager that a dump may ask for.
+      p.write("/*M!999999\\- enable the sandbox mode */\n");
+      FiltroDump filtro;
+      while (!dump.atEnd() && p.state() == QProcess::Running) {
+        p.write(filtro.Linha(dump.readLine()));
+        while (p.bytesToWrite() > (1 << 20) && p.waitForBytesWritten(-1)) {
+        }
+      }
+      p.closeWriteChannel();
+      p.waitForFinished(-1);
+    }
     if (p.error() == QProcess::FailedToStart || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
       const QString queixa = Queixa(p);
       throw EFileError(queixa.isEmpty() ? QStringLiteral("O restore terminou com erro.") : queixa);

@@ -101,6 +101,32 @@ private slots:
     FecharConexao(fechada);
   }
 
+  // A statement on a closed connection: with commit it is written and the connection closed again;
+  // without, nothing runs (closing again would undo it) and the caller is told.
+  void executarSQLEmConexaoFechada_data()
+  {
+    QTest::addColumn<bool>("commit");
+    QTest::addColumn<QStringList>("linhas");
+    QTest::newRow("with commit") << true << QStringList{"A|B|1"};
+    QTest::newRow("without commit") << false << QStringList();
+  }
+  void executarSQLEmConexaoFechada()
+  {
+    QFETCH(bool, commit);
+    QFETCH(QStringList, linhas);
+    QSqlDatabase fechada = AbrirConexao(fDb.Parametros());
+    fechada.close();
+    const QString sql = QStringLiteral("INSERT INTO configuracoes VALUES ('A', 'B', '1')");
+    if (commit)
+      QVERIFY(ExecutarSQL(fechada, sql, true));
+    else
+      QVERIFY_THROWS_EXCEPTION(EDatabaseError, ExecutarSQL(fechada, sql, false));
+    QVERIFY(!fechada.isOpen());
+    FecharConexao(fechada);
+    fDb.Conexao().rollback();
+    QCOMPARE(Linhas(), linhas);
+  }
+
   void linhasDaConsultaDeLista()
   {
     QStringList sql{"SELECT *", "FROM compras AS c", "", "", "WHERE i.idCompra= :idCompra", "", "/*ORDER BY nome*/",

@@ -277,9 +277,6 @@ private slots:
                                       << QStringLiteral("AND c.nome = 'ANA'") << QStringList{QStringLiteral("ANA")};
     QTest::newRow("no fixed WHERE: WHERE") << QString() << QStringLiteral("c.qtde = 1")
                                            << QStringLiteral("WHERE c.qtde = 1") << QStringList{QStringLiteral("BRUNO")};
-    QTest::newRow("bad condition: SQL put back")
-        << QString() << QStringLiteral("nao_existe = 1") << QString()
-        << QStringList{QStringLiteral("BRUNO"), QStringLiteral("ANA")};
   }
   void sqlAddWhere()
   {
@@ -299,6 +296,33 @@ private slots:
 
     SQLAddWhere(ds, QStringLiteral("c.idCadastro = 2"), false);
     QVERIFY(!ds.Active());
+  }
+
+  // A filter the server refuses: the operator is told, and the list stays as it was (filter, rows
+  // and current record), never silently unfiltered.
+  void sqlAddWhereComErroMantemALista()
+  {
+    DialogosRoteiro::Guarda op;
+    TDataSet ds(fDb.Conexao());
+    ds.SetSQLLines(LinhasLista(QString()));
+    ds.Open();
+    SQLAddWhere(ds, QStringLiteral("c.qtde >= 1"), true);
+    ds.Last();
+    QVERIFY(op->Chamadas().isEmpty());
+
+    QVERIFY(QSqlQuery(fDb.Conexao()).exec("INSERT INTO cadastro (idCadastro, nome, qtde) VALUES (3, 'CAIO', 0)"));
+    fDb.Conexao().commit();
+    SQLAddWhere(ds, QStringLiteral("nao_existe = 1"), true);
+    QCOMPARE(op->Chamadas().size(), 1);
+    QVERIFY2(op->Ultima().texto.startsWith(QStringLiteral("Não foi possível aplicar o filtro.\r")),
+             qPrintable(op->Ultima().texto));
+    QVERIFY2(op->Ultima().texto.contains(QStringLiteral("nao_existe")), qPrintable(op->Ultima().texto));
+    QCOMPARE(op->Ultima().titulo, QStringLiteral("Filtro"));
+    QCOMPARE(op->Ultima().estilo, 16);
+    QVERIFY(ds.Active());
+    QCOMPARE(ds.SQLLines().value(5), QStringLiteral("WHERE c.qtde >= 1"));
+    QCOMPARE(ds.RecNo(), 2);
+    QCOMPARE(Nomes(ds), (QStringList{QStringLiteral("BRUNO"), QStringLiteral("ANA")}));
   }
 
   void sqlLimparFiltros()

@@ -13,14 +13,42 @@
 
 namespace {
 
+// Rows per table, read in a transaction of its own that ends here: a read left open would hold
+// the tables against the restore.
 QMap<QString, int> Contagens(QSqlDatabase &db)
 {
+  db.rollback();
   QMap<QString, int> r;
-  QSqlQuery t(db);
-  t.exec("SHOW TABLES");
-  while (t.next())
-    r.insert(t.value(0).toString(), Valor(db, "SELECT COUNT(*) FROM `" + t.value(0).toString() + u'`').toInt());
+  {
+    QSqlQuery t(db);
+    t.exec("SHOW TABLES");
+    while (t.next())
+      r.insert(t.value(0).toString(), Valor(db, "SELECT COUNT(*) FROM `" + t.value(0).toString() + u'`').toInt());
+  }
+  db.rollback();
   return r;
+}
+
+int Gatilhos(QSqlDatabase &db, const QString &banco)
+{
+  const int n = Valor(db, "SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = '" + banco + u'\'').toInt();
+  db.rollback();
+  return n;
+}
+
+// The dump as the tool wrote it with -B: it creates and chooses the database it came from.
+void ComoDumpAntigo(const QString &arquivo, const QString &banco)
+{
+  QFile f(arquivo);
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  QByteArray dump = f.readAll();
+  f.close();
+  const qsizetype antes = dump.indexOf("\n--\n-- Table structure");
+  QVERIFY(antes > 0);
+  dump.insert(antes + 1, "--\n-- Current Database: `" + banco.toUtf8() + "`\n--\n\nCREATE DATABASE /*!32312 IF NOT EXISTS*/ `" +
+                             banco.toUtf8() + "` /*!40100 DEFAULT CHARACTER SET utf8mb3 */;\n\nUSE `" + banco.toUtf8() + "`;\n\n");
+  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(dump);
 }
 
 } // namespace
@@ -96,10 +124,12 @@ private slots:
     QVERIFY(!cmdline.contains(fDb.Parametros().Senha));
     QVERIFY(cmdline.contains(fDb.Nome()));
 
+    // Lost and made again empty: the restore fills the database it is connected to.
     QVERIFY(q.exec("DROP DATABASE `" + fDb.Nome() + u'`'));
+    QVERIFY(q.exec("CREATE DATABASE `" + fDb.Nome() + u'`'));
     q = QSqlQuery();
     FecharConexao(db);
-    db = AbrirConexao(vztest::TestDb::Parametros(QString()));
+    db = AbrirConexao(fDb.Parametros());
     {
       TRestore restore;
       restore.SetConector(db);
@@ -115,6 +145,125 @@ private slots:
     FecharConexao(db);
     // No option file is left behind.
     QCOMPARE(QDir(QDir::tempPath()).entryList({"vz-client-*"}, QDir::Files), QStringList());
+  }
+
+  // A company's backup restored while connected to another company's database fills that one only.
+  void restauraSoNoBancoConectado_data()
+  {
+    QTest::addColumn<bool>("antigo");
+    QTest::newRow("dump as taken now") << false;
+    QTest::newRow("old dump that creates and chooses its database") << true;
+  }
+  void restauraSoNoBancoConectado()
+  {
+    QFETCH(bool, antigo);
+    const QString outro = fDb.Nome() + QStringLiteral("_b");
+    vztest::TestDb::ExecAdmin("DROP DATABASE IF EXISTS `" + outro + u'`');
+    vztest::TestDb::ExecAdmin("CREATE DATABASE `" + outro + u'`');
+    QSqlDatabase a = AbrirConexao(fDb.Parametros());
+    QSqlQuery qa(a);
+    // A trigger whose name and body name its database, as the capture triggers do.
+    QVERIFY(qa.exec("DROP TRIGGER IF EXISTS block_eco_tr"));
+    QVERIFY(qa.exec("CREATE TRIGGER `" + fDb.Nome() + "`.`block_eco_tr` AFTER INSERT ON `" + fDb.Nome() +
+                    "`.`block` FOR EACH ROW INSERT INTO `" + fDb.Nome() + "`.`cd_relatorios` (cubo, `sql`) "
+                    "VALUES (NEW.serial, 'eco')"));
+    const QString arquivo = fHome.filePath("Backup/empresa_a.sql");
+    {
+      TBackup backup;
+      backup.SetConector(a);
+      backup.SetLocal(arquivo);
+      QVERIFY2(backup.Execute(false), qPrintable(backup.Erro()));
+    }
+    if (antigo)
+      ComoDumpAntigo(arquivo, fDb.Nome());
+    const auto copiados = Contagens(a);
+    const int gatilhos = Gatilhos(a, fDb.Nome());
+    // Company A goes on working after its backup.
+    QVERIFY(qa.exec("INSERT INTO block VALUES ('depois')"));
+    QVERIFY(a.commit());
+    const auto deA = Contagens(a);
+
+    QSqlDatabase b = AbrirConexao(vztest::TestDb::Parametros(outro));
+    {
+      TRestore restore;
+      restore.SetConector(b);
+      restore.SetArquivo(arquivo);
+      QVERIFY2(restore.Execute(), qPrintable(restore.Erro()));
+    }
+    QCOMPARE(Contagens(b), copiados);
+    QCOMPARE(Contagens(a), deA);
+    QCOMPARE(Valor(a, "SELECT COUNT(*) FROM block WHERE serial = 'depois'").toInt(), 1);
+    QCOMPARE(Gatilhos(a, fDb.Nome()), gatilhos);
+    QCOMPARE(Gatilhos(b, outro), gatilhos);
+    // The restored trigger works on the restored tables.
+    QSqlQuery qb(b);
+    QVERIFY(qb.exec("INSERT INTO block VALUES ('em b')"));
+    QVERIFY(b.commit());
+    QCOMPARE(Valor(b, "SELECT COUNT(*) FROM cd_relatorios WHERE cubo = 'em b'").toInt(), 1);
+    QCOMPARE(Contagens(a), deA);
+
+    QVERIFY(qa.exec("DROP TRIGGER block_eco_tr"));
+    QVERIFY(qa.exec("DELETE FROM block"));
+    QVERIFY(qa.exec("DELETE FROM cd_relatorios WHERE `sql` = 'eco'"));
+    QVERIFY(a.commit());
+    qa = QSqlQuery();
+    qb = QSqlQuery();
+    FecharConexao(a);
+    FecharConexao(b);
+    vztest::TestDb::ExecAdmin("DROP DATABASE `" + outro + u'`');
+  }
+
+  // A dump cut before its closing line is refused before anything is touched.
+  void dumpSemFinalRecusado()
+  {
+    const QString outro = fDb.Nome() + QStringLiteral("_c");
+    vztest::TestDb::ExecAdmin("DROP DATABASE IF EXISTS `" + outro + u'`');
+    vztest::TestDb::ExecAdmin("CREATE DATABASE `" + outro + u'`');
+    vztest::TestDb::ExecAdmin("CREATE TABLE `" + outro + "`.block (serial VARCHAR(50))");
+    vztest::TestDb::ExecAdmin("INSERT INTO `" + outro + "`.block VALUES ('de c')");
+    QSqlDatabase a = AbrirConexao(fDb.Parametros());
+    const QString arquivo = fHome.filePath("Backup/cortado.sql");
+    {
+      TBackup backup;
+      backup.SetConector(a);
+      backup.SetLocal(arquivo);
+      QVERIFY2(backup.Execute(false), qPrintable(backup.Erro()));
+    }
+    QFile f(arquivo);
+    QVERIFY(f.resize(f.size() / 2));
+    QSqlDatabase c = AbrirConexao(vztest::TestDb::Parametros(outro));
+    const auto deA = Contagens(a);
+    const auto deC = Contagens(c);
+    QFile linhas(fFerramentas.filePath("cmdline.txt"));
+    const qint64 execucoes = linhas.size();
+
+    fOp->Limpar();
+    {
+      TRestore restore;
+      restore.SetConector(c);
+      restore.SetArquivo(arquivo);
+      QVERIFY(!restore.Execute());
+    }
+    QCOMPARE(fOp->Textos({"Mensagem"}),
+             QStringList{"Falha ao restaurar o banco de dados.\rO arquivo de backup está incompleto e não foi restaurado."});
+    QCOMPARE(fOp->Ultima().titulo, QStringLiteral("Restore"));
+    QCOMPARE(linhas.size(), execucoes); // the tool never ran
+    QCOMPARE(Contagens(a), deA);
+    QCOMPARE(Contagens(c), deC);
+
+    // Connected to no database, a restore has nowhere to go: refused the same way.
+    QSqlDatabase nenhum = AbrirConexao(vztest::TestDb::Parametros(QString()));
+    {
+      TRestore restore;
+      restore.SetConector(nenhum);
+      restore.SetArquivo(fHome.filePath("Backup/empresa_a.sql"));
+      QVERIFY(!restore.Execute());
+    }
+    QCOMPARE(linhas.size(), execucoes);
+    FecharConexao(nenhum);
+    FecharConexao(a);
+    FecharConexao(c);
+    vztest::TestDb::ExecAdmin("DROP DATABASE `" + outro + u'`');
   }
 
   void pastaInacessivelFalha()

@@ -1,5 +1,6 @@
 #include "foundation/Exceptions.h"
 #include "platform/db/Conexao.h"
+#include "platform/db/DataSet.h"
 #include "platform/db/Transacao.h"
 #include "support/TestDb.h"
 #include "support/VzTest.h"
@@ -118,6 +119,38 @@ private slots:
     }
     db.commit();
     QCOMPARE(Linhas(), 2);
+  }
+
+  // A guard that is over but still in scope does not swallow the next unit of work.
+  void guardaEncerradaNaoSeguraAProxima_data()
+  {
+    QTest::addColumn<bool>("desfeita");
+    QTest::newRow("guard committed") << false;
+    QTest::newRow("guard found its unit undone") << true;
+  }
+  void guardaEncerradaNaoSeguraAProxima()
+  {
+    QFETCH(bool, desfeita);
+    QSqlDatabase &db = fDb.Conexao();
+    TTransacao tr(db);
+    QSqlQuery(db).exec("INSERT INTO t VALUES (1)");
+    if (desfeita) {
+      { TTransacao interna(db); }
+      QVERIFY_THROWS_EXCEPTION(EDatabaseError, tr.commit());
+    } else {
+      tr.commit();
+    }
+    TDataSet ds(db);
+    ds.SetSQL(QStringLiteral("SELECT id FROM t"));
+    ds.SetUpdateTable(QStringLiteral("t"));
+    ds.SetKeyFields({QStringLiteral("id")});
+    ds.Open();
+    ds.Append();
+    ds.FieldByName(QStringLiteral("id")).SetAsInteger(2);
+    ds.Post();
+    QCOMPARE(Linhas(), desfeita ? 1 : 2);
+    TTransacao depois(db);
+    QVERIFY(!depois.Aninhada());
   }
 };
 

@@ -1,9 +1,11 @@
 #include "foundation/Exceptions.h"
+#include "platform/db/Conexao.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/DBGridEx.h"
 #include "platform/ui/EditEx.h"
 #include "platform/ui/ControlesEx.h"
 #include "support/DialogosRoteiro.h"
+#include "support/TestDb.h"
 #include "support/VzTest.h"
 
 #include <QApplication>
@@ -450,5 +452,161 @@ private slots:
   }
 };
 VZ_TEST(TestDataSetMariaDB)
+
+// Two stations on one table: what this station read may be gone or changed by the time it saves.
+class TestDataSetOutraEstacao : public QObject
+{
+  Q_OBJECT
+  vztest::TestDb fDb;
+  QSqlDatabase fOutra;
+
+  // This station's connection: the program's, or one opened without the found-rows count.
+  QSqlDatabase Estacao(bool contaEncontradas)
+  {
+    if (contaEncontradas)
+      return fDb.Conexao();
+    const TParametrosConexao p = fDb.Parametros();
+    QSqlDatabase db = QSqlDatabase::contains(QStringLiteral("sem_encontradas"))
+                          ? QSqlDatabase::database(QStringLiteral("sem_encontradas"), false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("sem_encontradas"));
+    if (!db.isOpen()) {
+      db.setHostName(p.Host);
+      db.setPort(p.Porta);
+      db.setUserName(p.Usuario);
+      db.setPassword(p.Senha);
+      db.setDatabaseName(p.Banco);
+      if (!db.open())
+        qFatal("MariaDB: %s", qPrintable(db.lastError().text()));
+      AplicarSessao(db, false);
+    }
+    return db;
+  }
+  QStringList Clientes()
+  {
+    fOutra.rollback();
+    QStringList r;
+    QSqlQuery q(fOutra);
+    q.exec(QStringLiteral("SELECT CONCAT(idCliente, ' ', nome) FROM clientes ORDER BY idCliente"));
+    while (q.next())
+      r << q.value(0).toString();
+    return r;
+  }
+
+private slots:
+  void initTestCase()
+  {
+    VZ_SKIP_SEM_BANCO();
+    fDb.Criar();
+    QSqlQuery q(fDb.Conexao());
+    QVERIFY(q.exec(QStringLiteral("CREATE TABLE clientes (idCliente INT PRIMARY KEY, nome VARCHAR(60) NOT NULL, "
+                                  "limite INT NOT NULL DEFAULT 100) ENGINE=InnoDB")));
+    fOutra = AbrirConexao(fDb.Parametros());
+  }
+  void cleanupTestCase()
+  {
+    if (QSqlDatabase::contains(QStringLiteral("sem_encontradas"))) {
+      QSqlDatabase::database(QStringLiteral("sem_encontradas"), false).close();
+      QSqlDatabase::removeDatabase(QStringLiteral("sem_encontradas"));
+    }
+    if (fOutra.isValid())
+      FecharConexao(fOutra);
+  }
+  void init()
+  {
+    QSqlQuery q(fDb.Conexao());
+    q.exec(QStringLiteral("DELETE FROM clientes"));
+    q.exec(QStringLiteral("INSERT INTO clientes (idCliente, nome) VALUES (1, 'ANA'), (2, 'BRUNO')"));
+    fDb.Conexao().commit();
+  }
+
+  void gravaSobreOQueOutraEstacaoMudou_data()
+  {
+    QTest::addColumn<bool>("contaEncontradas");
+    QTest::addColumn<QString>("outraEstacao");
+    QTest::addColumn<bool>("excluir");
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<bool>("recusada");
+    QTest::addColumn<QStringList>("noBanco");
+    const QString exclui = QStringLiteral("DELETE FROM clientes WHERE idCliente = 1");
+    const QStringList soBruno{QStringLiteral("2 BRUNO")};
+    QTest::newRow("edit of a row deleted elsewhere") << true << exclui << false << QStringLiteral("ANA MARIA") << true << soBruno;
+    QTest::newRow("edit of a row whose key changed elsewhere")
+        << true << QStringLiteral("UPDATE clientes SET idCliente = 10 WHERE idCliente = 1") << false << QStringLiteral("ANA MARIA") << true
+        << QStringList{QStringLiteral("2 BRUNO"), QStringLiteral("10 ANA")};
+    QTest::newRow("delete of a row deleted elsewhere") << true << exclui << true << QString() << true << soBruno;
+    QTest::newRow("edit that writes the value the row holds")
+        << true << QString() << false << QStringLiteral("ANA") << false << QStringList{QStringLiteral("1 ANA"), QStringLiteral("2 BRUNO")};
+    QTest::newRow("edit of a row changed elsewhere in another column")
+        << true << QStringLiteral("UPDATE clientes SET limite = 5 WHERE idCliente = 1") << false << QStringLiteral("ANA MARIA") << false
+        << QStringList{QStringLiteral("1 ANA MARIA"), QStringLiteral("2 BRUNO")};
+    QTest::newRow("no found-rows count: same value") << false << QString() << false << QStringLiteral("ANA") << false
+                                                      << QStringList{QStringLiteral("1 ANA"), QStringLiteral("2 BRUNO")};
+    QTest::newRow("no found-rows count: row deleted elsewhere") << false << exclui << false << QStringLiteral("ANA") << true << soBruno;
+  }
+  void gravaSobreOQueOutraEstacaoMudou()
+  {
+    QFETCH(bool, contaEncontradas);
+    QFETCH(QString, outraEstacao);
+    QFETCH(bool, excluir);
+    QFETCH(QString, nome);
+    QFETCH(bool, recusada);
+    QFETCH(QStringList, noBanco);
+    QSqlDatabase estacao = Estacao(contaEncontradas);
+    TDataSet ds(estacao);
+    ds.SetSQL(QStringLiteral("SELECT idCliente, nome FROM clientes ORDER BY idCliente"));
+    ds.SetUpdateTable(QStringLiteral("clientes"));
+    ds.SetKeyFields({QStringLiteral("idCliente")});
+    ds.Open();
+    estacao.rollback();
+    if (!outraEstacao.isEmpty()) {
+      QVERIFY(QSqlQuery(fOutra).exec(outraEstacao));
+      QVERIFY(fOutra.commit());
+    }
+
+    QString erro;
+    try {
+      if (excluir) {
+        ds.Delete();
+      } else {
+        ds.Edit();
+        ds.FieldByName(QStringLiteral("nome")).SetAsString(nome);
+        ds.Post();
+      }
+    } catch (const ERegistroAlterado &e) {
+      erro = e.Message();
+    }
+    QCOMPARE(erro, recusada ? QStringLiteral("Registro alterado ou excluído por outro usuário.") : QString());
+    if (recusada) {
+      // What the operator did is still on the screen, not taken for saved.
+      QCOMPARE(ds.RecordCount(), 2);
+      QCOMPARE(ds.FieldByName(QStringLiteral("idCliente")).AsInteger(), 1);
+      QCOMPARE(ds.State(), excluir ? TDataSetState::dsBrowse : TDataSetState::dsEdit);
+      if (!excluir)
+        QCOMPARE(ds.FieldByName(QStringLiteral("nome")).AsString(), nome);
+    } else {
+      QCOMPARE(ds.State(), TDataSetState::dsBrowse);
+    }
+    QCOMPARE(Clientes(), noBanco);
+  }
+
+  // A new row left with no field assigned is never taken for saved.
+  void linhaNovaSemCampos()
+  {
+    TDataSet ds(fDb.Conexao());
+    ds.SetSQL(QStringLiteral("SELECT idCliente, nome FROM clientes ORDER BY idCliente"));
+    ds.SetUpdateTable(QStringLiteral("clientes"));
+    ds.SetKeyFields({QStringLiteral("idCliente")});
+    ds.Open();
+    ds.Append();
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, ds.Post());
+    QCOMPARE(ds.State(), TDataSetState::dsInsert);
+    // Leaving it drops it.
+    ds.First();
+    QCOMPARE(ds.State(), TDataSetState::dsBrowse);
+    QCOMPARE(ds.RecordCount(), 2);
+    QCOMPARE(Clientes(), (QStringList{QStringLiteral("1 ANA"), QStringLiteral("2 BRUNO")}));
+  }
+};
+VZ_TEST(TestDataSetOutraEstacao)
 
 #include "tst_DataSet.moc"

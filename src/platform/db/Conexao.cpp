@@ -32,6 +32,8 @@ void Exec(QSqlDatabase &conexao, const QString &sql)
 
 } // namespace
 
+QString OpcoesConexao() { return QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10;CLIENT_FOUND_ROWS"); }
+
 QSqlDatabase AbrirConexao(const TParametrosConexao &p)
 {
   QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), NovoNome());
@@ -41,7 +43,7 @@ QSqlDatabase AbrirConexao(const TParametrosConexao &p)
   db.setPassword(p.Senha);
   db.setDatabaseName(p.Banco);
   // The driver must not reconnect by itself: a silent reconnect would lose the session state.
-  db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10"));
+  db.setConnectOptions(OpcoesConexao());
   if (!db.open()) {
     const QString msg = db.lastError().text();
     const QString nome = db.connectionName();

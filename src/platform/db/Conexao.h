@@ -18,6 +18,11 @@ struct TParametrosConexao
   bool ChaveZero = false;
 };
 
+// The driver's options of every connection: a connect timeout, and the server counts the rows an
+// UPDATE finds (not only those it changes), so that an update matching no row is told apart
+// from one that wrote the values the row already held.
+QString OpcoesConexao();
+
 // Opens a new QMYSQL connection under a fresh unique connection name and applies the session
 // state. Raises EDatabaseError with the driver's message when the server refuses.
 QSqlDatabase AbrirConexao(const TParametrosConexao &parametros);

@@ -499,7 +499,10 @@ void TDataSet::Append() { InserirEm(int(m_linhas.size())); }
 
 void TDataSet::CheckBrowseMode()
 {
-  if (m_estado == TDataSetState::dsEdit || m_estado == TDataSetState::dsInsert)
+  // A new row the operator left untouched is dropped, not written (nor refused) on the way out.
+  if (m_estado == TDataSetState::dsInsert && !m_modificado)
+    Cancel();
+  else if (m_estado == TDataSetState::dsEdit || m_estado == TDataSetState::dsInsert)
     Post();
 }
 
@@ -555,19 +558,13 @@ void TDataSet::Delete()
   if (BeforeDelete)
     BeforeDelete(*this);
   if (!m_memoria && !m_tabela.isEmpty()) {
-    QStringList onde;
-    QVariantList valores;
-    const QSqlDriver *drv = m_db.driver();
-    for (const QString &k : m_chave) {
-      const TField &f = FieldByName(k);
-      onde << drv->escapeIdentifier(f.FieldName(), QSqlDriver::FieldName) + QStringLiteral(" = ?");
-      valores << m_linhas[m_atual].value(f.Index());
-    }
+    QVariantList chave;
+    const QString onde = OndeChave(m_linhas[m_atual], chave);
     if (onde.isEmpty())
       throw EDatabaseError(QStringLiteral("TDataSet.Delete: a tabela ") + m_tabela + QStringLiteral(" não tem chave"));
-    Executar(QStringLiteral("DELETE FROM ") + drv->escapeIdentifier(m_tabela, QSqlDriver::TableName) +
-                 QStringLiteral(" WHERE ") + onde.join(QStringLiteral(" AND ")),
-             valores);
+    Executar(QStringLiteral("DELETE FROM ") + m_db.driver()->escapeIdentifier(m_tabela, QSqlDriver::TableName) +
+                 QStringLiteral(" WHERE ") + onde,
+             chave, onde, chave);
   }
   beginRemoveRows({}, m_atual, m_atual);
   m_linhas.removeAt(m_atual);
@@ -580,7 +577,47 @@ void TDataSet::Delete()
   Rolou();
 }
 
-void TDataSet::Executar(const QString &sql, const QVariantList &valores)
+QString TDataSet::OndeChave(const QVariantList &linha, QVariantList &valores) const
+{
+  const QSqlDriver *drv = m_db.driver();
+  QStringList onde;
+  for (const QString &k : m_chave) {
+    const TField &f = FieldByName(k);
+    onde << drv->escapeIdentifier(f.FieldName(), QSqlDriver::FieldName) + QStringLiteral(" = ?");
+    valores << linha.value(f.Index());
+  }
+  return onde.join(QStringLiteral(" AND "));
+}
+
+namespace {
+
+// Whether the server's count of an UPDATE's rows includes rows it found but left as they were.
+// MySQL counts only changed rows unless the connection asked for found rows.
+bool ContaLinhasEncontradas(const QSqlDatabase &db)
+{
+  return db.driverName() != QLatin1String("QMYSQL") || db.connectOptions().contains(QLatin1String("CLIENT_FOUND_ROWS"));
+}
+
+} // namespace
+
+bool TDataSet::LinhaExiste(const QString &onde, const QVariantList &chave)
+{
+  if (ContaLinhasEncontradas(m_db))
+    return false;
+  QSqlQuery q(m_db);
+  if (!q.prepare(QStringLiteral("SELECT COUNT(*) FROM ") + m_db.driver()->escapeIdentifier(m_tabela, QSqlDriver::TableName) +
+                 QStringLiteral(" WHERE ") + onde))
+    throw EDatabaseError(q.lastError().text());
+  for (int i = 0; i < chave.size(); ++i)
+    q.bindValue(i, chave[i]);
+  if (!q.exec()) {
+    VerificarConexaoPerdida(m_db, q.lastError());
+    throw EDatabaseError(q.lastError().text());
+  }
+  return q.next() && q.value(0).toLongLong() > 0;
+}
+
+void TDataSet::Executar(const QString &sql, const QVariantList &valores, const QString &onde, const QVariantList &chave)
 {
   // A post is its own unit of work, or joins the operation that is running.
   TTransacao t(m_db);
@@ -595,6 +632,10 @@ void TDataSet::Executar(const QString &sql, const QVariantList &valores)
     VerificarConexaoPerdida(m_db, q.lastError());
     throw EDatabaseError(q.lastError().text());
   }
+  // No row found: what this station read is gone, and writing nothing is no success. The guard
+  // rolls back; the record keeps its state so the operator sees what was not saved.
+  if (q.numRowsAffected() == 0 && !LinhaExiste(onde, chave))
+    throw ERegistroAlterado(QStringLiteral("Registro alterado ou excluído por outro usuário."));
   t.commit();
 }
 
@@ -614,7 +655,7 @@ void TDataSet::GravarNoBanco()
   }
   if (m_estado == TDataSetState::dsInsert) {
     if (colunas.isEmpty())
-      return;
+      throw EDatabaseError(QStringLiteral("Nenhum campo do registro foi preenchido."));
     QStringList marcas;
     for (int i = 0; i < colunas.size(); ++i)
       marcas << QStringLiteral("?");
@@ -641,20 +682,16 @@ void TDataSet::GravarNoBanco()
   }
   if (colunas.isEmpty())
     return;
-  QStringList onde;
-  for (const QString &k : m_chave) {
-    const TField &f = FieldByName(k);
-    onde << drv->escapeIdentifier(f.FieldName(), QSqlDriver::FieldName) + QStringLiteral(" = ?");
-    valores << m_original.value(f.Index());
-  }
+  QVariantList chave;
+  const QString onde = OndeChave(m_original, chave);
   if (onde.isEmpty())
     throw EDatabaseError(QStringLiteral("TDataSet.Post: a tabela ") + m_tabela + QStringLiteral(" não tem chave"));
   QStringList sets;
   for (const QString &c : colunas)
     sets << c + QStringLiteral(" = ?");
   Executar(QStringLiteral("UPDATE ") + tabela + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
-               QStringLiteral(" WHERE ") + onde.join(QStringLiteral(" AND ")),
-           valores);
+               QStringLiteral(" WHERE ") + onde,
+           valores + chave, onde, chave);
 }
 
 // ---------------------------------------------------------------- model

@@ -3,6 +3,7 @@
 // fields by name, browse/edit/insert states with post and cancel, and the same rows as a table model
 // for grids. Posting writes the changed fields of the one update table and commits at once.
 #include "foundation/Currency.h"
+#include "foundation/Exceptions.h"
 
 #include <QAbstractTableModel>
 #include <QDateTime>
@@ -19,6 +20,9 @@
 #include <vector>
 
 class TDataSet;
+
+// A post or delete found no row to write: another station changed or removed it.
+VZ_DECLARE_EXCEPTION(ERegistroAlterado, EDatabaseError)
 
 enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 
@@ -153,10 +157,14 @@ public:
   void Edit();
   void Insert();
   void Append();
+  // Writes the record. An edited row that no longer exists as it was read (another station deleted
+  // it or changed its key) raises ERegistroAlterado and stays in edit; a new row with no field
+  // assigned is refused and stays in insert.
   void Post();
   void Cancel();
+  // Deletes the current row; a row already gone raises ERegistroAlterado and stays in the list.
   void Delete();
-  // Post when editing or inserting.
+  // Post when editing or inserting; a new row with no field assigned is cancelled instead.
   void CheckBrowseMode();
   bool Modified() const { return m_modificado; }
 
@@ -195,7 +203,12 @@ private:
   void Rolou();
   void InserirEm(int linha);
   void GravarNoBanco();
-  void Executar(const QString &sql, const QVariantList &valores);
+  // The WHERE that finds the current row by its key as it was read, and the key's values.
+  QString OndeChave(const QVariantList &linha, QVariantList &valores) const;
+  // Runs one statement of a post or delete and commits it; onde (with its values chave) is the row
+  // the statement must find.
+  void Executar(const QString &sql, const QVariantList &valores, const QString &onde, const QVariantList &chave);
+  bool LinhaExiste(const QString &onde, const QVariantList &chave);
   bool TemValorPadrao(const QString &campo) const;
 
   // Attributes set on fields by name, kept across reopening.

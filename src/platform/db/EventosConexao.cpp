@@ -1,5 +1,6 @@
 #include "platform/db/EventosConexao.h"
 
+#include "foundation/LogErro.h"
 #include "platform/db/Conexao.h"
 
 #include <QSqlError>
@@ -18,6 +19,25 @@ std::function<bool(QSqlDatabase &)> &Recuperar()
   return f;
 }
 
+// Asks the program to get the session back (the operator's retry), else reopens it here. A session
+// that cannot be reopened stays closed: the caller still learns what happened to its operation.
+void Recompor(QSqlDatabase &conexao)
+{
+  try {
+    if (!(Recuperar() && Recuperar()(conexao)))
+      Reconectar(conexao);
+  } catch (const std::exception &e) {
+    try {
+      GravarLogErro(QStringLiteral("Reconectar: ") + ExceptionMessage(e));
+    } catch (...) {
+    }
+  }
+}
+
+// Only "gone away" proves that the COMMIT was never sent: the client could not write it. Any other
+// loss may have come after the server received it, and even after it committed.
+bool CommitPodeTerChegado(const QSqlError &erro) { return CodigoErroServidor(erro) != 2006; }
+
 } // namespace
 
 void DefinirAposCommit(std::function<void(const QSqlDatabase &)> aposCommit) { AposCommit() = std::move(aposCommit); }
@@ -27,6 +47,12 @@ void Confirmar(QSqlDatabase &conexao)
   if (!conexao.commit()) {
     const QSqlError erro = conexao.lastError();
     conexao.rollback();
+    if (EhConexaoPerdida(erro) && CommitPodeTerChegado(erro)) {
+      Recompor(conexao);
+      throw EGravacaoIncerta(QStringLiteral("A conexão com o servidor foi perdida durante a gravação. "
+                                            "Confira se a operação foi gravada antes de repeti-la.\r") +
+                             erro.text());
+    }
     VerificarConexaoPerdida(conexao, erro);
     throw EDatabaseError(erro.text());
   }
@@ -53,9 +79,7 @@ void VerificarConexaoPerdida(QSqlDatabase &conexao, const QSqlError &erro)
 {
   if (!EhConexaoPerdida(erro))
     return;
-  const bool reaberta = Recuperar() && Recuperar()(conexao);
-  if (!reaberta)
-    Reconectar(conexao);
+  Recompor(conexao);
   throw EConexaoPerdida(QStringLiteral("A conexão com o servidor foi perdida e a operação foi desfeita. "
                                        "Repita a operação.\r") + erro.text());
 }

@@ -10,10 +10,14 @@ class QSqlError;
 
 // The session is gone: the operation was rolled back by the server and must be done again.
 VZ_DECLARE_EXCEPTION(EConexaoPerdida, EDatabaseError)
+// The session was lost while its COMMIT was on its way: the server may have committed the work
+// before the reply was lost, so the operator checks before doing it again.
+VZ_DECLARE_EXCEPTION(EGravacaoIncerta, EConexaoPerdida)
 
 void DefinirAposCommit(std::function<void(const QSqlDatabase &)> aposCommit);
 // Commits the connection's work and then runs what follows each commit. A refused commit rolls
-// back and raises EDatabaseError (EConexaoPerdida when the session is gone).
+// back and raises EDatabaseError; a session lost on the way raises EGravacaoIncerta, or
+// EConexaoPerdida when the COMMIT never left this station.
 void Confirmar(QSqlDatabase &conexao);
 
 // The recovery returns true when it reopened the connection.

@@ -35,39 +35,52 @@ TTransacao::TTransacao(const QSqlDatabase &conexao) : fConexao(conexao)
       fConexao.transaction();
   }
   ++e.profundidade;
+  fContada = true;
 }
 
 TTransacao::~TTransacao()
 {
   try {
-    Estado &e = Estados()[fConexao.connectionName()];
-    if (!fConcluida && !e.desfeita) {
-      fConexao.rollback();
-      e.desfeita = true;
+    if (fContada && !fConcluida) {
+      Estado &e = Estados()[fConexao.connectionName()];
+      if (!e.desfeita) {
+        fConexao.rollback();
+        e.desfeita = true;
+      }
     }
-    if (--e.profundidade <= 0)
-      Estados().remove(fConexao.connectionName());
+    Sair();
   } catch (...) {
   }
+}
+
+void TTransacao::Sair()
+{
+  if (!fContada)
+    return;
+  fContada = false;
+  const QString nome = fConexao.connectionName();
+  if (--Estados()[nome].profundidade <= 0)
+    Estados().remove(nome);
 }
 
 void TTransacao::commit()
 {
   if (fConcluida)
     return;
-  Estado &e = Estados()[fConexao.connectionName()];
   fConcluida = true;
+  Estado &e = Estados()[fConexao.connectionName()];
   if (e.desfeita) {
     if (!fAninhada)
       fConexao.rollback();
+    Sair();
     throw EDatabaseError(QStringLiteral("A transação foi desfeita por uma operação interna."));
   }
-  if (fAninhada)
+  if (fAninhada) {
+    Sair();
     return;
-  try {
-    Confirmar(fConexao);
-  } catch (...) {
-    e.desfeita = true;
-    throw;
   }
+  // The unit ends here whatever the server answers: a guard opened after this one, while this one
+  // is still in scope, must not join a unit that is already over.
+  Sair();
+  Confirmar(fConexao);
 }

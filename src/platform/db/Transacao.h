@@ -3,7 +3,8 @@
 // without commit rolls the work back and never throws. A guard opened while another guard of the
 // same connection is open joins it: only the outermost commit reaches the server, and an inner
 // guard left without commit rolls the whole unit back, so a half-done operation is never
-// committed later.
+// committed later. A guard that has committed (or found its unit undone) no longer counts, also
+// while it is still in scope: the next guard opens a unit of its own.
 #include <QSqlDatabase>
 
 class TTransacao
@@ -20,9 +21,13 @@ public:
   bool Aninhada() const { return fAninhada; }
 
 private:
+  // Leaves the count of open guards of the connection (once).
+  void Sair();
+
   QSqlDatabase fConexao;
   bool fAninhada = false;
   bool fConcluida = false;
+  bool fContada = false;
 };
 
 // Never call QSqlDatabase::transaction() on these connections: the MySQL driver sends BEGIN WORK,
