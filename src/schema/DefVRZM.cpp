@@ -195,10 +195,11 @@ std::unique_ptr<TExtras> TDefVRZM::ExtraLimpezaTabela(const TTabela &tabela)
 std::unique_ptr<TExtras> TDefVRZM::ExtraConverterUtf8mb4()
 {
   // Three-byte utf8 stored emoji and other four-byte characters as "????": a database made so is
-  // converted once, table by table, before anything else of the build touches its tables.
+  // converted once, table by table, after the old keys are rebuilt (those steps drop foreign keys
+  // and their indexes by name) and before any foreign key or index is made.
   auto e = std::make_unique<TExtras>(false);
   e->SetNome(QStringLiteral("CONVERTENDO O BANCO PARA UTF8MB4"));
-  e->SetOrdemExecucao(oeAntesDasTabelas);
+  e->SetOrdemExecucao(oeDepoisDasTabelas);
   e->SetCampoRetConsulta(QStringLiteral("converter"));
   e->SetIgualdade(QStringLiteral("1"));
   e->SQLConsulta() << QStringLiteral("SELECT IF(COUNT(*) > 0, 1, 0) AS converter")
@@ -218,9 +219,15 @@ std::unique_ptr<TExtras> TDefVRZM::ExtraConverterUtf8mb4()
   for (const auto &[tabela, chave] : Catalogo(FConexao, kChaves))
     *e->AddSQLExecucao() << QStringLiteral("ALTER TABLE `:schema`.") + EntreCrases(tabela) +
                                 QStringLiteral(" DROP FOREIGN KEY ") + EntreCrases(chave);
-  // The whole text column in four-byte characters passes the key size limit: the build makes the
-  // index again over a prefix.
-  if (tabelas.contains(QStringLiteral("contas"), Qt::CaseInsensitive))
+  // A wide text column whole in four-byte characters passes the key size limit: the build makes
+  // the index again over a prefix. A narrow one (older databases, widened later by its own step)
+  // keeps its index.
+  bool historicoLargo = false;
+  for (const auto &[tabela, largura] :
+       Catalogo(FConexao, QStringLiteral("SELECT TABLE_NAME, CHARACTER_MAXIMUM_LENGTH FROM information_schema.`COLUMNS` "
+                                         "WHERE TABLE_SCHEMA = ? AND TABLE_NAME = 'contas' AND COLUMN_NAME = 'historico'")))
+    historicoLargo = largura.toInt() > 600;
+  if (historicoLargo && tabelas.contains(QStringLiteral("contas"), Qt::CaseInsensitive))
     *e->AddSQLExecucao() << QStringLiteral("ALTER TABLE `:schema`.`contas` DROP INDEX `IDX_Contas3`");
   for (const QString &t : tabelas)
     *e->AddSQLExecucao() << QStringLiteral("ALTER TABLE `:schema`.") + EntreCrases(t) +

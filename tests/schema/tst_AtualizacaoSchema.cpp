@@ -93,8 +93,15 @@ QString Dados(QSqlDatabase &db)
       Linhas(db, "SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
                  "ORDER BY TABLE_NAME").split(u'|');
   QString r;
-  for (const QString &t : tabelas)
-    r += t + u'\n' + Linhas(db, QStringLiteral("SELECT * FROM `") + t + QStringLiteral("` ORDER BY 1")) + u'\n';
+  // Rows in a fixed order: the first column alone leaves ties of composite keys in any order. The
+  // change log is left out: with capture on, the seeds that run at every build log their statements.
+  for (const QString &t : tabelas) {
+    if (t == u"sql_sync")
+      continue;
+    QStringList linhas = Linhas(db, QStringLiteral("SELECT * FROM `") + t + u'`').split(u'|');
+    linhas.sort();
+    r += t + u'\n' + linhas.join(u'|') + u'\n';
+  }
   return r;
 }
 
@@ -301,11 +308,11 @@ private slots:
     linha("entrega_itens", "nome", "varchar(60):YES:NULL::utf8mb4:");
     linha("fornecedor_produtos", "codFornecedor", "varchar(60):NO:NULL::utf8mb4:");
     linha("grupo_produtos", "impressora",
-          "varchar(100):YES:NULL::utf8mb3:Registra o modelo da impressora ou a impressora em caso o fabricante "
+          "varchar(100):YES:NULL::utf8mb4:Registra o modelo da impressora ou a impressora em caso o fabricante "
           "seja spooler");
     linha("impostos", "codCfop", "varchar(4):YES:NULL::utf8mb4:");
     linha("impressao_cozinhas", "impressora",
-          "varchar(100):YES:NULL::utf8mb3:Registra o modelo da impressora ou a impressora em caso o fabricante "
+          "varchar(100):YES:NULL::utf8mb4:Registra o modelo da impressora ou a impressora em caso o fabricante "
           "seja spooler");
     linha("itens", "valUn", "decimal(9,3) unsigned:YES:0.000::NULL:");
     linha("itens_vendas", "pAcrescimo", "decimal(6,3) unsigned:YES:0.000::NULL:");
@@ -331,8 +338,8 @@ private slots:
     linha("vendas", "pAcrescimo", "decimal(6,3) unsigned:YES:0.000::NULL:");
     linha("vendas", "pDesconto", "decimal(6,3) unsigned:YES:0.000::NULL:");
     // The rename meets the column the build has just added: both stay, the old one as it was.
-    linha("vendas", "codTipoPg", "varchar(50):YES:NULL::utf8mb3:");
-    linha("vendas", "scnCodTipoPg", "varchar(50):YES:NULL::utf8mb3:");
+    linha("vendas", "codTipoPg", "varchar(50):YES:NULL::utf8mb4:");
+    linha("vendas", "scnCodTipoPg", "varchar(50):YES:NULL::utf8mb4:");
     linha("vendas", "cel", "varchar(30):YES:NULL::utf8mb4:");
   }
   void colunasConvertidas()

@@ -1,3 +1,4 @@
+#include "ApoioDados.h"
 #include "foundation/Exceptions.h"
 #include "platform/db/Conexao.h"
 #include "schema/DefVRZM.h"
@@ -10,37 +11,6 @@
 #include <QSqlRecord>
 #include <QTest>
 #include <algorithm>
-
-namespace {
-
-bool Exec(QSqlDatabase &db, const QString &sql)
-{
-  QSqlQuery q(db);
-  if (q.exec(sql))
-    return true;
-  QTest::qFail(qPrintable(sql + u": " + q.lastError().text()), __FILE__, __LINE__);
-  return false;
-}
-
-// The rows of a query, columns joined by ":" and rows by "|".
-QString Linhas(QSqlDatabase &db, const QString &sql)
-{
-  QSqlQuery q(db);
-  if (!q.exec(sql)) {
-    QTest::qFail(qPrintable(sql + u": " + q.lastError().text()), __FILE__, __LINE__);
-    return {};
-  }
-  QStringList linhas;
-  while (q.next()) {
-    QStringList c;
-    for (int i = 0; i < q.record().count(); ++i)
-      c << (q.isNull(i) ? QStringLiteral("NULL") : q.value(i).toString());
-    linhas << c.join(u':');
-  }
-  return linhas.join(u'|');
-}
-
-} // namespace
 
 // The rows a new database gets at once, and how later builds treat them.
 class TstPrimeiraCarga : public QObject
@@ -123,20 +93,20 @@ private slots:
     QVERIFY(achado);
     const TExtras &passo = *achado;
     QCOMPARE(passo.OrdemExecucao(), oePorUltimo);
-    QVERIFY(Exec(c, "CREATE TEMPORARY TABLE pessoas_tmp LIKE pessoas"));
+    QVERIFY(Executar(c, "CREATE TEMPORARY TABLE pessoas_tmp LIKE pessoas"));
     const auto comando = [&](size_t i) {
       return passo.SQLsExecucao()[i]->join(u'\n').replace(QStringLiteral("`:schema`.`pessoas`"),
                                                            QStringLiteral("pessoas_tmp"));
     };
     QCOMPARE(int(passo.SQLsExecucao().size()), 5);
     for (size_t i = 0; i < 5; ++i)
-      QVERIFY(Exec(c, comando(i)));
+      QVERIFY(Executar(c, comando(i)));
     QCOMPARE(Linhas(c, "SELECT idPessoa FROM pessoas_tmp"), QStringLiteral("0"));
     QVERIFY(!Linhas(c, "SELECT @@SESSION.sql_mode").contains(u"NO_AUTO_VALUE_ON_ZERO"));
 
     // Without the mode the server hands out the next number; the check then stops the build.
-    QVERIFY(Exec(c, "DELETE FROM pessoas_tmp"));
-    QVERIFY(Exec(c, comando(2)));
+    QVERIFY(Executar(c, "DELETE FROM pessoas_tmp"));
+    QVERIFY(Executar(c, comando(2)));
     QCOMPARE(Linhas(c, "SELECT idPessoa = 0 FROM pessoas_tmp"), QStringLiteral("0"));
     QSqlQuery q(c);
     QVERIFY(!q.exec(comando(4)));
@@ -150,18 +120,18 @@ private slots:
   void novaConstrucaoRepoeSomenteOQueFalta()
   {
     QSqlDatabase &c = Con();
-    Exec(c, "DELETE FROM tipo_pg");
-    Exec(c, "UPDATE caixas SET descricao = 'CAIXA LOJA' WHERE idCaixa = 2");
-    Exec(c, "DELETE FROM cidades");
-    Exec(c, "INSERT INTO cidades (codCidade, uf, cidade) VALUES ('2304400', 'CE', 'FORTALEZA')");
+    Executar(c, "DELETE FROM tipo_pg");
+    Executar(c, "UPDATE caixas SET descricao = 'CAIXA LOJA' WHERE idCaixa = 2");
+    Executar(c, "DELETE FROM cidades");
+    Executar(c, "INSERT INTO cidades (codCidade, uf, cidade) VALUES ('2304400', 'CE', 'FORTALEZA')");
     // Natures gone while a CFOP row has its own stock flag: that row is written anew.
-    Exec(c, "UPDATE cfops SET idNatOp = NULL");
-    Exec(c, "DELETE FROM nat_op");
-    Exec(c, "UPDATE cfops SET estoque = 1 WHERE codCfop = '5102'");
+    Executar(c, "UPDATE cfops SET idNatOp = NULL");
+    Executar(c, "DELETE FROM nat_op");
+    Executar(c, "UPDATE cfops SET estoque = 1 WHERE codCfop = '5102'");
     // Groups without categories: each group becomes a category of its own number and name.
-    Exec(c, "UPDATE grupo_produtos SET idCategoria = NULL");
-    Exec(c, "DELETE FROM categorias");
-    Exec(c, "INSERT INTO grupo_produtos (idgrupoProduto, descricao) VALUES (7, 'BEBIDAS')");
+    Executar(c, "UPDATE grupo_produtos SET idCategoria = NULL");
+    Executar(c, "DELETE FROM categorias");
+    Executar(c, "INSERT INTO grupo_produtos (idgrupoProduto, descricao) VALUES (7, 'BEBIDAS')");
     Construir();
 
     QCOMPARE(Linhas(c, "SELECT codTipoPg FROM tipo_pg ORDER BY codTipoPg"), QStringLiteral("01|02|03|04|10|99"));
@@ -188,21 +158,21 @@ private slots:
     const QString banco = fDb.Nome();
     const QStringList tabelas{"bancos", "cest", "cfops", "cidades", "cnaes", "contas_caixa", "cps", "nat_receita",
                               "ncm", "paises"};
-    Exec(c, "DROP DATABASE IF EXISTS base_sistema");
-    Exec(c, "CREATE DATABASE base_sistema DEFAULT CHARACTER SET utf8");
+    Executar(c, "DROP DATABASE IF EXISTS base_sistema");
+    Executar(c, "CREATE DATABASE base_sistema DEFAULT CHARACTER SET utf8");
     for (const QString &t : tabelas)
-      Exec(c, u"CREATE TABLE base_sistema." + t + u" LIKE `" + banco + u"`." + t);
-    Exec(c, "INSERT INTO base_sistema.bancos VALUES ('001', 'BANCO DO BRASIL S.A.'), ('104', 'CAIXA ECONOMICA FEDERAL')");
-    Exec(c, "INSERT INTO base_sistema.cest VALUES ('22021000', '0300700', 'Água mineral, gaseificada ou não')");
-    Exec(c, "INSERT INTO base_sistema.cfops VALUES ('5102', 2, 'OUTRO TEXTO', 1), "
+      Executar(c, u"CREATE TABLE base_sistema." + t + u" LIKE `" + banco + u"`." + t);
+    Executar(c, "INSERT INTO base_sistema.bancos VALUES ('001', 'BANCO DO BRASIL S.A.'), ('104', 'CAIXA ECONOMICA FEDERAL')");
+    Executar(c, "INSERT INTO base_sistema.cest VALUES ('22021000', '0300700', 'Água mineral, gaseificada ou não')");
+    Executar(c, "INSERT INTO base_sistema.cfops VALUES ('5102', 2, 'OUTRO TEXTO', 1), "
             "('5949', 6, 'Outra saída de mercadoria ou prestação de serviço não especificado', 0)");
-    Exec(c, "INSERT INTO base_sistema.cidades VALUES ('2927408', 'BA', 'SALVADOR'), ('9999999', 'XX', 'OUTRO')");
-    Exec(c, "INSERT INTO base_sistema.cnaes VALUES (5611201, 'Restaurantes e similares')");
-    Exec(c, "INSERT INTO base_sistema.contas_caixa VALUES ('1.01', 'RECEITAS', 'S', 'C', 'S', 1, 0)");
-    Exec(c, "INSERT INTO base_sistema.cps VALUES ('1701', 'Assessoria ou consultoria de qualquer natureza')");
-    Exec(c, "INSERT INTO base_sistema.nat_receita VALUES (1, '04', '101', 'Receita de venda de produto monofásico')");
-    Exec(c, "INSERT INTO base_sistema.ncm VALUES ('22021000', 'Águas minerais', 13.45, 15.45, 18, 0)");
-    Exec(c, "INSERT INTO base_sistema.paises VALUES ('1058', 'BRASIL'), ('0639', 'ARGENTINA')");
+    Executar(c, "INSERT INTO base_sistema.cidades VALUES ('2927408', 'BA', 'SALVADOR'), ('9999999', 'XX', 'OUTRO')");
+    Executar(c, "INSERT INTO base_sistema.cnaes VALUES (5611201, 'Restaurantes e similares')");
+    Executar(c, "INSERT INTO base_sistema.contas_caixa VALUES ('1.01', 'RECEITAS', 'S', 'C', 'S', 1, 0)");
+    Executar(c, "INSERT INTO base_sistema.cps VALUES ('1701', 'Assessoria ou consultoria de qualquer natureza')");
+    Executar(c, "INSERT INTO base_sistema.nat_receita VALUES (1, '04', '101', 'Receita de venda de produto monofásico')");
+    Executar(c, "INSERT INTO base_sistema.ncm VALUES ('22021000', 'Águas minerais', 13.45, 15.45, 18, 0)");
+    Executar(c, "INSERT INTO base_sistema.paises VALUES ('1058', 'BRASIL'), ('0639', 'ARGENTINA')");
     c.commit();
 
     QString erro;
@@ -211,7 +181,7 @@ private slots:
     } catch (const std::exception &e) {
       erro = ExceptionMessage(e);
     }
-    Exec(c, "DROP DATABASE IF EXISTS base_sistema");
+    Executar(c, "DROP DATABASE IF EXISTS base_sistema");
     Linhas(c, "SELECT RELEASE_LOCK('vz_teste_base_sistema')");
     QCOMPARE(erro, QString());
 
