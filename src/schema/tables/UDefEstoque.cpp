@@ -6,7 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
-std::unique_ptr<TTabela> DefEstoque([[maybe_unused]] bool sincronizar)
+std::unique_ptr<TTabela> DefEstoque(bool sincronizar)
 {
   auto t = std::make_unique<TTabela>(5);
   t->SetNome(u"estoque"_s);

@@ -22,7 +22,7 @@ std::unique_ptr<TChaveEstrangeira> fk_grade_itens()
 
 } // namespace
 
-std::unique_ptr<TTabela> DefGrade([[maybe_unused]] bool sincronizar)
+std::unique_ptr<TTabela> DefGrade(bool sincronizar)
 {
   auto t = std::make_unique<TTabela>(2);
   t->SetNome(u"grade"_s);

@@ -148,7 +148,7 @@ std::unique_ptr<TExtras> ExtraConverterValUn()
 
 } // namespace
 
-std::unique_ptr<TTabela> DefItens([[maybe_unused]] bool sincronizar)
+std::unique_ptr<TTabela> DefItens(bool sincronizar)
 {
   auto t = std::make_unique<TTabela>(23);
   t->SetNome(u"itens"_s);

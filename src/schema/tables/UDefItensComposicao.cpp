@@ -22,7 +22,7 @@ std::unique_ptr<TChaveEstrangeira> FK_itens_composicao_itens()
 
 } // namespace
 
-std::unique_ptr<TTabela> DefItensComposicao([[maybe_unused]] bool sincronizar)
+std::unique_ptr<TTabela> DefItensComposicao(bool sincronizar)
 {
   auto t = std::make_unique<TTabela>(5);
   t->SetNome(u"itens_composicao"_s);

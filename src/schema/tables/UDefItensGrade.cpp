@@ -34,7 +34,7 @@ std::unique_ptr<TChaveEstrangeira> fk_itensGrade_grade()
 
 } // namespace
 
-std::unique_ptr<TTabela> DefItensGrade([[maybe_unused]] bool sincronizar)
+std::unique_ptr<TTabela> DefItensGrade(bool sincronizar)
 {
   auto t = std::make_unique<TTabela>(4);
   t->SetNome(u"itens_grade"_s);

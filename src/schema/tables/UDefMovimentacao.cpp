@@ -96,7 +96,7 @@ std::unique_ptr<TExtras> ExtraConverterTpNota()
 
 } // namespace
 
-std::unique_ptr<TTabela> DefMovimentacao([[maybe_unused]] bool sincronizar)
+std::unique_ptr<TTabela> DefMovimentacao(bool sincronizar)
 {
   auto t = std::make_unique<TTabela>(19);
   t->SetNome(u"movimentacao"_s);

@@ -66,7 +66,7 @@ std::unique_ptr<TExtras> ExtraConverterNome()
 
 } // namespace
 
-std::unique_ptr<TTabela> DefProdutos([[maybe_unused]] bool sincronizar)
+std::unique_ptr<TTabela> DefProdutos(bool sincronizar)
 {
   auto t = std::make_unique<TTabela>(14);
   t->SetNome(u"produtos"_s);
