@@ -1,3 +1,4 @@
+#include "ApoioDados.h"
 #include "ApoioSchema.h"
 #include "foundation/LabelStatus.h"
 #include "support/DialogosRoteiro.h"
@@ -10,35 +11,13 @@
 
 namespace {
 
-bool Exec(QSqlDatabase &db, const QString &sql)
+// The rows of a query as text, ending the connection's transaction, so that no read holds a lock
+// while a build runs.
+QString Consulta(QSqlDatabase &db, const QString &sql)
 {
-  QSqlQuery q(db);
-  if (q.exec(sql))
-    return true;
-  QTest::qFail(qPrintable(sql + u": " + q.lastError().text()), __FILE__, __LINE__);
-  return false;
-}
-
-// The rows of a query, columns joined by ":" and rows by "|" (SQL NULL as "NULL"). Ends the
-// connection's transaction, so that no read holds a lock while a build runs.
-QString Linhas(QSqlDatabase &db, const QString &sql)
-{
-  QStringList linhas;
-  {
-    QSqlQuery q(db);
-    if (!q.exec(sql)) {
-      QTest::qFail(qPrintable(sql + u": " + q.lastError().text()), __FILE__, __LINE__);
-      return {};
-    }
-    while (q.next()) {
-      QStringList c;
-      for (int i = 0; i < q.record().count(); ++i)
-        c << (q.isNull(i) ? QStringLiteral("NULL") : q.value(i).toString());
-      linhas << c.join(u':');
-    }
-  }
+  const QString linhas = Linhas(db, sql);
   db.commit();
-  return linhas.join(u'|');
+  return linhas;
 }
 
 // Runs a fixture file of this folder: statements end with ";" at the end of a line, a trigger
@@ -58,7 +37,7 @@ void CarregarSql(QSqlDatabase &db, const QString &arquivo)
     gatilho = gatilho || (comando.isEmpty() && linha.startsWith(QStringLiteral("CREATE TRIGGER")));
     comando += linha + u'\n';
     if (gatilho ? linha == QStringLiteral("END;") : linha.trimmed().endsWith(u';')) {
-      if (!Exec(db, comando))
+      if (!Executar(db, comando))
         return;
       comando.clear();
       gatilho = false;
@@ -70,19 +49,19 @@ void CarregarSql(QSqlDatabase &db, const QString &arquivo)
 // Columns, indexes, foreign keys and triggers of the schema, as text.
 QString Catalogo(QSqlDatabase &db)
 {
-  return Linhas(db, "SELECT TABLE_NAME, ORDINAL_POSITION, COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE, COLUMN_DEFAULT, EXTRA, "
+  return Consulta(db, "SELECT TABLE_NAME, ORDINAL_POSITION, COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE, COLUMN_DEFAULT, EXTRA, "
                     "CHARACTER_SET_NAME, COLUMN_COMMENT FROM information_schema.COLUMNS "
                     "WHERE TABLE_SCHEMA = DATABASE() ORDER BY TABLE_NAME, ORDINAL_POSITION") +
          u'\n' +
-         Linhas(db, "SELECT TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX, COLUMN_NAME, SUB_PART, NON_UNIQUE "
+         Consulta(db, "SELECT TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX, COLUMN_NAME, SUB_PART, NON_UNIQUE "
                     "FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() "
                     "ORDER BY TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX") +
          u'\n' +
-         Linhas(db, "SELECT TABLE_NAME, CONSTRAINT_NAME, ORDINAL_POSITION, COLUMN_NAME, REFERENCED_TABLE_NAME, "
+         Consulta(db, "SELECT TABLE_NAME, CONSTRAINT_NAME, ORDINAL_POSITION, COLUMN_NAME, REFERENCED_TABLE_NAME, "
                     "REFERENCED_COLUMN_NAME FROM information_schema.KEY_COLUMN_USAGE "
                     "WHERE TABLE_SCHEMA = DATABASE() ORDER BY TABLE_NAME, CONSTRAINT_NAME, ORDINAL_POSITION") +
          u'\n' +
-         Linhas(db, "SELECT TRIGGER_NAME, ACTION_STATEMENT FROM information_schema.TRIGGERS "
+         Consulta(db, "SELECT TRIGGER_NAME, ACTION_STATEMENT FROM information_schema.TRIGGERS "
                     "WHERE TRIGGER_SCHEMA = DATABASE() ORDER BY TRIGGER_NAME");
 }
 
@@ -90,7 +69,7 @@ QString Catalogo(QSqlDatabase &db)
 QString Dados(QSqlDatabase &db)
 {
   const QStringList tabelas =
-      Linhas(db, "SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
+      Consulta(db, "SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
                  "ORDER BY TABLE_NAME").split(u'|');
   QString r;
   // Rows in a fixed order: the first column alone leaves ties of composite keys in any order. The
@@ -98,7 +77,7 @@ QString Dados(QSqlDatabase &db)
   for (const QString &t : tabelas) {
     if (t == u"sql_sync")
       continue;
-    QStringList linhas = Linhas(db, QStringLiteral("SELECT * FROM `") + t + u'`').split(u'|');
+    QStringList linhas = Consulta(db, QStringLiteral("SELECT * FROM `") + t + u'`').split(u'|');
     linhas.sort();
     r += t + u'\n' + linhas.join(u'|') + u'\n';
   }
@@ -154,8 +133,8 @@ private slots:
     SetLabelStatus([this](const QString &texto) { fStatus << texto; });
     fDb.Criar();
     CarregarSql(Con(), QStringLiteral("BancoAntigo.sql"));
-    fEstoqueAntes = Linhas(Con(), "SELECT idProduto, estoque FROM produtos_estoque ORDER BY idProduto");
-    QCOMPARE(Linhas(Con(), "SELECT COUNT(*) FROM itens_composicao"), QStringLiteral("3"));
+    fEstoqueAntes = Consulta(Con(), "SELECT idProduto, estoque FROM produtos_estoque ORDER BY idProduto");
+    QCOMPARE(Consulta(Con(), "SELECT COUNT(*) FROM itens_composicao"), QStringLiteral("3"));
     ConstruirSchema(fDb.Nome(), true);
     fStatusPrimeira = fStatus;
   }
@@ -201,14 +180,14 @@ private slots:
     QFETCH(QString, tabela);
     QFETCH(QString, chave);
     const QString onde = QStringLiteral("WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = '") + tabela + u'\'';
-    QCOMPARE(Linhas(Con(), "SELECT COLUMN_NAME, EXTRA FROM information_schema.COLUMNS " + onde +
+    QCOMPARE(Consulta(Con(), "SELECT COLUMN_NAME, EXTRA FROM information_schema.COLUMNS " + onde +
                                " AND ORDINAL_POSITION = 1"),
              chave + QStringLiteral(":auto_increment"));
-    QCOMPARE(Linhas(Con(), "SELECT COLUMN_NAME FROM information_schema.STATISTICS " + onde +
+    QCOMPARE(Consulta(Con(), "SELECT COLUMN_NAME FROM information_schema.STATISTICS " + onde +
                                " AND INDEX_NAME = 'PRIMARY'"),
              chave);
-    QTEST(Linhas(Con(), QStringLiteral("SELECT `%1` FROM `%2` ORDER BY 1").arg(chave, tabela)), "numeros");
-    QTEST(Linhas(Con(), "SELECT CONSTRAINT_NAME FROM information_schema.REFERENTIAL_CONSTRAINTS "
+    QTEST(Consulta(Con(), QStringLiteral("SELECT `%1` FROM `%2` ORDER BY 1").arg(chave, tabela)), "numeros");
+    QTEST(Consulta(Con(), "SELECT CONSTRAINT_NAME FROM information_schema.REFERENTIAL_CONSTRAINTS "
                         "WHERE CONSTRAINT_SCHEMA = DATABASE() AND TABLE_NAME = '" + tabela +
                             "' ORDER BY CONSTRAINT_NAME"),
           "estrangeiras");
@@ -217,9 +196,9 @@ private slots:
   // Rows are numbered in the order of the old key.
   void linhasNumeradasNaOrdemDaChaveAntiga()
   {
-    QCOMPARE(Linhas(Con(), "SELECT idVendaItem, idVenda, idItem, nome FROM itens_vendas ORDER BY 1"),
+    QCOMPARE(Consulta(Con(), "SELECT idVendaItem, idVenda, idItem, nome FROM itens_vendas ORDER BY 1"),
              QStringLiteral("1:1:1:PIZZA GRANDE|2:1:2:REFRIGERANTE|3:2:1:REFRIGERANTE"));
-    QCOMPARE(Linhas(Con(), "SELECT idTipoPg, codTipoPg, descricao FROM tipo_pg ORDER BY 1"),
+    QCOMPARE(Consulta(Con(), "SELECT idTipoPg, codTipoPg, descricao FROM tipo_pg ORDER BY 1"),
              QStringLiteral("1:01:DINHEIRO|2:03:CARTAO CREDITO|3:99:OUTROS"));
   }
 
@@ -227,14 +206,14 @@ private slots:
   // point at it again (through its unique index).
   void tiposDePagamentoReferenciadosDeNovo()
   {
-    QCOMPARE(Linhas(Con(), "SELECT TABLE_NAME, CONSTRAINT_NAME, COLUMN_NAME, REFERENCED_COLUMN_NAME "
+    QCOMPARE(Consulta(Con(), "SELECT TABLE_NAME, CONSTRAINT_NAME, COLUMN_NAME, REFERENCED_COLUMN_NAME "
                            "FROM information_schema.KEY_COLUMN_USAGE WHERE TABLE_SCHEMA = DATABASE() "
                            "AND REFERENCED_TABLE_NAME = 'tipo_pg' ORDER BY TABLE_NAME, CONSTRAINT_NAME"),
              QStringLiteral("contas:FK_contas_tipoPg:codTipoPg:codTipoPg|"
                             "livro_caixa:FK_livro_caixa_4:codTipoPg:codTipoPg|"
                             "plano_vendas:FK_PlanoVendas_tipoPg_1:codTipoPgEnt:codTipoPg|"
                             "plano_vendas:FK_PlanoVendas_tipoPg_2:codTipoPgPar:codTipoPg"));
-    QCOMPARE(Linhas(Con(), "SELECT idPlanoVenda, codTipoPgEnt, codTipoPgPar FROM plano_vendas"),
+    QCOMPARE(Consulta(Con(), "SELECT idPlanoVenda, codTipoPgEnt, codTipoPgPar FROM plano_vendas"),
              QStringLiteral("1:01:03"));
   }
 
@@ -242,7 +221,7 @@ private slots:
   void logDeItensDeVendasLiberaAChave()
   {
     QCOMPARE(VezesQueRodou(fStatusPrimeira, QStringLiteral("LOG DE ITENS DE VENDAS")), 1);
-    QCOMPARE(Linhas(Con(), "SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
+    QCOMPARE(Consulta(Con(), "SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
                            "AND TABLE_NAME = 'itens_vendas_log'"),
              QStringLiteral("0"));
   }
@@ -251,17 +230,17 @@ private slots:
   // temporary indexes are gone and the old item-number column with them.
   void composicaoApontaParaOMesmoItem()
   {
-    QCOMPARE(Linhas(Con(), "SELECT ic.idItemComposicao, ic.idMovimentacaoItem, i.idMovimentacao, i.idItem "
+    QCOMPARE(Consulta(Con(), "SELECT ic.idItemComposicao, ic.idMovimentacaoItem, i.idMovimentacao, i.idItem "
                            "FROM itens_composicao ic JOIN itens i ON i.idMovimentacaoItem = ic.idMovimentacaoItem "
                            "ORDER BY 1"),
              QStringLiteral("1:2:10:2|2:3:11:1|3:1:10:1"));
-    QCOMPARE(Linhas(Con(), "SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+    QCOMPARE(Consulta(Con(), "SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
                            "AND TABLE_NAME = 'itens_composicao' AND COLUMN_NAME = 'idItem'"),
              QStringLiteral("0"));
-    QCOMPARE(Linhas(Con(), "SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() "
+    QCOMPARE(Consulta(Con(), "SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() "
                            "AND INDEX_NAME IN ('Index_itens_temp', 'Index_itensComposicao_temp')"),
              QStringLiteral("0"));
-    QCOMPARE(Linhas(Con(), "SELECT COLUMN_NAME, REFERENCED_TABLE_NAME, REFERENCED_COLUMN_NAME "
+    QCOMPARE(Consulta(Con(), "SELECT COLUMN_NAME, REFERENCED_TABLE_NAME, REFERENCED_COLUMN_NAME "
                            "FROM information_schema.KEY_COLUMN_USAGE WHERE TABLE_SCHEMA = DATABASE() "
                            "AND CONSTRAINT_NAME = 'FK_itens_composicao_itens'"),
              QStringLiteral("idMovimentacaoItem:itens:idMovimentacaoItem"));
@@ -273,13 +252,13 @@ private slots:
   // version is recorded yet for the captured rows.
   void construcaoNaoMoveEstoqueNemCaptura()
   {
-    QCOMPARE(Linhas(Con(), "SELECT idProduto, estoque FROM produtos_estoque ORDER BY idProduto"), fEstoqueAntes);
+    QCOMPARE(Consulta(Con(), "SELECT idProduto, estoque FROM produtos_estoque ORDER BY idProduto"), fEstoqueAntes);
     // Rows the build wrote itself (first-run rows of new tables) and the composition update.
-    QVERIFY(Linhas(Con(), "SELECT COUNT(*) FROM caixas").toInt() > 0);
-    QCOMPARE(Linhas(Con(), "SELECT COUNT(*) FROM sql_sync WHERE transacao IN (0, 1, 2) AND idSqlSync > 1"),
+    QVERIFY(Consulta(Con(), "SELECT COUNT(*) FROM caixas").toInt() > 0);
+    QCOMPARE(Consulta(Con(), "SELECT COUNT(*) FROM sql_sync WHERE transacao IN (0, 1, 2) AND idSqlSync > 1"),
              QStringLiteral("0"));
     // Schema statements of the upgrade are logged for the online server.
-    QCOMPARE(Linhas(Con(), "SELECT COUNT(*) FROM sql_sync WHERE transacao = 4 "
+    QCOMPARE(Consulta(Con(), "SELECT COUNT(*) FROM sql_sync WHERE transacao = 4 "
                            "AND `sql` LIKE '%ADD PRIMARY KEY (`idVendaItem`)%'"),
              QStringLiteral("1"));
   }
@@ -346,7 +325,7 @@ private slots:
   {
     QFETCH(QString, tabela);
     QFETCH(QString, coluna);
-    QTEST(Linhas(Con(), QString::fromLatin1(kColuna).arg(tabela, coluna)), "esperado");
+    QTEST(Consulta(Con(), QString::fromLatin1(kColuna).arg(tabela, coluna)), "esperado");
   }
 
   // Decimals are read as text (CONCAT), as the server writes them.
@@ -385,13 +364,13 @@ private slots:
   void valoresConservados()
   {
     QFETCH(QString, consulta);
-    QTEST(Linhas(Con(), consulta), "esperado");
+    QTEST(Consulta(Con(), consulta), "esperado");
   }
 
   // The history no longer fits whole into its index in 4-byte UTF-8: the index covers a prefix.
   void indiceDoHistoricoNumPrefixo()
   {
-    QCOMPARE(Linhas(Con(), "SELECT COLUMN_NAME, SUB_PART FROM information_schema.STATISTICS "
+    QCOMPARE(Consulta(Con(), "SELECT COLUMN_NAME, SUB_PART FROM information_schema.STATISTICS "
                            "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'contas' AND INDEX_NAME = 'IDX_Contas3' "
                            "ORDER BY SEQ_IN_INDEX"),
              QStringLiteral("idOrigem:NULL|tpOrigem:NULL|status:NULL|tipo:NULL|idCaixa:NULL|historico:600"));
@@ -474,22 +453,22 @@ private slots:
           "ALTER TABLE itens ADD INDEX Index_itens_temp (idMovimentacao, idItem)",
           "ALTER TABLE itens_composicao ADD INDEX Index_itensComposicao_temp (idMovimentacao, idItem)",
           "ALTER TABLE contas DROP FOREIGN KEY FK_contas_tipoPg"})
-      QVERIFY(Exec(Con(), QString::fromLatin1(sql)));
+      QVERIFY(Executar(Con(), QString::fromLatin1(sql)));
     Con().commit();
 
     ConstruirSchema(fDb.Nome(), false);
 
-    QCOMPARE(Linhas(Con(), "SELECT ic.idItemComposicao, i.idMovimentacao, i.idItem FROM itens_composicao ic "
+    QCOMPARE(Consulta(Con(), "SELECT ic.idItemComposicao, i.idMovimentacao, i.idItem FROM itens_composicao ic "
                            "JOIN itens i ON i.idMovimentacaoItem = ic.idMovimentacaoItem ORDER BY 1"),
              QStringLiteral("1:10:2|2:11:1|3:10:1"));
-    QCOMPARE(Linhas(Con(), "SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() "
+    QCOMPARE(Consulta(Con(), "SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() "
                            "AND INDEX_NAME IN ('Index_itens_temp', 'Index_itensComposicao_temp')"),
              QStringLiteral("0"));
-    QCOMPARE(Linhas(Con(), "SELECT idVendaItem, idVenda, idItem FROM itens_vendas ORDER BY 1"),
+    QCOMPARE(Consulta(Con(), "SELECT idVendaItem, idVenda, idItem FROM itens_vendas ORDER BY 1"),
              QStringLiteral("1:1:1|2:1:2|3:2:1"));
-    QCOMPARE(Linhas(Con(), "SELECT idTipoPg, codTipoPg FROM tipo_pg ORDER BY 1"),
+    QCOMPARE(Consulta(Con(), "SELECT idTipoPg, codTipoPg FROM tipo_pg ORDER BY 1"),
              QStringLiteral("1:01|2:03|3:99"));
-    QCOMPARE(Linhas(Con(), "SELECT COUNT(*) FROM information_schema.REFERENTIAL_CONSTRAINTS "
+    QCOMPARE(Consulta(Con(), "SELECT COUNT(*) FROM information_schema.REFERENTIAL_CONSTRAINTS "
                            "WHERE CONSTRAINT_SCHEMA = DATABASE() AND REFERENCED_TABLE_NAME = 'tipo_pg'"),
              QStringLiteral("4"));
   }
@@ -532,11 +511,11 @@ private slots:
              (QStringList{QStringLiteral("Manutenção extra 1 de 1(CONVERSAO DE CFOPS.IDNATOP)"),
                           QStringLiteral("Manutenção extra 1 de 1(CONVERSAO DE ENTREGA_ITENS.NOME)"),
                           QStringLiteral("Manutenção extra 1 de 1(CONVERSAO DE PRODUTOS_TAMANHO.VALOR)")}));
-    QCOMPARE(Linhas(Con(), QString::fromLatin1(kColuna).arg(u"entrega_itens", u"nome")),
+    QCOMPARE(Consulta(Con(), QString::fromLatin1(kColuna).arg(u"entrega_itens", u"nome")),
              QStringLiteral("varchar(60):YES:NULL::utf8mb4:"));
-    QCOMPARE(Linhas(Con(), QString::fromLatin1(kColuna).arg(u"cfops", u"idNatOp")),
+    QCOMPARE(Consulta(Con(), QString::fromLatin1(kColuna).arg(u"cfops", u"idNatOp")),
              QStringLiteral("int(10) unsigned:YES:NULL::NULL:"));
-    QCOMPARE(Linhas(Con(), QString::fromLatin1(kColuna).arg(u"produtos_tamanho", u"valor")),
+    QCOMPARE(Consulta(Con(), QString::fromLatin1(kColuna).arg(u"produtos_tamanho", u"valor")),
              QStringLiteral("decimal(10,4):YES:0.0000::NULL:"));
   }
 };

@@ -1,3 +1,4 @@
+#include "ApoioDados.h"
 #include "ApoioSchema.h"
 #include "support/VzTest.h"
 
@@ -23,24 +24,6 @@ QVariant Exec(QSqlDatabase &db, const QString &sql)
   if (q.isSelect())
     return q.next() ? q.value(0) : QVariant();
   return q.lastInsertId();
-}
-
-// The rows of a query, columns joined by ":" and rows by "|".
-QString Linhas(QSqlDatabase &db, const QString &sql)
-{
-  QSqlQuery q(db);
-  if (!q.exec(sql)) {
-    QTest::qFail(qPrintable(sql + u": "_s + q.lastError().text()), __FILE__, __LINE__);
-    return {};
-  }
-  QStringList linhas;
-  while (q.next()) {
-    QStringList c;
-    for (int i = 0; i < q.record().count(); ++i)
-      c << (q.isNull(i) ? u"NULL"_s : q.value(i).toString());
-    linhas << c.join(u':');
-  }
-  return linhas.join(u'|');
 }
 
 // A second connection to the test's database; its open work is rolled back when it goes.
