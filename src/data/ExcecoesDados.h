@@ -6,6 +6,8 @@
 VZ_DECLARE_EXCEPTION(ENotImplemented, Exception)
 // A value or object of the wrong kind.
 VZ_DECLARE_EXCEPTION(EInvalidCast, Exception)
+// A position or object outside a list.
+VZ_DECLARE_EXCEPTION(EArgumentOutOfRange, Exception)
 
 // Silent abort: handlers catch it and show nothing.
 class EAbort : public Exception

@@ -1,4 +1,4 @@
-#include "ApoioSchema.h"
+#include "support/ApoioSchema.h"
 #include "foundation/ConfigIni.h"
 #include "foundation/Configuracoes.h"
 #include "foundation/DM1.h"

@@ -1,4 +1,4 @@
-#include "ApoioSchema.h"
+#include "support/ApoioSchema.h"
 #include "foundation/Configuracoes.h"
 #include "foundation/ConsultaSQL.h"
 #include "schema/Mysql.h"

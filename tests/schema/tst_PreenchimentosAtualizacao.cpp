@@ -1,5 +1,5 @@
-#include "ApoioDados.h"
-#include "ApoioSchema.h"
+#include "support/ApoioDados.h"
+#include "support/ApoioSchema.h"
 #include "foundation/Exceptions.h"
 #include "support/VzTest.h"
 

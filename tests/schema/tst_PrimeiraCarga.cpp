@@ -1,4 +1,4 @@
-#include "ApoioDados.h"
+#include "support/ApoioDados.h"
 #include "foundation/Exceptions.h"
 #include "platform/db/Conexao.h"
 #include "schema/DefVRZM.h"

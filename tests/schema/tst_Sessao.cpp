@@ -1,4 +1,4 @@
-#include "ApoioSchema.h"
+#include "support/ApoioSchema.h"
 #include "data/Campos.h"
 #include "data/Dto.h"
 #include "foundation/ConsultaSQL.h"

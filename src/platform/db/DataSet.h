@@ -26,6 +26,12 @@ VZ_DECLARE_EXCEPTION(ERegistroAlterado, EDatabaseError)
 
 enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 
+// Options of Locate: compare ignoring case (upper-cased in the operator's locale); match when the
+// field's text contains the key text.
+enum class TLocateOption { loCaseInsensitive = 0x1, loPartialKey = 0x2 };
+Q_DECLARE_FLAGS(TLocateOptions, TLocateOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TLocateOptions)
+
 // How the server fills a field by itself.
 enum class TAutoRefreshFlag { arNone, arAutoInc, arDefault };
 
