@@ -98,7 +98,7 @@ private slots:
   {
     VZ_SKIP_SEM_BANCO();
     fDb.Criar();
-    ConstruirSchema(fDb.Nome(), false);
+    SchemaPronto(fDb.Nome());
     Executar(Db(), QStringLiteral("INSERT INTO pessoas (idPessoa, razaoSocial) VALUES (7, 'Vendedor Sete')"));
     Executar(Db(), QStringLiteral("COMMIT"));
   }
