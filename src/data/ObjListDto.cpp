@@ -172,9 +172,16 @@ void TObjLstDtoBase::CriarEspelho()
   fIndexFieldName = kIndex;
   fFDM->AddField(kIndex, QMetaType::LongLong);
   fFDM->FieldByName(kIndex).SetVisible(false);
-  for (const TBaseField *f : modelo->Fields())
-    if (!f->FieldName().isEmpty())
+  for (const TBaseField *f : modelo->Fields()) {
+    TColunas c;
+    if (!f->FieldName().isEmpty()) {
       CriarColunas(*f);
+      c.coluna = fFDM->FieldByName(f->FieldName()).Index();
+      if (f->FieldType() == TFieldType::Enum)
+        c.calc = fFDM->FieldByName(f->FieldName() + QStringLiteral("_calc")).Index();
+    }
+    fColunas.append(c);
+  }
   fFDM->CreateDataSet();
 }
 
@@ -232,21 +239,24 @@ void TObjLstDtoBase::EscreverLinha(TDto *aDto)
   TGuardaOrigem origem(*this);
   fFDM->Append();
   const int64_t id = GetNextRegId();
-  fFDM->FieldByName(kIndex).SetValue(qint64(id));
+  fFDM->Fields(0).SetValue(qint64(id));
   LigarCampos(aDto, id);
-  for (const TBaseField *f : aDto->Fields()) {
-    if (f->FieldName().isEmpty())
+  const QList<TBaseField *> &campos = aDto->Fields();
+  for (qsizetype i = 0; i < campos.size() && i < fColunas.size(); ++i) {
+    const TBaseField *f = campos[i];
+    const TColunas &c = fColunas[i];
+    if (c.coluna < 0)
       continue;
     const QVariant v = f->GetValue();
-    if (f->FieldType() == TFieldType::Enum) {
-      fFDM->FieldByName(f->FieldName()).SetValue(int(v.toLongLong()));
-      fFDM->FieldByName(f->FieldName() + QStringLiteral("_calc")).SetValue(f->ToString());
+    if (c.calc >= 0) {
+      fFDM->Fields(c.coluna).SetValue(int(v.toLongLong()));
+      fFDM->Fields(c.calc).SetValue(f->ToString());
       continue;
     }
     // A zero date leaves the column empty.
     if (EhDataZero(v))
       continue;
-    EscreverColuna(fFDM->FieldByName(f->FieldName()), v);
+    EscreverColuna(fFDM->Fields(c.coluna), v);
   }
   fFDM->Post();
 }

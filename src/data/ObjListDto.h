@@ -86,6 +86,15 @@ private:
   int64_t GetNextRegId() { return ++fRegId; }
   void Liberar(TDto *aDto);
 
+  // Mirror columns of each field, in field order: the column (-1 for a field without a column
+  // name) and, for enumerations, the column of the member's name (-1 otherwise).
+  struct TColunas
+  {
+    int coluna = -1;
+    int calc = -1;
+  };
+  QList<TColunas> fColunas;
+
   TCriarDto fCriar;
   bool fOwnsObjects = true;
   QList<TDto *> fItens;
