@@ -1,0 +1,3 @@
+#include "data/dto/Cidades.h"
+
+QString TCidadesDto::GetTableName() const { return QStringLiteral("cidades"); }

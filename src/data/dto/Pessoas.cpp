@@ -1,0 +1,3 @@
+#include "data/dto/Pessoas.h"
+
+QString TPessoasDto::GetTableName() const { return QStringLiteral("pessoas"); }

@@ -1,0 +1,3 @@
+#include "data/dto/Rotas.h"
+
+QString TRotasDto::GetTableName() const { return QStringLiteral("rotas"); }

@@ -1,0 +1,3 @@
+#include "data/dto/Tamanho.h"
+
+QString TTamanhoDto::GetTableName() const { return QStringLiteral("tamanho"); }
