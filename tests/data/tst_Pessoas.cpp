@@ -168,7 +168,7 @@ private slots:
     VZ_SKIP_SEM_BANCO();
     qputenv("VZ_HOME", fHome.path().toUtf8());
     fDb.Apagar();
-    ConstruirSchema(fDb.Nome(), false);
+    SchemaPronto(fDb.Nome());
     fCon = AbrirConexao(fDb.Parametros());
     fOutra = AbrirConexao(fDb.Parametros());
   }
@@ -358,7 +358,7 @@ private slots:
     VZ_SKIP_SEM_BANCO();
     qputenv("VZ_HOME", fHome.path().toUtf8());
     fDb.Apagar();
-    ConstruirSchema(fDb.Nome(), false);
+    SchemaPronto(fDb.Nome());
     fCon = AbrirConexao(fDb.Parametros());
     // Person 0, the counter customer of the first run, has neither number nor phones.
     Pessoa(101, QStringLiteral("D'Ávila \\ Filho"), QStringLiteral("12345678909"), QStringLiteral("84999887766"), {});
