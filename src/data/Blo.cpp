@@ -188,13 +188,20 @@ bool TBLOBase::PreencherLista(const QStringList &aSQL, TObjLstDtoBase &aLista, Q
     if (!q.exec(aSQL.join(u'\n')))
       Falhou(conexao, q);
     const QSqlRecord rec = q.record();
+    // Every object of the class has the same fields in the same order: columns are looked up once.
+    QList<int> colunas;
     while (q.next()) {
       auto dto = std::unique_ptr<TDto>(CriarDto());
-      for (TBaseField *f : dto->Fields()) {
+      const QList<TBaseField *> &campos = dto->Fields();
+      if (colunas.isEmpty())
+        for (const TBaseField *f : campos)
+          colunas << (f->FieldName().isEmpty() ? -1 : rec.indexOf(f->FieldName()));
+      for (qsizetype n = 0; n < campos.size(); ++n) {
+        TBaseField *f = campos[n];
         if (f->FieldName().isEmpty() || f->KeyField() == TKeyField::Calculated)
           continue;
         coluna = f->FieldName();
-        const int i = rec.indexOf(coluna);
+        const int i = colunas.value(n, -1);
         if (i < 0)
           throw EDatabaseError(QStringLiteral("Campo '") + coluna + QStringLiteral("' não encontrado"));
         if (q.isNull(i))

@@ -34,7 +34,7 @@ using TCalcFieldEvent = std::function<void(QObject *DataSet)>;
 class TDto
 {
 public:
-  TDto() = default;
+  TDto() { fFields.reserve(32); }
   virtual ~TDto() = default;
   TDto(const TDto &) = delete;
   TDto &operator=(const TDto &) = delete;

@@ -73,9 +73,8 @@ void EscreverColuna(TField &c, const QVariant &v)
   if (v.isNull() || !v.isValid())
     c.Clear();
   else if (v.metaType() == QMetaType::fromType<Currency>())
-    c.SetAsCurrency(v.value<Currency>());
-  else if (c.DataType() == QMetaType::QTime && v.metaType().id() == QMetaType::QTime)
-    c.SetValue(v);
+    // Four decimals survive the trip through a double exactly for any amount the grid shows.
+    c.SetValue(v.value<Currency>().ToDouble());
   else if (c.DataType() == QMetaType::Int)
     c.SetValue(int(v.toLongLong()));
   else

@@ -545,10 +545,7 @@ void TDataSet::InserirEm(int linha)
   CheckActive();
   CheckBrowseMode();
   beginInsertRows({}, linha, linha);
-  QVariantList vazia;
-  for (int i = 0; i < FieldCount(); ++i)
-    vazia.append(QVariant());
-  m_linhas.insert(linha, vazia);
+  m_linhas.insert(linha, QVariantList(FieldCount()));
   m_atual = linha;
   endInsertRows();
   m_original.clear();
