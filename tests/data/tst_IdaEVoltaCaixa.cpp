@@ -114,7 +114,8 @@ class TestIdaEVoltaCaixa : public QObject
       linhas.insert(1, colunas[i]);
     linhas << juncoes;
     const TBaseField *chave = dto.Fields().first();
-    linhas << u"WHERE"_s << u"  "_s + dto.GetTableName() + u'.' + chave->FieldName() + u" = "_s + chave->GetValueToSQL();
+    linhas << u"WHERE"_s
+           << u"  "_s + dto.GetTableName() + u'.' + chave->FieldName() + u" = "_s + chave->GetValueToSQL();
     const TReturnObjLstDto<T> lido = blo.GetList(linhas);
     fCon.rollback();
     QVERIFY2(!lido.HasError, qPrintable(lido.Mensage));

@@ -43,7 +43,8 @@ private slots:
                            "('5405', NULL, NULL, 'S', '60', 0), ('5405', NULL, NULL, 'S', '60', 0), "
                            "(NULL, 10, NULL, 'S', '00', 12), "
                            "(NULL, 11, NULL, 'S', '00', 12), (NULL, 11, NULL, 'E', '00', 7), "
-                           "(NULL, 12, NULL, 'E', '00', 1), (NULL, 12, NULL, 'S', '00', 2), (NULL, 12, NULL, 'S', '00', 3), "
+                           "(NULL, 12, NULL, 'E', '00', 1), (NULL, 12, NULL, 'S', '00', 2), "
+                           "(NULL, 12, NULL, 'S', '00', 3), "
                            "(NULL, NULL, '1234', 'S', '00', 4), (NULL, NULL, '1234', 'E', '00', 5)"_s));
     Confirmar(fCon);
   }

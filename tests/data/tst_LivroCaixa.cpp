@@ -25,7 +25,8 @@ private slots:
     ConstruirSchema(fDb.Nome(), false);
     fCon = AbrirConexao(fDb.Parametros());
     QSqlQuery q(fCon);
-    q.prepare(u"INSERT INTO livro_caixa (dtLancamento, tipo, valor, idCaixa, docGerador) VALUES (NOW(), 'C', 1, 1, ?)"_s);
+    q.prepare(u"INSERT INTO livro_caixa (dtLancamento, tipo, valor, idCaixa, docGerador) "
+              "VALUES (NOW(), 'C', 1, 1, ?)"_s);
     for (const QString &doc : {u"NF 1'\\"_s, u"NF 1''"_s, u"NF 1'\\"_s, u"NF 1"_s, u"NF 1'\\\\"_s}) {
       q.addBindValue(doc);
       QVERIFY2(q.exec(), qPrintable(q.lastError().text()));

@@ -48,7 +48,10 @@ class TestPontuacaoBlo : public QObject
     return int(Id(u"INSERT INTO pessoas (razaoSocial, tpCliente, PontosPorValorPago) VALUES ('C', 'S', %1)"_s.arg(
         taxa.isNull() ? u"NULL"_s : taxa.toString())));
   }
-  qint64 Venda(const QString &status) { return Id(u"INSERT INTO vendas (idQmc, status) VALUES (NULL, '%1')"_s.arg(status)); }
+  qint64 Venda(const QString &status)
+  {
+    return Id(u"INSERT INTO vendas (idQmc, status) VALUES (NULL, '%1')"_s.arg(status));
+  }
   qint64 Movimento(const QString &stMov)
   {
     return Id(u"INSERT INTO movimentacao (stMov, modoMov, dtMovimentacao, dtEmissao) "
@@ -303,8 +306,9 @@ private slots:
     QCOMPARE(blo.LinhasGetValores(15), esperado);
   }
 
-  // A session lost before the commit: nothing is written, and the next credit on that connection
-  // fails with a message instead of writing.
+  // A session lost before the entry is looked up, and one lost before the commit: each is an error
+  // with its message and writes nothing; the connection is made again and the credit, done again,
+  // leaves one entry.
   void conexaoPerdida()
   {
     Agora(QDate(2025, 3, 5));
@@ -312,22 +316,32 @@ private slots:
     const qint64 venda = Venda(u"F"_s);
     Confirmar(fCon);
     OutraConexao perdida(fDb.Parametros());
-    const QString id = Linhas(perdida.db, u"SELECT CONNECTION_ID()"_s);
+    const auto derrubar = [&] {
+      Executar(fCon, u"KILL CONNECTION "_s + Linhas(perdida.db, u"SELECT CONNECTION_ID()"_s));
+    };
     TPontuacaoBlo blo(perdida.db);
-    QVERIFY(!blo.AddCredito(venda, cliente, Currency::FromInt(10)).HasError);
-    Executar(fCon, u"KILL CONNECTION "_s + id);
-    QVERIFY_THROWS_EXCEPTION(EConexaoPerdida, Confirmar(perdida.db));
+
+    derrubar();
     QString mensagem;
     try {
-      const TReturnBoolean r = blo.AddCredito(venda, cliente, Currency::FromInt(10));
-      QVERIFY(r.HasError);
-      mensagem = r.Mensage;
+      blo.AddCredito(venda, cliente, Currency::FromInt(10));
     } catch (const Exception &e) {
       mensagem = e.Message();
     }
-    QVERIFY(!mensagem.isEmpty());
+    QVERIFY2(mensagem.contains(u"A conexão com o servidor foi perdida"_s), qPrintable(mensagem));
+    QCOMPARE(Entradas(), QString());
+
+    QVERIFY(!blo.AddCredito(venda, cliente, Currency::FromInt(10)).HasError);
+    derrubar();
+    QVERIFY_THROWS_EXCEPTION(EConexaoPerdida, Confirmar(perdida.db));
     // A locking read waits until the server has rolled the killed work back.
     QCOMPARE(Linhas(fCon, u"SELECT COUNT(*) FROM pontuacao_fidelidade FOR UPDATE"_s), u"0"_s);
+    fCon.rollback();
+
+    const TReturnBoolean r = blo.AddCredito(venda, cliente, Currency::FromInt(11));
+    QVERIFY2(!r.HasError, qPrintable(r.Mensage));
+    Confirmar(perdida.db);
+    QCOMPARE(Entradas(), u"%1:2025-03-31:1:11:%2:NULL"_s.arg(cliente).arg(venda));
   }
 };
 
