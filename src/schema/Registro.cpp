@@ -71,6 +71,7 @@
 #include "schema/tables/UDefPaises.h"
 #include "schema/tables/UDefPessoas.h"
 #include "schema/tables/UDefPlanoVendas.h"
+#include "schema/tables/UDefPontuacaoFidelidade.h"
 #include "schema/tables/UDefPrecos.h"
 #include "schema/tables/UDefProdutos.h"
 #include "schema/tables/UDefProdutosBarras.h"
@@ -101,7 +102,7 @@
 std::vector<TTabelaRegistrada> TabelasRegistradas(bool sincronizar, const QSqlDatabase &conexao)
 {
   std::vector<TTabelaRegistrada> r;
-  r.reserve(93);
+  r.reserve(94);
   const auto add = [&r](std::unique_ptr<TTabela> t, int prioridade, std::unique_ptr<TSQL> sql, bool todas) {
     TTabelaRegistrada e;
     e.Tabela = std::move(t);
@@ -204,6 +205,8 @@ std::vector<TTabelaRegistrada> TabelasRegistradas(bool sincronizar, const QSqlDa
   add(DefPromocaoItens(),                        4, nullptr, true);
   add(DefEstoqueMultiplo(),                      3, nullptr, true);
   add(DefEstoqueMultiploGrade(),                 4, nullptr, true);
+  // Not among the generated rows: the table of the loyalty points.
+  add(DefPontuacaoFidelidade(),                  4, nullptr, true);
   return r;
 }
 

@@ -114,7 +114,7 @@ private slots:
       backup.SetConector(db);
       backup.SetLocal(fHome.filePath("Backup/copia.sql"));
       QVERIFY2(backup.Execute(true), qPrintable(backup.Erro()));
-      QCOMPARE(backup.QuantidadeTabelas(), 93);
+      QCOMPARE(backup.QuantidadeTabelas(), 94);
     }
 
     QFile linhas(fFerramentas.filePath("cmdline.txt"));

@@ -22,7 +22,8 @@ const QStringList kOrdem{
     "produtos_barras", "produtos_estoque", "produtos_imagem", "produtos_tamanho", "produtos_opcionais", "qmc",
     "cd_relatorios", "rotas", "rps", "servicos", "servicos_itens", "setores", "setores_por_operador",
     "similares", "simp", "solicitacao", "solicitacao_itens", "sql_sync", "tabela_precos", "tipo_pg", "vendas",
-    "vendas_eventos", "promocao", "promocao_itens", "estoque_multiplo", "estoque_multiplo_grade"};
+    "vendas_eventos", "promocao", "promocao_itens", "estoque_multiplo", "estoque_multiplo_grade",
+    "pontuacao_fidelidade"};
 
 const TTabelaRegistrada *Achar(const std::vector<TTabelaRegistrada> &r, const QString &nome)
 {
@@ -113,14 +114,14 @@ private slots:
     int soma = 0;
     for (const auto &e : TabelasRegistradas(false, QSqlDatabase()))
       soma += e.Tabela->Versao();
-    QCOMPARE(soma, 295);
+    QCOMPARE(soma, 296);
 
     TDB db;
     RegistrarTabelas(db, false, QSqlDatabase());
-    QCOMPARE(db.CountTabela(), 93);
-    QCOMPARE(db.VersaoBD(), 295);
+    QCOMPARE(db.CountTabela(), 94);
+    QCOMPARE(db.VersaoBD(), 296);
     QCOMPARE(db.Tabelas().front()->Nome(), QStringLiteral("acesso_logados"));
-    QCOMPARE(db.Tabelas().back()->Nome(), QStringLiteral("estoque_multiplo_grade"));
+    QCOMPARE(db.Tabelas().back()->Nome(), QStringLiteral("pontuacao_fidelidade"));
   }
 
   // The synchronisation flag chooses steps only, never columns, keys or versions.
@@ -165,8 +166,8 @@ private slots:
       }
     }
     QCOMPARE(chaves, 75);
-    QCOMPARE(unicos, 1);
-    QCOMPARE(simples, 20);
+    QCOMPARE(unicos, 3);
+    QCOMPARE(simples, 21);
   }
 };
 
