@@ -136,7 +136,7 @@ private slots:
     VZ_SKIP_SEM_BANCO();
     qputenv("VZ_HOME", fHome.path().toUtf8());
     fDb.Apagar();
-    ConstruirSchema(fDb.Nome(), false);
+    SchemaPronto(fDb.Nome());
     fCon = AbrirConexao(fDb.Parametros());
     QVERIFY(Executar(fCon, u"INSERT INTO pessoas (razaoSocial, tpCliente) VALUES ('CLIENTE D''ÁGUA', 'S')"_s));
     fPessoa = Linhas(fCon, u"SELECT LAST_INSERT_ID()"_s).toInt();

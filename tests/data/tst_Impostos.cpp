@@ -36,7 +36,7 @@ private slots:
     VZ_SKIP_SEM_BANCO();
     qputenv("VZ_HOME", fHome.path().toUtf8());
     fDb.Apagar();
-    ConstruirSchema(fDb.Nome(), false);
+    SchemaPronto(fDb.Nome());
     fCon = AbrirConexao(fDb.Parametros());
     QVERIFY(Executar(fCon, u"INSERT INTO impostos (codCfop, idgrupoProduto, codNcm, operacao, cstICMS, pICMS) VALUES "
                            "('5102', NULL, NULL, 'S', '00', 18), "
