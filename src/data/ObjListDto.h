@@ -53,6 +53,7 @@ public:
   static int64_t RegIdDe(const TDto &aDto);
 
 protected:
+  friend class TBLOBase;
   TDto *At(qsizetype i) const;
   qsizetype IndexOfDto(const TDto *aDto) const { return fItens.indexOf(const_cast<TDto *>(aDto)); }
   qsizetype AddDto(TDto *aDto);
