@@ -173,7 +173,7 @@ class TestMovimentacao : public QObject
       const TColuna c = colunas.value(f->FieldName().toLower());
       switch (f->FieldType()) {
       case TFieldType::String:
-        static_cast<TStringField *>(f)->SetValue((u"d'Á\\"_s + f->FieldName()).left(std::min(c.Tamanho, 40)));
+        static_cast<TStringField *>(f)->SetValue(QString(u"d'Á\\"_s + f->FieldName()).left(std::min(c.Tamanho, 40)));
         break;
       case TFieldType::Integer:
         static_cast<TIntegerField *>(f)->SetValue(n);
@@ -183,7 +183,7 @@ class TestMovimentacao : public QObject
         break;
       case TFieldType::Currency:
         static_cast<TCurrencyField *>(f)->SetValue(
-            Currency::Parse((QString::number(n) + u".2345"_s).chopped(4 - std::min(c.Escala, 4))));
+            Currency::Parse(QString(QString::number(n) + u".2345"_s).chopped(4 - std::min(c.Escala, 4))));
         break;
       case TFieldType::Date:
         static_cast<TDateField *>(f)->SetValue(QDate(2024, 2, 29));
@@ -347,6 +347,7 @@ private slots:
       QCOMPARE(r.Value->NomeOperador.Value(), u"Ana d'Ávila"_s);
     } else {
       const qint64 mov = Movimento(1, u"M"_s);
+      QVERIFY(fCon.commit());
       TItensDto dto;
       Preencher(dto);
       dto.IdMovimentacao.SetValue(mov);
