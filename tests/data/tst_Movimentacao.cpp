@@ -262,7 +262,7 @@ private slots:
     VZ_SKIP_SEM_BANCO();
     qputenv("VZ_HOME", fHome.path().toUtf8());
     fDb.Apagar();
-    ConstruirSchema(fDb.Nome(), false);
+    SchemaPronto(fDb.Nome());
     fCon = AbrirConexao(fDb.Parametros());
     fOutra = AbrirConexao(fDb.Parametros());
     Executar(fCon, u"INSERT INTO produtos (idProduto, nome, un) VALUES (%1, 'Queijo d''Minas \\\\ peso', 'KG'), "

@@ -60,33 +60,57 @@ inline void SchemaPronto(const QString &banco)
                                       .arg(lib.lastModified().toMSecsSinceEpoch())
                                       .arg(lib.size());
   const TParametrosConexao p = vztest::TestDb::Parametros(banco);
-  auto rodar = [&](const QString &programa, QStringList args, const QString &entrada, const QString &saida) {
+  auto rodar = [&](const QString &programa, QStringList args, const QByteArray &entrada, QByteArray *saida) {
     QProcess proc;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("MYSQL_PWD"), p.Senha);
     proc.setProcessEnvironment(env);
-    if (!entrada.isEmpty())
-      proc.setStandardInputFile(entrada);
-    if (!saida.isEmpty())
-      proc.setStandardOutputFile(saida);
     args = QStringList{QStringLiteral("--no-defaults"), QStringLiteral("--protocol=TCP"), u"--host=" + p.Host,
                        u"--port=" + QString::number(p.Porta), u"--user=" + p.Usuario} + args;
     proc.start(programa, args);
-    return proc.waitForFinished(600000) && proc.exitStatus() == QProcess::NormalExit && proc.exitCode() == 0;
+    if (!proc.waitForStarted())
+      return false;
+    proc.write(entrada);
+    proc.closeWriteChannel();
+    QByteArray lido;
+    while (proc.state() != QProcess::NotRunning) {
+      proc.waitForReadyRead(1000);
+      lido += proc.readAllStandardOutput();
+    }
+    lido += proc.readAllStandardOutput();
+    if (saida)
+      *saida = lido;
+    return proc.exitStatus() == QProcess::NormalExit && proc.exitCode() == 0;
   };
-  if (lib.exists() && QFileInfo::exists(arquivo) &&
-      rodar(QStringLiteral("mariadb"), {banco}, arquivo, QString()))
-    return;
+  // The dump names its database inside the triggers: its first line says which name to replace.
+  QFile f(arquivo);
+  if (lib.exists() && f.open(QIODevice::ReadOnly)) {
+    const QByteArray origem = f.readLine().trimmed().mid(3);
+    QByteArray sql = f.readAll();
+    f.close();
+    sql.replace(QByteArray('`' + origem + "`."), QByteArray('`' + banco.toUtf8() + "`."));
+    if (!origem.isEmpty() && rodar(QStringLiteral("mariadb"), {banco}, sql, nullptr))
+      return;
+    // Half loaded: start again from an empty database.
+    vztest::TestDb::ExecAdmin(u"DROP DATABASE IF EXISTS `" + banco + u'`');
+    vztest::TestDb::ExecAdmin(u"CREATE DATABASE `" + banco + u'`');
+  }
   ConstruirSchema(banco, false);
   if (!lib.exists() || QFileInfo::exists(arquivo))
+    return;
+  QByteArray dump;
+  if (!rodar(QStringLiteral("mariadb-dump"),
+             {QStringLiteral("--routines"), QStringLiteral("--triggers"), QStringLiteral("--skip-comments"), banco},
+             QByteArray(), &dump))
     return;
   QDir().mkpath(pasta);
   // Written aside and renamed: tests running at the same time never read half a dump.
   const QString temp = arquivo + QStringLiteral(".") + QString::number(QCoreApplication::applicationPid());
-  if (rodar(QStringLiteral("mariadb-dump"), {QStringLiteral("--routines"), QStringLiteral("--triggers"),
-                                             QStringLiteral("--skip-comments"), banco},
-            QString(), temp))
+  QFile t(temp);
+  if (t.open(QIODevice::WriteOnly) && t.write("-- " + banco.toUtf8() + '\n' + dump) > 0 && t.flush()) {
+    t.close();
     QFile::rename(temp, arquivo);
+  }
   QFile::remove(temp);
 }
 
