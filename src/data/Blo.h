@@ -100,7 +100,6 @@ protected:
   QString NomeTabela() const;
 
 private:
-  TReturnBoolean Escrever(const QString &aSql, bool aConferirLinhas);
   void SetRecordedValues(TDto &aDto) const;
 
   QSqlDatabase fConector;

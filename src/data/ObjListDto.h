@@ -53,6 +53,7 @@ public:
   static int64_t RegIdDe(const TDto &aDto);
 
 protected:
+  friend class TBLOBase;
   TDto *At(qsizetype i) const;
   qsizetype IndexOfDto(const TDto *aDto) const { return fItens.indexOf(const_cast<TDto *>(aDto)); }
   qsizetype AddDto(TDto *aDto);
@@ -84,6 +85,15 @@ private:
   TDto *FindByRegId(int64_t aRegId) const;
   int64_t GetNextRegId() { return ++fRegId; }
   void Liberar(TDto *aDto);
+
+  // Mirror columns of each field, in field order: the column (-1 for a field without a column
+  // name) and, for enumerations, the column of the member's name (-1 otherwise).
+  struct TColunas
+  {
+    int coluna = -1;
+    int calc = -1;
+  };
+  QList<TColunas> fColunas;
 
   TCriarDto fCriar;
   bool fOwnsObjects = true;

@@ -5,6 +5,11 @@
 #include "schema/DefVRZM.h"
 #include "support/TestDb.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -41,6 +46,48 @@ inline void ConstruirSchema(const QString &banco, bool sincronizar, int *comando
   app.close();
   app = QSqlDatabase();
   QSqlDatabase::removeDatabase(nome);
+}
+
+// The whole registered schema in database banco, for tests that need the tables but do not test
+// their building: the first test of a run builds it and keeps a dump beside the test programs
+// (named after the library that holds the schema code, so a rebuilt library builds afresh); the
+// others load that dump, which takes a fraction of the time.
+inline void SchemaPronto(const QString &banco)
+{
+  const QFileInfo lib(QCoreApplication::applicationDirPath() + QStringLiteral("/libvz_core.so"));
+  const QString pasta = QCoreApplication::applicationDirPath() + QStringLiteral("/schema-cache");
+  const QString arquivo = pasta + QStringLiteral("/schema-%1-%2.sql")
+                                      .arg(lib.lastModified().toMSecsSinceEpoch())
+                                      .arg(lib.size());
+  const TParametrosConexao p = vztest::TestDb::Parametros(banco);
+  auto rodar = [&](const QString &programa, QStringList args, const QString &entrada, const QString &saida) {
+    QProcess proc;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MYSQL_PWD"), p.Senha);
+    proc.setProcessEnvironment(env);
+    if (!entrada.isEmpty())
+      proc.setStandardInputFile(entrada);
+    if (!saida.isEmpty())
+      proc.setStandardOutputFile(saida);
+    args = QStringList{QStringLiteral("--no-defaults"), QStringLiteral("--protocol=TCP"), u"--host=" + p.Host,
+                       u"--port=" + QString::number(p.Porta), u"--user=" + p.Usuario} + args;
+    proc.start(programa, args);
+    return proc.waitForFinished(600000) && proc.exitStatus() == QProcess::NormalExit && proc.exitCode() == 0;
+  };
+  if (lib.exists() && QFileInfo::exists(arquivo) &&
+      rodar(QStringLiteral("mariadb"), {banco}, arquivo, QString()))
+    return;
+  ConstruirSchema(banco, false);
+  if (!lib.exists() || QFileInfo::exists(arquivo))
+    return;
+  QDir().mkpath(pasta);
+  // Written aside and renamed: tests running at the same time never read half a dump.
+  const QString temp = arquivo + QStringLiteral(".") + QString::number(QCoreApplication::applicationPid());
+  if (rodar(QStringLiteral("mariadb-dump"), {QStringLiteral("--routines"), QStringLiteral("--triggers"),
+                                             QStringLiteral("--skip-comments"), banco},
+            QString(), temp))
+    QFile::rename(temp, arquivo);
+  QFile::remove(temp);
 }
 
 inline QVariant Valor(QSqlDatabase &db, const QString &sql)

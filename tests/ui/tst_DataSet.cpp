@@ -168,6 +168,47 @@ private slots:
     QVERIFY(mem.Eof() && mem.Bof());
     QCOMPARE(mem.RecNo(), 0);
   }
+
+  void calculadosLocateEEdicaoNaGrade()
+  {
+    TDataSet mem;
+    mem.AddField(QStringLiteral("nome"), QMetaType::QString);
+    mem.AddField(QStringLiteral("qtde"), QMetaType::Int);
+    mem.AddField(QStringLiteral("dobro"), QMetaType::Int, TFieldKind::fkCalculated);
+    mem.OnCalcFields = [](TDataSet &t) {
+      t.FieldByName(QStringLiteral("dobro")).SetAsInteger(t.FieldByName(QStringLiteral("qtde")).AsInteger() * 2);
+    };
+    QStringList antes;
+    mem.OnUpdateRecord = [&](TDataSet &t) { antes << t.FieldByName(QStringLiteral("qtde")).OldValue().toString(); };
+    mem.CreateDataSet();
+    for (const auto &[nome, qtde] : {std::pair{"Maria da Silva", 2}, {"joão", 5}}) {
+      mem.Append();
+      mem.FieldByName(QStringLiteral("nome")).SetValue(QString::fromUtf8(nome));
+      mem.FieldByName(QStringLiteral("qtde")).SetAsInteger(qtde);
+      mem.Post();
+    }
+    QCOMPARE(mem.ValueAt(0, 2).toInt(), 4);
+    QCOMPARE(mem.ValueAt(1, 2).toInt(), 10);
+
+    QVERIFY(!mem.Locate(QStringLiteral("nome"), QStringLiteral("Silva")));
+    QVERIFY(mem.Locate(QStringLiteral("nome"), QStringLiteral("Silva"), TLocateOption::loPartialKey));
+    QCOMPARE(mem.RecNo(), 1);
+    QVERIFY(mem.Locate(QStringLiteral("NOME"), QStringLiteral("JOÃO"), TLocateOption::loCaseInsensitive));
+    QCOMPARE(mem.RecNo(), 2);
+    QVERIFY(mem.Locate(QStringLiteral("qtde"), QStringLiteral("2")));
+    QCOMPARE(mem.RecNo(), 1);
+
+    // A cell typed in the grid: the row goes into edit and is stored when the grid leaves it.
+    QVERIFY(!(mem.flags(mem.index(0, 2)) & Qt::ItemIsEditable));
+    QVERIFY(!mem.setData(mem.index(0, 2), 1));
+    QVERIFY(mem.setData(mem.index(1, 1), QStringLiteral("7")));
+    QCOMPARE(mem.State(), TDataSetState::dsEdit);
+    QCOMPARE(mem.ValueAt(1, 2).toInt(), 14);
+    mem.First();
+    QCOMPARE(mem.State(), TDataSetState::dsBrowse);
+    QCOMPARE(antes, QStringList{QStringLiteral("5")});
+    QCOMPARE(mem.ValueAt(1, 1).toInt(), 7);
+  }
 };
 VZ_TEST(TestDataSet)
 
@@ -332,6 +373,13 @@ private slots:
     QVERIFY(grade.CorDaLinha(1) != grade.CorZebrado());
     grade.selectRow(0);
     QCOMPARE(m_ds->RecNo(), 1);
+
+    // Hidden fields stay hidden, also after the dataset is opened again.
+    m_ds->FieldByName(QStringLiteral("preco")).SetVisible(false);
+    m_ds->Close();
+    m_ds->Open();
+    QVERIFY(grade.isColumnHidden(m_ds->FieldByName(QStringLiteral("preco")).Index()));
+    QVERIFY(!grade.isColumnHidden(m_ds->FieldByName(QStringLiteral("descricao")).Index()));
   }
 };
 VZ_TEST(TestDBEditEx)

@@ -39,6 +39,13 @@ QVariant TField::Value() const { return m_dataSet->ValorAtual(m_index); }
 void TField::SetValue(const QVariant &valor) { m_dataSet->DefinirValor(m_index, valor); }
 bool TField::IsNull() const { return Value().isNull(); }
 
+QVariant TField::OldValue() const
+{
+  if (m_dataSet->State() == TDataSetState::dsEdit && m_index < m_dataSet->m_original.size())
+    return m_dataSet->m_original[m_index];
+  return Value();
+}
+
 QString TField::AsString() const
 {
   const QVariant v = Value();
@@ -186,6 +193,30 @@ void TField::SetAutoGenerateValue(TAutoRefreshFlag valor) { m_dataSet->Definicao
 
 bool TField::InKey() const { return m_dataSet->KeyFields().contains(m_nome, Qt::CaseInsensitive); }
 
+bool TField::Visible() const
+{
+  const auto *d = m_dataSet->DefinicaoDe(m_nome);
+  return !d || !d->visivel || *d->visivel;
+}
+
+void TField::SetVisible(bool valor) { m_dataSet->Definicao(m_nome).visivel = valor; }
+
+int TField::DisplayWidth() const
+{
+  const auto *d = m_dataSet->DefinicaoDe(m_nome);
+  return d ? d->largura : 0;
+}
+
+void TField::SetDisplayWidth(int valor) { m_dataSet->Definicao(m_nome).largura = valor; }
+
+QString TField::DisplayFormat() const
+{
+  const auto *d = m_dataSet->DefinicaoDe(m_nome);
+  return d ? d->formato : QString();
+}
+
+void TField::SetDisplayFormat(const QString &formato) { m_dataSet->Definicao(m_nome).formato = formato; }
+
 // ---------------------------------------------------------------- TDataSet
 
 TDataSet::TDataSet(const QSqlDatabase &db, QObject *parent) : QAbstractTableModel(parent), m_db(db) {}
@@ -248,11 +279,39 @@ bool TDataSet::TemValorPadrao(const QString &campo) const
   return m_comPadrao->contains(campo.toLower());
 }
 
-void TDataSet::AddField(const QString &nome, QMetaType::Type tipo)
+void TDataSet::AddField(const QString &nome, QMetaType::Type tipo, TFieldKind kind)
 {
   if (Active())
     throw EDatabaseError(QStringLiteral("TDataSet.AddField: a tabela está aberta"));
-  m_campos.push_back(std::make_unique<TField>(this, int(m_campos.size()), nome, tipo, QString()));
+  m_campos.push_back(std::make_unique<TField>(this, int(m_campos.size()), nome, tipo, QString(), kind));
+}
+
+void TDataSet::CalcularLinha(int linha)
+{
+  if (!OnCalcFields || linha < 0 || linha >= m_linhas.size())
+    return;
+  const int atual = m_atual;
+  m_atual = linha;
+  m_calculando = true;
+  try {
+    OnCalcFields(*this);
+  } catch (...) {
+    m_calculando = false;
+    m_atual = atual;
+    throw;
+  }
+  m_calculando = false;
+  m_atual = atual;
+}
+
+void TDataSet::CalcularTodas()
+{
+  if (!OnCalcFields)
+    return;
+  for (int i = 0; i < m_linhas.size(); ++i)
+    CalcularLinha(i);
+  if (!m_linhas.isEmpty())
+    emit dataChanged(index(0, 0), index(int(m_linhas.size()) - 1, FieldCount() - 1));
 }
 
 void TDataSet::CreateDataSet()
@@ -307,6 +366,7 @@ void TDataSet::Open()
   m_atual = m_linhas.isEmpty() ? -1 : 0;
   m_estado = TDataSetState::dsBrowse;
   endResetModel();
+  CalcularTodas();
   m_bof = true;
   m_eof = m_linhas.isEmpty();
   emit StateChanged();
@@ -375,13 +435,21 @@ QVariant TDataSet::ValorAtual(int coluna) const
 void TDataSet::DefinirValor(int coluna, const QVariant &valor)
 {
   CheckActive();
+  if (m_calculando) {
+    // Calculated values belong to the row as shown; they are never written anywhere.
+    m_linhas[m_atual][coluna] = valor;
+    return;
+  }
   if (m_estado != TDataSetState::dsEdit && m_estado != TDataSetState::dsInsert)
     throw EDatabaseError(QStringLiteral("O dataset não está em modo de edição ou inserção"));
   m_linhas[m_atual][coluna] = valor;
   m_alterados[coluna] = true;
   m_modificado = true;
-  emit dataChanged(index(m_atual, coluna), index(m_atual, coluna));
-  emit FieldChanged(m_campos[size_t(coluna)].get());
+  TField *campo = m_campos[size_t(coluna)].get();
+  if (campo->FieldKind() == TFieldKind::fkData)
+    CalcularLinha(m_atual);
+  emit dataChanged(index(m_atual, 0), index(m_atual, FieldCount() - 1));
+  emit FieldChanged(campo);
 }
 
 void TDataSet::DefinirEstado(TDataSetState estado)
@@ -506,6 +574,39 @@ void TDataSet::CheckBrowseMode()
     Post();
 }
 
+bool TDataSet::Locate(const QString &campo, const QVariant &valor, TLocateOptions opcoes)
+{
+  CheckActive();
+  const TField &f = FieldByName(campo);
+  const QLocale local;
+  auto texto = [&](const QVariant &v) {
+    const QString t = v.isNull() ? QString() : v.toString();
+    return opcoes.testFlag(TLocateOption::loCaseInsensitive) ? local.toUpper(t) : t;
+  };
+  const QString chave = texto(valor);
+  for (int i = 0; i < m_linhas.size(); ++i) {
+    const QVariant v = m_linhas[i].value(f.Index());
+    // Integers compare by value: a key 7 read as 7.0 or "7" is the same row.
+    bool achou;
+    if (f.IsInteger() && !v.isNull() && !valor.isNull()) {
+      bool ok = false;
+      const qlonglong n = valor.toLongLong(&ok);
+      achou = ok && v.toLongLong() == n;
+    } else {
+      const QString t = texto(v);
+      achou = opcoes.testFlag(TLocateOption::loPartialKey) ? t.contains(chave) : t == chave;
+    }
+    if (achou) {
+      CheckBrowseMode();
+      m_atual = i;
+      m_bof = m_eof = false;
+      Rolou();
+      return true;
+    }
+  }
+  return false;
+}
+
 void TDataSet::Post()
 {
   CheckActive();
@@ -513,8 +614,11 @@ void TDataSet::Post()
     throw EDatabaseError(QStringLiteral("O dataset não está em modo de edição ou inserção"));
   if (BeforePost)
     BeforePost(*this);
+  if (m_estado == TDataSetState::dsEdit && OnUpdateRecord)
+    OnUpdateRecord(*this);
   if (!m_memoria && !m_tabela.isEmpty())
     GravarNoBanco();
+  CalcularLinha(m_atual);
   m_original.clear();
   m_modificado = false;
   DefinirEstado(TDataSetState::dsBrowse);
@@ -721,8 +825,16 @@ QVariant TDataSet::data(const QModelIndex &idx, int role) const
   const TField &f = *m_campos[size_t(idx.column())];
   if (f.IsInteger())
     return QString::number(v.toLongLong());
-  if (f.IsNumeric())
+  if (f.IsNumeric()) {
+    const QString formato = f.DisplayFormat();
+    if (formato.startsWith(QLatin1String("0."))) {
+      Currency c;
+      if (v.typeId() == QMetaType::QString && Currency::TryParse(v.toString(), c))
+        return LocaleBR().toString(c.ToDouble(), 'f', int(formato.size() - 2));
+      return LocaleBR().toString(v.toDouble(), 'f', int(formato.size() - 2));
+    }
     return LocaleBR().toString(v.toDouble(), 'f', QLocale::FloatingPointShortest);
+  }
   switch (f.DataType()) {
   case QMetaType::QDate: return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
   case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
@@ -730,12 +842,43 @@ QVariant TDataSet::data(const QModelIndex &idx, int role) const
   }
 }
 
+Qt::ItemFlags TDataSet::flags(const QModelIndex &idx) const
+{
+  if (!idx.isValid() || idx.column() >= FieldCount())
+    return Qt::NoItemFlags;
+  Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+  if (m_campos[size_t(idx.column())]->FieldKind() == TFieldKind::fkData)
+    f |= Qt::ItemIsEditable;
+  return f;
+}
+
+bool TDataSet::setData(const QModelIndex &idx, const QVariant &value, int role)
+{
+  if (role != Qt::EditRole || !idx.isValid() || idx.row() >= m_linhas.size() || idx.column() >= FieldCount())
+    return false;
+  TField &f = *m_campos[size_t(idx.column())];
+  if (f.FieldKind() != TFieldKind::fkData)
+    return false;
+  if (idx.row() != m_atual) {
+    CheckBrowseMode();
+    m_atual = idx.row();
+    m_bof = m_eof = false;
+    Rolou();
+  }
+  Edit();
+  if (value.typeId() == QMetaType::QString && f.DataType() != QMetaType::QString)
+    f.SetAsString(value.toString());
+  else
+    f.SetValue(value);
+  return true;
+}
+
 QVariant TDataSet::headerData(int section, Qt::Orientation orientation, int role) const
 {
   if (role != Qt::DisplayRole)
     return {};
   if (orientation == Qt::Horizontal && section >= 0 && section < FieldCount())
-    return m_campos[size_t(section)]->FieldName();
+    return m_campos[size_t(section)]->DisplayName();
   if (orientation == Qt::Vertical)
     return section + 1;
   return {};

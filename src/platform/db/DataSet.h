@@ -32,14 +32,19 @@ enum class TLocateOption { loCaseInsensitive = 0x1, loPartialKey = 0x2 };
 Q_DECLARE_FLAGS(TLocateOptions, TLocateOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TLocateOptions)
 
+// Data: a column of the rows; Calculated: filled by OnCalcFields for each row; InternalCalc: kept
+// with the row like data but filled by the program, never by the operator.
+enum class TFieldKind { fkData, fkCalculated, fkInternalCalc };
+
 // How the server fills a field by itself.
 enum class TAutoRefreshFlag { arNone, arAutoInc, arDefault };
 
 class TField
 {
 public:
-  TField(TDataSet *dataSet, int index, const QString &nome, QMetaType::Type tipo, const QString &tabela)
-      : m_dataSet(dataSet), m_index(index), m_nome(nome), m_tipo(tipo), m_tabela(tabela) {}
+  TField(TDataSet *dataSet, int index, const QString &nome, QMetaType::Type tipo, const QString &tabela,
+         TFieldKind kind = TFieldKind::fkData)
+      : m_dataSet(dataSet), m_index(index), m_nome(nome), m_tipo(tipo), m_tabela(tabela), m_kind(kind) {}
 
   TDataSet *DataSet() const { return m_dataSet; }
   int Index() const { return m_index; }
@@ -47,6 +52,7 @@ public:
   QMetaType::Type DataType() const { return m_tipo; }
   // The table the column came from, when the driver tells it.
   QString Origem() const { return m_tabela; }
+  TFieldKind FieldKind() const { return m_kind; }
   bool IsNumeric() const;
   bool IsInteger() const;
   bool IsDateTime() const;
@@ -55,6 +61,8 @@ public:
   void SetValue(const QVariant &valor);
   bool IsNull() const;
   void Clear() { SetValue(QVariant()); }
+  // While a row is edited: the value it had before Edit; otherwise the current value.
+  QVariant OldValue() const;
 
   // Text as the operator reads and types it: pt-BR numbers without thousands, "dd/MM/yyyy".
   QString AsString() const;
@@ -88,6 +96,15 @@ public:
   void SetAutoGenerateValue(TAutoRefreshFlag valor);
   // One of the dataset's key fields.
   bool InKey() const;
+  // Shown in grids; true unless set otherwise.
+  bool Visible() const;
+  void SetVisible(bool valor);
+  // Width in characters a grid gives the column; 0: the grid decides.
+  int DisplayWidth() const;
+  void SetDisplayWidth(int valor);
+  // Numbers: "0." and one 0 per decimal place shown (pt-BR decimal comma); empty: as stored.
+  QString DisplayFormat() const;
+  void SetDisplayFormat(const QString &formato);
 
 private:
   friend class TDataSet;
@@ -99,6 +116,7 @@ private:
   // As the driver reports the column.
   bool m_naoNulo = false;
   bool m_autoIncServidor = false;
+  TFieldKind m_kind;
 };
 
 class TDataSet : public QAbstractTableModel
@@ -133,7 +151,7 @@ public:
   QStringList KeyFields() const { return m_chave; }
   void SetKeyFields(const QStringList &campos) { m_chave = campos; }
 
-  void AddField(const QString &nome, QMetaType::Type tipo);
+  void AddField(const QString &nome, QMetaType::Type tipo, TFieldKind kind = TFieldKind::fkData);
   void CreateDataSet();
 
   void Open();
@@ -172,18 +190,30 @@ public:
   void Delete();
   // Post when editing or inserting; a new row with no field assigned is cancelled instead.
   void CheckBrowseMode();
+  // Makes the first row whose field holds the value (as text, see TLocateOption) the current one;
+  // false, and the current row unchanged, when none does.
+  bool Locate(const QString &campo, const QVariant &valor, TLocateOptions opcoes = {});
   bool Modified() const { return m_modificado; }
 
   // Raising in these stops the operation.
   std::function<void(TDataSet &)> BeforePost;
   std::function<void(TDataSet &)> BeforeDelete;
   std::function<void(TDataSet &)> OnNewRecord;
+  // An edited row is about to be stored (after BeforePost); TField::OldValue gives what it held.
+  std::function<void(TDataSet &)> OnUpdateRecord;
+  // Fills the calculated fields of the current row; runs for every row read and after each change
+  // of a row.
+  std::function<void(TDataSet &)> OnCalcFields;
 
   // Table model for grids: one column per field, the current row's values included.
   int rowCount(const QModelIndex &parent = {}) const override;
   int columnCount(const QModelIndex &parent = {}) const override;
   QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  // Grid editing: the row becomes current and goes into edit; it is stored when the grid leaves
+  // the row (CheckBrowseMode). Calculated fields are read-only.
+  Qt::ItemFlags flags(const QModelIndex &index) const override;
+  bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
   // Value of a field in any row (0-based), as the grids read it.
   QVariant ValueAt(int linha, int coluna) const;
@@ -216,6 +246,8 @@ private:
   void Executar(const QString &sql, const QVariantList &valores, const QString &onde, const QVariantList &chave);
   bool LinhaExiste(const QString &onde, const QVariantList &chave);
   bool TemValorPadrao(const QString &campo) const;
+  void CalcularLinha(int linha);
+  void CalcularTodas();
 
   // Attributes set on fields by name, kept across reopening.
   struct TDefinicaoCampo
@@ -224,6 +256,9 @@ private:
     std::optional<bool> requerido;
     std::optional<bool> autoInc;
     std::optional<TAutoRefreshFlag> geracao;
+    std::optional<bool> visivel;
+    int largura = 0;
+    QString formato;
   };
   TDefinicaoCampo &Definicao(const QString &campo) { return m_definicoes[campo.toLower()]; }
   const TDefinicaoCampo *DefinicaoDe(const QString &campo) const;
@@ -243,6 +278,7 @@ private:
   QVariantList m_original;      // the row as it was before Edit
   QList<bool> m_alterados;      // fields assigned since Edit/Insert
   bool m_modificado = false;
+  bool m_calculando = false;
   QHash<QString, TDefinicaoCampo> m_definicoes;
   // Columns of the update table that have a default value, read when first needed after opening.
   mutable std::optional<QSet<QString>> m_comPadrao;

@@ -60,6 +60,8 @@ void TDBGridEx::SetDataSet(TDataSet *ds)
   setModel(ds);
   if (!ds)
     return;
+  AplicarColunas();
+  connect(ds, &TDataSet::AfterOpen, this, &TDBGridEx::AplicarColunas);
   connect(ds, &TDataSet::AfterScroll, this, [this] {
     if (m_dataSet && m_dataSet->RecNo() > 0)
       selectRow(m_dataSet->RecNo() - 1);
@@ -68,4 +70,17 @@ void TDBGridEx::SetDataSet(TDataSet *ds)
     if (m_dataSet && atual.isValid() && atual.row() + 1 != m_dataSet->RecNo())
       m_dataSet->SetRecNo(atual.row() + 1);
   });
+}
+
+void TDBGridEx::AplicarColunas()
+{
+  if (!m_dataSet)
+    return;
+  const QFontMetrics fm(font());
+  for (int i = 0; i < m_dataSet->FieldCount(); ++i) {
+    const TField &f = m_dataSet->Fields(i);
+    setColumnHidden(i, !f.Visible());
+    if (f.DisplayWidth() > 0)
+      setColumnWidth(i, fm.horizontalAdvance(QLatin1Char('0')) * (f.DisplayWidth() + 2));
+  }
 }

@@ -20,6 +20,8 @@ public:
   QColor CorDaLinha(int linha) const;
 
 private:
+  // Hidden fields stay out of sight; display widths become column widths.
+  void AplicarColunas();
   QPointer<TDataSet> m_dataSet;
   QColor m_zebra;
 };

@@ -1,0 +1,428 @@
+#include "data/Blo.h"
+
+#include "data/LiteralSQL.h"
+#include "foundation/DM1.h"
+#include "foundation/Exceptions.h"
+#include "platform/db/EventosConexao.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+QString Crase(const QString &aNome) { return u'`' + aNome + u'`'; }
+
+// The statement as the business object keeps it: each line ending in CR LF.
+QString TextoComando(const QStringList &aLinhas)
+{
+  QString t;
+  for (const QString &l : aLinhas)
+    t += l + QStringLiteral("\r\n");
+  return t;
+}
+
+bool Gravavel(const TBaseField &f)
+{
+  return !f.FieldName().isEmpty() && (f.KeyField() == TKeyField::AutoInc || f.KeyField() == TKeyField::PrimaryKey ||
+                                      f.KeyField() == TKeyField::Normal);
+}
+
+bool Chave(const TBaseField &f)
+{
+  return !f.FieldName().isEmpty() && (f.KeyField() == TKeyField::AutoInc || f.KeyField() == TKeyField::PrimaryKey);
+}
+
+QString MensagemDe(const std::exception &e)
+{
+  const auto *ex = dynamic_cast<const Exception *>(&e);
+  return ex ? ex->Message() : QString::fromUtf8(e.what());
+}
+
+void Falhou(QSqlDatabase &aConexao, const QSqlQuery &q)
+{
+  VerificarConexaoPerdida(aConexao, q.lastError());
+  throw EDatabaseError(q.lastError().text());
+}
+
+// The table's next key from the server function getId.
+qint64 NovoId(QSqlDatabase &aConexao, const QString &aTabela)
+{
+  QSqlQuery q(aConexao);
+  q.prepare(QStringLiteral("SELECT getId(?) AS id"));
+  q.addBindValue(aTabela);
+  if (!q.exec())
+    Falhou(aConexao, q);
+  if (!q.next())
+    throw EDatabaseError(QStringLiteral("getId não retornou valor."));
+  return q.value(0).toLongLong();
+}
+
+} // namespace
+
+TBLOBase::TBLOBase(const QSqlDatabase &aConector) : fConector(aConector) {}
+
+TBLOBase::TBLOBase() : TBLOBase(TConnectionFactory::GetInstance()) {}
+
+TBLOBase::~TBLOBase() = default;
+
+QString TBLOBase::NomeTabela() const
+{
+  const std::unique_ptr<TDto> modelo(CriarDto());
+  return modelo->GetTableName();
+}
+
+void TBLOBase::AdotarDto(TDto *aObj)
+{
+  fProprio.reset(aObj);
+  fObj = aObj;
+}
+
+void TBLOBase::FreeAndNilRegister()
+{
+  if (fObj && fObj == fProprio.get())
+    fProprio.reset();
+  else
+    delete fObj;
+  fObj = nullptr;
+}
+
+QStringList TBLOBase::GetDefaultSelect() const
+{
+  const std::unique_ptr<TDto> modelo(CriarDto());
+  const QString tabela = modelo->GetTableName();
+  QStringList linhas{QStringLiteral("SELECT")};
+  for (const TBaseField *f : modelo->Fields())
+    if (Gravavel(*f))
+      linhas << QStringLiteral("  ") + tabela + u'.' + f->FieldName() + u',';
+  linhas.last().chop(1);
+  linhas << QStringLiteral("FROM ") + tabela;
+  return linhas;
+}
+
+QString TBLOBase::LinhaCondicao(const QString &aNome, const QVariant &aValor, bool aPrimeira)
+{
+  QString valor;
+  if (aValor.metaType() == QMetaType::fromType<Currency>()) {
+    valor = LiteralSQL::Moeda(aValor.value<Currency>());
+  } else {
+    switch (aValor.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+      valor = QString::number(aValor.toLongLong());
+      break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+      valor = QString::number(aValor.toDouble(), 'g', QLocale::FloatingPointShortest).replace(u',', u'.');
+      break;
+    case QMetaType::Bool:
+      valor = LiteralSQL::Booleano(aValor.toBool());
+      break;
+    case QMetaType::QDate:
+      valor = LiteralSQL::Data(aValor.toDate());
+      break;
+    case QMetaType::QTime:
+      valor = LiteralSQL::Hora(aValor.toTime());
+      break;
+    case QMetaType::QDateTime:
+      valor = LiteralSQL::DataHora(aValor.toDateTime());
+      break;
+    default:
+      valor = LiteralSQL::Texto(aValor.toString());
+    }
+  }
+  return (aPrimeira ? QStringLiteral("  ") : QStringLiteral("  AND ")) + aNome + QStringLiteral(" = ") + valor;
+}
+
+QVariant TBLOBase::ValorFiltro(const TBaseField &aCampo)
+{
+  const QVariant v = aCampo.GetValue();
+  switch (aCampo.FieldType()) {
+  case TFieldType::Enum:
+  case TFieldType::Integer:
+    return QVariant(int32_t(v.toLongLong()));
+  case TFieldType::Int64:
+    return QVariant(qint64(v.toLongLong()));
+  case TFieldType::Currency:
+  case TFieldType::Boolean:
+  case TFieldType::String:
+    return v;
+  case TFieldType::Date:
+    return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+  case TFieldType::Time:
+    return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+  case TFieldType::DateTime:
+    return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  default:
+    return QVariant();
+  }
+}
+
+QStringList TBLOBase::SelectFiltrado(const QList<TFiltroSelect> &aFiltros) const
+{
+  QStringList linhas = GetDefaultSelect();
+  linhas << QStringLiteral("WHERE");
+  bool primeira = true;
+  for (const TFiltroSelect &f : aFiltros) {
+    linhas << LinhaCondicao(f.first, f.second, primeira);
+    primeira = false;
+  }
+  return linhas;
+}
+
+bool TBLOBase::PreencherLista(const QStringList &aSQL, TObjLstDtoBase &aLista, QString &aMensagem)
+{
+  QString coluna;
+  try {
+    QSqlDatabase conexao = fConector;
+    QSqlQuery q(conexao);
+    q.setForwardOnly(true);
+    // Amounts as exact decimal text, never through a double.
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!q.exec(aSQL.join(u'\n')))
+      Falhou(conexao, q);
+    const QSqlRecord rec = q.record();
+    while (q.next()) {
+      auto dto = std::unique_ptr<TDto>(CriarDto());
+      for (TBaseField *f : dto->Fields()) {
+        if (f->FieldName().isEmpty() || f->KeyField() == TKeyField::Calculated)
+          continue;
+        coluna = f->FieldName();
+        const int i = rec.indexOf(coluna);
+        if (i < 0)
+          throw EDatabaseError(QStringLiteral("Campo '") + coluna + QStringLiteral("' não encontrado"));
+        if (q.isNull(i))
+          continue;
+        const QVariant v = q.value(i);
+        switch (f->FieldType()) {
+        case TFieldType::Enum:
+        case TFieldType::Integer:
+          f->SetValueBySQL(QVariant(int32_t(v.toLongLong())));
+          break;
+        case TFieldType::Int64:
+          f->SetValueBySQL(QVariant(qint64(v.toLongLong())));
+          break;
+        case TFieldType::String:
+        case TFieldType::Boolean:
+          f->SetValueBySQL(QVariant(v.toString()));
+          break;
+        case TFieldType::Currency:
+          f->SetValueBySQL(QVariant::fromValue(Currency::Parse(v.toString())));
+          break;
+        default:
+          f->SetValueBySQL(v);
+        }
+      }
+      coluna.clear();
+      SetRecordedValues(*dto);
+      aLista.AddDto(dto.release());
+    }
+    return true;
+  } catch (const std::exception &e) {
+    QString m;
+    if (fObj)
+      m = fObj->GetTableName();
+    if (!coluna.isEmpty())
+      m += u'.' + coluna;
+    aMensagem = m + QStringLiteral(": ") + MensagemDe(e);
+    return false;
+  }
+}
+
+void TBLOBase::SetRecordedValues(TDto &aDto) const
+{
+  for (TBaseField *f : aDto.Fields())
+    f->SetRecordedValues();
+  aDto.SetState(TState::Ready);
+}
+
+TReturnBoolean TBLOBase::Post()
+{
+  TReturnBoolean r;
+  r.Clear();
+  if (!fObj)
+    return r;
+  switch (fObj->State()) {
+  case TState::New:
+  case TState::Insert:
+    return Insert();
+  case TState::Update:
+    return Update();
+  case TState::Delete:
+    return Delete();
+  default:
+    r.HasError = false;
+    r.Value = true;
+    return r;
+  }
+}
+
+TReturnBoolean TBLOBase::Insert()
+{
+  TReturnBoolean r;
+  r.Clear();
+  fSql.clear();
+  if (!fObj)
+    return r;
+  const QString tabela = fObj->GetTableName();
+  try {
+    QSqlDatabase conexao = fConector;
+    QString colunas, valores;
+    for (TBaseField *f : fObj->Fields()) {
+      if (!Gravavel(*f))
+        continue;
+      const TFieldType tipo = f->FieldType();
+      if ((tipo == TFieldType::Integer || tipo == TFieldType::Int64) && f->KeyField() == TKeyField::AutoInc) {
+        // Always a fresh key: a value the object carried is replaced.
+        const qint64 id = NovoId(conexao, tabela);
+        f->SetValueBySQL(tipo == TFieldType::Integer ? QVariant(int32_t(id)) : QVariant(id));
+      } else if (tipo == TFieldType::Unknown || f->IsNull()) {
+        continue;
+      }
+      colunas += QStringLiteral(", ") + Crase(f->FieldName());
+      valores += QStringLiteral(", ") + f->GetValueToSQL();
+    }
+    if (colunas.isEmpty()) {
+      r.Mensage = tabela + QStringLiteral(": Não existem campos para inserir");
+      return r;
+    }
+    colunas.remove(0, 2);
+    valores.remove(0, 2);
+    if (valores.isEmpty()) {
+      r.Mensage = tabela + QStringLiteral(": Não existem dados para inserir");
+      return r;
+    }
+    const QString sql = QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" (") + colunas +
+                        QStringLiteral(") VALUES (") + valores + u')';
+    QSqlQuery q(conexao);
+    if (!q.exec(sql))
+      Falhou(conexao, q);
+    SetRecordedValues(*fObj);
+    fSql = TextoComando({sql});
+    r.HasError = false;
+    r.Value = true;
+  } catch (const std::exception &e) {
+    r.Clear();
+    r.Mensage = tabela + QStringLiteral(": ") + MensagemDe(e);
+  }
+  return r;
+}
+
+namespace {
+
+// Without the found-rows count an UPDATE that rewrote a row's own values reports no row: look.
+bool LinhaExiste(QSqlDatabase &aConexao, const QString &aTabela, const QStringList &aChaves)
+{
+  if (aConexao.connectOptions().contains(QLatin1String("CLIENT_FOUND_ROWS")))
+    return false;
+  QSqlQuery q(aConexao);
+  if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM ") + aTabela + QStringLiteral(" WHERE ") +
+              aChaves.join(QStringLiteral(" AND "))))
+    Falhou(aConexao, q);
+  return q.next() && q.value(0).toLongLong() > 0;
+}
+
+// The items one per line, each after the first behind the separator.
+QStringList Linhas(const QString &aSeparador, const QStringList &aItens)
+{
+  QStringList l;
+  for (qsizetype i = 0; i < aItens.size(); ++i)
+    l << (i == 0 ? aItens[i] : aSeparador + aItens[i]);
+  return l;
+}
+
+} // namespace
+
+TReturnBoolean TBLOBase::Update()
+{
+  TReturnBoolean r;
+  r.Clear();
+  fSql.clear();
+  if (!fObj)
+    return r;
+  const QString tabela = fObj->GetTableName();
+  try {
+    QSqlDatabase conexao = fConector;
+    QStringList sets, chaves;
+    for (const TBaseField *f : fObj->Fields()) {
+      if (!Gravavel(*f))
+        continue;
+      // A null field is always written: the row may hold a value another station put there.
+      if (f->IsNull())
+        sets << f->FieldName() + QStringLiteral(" = NULL");
+      else if (f->GetValueToSQL() != f->GetRecordedValueToSQL())
+        sets << Crase(f->FieldName()) + QStringLiteral(" = ") + f->GetValueToSQL();
+      // The row is found by the key it was read with, also when the key itself changes.
+      if (Chave(*f))
+        chaves << Crase(f->FieldName()) + QStringLiteral(" = ") + f->GetRecordedValueToSQL();
+    }
+    if (sets.isEmpty()) {
+      r.HasError = false;
+      r.Value = false;
+      r.Mensage = tabela + QStringLiteral(": Não existem campos para atualizar");
+      return r;
+    }
+    if (chaves.isEmpty()) {
+      r.Mensage = tabela + QStringLiteral(": Não existem existem campos primários");
+      return r;
+    }
+    const QStringList linhas = QStringList{QStringLiteral("UPDATE ") + tabela, QStringLiteral("SET")} +
+                               Linhas(QStringLiteral(","), sets) + QStringList{QStringLiteral("WHERE")} +
+                               Linhas(QStringLiteral("AND "), chaves);
+    QSqlQuery q(conexao);
+    if (!q.exec(linhas.join(QStringLiteral("\r\n"))))
+      Falhou(conexao, q);
+    if (q.numRowsAffected() == 0 && !LinhaExiste(conexao, tabela, chaves))
+      throw EDatabaseError(QStringLiteral("registro não encontrado"));
+    SetRecordedValues(*fObj);
+    fSql = TextoComando(linhas);
+    r.HasError = false;
+    r.Value = true;
+  } catch (const std::exception &e) {
+    r.Clear();
+    r.Mensage = tabela + QStringLiteral(": ") + MensagemDe(e);
+  }
+  return r;
+}
+
+TReturnBoolean TBLOBase::Delete()
+{
+  TReturnBoolean r;
+  r.Clear();
+  fSql.clear();
+  if (!fObj)
+    return r;
+  const QString tabela = fObj->GetTableName();
+  try {
+    QSqlDatabase conexao = fConector;
+    QStringList chaves;
+    for (const TBaseField *f : fObj->Fields())
+      if (Chave(*f))
+        chaves << Crase(f->FieldName()) + QStringLiteral(" = ") + f->GetValueToSQL();
+    if (chaves.isEmpty()) {
+      r.Mensage = tabela + QStringLiteral(": Não existem campos primários");
+      return r;
+    }
+    const QStringList linhas = QStringList{QStringLiteral("DELETE FROM ") + tabela, QStringLiteral("WHERE")} +
+                               Linhas(QStringLiteral("AND "), chaves);
+    QSqlQuery q(conexao);
+    if (!q.exec(linhas.join(QStringLiteral("\r\n"))))
+      Falhou(conexao, q);
+    if (q.numRowsAffected() == 0)
+      throw EDatabaseError(QStringLiteral("registro não encontrado"));
+    fObj->SetState(TState::Excluded);
+    fSql = TextoComando(linhas);
+    r.HasError = false;
+    r.Value = true;
+  } catch (const std::exception &e) {
+    r.Clear();
+    r.Mensage = tabela + QStringLiteral(": ") + MensagemDe(e);
+  }
+  return r;
+}
