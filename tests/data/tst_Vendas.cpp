@@ -378,7 +378,7 @@ private slots:
     const TReturnBoolean r = blo.Insert();
     QVERIFY2(!r.HasError, qPrintable(r.Mensage));
     QVERIFY(fCon.commit());
-    QCOMPARE(Linhas(fCon, QStringLiteral("SELECT latitude, longitude FROM vendas WHERE idVenda = %1")
+    QCOMPARE(Linhas(fCon, QStringLiteral("SELECT CAST(latitude AS CHAR), CAST(longitude AS CHAR) FROM vendas WHERE idVenda = %1")
                               .arg(venda.IdVenda.Value())),
              QStringLiteral("-23.5505000:-46.6333000"));
     const auto lida = blo.SelectById(venda.IdVenda.Value());
@@ -592,10 +592,17 @@ private slots:
     QCOMPARE(Linhas(fCon, "SELECT COUNT(*) FROM vendas WHERE idVenda = 2"), QStringLiteral("0"));
   }
 
-  // The session dies between two writes of one operation: the next write and the reads report
-  // it, and neither write is left in the database.
+  // The session dies in the middle of an operation that has written a sale: the operation reports
+  // the loss, the sale is undone, and the connection is open again for the operator to redo it.
+  void conexaoPerdida_data()
+  {
+    QTest::addColumn<QString>("operacao");
+    for (const char *o : {"inserção", "maior item", "lista filtrada", "venda por chave"})
+      QTest::newRow(o) << QString::fromUtf8(o);
+  }
   void conexaoPerdida()
   {
+    QFETCH(QString, operacao);
     TVendasBlo blo(fCon);
     TVendasDto primeira, segunda;
     primeira.Status.SetValue("R");
@@ -604,19 +611,31 @@ private slots:
     QVERIFY(!blo.Insert().HasError);
 
     TestDbExecKill(IdSessao(fCon));
-    blo.SetDto(&segunda);
-    const TReturnBoolean r = blo.Insert();
-    QCOMPARE(r.HasError, true);
-    QVERIFY2(r.Mensage.startsWith(u"vendas: "), qPrintable(r.Mensage));
-    const TReturnInteger itens = blo.GetMaxIdItem(1);
-    QCOMPARE(itens.HasError, true);
-    QVERIFY(!itens.Mensage.isEmpty());
-    const auto lista = blo.Select(TFiltros());
-    QCOMPARE(lista.HasError, true);
-    QVERIFY(!lista.Mensage.isEmpty());
-
-    Reconectar(fCon);
-    // A locking read waits until the server has undone the killed session's insert.
+    bool erro = false;
+    QString mensagem;
+    if (operacao == u"inserção") {
+      blo.SetDto(&segunda);
+      const TReturnBoolean r = blo.Insert();
+      erro = r.HasError;
+      mensagem = r.Mensage;
+    } else if (operacao == u"maior item") {
+      const TReturnInteger r = blo.GetMaxIdItem(1);
+      erro = r.HasError;
+      mensagem = r.Mensage;
+    } else if (operacao == u"lista filtrada") {
+      const auto r = blo.Select(TFiltros());
+      erro = r.HasError;
+      mensagem = r.Mensage;
+    } else {
+      const auto r = blo.SelectById(1);
+      erro = r.HasError;
+      mensagem = r.Mensage;
+      QVERIFY(!r.Value);
+    }
+    QCOMPARE(erro, true);
+    QVERIFY2(mensagem.contains(u"A conexão com o servidor foi perdida e a operação foi desfeita."), qPrintable(mensagem));
+    // The connection was opened again; a locking read waits until the server has undone the
+    // killed session's insert.
     QCOMPARE(Linhas(fCon, "SELECT COUNT(*) FROM vendas WHERE status = 'R' FOR UPDATE"), QStringLiteral("0"));
     fCon.rollback();
   }

@@ -2,7 +2,10 @@
 
 #include "data/LiteralSQL.h"
 #include "foundation/Exceptions.h"
-#include "platform/db/DataSet.h"
+#include "platform/db/EventosConexao.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 
@@ -32,12 +35,18 @@ TReturnInteger TVendasBlo::GetMaxIdItem(int64_t aIdVenda)
   TReturnInteger r;
   r.Clear();
   try {
-    TDataSet consulta(Conector());
-    consulta.SetSQLLines({QStringLiteral("SELECT COALESCE(MAX(idItem), 0) AS idItem"),
-                          QStringLiteral("FROM itens_vendas"),
-                          QStringLiteral("WHERE idVenda = ") + QString::number(aIdVenda)});
-    consulta.Open();
-    r.Value = static_cast<int32_t>(consulta.FieldByName(QStringLiteral("idItem")).AsInteger());
+    QSqlDatabase conexao = Conector();
+    QSqlQuery q(conexao);
+    q.setForwardOnly(true);
+    const QStringList sql{QStringLiteral("SELECT COALESCE(MAX(idItem), 0) AS idItem"), QStringLiteral("FROM itens_vendas"),
+                          QStringLiteral("WHERE idVenda = ") + QString::number(aIdVenda)};
+    if (!q.exec(sql.join(u'\n'))) {
+      // A lost session runs the program's recovery, as every other statement of the data layer.
+      VerificarConexaoPerdida(conexao, q.lastError());
+      throw EDatabaseError(q.lastError().text());
+    }
+    // The aggregate always answers one row.
+    r.Value = q.next() ? q.value(QStringLiteral("idItem")).toInt() : 0;
     r.HasError = false;
   } catch (const std::exception &e) {
     r.Clear();
