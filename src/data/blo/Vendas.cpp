@@ -1,0 +1,84 @@
+#include "data/blo/Vendas.h"
+
+#include "data/LiteralSQL.h"
+#include "foundation/Exceptions.h"
+#include "platform/db/EventosConexao.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+bool DataInformada(const QDate &aData) { return aData.isValid() && aData != DataZero(); }
+
+} // namespace
+
+void TFiltros::Clear()
+{
+  Frentista = 0;
+  DtInicio = DataZero();
+  DtFim = DataZero();
+  Tipo = TTipoVenda::Normal;
+  Status.clear();
+}
+
+QStringList TVendasBlo::GetDefaultSelect() const
+{
+  QStringList sql = TBLO::GetDefaultSelect();
+  sql.insert(1, QStringLiteral("  pv.razaoSocial AS vendedor,"));
+  sql.append(QStringLiteral("  LEFT JOIN pessoas AS pv ON (pv.idPessoa = vendas.idVendedor)"));
+  return sql;
+}
+
+TReturnInteger TVendasBlo::GetMaxIdItem(int64_t aIdVenda)
+{
+  TReturnInteger r;
+  r.Clear();
+  try {
+    QSqlDatabase conexao = Conector();
+    QSqlQuery q(conexao);
+    q.setForwardOnly(true);
+    const QStringList sql{QStringLiteral("SELECT COALESCE(MAX(idItem), 0) AS idItem"), QStringLiteral("FROM itens_vendas"),
+                          QStringLiteral("WHERE idVenda = ") + QString::number(aIdVenda)};
+    if (!q.exec(sql.join(u'\n'))) {
+      // A lost session runs the program's recovery, as every other statement of the data layer.
+      VerificarConexaoPerdida(conexao, q.lastError());
+      throw EDatabaseError(q.lastError().text());
+    }
+    // The aggregate always answers one row.
+    r.Value = q.next() ? q.value(QStringLiteral("idItem")).toInt() : 0;
+    r.HasError = false;
+  } catch (const std::exception &e) {
+    r.Clear();
+    r.Mensage = ExceptionMessage(e);
+  }
+  return r;
+}
+
+QStringList TVendasBlo::LinhasSelect(const TFiltros &aFiltros) const
+{
+  QStringList sql = GetDefaultSelect();
+  sql.append(QStringLiteral("WHERE (1=1)"));
+  if (aFiltros.Frentista != 0)
+    sql.append(QStringLiteral("  AND vendas.idVendedor = ") + QString::number(aFiltros.Frentista));
+  if (DataInformada(aFiltros.DtInicio) && DataInformada(aFiltros.DtFim))
+    sql.append(QStringLiteral("  AND vendas.DtVenda BETWEEN ") + LiteralSQL::Data(aFiltros.DtInicio) +
+               QStringLiteral(" AND ") + LiteralSQL::Data(aFiltros.DtFim));
+  if (aFiltros.Tipo != TTipoVenda::Normal)
+    sql.append(QStringLiteral("  AND vendas.tipo = ") + LiteralSQL::Texto(CodigoTipoVenda(aFiltros.Tipo)));
+  if (!aFiltros.Status.isEmpty())
+    sql.append(QStringLiteral("  AND vendas.status = ") + LiteralSQL::Texto(aFiltros.Status));
+  return sql;
+}
+
+TReturnObjLstDto<TVendasDto> TVendasBlo::Select(const TFiltros &aFiltros)
+{
+  return GetList(LinhasSelect(aFiltros));
+}
+
+TReturnCustom<std::shared_ptr<TVendasDto>> TVendasBlo::SelectById(int64_t idVenda)
+{
+  QStringList sql = GetDefaultSelect();
+  sql.append(QStringLiteral("WHERE idVenda = ") + QString::number(idVenda));
+  return SelecionarUm(sql, true);
+}

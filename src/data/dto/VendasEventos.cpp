@@ -1,0 +1,3 @@
+#include "data/dto/VendasEventos.h"
+
+QString TVendasEventosDto::GetTableName() const { return QStringLiteral("vendas_eventos"); }
