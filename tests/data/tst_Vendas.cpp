@@ -247,7 +247,7 @@ private slots:
     VZ_SKIP_SEM_BANCO();
     qputenv("VZ_HOME", fHome.path().toUtf8());
     fDb.Apagar();
-    ConstruirSchema(fDb.Nome(), false);
+    SchemaPronto(fDb.Nome());
     fCon = AbrirConexao(fDb.Parametros());
     QVERIFY(Executar(fCon, "INSERT INTO pessoas (idPessoa, razaoSocial) VALUES (901, 'MARIA VENDEDORA'), "
                            "(902, 'FINANCEIRA X')"));
