@@ -67,21 +67,27 @@ int main(int argc, char **argv)
     if (!db.commit())
       throw EDatabaseError(db.lastError().text());
 
-    QElapsedTimer relogio;
-    relogio.start();
-    TProdutosBlo blo(db);
-    blo.SetCreateDataSet(true);
-    const TReturnObjLstDto<TProdutosDto> r = blo.SelectAll();
-    const double segundos = relogio.nsecsElapsed() / 1e9;
-    db.rollback();
-    if (r.HasError)
-      throw EDatabaseError(r.Mensage);
-    const int linhas = r.Value->DataSource()->RecordCount();
-    std::printf("%-22s %8.3f s  %lld objects, %d mirror rows\n", "products into a list", segundos,
-                static_cast<long long>(r.Value->Count()), linhas);
+    double segundos = 0;
+    qsizetype objetos = 0;
+    int linhas = 0;
+    {
+      QElapsedTimer relogio;
+      relogio.start();
+      TProdutosBlo blo(db);
+      blo.SetCreateDataSet(true);
+      const TReturnObjLstDto<TProdutosDto> r = blo.SelectAll();
+      segundos = relogio.nsecsElapsed() / 1e9;
+      db.rollback();
+      if (r.HasError)
+        throw EDatabaseError(r.Mensage);
+      objetos = r.Value->Count();
+      linhas = r.Value->DataSource()->RecordCount();
+    }
     FecharConexao(db);
-    if (r.Value->Count() != kProdutos || linhas != kProdutos)
-      throw EDatabaseError(QStringLiteral("%1 products instead of %2").arg(r.Value->Count()).arg(kProdutos));
+    std::printf("%-22s %8.3f s  %lld objects, %d mirror rows\n", "products into a list", segundos,
+                static_cast<long long>(objetos), linhas);
+    if (objetos != kProdutos || linhas != kProdutos)
+      throw EDatabaseError(QStringLiteral("%1 products instead of %2").arg(objetos).arg(kProdutos));
     if (segundos >= 2.0) {
       std::printf("  over the budget of two seconds\n");
       return 1;

@@ -3,6 +3,7 @@
 #include "data/LiteralSQL.h"
 #include "foundation/Calculo.h"
 
+#include <QHash>
 #include <cmath>
 #include <limits>
 
@@ -38,6 +39,19 @@ QString TBaseField::PropertyName() const
 QString TBaseField::ToKey() const { return u'[' + ToString() + u"] "; }
 
 namespace CamposDetalhe {
+
+QString Nome(QAnyStringView aTexto)
+{
+  if (aTexto.isEmpty())
+    return QString();
+  // Keyed by where the characters are; a hit counts only when the text there is still the same,
+  // so a buffer reused for other characters is never mistaken for its former contents.
+  static QHash<const void *, QString> feitos;
+  QString &feito = feitos[aTexto.data()];
+  if (feito.isNull() || QAnyStringView::compare(aTexto, feito) != 0)
+    feito = aTexto.toString();
+  return feito;
+}
 
 namespace {
 
@@ -293,7 +307,7 @@ template class TCustomField<QDate>;
 template class TCustomField<QTime>;
 template class TCustomField<QDateTime>;
 
-TStringField::TStringField(TDto *aParent, const QString &aFieldName, const QString &aDisplayName,
+TStringField::TStringField(TDto *aParent, QAnyStringView aFieldName, QAnyStringView aDisplayName,
                            TKeyField aKeyField, const QString &aDefaultValueField, int32_t aMaxSize)
   : TCustomField(aParent, aFieldName, aDisplayName, aKeyField, aDefaultValueField)
 {
@@ -306,8 +320,8 @@ std::unique_ptr<TStringField> TStringField::Clone() const
   return std::unique_ptr<TStringField>(new TStringField(*this));
 }
 
-TIntegerField::TIntegerField(TDto *aParent, const QString &aFieldName,
-                             const QString &aDisplayName, TKeyField aKeyField,
+TIntegerField::TIntegerField(TDto *aParent, QAnyStringView aFieldName,
+                             QAnyStringView aDisplayName, TKeyField aKeyField,
                              int32_t aDefaultValueField)
   : TCustomField(aParent, aFieldName, aDisplayName, aKeyField, aDefaultValueField)
 {
@@ -320,7 +334,7 @@ std::unique_ptr<TIntegerField> TIntegerField::Clone() const
   return std::unique_ptr<TIntegerField>(new TIntegerField(*this));
 }
 
-TInt64Field::TInt64Field(TDto *aParent, const QString &aFieldName, const QString &aDisplayName,
+TInt64Field::TInt64Field(TDto *aParent, QAnyStringView aFieldName, QAnyStringView aDisplayName,
                          TKeyField aKeyField, int64_t aDefaultValueField)
   : TCustomField(aParent, aFieldName, aDisplayName, aKeyField, aDefaultValueField)
 {
@@ -333,8 +347,8 @@ std::unique_ptr<TInt64Field> TInt64Field::Clone() const
   return std::unique_ptr<TInt64Field>(new TInt64Field(*this));
 }
 
-TCurrencyField::TCurrencyField(TDto *aParent, const QString &aFieldName,
-                               const QString &aDisplayName, int16_t aQtdeDecimals,
+TCurrencyField::TCurrencyField(TDto *aParent, QAnyStringView aFieldName,
+                               QAnyStringView aDisplayName, int16_t aQtdeDecimals,
                                Currency aDefaultValueField, TKeyField aKeyField)
   : TCustomField(CamposDetalhe::RecusarChavePrimaria(
                      aParent, aKeyField, "TCurrencyField não pode ser TKeyField.PrimaryKey"),
@@ -350,8 +364,8 @@ std::unique_ptr<TCurrencyField> TCurrencyField::Clone() const
   return std::unique_ptr<TCurrencyField>(new TCurrencyField(*this));
 }
 
-TBooleanField::TBooleanField(TDto *aParent, const QString &aFieldName,
-                             const QString &aDisplayName, TKeyField aKeyField,
+TBooleanField::TBooleanField(TDto *aParent, QAnyStringView aFieldName,
+                             QAnyStringView aDisplayName, TKeyField aKeyField,
                              bool aDefaultValueField)
   : TCustomField(CamposDetalhe::RecusarChavePrimaria(
                      aParent, aKeyField, "TBooleanField não pode ser TKeyField.PrimaryKey"),
@@ -366,7 +380,7 @@ std::unique_ptr<TBooleanField> TBooleanField::Clone() const
   return std::unique_ptr<TBooleanField>(new TBooleanField(*this));
 }
 
-TDateField::TDateField(TDto *aParent, const QString &aFieldName, const QString &aDisplayName,
+TDateField::TDateField(TDto *aParent, QAnyStringView aFieldName, QAnyStringView aDisplayName,
                        TKeyField aKeyField, const QDate &aDefaultValueField)
   : TCustomField(aParent, aFieldName, aDisplayName, aKeyField,
                  CamposDetalhe::Normalizar(aDefaultValueField))
@@ -380,7 +394,7 @@ std::unique_ptr<TDateField> TDateField::Clone() const
   return std::unique_ptr<TDateField>(new TDateField(*this));
 }
 
-TTimeField::TTimeField(TDto *aParent, const QString &aFieldName, const QString &aDisplayName,
+TTimeField::TTimeField(TDto *aParent, QAnyStringView aFieldName, QAnyStringView aDisplayName,
                        TKeyField aKeyField, const QTime &aDefaultValueField)
   : TCustomField(aParent, aFieldName, aDisplayName, aKeyField,
                  CamposDetalhe::Normalizar(aDefaultValueField))
@@ -394,8 +408,8 @@ std::unique_ptr<TTimeField> TTimeField::Clone() const
   return std::unique_ptr<TTimeField>(new TTimeField(*this));
 }
 
-TDateTimeField::TDateTimeField(TDto *aParent, const QString &aFieldName,
-                               const QString &aDisplayName, TKeyField aKeyField,
+TDateTimeField::TDateTimeField(TDto *aParent, QAnyStringView aFieldName,
+                               QAnyStringView aDisplayName, TKeyField aKeyField,
                                const QDateTime &aDefaultValueField)
   : TCustomField(aParent, aFieldName, aDisplayName, aKeyField,
                  CamposDetalhe::Normalizar(aDefaultValueField))

@@ -12,6 +12,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QAnyStringView>
 #include <QMetaEnum>
 #include <QString>
 #include <QTime>
@@ -111,6 +112,10 @@ private:
 // Per-type behaviour of the generic field, defined once in Campos.cpp.
 namespace CamposDetalhe {
 
+// Column names and captions are shared texts: every object of a class holds the same ones, so the
+// text of a literal is made once and then shared.
+QString Nome(QAnyStringView aTexto);
+
 QVariant ParaVariant(const QString &v);
 QVariant ParaVariant(int32_t v);
 QVariant ParaVariant(int64_t v);
@@ -184,14 +189,14 @@ template <typename T>
 class TCustomField : public TBaseField
 {
 public:
-  TCustomField(TDto *aParent, const QString &aFieldName, const QString &aDisplayName,
+  TCustomField(TDto *aParent, QAnyStringView aFieldName, QAnyStringView aDisplayName,
                TKeyField aKeyField, const T &aDefaultValueField)
     : TBaseField(aParent), fValue(aDefaultValueField), fOldValue(CamposDetalhe::Zero<T>()),
       fRecordedValue(CamposDetalhe::Zero<T>()), fDefaultValue(aDefaultValueField)
   {
     fIsNull = aKeyField != TKeyField::AutoInc;
-    fFieldName = aFieldName;
-    fDisplayField = aDisplayName;
+    fFieldName = CamposDetalhe::Nome(aFieldName);
+    fDisplayField = CamposDetalhe::Nome(aDisplayName);
     fKeyField = aKeyField;
   }
 
@@ -332,7 +337,7 @@ extern template class TCustomField<QDateTime>;
 class TStringField : public TCustomField<QString>
 {
 public:
-  TStringField(TDto *aParent, const QString &aFieldName, const QString &aDisplayName = {},
+  TStringField(TDto *aParent, QAnyStringView aFieldName, QAnyStringView aDisplayName = {},
                TKeyField aKeyField = TKeyField::Normal, const QString &aDefaultValueField = {},
                int32_t aMaxSize = -1);
   std::unique_ptr<TStringField> Clone() const;
@@ -344,7 +349,7 @@ protected:
 class TIntegerField : public TCustomField<int32_t>
 {
 public:
-  TIntegerField(TDto *aParent, const QString &aFieldName, const QString &aDisplayName = {},
+  TIntegerField(TDto *aParent, QAnyStringView aFieldName, QAnyStringView aDisplayName = {},
                 TKeyField aKeyField = TKeyField::Normal, int32_t aDefaultValueField = 0);
   std::unique_ptr<TIntegerField> Clone() const;
 
@@ -355,7 +360,7 @@ protected:
 class TInt64Field : public TCustomField<int64_t>
 {
 public:
-  TInt64Field(TDto *aParent, const QString &aFieldName, const QString &aDisplayName = {},
+  TInt64Field(TDto *aParent, QAnyStringView aFieldName, QAnyStringView aDisplayName = {},
               TKeyField aKeyField = TKeyField::Normal, int64_t aDefaultValueField = 0);
   std::unique_ptr<TInt64Field> Clone() const;
 
@@ -368,7 +373,7 @@ protected:
 class TCurrencyField : public TCustomField<Currency>
 {
 public:
-  TCurrencyField(TDto *aParent, const QString &aFieldName, const QString &aDisplayName,
+  TCurrencyField(TDto *aParent, QAnyStringView aFieldName, QAnyStringView aDisplayName,
                  int16_t aQtdeDecimals, Currency aDefaultValueField = {},
                  TKeyField aKeyField = TKeyField::Normal);
   std::unique_ptr<TCurrencyField> Clone() const;
@@ -381,7 +386,7 @@ protected:
 class TBooleanField : public TCustomField<bool>
 {
 public:
-  TBooleanField(TDto *aParent, const QString &aFieldName, const QString &aDisplayName = {},
+  TBooleanField(TDto *aParent, QAnyStringView aFieldName, QAnyStringView aDisplayName = {},
                 TKeyField aKeyField = TKeyField::Normal, bool aDefaultValueField = false);
   std::unique_ptr<TBooleanField> Clone() const;
 
@@ -393,7 +398,7 @@ protected:
 class TDateField : public TCustomField<QDate>
 {
 public:
-  TDateField(TDto *aParent, const QString &aFieldName, const QString &aDisplayName = {},
+  TDateField(TDto *aParent, QAnyStringView aFieldName, QAnyStringView aDisplayName = {},
              TKeyField aKeyField = TKeyField::Normal, const QDate &aDefaultValueField = DataZero());
   std::unique_ptr<TDateField> Clone() const;
 
@@ -404,7 +409,7 @@ protected:
 class TTimeField : public TCustomField<QTime>
 {
 public:
-  TTimeField(TDto *aParent, const QString &aFieldName, const QString &aDisplayName = {},
+  TTimeField(TDto *aParent, QAnyStringView aFieldName, QAnyStringView aDisplayName = {},
              TKeyField aKeyField = TKeyField::Normal, const QTime &aDefaultValueField = QTime(0, 0));
   std::unique_ptr<TTimeField> Clone() const;
 
@@ -415,7 +420,7 @@ protected:
 class TDateTimeField : public TCustomField<QDateTime>
 {
 public:
-  TDateTimeField(TDto *aParent, const QString &aFieldName, const QString &aDisplayName = {},
+  TDateTimeField(TDto *aParent, QAnyStringView aFieldName, QAnyStringView aDisplayName = {},
                  TKeyField aKeyField = TKeyField::Normal,
                  const QDateTime &aDefaultValueField = DataHoraZero());
   std::unique_ptr<TDateTimeField> Clone() const;
@@ -442,7 +447,7 @@ class TEnumField : public TCustomField<T>
   static_assert(std::is_enum_v<T>, "TEnumField takes an enumeration");
 
 public:
-  TEnumField(TDto *aParent, const QString &aFieldName, const QString &aDisplayName = {},
+  TEnumField(TDto *aParent, QAnyStringView aFieldName, QAnyStringView aDisplayName = {},
              TKeyField aKeyField = TKeyField::Normal, T aDefaultValueField = T{},
              int32_t aMaxSize = -1)
     : TCustomField<T>(CamposDetalhe::RecusarChavePrimaria(
