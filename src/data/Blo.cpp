@@ -164,6 +164,16 @@ QVariant TBLOBase::ValorFiltro(const TBaseField &aCampo)
   }
 }
 
+std::unique_ptr<QSqlQuery> TBLOBase::ExecutarLinhas(const QStringList &aLinhas) const
+{
+  QSqlDatabase conexao = fConector;
+  auto q = std::make_unique<QSqlQuery>(conexao);
+  q->setForwardOnly(true);
+  if (!q->exec(aLinhas.join(u'\n')))
+    Falhou(conexao, *q);
+  return q;
+}
+
 QStringList TBLOBase::SelectFiltrado(const QList<TFiltroSelect> &aFiltros) const
 {
   QStringList linhas = GetDefaultSelect();
@@ -335,6 +345,17 @@ bool LinhaExiste(QSqlDatabase &aConexao, const QString &aTabela, const QStringLi
   return q.next() && q.value(0).toLongLong() > 0;
 }
 
+// Runs an UPDATE or DELETE of one row; no row found is an error: another station removed the row
+// (or changed its key). aChaves, for an UPDATE, lets a row whose values were already those count.
+void GravarLinha(QSqlDatabase &aConexao, const QStringList &aLinhas, const QString &aTabela, const QStringList &aChaves)
+{
+  QSqlQuery q(aConexao);
+  if (!q.exec(aLinhas.join(QStringLiteral("\r\n"))))
+    Falhou(aConexao, q);
+  if (q.numRowsAffected() == 0 && (aChaves.isEmpty() || !LinhaExiste(aConexao, aTabela, aChaves)))
+    throw EDatabaseError(QStringLiteral("registro não encontrado"));
+}
+
 // The items one per line, each after the first behind the separator.
 QStringList Linhas(const QString &aSeparador, const QStringList &aItens)
 {
@@ -382,11 +403,7 @@ TReturnBoolean TBLOBase::Update()
     const QStringList linhas = QStringList{QStringLiteral("UPDATE ") + tabela, QStringLiteral("SET")} +
                                Linhas(QStringLiteral(","), sets) + QStringList{QStringLiteral("WHERE")} +
                                Linhas(QStringLiteral("AND "), chaves);
-    QSqlQuery q(conexao);
-    if (!q.exec(linhas.join(QStringLiteral("\r\n"))))
-      Falhou(conexao, q);
-    if (q.numRowsAffected() == 0 && !LinhaExiste(conexao, tabela, chaves))
-      throw EDatabaseError(QStringLiteral("registro não encontrado"));
+    GravarLinha(conexao, linhas, tabela, chaves);
     SetRecordedValues(*fObj);
     fSql = TextoComando(linhas);
     r.HasError = false;
@@ -418,11 +435,7 @@ TReturnBoolean TBLOBase::Delete()
     }
     const QStringList linhas = QStringList{QStringLiteral("DELETE FROM ") + tabela, QStringLiteral("WHERE")} +
                                Linhas(QStringLiteral("AND "), chaves);
-    QSqlQuery q(conexao);
-    if (!q.exec(linhas.join(QStringLiteral("\r\n"))))
-      Falhou(conexao, q);
-    if (q.numRowsAffected() == 0)
-      throw EDatabaseError(QStringLiteral("registro não encontrado"));
+    GravarLinha(conexao, linhas, tabela, {});
     fObj->SetState(TState::Excluded);
     fSql = TextoComando(linhas);
     r.HasError = false;

@@ -23,6 +23,7 @@
 #include <QList>
 #include <QPair>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -94,6 +95,9 @@ protected:
   void AdotarDto(TDto *aObj);
   // Runs aSQL and appends its rows to aLista; false with aMensagem set on failure.
   bool PreencherLista(const QStringList &aSQL, TObjLstDtoBase &aLista, QString &aMensagem);
+  // Runs statement lines of a table's own operation on the connection: a session found gone runs
+  // the program's recovery and raises EConexaoPerdida, any other failure raises EDatabaseError.
+  std::unique_ptr<QSqlQuery> ExecutarLinhas(const QStringList &aLinhas) const;
   // Filtered select: "WHERE" and one condition per filter under the default select.
   QStringList SelectFiltrado(const QList<TFiltroSelect> &aFiltros) const;
   // Table name of the class (from a template object).

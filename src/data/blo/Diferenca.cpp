@@ -8,19 +8,6 @@
 
 namespace {
 
-// Runs a statement of these operations: a session found gone runs the recovery and raises
-// EConexaoPerdida, any other failure raises EDatabaseError.
-std::unique_ptr<QSqlQuery> Executar(const QSqlDatabase &aConector, const QStringList &aLinhas)
-{
-  QSqlDatabase db = aConector;
-  auto q = std::make_unique<QSqlQuery>(db);
-  if (!q->exec(aLinhas.join(u'\n'))) {
-    VerificarConexaoPerdida(db, q->lastError());
-    throw EDatabaseError(q->lastError().text());
-  }
-  return q;
-}
-
 } // namespace
 
 QStringList TDiferencaBlo::LinhasGetSaldo(int32_t idPessoa) const
@@ -34,7 +21,7 @@ QStringList TDiferencaBlo::LinhasGetSaldo(int32_t idPessoa) const
 
 Currency TDiferencaBlo::GetSaldo(int32_t idPessoa)
 {
-  const auto q = Executar(Conector(), LinhasGetSaldo(idPessoa));
+  const auto q = ExecutarLinhas(LinhasGetSaldo(idPessoa));
   Currency saldo;
   // The sum of no rows is NULL.
   if (q->next() && !q->isNull(0))
@@ -53,7 +40,7 @@ TReturnBoolean TDiferencaBlo::DeleteByHistorico(const QString &aValue)
   TReturnBoolean r;
   r.Clear();
   try {
-    Executar(Conector(), LinhasDeleteByHistorico(aValue));
+    ExecutarLinhas(LinhasDeleteByHistorico(aValue));
     r.HasError = false;
     r.Value = true;
   } catch (const std::exception &e) {

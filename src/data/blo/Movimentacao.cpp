@@ -23,14 +23,9 @@ TReturnBoolean TMovimentacaoBlo::DeleteByMovimentacao(int64_t idMovimentacao)
   try {
     const QStringList linhas{QStringLiteral("DELETE FROM movimentacao"),
                              QStringLiteral("WHERE idMovimentacao = ") + QString::number(idMovimentacao)};
-    QSqlDatabase db = Conector();
-    QSqlQuery q(db);
-    if (!q.exec(linhas.join(QStringLiteral("\r\n")))) {
-      VerificarConexaoPerdida(db, q.lastError());
-      throw EDatabaseError(q.lastError().text());
-    }
+    const auto q = ExecutarLinhas(linhas);
     // Gone already: another station removed it, which the operator must hear of.
-    if (q.numRowsAffected() < 1) {
+    if (q->numRowsAffected() < 1) {
       r.Mensage = QStringLiteral("movimentacao: registro não encontrado");
       return r;
     }

@@ -12,19 +12,6 @@
 
 namespace {
 
-// Runs a statement of these operations: a session found gone runs the recovery and raises
-// EConexaoPerdida, any other failure raises EDatabaseError.
-std::unique_ptr<QSqlQuery> Executar(const QSqlDatabase &aConector, const QStringList &aLinhas)
-{
-  QSqlDatabase db = aConector;
-  auto q = std::make_unique<QSqlQuery>(db);
-  if (!q->exec(aLinhas.join(u'\n'))) {
-    VerificarConexaoPerdida(db, q->lastError());
-    throw EDatabaseError(q->lastError().text());
-  }
-  return q;
-}
-
 const QString kGrupo = QStringLiteral("CartaoFidelidade");
 
 } // namespace
@@ -67,7 +54,7 @@ int32_t TPontuacaoBlo::CalcularPontos(int32_t idCliente, Currency Value)
   const Currency taxaGeral =
       Currency::Parse(GetConfig(kGrupo, QStringLiteral("PontosPorValorPago"), 1, Conector()).toString());
   Currency total = Value * taxaGeral;
-  const auto q = Executar(Conector(), {QStringLiteral("SELECT PontosPorValorPago"), QStringLiteral("FROM pessoas"),
+  const auto q = ExecutarLinhas({QStringLiteral("SELECT PontosPorValorPago"), QStringLiteral("FROM pessoas"),
                                          QStringLiteral("WHERE idPessoa = ") + QString::number(idCliente)});
   // A customer without a row or without a rate of his own adds nothing.
   if (q->next() && !q->isNull(0))
@@ -141,7 +128,7 @@ QStringList TPontuacaoBlo::LinhasGetValores(int32_t idCliente)
 
 TReturnPontuacaoValores TPontuacaoBlo::GetValores(int32_t idCliente)
 {
-  const auto q = Executar(Conector(), LinhasGetValores(idCliente));
+  const auto q = ExecutarLinhas(LinhasGetValores(idCliente));
   TReturnPontuacaoValores r;
   if (q->next()) {
     r.Credito = q->value(0).toInt();

@@ -35,18 +35,11 @@ TReturnInteger TVendasBlo::GetMaxIdItem(int64_t aIdVenda)
   TReturnInteger r;
   r.Clear();
   try {
-    QSqlDatabase conexao = Conector();
-    QSqlQuery q(conexao);
-    q.setForwardOnly(true);
-    const QStringList sql{QStringLiteral("SELECT COALESCE(MAX(idItem), 0) AS idItem"), QStringLiteral("FROM itens_vendas"),
-                          QStringLiteral("WHERE idVenda = ") + QString::number(aIdVenda)};
-    if (!q.exec(sql.join(u'\n'))) {
-      // A lost session runs the program's recovery, as every other statement of the data layer.
-      VerificarConexaoPerdida(conexao, q.lastError());
-      throw EDatabaseError(q.lastError().text());
-    }
+    const auto q = ExecutarLinhas({QStringLiteral("SELECT COALESCE(MAX(idItem), 0) AS idItem"),
+                                   QStringLiteral("FROM itens_vendas"),
+                                   QStringLiteral("WHERE idVenda = ") + QString::number(aIdVenda)});
     // The aggregate always answers one row.
-    r.Value = q.next() ? q.value(QStringLiteral("idItem")).toInt() : 0;
+    r.Value = q->next() ? q->value(QStringLiteral("idItem")).toInt() : 0;
     r.HasError = false;
   } catch (const std::exception &e) {
     r.Clear();
