@@ -57,6 +57,8 @@ private slots:
     c.setDatabaseName(p.Banco);
     fDM->AbrirConexao();
     fOutra = AbrirConexao(fDb.Parametros());
+    // Fixture rows stand alone: the rows they would point to are beside the point.
+    Executar(fOutra, QStringLiteral("SET foreign_key_checks = 0"));
   }
   void cleanupTestCase()
   {

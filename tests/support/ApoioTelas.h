@@ -23,6 +23,8 @@ public:
   // Once per class: the schema and the data module on the test database.
   void Criar(vztest::TestDb &db)
   {
+    // Logs and files beside "the program" go to a folder of the test's own.
+    qputenv("VZ_HOME", fHome.path().toUtf8());
     db.Criar();
     ConstruirSchema(db.Nome(), false);
     fDM = std::make_unique<TDM1>();
@@ -88,6 +90,7 @@ public:
   QMdiArea *Area() const { return fArea; }
 
 private:
+  QTemporaryDir fHome;
   std::unique_ptr<TDM1> fDM;
   QMainWindow *fJanela = nullptr;
   QMdiArea *fArea = nullptr;

@@ -75,6 +75,8 @@ void TfchBase::BtnOkClick()
 {
   if (!BtnOk->Ativo() || !FDQMestre)
     return;
+  // The focus leaving the editor writes its text into the field before the post.
+  SetFocusSeguro(BtnOk);
   if (!GravarRegistro(*FDQMestre))
     return;
   if (AutoCommit) {

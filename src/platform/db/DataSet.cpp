@@ -511,7 +511,7 @@ void TDataSet::Open()
   q.setForwardOnly(true);
   if (!q.prepare(m_sql)) {
     VerificarConexaoPerdida(m_db, q.lastError());
-    throw EDatabaseError(q.lastError().text());
+    throw EDatabaseError(q.lastError().text() + QStringLiteral(" [") + m_sql + u']');
   }
   for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
     if (m_sql.contains(u':' + it.key()))
@@ -829,22 +829,31 @@ void TDataSet::Post()
 void TDataSet::Cancel()
 {
   if (m_estado == TDataSetState::dsInsert) {
-    beginRemoveRows({}, m_atual, m_atual);
-    m_linhas.removeAt(m_atual);
+    // Browsing already while the row goes: a grid that moves its current row on the removal
+    // scrolls the dataset, which must not cancel (and remove) a second time.
+    const int linha = m_atual;
+    m_estado = TDataSetState::dsBrowse;
+    m_original.clear();
+    m_modificado = false;
+    beginRemoveRows({}, linha, linha);
+    m_linhas.removeAt(linha);
+    if (m_atual >= m_linhas.size())
+      m_atual = int(m_linhas.size()) - 1;
     endRemoveRows();
     if (m_atual >= m_linhas.size())
       m_atual = int(m_linhas.size()) - 1;
     if (m_linhas.isEmpty())
       m_bof = m_eof = true;
+    emit StateChanged();
   } else if (m_estado == TDataSetState::dsEdit) {
     m_linhas[m_atual] = m_original;
     emit dataChanged(index(m_atual, 0), index(m_atual, FieldCount() - 1));
+    m_original.clear();
+    m_modificado = false;
+    DefinirEstado(TDataSetState::dsBrowse);
   } else {
     return;
   }
-  m_original.clear();
-  m_modificado = false;
-  DefinirEstado(TDataSetState::dsBrowse);
   emit AfterCancel();
   Rolou();
 }
