@@ -112,6 +112,7 @@ TDataSet *TDM1::NovaConsulta(const QString &nome, const QStringList &linhas, boo
   ds->SetSQLLines(linhas);
   // Posts write into the table the query reads; its key is the table's primary key.
   ds->SetUpdateTable(NomeTabelaSQL(linhas));
+  ds->SetKeyFieldsFromTable(true);
   if (tratarPost) {
     ds->BeforePost = [this](TDataSet &d) { zqpBeforePost(d); };
     connect(ds, &TDataSet::AfterPost, this, [this, ds] { zqpAfterPost(*ds); });

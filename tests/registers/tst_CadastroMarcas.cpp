@@ -89,6 +89,7 @@ private slots:
     QVERIFY(!Ficha());
     QCOMPARE(fTelas.DM().zqMarcas->RecordCount(), 2);
 
+    lista->cxGrid1DBTableView1->selectRow(0);
     Tecla(lista->cxGrid1DBTableView1, Qt::Key_F2);
     QVERIFY(Ficha());
     QCOMPARE(Ficha()->DBENumReg->text(), QStringLiteral("1"));

@@ -89,9 +89,11 @@ public:
     setWindowTitle(QStringLiteral("Pedido"));
     fMestre.SetSQL(QStringLiteral("SELECT * FROM tst_mestre ORDER BY id"));
     fMestre.SetUpdateTable(QStringLiteral("tst_mestre"));
+    fMestre.SetKeyFields({QStringLiteral("id")});
     fDetalhe.SetSQLLines({QStringLiteral("SELECT *"), QString(), QStringLiteral("FROM tst_detalhe"), QString(),
                           QStringLiteral("WHERE idMestre = :id"), QString(), QStringLiteral("ORDER BY id"), QString()});
     fDetalhe.SetUpdateTable(QStringLiteral("tst_detalhe"));
+    fDetalhe.SetKeyFields({QStringLiteral("id")});
     fDetalhe.SetMasterSource(&fMestre, {QStringLiteral("id")});
     DBENumReg->SetDataSet(&fMestre);
     DBENumReg->SetDataField(QStringLiteral("id"));

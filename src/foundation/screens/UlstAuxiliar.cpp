@@ -41,7 +41,7 @@ QString EscaparLike(const QString &texto)
 QString TrocarMarcas(const QString &linha, const QString &padrao, QList<QPair<QString, QString>> &parametros)
 {
   QString r;
-  const auto novo = [&](const QString &valor) {
+  const auto novo = [&](const QString &valor) -> QString {
     const QString nome = kParametro + QString::number(parametros.size() + 1);
     parametros.append({nome, valor});
     return u':' + nome;

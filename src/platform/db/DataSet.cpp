@@ -294,7 +294,7 @@ void TDataSet::AddField(const QString &nome, QMetaType::Type tipo, TFieldKind ki
 
 QStringList TDataSet::KeyFields() const
 {
-  if (!m_chave.isEmpty() || m_memoria || m_tabela.isEmpty())
+  if (!m_chave.isEmpty() || !m_chaveDaTabela || m_memoria || m_tabela.isEmpty())
     return m_chave;
   if (!m_chaveServidor) {
     QStringList campos;
@@ -511,7 +511,7 @@ void TDataSet::Open()
   q.setForwardOnly(true);
   if (!q.prepare(m_sql)) {
     VerificarConexaoPerdida(m_db, q.lastError());
-    throw EDatabaseError(q.lastError().text() + QStringLiteral(" [") + m_sql + u']');
+    throw EDatabaseError(q.lastError().text());
   }
   for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
     if (m_sql.contains(u':' + it.key()))

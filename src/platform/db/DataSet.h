@@ -156,10 +156,12 @@ public:
     m_comPadrao.reset();
     m_chaveServidor.reset();
   }
-  // The fields that find a row of the update table; when none were set, the update table's primary
-  // key as the server declares it (read once).
+  // The fields that find a row of the update table. When none were set and KeyFieldsFromTable is
+  // on, the update table's primary key as the server declares it (read once).
   QStringList KeyFields() const;
   void SetKeyFields(const QStringList &campos) { m_chave = campos; }
+  bool KeyFieldsFromTable() const { return m_chaveDaTabela; }
+  void SetKeyFieldsFromTable(bool valor) { m_chaveDaTabela = valor; }
 
   // In-memory table: declares a field. Query: declares a calculated field, kept across reopening
   // and placed after the query's columns.
@@ -341,6 +343,7 @@ private:
   };
   QList<TCampoDeclarado> m_declarados;
   mutable std::optional<QStringList> m_chaveServidor;
+  bool m_chaveDaTabela = false;
   QPointer<TDataSet> m_mestre;
   QStringList m_camposMestre;
   QList<QMetaObject::Connection> m_ligacoesMestre;
