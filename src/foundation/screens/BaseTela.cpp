@@ -93,7 +93,8 @@ void TFormTela::showEvent(QShowEvent *evento)
   if (!m_criado) {
     m_criado = true;
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
-      // Maximised (and so without a frame of its own) on every activation.
+      // Borderless, and maximised on every activation.
+      sub->setWindowFlags(sub->windowFlags() | Qt::FramelessWindowHint);
       connect(sub, &QMdiSubWindow::aboutToActivate, sub, [sub] { sub->showMaximized(); });
       sub->showMaximized();
     }
