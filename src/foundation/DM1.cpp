@@ -73,6 +73,7 @@ TDM1::TDM1(QObject *parent) : QObject(parent)
   fTimerSPED->setObjectName(QStringLiteral("TimerSPED"));
   fTimerSPED->setInterval(1800000);
   connect(fTimerSPED, &QTimer::timeout, this, &TDM1::TimerSPEDTimer);
+  CriarConsultas();
 
   // Every commit on our connection checks the update lock; a statement that finds the session
   // gone asks the operator before anything else runs.

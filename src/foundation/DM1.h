@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <functional>
 
+#include "platform/db/DataSet.h"
+
 class TConfigIni;
 class QSqlError;
 
@@ -30,7 +32,88 @@ public:
 
   QSqlDatabase &FDConnection() { return fConexao; }
   QTimer *TimerSPED() const { return fTimerSPED; }
+  // Consecutive duplicate-key retries of the shared queries' posts.
   int PrimaryViolationCount = 0;
+
+  // The shared queries of the register, document and report screens, closed until a screen opens
+  // them; their SQL stands in the numbered lines of the list-query layout. A detail query reads
+  // the rows of its master's current row.
+  TDataSet *zqProdutos = nullptr;
+  TDataSet *zqPessoas = nullptr;
+  TDataSet *zqContas = nullptr;
+  TDataSet *zqLivroCaixa = nullptr;
+  TDataSet *zqNatOp = nullptr;
+  TDataSet *zqTipoPg = nullptr;
+  TDataSet *zqAIDFs = nullptr;
+  TDataSet *zqSetores = nullptr;
+  TDataSet *zqCidades = nullptr;
+  TDataSet *zqCFOPs = nullptr;
+  TDataSet *zqNcm = nullptr;
+  TDataSet *zqBancos = nullptr;
+  TDataSet *zqCategorias = nullptr;
+  TDataSet *zqClassificacao = nullptr;
+  TDataSet *zqCompras = nullptr;
+  TDataSet *zqItensCompras = nullptr;
+  TDataSet *zqMarcas = nullptr;
+  TDataSet *zqCentroCusto = nullptr;
+  TDataSet *zqProdutosBarras = nullptr;
+  TDataSet *zqComissoes = nullptr;
+  TDataSet *zqTabelaPrecos = nullptr;
+  TDataSet *zqOperadorCaixa = nullptr;
+  TDataSet *zqRotas = nullptr;
+  TDataSet *zqContasCaixa = nullptr;
+  TDataSet *zqPlanoVendas = nullptr;
+  TDataSet *zqGrupoProdutos = nullptr;
+  TDataSet *zqFaixaPreco = nullptr;
+  TDataSet *zqEstoque = nullptr;
+  TDataSet *zqFornecedorProdutos = nullptr;
+  TDataSet *zqEmpresa = nullptr;
+  TDataSet *zqNotasReferenciadas = nullptr;
+  TDataSet *zqSimilares = nullptr;
+  TDataSet *zqMaquinetaPOS = nullptr;
+  TDataSet *zqTamanho = nullptr;
+  TDataSet *zqQmc = nullptr;
+  TDataSet *zqDescriminacao = nullptr;
+  TDataSet *zqDiferenca = nullptr;
+  TDataSet *zqNumSeries = nullptr;
+  TDataSet *zqMensagemCaixa = nullptr;
+  TDataSet *zqNatReceita = nullptr;
+  TDataSet *zqSetoresPorOperador = nullptr;
+  TDataSet *zqCnaes = nullptr;
+  TDataSet *zqCps = nullptr;
+  TDataSet *zqCaixas = nullptr;
+  TDataSet *zqEntrega = nullptr;
+  TDataSet *zqEntregaItens = nullptr;
+  TDataSet *zqPrecos = nullptr;
+  TDataSet *zqMovimentacao = nullptr;
+  TDataSet *zqVendas = nullptr;
+  TDataSet *zqCheques = nullptr;
+  TDataSet *zqSolicitacao = nullptr;
+  TDataSet *zqSolicitacaoItens = nullptr;
+  TDataSet *zqPromocao = nullptr;
+  TDataSet *zqPromocaoItens = nullptr;
+  TDataSet *zqServicos = nullptr;
+  TDataSet *zqComposicao = nullptr;
+  TDataSet *zqServicosItens = nullptr;
+  TDataSet *zqItensVendas = nullptr;
+  TDataSet *zqItens = nullptr;
+  // In-memory tables of the stock transfer and the similar-products maintenance.
+  TDataSet *cdsTransferencia = nullptr;
+  TDataSet *cdsManutencaoSimilares = nullptr;
+
+  // Every shared query and in-memory table, in the order above.
+  const QList<TDataSet *> &Consultas() const { return fConsultas; }
+  // By component name ("zqMarcas"); null when there is none.
+  TDataSet *Consulta(const QString &nome) const;
+
+  // Widens each visible field whose display width is smaller than its display label's length.
+  void CriaUpdateSQL();
+
+  // Post handling of the shared queries: the key of a new row, the count of duplicate-key retries,
+  // and the day's "PostError" log with a fresh key after a duplicate (four retries in a row at most).
+  void zqpBeforePost(TDataSet &dataSet);
+  void zqpAfterPost(TDataSet &dataSet);
+  void zqpPostError(TDataSet &dataSet, const QString &mensagem, TDataAction &acao);
 
   // Opens the connection (if closed) with its session state; raises EDatabaseError.
   void AbrirConexao();
@@ -54,11 +137,17 @@ public:
 
 private:
   void TerminarAplicacao();
+  void CriarConsultas();
+  TDataSet *NovaConsulta(const QString &nome, const QStringList &linhas, bool tratarPost);
 
   QSqlDatabase fConexao;
   bool fConexaoOk = false;
   QTimer *fTimerSPED;
+  QList<TDataSet *> fConsultas;
 };
+
+// "PostError yyyy_mm_dd.txt" of that day in the program's "Log" folder.
+QString ArquivoPostError(const QDate &dia);
 
 // The same connection for every data object of the program.
 class TConnectionFactory

@@ -10,6 +10,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
+#include <QSqlIndex>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -283,7 +284,170 @@ void TDataSet::AddField(const QString &nome, QMetaType::Type tipo, TFieldKind ki
 {
   if (Active())
     throw EDatabaseError(QStringLiteral("TDataSet.AddField: a tabela está aberta"));
+  if (!m_memoria) {
+    // A query's own columns come from the server; what the program adds is computed per row.
+    m_declarados.append({nome, tipo, kind == TFieldKind::fkData ? TFieldKind::fkCalculated : kind});
+    return;
+  }
   m_campos.push_back(std::make_unique<TField>(this, int(m_campos.size()), nome, tipo, QString(), kind));
+}
+
+QStringList TDataSet::KeyFields() const
+{
+  if (!m_chave.isEmpty() || !m_chaveDaTabela || m_memoria || m_tabela.isEmpty())
+    return m_chave;
+  if (!m_chaveServidor) {
+    QStringList campos;
+    const QSqlIndex pk = m_db.primaryIndex(m_tabela);
+    for (int i = 0; i < pk.count(); ++i)
+      campos << pk.fieldName(i);
+    // Nothing is kept while the server cannot tell (closed connection): the next call asks again.
+    if (campos.isEmpty())
+      return m_chave;
+    m_chaveServidor = campos;
+  }
+  return *m_chaveServidor;
+}
+
+QStringList TDataSet::FieldDefNames() const
+{
+  QStringList nomes;
+  for (const QString &k : m_ordemDefinicoes)
+    nomes << m_definicoes.value(k).nome;
+  return nomes;
+}
+
+QString TDataSet::FieldDefLabel(const QString &campo) const
+{
+  const auto *d = DefinicaoDe(campo);
+  return d && d->rotulo ? *d->rotulo : QString();
+}
+
+bool TDataSet::FieldDefVisible(const QString &campo) const
+{
+  const auto *d = DefinicaoDe(campo);
+  return !d || !d->visivel || *d->visivel;
+}
+
+int TDataSet::FieldDefWidth(const QString &campo) const
+{
+  const auto *d = DefinicaoDe(campo);
+  return d ? d->largura : 0;
+}
+
+void TDataSet::SetMasterSource(TDataSet *mestre, const QStringList &campos)
+{
+  for (const auto &c : std::as_const(m_ligacoesMestre))
+    disconnect(c);
+  m_ligacoesMestre.clear();
+  m_mestre = mestre;
+  m_camposMestre = campos;
+  if (!mestre)
+    return;
+  m_ligacoesMestre << connect(mestre, &TDataSet::AfterScroll, this, &TDataSet::MestreMudou)
+                   << connect(mestre, &TDataSet::AfterPost, this, &TDataSet::MestreMudou)
+                   << connect(mestre, &TDataSet::AfterClose, this, &TDataSet::MestreMudou);
+}
+
+void TDataSet::MestreMudou()
+{
+  if (!Active() || !m_mestre || m_estado == TDataSetState::dsEdit || m_estado == TDataSetState::dsInsert)
+    return;
+  QVariantList valores;
+  for (const QString &c : std::as_const(m_camposMestre)) {
+    const TField *f = m_mestre->Active() ? m_mestre->FindField(c) : nullptr;
+    valores << (f ? f->Value() : QVariant());
+  }
+  if (valores == m_valoresMestre)
+    return;
+  Close();
+  Open();
+}
+
+void TDataSet::SetIndexFieldNames(const QString &campos)
+{
+  m_ordem = campos;
+  if (Active() && m_linhas.size() > 1)
+    Ordenar();
+}
+
+void TDataSet::sort(int column, Qt::SortOrder order)
+{
+  if (column < 0 || column >= FieldCount())
+    return;
+  SetIndexFieldNames(Fields(column).FieldName() +
+                     (order == Qt::DescendingOrder ? QStringLiteral(":D") : QString()));
+}
+
+namespace {
+
+// Nulls first; numbers and dates by value; texts ignoring case.
+int CompararValores(const QVariant &a, const QVariant &b, const TField &f)
+{
+  if (a.isNull() || b.isNull())
+    return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
+  if (f.IsNumeric()) {
+    const double x = a.toDouble(), y = b.toDouble();
+    return x < y ? -1 : (x > y ? 1 : 0);
+  }
+  if (f.IsDateTime()) {
+    const QDateTime x = a.toDateTime(), y = b.toDateTime();
+    if (f.DataType() == QMetaType::QTime)
+      return a.toTime() < b.toTime() ? -1 : (b.toTime() < a.toTime() ? 1 : 0);
+    return x < y ? -1 : (y < x ? 1 : 0);
+  }
+  return a.toString().compare(b.toString(), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+void TDataSet::OrdenarLinhas()
+{
+  if (m_ordem.trimmed().isEmpty() || m_linhas.size() < 2)
+    return;
+  QList<QPair<int, bool>> criterios;
+  for (const QString &parte : m_ordem.split(u';', Qt::SkipEmptyParts)) {
+    QString nome = parte.trimmed();
+    bool desc = false;
+    if (nome.endsWith(QLatin1String(":D"), Qt::CaseInsensitive)) {
+      desc = true;
+      nome.chop(2);
+    }
+    criterios.append({FieldByName(nome).Index(), desc});
+  }
+  std::stable_sort(m_linhas.begin(), m_linhas.end(), [&](const QVariantList &a, const QVariantList &b) {
+    for (const auto &[coluna, desc] : criterios) {
+      const int c = CompararValores(a.value(coluna), b.value(coluna), *m_campos[size_t(coluna)]);
+      if (c != 0)
+        return desc ? c > 0 : c < 0;
+    }
+    return false;
+  });
+}
+
+void TDataSet::Ordenar()
+{
+  CheckBrowseMode();
+  // The same record stays current: its position is found again after the sort.
+  const int atual = m_atual;
+  for (int i = 0; i < m_linhas.size(); ++i)
+    m_linhas[i].append(i);
+  beginResetModel();
+  try {
+    OrdenarLinhas();
+  } catch (...) {
+    for (QVariantList &l : m_linhas)
+      l.removeLast();
+    endResetModel();
+    throw;
+  }
+  for (int i = 0; i < m_linhas.size(); ++i) {
+    if (m_linhas[i].last().toInt() == atual)
+      m_atual = i;
+    m_linhas[i].removeLast();
+  }
+  endResetModel();
+  Rolou();
 }
 
 void TDataSet::CalcularLinha(int linha)
@@ -335,14 +499,27 @@ void TDataSet::Open()
     CreateDataSet();
     return;
   }
+  if (m_mestre) {
+    m_valoresMestre.clear();
+    for (const QString &c : std::as_const(m_camposMestre)) {
+      const TField *f = m_mestre->Active() ? m_mestre->FindField(c) : nullptr;
+      m_valoresMestre << (f ? f->Value() : QVariant());
+      m_params[c] = m_valoresMestre.last();
+    }
+  }
   QSqlQuery q(m_db);
   q.setForwardOnly(true);
-  if (!q.prepare(m_sql))
+  if (!q.prepare(m_sql)) {
+    VerificarConexaoPerdida(m_db, q.lastError());
     throw EDatabaseError(q.lastError().text());
+  }
   for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
-    q.bindValue(u':' + it.key(), it.value());
-  if (!q.exec())
+    if (m_sql.contains(u':' + it.key()))
+      q.bindValue(u':' + it.key(), it.value());
+  if (!q.exec()) {
+    VerificarConexaoPerdida(m_db, q.lastError());
     throw EDatabaseError(q.lastError().text());
+  }
 
   beginResetModel();
   m_campos.clear();
@@ -354,19 +531,30 @@ void TDataSet::Open()
     campo->m_autoIncServidor = f.isAutoValue();
     m_campos.push_back(std::move(campo));
   }
+  for (const TCampoDeclarado &d : std::as_const(m_declarados))
+    m_campos.push_back(std::make_unique<TField>(this, int(m_campos.size()), d.nome, d.tipo, QString(), d.kind));
   m_comPadrao.reset();
   m_linhas.clear();
   while (q.next()) {
     QVariantList linha;
-    linha.reserve(rec.count());
+    linha.reserve(FieldCount());
     for (int i = 0; i < rec.count(); ++i)
       linha.append(q.value(i));
+    for (qsizetype i = 0; i < m_declarados.size(); ++i)
+      linha.append(QVariant());
     m_linhas.append(linha);
   }
   m_atual = m_linhas.isEmpty() ? -1 : 0;
   m_estado = TDataSetState::dsBrowse;
   endResetModel();
   CalcularTodas();
+  // A sort field the query no longer returns leaves the rows in the order read.
+  try {
+    OrdenarLinhas();
+  } catch (const EDatabaseError &) {
+  }
+  if (!m_ordem.trimmed().isEmpty() && !m_linhas.isEmpty())
+    emit dataChanged(index(0, 0), index(int(m_linhas.size()) - 1, FieldCount() - 1));
   m_bof = true;
   m_eof = m_linhas.isEmpty();
   emit StateChanged();
@@ -613,8 +801,21 @@ void TDataSet::Post()
     BeforePost(*this);
   if (m_estado == TDataSetState::dsEdit && OnUpdateRecord)
     OnUpdateRecord(*this);
-  if (!m_memoria && !m_tabela.isEmpty())
-    GravarNoBanco();
+  if (!m_memoria && !m_tabela.isEmpty()) {
+    for (;;) {
+      try {
+        GravarNoBanco();
+        break;
+      } catch (const EDatabaseError &e) {
+        if (!OnPostError)
+          throw;
+        TDataAction acao = TDataAction::daFail;
+        OnPostError(*this, e.Message(), acao);
+        if (acao != TDataAction::daRetry)
+          throw;
+      }
+    }
+  }
   CalcularLinha(m_atual);
   m_original.clear();
   m_modificado = false;
@@ -625,22 +826,31 @@ void TDataSet::Post()
 void TDataSet::Cancel()
 {
   if (m_estado == TDataSetState::dsInsert) {
-    beginRemoveRows({}, m_atual, m_atual);
-    m_linhas.removeAt(m_atual);
+    // Browsing already while the row goes: a grid that moves its current row on the removal
+    // scrolls the dataset, which must not cancel (and remove) a second time.
+    const int linha = m_atual;
+    m_estado = TDataSetState::dsBrowse;
+    m_original.clear();
+    m_modificado = false;
+    beginRemoveRows({}, linha, linha);
+    m_linhas.removeAt(linha);
+    if (m_atual >= m_linhas.size())
+      m_atual = int(m_linhas.size()) - 1;
     endRemoveRows();
     if (m_atual >= m_linhas.size())
       m_atual = int(m_linhas.size()) - 1;
     if (m_linhas.isEmpty())
       m_bof = m_eof = true;
+    emit StateChanged();
   } else if (m_estado == TDataSetState::dsEdit) {
     m_linhas[m_atual] = m_original;
     emit dataChanged(index(m_atual, 0), index(m_atual, FieldCount() - 1));
+    m_original.clear();
+    m_modificado = false;
+    DefinirEstado(TDataSetState::dsBrowse);
   } else {
     return;
   }
-  m_original.clear();
-  m_modificado = false;
-  DefinirEstado(TDataSetState::dsBrowse);
   emit AfterCancel();
   Rolou();
 }
@@ -682,7 +892,7 @@ QString TDataSet::OndeChave(const QVariantList &linha, QVariantList &valores) co
 {
   const QSqlDriver *drv = m_db.driver();
   QStringList onde;
-  for (const QString &k : m_chave) {
+  for (const QString &k : KeyFields()) {
     const TField &f = FieldByName(k);
     onde << drv->escapeIdentifier(f.FieldName(), QSqlDriver::FieldName) + QStringLiteral(" = ?");
     valores << linha.value(f.Index());
@@ -774,8 +984,8 @@ void TDataSet::GravarNoBanco()
       throw EDatabaseError(q.lastError().text());
     }
     // An auto-increment key comes back from the server.
-    if (m_chave.size() == 1) {
-      if (TField *k = FindField(m_chave.first()); k && k->IsNull() && q.lastInsertId().isValid())
+    if (const QStringList chaves = KeyFields(); chaves.size() == 1) {
+      if (TField *k = FindField(chaves.first()); k && k->IsNull() && q.lastInsertId().isValid())
         m_linhas[m_atual][k->Index()] = q.lastInsertId();
     }
     t.commit();

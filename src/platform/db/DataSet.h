@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QList>
 #include <QMetaType>
+#include <QPointer>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QStringList>
@@ -38,6 +39,10 @@ enum class TFieldKind { fkData, fkCalculated, fkInternalCalc };
 
 // How the server fills a field by itself.
 enum class TAutoRefreshFlag { arNone, arAutoInc, arDefault };
+
+// What a post-error handler wants done: report the error (daFail), or write the row again
+// (daRetry) after it mended what failed.
+enum class TDataAction { daFail, daRetry };
 
 class TField
 {
@@ -130,6 +135,8 @@ public:
   ~TDataSet() override;
 
   QSqlDatabase Connection() const { return m_db; }
+  // An in-memory table (made without a connection).
+  bool InMemory() const { return m_memoria; }
 
   QString SQL() const { return m_sql; }
   void SetSQL(const QString &sql);
@@ -147,11 +154,40 @@ public:
   {
     m_tabela = tabela;
     m_comPadrao.reset();
+    m_chaveServidor.reset();
   }
-  QStringList KeyFields() const { return m_chave; }
+  // The fields that find a row of the update table. When none were set and KeyFieldsFromTable is
+  // on, the update table's primary key as the server declares it (read once).
+  QStringList KeyFields() const;
   void SetKeyFields(const QStringList &campos) { m_chave = campos; }
+  bool KeyFieldsFromTable() const { return m_chaveDaTabela; }
+  void SetKeyFieldsFromTable(bool valor) { m_chaveDaTabela = valor; }
 
+  // In-memory table: declares a field. Query: declares a calculated field, kept across reopening
+  // and placed after the query's columns.
   void AddField(const QString &nome, QMetaType::Type tipo, TFieldKind kind = TFieldKind::fkData);
+
+  // Detail of another dataset: each ":name" parameter of the SQL takes the master's field of that
+  // name when the detail opens, and an open detail reads its rows again when the master moves to
+  // another row or posts one.
+  void SetMasterSource(TDataSet *mestre, const QStringList &campos);
+  TDataSet *MasterSource() const { return m_mestre; }
+
+  // Order of the rows in memory: field names separated by ";", each followed by ":D" for a
+  // descending order; empty keeps the order read. Applied again at each opening; the current
+  // record stays current.
+  QString IndexFieldNames() const { return m_ordem; }
+  void SetIndexFieldNames(const QString &campos);
+
+  // Field attributes by name, set with or without the dataset open (what TField's setters keep):
+  // the names in the order they were first given, and their label, visibility and width.
+  QStringList FieldDefNames() const;
+  QString FieldDefLabel(const QString &campo) const;
+  void SetFieldDefLabel(const QString &campo, const QString &rotulo) { Definicao(campo).rotulo = rotulo; }
+  bool FieldDefVisible(const QString &campo) const;
+  void SetFieldDefVisible(const QString &campo, bool visivel) { Definicao(campo).visivel = visivel; }
+  int FieldDefWidth(const QString &campo) const;
+  void SetFieldDefWidth(const QString &campo, int largura) { Definicao(campo).largura = largura; }
   void CreateDataSet();
 
   void Open();
@@ -204,6 +240,9 @@ public:
   // Fills the calculated fields of the current row; runs for every row read and after each change
   // of a row.
   std::function<void(TDataSet &)> OnCalcFields;
+  // Writing a posted row failed with the message; the handler may mend the row and ask for
+  // daRetry, and the row is written again. Without a handler, or with daFail, the error is raised.
+  std::function<void(TDataSet &, const QString &mensagem, TDataAction &acao)> OnPostError;
 
   // Table model for grids: one column per field, the current row's values included.
   int rowCount(const QModelIndex &parent = {}) const override;
@@ -214,6 +253,8 @@ public:
   // the row (CheckBrowseMode). Calculated fields are read-only.
   Qt::ItemFlags flags(const QModelIndex &index) const override;
   bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+  // Grid header clicks: IndexFieldNames by that field.
+  void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
   // Value of a field in any row (0-based), as the grids read it.
   QVariant ValueAt(int linha, int coluna) const;
@@ -248,10 +289,14 @@ private:
   bool TemValorPadrao(const QString &campo) const;
   void CalcularLinha(int linha);
   void CalcularTodas();
+  void Ordenar();
+  void OrdenarLinhas();
+  void MestreMudou();
 
   // Attributes set on fields by name, kept across reopening.
   struct TDefinicaoCampo
   {
+    QString nome; // as first given
     std::optional<QString> rotulo;
     std::optional<bool> requerido;
     std::optional<bool> autoInc;
@@ -260,7 +305,15 @@ private:
     int largura = 0;
     QString formato;
   };
-  TDefinicaoCampo &Definicao(const QString &campo) { return m_definicoes[campo.toLower()]; }
+  TDefinicaoCampo &Definicao(const QString &campo)
+  {
+    TDefinicaoCampo &d = m_definicoes[campo.toLower()];
+    if (d.nome.isEmpty()) {
+      d.nome = campo;
+      m_ordemDefinicoes << campo.toLower();
+    }
+    return d;
+  }
   const TDefinicaoCampo *DefinicaoDe(const QString &campo) const;
 
   QSqlDatabase m_db;
@@ -280,6 +333,22 @@ private:
   bool m_modificado = false;
   bool m_calculando = false;
   QHash<QString, TDefinicaoCampo> m_definicoes;
+  QStringList m_ordemDefinicoes;
+  // Calculated fields declared on a query: name, type, kind.
+  struct TCampoDeclarado
+  {
+    QString nome;
+    QMetaType::Type tipo;
+    TFieldKind kind;
+  };
+  QList<TCampoDeclarado> m_declarados;
+  mutable std::optional<QStringList> m_chaveServidor;
+  bool m_chaveDaTabela = false;
+  QPointer<TDataSet> m_mestre;
+  QStringList m_camposMestre;
+  QList<QMetaObject::Connection> m_ligacoesMestre;
+  QVariantList m_valoresMestre;
+  QString m_ordem;
   // Columns of the update table that have a default value, read when first needed after opening.
   mutable std::optional<QSet<QString>> m_comPadrao;
 };

@@ -1,0 +1,24 @@
+#include "data/blo/ConfigForm.h"
+
+#include "data/LiteralSQL.h"
+#include "foundation/Sistema.h"
+
+QStringList TConfigFormBlo::GetDefaultSelect() const
+{
+  QStringList linhas = TBLO::GetDefaultSelect();
+  linhas.insert(1, QStringLiteral("  a.nomeExibicao AS operador,"));
+  const qsizetype from = linhas.indexOf(QStringLiteral("FROM config_form"));
+  linhas.insert(from + 1, QStringLiteral(" LEFT JOIN acesso_operadores AS a ON (a.idOperador = config_form.idOperador)"));
+  return linhas;
+}
+
+TReturnObjLstDto<TConfigFormDto> TConfigFormBlo::Select(int aIdOperador, const QString &aForm, const QString &aObjeto)
+{
+  QStringList linhas = GetDefaultSelect();
+  linhas << QStringLiteral("WHERE")
+         << QStringLiteral("  config_form.modulo         = ") + LiteralSQL::Texto(CodigoProduto())
+         << QStringLiteral("  AND config_form.idOperador = ") + QString::number(aIdOperador)
+         << QStringLiteral("  AND config_form.form       = ") + LiteralSQL::Texto(aForm)
+         << QStringLiteral("  AND config_form.objeto     = ") + LiteralSQL::Texto(aObjeto);
+  return GetList(linhas);
+}

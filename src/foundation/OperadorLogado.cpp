@@ -1,0 +1,3 @@
+#include "foundation/OperadorLogado.h"
+
+QString IdOperadorLogado;

@@ -1,0 +1,129 @@
+#include "foundation/screens/BaseTela.h"
+
+#include "foundation/Dialogos.h"
+#include "foundation/Exceptions.h"
+#include "foundation/LogErro.h"
+#include "foundation/OperadorLogado.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+
+TBotaoTela::TBotaoTela(const QString &nome, const QString &legenda, const QString &dica, QWidget *parent)
+    : QPushButton(legenda, parent)
+{
+  setObjectName(nome);
+  setToolTip(dica);
+  setFixedSize(90, 29);
+  setAutoDefault(false);
+}
+
+void TBotaoTela::Click()
+{
+  if (m_handler)
+    m_handler();
+}
+
+bool TBotaoTela::Ativo() const
+{
+  if (!isEnabled())
+    return false;
+  // Hidden by the form itself, or inside a part the form hid; a form not shown yet still counts.
+  for (const QWidget *w = this; w && !w->isWindow(); w = w->parentWidget()) {
+    if (w->isHidden())
+      return false;
+    if (qobject_cast<const TFormTela *>(w))
+      break;
+  }
+  return true;
+}
+
+TFormTela::TFormTela(QWidget *parent) : QWidget(parent)
+{
+  // Keys reach the form before its controls.
+  qApp->installEventFilter(this);
+}
+
+TBotaoTela *TFormTela::Botao(const QString &nome) const { return findChild<TBotaoTela *>(nome); }
+
+void TFormTela::Proteger(const std::function<void()> &acao)
+{
+  try {
+    acao();
+  } catch (const std::exception &e) {
+    const QString msg = ExceptionMessage(e);
+    try {
+      GravarLogErro(msg);
+    } catch (...) {
+      // The message below still tells the operator.
+    }
+    MensagemDoLog(msg, windowTitle(), MB_ICONERROR);
+  }
+}
+
+void TFormTela::Repassar(const QString &handler, const std::exception &e)
+{
+  throw Exception(handler + QChar(13) + ExceptionMessage(e));
+}
+
+bool TFormTela::eventFilter(QObject *objeto, QEvent *evento)
+{
+  if (evento->type() != QEvent::KeyPress && evento->type() != QEvent::ShortcutOverride)
+    return false;
+  auto *alvo = qobject_cast<QWidget *>(objeto);
+  if (!alvo || !m_criado || m_fechado || (alvo != this && !isAncestorOf(alvo)))
+    return false;
+  auto *tecla = static_cast<QKeyEvent *>(evento);
+  // Ctrl+Tab and Ctrl+Shift+Tab would switch to another screen of the registry.
+  if ((tecla->modifiers() & Qt::ControlModifier) && (tecla->key() == Qt::Key_Tab || tecla->key() == Qt::Key_Backtab))
+    return true;
+  if (evento->type() != QEvent::KeyPress)
+    return false;
+  QWidget *foco = QApplication::focusWidget();
+  if (!foco || (foco != this && !isAncestorOf(foco)))
+    foco = alvo;
+  bool usada = false;
+  Proteger([&] { usada = FormKeyDown(tecla, foco); });
+  return usada;
+}
+
+void TFormTela::showEvent(QShowEvent *evento)
+{
+  if (!m_criado) {
+    m_criado = true;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+      // Borderless, and maximised on every activation.
+      sub->setWindowFlags(sub->windowFlags() | Qt::FramelessWindowHint);
+      connect(sub, &QMdiSubWindow::aboutToActivate, sub, [sub] { sub->showMaximized(); });
+      sub->showMaximized();
+    }
+    Proteger([this] { FormCreate(); });
+    QWidget::showEvent(evento);
+    Proteger([this] { FormShow(); });
+    return;
+  }
+  QWidget::showEvent(evento);
+}
+
+void TFormTela::closeEvent(QCloseEvent *evento)
+{
+  evento->accept();
+  if (m_fechado)
+    return;
+  m_fechado = true;
+  Proteger([this] { FormClose(); });
+  if (MDI())
+    MDI()->ApagaForm(this);
+  else if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+    sub->deleteLater();
+  else
+    deleteLater();
+}
+
+int IdOperadorLayout()
+{
+  bool ok = false;
+  const int id = IdOperadorLogado.trimmed().toInt(&ok);
+  return ok ? id : 0;
+}

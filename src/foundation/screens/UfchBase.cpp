@@ -1,0 +1,147 @@
+#include "foundation/screens/UfchBase.h"
+
+#include "foundation/Dialogos.h"
+#include "foundation/Exceptions.h"
+#include "foundation/Registros.h"
+#include "platform/db/EventosConexao.h"
+#include "platform/ui/UtilControles.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+TfchBase::TfchBase(QWidget *parent) : TFormTela(parent)
+{
+  auto *layout = new QVBoxLayout(this);
+  auto *cabecalho = new QHBoxLayout;
+  auto *rotulo = new QLabel(QStringLiteral("Registro Nº"), this);
+  rotulo->setObjectName(QStringLiteral("lblNumReg"));
+  DBENumReg = new TDBEditEx(this);
+  DBENumReg->setObjectName(QStringLiteral("DBENumReg"));
+  DBENumReg->SetReadOnlyEx(true);
+  DBENumReg->SetColorReadOnly(TEditEx::CorSomenteLeituraPadrao());
+  DBENumReg->setFocusPolicy(Qt::NoFocus);
+  DBENumReg->setMaximumWidth(120);
+  cabecalho->addWidget(rotulo);
+  cabecalho->addWidget(DBENumReg);
+  cabecalho->addStretch();
+  layout->addLayout(cabecalho);
+
+  pnlDados = new QWidget(this);
+  pnlDados->setObjectName(QStringLiteral("pnlDados"));
+  lytDados = new QFormLayout(pnlDados);
+  layout->addWidget(pnlDados);
+  layout->addStretch(1);
+
+  lcBotoes = new QWidget(this);
+  lcBotoes->setObjectName(QStringLiteral("lcBotoes"));
+  auto *botoes = new QHBoxLayout(lcBotoes);
+  botoes->setContentsMargins(0, 0, 0, 0);
+  botoes->addStretch();
+  BtnPrint = new TBotaoTela(QStringLiteral("BtnPrint"), QStringLiteral("Imprimir"), QStringLiteral("Imprimir"), lcBotoes);
+  BtnCancel = new TBotaoTela(QStringLiteral("BtnCancel"), QStringLiteral("Cancelar"), QStringLiteral("Cancelar e Sair"), lcBotoes);
+  BtnOk = new TBotaoTela(QStringLiteral("BtnOk"), QStringLiteral("Salvar"), QStringLiteral("Salvar e Sair"), lcBotoes);
+  for (TBotaoTela *b : {BtnPrint, BtnCancel, BtnOk}) {
+    botoes->addWidget(b);
+    connect(b, &QPushButton::clicked, this, [this, b] { Proteger([b] { b->Click(); }); });
+  }
+  layout->addWidget(lcBotoes);
+  BtnOk->SetOnClick([this] { BtnOkClick(); });
+  BtnCancel->SetOnClick([this] { BtnCancelClick(); });
+}
+
+void TfchBase::FormCreate()
+{
+  if (!FDQMestre)
+    FDQMestre = DBENumReg->DataSet();
+  State = FDQMestre ? FDQMestre->State() : TDataSetState::dsInactive;
+  BtnPrint->setVisible(Relatorio.Definida());
+  if (State == TDataSetState::dsInsert)
+    FocarPrimeiro();
+}
+
+void TfchBase::FocarPrimeiro()
+{
+  for (QWidget *w : pnlDados->findChildren<QWidget *>()) {
+    if (w->focusPolicy() != Qt::NoFocus && w->isEnabled() && !w->isHidden()) {
+      w->setFocus();
+      return;
+    }
+  }
+}
+
+void TfchBase::BtnOkClick()
+{
+  if (!BtnOk->Ativo() || !FDQMestre)
+    return;
+  // The focus leaving the editor writes its text into the field before the post.
+  SetFocusSeguro(BtnOk);
+  if (!GravarRegistro(*FDQMestre))
+    return;
+  if (AutoCommit) {
+    QSqlDatabase conexao = FDQMestre->Connection();
+    if (conexao.isValid())
+      Confirmar(conexao);
+  }
+  if (State == TDataSetState::dsInsert && ContinuarFicha &&
+      Mensagem(QStringLiteral("Deseja inserir outro registro?"), windowTitle(), MB_YESNO | MB_ICONQUESTION, true) == IDYES) {
+    if (!FDQMestre->Active())
+      FDQMestre->Open();
+    FDQMestre->Append();
+    FocarPrimeiro();
+    return;
+  }
+  State = TDataSetState::dsBrowse;
+  close();
+}
+
+void TfchBase::BtnCancelClick()
+{
+  if (FDQMestre && FDQMestre->State() != TDataSetState::dsInsert &&
+      Mensagem(QStringLiteral("Deseja sair sem salvar as alterações?"), windowTitle(), MB_YESNO | MB_ICONQUESTION, true) != IDYES)
+    return;
+  if (FDQMestre)
+    FDQMestre->Cancel();
+  close();
+}
+
+bool TfchBase::FormKeyDown(QKeyEvent *tecla, QWidget *foco)
+{
+  if (!NaoEhTipoControle(foco, gcMemoComboBotao | gcGrade))
+    return false;
+  switch (tecla->key()) {
+  case Qt::Key_Return:
+  case Qt::Key_Enter:
+    if (TBotaoTela *b = Botao(QStringLiteral("BtnOk"))) {
+      // The focus leaving the editor writes its text into the field before the post.
+      SetFocusSeguro(b);
+      if (b->isEnabled())
+        b->Click();
+    }
+    return true;
+  case Qt::Key_Escape:
+    if (TBotaoTela *b = Botao(QStringLiteral("BtnCancel")))
+      b->Click();
+    return true;
+  default:
+    return false;
+  }
+}
+
+void TfchBase::FormClose()
+{
+  try {
+    if (!FDQMestre)
+      return;
+    if (FDQMestre->State() == TDataSetState::dsEdit || FDQMestre->State() == TDataSetState::dsInsert)
+      FDQMestre->Cancel();
+    if (TDataSet *mestre = FDQMestre->MasterSource(); mestre && mestre->Active())
+      mestre->Edit();
+    if (FecharQuery)
+      SQLLimparFiltros(*FDQMestre);
+  } catch (const std::exception &e) {
+    if (!ExceptionMessage(e).toUpper().contains(QLatin1String("CLOSE")))
+      throw;
+  }
+}

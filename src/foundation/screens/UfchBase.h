@@ -1,0 +1,49 @@
+#pragma once
+// Record form over the current row of a shared dataset: the list put the dataset into insert or
+// edit state; Salvar posts and commits, Cancelar drops the change. Descendants put their editors
+// into pnlDados, bound to the same dataset as DBENumReg.
+#include "foundation/screens/BaseTela.h"
+#include "platform/db/DataSet.h"
+#include "platform/ui/EditEx.h"
+
+#include <QFormLayout>
+
+class TfchBase : public TFormTela
+{
+  Q_OBJECT
+public:
+  explicit TfchBase(QWidget *parent = nullptr);
+
+  // The edited dataset: DBENumReg's unless a descendant set it.
+  TDataSet *FDQMestre = nullptr;
+  // Printable form; the Print button shows only when it is set.
+  TClasseForm Relatorio;
+  // State of the dataset when the form was created; browse after a successful save.
+  TDataSetState State = TDataSetState::dsInactive;
+  // After saving a new row, offer to insert another.
+  bool ContinuarFicha = true;
+  // Commit the connection after each save.
+  bool AutoCommit = true;
+  // On close, close the query and drop its added filter and ordering.
+  bool FecharQuery = false;
+
+  TDBEditEx *DBENumReg;
+  QWidget *pnlDados;
+  QFormLayout *lytDados;
+  QWidget *lcBotoes;
+  TBotaoTela *BtnPrint;
+  TBotaoTela *BtnCancel;
+  TBotaoTela *BtnOk;
+
+  void BtnOkClick();
+  void BtnCancelClick();
+
+protected:
+  void FormCreate() override;
+  bool FormKeyDown(QKeyEvent *tecla, QWidget *foco) override;
+  void FormClose() override;
+
+private:
+  // The first editor of the form, for a new row.
+  void FocarPrimeiro();
+};

@@ -1,0 +1,231 @@
+#include "foundation/screens/UlstBase.h"
+
+#include "foundation/DM1.h"
+#include "foundation/Dialogos.h"
+#include "foundation/Exceptions.h"
+#include "foundation/Registros.h"
+#include "foundation/screens/ImpressaoGrade.h"
+#include "foundation/screens/LayoutGrid.h"
+#include "platform/db/EventosConexao.h"
+#include "platform/ui/ControlesEx.h"
+#include "platform/ui/UtilControles.h"
+
+#include <QKeyEvent>
+
+namespace {
+
+const QString kClasse = QStringLiteral("TlstBase.");
+
+} // namespace
+
+TlstBase::TlstBase(QWidget *parent) : TFormTela(parent)
+{
+  auto *layout = new QVBoxLayout(this);
+  pnlFiltros = new QWidget(this);
+  pnlFiltros->setObjectName(QStringLiteral("lgFiltros"));
+  new QHBoxLayout(pnlFiltros);
+  pnlFiltros->layout()->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(pnlFiltros);
+
+  cxGrid1 = new QWidget(this);
+  cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+  auto *grade = new QVBoxLayout(cxGrid1);
+  grade->setContentsMargins(0, 0, 0, 0);
+  cxGrid1DBTableView1 = new TDBGridEx(cxGrid1);
+  cxGrid1DBTableView1->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
+  // Light-yellow info colour, whole rows, nothing edited in the grid.
+  cxGrid1DBTableView1->SetCorZebrado(QColor(255, 255, 225));
+  cxGrid1DBTableView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  cxGrid1DBTableView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grade->addWidget(cxGrid1DBTableView1);
+  layout->addWidget(cxGrid1, 1);
+
+  lcBotoes = new QWidget(this);
+  lcBotoes->setObjectName(QStringLiteral("lcBotoes"));
+  auto *botoes = new QHBoxLayout(lcBotoes);
+  botoes->setContentsMargins(0, 0, 0, 0);
+  botoes->addStretch();
+  BtnPrint = new TBotaoTela(QStringLiteral("BtnPrint"), QStringLiteral("Imprimir"), QStringLiteral("Imprimir"), lcBotoes);
+  BtnLocalizar = new TBotaoTela(QStringLiteral("BtnLocalizar"), QStringLiteral("Buscar"), QStringLiteral("Localizar"), lcBotoes);
+  BtnAdd = new TBotaoTela(QStringLiteral("BtnAdd"), QStringLiteral("Adicionar"), QStringLiteral("Adicionar um Registro"), lcBotoes);
+  BtnDelete = new TBotaoTela(QStringLiteral("BtnDelete"), QStringLiteral("Apagar"), QStringLiteral("Apagar um Registro"), lcBotoes);
+  BtnEdit = new TBotaoTela(QStringLiteral("BtnEdit"), QStringLiteral("Editar"), QStringLiteral("Editar um Registro"), lcBotoes);
+  BtnOk = new TBotaoTela(QStringLiteral("BtnOk"), QStringLiteral("Sair"), QStringLiteral("Sair da lista"), lcBotoes);
+  for (TBotaoTela *b : {BtnPrint, BtnLocalizar, BtnAdd, BtnDelete, BtnEdit, BtnOk}) {
+    botoes->addWidget(b);
+    connect(b, &QPushButton::clicked, this, [this, b] { Proteger([b] { b->Click(); }); });
+  }
+  layout->addWidget(lcBotoes);
+
+  BtnPrint->SetOnClick([this] { BtnPrintClick(); });
+  BtnAdd->SetOnClick([this] { BtnAddClick(); });
+  BtnDelete->SetOnClick([this] { BtnDeleteClick(); });
+  BtnEdit->SetOnClick([this] { BtnEditClick(); });
+  BtnOk->SetOnClick([this] { BtnOkClick(); });
+  connect(cxGrid1DBTableView1, &QAbstractItemView::doubleClicked, this, [this] {
+    Proteger([this] {
+      try {
+        BtnEditClick();
+      } catch (const std::exception &e) {
+        Repassar(kClasse + QStringLiteral("cxGrid1DBTableView1DblClick"), e);
+      }
+    });
+  });
+}
+
+void TlstBase::FormCreate()
+{
+  try {
+    if (!FDQMestre)
+      FDQMestre = cxGrid1DBTableView1->DataSet();
+    BtnPrint->setVisible(BtnPrint->TemOnClick());
+    BtnLocalizar->setVisible(BtnLocalizar->TemOnClick());
+  } catch (const std::exception &e) {
+    Mensagem(QStringLiteral("Falta o dataSource no DBGrid") + QChar(13) + ExceptionMessage(e), windowTitle(), MB_ICONERROR);
+  }
+}
+
+void TlstBase::FormShow()
+{
+  try {
+    // The operator's arrangement, once: restoring it again at every paint would undo the columns
+    // the operator moves while the list is open.
+    TReturnBoolean r;
+    RestaurarLayoutGrid(IdOperadorLayout(), objectName(), cxGrid1DBTableView1, r,
+                        FDQMestre ? FDQMestre->Connection() : TConnectionFactory::GetInstance());
+    if (r.HasError)
+      Mensagem(r.Mensage, windowTitle(), MB_ICONERROR);
+    SetFocusSeguro(cxGrid1DBTableView1);
+  } catch (const std::exception &e) {
+    Repassar(kClasse + QStringLiteral("FormShow"), e);
+  }
+}
+
+void TlstBase::ChamaFicha()
+{
+  try {
+    if (Ficha.Definida() && MDI())
+      MDI()->CriaForm(Ficha.Nome, Ficha.Fabrica);
+  } catch (const std::exception &e) {
+    Repassar(kClasse + QStringLiteral("ChamaFicha"), e);
+  }
+}
+
+void TlstBase::BtnAddClick()
+{
+  try {
+    if (!BtnAdd->Ativo()) {
+      Mensagem(QStringLiteral("Não é possivel inserir registros"), QStringLiteral("Erro"), MB_ICONERROR);
+      return;
+    }
+    if (FDQMestre) {
+      if (!FDQMestre->Active())
+        FDQMestre->Open();
+      FDQMestre->Append();
+    }
+    ChamaFicha();
+  } catch (const std::exception &e) {
+    Repassar(kClasse + QStringLiteral("BtnAddClick"), e);
+  }
+}
+
+void TlstBase::BtnEditClick()
+{
+  try {
+    if (!BtnEdit->Ativo()) {
+      Mensagem(QStringLiteral("Não é possivel editar registros"), QStringLiteral("Erro"), MB_ICONERROR);
+      return;
+    }
+    if (!FDQMestre || !FDQMestre->Active() || FDQMestre->IsEmpty()) {
+      Mensagem(QStringLiteral("Não existe registro para exibir."), QStringLiteral("Erro"), MB_ICONERROR);
+      return;
+    }
+    FDQMestre->Edit();
+    ChamaFicha();
+  } catch (const std::exception &e) {
+    Repassar(kClasse + QStringLiteral("BtnEditClick"), e);
+  }
+}
+
+void TlstBase::BtnDeleteClick()
+{
+  try {
+    if (!BtnDelete->Ativo()) {
+      Mensagem(QStringLiteral("Não é possivel Apagar registros"), QStringLiteral("Erro"), MB_ICONERROR);
+      return;
+    }
+    if (!FDQMestre)
+      return;
+    ApagarRegistro(*FDQMestre);
+    QSqlDatabase conexao = FDQMestre->Connection();
+    Confirmar(conexao);
+  } catch (const std::exception &e) {
+    Repassar(kClasse + QStringLiteral("BtnDeleteClick"), e);
+  }
+}
+
+void TlstBase::BtnPrintClick()
+{
+  try {
+    ImprimirGrade(cxGrid1DBTableView1, windowTitle(), this);
+  } catch (const std::exception &e) {
+    Repassar(kClasse + QStringLiteral("BtnPrintClick"), e);
+  }
+}
+
+void TlstBase::BtnOkClick()
+{
+  try {
+    close();
+  } catch (const std::exception &e) {
+    Repassar(kClasse + QStringLiteral("BtnOkClick"), e);
+  }
+}
+
+bool TlstBase::FormKeyDown(QKeyEvent *tecla, QWidget *foco)
+{
+  try {
+    if (qobject_cast<TDBMemoEx *>(foco))
+      return false;
+    QString nome;
+    switch (tecla->key()) {
+    case Qt::Key_Escape: nome = QStringLiteral("BtnOk"); break;
+    case Qt::Key_Insert: nome = QStringLiteral("BtnAdd"); break;
+    case Qt::Key_Delete:
+      // Only on the grid: in a text box Delete edits the text.
+      if (QString::fromLatin1(foco->metaObject()->className()) != QLatin1String("TDBGridEx"))
+        return false;
+      nome = QStringLiteral("BtnDelete");
+      break;
+    case Qt::Key_F2: nome = QStringLiteral("BtnEdit"); break;
+    case Qt::Key_F3: nome = QStringLiteral("BtnLocalizar"); break;
+    default: return false;
+    }
+    if (TBotaoTela *b = Botao(nome))
+      b->Click();
+    return true;
+  } catch (const std::exception &e) {
+    Repassar(kClasse + QStringLiteral("FormKeyDown"), e);
+  }
+}
+
+void TlstBase::FormClose()
+{
+  try {
+    TReturnBoolean r;
+    QSqlDatabase conexao = FDQMestre ? FDQMestre->Connection() : TConnectionFactory::GetInstance();
+    SalvarLayoutGrid(IdOperadorLayout(), objectName(), cxGrid1DBTableView1, r, conexao);
+    if (r.HasError) {
+      conexao.rollback();
+      Mensagem(r.Mensage, windowTitle(), MB_ICONERROR);
+    } else {
+      Confirmar(conexao);
+    }
+    if (FDQMestre)
+      SQLLimparFiltros(*FDQMestre);
+  } catch (const std::exception &e) {
+    // Datasets already closed complain on the way out; nothing is lost by that.
+    if (!ExceptionMessage(e).toUpper().contains(QLatin1String("CLOSE")))
+      throw;
+  }
+}
