@@ -45,7 +45,7 @@ private slots:
     VZ_SKIP_SEM_BANCO();
     qputenv("VZ_HOME", fHome.path().toUtf8());
     fDb.Criar();
-    ConstruirSchema(fDb.Nome(), false);
+    SchemaPronto(fDb.Nome());
     fDM = std::make_unique<TDM1>();
     fDM->Finalizar = [] {};
     QSqlDatabase &c = fDM->FDConnection();
