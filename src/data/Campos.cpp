@@ -7,7 +7,8 @@
 #include <cmath>
 #include <limits>
 
-TBaseField::TBaseField(TDto *aParent) : fParent(aParent)
+TBaseField::TBaseField(TDto *aParent)
+  : fParent(aParent), fFieldName(CamposDetalhe::Nome({})), fDisplayField(fFieldName), fPropertyName(fFieldName)
 {
   if (fParent) {
     fParent->AdicionarCampo(this);
@@ -31,26 +32,35 @@ TBaseField::~TBaseField()
 
 QString TBaseField::PropertyName() const
 {
-  if (!fPropertyName.isEmpty() || fFieldName.isEmpty())
-    return fPropertyName;
-  return fFieldName.left(1).toUpper() + fFieldName.mid(1);
+  if (!fPropertyName->isEmpty() || fFieldName->isEmpty())
+    return *fPropertyName;
+  return fFieldName->left(1).toUpper() + fFieldName->mid(1);
 }
+
+void TBaseField::SetPropertyName(const QString &aName) { fPropertyName = CamposDetalhe::Nome(aName); }
 
 QString TBaseField::ToKey() const { return u'[' + ToString() + u"] "; }
 
 namespace CamposDetalhe {
 
-QString Nome(QAnyStringView aTexto)
+const QString *Nome(QAnyStringView aTexto)
 {
+  static const QString *const vazio = new QString();
   if (aTexto.isEmpty())
-    return QString();
-  // Keyed by where the characters are; a hit counts only when the text there is still the same,
-  // so a buffer reused for other characters is never mistaken for its former contents.
-  static QHash<const void *, QString> feitos;
-  QString &feito = feitos[aTexto.data()];
-  if (feito.isNull() || QAnyStringView::compare(aTexto, feito) != 0)
-    feito = aTexto.toString();
-  return feito;
+    return vazio;
+  // Literals are found by where their characters are; a hit counts only when the text there is
+  // still the same, so a buffer reused for other characters is never taken for its former text.
+  static QHash<const void *, const QString *> porEndereco;
+  static QHash<QString, const QString *> porTexto;
+  const QString *&feito = porEndereco[aTexto.data()];
+  if (feito && QAnyStringView::compare(aTexto, *feito) == 0)
+    return feito;
+  const QString texto = aTexto.toString();
+  const QString *&unico = porTexto[texto];
+  if (!unico)
+    unico = new QString(texto);
+  feito = unico;
+  return unico;
 }
 
 namespace {

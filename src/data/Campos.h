@@ -48,8 +48,8 @@ public:
   TBaseField &operator=(const TBaseField &) = delete;
 
   TDto *Parent() const { return fParent; }
-  const QString &FieldName() const { return fFieldName; }
-  const QString &DisplayField() const { return fDisplayField; }
+  const QString &FieldName() const { return *fFieldName; }
+  const QString &DisplayField() const { return *fDisplayField; }
   bool IsNull() const { return fIsNull; }
   int16_t QtdeDecimals() const { return fQtdeDecimals; }
   TKeyField KeyField() const { return fKeyField; }
@@ -62,7 +62,7 @@ public:
   // Name under which lists find and sort by this field: the column name with its first letter in
   // upper case (idVenda -> IdVenda) unless set otherwise.
   QString PropertyName() const;
-  void SetPropertyName(const QString &aName) { fPropertyName = aName; }
+  void SetPropertyName(const QString &aName);
 
   // Values as variants: text, 32/64-bit integer, Currency, bool, QDate, QTime, QDateTime; an
   // enumeration as its ordinal (64-bit).
@@ -94,8 +94,10 @@ protected:
   TBaseField(const TBaseField &aOutro);
 
   TDto *fParent = nullptr;
-  QString fFieldName;
-  QString fDisplayField;
+  // Shared texts (see CamposDetalhe::Nome): an object of 80 columns repeated 20,000 times in a list
+  // holds pointers, not copies.
+  const QString *fFieldName;
+  const QString *fDisplayField;
   bool fIsNull = true;
   int16_t fQtdeDecimals = 0;
   TKeyField fKeyField = TKeyField::Unknown;
@@ -103,7 +105,7 @@ protected:
   int32_t fMaxSize = 0;
   int64_t fRegId = 0;
   TUpdateDataSetField fUpdateDataSetField;
-  QString fPropertyName;
+  const QString *fPropertyName;
 
 private:
   bool fRegistrado = false;
@@ -112,9 +114,9 @@ private:
 // Per-type behaviour of the generic field, defined once in Campos.cpp.
 namespace CamposDetalhe {
 
-// Column names and captions are shared texts: every object of a class holds the same ones, so the
-// text of a literal is made once and then shared.
-QString Nome(QAnyStringView aTexto);
+// Column names and captions are shared texts: every object of a class holds the same ones, so each
+// text is made once and kept for the life of the program (the empty text included).
+const QString *Nome(QAnyStringView aTexto);
 
 QVariant ParaVariant(const QString &v);
 QVariant ParaVariant(int32_t v);
@@ -221,7 +223,7 @@ public:
     fValue = std::move(novo);
     fIsNull = false;
     if (fUpdateDataSetField)
-      fUpdateDataSetField(fRegId, fFieldName, GetValue(),
+      fUpdateDataSetField(fRegId, *fFieldName, GetValue(),
                           fFieldType == TFieldType::Enum ? ToString() : QString());
     if (fParent)
       fParent->ChangeState();
@@ -254,7 +256,7 @@ public:
     fOldValue = fValue;
     fValue = fDefaultValue;
     if (fUpdateDataSetField)
-      fUpdateDataSetField(fRegId, fFieldName, QVariant(), QString());
+      fUpdateDataSetField(fRegId, *fFieldName, QVariant(), QString());
     fIsNull = true;
   }
 
