@@ -109,6 +109,9 @@ inline void SchemaPronto(const QString &banco)
   QFile t(temp);
   if (t.open(QIODevice::WriteOnly) && t.write("-- " + banco.toUtf8() + '\n' + dump) > 0 && t.flush()) {
     t.close();
+    // Dumps of earlier builds of the library are of no further use.
+    for (const QString &velho : QDir(pasta).entryList({QStringLiteral("schema-*.sql")}, QDir::Files))
+      QFile::remove(pasta + u'/' + velho);
     QFile::rename(temp, arquivo);
   }
   QFile::remove(temp);
