@@ -275,6 +275,14 @@ private slots:
     QCOMPARE(previa.PaginaAtual(), 0);
     const QImage img = previa.grab().toImage();
     QVERIFY(img.save(QDir(vztest::ArtifactDir()).filePath(QStringLiteral("visualizador.png"))));
+    // Save: the format follows the chosen file's extension.
+    DialogosRoteiro::Guarda op;
+    QTemporaryDir pasta;
+    op->Responder(pasta.filePath(QStringLiteral("produtos.csv")));
+    previa.Salvar();
+    QFile csv(pasta.filePath(QStringLiteral("produtos.csv")));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    QVERIFY(csv.readAll().contains(QStringLiteral("Bolo de milho,\"R$ 30,00\"").toUtf8()));
   }
 };
 VZ_TEST(TestRptFiltrado)

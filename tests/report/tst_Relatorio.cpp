@@ -405,6 +405,28 @@ private slots:
     QCOMPARE(rel.Textos(1).mid(0, 2), inicioPagina2);
   }
 
+  void shapesShadesImagesAndVerticalText()
+  {
+    TRelatorio rel;
+    auto &b = rel.AdicionarBanda(TRelTipoBanda::Detalhe, QStringLiteral("D"), 40);
+    auto &celula = Elemento(b, TRelTipoElemento::Quadro, QStringLiteral("Celula"), QRectF(0, 0, 30, 10));
+    celula.fundo = QColor(238, 238, 238);
+    Elemento(b, TRelTipoElemento::Linha, QStringLiteral("Linha"), QRectF(0, 12, 100, 0));
+    Elemento(b, TRelTipoElemento::Vertical, QStringLiteral("Vertical"), QRectF(120, 0, 6, 30), QStringLiteral("ABC"));
+    auto &img = Elemento(b, TRelTipoElemento::Imagem, QStringLiteral("Barras"), QRectF(40, 14, 40, 20));
+    img.imagem = QImage(200, 50, QImage::Format_RGB32);
+    img.imagem.fill(Qt::black);
+    auto &oculto = b.Rotulo(QStringLiteral("Oculto"), QRectF(0, 20, 30, 5), QStringLiteral("não sai"));
+    oculto.visivel = false;
+    rel.Prepare();
+    QCOMPARE(rel.Textos(0), QStringList{QStringLiteral("ABC")});
+    // 10 px a millimetre: the shaded cell, and the image kept at 4:1 and centred in its 40 × 20 frame.
+    const QImage pagina = rel.ImagemPagina(0, 254);
+    QCOMPARE(pagina.pixelColor(150, 150), QColor(238, 238, 238));
+    QCOMPARE(pagina.pixelColor(700, 300), QColor(Qt::black));
+    QCOMPARE(pagina.pixelColor(700, 260), QColor(Qt::white));
+  }
+
   void emptyDataPrintsHeadersUnlessTold()
   {
     auto ds = Tabela({{"n", QMetaType::Int}}, {});
