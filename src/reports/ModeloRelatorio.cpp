@@ -3,10 +3,12 @@
 #include "foundation/Dialogos.h"
 #include "foundation/Exceptions.h"
 #include "foundation/Pastas.h"
+#include "platform/db/Transacao.h"
 #include "platform/report/Visualizador.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <optional>
 
 namespace {
 
@@ -174,8 +176,17 @@ bool TModeloRelatorio::Imprimir(const QString &caption, bool modal)
   try {
     // The detail band's data: zqMestre unless the caller gave another (an in-memory table).
     TDataSet &dados = DetailBand1.Dados ? *DetailBand1.Dados : zqMestre;
-    if (!dados.Active())
-      dados.Open();
+    {
+      // The rows stay in memory: the read ends here, so no transaction (and none of its metadata
+      // locks) stays open while the preview is shown. A unit the caller has open is left to it.
+      std::optional<TTransacao> leitura;
+      if (dados.Connection().isValid())
+        leitura.emplace(dados.Connection());
+      if (!dados.Active())
+        dados.Open();
+      if (leitura && leitura->Aninhada())
+        leitura->commit();
+    }
     if (dados.RecordCount() < 1) {
       Mensagem(QStringLiteral("Não existe dados para exibir."), QStringLiteral("Aviso"), MB_OK | MB_ICONWARNING);
       return false;

@@ -1,4 +1,5 @@
 #include "foundation/Clock.h"
+#include "platform/db/Conexao.h"
 #include "platform/report/RelatorioGrade.h"
 #include "platform/ui/VisualizadorQt.h"
 #include "reports/screens/UrptFiltrado.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -144,6 +146,22 @@ private slots:
     QVERIFY(cancelarDesligado);
     QVERIFY(cursorNormal);
     QVERIFY(m_tela->BtnCancel->isEnabled());
+  }
+
+  void previewHoldsNoTransaction()
+  {
+    // Another station changes the table's structure while the preview is open.
+    QSqlDatabase outra = AbrirConexao(m_db.Parametros());
+    bool alterou = false;
+    m_vis->AoVisualizar = [&](TRelatorio &) {
+      QSqlQuery q(outra);
+      alterou = q.exec(QStringLiteral("SET SESSION lock_wait_timeout = 2")) &&
+                q.exec(QStringLiteral("ALTER TABLE rel_produtos ADD COLUMN extra INT"));
+    };
+    m_tela->BtnPrint->click();
+    QVERIFY(alterou);
+    QVERIFY(Executar(outra, QStringLiteral("ALTER TABLE rel_produtos DROP COLUMN extra")));
+    FecharConexao(outra);
   }
 
   void emptyResultWarnsWithoutPreview()
