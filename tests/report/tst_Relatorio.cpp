@@ -405,6 +405,32 @@ private slots:
     QCOMPARE(rel.Textos(1).mid(0, 2), inicioPagina2);
   }
 
+  void columnHeadersOnceOrUnderEveryGroup_data()
+  {
+    QTest::addColumn<bool>("porGrupo");
+    QTest::addColumn<QStringList>("textos");
+    QTest::newRow("uma vez") << false << QStringList{"Colunas", "A", "1", "B", "2"};
+    QTest::newRow("em cada grupo") << true << QStringList{"A", "Colunas", "1", "B", "Colunas", "2"};
+  }
+
+  void columnHeadersOnceOrUnderEveryGroup()
+  {
+    QFETCH(bool, porGrupo);
+    QFETCH(QStringList, textos);
+    auto ds = Tabela({{"g", QMetaType::QString}, {"n", QMetaType::Int}}, {{"A", 1}, {"B", 2}});
+    TRelatorio rel;
+    auto &colunas = rel.AdicionarBanda(TRelTipoBanda::CabecalhoColunas, QStringLiteral("Colunas"), 5);
+    colunas.Rotulo(QStringLiteral("T"), QRectF(0, 0, 30, 5), QStringLiteral("Colunas"));
+    colunas.ColunasPorGrupo = porGrupo;
+    rel.AdicionarGrupo(QStringLiteral("G"), [](TDataSet &d) { return d.FieldByName(QStringLiteral("g")).Value(); }, 5, 0)
+        .Campo(QStringLiteral("G"), QRectF(0, 0, 20, 5), QStringLiteral("g"));
+    auto &det = rel.AdicionarBanda(TRelTipoBanda::Detalhe, QStringLiteral("Det"), 5);
+    det.Dados = ds.get();
+    det.Campo(QStringLiteral("N"), QRectF(30, 0, 20, 5), QStringLiteral("n"));
+    rel.Prepare();
+    QCOMPARE(rel.Textos(0), textos);
+  }
+
   void shapesShadesImagesAndVerticalText()
   {
     TRelatorio rel;
