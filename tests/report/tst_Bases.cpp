@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -162,6 +163,25 @@ private slots:
     QVERIFY(alterou);
     QVERIFY(Executar(outra, QStringLiteral("ALTER TABLE rel_produtos DROP COLUMN extra")));
     FecharConexao(outra);
+  }
+
+  void qtPreviewIsModalAndMaximised()
+  {
+    InstalarVisualizadorQt();
+    bool modal = false, maximizada = false;
+    QString pagina;
+    QTimer::singleShot(50, [&] {
+      if (auto *p = qobject_cast<TfrmVisualizador *>(QApplication::activeModalWidget())) {
+        modal = true;
+        maximizada = p->windowState() & Qt::WindowMaximized;
+        pagina = p->findChild<QLabel *>(QStringLiteral("lblPagina"))->text();
+        p->close();
+      }
+    });
+    m_tela->BtnPrint->click();
+    QVERIFY(modal);
+    QVERIFY(maximizada);
+    QCOMPARE(pagina, QStringLiteral("1 de 1"));
   }
 
   void emptyResultWarnsWithoutPreview()
