@@ -51,6 +51,57 @@ double PicoMemoriaMB()
   return 0;
 }
 
+// Reads the rows, prepares the report with its first page and exports it; gives the page count.
+int Medir(QSqlDatabase &db)
+{
+  QElapsedTimer relogio;
+  TDataSet dados(db);
+  dados.SetSQL(QStringLiteral("SELECT id, nome, valor FROM itens ORDER BY id"));
+  relogio.start();
+  dados.Open();
+  const double leitura = relogio.nsecsElapsed() / 1e9;
+  db.rollback();
+  if (dados.RecordCount() != kLinhas)
+    throw EDatabaseError(QStringLiteral("%1 rows instead of %2").arg(dados.RecordCount()).arg(kLinhas));
+
+  TRelatorio rel;
+  rel.SetTitulo(QStringLiteral("Itens"));
+  auto &cab = rel.AdicionarBanda(TRelTipoBanda::CabecalhoPagina, QStringLiteral("Cab"), 27);
+  cab.Rotulo(QStringLiteral("T"), QRectF(0, 0, 120, 8), QStringLiteral("Relação de itens")).fonte.setPointSize(14);
+  TRelElemento pagina;
+  pagina.tipo = TRelTipoElemento::TotalPaginas;
+  pagina.texto = QStringLiteral("Página [Page#] de [TotalPages#]");
+  pagina.area = QRectF(140, 10, 50, 5);
+  cab.Adicionar(pagina);
+  auto &det = rel.AdicionarBanda(TRelTipoBanda::Detalhe, QStringLiteral("Det"), 5);
+  det.Dados = &dados;
+  det.Campo(QStringLiteral("Id"), QRectF(0, 0, 20, 5), QStringLiteral("id"), QStringLiteral("000000"));
+  det.Campo(QStringLiteral("Nome"), QRectF(25, 0, 100, 5), QStringLiteral("nome"));
+  det.Campo(QStringLiteral("Valor"), QRectF(140, 0, 50, 5), QStringLiteral("valor"), QStringLiteral("R$ #,##0.00"));
+  det.AntesImprimir = [](TRelBanda &b, int linha) {
+    b.fundo = linha % 2 == 1 ? QColor(238, 238, 238) : QColor();
+    return true;
+  };
+
+  relogio.restart();
+  rel.Prepare();
+  const QImage primeira = rel.ImagemPagina(0, 96);
+  const double preparo = relogio.nsecsElapsed() / 1e9;
+
+  QTemporaryDir pasta;
+  relogio.restart();
+  ExportarPDF(rel, pasta.filePath(QStringLiteral("itens.pdf")));
+  const double pdf = relogio.nsecsElapsed() / 1e9;
+  const qint64 tamanho = QFile(pasta.filePath(QStringLiteral("itens.pdf"))).size();
+
+  std::printf("%-32s %8.3f s\n", "read 50,000 rows", leitura);
+  std::printf("%-32s %8.3f s  %6.1f x reading  (%d pages, first page %dx%d)\n", "prepare + first page", preparo,
+              preparo / leitura, rel.PageCount(), primeira.width(), primeira.height());
+  std::printf("%-32s %8.3f s  %6.1f x reading  (%.1f MB)\n", "PDF export", pdf, pdf / leitura, tamanho / 1048576.0);
+  std::printf("%-32s %8.1f MB\n", "peak memory", PicoMemoriaMB());
+  return rel.PageCount();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -73,54 +124,9 @@ int main(int argc, char **argv)
     if (!db.commit())
       throw EDatabaseError(db.lastError().text());
 
-    QElapsedTimer relogio;
-    TDataSet dados(db);
-    dados.SetSQL(QStringLiteral("SELECT id, nome, valor FROM itens ORDER BY id"));
-    relogio.start();
-    dados.Open();
-    const double leitura = relogio.nsecsElapsed() / 1e9;
-    db.rollback();
-    if (dados.RecordCount() != kLinhas)
-      throw EDatabaseError(QStringLiteral("%1 rows instead of %2").arg(dados.RecordCount()).arg(kLinhas));
-
-    TRelatorio rel;
-    rel.SetTitulo(QStringLiteral("Itens"));
-    auto &cab = rel.AdicionarBanda(TRelTipoBanda::CabecalhoPagina, QStringLiteral("Cab"), 27);
-    cab.Rotulo(QStringLiteral("T"), QRectF(0, 0, 120, 8), QStringLiteral("Relação de itens")).fonte.setPointSize(14);
-    TRelElemento pagina;
-    pagina.tipo = TRelTipoElemento::TotalPaginas;
-    pagina.texto = QStringLiteral("Página [Page#] de [TotalPages#]");
-    pagina.area = QRectF(140, 10, 50, 5);
-    cab.Adicionar(pagina);
-    auto &det = rel.AdicionarBanda(TRelTipoBanda::Detalhe, QStringLiteral("Det"), 5);
-    det.Dados = &dados;
-    det.Campo(QStringLiteral("Id"), QRectF(0, 0, 20, 5), QStringLiteral("id"), QStringLiteral("000000"));
-    det.Campo(QStringLiteral("Nome"), QRectF(25, 0, 100, 5), QStringLiteral("nome"));
-    det.Campo(QStringLiteral("Valor"), QRectF(140, 0, 50, 5), QStringLiteral("valor"), QStringLiteral("R$ #,##0.00"));
-    det.AntesImprimir = [](TRelBanda &b, int linha) {
-      b.fundo = linha % 2 == 1 ? QColor(238, 238, 238) : QColor();
-      return true;
-    };
-
-    relogio.restart();
-    rel.Prepare();
-    const QImage primeira = rel.ImagemPagina(0, 96);
-    const double preparo = relogio.nsecsElapsed() / 1e9;
-
-    QTemporaryDir pasta;
-    relogio.restart();
-    ExportarPDF(rel, pasta.filePath(QStringLiteral("itens.pdf")));
-    const double pdf = relogio.nsecsElapsed() / 1e9;
-    const qint64 tamanho = QFile(pasta.filePath(QStringLiteral("itens.pdf"))).size();
-    dados.Close();
+    const int paginas = Medir(db);
     FecharConexao(db);
-
-    std::printf("%-32s %8.3f s\n", "read 50,000 rows", leitura);
-    std::printf("%-32s %8.3f s  %6.1f x reading  (%d pages, first page %dx%d)\n", "prepare + first page", preparo,
-                preparo / leitura, rel.PageCount(), primeira.width(), primeira.height());
-    std::printf("%-32s %8.3f s  %6.1f x reading  (%.1f MB)\n", "PDF export", pdf, pdf / leitura, tamanho / 1048576.0);
-    std::printf("%-32s %8.1f MB\n", "peak memory", PicoMemoriaMB());
-    return rel.PageCount() == 1000 ? 0 : 1;
+    return paginas == 1000 ? 0 : 1;
   } catch (const std::exception &e) {
     std::fprintf(stderr, "%s\n", ExceptionMessage(e).toUtf8().constData());
     return 1;
