@@ -1,5 +1,5 @@
 #pragma once
-// Text in the Windows Western code page (1252), the code page of the text exports and of the
+// Text in the Western European code page 1252, the code page of the text exports and of the
 // dot-matrix printouts. Characters the page cannot hold become "?".
 #include <QByteArray>
 #include <QString>
