@@ -1,0 +1,231 @@
+#include "platform/report/Exportacao.h"
+
+#include "foundation/Cp1252.h"
+#include "foundation/Exceptions.h"
+#include "platform/report/Relatorio.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QXmlStreamWriter>
+
+#include <xlsxwriter.h>
+
+namespace {
+
+constexpr double kMmPorColuna = 2.0;
+
+void Gravar(const QString &arquivo, const QByteArray &dados)
+{
+  QSaveFile f(arquivo);
+  if (!f.open(QIODevice::WriteOnly) || f.write(dados) != dados.size() || !f.commit())
+    throw EFileError(QStringLiteral("Não foi possível gravar o arquivo ") + arquivo + QStringLiteral(": ") + f.errorString());
+}
+
+QList<QStringList> TodasLinhas(const TRelatorio &r)
+{
+  QList<QStringList> todas;
+  for (int i = 0; i < r.PageCount(); ++i)
+    todas << r.Linhas(i);
+  return todas;
+}
+
+QString CampoCSV(QString c)
+{
+  if (c.contains(u',') || c.contains(u'"') || c.contains(u'\n') || c.contains(u'\r'))
+    return u'"' + c.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+  return c;
+}
+
+} // namespace
+
+QStringList FiltrosExportacao()
+{
+  return {QStringLiteral("PDF (*.pdf)"), QStringLiteral("CSV (*.csv)"), QStringLiteral("Texto (*.txt)"),
+          QStringLiteral("XML (*.xml)"), QStringLiteral("HTML (*.html)"), QStringLiteral("Excel (*.xlsx)"),
+          QStringLiteral("RTF (*.rtf)"), QStringLiteral("Imagens PNG (*.png)")};
+}
+
+TFormatoExportacao FormatoDoFiltro(const QString &filtro)
+{
+  const int i = int(FiltrosExportacao().indexOf(filtro));
+  return i < 0 ? TFormatoExportacao::PDF : TFormatoExportacao(i);
+}
+
+void ExportarPDF(const TRelatorio &r, const QString &arquivo)
+{
+  QByteArray dados;
+  {
+    QBuffer buffer(&dados);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&buffer);
+    pdf.setResolution(300);
+    pdf.setTitle(r.Titulo());
+    pdf.setPageLayout(QPageLayout(QPageSize(r.Tamanho() == TRelatorio::Papel::A4 ? QPageSize::A4 : QPageSize::A5),
+                                  r.Orientacao(), QMarginsF()));
+    QPainter p(&pdf);
+    for (int i = 0; i < r.PageCount(); ++i) {
+      if (i > 0)
+        pdf.newPage();
+      r.PintarPagina(i, p);
+    }
+  }
+  Gravar(arquivo, dados);
+}
+
+QStringList LinhasTexto(const TRelatorio &r)
+{
+  QStringList saida;
+  for (int i = 0; i < r.PageCount(); ++i)
+    for (const auto &linha : r.LinhasPosicionadas(i)) {
+      QString s;
+      for (const auto &[x, texto] : linha) {
+        const qsizetype coluna = std::max<qsizetype>(0, qsizetype(x / kMmPorColuna + 0.5));
+        if (s.size() < coluna)
+          s += QString(coluna - s.size(), u' ');
+        else if (!s.isEmpty())
+          s += u' ';
+        s += texto;
+      }
+      saida << s;
+    }
+  return saida;
+}
+
+void ExportarTexto(const TRelatorio &r, const QString &arquivo)
+{
+  QByteArray dados;
+  for (const QString &l : LinhasTexto(r))
+    dados += ParaCp1252(l) + "\r\n";
+  Gravar(arquivo, dados);
+}
+
+void ExportarCSV(const TRelatorio &r, const QString &arquivo)
+{
+  QString texto;
+  for (const QStringList &l : TodasLinhas(r)) {
+    QStringList celulas;
+    for (const QString &c : l)
+      celulas << CampoCSV(c);
+    texto += celulas.join(u',') + QStringLiteral("\r\n");
+  }
+  Gravar(arquivo, texto.toUtf8());
+}
+
+void ExportarXLSX(const TRelatorio &r, const QString &arquivo)
+{
+  // The library writes to a path of its own: a temporary file beside nothing, then copied whole.
+  QTemporaryDir pasta;
+  if (!pasta.isValid())
+    throw EFileError(QStringLiteral("Não foi possível criar a pasta temporária da planilha."));
+  const QByteArray caminho = QFile::encodeName(pasta.filePath(QStringLiteral("relatorio.xlsx")));
+  lxw_workbook *livro = workbook_new(caminho.constData());
+  if (!livro)
+    throw EFileError(QStringLiteral("Não foi possível criar a planilha ") + arquivo);
+  lxw_worksheet *folha = workbook_add_worksheet(livro, nullptr);
+  lxw_row_t linha = 0;
+  for (const QStringList &l : TodasLinhas(r)) {
+    lxw_col_t coluna = 0;
+    for (const QString &c : l)
+      worksheet_write_string(folha, linha, coluna++, c.toUtf8().constData(), nullptr);
+    ++linha;
+  }
+  if (workbook_close(livro) != LXW_NO_ERROR)
+    throw EFileError(QStringLiteral("Não foi possível gravar a planilha ") + arquivo);
+  QFile f(QFile::decodeName(caminho));
+  if (!f.open(QIODevice::ReadOnly))
+    throw EFileError(QStringLiteral("Não foi possível ler a planilha ") + arquivo);
+  Gravar(arquivo, f.readAll());
+}
+
+void ExportarXML(const TRelatorio &r, const QString &arquivo)
+{
+  QByteArray dados;
+  QXmlStreamWriter x(&dados);
+  x.setAutoFormatting(true);
+  x.writeStartDocument();
+  x.writeStartElement(QStringLiteral("relatorio"));
+  x.writeAttribute(QStringLiteral("titulo"), r.Titulo());
+  for (int i = 0; i < r.PageCount(); ++i) {
+    x.writeStartElement(QStringLiteral("pagina"));
+    x.writeAttribute(QStringLiteral("numero"), QString::number(i + 1));
+    for (const QStringList &l : r.Linhas(i)) {
+      x.writeStartElement(QStringLiteral("linha"));
+      for (const QString &c : l)
+        x.writeTextElement(QStringLiteral("celula"), c);
+      x.writeEndElement();
+    }
+    x.writeEndElement();
+  }
+  x.writeEndElement();
+  x.writeEndDocument();
+  Gravar(arquivo, dados);
+}
+
+void ExportarHTML(const TRelatorio &r, const QString &arquivo)
+{
+  QString h = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>") + r.Titulo().toHtmlEscaped() +
+              QStringLiteral("</title></head><body>\n<table>\n");
+  for (const QStringList &l : TodasLinhas(r)) {
+    h += QStringLiteral("<tr>");
+    for (const QString &c : l)
+      h += QStringLiteral("<td>") + c.toHtmlEscaped() + QStringLiteral("</td>");
+    h += QStringLiteral("</tr>\n");
+  }
+  h += QStringLiteral("</table>\n</body></html>\n");
+  Gravar(arquivo, h.toUtf8());
+}
+
+void ExportarRTF(const TRelatorio &r, const QString &arquivo)
+{
+  QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fmodern Courier New;}}\\f0\\fs18\r\n";
+  for (const QString &l : LinhasTexto(r)) {
+    for (const char c : ParaCp1252(l)) {
+      const auto u = uchar(c);
+      if (c == '\\' || c == '{' || c == '}')
+        rtf += '\\' + QByteArray(1, c);
+      else if (u >= 0x80)
+        rtf += "\\'" + QByteArray::number(u, 16).rightJustified(2, '0');
+      else
+        rtf += c;
+    }
+    rtf += "\\par\r\n";
+  }
+  rtf += "}\r\n";
+  Gravar(arquivo, rtf);
+}
+
+QStringList ExportarPNG(const TRelatorio &r, const QString &arquivo, double dpi)
+{
+  QStringList arquivos;
+  const QFileInfo info(arquivo);
+  for (int i = 0; i < r.PageCount(); ++i) {
+    const QString nome = i == 0 ? arquivo
+                                : info.dir().filePath(info.completeBaseName() + u'-' + QString::number(i + 1) + QStringLiteral(".png"));
+    QByteArray dados;
+    QBuffer buffer(&dados);
+    buffer.open(QIODevice::WriteOnly);
+    r.ImagemPagina(i, dpi).save(&buffer, "PNG");
+    Gravar(nome, dados);
+    arquivos << nome;
+  }
+  return arquivos;
+}
+
+void Exportar(const TRelatorio &r, TFormatoExportacao formato, const QString &arquivo)
+{
+  switch (formato) {
+  case TFormatoExportacao::PDF: ExportarPDF(r, arquivo); break;
+  case TFormatoExportacao::CSV: ExportarCSV(r, arquivo); break;
+  case TFormatoExportacao::Texto: ExportarTexto(r, arquivo); break;
+  case TFormatoExportacao::XML: ExportarXML(r, arquivo); break;
+  case TFormatoExportacao::HTML: ExportarHTML(r, arquivo); break;
+  case TFormatoExportacao::Excel: ExportarXLSX(r, arquivo); break;
+  case TFormatoExportacao::RTF: ExportarRTF(r, arquivo); break;
+  case TFormatoExportacao::PNG: ExportarPNG(r, arquivo); break;
+  }
+}
