@@ -2,6 +2,7 @@
 #include "foundation/Exceptions.h"
 #include "foundation/LogErro.h"
 #include "platform/ui/DialogosQt.h"
+#include "platform/ui/VisualizadorQt.h"
 #include "shell/screens/Programa.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@ int main(int argc, char *argv[])
 {
   QApplication app(argc, argv);
   InstalarDialogosQt();
+  InstalarVisualizadorQt();
   TDM1 dm;
   std::unique_ptr<TfrmPrincipal> principal;
   try {

@@ -4,6 +4,7 @@
 #include "support/ApoioDados.h"
 #include "support/ApoioTelas.h"
 #include "support/DialogosRoteiro.h"
+#include "support/VisualizadorArquivos.h"
 
 #include <QHeaderView>
 #include <QPointer>
@@ -68,6 +69,21 @@ private slots:
     fTelas.FecharJanela();
     fTelas.DM().zqMarcas->Close();
     DialogosRoteiro::Desinstalar();
+  }
+
+  void imprimeAGradeComoEstaNaTela()
+  {
+    TlstMarcas *lista = AbrirLista();
+    QVERIFY(lista);
+    VisualizadorArquivos &prev = VisualizadorArquivos::Instalar();
+    lista->BtnPrint->Click();
+    const QList<VisualizadorArquivos::Chamada> chamadas = prev.chamadas;
+    VisualizadorArquivos::Desinstalar();
+    QCOMPARE(chamadas.size(), 1);
+    const QStringList textos = chamadas.first().textos;
+    QVERIFY2(textos.contains(lista->windowTitle()), qPrintable(textos.join(u'|')));
+    QVERIFY(textos.contains(QStringLiteral("ACME")));
+    QVERIFY(textos.contains(QStringLiteral("BRAVO")));
   }
 
   void teclasAbremFichaESaem()

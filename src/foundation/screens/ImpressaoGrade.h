@@ -1,10 +1,10 @@
 #pragma once
-// The print preview of a list grid: A4 paper, the caption centred in the page header, then the
-// visible columns in their order.
+// The printout of a list grid through the report layer: A4 landscape, the caption centred in the
+// page header of every page, the visible columns in their order on screen.
 #include <QString>
 
 class QTableView;
 class QWidget;
 
-// Opens the preview without waiting for it (it frees itself when closed).
+// Shows the preview and returns when it closes.
 void ImprimirGrade(QTableView *grade, const QString &titulo, QWidget *pai);
