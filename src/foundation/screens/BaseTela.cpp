@@ -1,11 +1,15 @@
 #include "foundation/screens/BaseTela.h"
 
+#include "foundation/DM1.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Exceptions.h"
 #include "foundation/LogErro.h"
 #include "foundation/OperadorLogado.h"
 
+#include "platform/db/Transacao.h"
+
 #include <QApplication>
+#include <QScopeGuard>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
@@ -49,6 +53,11 @@ TBotaoTela *TFormTela::Botao(const QString &nome) const { return findChild<TBota
 
 void TFormTela::Proteger(const std::function<void()> &acao)
 {
+  // Whatever the handler read ends with it (writes commit where they are made).
+  const auto encerrar = qScopeGuard([] {
+    if (TDM1 *dm = TDM1::Instancia())
+      EncerrarLeitura(dm->FDConnection());
+  });
   try {
     acao();
   } catch (const std::exception &e) {

@@ -63,6 +63,13 @@ void TTransacao::Sair()
     Estados().remove(nome);
 }
 
+void EncerrarLeitura(const QSqlDatabase &conexao)
+{
+  if (!conexao.isValid() || !conexao.isOpen() || Estados().value(conexao.connectionName()).profundidade > 0)
+    return;
+  QSqlDatabase(conexao).rollback();
+}
+
 void TTransacao::commit()
 {
   if (fConcluida)

@@ -30,5 +30,10 @@ private:
   bool fContada = false;
 };
 
+// Ends what the connection's session read since its last commit or rollback, unless a unit of work
+// (a TTransacao) is open on it: the read's snapshot and metadata locks do not outlive the event.
+// A closed connection is left alone.
+void EncerrarLeitura(const QSqlDatabase &conexao);
+
 // Never call QSqlDatabase::transaction() on these connections: the MySQL driver sends BEGIN WORK,
 // which silently commits whatever the session had pending.
