@@ -3,6 +3,7 @@
 // triggers turn into 200 item totals and 600 composition rows. Runs once without and once with
 // change capture; the budget is one second each.
 //   VZ_TEST_DB_HOST/PORT/USER/PASSWORD name the server (scripts/mariadb-private gives them).
+#include "ApoioBench.h"
 #include "foundation/Clock.h"
 #include "foundation/Exceptions.h"
 #include "platform/db/Conexao.h"
@@ -18,49 +19,16 @@
 
 namespace {
 
+using namespace bench;
+
 constexpr int kItens = 200;
 constexpr int kComponentesPorItem = 3;
 constexpr int kComponentes = 30;
 
-TParametrosConexao Parametros(const QString &banco)
-{
-  TParametrosConexao p;
-  p.Host = qEnvironmentVariable("VZ_TEST_DB_HOST", QStringLiteral("127.0.0.1"));
-  p.Porta = qEnvironmentVariableIntValue("VZ_TEST_DB_PORT");
-  p.Usuario = qEnvironmentVariable("VZ_TEST_DB_USER");
-  p.Senha = qEnvironmentVariable("VZ_TEST_DB_PASSWORD");
-  p.Banco = banco;
-  return p;
-}
-
-QVariant Exec(QSqlDatabase &db, const QString &sql)
-{
-  QSqlQuery q(db);
-  if (!q.exec(sql))
-    throw EDatabaseError(sql + QStringLiteral(": ") + q.lastError().text());
-  if (q.isSelect())
-    return q.next() ? q.value(0) : QVariant();
-  return q.lastInsertId();
-}
-
-void Construir(const QString &banco, bool sincronizar)
-{
-  QSqlDatabase admin = AbrirConexao(Parametros(QString()));
-  Exec(admin, QStringLiteral("DROP DATABASE IF EXISTS ") + banco);
-  Exec(admin, QStringLiteral("CREATE DATABASE ") + banco);
-  FecharConexao(admin);
-  QSqlDatabase app = AbrirConexao(Parametros(banco));
-  {
-    TDefVRZM def(app, sincronizar);
-    def.CriarBD();
-  }
-  FecharConexao(app);
-}
-
 // Returns the seconds the issue took.
 double Emitir(const QString &banco, bool sincronizar)
 {
-  Construir(banco, sincronizar);
+  NovoBanco(banco, true, sincronizar);
   QSqlDatabase db = AbrirConexao(Parametros(banco));
   QList<qint64> componentes;
   for (int i = 0; i < kComponentes; ++i)

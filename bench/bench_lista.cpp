@@ -2,6 +2,7 @@
 // mirror: the select, one data object per row and one mirror row per object. The budget is two
 // seconds.
 //   VZ_TEST_DB_HOST/PORT/USER/PASSWORD name the server (scripts/mariadb-private gives them).
+#include "ApoioBench.h"
 #include "data/blo/Produtos.h"
 #include "foundation/Clock.h"
 #include "foundation/Exceptions.h"
@@ -17,25 +18,9 @@
 
 namespace {
 
+using namespace bench;
+
 constexpr int kProdutos = 20000;
-
-TParametrosConexao Parametros(const QString &banco)
-{
-  TParametrosConexao p;
-  p.Host = qEnvironmentVariable("VZ_TEST_DB_HOST", QStringLiteral("127.0.0.1"));
-  p.Porta = qEnvironmentVariableIntValue("VZ_TEST_DB_PORT");
-  p.Usuario = qEnvironmentVariable("VZ_TEST_DB_USER");
-  p.Senha = qEnvironmentVariable("VZ_TEST_DB_PASSWORD");
-  p.Banco = banco;
-  return p;
-}
-
-void Exec(QSqlDatabase &db, const QString &sql)
-{
-  QSqlQuery q(db);
-  if (!q.exec(sql))
-    throw EDatabaseError(sql + QStringLiteral(": ") + q.lastError().text());
-}
 
 } // namespace
 
@@ -51,15 +36,8 @@ int main(int argc, char **argv)
   qputenv("VZ_HOME", home.path().toUtf8());
   const QString banco = QStringLiteral("vzbench_lista");
   try {
-    QSqlDatabase admin = AbrirConexao(Parametros(QString()));
-    Exec(admin, QStringLiteral("DROP DATABASE IF EXISTS ") + banco);
-    Exec(admin, QStringLiteral("CREATE DATABASE ") + banco);
-    FecharConexao(admin);
+    NovoBanco(banco, true);
     QSqlDatabase db = AbrirConexao(Parametros(banco));
-    {
-      TDefVRZM def(db, false);
-      def.CriarBD();
-    }
     // The insert trigger gives every product its stock-total row.
     Exec(db, QStringLiteral("INSERT INTO produtos (nome, un, valVenda, idgrupoProduto) "
                             "SELECT CONCAT('Produto ', seq), 'UN', seq / 100, 1 FROM seq_1_to_%1")

@@ -12,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include "ApoioBench.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -19,25 +21,9 @@
 
 namespace {
 
+using namespace bench;
+
 constexpr int kLinhas = 50000;
-
-TParametrosConexao Parametros(const QString &banco)
-{
-  TParametrosConexao p;
-  p.Host = qEnvironmentVariable("VZ_TEST_DB_HOST", QStringLiteral("127.0.0.1"));
-  p.Porta = qEnvironmentVariableIntValue("VZ_TEST_DB_PORT");
-  p.Usuario = qEnvironmentVariable("VZ_TEST_DB_USER");
-  p.Senha = qEnvironmentVariable("VZ_TEST_DB_PASSWORD");
-  p.Banco = banco;
-  return p;
-}
-
-void Exec(QSqlDatabase &db, const QString &sql)
-{
-  QSqlQuery q(db);
-  if (!q.exec(sql))
-    throw EDatabaseError(sql + QStringLiteral(": ") + q.lastError().text());
-}
 
 // Peak resident memory in MB, from the kernel's account of the process.
 double PicoMemoriaMB()
@@ -114,10 +100,7 @@ int main(int argc, char **argv)
   }
   const QString banco = QStringLiteral("vzbench_relatorio");
   try {
-    QSqlDatabase admin = AbrirConexao(Parametros(QString()));
-    Exec(admin, QStringLiteral("DROP DATABASE IF EXISTS ") + banco);
-    Exec(admin, QStringLiteral("CREATE DATABASE ") + banco);
-    FecharConexao(admin);
+    NovoBanco(banco, false);
     QSqlDatabase db = AbrirConexao(Parametros(banco));
     Exec(db, QStringLiteral("CREATE TABLE itens (id INT PRIMARY KEY, nome VARCHAR(60), valor DECIMAL(12,2))"));
     Exec(db, QStringLiteral("INSERT INTO itens SELECT seq, CONCAT('Item de relatório ', seq), seq / 7 FROM seq_1_to_%1").arg(kLinhas));

@@ -1,0 +1,53 @@
+#pragma once
+// What the timed benchmarks share: the server named by VZ_TEST_DB_HOST/PORT/USER/PASSWORD
+// (scripts/mariadb-private gives them), statements that raise, and a fresh database.
+#include "foundation/Exceptions.h"
+#include "platform/db/Conexao.h"
+#include "schema/DefVRZM.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace bench {
+
+inline TParametrosConexao Parametros(const QString &banco)
+{
+  TParametrosConexao p;
+  p.Host = qEnvironmentVariable("VZ_TEST_DB_HOST", QStringLiteral("127.0.0.1"));
+  p.Porta = qEnvironmentVariableIntValue("VZ_TEST_DB_PORT");
+  p.Usuario = qEnvironmentVariable("VZ_TEST_DB_USER");
+  p.Senha = qEnvironmentVariable("VZ_TEST_DB_PASSWORD");
+  p.Banco = banco;
+  return p;
+}
+
+// A select's first value, or the key an insert made.
+inline QVariant Exec(QSqlDatabase &db, const QString &sql)
+{
+  QSqlQuery q(db);
+  if (!q.exec(sql))
+    throw EDatabaseError(sql + QStringLiteral(": ") + q.lastError().text());
+  if (q.isSelect())
+    return q.next() ? q.value(0) : QVariant();
+  return q.lastInsertId();
+}
+
+// Drops and creates the database; with comSchema, builds every registered table in it.
+inline void NovoBanco(const QString &banco, bool comSchema, bool sincronizar = false)
+{
+  QSqlDatabase admin = AbrirConexao(Parametros(QString()));
+  Exec(admin, QStringLiteral("DROP DATABASE IF EXISTS ") + banco);
+  Exec(admin, QStringLiteral("CREATE DATABASE ") + banco);
+  FecharConexao(admin);
+  if (!comSchema)
+    return;
+  QSqlDatabase app = AbrirConexao(Parametros(banco));
+  {
+    TDefVRZM def(app, sincronizar);
+    def.CriarBD();
+  }
+  FecharConexao(app);
+}
+
+} // namespace bench
