@@ -71,6 +71,11 @@ void TFormTela::Proteger(const std::function<void()> &acao)
   }
 }
 
+bool TFormTela::FocoNaGradeDeDados(const QWidget *foco)
+{
+  return foco && QString::fromLatin1(foco->metaObject()->className()) == QLatin1String("TDBGridEx");
+}
+
 void TFormTela::Repassar(const QString &handler, const std::exception &e)
 {
   throw Exception(handler + QChar(13) + ExceptionMessage(e));

@@ -68,6 +68,8 @@ protected:
 
   // A new error whose text is the handler's name, a carriage return and the caught error's text.
   [[noreturn]] static void Repassar(const QString &handler, const std::exception &e);
+  // Delete acts on a record only with the focus on a data grid itself; in a text box it edits text.
+  static bool FocoNaGradeDeDados(const QWidget *foco);
 
   bool eventFilter(QObject *objeto, QEvent *evento) override;
   void showEvent(QShowEvent *evento) override;

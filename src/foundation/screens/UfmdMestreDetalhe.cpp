@@ -209,7 +209,7 @@ bool TfmdMestreDetalhe::FormKeyDown(QKeyEvent *tecla, QWidget *foco)
     case Qt::Key_Escape: nome = QStringLiteral("BtnCancel"); break;
     case Qt::Key_Insert: nome = QStringLiteral("BtnAdd"); break;
     case Qt::Key_Delete:
-      if (QString::fromLatin1(foco->metaObject()->className()) != QLatin1String("TDBGridEx"))
+      if (!FocoNaGradeDeDados(foco))
         return false;
       nome = QStringLiteral("BtnDelete");
       break;

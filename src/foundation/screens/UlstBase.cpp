@@ -192,8 +192,7 @@ bool TlstBase::FormKeyDown(QKeyEvent *tecla, QWidget *foco)
     case Qt::Key_Escape: nome = QStringLiteral("BtnOk"); break;
     case Qt::Key_Insert: nome = QStringLiteral("BtnAdd"); break;
     case Qt::Key_Delete:
-      // Only on the grid: in a text box Delete edits the text.
-      if (QString::fromLatin1(foco->metaObject()->className()) != QLatin1String("TDBGridEx"))
+      if (!FocoNaGradeDeDados(foco))
         return false;
       nome = QStringLiteral("BtnDelete");
       break;
