@@ -280,7 +280,7 @@ TReturnBoolean TBLOBase::Post()
   }
 }
 
-TReturnBoolean TBLOBase::Insert()
+TReturnBoolean TBLOBase::Escrever(const TComandoEscrita &aComando)
 {
   TReturnBoolean r;
   r.Clear();
@@ -290,6 +290,17 @@ TReturnBoolean TBLOBase::Insert()
   const QString tabela = fObj->GetTableName();
   try {
     QSqlDatabase conexao = fConector;
+    aComando(conexao, tabela, r);
+  } catch (const std::exception &e) {
+    r.Clear();
+    r.Mensage = tabela + QStringLiteral(": ") + MensagemDe(e);
+  }
+  return r;
+}
+
+TReturnBoolean TBLOBase::Insert()
+{
+  return Escrever([this](QSqlDatabase &conexao, const QString &tabela, TReturnBoolean &r) {
     QString colunas, valores;
     for (TBaseField *f : fObj->Fields()) {
       if (!Gravavel(*f))
@@ -307,13 +318,13 @@ TReturnBoolean TBLOBase::Insert()
     }
     if (colunas.isEmpty()) {
       r.Mensage = tabela + QStringLiteral(": Não existem campos para inserir");
-      return r;
+      return;
     }
     colunas.remove(0, 2);
     valores.remove(0, 2);
     if (valores.isEmpty()) {
       r.Mensage = tabela + QStringLiteral(": Não existem dados para inserir");
-      return r;
+      return;
     }
     const QString sql = QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" (") + colunas +
                         QStringLiteral(") VALUES (") + valores + u')';
@@ -324,11 +335,7 @@ TReturnBoolean TBLOBase::Insert()
     fSql = TextoComando({sql});
     r.HasError = false;
     r.Value = true;
-  } catch (const std::exception &e) {
-    r.Clear();
-    r.Mensage = tabela + QStringLiteral(": ") + MensagemDe(e);
-  }
-  return r;
+  });
 }
 
 namespace {
@@ -369,14 +376,7 @@ QStringList Linhas(const QString &aSeparador, const QStringList &aItens)
 
 TReturnBoolean TBLOBase::Update()
 {
-  TReturnBoolean r;
-  r.Clear();
-  fSql.clear();
-  if (!fObj)
-    return r;
-  const QString tabela = fObj->GetTableName();
-  try {
-    QSqlDatabase conexao = fConector;
+  return Escrever([this](QSqlDatabase &conexao, const QString &tabela, TReturnBoolean &r) {
     QStringList sets, chaves;
     for (const TBaseField *f : fObj->Fields()) {
       if (!Gravavel(*f))
@@ -394,11 +394,11 @@ TReturnBoolean TBLOBase::Update()
       r.HasError = false;
       r.Value = false;
       r.Mensage = tabela + QStringLiteral(": Não existem campos para atualizar");
-      return r;
+      return;
     }
     if (chaves.isEmpty()) {
       r.Mensage = tabela + QStringLiteral(": Não existem existem campos primários");
-      return r;
+      return;
     }
     const QStringList linhas = QStringList{QStringLiteral("UPDATE ") + tabela, QStringLiteral("SET")} +
                                Linhas(QStringLiteral(","), sets) + QStringList{QStringLiteral("WHERE")} +
@@ -408,30 +408,19 @@ TReturnBoolean TBLOBase::Update()
     fSql = TextoComando(linhas);
     r.HasError = false;
     r.Value = true;
-  } catch (const std::exception &e) {
-    r.Clear();
-    r.Mensage = tabela + QStringLiteral(": ") + MensagemDe(e);
-  }
-  return r;
+  });
 }
 
 TReturnBoolean TBLOBase::Delete()
 {
-  TReturnBoolean r;
-  r.Clear();
-  fSql.clear();
-  if (!fObj)
-    return r;
-  const QString tabela = fObj->GetTableName();
-  try {
-    QSqlDatabase conexao = fConector;
+  return Escrever([this](QSqlDatabase &conexao, const QString &tabela, TReturnBoolean &r) {
     QStringList chaves;
     for (const TBaseField *f : fObj->Fields())
       if (Chave(*f))
         chaves << Crase(f->FieldName()) + QStringLiteral(" = ") + f->GetValueToSQL();
     if (chaves.isEmpty()) {
       r.Mensage = tabela + QStringLiteral(": Não existem campos primários");
-      return r;
+      return;
     }
     const QStringList linhas = QStringList{QStringLiteral("DELETE FROM ") + tabela, QStringLiteral("WHERE")} +
                                Linhas(QStringLiteral("AND "), chaves);
@@ -440,9 +429,5 @@ TReturnBoolean TBLOBase::Delete()
     fSql = TextoComando(linhas);
     r.HasError = false;
     r.Value = true;
-  } catch (const std::exception &e) {
-    r.Clear();
-    r.Mensage = tabela + QStringLiteral(": ") + MensagemDe(e);
-  }
-  return r;
+  });
 }

@@ -27,6 +27,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 // Rows of a select. The caller owns the list, also when HasError is set (rows read before the
@@ -104,6 +105,10 @@ protected:
   QString NomeTabela() const;
 
 private:
+  // The frame of Insert, Update and Delete: the result cleared, the last statement forgotten, and
+  // any error turned into "<table>: <message>". The command fills the result on success.
+  using TComandoEscrita = std::function<void(QSqlDatabase &conexao, const QString &tabela, TReturnBoolean &r)>;
+  TReturnBoolean Escrever(const TComandoEscrita &aComando);
   void SetRecordedValues(TDto &aDto) const;
 
   QSqlDatabase fConector;
