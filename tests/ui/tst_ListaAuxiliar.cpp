@@ -88,6 +88,20 @@ private slots:
     QCOMPARE(l->zrqAuxiliar->RecordCount(), 12);
   }
 
+  void buscaNaoPrendeLeitura()
+  {
+    QSqlDatabase &db = fTelas.DM().FDConnection();
+    const QString sessao = Linhas(db, QStringLiteral("SELECT CONNECTION_ID()"));
+    auto l = Nova();
+    l->SetFiltro(QStringLiteral("joao silva"), false);
+    QCOMPARE(Nomes(*l->zrqAuxiliar), QStringList({"JOAO DA SILVA"}));
+    QSqlDatabase outra = AbrirConexao(fDb.Parametros());
+    const QString abertas =
+        Linhas(outra, u"SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_mysql_thread_id = " + sessao);
+    FecharConexao(outra);
+    QCOMPARE(abertas, QStringLiteral("0"));
+  }
+
   void palavrasSeparadasPorQualquerCoisa()
   {
     auto l = Nova();

@@ -8,16 +8,18 @@
 #include "foundation/LogErro.h"
 #include "foundation/OperadorLogado.h"
 #include "foundation/Texto.h"
+#include "platform/db/Transacao.h"
 #include "platform/ui/UtilControles.h"
 
 #include <QApplication>
-#include <QPainter>
-#include <functional>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace {
 
@@ -232,6 +234,8 @@ void TlstAuxiliar::Pesquisar(bool primeira)
   {
     ~Cursor() { QApplication::restoreOverrideCursor(); }
   } cursor;
+  // Searches run from key presses and timer ticks: the rows stay in memory, the read does not.
+  const auto fimLeitura = qScopeGuard([this] { EncerrarLeitura(zrqAuxiliar->Connection()); });
   sFiltro = edtConsulta->text().trimmed();
   QString padrao;
   if (sFiltro.size() > (bEmBranco ? 1 : 0))
