@@ -1,8 +1,10 @@
 #include "foundation/Clock.h"
 #include "foundation/Cp1252.h"
+#include "foundation/Exceptions.h"
 #include "platform/db/DataSet.h"
 #include "platform/report/Exportacao.h"
 #include "platform/report/Relatorio.h"
+#include "platform/ui/VisualizadorQt.h"
 #include "reports/ModeloRelatorio.h"
 #include "support/VzTest.h"
 
@@ -12,6 +14,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
+#include <QFontMetricsF>
+#include <QPrinter>
+#include <cmath>
 #include <memory>
 #include <zip.h>
 
@@ -471,5 +476,172 @@ private slots:
   }
 };
 VZ_TEST(TestRelatorioPaginacao)
+
+
+namespace {
+
+// The bars of a barcode element laid out on page 0, as a string of modules ("1" bar, "0" space).
+QString Modulos(const TRelatorio &rel, double modulo)
+{
+  std::vector<QRectF> barras;
+  for (const TRelItem &it : rel.Pagina(0).itens)
+    if (it.tipo == TRelItem::Retangulo && it.fundo == QColor(Qt::black))
+      barras.push_back(it.area);
+  if (barras.empty())
+    return {};
+  const double x0 = barras.front().x();
+  QString m;
+  for (const QRectF &b : barras) {
+    const int ini = int(std::lround((b.x() - x0) / modulo));
+    const int fim = int(std::lround((b.right() - x0) / modulo));
+    while (m.size() < ini)
+      m += u'0';
+    while (m.size() < fim)
+      m += u'1';
+  }
+  return m;
+}
+
+} // namespace
+
+// Elements drawn from data: barcodes and memos wrapped by the font's own widths.
+class TestRelatorioElementos : public QObject
+{
+  Q_OBJECT
+private slots:
+  void ean13BarsFollowTheStandardTables()
+  {
+    auto ds = Tabela({{"cod", QMetaType::QString}}, {{"4006381333931"}});
+    TRelatorio rel;
+    auto &det = rel.AdicionarBanda(TRelTipoBanda::Detalhe, QStringLiteral("Det"), 20);
+    det.Dados = ds.get();
+    auto &cb = Elemento(det, TRelTipoElemento::CodigoBarras, QStringLiteral("Barras"), QRectF(10, 2, 95 * 0.5, 15));
+    cb.campo = QStringLiteral("cod");
+    cb.simbologia = TRelCodigoBarras::EAN13;
+    rel.Prepare();
+    const QString m = Modulos(rel, 0.5);
+    QCOMPARE(m.size(), 95);
+    QCOMPARE(m.left(3), QStringLiteral("101"));
+    QCOMPARE(m.mid(45, 5), QStringLiteral("01010"));
+    QCOMPARE(m.right(3), QStringLiteral("101"));
+    // Right half "333931" in the R codes of the standard.
+    const QStringList r{"1110010", "1100110", "1101100", "1000010", "1011100",
+                        "1001110", "1010000", "1000100", "1001000", "1110100"};
+    QString direita;
+    for (QChar d : QStringLiteral("333931"))
+      direita += r[d.digitValue()];
+    QCOMPARE(m.mid(50, 42), direita);
+    // Every bar stands on the band at the element's height.
+    for (const TRelItem &it : rel.Pagina(0).itens)
+      if (it.tipo == TRelItem::Retangulo && it.fundo == QColor(Qt::black))
+        QCOMPARE(it.area.height(), 15.0);
+  }
+
+  void code128EndsWithTheStopPattern()
+  {
+    TRelatorio rel;
+    auto &det = rel.AdicionarBanda(TRelTipoBanda::Detalhe, QStringLiteral("Det"), 20);
+    Elemento(det, TRelTipoElemento::CodigoBarras, QStringLiteral("Barras"), QRectF(0, 0, 48, 10), QStringLiteral("123456"));
+    rel.Prepare();
+    const TBarrasCodigo b = GerarCodigoBarras(TRelCodigoBarras::Code128, QStringLiteral("123456"));
+    // Start, three digit pairs, check symbol: 11 modules each, then the 13-module stop.
+    QCOMPARE(b.largura, 5 * 11 + 13.0);
+    const QString m = Modulos(rel, 48 / b.largura);
+    QCOMPARE(m.size(), 68);
+    QCOMPARE(m.right(13), QStringLiteral("1100011101011"));
+  }
+
+  void badBarcodeDataIsRefused_data()
+  {
+    QTest::addColumn<int>("tipo");
+    QTest::addColumn<QString>("dados");
+    QTest::newRow("dígito verificador errado") << int(TRelCodigoBarras::EAN13) << QStringLiteral("4006381333932");
+    QTest::newRow("letra no EAN") << int(TRelCodigoBarras::EAN13) << QStringLiteral("400638133393A");
+    QTest::newRow("EAN curto") << int(TRelCodigoBarras::EAN13) << QStringLiteral("400638133393");
+    QTest::newRow("vazio") << int(TRelCodigoBarras::Code128) << QString();
+  }
+
+  void badBarcodeDataIsRefused()
+  {
+    QFETCH(int, tipo);
+    QFETCH(QString, dados);
+    QVERIFY_THROWS_EXCEPTION(Exception, GerarCodigoBarras(TRelCodigoBarras(tipo), dados));
+  }
+
+  void pageFooterOnEveryPageAndPrinterRange()
+  {
+    QList<QVariantList> linhas;
+    for (int i = 1; i <= 60; ++i)
+      linhas << QVariantList{i};
+    auto ds = Tabela({{"n", QMetaType::Int}}, linhas);
+    TRelatorio rel;
+    rel.SetTamanho(TRelatorio::Papel::A5);
+    rel.SetOrientacao(QPageLayout::Landscape);
+    auto &det = rel.AdicionarBanda(TRelTipoBanda::Detalhe, QStringLiteral("Det"), 5);
+    det.Dados = ds.get();
+    det.Campo(QStringLiteral("N"), QRectF(0, 0, 20, 5), QStringLiteral("n"));
+    auto &rodape = rel.AdicionarBanda(TRelTipoBanda::RodapePagina, QStringLiteral("Rodape"), 8);
+    Elemento(rodape, TRelTipoElemento::TotalPaginas, QStringLiteral("Pag"), QRectF(0, 2, 60, 5),
+             QStringLiteral("Rodapé [Page#] de "));
+    rel.Prepare();
+    // 148 mm less two 10 mm margins and the 8 mm footer leave 24 rows a page.
+    QCOMPARE(rel.PageCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+      const auto ls = rel.LinhasPosicionadas(i);
+      QCOMPARE(ls.last().first().second, QStringLiteral("Rodapé %1 de 3").arg(i + 1));
+      QCOMPARE(ls.size(), i < 2 ? 25 : 13);
+    }
+
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(QStringLiteral("impresso.pdf"));
+    QPrinter impressora(QPrinter::HighResolution);
+    impressora.setOutputFormat(QPrinter::PdfFormat);
+    impressora.setOutputFileName(arquivo);
+    PrepararImpressora(rel, impressora);
+    impressora.setPrintRange(QPrinter::PageRange);
+    impressora.setFromTo(2, 9);
+    ImprimirRelatorio(rel, impressora);
+    QFile f(arquivo);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray pdf = f.readAll();
+    QCOMPARE(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "), 2);
+    // A5 landscape in points.
+    const auto caixa = QRegularExpression(QStringLiteral("/MediaBox \\[\\s*0\\s+0\\s+([\\d.]+)\\s+([\\d.]+)\\s*\\]"))
+                           .match(QString::fromLatin1(pdf));
+    QVERIFY(caixa.hasMatch());
+    QCOMPARE(std::lround(caixa.captured(1).toDouble()), 595L);
+    QCOMPARE(std::lround(caixa.captured(2).toDouble()), 420L);
+  }
+
+  void proportionalMemoLinesFitTheirFrame()
+  {
+    TRelatorio rel;
+    auto &det = rel.AdicionarBanda(TRelTipoBanda::Detalhe, QStringLiteral("Det"), 5);
+    TRelElemento memo;
+    memo.tipo = TRelTipoElemento::Memo;
+    memo.area = QRectF(0, 0, 60, 5);
+    memo.fonte = QFont(QStringLiteral("Arial"), 10);
+    const QString texto = QStringLiteral(
+        "Mmmm WWWW iiii llll mmmm wwww: larguras diferentes de letras pedem medidas da própria fonte, "
+        "não uma média, para que nenhuma linha passe da borda do quadro nem sobre espaço demais. "
+        "Umapalavracomprida-sem-brancos-que-nao-cabe-inteira-em-uma-linha-do-quadro-de-sessenta.");
+    memo.texto = texto;
+    det.Adicionar(memo);
+    rel.Prepare();
+    const QStringList linhas = rel.Textos(0).join(u'\n').split(u'\n');
+    QVERIFY(linhas.size() > 3);
+    QImage ref(1, 1, QImage::Format_Mono);
+    ref.setDotsPerMeterX(int(1200 / 0.0254));
+    ref.setDotsPerMeterY(int(1200 / 0.0254));
+    const QFontMetricsF fm(memo.fonte, &ref);
+    for (const QString &l : linhas)
+      QVERIFY2(fm.horizontalAdvance(l) * 25.4 / 1200 <= 60.0, qPrintable(l));
+    // Nothing lost or repeated: the lines give back the text, blanks at the breaks aside.
+    QString junto = linhas.join(QString());
+    QString semBrancos = texto;
+    QCOMPARE(junto.remove(u' '), semBrancos.remove(u' '));
+  }
+};
+VZ_TEST(TestRelatorioElementos)
 
 #include "tst_Relatorio.moc"

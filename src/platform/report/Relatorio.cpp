@@ -5,11 +5,16 @@
 #include "platform/db/DataSet.h"
 #include "platform/report/Formatador.h"
 
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPageSize>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -21,28 +26,69 @@ double AlturaLinha(const QFont &f)
   return f.pointSizeF() * 1.2 * kMmPorPonto;
 }
 
-// Fixed-pitch letters are 0.6 em wide; other fonts are taken at their average of about half an em.
+// Without a GUI application there are no font metrics: fixed-pitch letters are then taken at 0.6 em
+// and other fonts at about half an em.
 double LarguraLetra(const QFont &f)
 {
   const bool fixa = f.family().contains(QStringLiteral("Courier"), Qt::CaseInsensitive) || f.fixedPitch();
   return f.pointSizeF() * (fixa ? 0.6 : 0.5) * kMmPorPonto;
 }
 
+// Measures at a fine resolution so that hinting hardly changes the widths the printer will draw.
+constexpr double kDpiMedida = 1200;
+
+const QImage &SuperficieMedida()
+{
+  static const QImage img = [] {
+    QImage i(1, 1, QImage::Format_Mono);
+    i.setDotsPerMeterX(int(std::lround(kDpiMedida / 0.0254)));
+    i.setDotsPerMeterY(int(std::lround(kDpiMedida / 0.0254)));
+    return i;
+  }();
+  return img;
+}
+
+// Breaks each paragraph at blanks so that every line fits the width; a word wider than the line is
+// cut where it stops fitting.
 QStringList Quebrar(const QString &texto, const QFont &f, double largura)
 {
-  const int porLinha = std::max(1, int(largura / LarguraLetra(f)));
+  std::function<double(QStringView)> medir;
+  std::optional<QFontMetricsF> fm;
+  if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+    fm.emplace(f, &SuperficieMedida());
+    medir = [&fm](QStringView t) { return fm->horizontalAdvance(t.toString()) * 25.4 / kDpiMedida; };
+  } else {
+    const double letra = LarguraLetra(f);
+    medir = [letra](QStringView t) { return double(t.size()) * letra; };
+  }
   QStringList linhas;
   for (QString par : texto.split(u'\n')) {
     if (par.endsWith(u'\r'))
       par.chop(1);
-    while (par.size() > porLinha) {
-      qsizetype corte = par.lastIndexOf(u' ', porLinha);
-      if (corte <= 0)
-        corte = porLinha;
-      linhas << par.left(corte);
-      par = par.mid(corte).trimmed();
+    QStringView resto(par);
+    while (medir(resto) > largura) {
+      // The longest prefix that fits, then back to its last blank when there is one.
+      qsizetype cabe = 1;
+      qsizetype lo = 1, hi = resto.size();
+      while (lo <= hi) {
+        const qsizetype meio = (lo + hi) / 2;
+        if (medir(resto.left(meio)) <= largura) {
+          cabe = meio;
+          lo = meio + 1;
+        } else {
+          hi = meio - 1;
+        }
+      }
+      qsizetype corte = cabe;
+      if (cabe < resto.size() && resto[cabe] != u' ') {
+        const qsizetype branco = resto.left(cabe).lastIndexOf(u' ');
+        if (branco > 0)
+          corte = branco;
+      }
+      linhas << resto.left(corte).toString();
+      resto = resto.mid(corte).trimmed();
     }
-    linhas << par;
+    linhas << resto.toString();
   }
   return linhas;
 }
@@ -218,6 +264,12 @@ QString TRelatorio::TextoElemento(Execucao &ex, TRelBanda &, const TRelElemento 
     TField *f = dados ? dados->FindField(e.campo) : nullptr;
     return f ? FormatarValor(f->Value(), e.mascara) : QString();
   }
+  case TRelTipoElemento::CodigoBarras: {
+    if (e.campo.isEmpty())
+      return e.texto;
+    TField *f = dados ? dados->FindField(e.campo) : nullptr;
+    return f ? f->AsString().trimmed() : QString();
+  }
   case TRelTipoElemento::DataHora:
     return FormatarData(ex.agora, e.mascara.isEmpty() ? QStringLiteral("dd/mm/yyyy hh:nn:ss") : e.mascara);
   case TRelTipoElemento::Pagina:
@@ -333,6 +385,20 @@ void TRelatorio::Imprimir(Execucao &ex, TRelBanda &b, TDataSet *dados)
       case TRelTipoElemento::Linha:
         it.tipo = TRelItem::Linha;
         break;
+      case TRelTipoElemento::CodigoBarras: {
+        if (textos[i].isEmpty())
+          continue;
+        const TBarrasCodigo cb = GerarCodigoBarras(e.simbologia, textos[i]);
+        const double modulo = it.area.width() / cb.largura;
+        for (const QRectF &barra : cb.barras) {
+          TRelItem bar;
+          bar.tipo = TRelItem::Retangulo;
+          bar.area = QRectF(it.area.x() + barra.x() * modulo, it.area.y(), barra.width() * modulo, it.area.height());
+          bar.fundo = e.cor.isValid() ? e.cor : QColor(Qt::black);
+          itens.push_back(bar);
+        }
+        continue;
+      }
       case TRelTipoElemento::Quadro:
         it.tipo = TRelItem::Retangulo;
         it.borda = true;

@@ -3,6 +3,8 @@
 // as display lists (what to paint where, in millimetres) and painted on demand to a preview, a
 // printer, PDF or images. Page numbers are known while laying out; the page count ("de M") is
 // filled in when a page is painted, after the one layout run has counted the pages.
+#include "platform/report/CodigoBarras.h"
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -34,7 +36,8 @@ enum class TRelTipoElemento {
   Pagina,       // the current page number at "[Page#]" in the text, else after it
   TotalPaginas, // the page count at "[TotalPages#]", else after the text; "[Page#]" as above
   Soma,         // SUM of a field over the element's band scope
-  Contagem      // COUNT of rows over the element's band scope
+  Contagem,     // COUNT of rows over the element's band scope
+  CodigoBarras  // bars of the field's value (or the text) stretched to the frame's width and height
 };
 
 // Where a SUM or COUNT gathers its rows: the enclosing group (reset after its footer) or the report.
@@ -55,6 +58,7 @@ struct TRelElemento
   bool visivel = true;
   bool borda = false;
   QImage imagem;
+  TRelCodigoBarras simbologia = TRelCodigoBarras::Code128;
   TRelEscopo escopo = TRelEscopo::Grupo;
   // SUM and COUNT: the data band whose rows they gather; empty: the detail band.
   QString bandaDados;

@@ -13,6 +13,7 @@
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <algorithm>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -118,25 +119,12 @@ bool TfrmVisualizador::Procurar(const QString &texto)
 void TfrmVisualizador::Imprimir()
 {
   QPrinter impressora(QPrinter::HighResolution);
-  impressora.setFullPage(true);
-  impressora.setDocName(m_relatorio.Titulo());
-  impressora.setPageLayout(QPageLayout(QPageSize(m_relatorio.Tamanho() == TRelatorio::Papel::A4 ? QPageSize::A4 : QPageSize::A5),
-                                       m_relatorio.Orientacao(), QMarginsF()));
+  PrepararImpressora(m_relatorio, impressora);
   QPrintDialog dialogo(&impressora, this);
   dialogo.setMinMax(1, m_relatorio.PageCount());
   if (dialogo.exec() != QDialog::Accepted)
     return;
-  int de = 0, ate = m_relatorio.PageCount() - 1;
-  if (impressora.printRange() == QPrinter::PageRange) {
-    de = impressora.fromPage() - 1;
-    ate = impressora.toPage() - 1;
-  }
-  QPainter p(&impressora);
-  for (int i = de; i <= ate; ++i) {
-    if (i > de)
-      impressora.newPage();
-    m_relatorio.PintarPagina(i, p);
-  }
+  ImprimirRelatorio(m_relatorio, impressora);
 }
 
 void TfrmVisualizador::Salvar()
@@ -176,4 +164,29 @@ void TVisualizadorQt::Visualizar(TRelatorio &relatorio, bool modal)
 void InstalarVisualizadorQt()
 {
   InstalarVisualizador(std::make_unique<TVisualizadorQt>());
+}
+
+void PrepararImpressora(const TRelatorio &relatorio, QPrinter &impressora)
+{
+  impressora.setFullPage(true);
+  impressora.setDocName(relatorio.Titulo());
+  impressora.setPageLayout(QPageLayout(QPageSize(relatorio.Tamanho() == TRelatorio::Papel::A4 ? QPageSize::A4 : QPageSize::A5),
+                                       relatorio.Orientacao(), QMarginsF()));
+}
+
+void ImprimirRelatorio(const TRelatorio &relatorio, QPrinter &impressora)
+{
+  int de = 0, ate = relatorio.PageCount() - 1;
+  if (impressora.printRange() == QPrinter::PageRange) {
+    de = std::max(impressora.fromPage(), 1) - 1;
+    ate = std::min(impressora.toPage(), relatorio.PageCount()) - 1;
+  }
+  if (de > ate)
+    return;
+  QPainter p(&impressora);
+  for (int i = de; i <= ate; ++i) {
+    if (i > de)
+      impressora.newPage();
+    relatorio.PintarPagina(i, p);
+  }
 }

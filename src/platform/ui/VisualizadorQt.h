@@ -6,6 +6,7 @@
 #include <QDialog>
 
 class QLabel;
+class QPrinter;
 class QLineEdit;
 class QScrollArea;
 class TRelatorio;
@@ -44,6 +45,11 @@ class TVisualizadorQt final : public IVisualizador
 public:
   void Visualizar(TRelatorio &relatorio, bool modal) override;
 };
+
+// The printer takes the report's paper and orientation, borderless: the report keeps its own margins.
+void PrepararImpressora(const TRelatorio &relatorio, QPrinter &impressora);
+// Paints the pages the printer's range asks for (all of them unless a range was chosen).
+void ImprimirRelatorio(const TRelatorio &relatorio, QPrinter &impressora);
 
 // Installs the Qt preview as the program's preview service.
 void InstalarVisualizadorQt();

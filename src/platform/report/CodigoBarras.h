@@ -1,0 +1,21 @@
+#pragma once
+// One-dimensional barcodes drawn as bars, so a page keeps them sharp at any resolution.
+#include <QRectF>
+#include <QString>
+#include <vector>
+
+enum class TRelCodigoBarras {
+  Code128, // the encoder chooses the code sets; readers give back the same text
+  EAN13    // 13 digits, the last one the check digit
+};
+
+struct TBarrasCodigo
+{
+  // Bars in modules (the narrowest bar is 1 wide), from the left edge of the first bar.
+  std::vector<QRectF> barras;
+  double largura = 0;
+};
+
+// The bars of `dados` in the symbology; an exception with the reason when the text cannot be encoded
+// (a letter in an EAN-13, a wrong check digit, an empty text).
+TBarrasCodigo GerarCodigoBarras(TRelCodigoBarras tipo, const QString &dados);
