@@ -126,7 +126,7 @@ void TfrmPrincipal::IniciarAcesso(TControleAcesso *controle)
     Mensagem(ExceptionMessage(e), windowTitle(), MB_ICONERROR);
   }
   Logoff();
-  MontaBotao();
+  Proteger([this] { MontaBotao(); });
 }
 
 void TfrmPrincipal::Logoff()
@@ -143,7 +143,8 @@ void TfrmPrincipal::Logoff()
     }
     fControle->ReiniciarTentativas();
   }
-  AbrirLogin(this, [this] { AposLogin(); }, [this] { close(); });
+  // Run from the log-in window's close, outside any handler that would catch for them.
+  AbrirLogin(this, [this] { Proteger([this] { AposLogin(); }); }, [this] { close(); });
 }
 
 void TfrmPrincipal::AplicarDireitos()
