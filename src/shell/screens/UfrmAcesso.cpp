@@ -324,7 +324,7 @@ void TfrmAcesso::Salvar()
   TDM1 *dm = TDM1::Instancia();
   if (!dm)
     throw EPropertyError(u"O módulo de dados não foi iniciado."_s);
-  // The user and the rights are one piece of work: both or neither.
+  // The user and the rights are one unit of work: both or neither.
   TTransacao t(dm->FDConnection());
   const int id = Controle().SalvarUsuario(u, senha);
   Controle().SalvarDireitos(id, u.Master ? QSet<QString>() : Marcados(tvMenu), u.Master ? QSet<TDireitoAcao>() : acoes);
