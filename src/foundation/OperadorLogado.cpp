@@ -1,3 +1,4 @@
 #include "foundation/OperadorLogado.h"
 
 QString IdOperadorLogado;
+QString NomeOperadorLogado;

@@ -1,6 +1,8 @@
 #pragma once
-// The id of the operator logged in, as text: empty before the log-in, written by the main window
-// each time it is activated.
+// The operator logged in: id as text and display name, empty before the log-in and after a
+// log-off; written by the access control at each log-on, read by the main window each time it is
+// activated.
 #include <QString>
 
 extern QString IdOperadorLogado;
+extern QString NomeOperadorLogado;

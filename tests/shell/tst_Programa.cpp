@@ -51,6 +51,8 @@ private slots:
     TestDb::EscreverConexaoPadrao(ini, fBanco, TestDb::Parametros(QString()).Porta);
     ini.WriteString(QStringLiteral("EmailPadrao"), QStringLiteral("EmailRemetente"), QStringLiteral("loja@exemplo.com.br"));
     ini.WriteString(QStringLiteral("EmailPadrao"), QStringLiteral("SenhaEmail"), QStringLiteral("segredo-do-email"));
+    ini.WriteString(QStringLiteral("Suporte"), QStringLiteral("Email"), QStringLiteral("suporte@exemplo.com.br"));
+    ini.WriteString(QStringLiteral("Suporte"), QStringLiteral("Senha"), QStringLiteral("Pw7#kx2Lq9"));
     ini.Gravar();
   }
 
@@ -75,6 +77,17 @@ private slots:
       QVERIFY(principal->findChild<QStatusBar *>(QStringLiteral("StatusBar1")));
       QCOMPARE(MDI()->Area(), principal->AreaMDI());
       QVERIFY(!principal->findChild<QWidget *>(QStringLiteral("frmAbertura")));
+      // The first start made the privileged user and waits for the log-in.
+      QVERIFY(MDI()->FindForm(QStringLiteral("TfrmLoginWindow"), QString()));
+      {
+        QSqlQuery u(dm.FDConnection());
+        QVERIFY(u.exec(QStringLiteral("SELECT login, operadorMaster FROM acesso_operadores")));
+        QVERIFY(u.next());
+        QCOMPARE(u.value(0).toString(), QStringLiteral("Suporte"));
+        QCOMPARE(u.value(1).toInt(), 1);
+        QVERIFY(!u.next());
+        dm.FDConnection().rollback();
+      }
       const QString arquivo = QDir(vztest::ArtifactDir()).filePath(QStringLiteral("janela-principal.png"));
       QVERIFY(principal->grab().save(arquivo));
 

@@ -1,6 +1,7 @@
 #include "foundation/screens/BaseTela.h"
 
 #include "foundation/DM1.h"
+#include "foundation/DireitosTela.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Exceptions.h"
 #include "foundation/LogErro.h"
@@ -8,6 +9,7 @@
 
 #include "platform/db/Transacao.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QScopeGuard>
 #include <QCloseEvent>
@@ -113,6 +115,8 @@ void TFormTela::showEvent(QShowEvent *evento)
       sub->showMaximized();
     }
     Proteger([this] { FormCreate(); });
+    // The operator's rights disable what they do not grant, once the form has built itself.
+    Proteger([this] { BloquearComponentes(this); });
     QWidget::showEvent(evento);
     Proteger([this] { FormShow(); });
     return;
@@ -133,6 +137,18 @@ void TFormTela::closeEvent(QCloseEvent *evento)
     sub->deleteLater();
   else
     deleteLater();
+}
+
+void BloquearComponentes(QWidget *form, const QString &classe)
+{
+  const QStringList nomes = ComponentesBloqueados(
+      NomeFormDaClasse(classe.isEmpty() ? QString::fromLatin1(form->metaObject()->className()) : classe));
+  for (const QString &nome : nomes) {
+    for (QWidget *w : form->findChildren<QWidget *>(nome))
+      w->setEnabled(false);
+    for (QAction *a : form->findChildren<QAction *>(nome))
+      a->setEnabled(false);
+  }
 }
 
 int IdOperadorLayout()

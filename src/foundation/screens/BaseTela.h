@@ -80,5 +80,9 @@ private:
   bool m_fechado = false;
 };
 
+// Disables the components of form (found by objectName) that the logged operator's rights do not
+// grant; the form name is the class name (the form's own when empty) without the leading "T".
+void BloquearComponentes(QWidget *form, const QString &classe = QString());
+
 // The logged operator's id as the grid layouts take it: a whole number, 0 when it is not one.
 int IdOperadorLayout();

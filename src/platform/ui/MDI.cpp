@@ -16,7 +16,12 @@ TMDI *&Global()
   return mdi;
 }
 
-QString ClasseDe(const QWidget *w) { return QString::fromLatin1(w->metaObject()->className()); }
+// A stand-in screen names the class it stands for in the property "vzClasse".
+QString ClasseDe(const QWidget *w)
+{
+  const QVariant classe = w->property("vzClasse");
+  return classe.isValid() ? classe.toString() : QString::fromLatin1(w->metaObject()->className());
+}
 
 } // namespace
 

@@ -206,3 +206,14 @@ TButtonCategoryEx *TCategoryButtonsEx::AddCategoria(const QString &cap, int cor,
   m_categorias.append(c);
   return c;
 }
+
+void TCategoryButtonsEx::Limpar()
+{
+  // Later, not now: the bar is often rebuilt from the click of one of its own buttons.
+  for (TButtonCategoryEx *c : std::as_const(m_categorias)) {
+    layout()->removeWidget(c);
+    c->hide();
+    c->deleteLater();
+  }
+  m_categorias.clear();
+}

@@ -92,6 +92,8 @@ public:
   // `cor` above 0 (0x00BBGGRR) colours the category; otherwise it keeps the bar's colours.
   TButtonCategoryEx *AddCategoria(const QString &cap, int cor, bool add);
   TButtonCategoryEx *AddCategoria(const QString &cap, bool add) { return AddCategoria(cap, 0, add); }
+  // Removes every category and its buttons.
+  void Limpar();
   QList<TButtonCategoryEx *> Categorias() const { return m_categorias; }
 
 private:

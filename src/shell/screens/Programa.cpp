@@ -8,10 +8,12 @@
 #include "foundation/Pastas.h"
 #include "foundation/Segredo.h"
 #include "foundation/screens/UfrmSelecaoEmpresa.h"
+#include "platform/db/Transacao.h"
 #include "platform/ui/DialogosQt.h"
 #include "platform/ui/MDI.h"
 #include "schema/BackupRestore.h"
 #include "schema/DefVRZM.h"
+#include "shell/ControleAcesso.h"
 #include "shell/screens/UfrmAbertura.h"
 
 #include <QApplication>
@@ -82,5 +84,10 @@ std::unique_ptr<TfrmPrincipal> IniciarPrograma(TDM1 &dm)
   // The start-up's reads end here: an open transaction would hold metadata locks that freeze
   // another station's upgrade, backup or restore while this one sits idle.
   dm.FDConnection().rollback();
+  // The access control: the first-start user when there is none, then the log-in window.
+  static std::unique_ptr<TControleAcesso> controle;
+  controle = std::make_unique<TControleAcesso>(dm.FDConnection());
+  principal->IniciarAcesso(controle.get());
+  EncerrarLeitura(dm.FDConnection());
   return principal;
 }

@@ -1,25 +1,179 @@
 #include "shell/screens/UPrincipal.h"
 
+#include "foundation/Dialogos.h"
+#include "foundation/DireitosTela.h"
+#include "foundation/Exceptions.h"
+#include "foundation/LogErro.h"
+#include "foundation/OperadorLogado.h"
+#include "platform/ui/MDI.h"
+#include "platform/ui/MenuEx.h"
+#include "shell/ControleAcesso.h"
+#include "shell/screens/ImagensBarra.h"
+#include "shell/screens/RegistroTelas.h"
+#include "shell/screens/UfrmAcesso.h"
+#include "shell/screens/UfrmLoginWindow.h"
+
+#include <QDockWidget>
+#include <QScrollArea>
 #include <QStatusBar>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
 
 TfrmPrincipal::TfrmPrincipal(QWidget *parent) : QMainWindow(parent)
 {
-  setObjectName(QStringLiteral("frmPrincipal"));
-  setWindowTitle(QStringLiteral("Vorda Zelm"));
+  setObjectName(u"frmPrincipal"_s);
+  setWindowTitle(u"Vorda Zelm"_s);
   setMinimumSize(1027, 634);
   fArea = new QMdiArea(this);
-  fArea->setObjectName(QStringLiteral("MDIClient"));
+  fArea->setObjectName(u"MDIClient"_s);
   fArea->setBackground(QColor(0x1f, 0x3a, 0x5f));
   setCentralWidget(fArea);
 
   auto *barra = new QStatusBar(this);
-  barra->setObjectName(QStringLiteral("StatusBar1"));
+  barra->setObjectName(u"StatusBar1"_s);
   const int larguras[3] = {280, 200, 50};
   for (int i = 0; i < 3; ++i) {
     fPaineis[i] = new QLabel(barra);
-    fPaineis[i]->setObjectName(QStringLiteral("StatusBar1Painel%1").arg(i));
+    fPaineis[i]->setObjectName(u"StatusBar1Painel%1"_s.arg(i));
     fPaineis[i]->setMinimumWidth(larguras[i]);
     barra->addWidget(fPaineis[i]);
   }
   setStatusBar(barra);
+
+  fMenu = new TMainMenuEx(this);
+  fMenu->setObjectName(u"MainMenu"_s);
+  setMenuBar(fMenu);
+  MontarMenu();
+
+  // The bar of category buttons on the left, in a narrow column that scrolls when it is long.
+  auto *lado = new QDockWidget(this);
+  lado->setObjectName(u"pnlBotoes"_s);
+  lado->setFeatures(QDockWidget::NoDockWidgetFeatures);
+  lado->setTitleBarWidget(new QWidget(lado));
+  auto *rolagem = new QScrollArea(lado);
+  rolagem->setWidgetResizable(true);
+  rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  fBarra = new TCategoryButtonsEx(rolagem);
+  fBarra->setObjectName(u"CategoryButtonsEx"_s);
+  rolagem->setWidget(fBarra);
+  rolagem->setFixedWidth(78);
+  lado->setWidget(rolagem);
+  addDockWidget(Qt::LeftDockWidgetArea, lado);
+}
+
+void TfrmPrincipal::MontaBotao() { MontaBotao(BotoesBarra()); }
+
+void TfrmPrincipal::MontaBotao(const QList<TBotaoBarra> &botoes)
+{
+  try {
+    fBarra->Limpar();
+    QHash<QString, TButtonCategoryEx *> categorias;
+    for (const TCategoriaBarra &c : CategoriasBarra())
+      categorias.insert(c.Caption, fBarra->AddCategoria(c.Caption, c.Cor, true));
+    auto botao = [&](const QString &categoria, const QString &nome, const QString &caption, int imagem,
+                     const std::function<void()> &handler) {
+      TButtonCategoryEx *cat = categorias.value(categoria, nullptr);
+      if (!cat)
+        throw Exception(u"Categoria desconhecida: "_s + categoria);
+      QToolButton *b = cat->AddItem(caption, nullptr, true);
+      b->setObjectName(u"btn"_s + nome);
+      b->setText(caption);
+      b->setToolTip(QString(caption).remove(u'&'));
+      b->setIcon(ImagemBarra(imagem));
+      b->setIconSize(QSize(32, 32));
+      b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+      b->setFixedSize(43, 40);
+      b->setProperty("imagem", imagem);
+      // The handler the item has now, not the item itself: the button copies it.
+      QObject::connect(b, &QToolButton::clicked, this, [this, handler] { Proteger(handler); });
+    };
+    for (const TBotaoBarra &b : botoes) {
+      TMenuItemEx *item = Item(b.Item);
+      if (!item)
+        throw Exception(u"Item de menu não encontrado: "_s + b.Item);
+      if (!item->isEnabled())
+        continue;
+      botao(b.Categoria, b.Item, item->text(), b.Imagem, fHandlers.value(b.Item));
+    }
+    botao(u"Suporte"_s, u"Suporte"_s, u"Suporte"_s, kImagemSuporte, [this] {
+      if (!ExecutarComando(u"imgWhatsClick"_s))
+        Mensagem(u"Comando ainda não disponível: imgWhatsClick"_s, windowTitle(), MB_ICONINFORMATION);
+    });
+    fBarra->setEnabled(true);
+  } catch (const std::exception &e) {
+    throw Exception(u"CriaBotoes"_s + ExceptionMessage(e));
+  }
+}
+
+void TfrmPrincipal::IniciarAcesso(TControleAcesso *controle)
+{
+  fControle = controle;
+  SetControleAcesso(controle);
+  DefinirComponentesBloqueados([](const QString &form) {
+    return ControleAcesso() ? ControleAcesso()->Bloqueados(form) : QStringList();
+  });
+  RegistrarTelasAcesso(this);
+  RegistrarComando(u"LoginLogout1Click"_s, [this] {
+    Logoff();
+    MontaBotao();
+  });
+  RegistrarComando(u"SairClick"_s, [this] { close(); });
+  try {
+    fControle->CriarUsuarioInicial();
+  } catch (const std::exception &e) {
+    // The log-in window still opens: the message says what the installation lacks.
+    Mensagem(ExceptionMessage(e), windowTitle(), MB_ICONERROR);
+  }
+  Logoff();
+  Proteger([this] { MontaBotao(); });
+}
+
+void TfrmPrincipal::Logoff()
+{
+  for (auto i = fItens.cbegin(); i != fItens.cend(); ++i)
+    if (const TItemMenu *item = ItemMenu(i.key()); item && item->Nivel > 0 && item->Tipo != TTipoItemMenu::Submenu)
+      i.value()->setEnabled(false);
+  if (fControle) {
+    try {
+      fControle->Logoff();
+    } catch (const std::exception &e) {
+      // The rights are gone already; the log-on row is left to the next start.
+      GravarLogErro(u"TfrmPrincipal.Logoff: "_s + ExceptionMessage(e));
+    }
+    fControle->ReiniciarTentativas();
+  }
+  // Run from the log-in window's close, outside any handler that would catch for them.
+  AbrirLogin(this, [this] { Proteger([this] { AposLogin(); }); }, [this] { close(); });
+}
+
+void TfrmPrincipal::AplicarDireitos()
+{
+  for (auto i = fItens.cbegin(); i != fItens.cend(); ++i)
+    if (const TItemMenu *item = ItemMenu(i.key()); item && item->Nivel > 0 && item->Tipo != TTipoItemMenu::Submenu)
+      i.value()->setEnabled(fControle && fControle->PodeMenu(item->Nome));
+}
+
+void TfrmPrincipal::AposLogin()
+{
+  AplicarDireitos();
+  MontaBotao();
+  fPaineis[1]->setText(u" Operador: "_s + NomeOperadorLogado);
+}
+
+void TfrmPrincipal::Proteger(const std::function<void()> &acao)
+{
+  if (!acao)
+    return;
+  try {
+    acao();
+  } catch (const std::exception &e) {
+    const QString msg = ExceptionMessage(e);
+    try {
+      GravarLogErro(msg);
+    } catch (...) {
+      // The message below still tells the operator.
+    }
+    MensagemDoLog(msg, windowTitle(), MB_ICONERROR);
+  }
 }
