@@ -1,3 +1,5 @@
 #include "foundation/OperadorLogado.h"
 
 QString IdOperadorLogado;
+QString TipoContaAtual = QStringLiteral("C");
+bool RelatorioContasPagas = false;
