@@ -272,25 +272,24 @@ Currency GetTotalContasVencidas(const QString &tipo, const QString &idPessoa, co
     else
       f.Add(QStringLiteral("dtVencimento < ?"), {hoje});
   }
-  const Currency encargos = Somar(
-      conexao,
-      QStringLiteral("SELECT COALESCE(SUM(valMulta), 0) + COALESCE(SUM(valJuros), 0) + COALESCE(SUM(valTaxa), 0)"
-                     " - COALESCE(SUM(valDesconto), 0) FROM contas") +
-          f.Where(),
-      f.valores);
-  // Past its days of grace (due date + 1 + DiasAtrazo days, at midnight, before now) an account
-  // owes the fine once and the interest for every day since its due date.
+  // One pass over the rows: the stored charges less discounts, and the amounts with the fine and
+  // daily interest of those past their days of grace (due date + 1 + DiasAtrazo days, at
+  // midnight, before now; the interest counts every day since the due date).
   const QDateTime agora = vz::Now();
   const QVariantList valores = QVariantList{diasAtraso, agora, ValorBind(multa), agora, ValorBind(juros)} + f.valores;
-  const Currency principal = Somar(
+  QSqlQuery q = Executar(
       conexao,
-      QStringLiteral("SELECT SUM(IF(DATE_ADD(dtVencimento, INTERVAL 1 + ? DAY) < ?,"
+      QStringLiteral("SELECT COALESCE(SUM(valMulta), 0) + COALESCE(SUM(valJuros), 0) + COALESCE(SUM(valTaxa), 0)"
+                     " - COALESCE(SUM(valDesconto), 0),"
+                     " SUM(IF(DATE_ADD(dtVencimento, INTERVAL 1 + ? DAY) < ?,"
                      " valor * (1 + CAST(? AS DECIMAL(20,4)) / 100)"
                      " + valor * DATEDIFF(?, dtVencimento) * (CAST(? AS DECIMAL(20,4)) / 100), valor))"
                      " FROM contas") +
           f.Where(),
       valores);
-  return encargos + principal;
+  if (!q.next())
+    return Currency();
+  return LerValor(q.value(0)) + LerValor(q.value(1));
 }
 
 Currency GetTotalContasPagas(const QString &tipo, const QString &idPessoa, const QString &codTipoPg,
