@@ -2,3 +2,5 @@
 
 QString IdOperadorLogado;
 QString NomeOperadorLogado;
+QString TipoContaAtual = QStringLiteral("C");
+bool RelatorioContasPagas = false;

@@ -6,3 +6,9 @@
 
 extern QString IdOperadorLogado;
 extern QString NomeOperadorLogado;
+
+// The kind of accounts the accounts list and its dialogs work on: "C" receivables, "D" payables;
+// set by the menu and by the accounts list.
+extern QString TipoContaAtual;
+// True for the paid-accounts modes of the accounts report; set by the menu.
+extern bool RelatorioContasPagas;

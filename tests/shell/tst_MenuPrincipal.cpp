@@ -352,7 +352,7 @@ private slots:
     Janela::Processar();
     QVERIFY(j.Aberta(classe));
     if (classe == u"TlstContas"_s)
-      QCOMPARE(TipoContaTela, u"C"_s);
+      QCOMPARE(TipoContaAtual, u"C"_s);
   }
 };
 VZ_TEST(TestMenuPrincipal)
@@ -366,7 +366,7 @@ private slots:
   void init()
   {
     IdOperadorLogado = u"1"_s;
-    TipoContaTela.clear();
+    TipoContaAtual.clear();
     ModoMovTela.clear();
   }
 
@@ -376,9 +376,9 @@ private slots:
     j.fJanela.Clicar(u"ContasaPagar1"_s);
     QWidget *lista = j.fMDI.FindForm(u"TlstContas"_s);
     QVERIFY(lista);
-    QCOMPARE(TipoContaTela, u"D"_s);
+    QCOMPARE(TipoContaAtual, u"D"_s);
     j.fJanela.Clicar(u"ContasaReceber1"_s);
-    QCOMPARE(TipoContaTela, u"D"_s);
+    QCOMPARE(TipoContaAtual, u"D"_s);
     QCOMPARE(j.fMDI.FindForm(u"TlstContas"_s), lista);
     QCOMPARE(j.Telas(), 1);
   }
@@ -399,16 +399,16 @@ private slots:
     QFETCH(QString, tipo);
     QFETCH(bool, quitada);
     Janela j;
-    ContaQuitadaTela = !quitada;
+    RelatorioContasPagas = !quitada;
     j.fJanela.Clicar(item);
     QVERIFY(j.Aberta(u"TrptContas"_s));
-    QCOMPARE(TipoContaTela, tipo);
-    QCOMPARE(ContaQuitadaTela, quitada);
+    QCOMPARE(TipoContaAtual, tipo);
+    QCOMPARE(RelatorioContasPagas, quitada);
     // With the report open, another of these items changes nothing.
     const QString outro = item == u"Pagas1"_s ? u"AReceber1"_s : u"Pagas1"_s;
     j.fJanela.Clicar(outro);
-    QCOMPARE(TipoContaTela, tipo);
-    QCOMPARE(ContaQuitadaTela, quitada);
+    QCOMPARE(TipoContaAtual, tipo);
+    QCOMPARE(RelatorioContasPagas, quitada);
     QCOMPARE(j.Telas(), 1);
   }
 

@@ -96,7 +96,7 @@ bool TfrmPrincipal::Preparar(const QString &nome)
     // An open accounts list stays as it is, payables or receivables.
     if (Aberta(u"TlstContas"_s))
       return false;
-    TipoContaTela = nome == u"ContasaPagar1"_s ? u"D"_s : u"C"_s;
+    TipoContaAtual = nome == u"ContasaPagar1"_s ? u"D"_s : u"C"_s;
     return true;
   }
   for (const TContasRelatorio &c : kContasRelatorio) {
@@ -104,8 +104,8 @@ bool TfrmPrincipal::Preparar(const QString &nome)
       continue;
     if (Aberta(u"TrptContas"_s))
       return false;
-    TipoContaTela = QString::fromLatin1(c.Tipo);
-    ContaQuitadaTela = c.Quitada;
+    TipoContaAtual = QString::fromLatin1(c.Tipo);
+    RelatorioContasPagas = c.Quitada;
     return true;
   }
   if (nome == u"EntradanoEstoque1"_s || nome == u"SadanoEstoqu1"_s) {

@@ -1,0 +1,173 @@
+#include "finance/Baixa.h"
+
+#include "finance/ConstantesFinanceiro.h"
+#include "finance/Financeiro.h"
+#include "finance/Lancamento.h"
+#include "finance/SqlFinanceiro.h"
+#include "foundation/Clock.h"
+#include "foundation/Configuracoes.h"
+#include "foundation/Datas.h"
+#include "foundation/Dialogos.h"
+#include "foundation/Exceptions.h"
+#include "foundation/Numeros.h"
+
+#include <QSqlRecord>
+
+using namespace financeiro;
+
+TBaixa::TBaixa() : fConexao(ConexaoFinanceiro()) { Clear(); }
+
+TBaixa::TBaixa(const QSqlDatabase &conexao) : fConexao(conexao) { Clear(); }
+
+void TBaixa::Clear()
+{
+  fPerDesconto = fValDesconto = fPerMulta = fPerJuros = fValBaixa = fValMulta = fValJuros = fValor = Currency();
+  fIdConta = 0;
+  fDesconciderarDias = fDiasDesconto = fIdOperador = fIdCaixa = 0;
+  fDtBaixa = DataHoraZero();
+  fDtVencimento = DataZero();
+  fCodContasCaixa.clear();
+  fCodTipoPg.clear();
+  fHistorico.clear();
+}
+
+int TBaixa::GetDiasParaPgto(bool Atraso) const
+{
+  const qint64 dias = fDtVencimento.daysTo(fDtBaixa.date());
+  return int(Atraso ? dias : -dias);
+}
+
+Currency TBaixa::GetDesconto()
+{
+  const int d = GetDiasParaPgto(false);
+  fValDesconto = d > fDiasDesconto ? fPerDesconto / 100 * d * fValor : Currency();
+  return fValDesconto;
+}
+
+Currency TBaixa::GetJuros()
+{
+  const int d = GetDiasParaPgto(true);
+  fValJuros = d > fDesconciderarDias ? fPerJuros / 100 * d * fValor : Currency();
+  return fValJuros;
+}
+
+Currency TBaixa::GetMulta()
+{
+  const int d = GetDiasParaPgto(true);
+  fValMulta = d > fDesconciderarDias ? fPerMulta / 100 * fValor : Currency();
+  return fValMulta;
+}
+
+bool TBaixa::Baixar(bool localizarConta, bool ForcarNovaParcela, bool Credito)
+{
+  Q_UNUSED(localizarConta);
+  return BaixarConta(ForcarNovaParcela, Credito);
+}
+
+bool TBaixa::BaixarConta(bool ForcarNovaParcela, bool Credito)
+{
+  QSqlRecord conta;
+  try {
+    QSqlQuery q = Executar(fConexao, QStringLiteral("SELECT * FROM contas WHERE idConta = ?"), {fIdConta});
+    if (q.next())
+      conta = q.record();
+  } catch (const std::exception &e) {
+    Relancar(QStringLiteral("TContas.Baixar"), e);
+  }
+  if (conta.isEmpty()) {
+    Mensagem(QStringLiteral("Conta não encontrada"), QStringLiteral("Financeiro"), MB_ICONINFORMATION);
+    return false;
+  }
+
+  try {
+    const Currency resto = Arredondar(LerValor(conta.value(QStringLiteral("valor"))) - fValDesconto + fValMulta +
+                                          fValJuros - fValBaixa,
+                                      2);
+    bool novaParcela = false;
+    if (resto > Currency()) {
+      if (ForcarNovaParcela)
+        novaParcela = true;
+      else if (GetConfig(QStringLiteral("contas"), QStringLiteral("NovaParcela"), false, fConexao).toBool())
+        novaParcela = Mensagem(QStringLiteral("O valor informado é menor que o valor da conta.\r"
+                                              "Deseja lançar a diferença em uma nova parcela?"),
+                               QStringLiteral("Financeiro"), MB_YESNO | MB_ICONQUESTION, true) == IDYES;
+      else
+        novaParcela = true;
+    }
+    // More paid than is due: the settlement is the amount due.
+    if (resto < Currency())
+      fValBaixa += resto;
+
+    if (fHistorico.isEmpty())
+      fHistorico = conta.value(QStringLiteral("historico")).toString();
+    if (Credito)
+      fHistorico = Caracteres(QString::fromUtf16(MarcadorPgCred) + fHistorico, 1000);
+
+    // Only an open account turns paid: a second station settling the same account (or one that
+    // read it before the other committed) changes no row, and writes nothing else either.
+    QString sql = QStringLiteral("UPDATE contas SET ");
+    QVariantList v;
+    if (!fCodContasCaixa.isEmpty()) {
+      sql += QStringLiteral("codContasCaixa = ?, ");
+      v << fCodContasCaixa;
+    }
+    sql += QStringLiteral("valDesconto = ?, valMulta = ?, valJuros = ?, dtBaixa = ?, codTipoPg = ?, valBaixa = ?, "
+                          "status = 'P', caixaBaixa = ?, historico = ?, dtUltimaAlteracao = ? "
+                          "WHERE idConta = ? AND status = 'A'");
+    v << ValorBind(fValDesconto) << ValorBind(fValMulta) << ValorBind(fValJuros) << fDtBaixa << fCodTipoPg
+      << ValorBind(fValBaixa) << fIdOperador << fHistorico << vz::Now() << fIdConta;
+    if (Executar(fConexao, sql, v).numRowsAffected() < 1)
+      return true;
+
+    const QString tipo = conta.value(QStringLiteral("tipo")).toString();
+    TLinhaLivroCaixa lc;
+    lc.DtLancamento = fDtBaixa;
+    lc.Tipo = tipo;
+    lc.Valor = fValBaixa;
+    lc.CodTipoPg = fCodTipoPg;
+    lc.DocGerador = QString::number(fIdConta);
+    lc.Historico = fHistorico;
+    lc.CodContasCaixa = fCodContasCaixa;
+    lc.Caixa = fIdOperador;
+    lc.IdCaixa = fIdCaixa;
+    InserirLivroCaixa(fConexao, lc);
+    if (Credito) {
+      lc.Tipo = QStringLiteral("D");
+      lc.Historico = HistoricoPagamentoCredito(fIdConta, fValBaixa);
+      InserirLivroCaixa(fConexao, lc);
+      InserirDiferenca(fConexao, conta.value(QStringLiteral("idPessoa")).toInt(), QStringLiteral("D"), fValBaixa);
+    }
+
+    if (novaParcela) {
+      const int diasAdd = TextoParaInteiroDef(
+          GetConfig(QStringLiteral("contas"), QStringLiteral("DiasAddVencimento"), QStringLiteral("0"), fConexao)
+              .toString());
+      const bool comVencimento = fDtVencimento.isValid() && fDtVencimento > DataZero();
+      const QDate vencimento = comVencimento && diasAdd <= 0
+                                   ? fDtVencimento
+                                   : AvancarIntervalo(conta.value(QStringLiteral("dtVencimento")).toDate(), diasAdd);
+      TLancamento lanc(fConexao);
+      lanc.SetDtVencimento(vencimento);
+      lanc.SetIdOperador(fIdOperador);
+      lanc.SetIdCaixa(fIdCaixa);
+      lanc.SetOrigem(OrigemDasLetras(conta.value(QStringLiteral("tpOrigem")).toString()));
+      lanc.SetIdOrigem(conta.value(QStringLiteral("idOrigem")).toLongLong());
+      lanc.SetIdPessoa(conta.value(QStringLiteral("idPessoa")).toInt());
+      lanc.SetIdCentroCusto(conta.value(QStringLiteral("idCentroCusto")).toInt());
+      lanc.SetTipo(TipoContaDaLetra(tipo));
+      lanc.SetParcela(conta.value(QStringLiteral("parcela")).toInt());
+      lanc.SetQtdeParcelas(conta.value(QStringLiteral("qtdeParcelas")).toInt());
+      lanc.SetCodContasCaixa(conta.value(QStringLiteral("codContasCaixa")).toString());
+      lanc.SetHistorico(MarcadorRestoDe(fIdConta) + fHistorico);
+      lanc.SetValor(resto);
+      const QString codLanc = fCodTipoPgLanc.isEmpty() ? fCodTipoPg : fCodTipoPgLanc;
+      lanc.SetCodTipoPgLanc(codLanc);
+      lanc.SetCodTipoPg(codLanc);
+      lanc.Lancar(TStatusConta::scAberto, false);
+      fIdContaResto = lanc.IdConta();
+    }
+    return true;
+  } catch (const std::exception &e) {
+    Relancar(QStringLiteral("TContas.Baixar"), e);
+  }
+}

@@ -1,0 +1,145 @@
+#include "finance/SqlFinanceiro.h"
+
+#include "data/blo/Diferenca.h"
+#include "foundation/Calculo.h"
+#include "foundation/Clock.h"
+#include "foundation/Numeros.h"
+#include "foundation/Exceptions.h"
+#include "platform/db/Conexao.h"
+#include "platform/db/EventosConexao.h"
+
+#include <QSqlError>
+#include <QStringList>
+
+namespace financeiro {
+
+QSqlQuery Executar(const QSqlDatabase &conexao, const QString &sql, const QVariantList &valores)
+{
+  QSqlDatabase db(conexao);
+  QSqlQuery q(db);
+  if (!q.prepare(sql)) {
+    VerificarConexaoPerdida(db, q.lastError());
+    throw EDatabaseError(q.lastError().text());
+  }
+  for (const QVariant &v : valores)
+    q.addBindValue(v);
+  if (!q.exec()) {
+    VerificarConexaoPerdida(db, q.lastError());
+    throw EDatabaseError(q.lastError().text());
+  }
+  return q;
+}
+
+qint64 InserirComId(const QSqlDatabase &conexao, const QString &tabela, const QString &campoChave,
+                    const TColunas &colunas)
+{
+  QStringList nomes{u'`' + campoChave + u'`'};
+  QStringList marcas{QStringLiteral("?")};
+  for (const auto &c : colunas) {
+    nomes << u'`' + c.first + u'`';
+    marcas << QStringLiteral("?");
+  }
+  const QString sql = u"INSERT INTO `" + tabela + u"` (" + nomes.join(QStringLiteral(", ")) + u") VALUES (" +
+                      marcas.join(QStringLiteral(", ")) + u')';
+  for (int tentativa = 0;; ++tentativa) {
+    // getId through the checked statement: a session found gone here is a lost connection too.
+    QSqlQuery chave = Executar(conexao, QStringLiteral("SELECT getId(?)"), {tabela});
+    if (!chave.next())
+      throw EDatabaseError(QStringLiteral("getId não retornou valor."));
+    const qint64 id = chave.value(0).toLongLong();
+    QVariantList valores{id};
+    for (const auto &c : colunas)
+      valores << c.second;
+    try {
+      Executar(conexao, sql, valores);
+      return id;
+    } catch (const EConexaoPerdida &) {
+      throw;
+    } catch (const EDatabaseError &e) {
+      if (tentativa >= 4 || !e.Message().contains(QLatin1String("Duplicate entry"), Qt::CaseInsensitive))
+        throw;
+    }
+  }
+}
+
+void Relancar(const QString &tag, const std::exception &e)
+{
+  const QString texto = tag + u'\r' + ExceptionMessage(e);
+  if (dynamic_cast<const EGravacaoIncerta *>(&e))
+    throw EGravacaoIncerta(texto);
+  if (dynamic_cast<const EConexaoPerdida *>(&e))
+    throw EConexaoPerdida(texto);
+  throw Exception(texto);
+}
+
+QString Caracteres(const QString &texto, int n)
+{
+  if (n <= 0)
+    return QString();
+  qsizetype i = 0;
+  for (int contados = 0; i < texto.size() && contados < n; ++contados)
+    i += (texto.at(i).isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate()) ? 2 : 1;
+  return texto.left(i);
+}
+
+QDate AvancarIntervalo(const QDate &data, int dias)
+{
+  // QDate::addMonths keeps the day or moves it to the last day of a shorter month.
+  return data.addMonths(dias / 30).addDays(dias % 30);
+}
+
+Currency Arredondar(Currency valor, int decimais)
+{
+  return Currency::FromDouble(TCalculo::Arredondamento(valor.ToDouble(), -decimais));
+}
+
+QVariant ValorBind(Currency valor) { return valor.ToFixed(4); }
+
+Currency LerValor(const QVariant &valor)
+{
+  if (valor.isNull() || valor.toString().isEmpty())
+    return Currency();
+  return Currency::Parse(valor.toString());
+}
+
+} // namespace financeiro
+
+namespace financeiro {
+
+qint64 InserirLivroCaixa(const QSqlDatabase &conexao, const TLinhaLivroCaixa &linha)
+{
+  TColunas c{{QStringLiteral("dtLancamento"), linha.DtLancamento},
+             {QStringLiteral("dtCadastro"), vz::Now()},
+             {QStringLiteral("tipo"), linha.Tipo},
+             {QStringLiteral("valor"), ValorBind(linha.Valor)},
+             {QStringLiteral("codTipoPg"), linha.CodTipoPg},
+             {QStringLiteral("docGerador"), linha.DocGerador},
+             {QStringLiteral("historico"), Caracteres(linha.Historico, 100)},
+             {QStringLiteral("caixa"), linha.Caixa},
+             {QStringLiteral("idCaixa"), linha.IdCaixa}};
+  if (!linha.CodContasCaixa.isEmpty())
+    c.append({QStringLiteral("codContasCaixa"), linha.CodContasCaixa});
+  return InserirComId(conexao, QStringLiteral("livro_caixa"), QStringLiteral("idLivroCaixa"), c);
+}
+
+void InserirDiferenca(const QSqlDatabase &conexao, int idPessoa, const QString &tipo, Currency valor)
+{
+  TDiferencaBlo blo(conexao);
+  TDiferencaDto dto;
+  dto.IdPessoa.SetValue(idPessoa);
+  dto.DtBase.SetValue(vz::Today());
+  dto.Tipo.SetValue(tipo);
+  dto.VValor.SetValue(valor);
+  blo.SetDto(&dto);
+  const TReturnBoolean r = blo.Insert();
+  if (r.HasError)
+    throw Exception(r.Mensage);
+}
+
+QString HistoricoPagamentoCredito(qint64 idConta, Currency valor)
+{
+  return QStringLiteral("Pagamento C/Saldo Conta: ") + QString::number(idConta) + QStringLiteral(" valor: R$") +
+         FormatarValor(valor, ffFixed, 2);
+}
+
+} // namespace financeiro

@@ -1,0 +1,30 @@
+// The lookup list of the finance routines (PesquisarContaCaixa): the core asks through
+// DefinirListaAuxiliarFinanceiro; this library installs the Qt list when it is loaded.
+#include "finance/Financeiro.h"
+#include "foundation/screens/UlstAuxiliar.h"
+
+#include <QApplication>
+
+namespace {
+
+bool Escolher(const QString &titulo, const QString &sql, QVariantMap &escolhido)
+{
+  TlstAuxiliar lista(QApplication::activeWindow(), false);
+  lista.setWindowTitle(titulo);
+  lista.zrqAuxiliar->SetSQL(sql);
+  if (lista.exec() != QDialog::Accepted || !lista.zrqAuxiliar->Active() || lista.zrqAuxiliar->IsEmpty())
+    return false;
+  for (int i = 0; i < lista.zrqAuxiliar->FieldCount(); ++i) {
+    const TField &campo = lista.zrqAuxiliar->Fields(i);
+    escolhido.insert(campo.FieldName(), campo.Value());
+  }
+  lista.zrqAuxiliar->Close();
+  return true;
+}
+
+[[maybe_unused]] const bool Instalada = [] {
+  DefinirListaAuxiliarFinanceiro(Escolher);
+  return true;
+}();
+
+} // namespace
