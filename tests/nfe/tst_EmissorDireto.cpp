@@ -243,6 +243,13 @@ private slots:
     const QString proc = QString::fromUtf8(f.readAll());
     QCOMPARE(nfe::RaizXML(proc), QStringLiteral("nfeProc"));
     QCOMPARE(nfe::ValidarSchema(proc, PastaSchemas()), QString());
+    // Read back, the stored note keeps its signature and its protocol.
+    QVERIFY(!e->LerArquivoXML(e->ArquivoXML()).HasError);
+    QCOMPARE(e->GetXML().Value, proc);
+    const nfe::TNotaFiscal &lida = e->GetACBrNFe().NotasFiscais.first();
+    QVERIFY(nfe::VerificarAssinaturas(lida.xmlOriginal));
+    QCOMPARE(lida.cStat(), 100);
+    QVERIFY(lida.confirmada);
   }
 
   void notaDesconhecidaNaoEErro()

@@ -128,9 +128,18 @@ bool TMotorNFe::CarregarXML(const QString &xml)
   TNFeLida lida = LerNFe(xml);
   TNotaFiscal n;
   n.nfe = lida.nfe;
-  // The note as loaded: an nfeProc keeps its signed NFe text apart from its protocol.
-  const QStringList internas = RaizXML(xml) == u"nfeProc" ? ElementosXML(xml, QStringLiteral("NFe")) : QStringList();
-  n.xmlOriginal = internas.isEmpty() ? xml : internas.first();
+  // The signed NFe of an nfeProc is taken out byte for byte, so its signature still holds.
+  n.xmlOriginal = xml;
+  if (RaizXML(xml) == u"nfeProc") {
+    const qsizetype inicio = xml.indexOf(QStringLiteral("<NFe"));
+    const qsizetype fim = xml.indexOf(QStringLiteral("</NFe>"));
+    if (inicio >= 0 && fim > inicio)
+      n.xmlOriginal = xml.mid(inicio, fim + 6 - inicio);
+    // A namespace the note took from its parent is written on it (its canonical form does the same).
+    const QString abertura = n.xmlOriginal.left(n.xmlOriginal.indexOf(u'>'));
+    if (!abertura.contains(QStringLiteral("xmlns")))
+      n.xmlOriginal.insert(4, QStringLiteral(" xmlns=\"http://www.portalfiscal.inf.br/nfe\""));
+  }
   n.xmlCarregado = xml;
   if (lida.protocolo) {
     n.protocolo = *lida.protocolo;
