@@ -1,0 +1,7 @@
+#include "data/EmpresaAtual.h"
+
+TEmpresa &Empresa()
+{
+  static TEmpresa empresa;
+  return empresa;
+}

@@ -1,0 +1,242 @@
+#include "fiscal/nfe/EmissorACBrNFe.h"
+
+#include "data/EmpresaAtual.h"
+#include "foundation/Clock.h"
+#include "foundation/Configuracoes.h"
+#include "foundation/Exceptions.h"
+#include "platform/nfe/AssinaturaNFe.h"
+
+#include <QDir>
+
+namespace emissaonfe {
+
+namespace {
+
+TReturnBoolean Inicio()
+{
+  TReturnBoolean r;
+  r.Mensage = QStringLiteral("Erro desconhecido");
+  return r;
+}
+
+bool PastaExiste(const QString &pasta)
+{
+  return !pasta.trimmed().isEmpty() && QDir(QString(pasta).replace(u'\\', u'/')).exists();
+}
+
+// Errors of the engine and of the layers under it become result messages; any other is raised again.
+template <typename F>
+void ComoResultado(QString &mensagem, F &&f)
+{
+  try {
+    f();
+  } catch (const nfe::ENFeException &e) {
+    mensagem = e.Message();
+  } catch (const nfe::ECertificadoNFe &e) {
+    mensagem = e.Message();
+  } catch (const nfe::ESefazNFe &e) {
+    mensagem = e.Message();
+  } catch (const Exception &e) {
+    throw Exception(e.Message());
+  }
+}
+
+} // namespace
+
+TEmissorNFe *TEmissorACBrNFe::GetInstance(TTipoVendaXML TipoVenda, const QSqlDatabase &Conector, TTipoOperacao TipoOperacao)
+{
+  if (!Instancia())
+    SetInstancia(new TEmissorACBrNFe());
+  if (TipoOperacao != TTipoOperacao::toEnvioEmail) {
+    if (!PastaExiste(Empresa().Enviadas))
+      throw Exception(QStringLiteral("Informe a pasta para armazenar as NFe enviadas."));
+    if (!PastaExiste(Empresa().Retorno))
+      throw Exception(QStringLiteral("Informe a pasta de retorno."));
+    if (!PastaExiste(GetConfig(QStringLiteral("NFe"), QStringLiteral("pastaSchemas"), QString(), Conector).toString()))
+      throw Exception(QStringLiteral("Informe a pasta dos schemas da NFe."));
+    const int tipo = GetConfig(QStringLiteral("NFe"), QStringLiteral("TipoCertificado"), 0, Conector).toString().toInt();
+    if (tipo == 0 &&
+        GetConfig(QStringLiteral("NFe"), QStringLiteral("CaminhoCertificado"), QString(), Conector).toString().isEmpty())
+      throw Exception(QStringLiteral("Selecione o caminho do certificado em Manutenção >> Configurações >> NF-e"));
+    if (tipo == 1 &&
+        GetConfig(QStringLiteral("NFe"), QStringLiteral("numeroSerieCertificado"), QString(), Conector).toString().isEmpty())
+      throw Exception(QStringLiteral("Selecione um certificado em Manutenção >> Configurações >> NF-e"));
+  }
+  GetInstanceBase(TipoVenda, Conector, TipoOperacao);
+  return Instancia();
+}
+
+TReturnBoolean TEmissorACBrNFe::Enviar(int ALote, bool Imprimir, bool Sincrono)
+{
+  TReturnBoolean r = Inicio();
+  nfe::TMotorNFe &m = GetACBrNFe();
+  if (ALote <= 0) {
+    r.Mensage = QStringLiteral("Informe o número do lote.");
+    return r;
+  }
+  if (m.NotasFiscais.isEmpty()) {
+    r.Mensage = QStringLiteral("Adicione no mínimo uma NF-e");
+    return r;
+  }
+  // These authorizers answer NF-e batches only asynchronously.
+  bool sincrono = Sincrono;
+  const QString uf = m.Configuracoes.UF;
+  if ((uf == u"SP" || uf == u"GO" || uf == u"BA") && m.Configuracoes.ModeloDF == nfe::TModeloDF::NFe)
+    sincrono = false;
+  ComoResultado(r.Mensage, [&] {
+    if (m.Enviar(ALote, Imprimir, sincrono, false))
+      r.Value = m.NotasFiscais.first().confirmada;
+    r.HasError = !r.Value;
+    r.Mensage = r.HasError ? (m.RetRecibo.cStat != 0 ? m.RetRecibo.xMotivo : m.RetEnvio.xMotivo) : QString();
+  });
+  if (!m.NotasFiscais.isEmpty() && (m.NotasFiscais.first().cStat() == 302 || m.NotasFiscais.first().cStat() == 205)) {
+    r.Value = false;
+    r.HasError = true;
+    r.Mensage = QStringLiteral("Nota DENEGADA pela SEFAZ");
+  }
+  return r;
+}
+
+TReturnInteger TEmissorACBrNFe::CancelarNFe(const QString &motivo)
+{
+  TReturnInteger r;
+  r.Value = -1;
+  r.Mensage = QStringLiteral("Erro desconhecido");
+  nfe::TMotorNFe &m = GetACBrNFe();
+  if (m.NotasFiscais.size() != 1) {
+    r.Mensage = QStringLiteral("Informe uma NFe para cancelamento");
+    return r;
+  }
+  if (motivo.size() < 15) {
+    r.Mensage = QStringLiteral("O motivo para cancelamento da NFe deve ter no mínimo 15 caracteres.");
+    return r;
+  }
+  m.Eventos.clear();
+  m.IdLoteEvento = 1;
+  nfe::TEvento ev;
+  ev.verEvento = QStringLiteral("1.00");
+  ev.dhEvento = vz::Now();
+  ev.tpEvento = nfe::TTipoEvento::Cancelamento;
+  ev.xJust = motivo;
+  m.Eventos.append(ev);
+  if (m.EnviarEvento(m.IdLoteEvento) && !m.RetEvento.retEvento.isEmpty()) {
+    const nfe::TProtocolo &ret = m.RetEvento.retEvento.first().retEvento;
+    r.Value = ret.cStat;
+    r.Mensage = ret.xMotivo;
+    r.HasError = !nfe::TMotorNFe::CstatCancelada(ret.cStat);
+  }
+  return r;
+}
+
+TReturnInteger TEmissorACBrNFe::CartaCorrecaoEletronica(int nSeqEvento, const QString &texto)
+{
+  TReturnInteger r;
+  r.Value = -1;
+  r.Mensage = QStringLiteral("Erro desconhecido");
+  nfe::TMotorNFe &m = GetACBrNFe();
+  if (m.NotasFiscais.size() != 1) {
+    r.Mensage = QStringLiteral("Informe uma NFe para carta de correção");
+    return r;
+  }
+  if (nSeqEvento < 1) {
+    r.Mensage = QStringLiteral("O número seguencial de evento deve ser maior ou igual a um.");
+    return r;
+  }
+  if (texto.size() < 15 || texto.size() > 1000) {
+    r.Mensage = QStringLiteral("O texto deve conter no mínimo 15 e no máximo 1000 caracteres.");
+    return r;
+  }
+  m.Eventos.clear();
+  m.IdLoteEvento = 1;
+  nfe::TEvento ev;
+  ev.verEvento = QStringLiteral("1.00");
+  ev.chNFe = m.NotasFiscais.first().nfe.Chave();
+  ev.CNPJ = m.NotasFiscais.first().nfe.emitente.CNPJ;
+  ev.dhEvento = vz::Now();
+  ev.tpEvento = nfe::TTipoEvento::CCe;
+  ev.nSeqEvento = nSeqEvento;
+  ev.xCorrecao = texto;
+  ev.xCondUso.clear();
+  m.Eventos.append(ev);
+  if (m.EnviarEvento(m.IdLoteEvento) && !m.RetEvento.retEvento.isEmpty()) {
+    const nfe::TProtocolo &ret = m.RetEvento.retEvento.first().retEvento;
+    r.Value = ret.cStat;
+    r.Mensage = ret.xMotivo;
+    r.HasError = ret.cStat != 135;
+  }
+  return r;
+}
+
+TReturnBoolean TEmissorACBrNFe::InutilizarSequencia(const QString &ACNPJ, const QString &AJustificativa, int AModelo,
+                                                    int ASerie, int ANumeroInicial, int ANumeroFinal)
+{
+  TReturnBoolean r = Inicio();
+  if (ACNPJ.isEmpty())
+    r.Mensage = QStringLiteral("Informe o CNPJ.");
+  else if (AJustificativa.isEmpty())
+    r.Mensage = QStringLiteral("Informe a Justificativa.");
+  else if (AModelo <= 54)
+    r.Mensage = QStringLiteral("Informe o Modelo.");
+  else if (ASerie < 0)
+    r.Mensage = QStringLiteral("Informe a Série.");
+  else if (ANumeroInicial <= 0)
+    r.Mensage = QStringLiteral("Informe o número inicial.");
+  else if (ANumeroFinal <= 0)
+    r.Mensage = QStringLiteral("Informe o número final.");
+  else {
+    nfe::TMotorNFe &m = GetACBrNFe();
+    ComoResultado(r.Mensage, [&] {
+      r.Value = m.Inutilizar(ACNPJ, AJustificativa, vz::Today().year() % 100, AModelo, ASerie, ANumeroInicial, ANumeroFinal);
+      r.HasError = !r.Value;
+      r.Mensage = r.HasError ? m.RetInutilizacao.xMotivo : QString();
+    });
+  }
+  return r;
+}
+
+TReturnBoolean TEmissorACBrNFe::VerificarNFe()
+{
+  TReturnBoolean r = Inicio();
+  nfe::TMotorNFe &m = GetACBrNFe();
+  m.ValidarDigest = false;
+  struct Religar
+  {
+    nfe::TMotorNFe &m;
+    ~Religar() { m.ValidarDigest = true; }
+  } religar{m};
+  ComoResultado(r.Mensage, [&] {
+    r.Value = m.Consultar(QString(), false);
+    r.Mensage = m.RetConsulta.xMotivo;
+    r.HasError = false;
+    // A note SEFAZ does not know (217) is an answer, not an error.
+    if (!r.Value && m.RetConsulta.cStat != 217)
+      r.HasError = true;
+  });
+  return r;
+}
+
+bool TEmissorACBrNFe::DuplicidadeNFe()
+{
+  const nfe::TMotorNFe &m = GetACBrNFe();
+  return m.RetEnvio.cStat == 204 || m.RetRecibo.cStat == 204;
+}
+
+bool TEmissorACBrNFe::NFeDenegada()
+{
+  const nfe::TMotorNFe &m = GetACBrNFe();
+  return !m.NotasFiscais.isEmpty() && (m.NotasFiscais.first().cStat() == 302 || m.NotasFiscais.first().cStat() == 205);
+}
+
+TReturnBoolean TEmissorACBrNFe::ConsultaServico()
+{
+  TReturnBoolean r;
+  nfe::TMotorNFe &m = GetACBrNFe();
+  ComoResultado(r.Mensage, [&] {
+    r.Value = m.StatusServico();
+    r.HasError = !r.Value;
+    r.Mensage = r.HasError ? m.RetStatus.xMotivo : QString();
+  });
+  return r;
+}
+
+} // namespace emissaonfe

@@ -1,0 +1,105 @@
+#pragma once
+// The NF-e and NFC-e emitter: one instance per process, reconfigured from the company record and the
+// settings at every request, working through the process's one NF-e engine. Concrete emitters differ
+// in how a document reaches SEFAZ; the factory picks one by setting NFe/EmissorNFe.
+#include "data/Retornos.h"
+#include "platform/nfe/MotorNFe.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+// The emitter's enumerations live in their own namespace: the TEF layer has a TTipoOperacao too.
+namespace emissaonfe {
+
+enum class TTipoVendaXML { toNFe, toNFCe };
+enum class TTipoXML { txNFe, txCancelamento, txCCe };
+enum class TTipoOperacao { toEmissao, toDownload, toEnvioEmail };
+enum class TpcnTpEvento { teCancelamento, teCCe };
+
+// Mail settings handed to the mail sender. The password stays sealed until the sender logs in; the
+// sender asks for STARTTLS (TLS from the start on port 465), checks the server certificate and
+// never logs in on a plain channel.
+struct TConfiguracaoEmail
+{
+  QString Host;
+  QString Porta;
+  QString Usuario;
+  QString SenhaProtegida;
+  QString Remetente;
+  QString NomeRemetente;
+  bool TLSImplicito = false;
+  bool StartTLS = true;
+  bool VerificarCertificado = true;
+  bool ConfirmacaoLeitura = false;
+};
+
+class TEmissorNFe
+{
+public:
+  TEmissorNFe(const TEmissorNFe &) = delete;
+  TEmissorNFe &operator=(const TEmissorNFe &) = delete;
+
+  // Forgets the instance (which is not destroyed: a caller may still hold it); the engine stays.
+  static void DeleteInstance();
+  static TEmissorNFe *Instancia();
+  // The connection of the last GetInstance.
+  static QSqlDatabase Conector();
+
+  nfe::TMotorNFe &GetACBrNFe();
+  const TConfiguracaoEmail &ConfiguracaoEmail() const;
+
+  TReturnBoolean CarregarPelaChave(TTipoXML tipoXML, const QString &chave, const QString &numCCe);
+  TReturnBoolean LerArquivoXML(const QString &fileName);
+  TReturnBoolean LerArquivoEvento(const QString &fileName);
+  TReturnString GetXML();
+  bool ValidarRegrasdeNegocios(QString &Erros);
+
+  virtual TReturnString CaminhoXMLPelaChave(TTipoXML tipoXML, const QString &chave, const QString &sequencia);
+  virtual TReturnInteger CancelarNFe(const QString &motivo) = 0;
+  virtual TReturnInteger CartaCorrecaoEletronica(int nSeqEvento, const QString &texto) = 0;
+  virtual TReturnBoolean Enviar(int ALote, bool Imprimir, bool Sincrono) = 0;
+  virtual bool GravarXML(const QString &PathNomeArquivo);
+  virtual bool GravarEvento(TpcnTpEvento TipoEvento, const QString &PathNomeArquivo);
+  virtual TReturnBoolean InutilizarSequencia(const QString &ACNPJ, const QString &AJustificativa, int AModelo, int ASerie,
+                                             int ANumeroInicial, int ANumeroFinal) = 0;
+  virtual TReturnBoolean VerificarNFe() = 0;
+  virtual bool DuplicidadeNFe() = 0;
+  virtual bool NFeDenegada() = 0;
+  virtual TReturnBoolean ConsultaServico() = 0;
+  virtual TReturnString SelecionarCertificado();
+  virtual TReturnList<QString> GetXMLsPeriodo(const QDate &aInicio, const QDate &aFim);
+
+  // Files of the current note and event (the DANFE program prints them).
+  QString ArquivoXML() const;
+  QString ArquivoEvento() const;
+
+  // The status texts of the engine, as the status window shows them (empty: no text).
+  static QString TextoStatus(nfe::TStatusNFe status);
+
+protected:
+  TEmissorNFe();
+  // Never destroyed through the base: the instance lives until the program ends.
+  virtual ~TEmissorNFe();
+
+  // The checks and configuration shared by every emitter (raise with the message to show).
+  static void GetInstanceBase(TTipoVendaXML TipoVenda, const QSqlDatabase &Conector, TTipoOperacao TipoOperacao);
+  static void SetInstancia(TEmissorNFe *emissor);
+
+  // Stored folders end with "\"; here they become paths with "/".
+  static QString Pasta(const QString &pasta);
+
+private:
+  bool bCarregarLogo = false;
+};
+
+class TEmissorNFeFactory
+{
+public:
+  // The emitter of setting NFe/EmissorNFe (default 1), or none: an unknown value gives none without
+  // a message; a failed check is shown in a box "Emissor NFe" and gives none.
+  static TEmissorNFe *GetEmissorNFe(TTipoVendaXML TipoVenda, const QSqlDatabase &Conector, TTipoOperacao TipoOperacao);
+};
+
+} // namespace emissaonfe

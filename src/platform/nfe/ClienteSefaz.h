@@ -1,0 +1,62 @@
+#pragma once
+// The SEFAZ web-service client: SOAP 1.2 over HTTPS with the company's client certificate. The
+// addresses per UF, environment and service come from one table; a transport interface carries the
+// request, HTTPS by default, so that another channel (the fiscal integrator) can be plugged in.
+#include "foundation/Exceptions.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QSslCertificate>
+#include <QString>
+#include <memory>
+
+namespace nfe {
+
+VZ_DECLARE_EXCEPTION(ESefazNFe, Exception)
+
+enum class TServicoSefaz { Autorizacao, RetAutorizacao, ConsultaProtocolo, StatusServico, Inutilizacao, RecepcaoEvento };
+
+// The service's name in the layout's WSDL ("NFeAutorizacao4") and its operation.
+QString NomeServico(TServicoSefaz servico);
+QString OperacaoServico(TServicoSefaz servico);
+
+// The address of a service of the authorizer of uf (abbreviation) for the model (55 or 65) and the
+// environment (1 production, 2 homologation); raises ESefazNFe when the table has none.
+QString EnderecoSefaz(const QString &uf, int modelo, int ambiente, TServicoSefaz servico);
+// Tests: every address is taken on this base (scheme, host and port), the path kept; empty undoes it.
+void SubstituirBaseSefaz(const QString &base);
+
+struct TRequisicaoSefaz
+{
+  QString url;
+  QString acao;       // SOAP action
+  QByteArray corpo;   // the SOAP envelope
+  int timeOutMs = 15000;
+  int sslType = 5;    // 5: TLS 1.2 only; other values: what the system's TLS allows
+  QByteArray pfx;     // client certificate
+  QString senhaPfx;   // in memory only
+  QList<QSslCertificate> autoridadesExtras; // trusted besides the system's
+};
+
+class ITransporteSefaz
+{
+public:
+  virtual ~ITransporteSefaz() = default;
+  // The reply body; raises ESefazNFe on a failure of the channel or the time-out.
+  virtual QByteArray Enviar(const TRequisicaoSefaz &req) = 0;
+};
+
+// HTTPS through QNetworkAccessManager; the peer is always verified.
+class TTransporteHttps final : public ITransporteSefaz
+{
+public:
+  QByteArray Enviar(const TRequisicaoSefaz &req) override;
+};
+
+// The SOAP 1.2 envelope of a message for a service, and the reply message taken out of one.
+QByteArray EnvelopeSoap(TServicoSefaz servico, const QString &mensagem);
+QString MensagemDaResposta(const QByteArray &resposta);
+// The message inside a request envelope (the emulator reads requests with it).
+QString MensagemDaRequisicao(const QByteArray &envelope);
+
+} // namespace nfe

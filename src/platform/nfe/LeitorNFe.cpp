@@ -1,0 +1,496 @@
+#include "platform/nfe/LeitorNFe.h"
+
+#include "foundation/Exceptions.h"
+#include "platform/nfe/EscritorNFe.h"
+
+#include <QDomDocument>
+
+namespace nfe {
+
+namespace {
+
+QDomDocument Documento(const QString &xml)
+{
+  QDomDocument doc;
+  QString erro;
+  int linha = 0, coluna = 0;
+  if (!doc.setContent(xml, true, &erro, &linha, &coluna))
+    throw EParamError(QStringLiteral("XML inválido (linha %1, coluna %2): %3").arg(linha).arg(coluna).arg(erro));
+  return doc;
+}
+
+QDomElement Filho(const QDomElement &e, const QString &tag)
+{
+  return e.firstChildElement(tag);
+}
+
+QString S(const QDomElement &e, const QString &tag)
+{
+  return e.firstChildElement(tag).text();
+}
+
+int N(const QDomElement &e, const QString &tag)
+{
+  return S(e, tag).toInt();
+}
+
+std::optional<int> ON(const QDomElement &e, const QString &tag)
+{
+  const QDomElement c = e.firstChildElement(tag);
+  if (c.isNull())
+    return std::nullopt;
+  return c.text().toInt();
+}
+
+Currency C(const QDomElement &e, const QString &tag)
+{
+  const QString t = S(e, tag);
+  return t.isEmpty() ? Currency() : Currency::Parse(t);
+}
+
+std::optional<Currency> OC(const QDomElement &e, const QString &tag)
+{
+  const QDomElement c = e.firstChildElement(tag);
+  if (c.isNull())
+    return std::nullopt;
+  return Currency::Parse(c.text());
+}
+
+QDateTime DH(const QDomElement &e, const QString &tag)
+{
+  const QString t = S(e, tag);
+  return t.isEmpty() ? QDateTime() : LerDataHoraUTC(t);
+}
+
+QList<QDomElement> Filhos(const QDomElement &e, const QString &tag = QString())
+{
+  QList<QDomElement> r;
+  for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
+    if (tag.isEmpty() || c.tagName() == tag)
+      r.append(c);
+  return r;
+}
+
+TEndereco Endereco(const QDomElement &e)
+{
+  TEndereco r;
+  r.xLgr = S(e, QStringLiteral("xLgr"));
+  r.nro = S(e, QStringLiteral("nro"));
+  r.xCpl = S(e, QStringLiteral("xCpl"));
+  r.xBairro = S(e, QStringLiteral("xBairro"));
+  r.cMun = S(e, QStringLiteral("cMun"));
+  r.xMun = S(e, QStringLiteral("xMun"));
+  r.UF = S(e, QStringLiteral("UF"));
+  r.CEP = S(e, QStringLiteral("CEP"));
+  r.cPais = S(e, QStringLiteral("cPais"));
+  r.xPais = S(e, QStringLiteral("xPais"));
+  r.fone = S(e, QStringLiteral("fone"));
+  return r;
+}
+
+TGrupoImposto Imposto(const QDomElement &e)
+{
+  TGrupoImposto g;
+  if (e.isNull())
+    return g;
+  g.grupo = e.tagName();
+  for (const QDomElement &c : Filhos(e)) {
+    if (!c.firstChildElement().isNull()) {
+      g.grupo = c.tagName();
+      for (const QDomElement &f : Filhos(c))
+        g.campos.append({f.tagName(), f.text()});
+    } else if (g.grupo == e.tagName()) {
+      // Fields before the situation group (IPI) or of a group without one (II, ICMSUFDest).
+      g.cabecalho.append({c.tagName(), c.text()});
+    } else {
+      g.campos.append({c.tagName(), c.text()});
+    }
+  }
+  if (g.grupo == e.tagName()) {
+    g.campos = g.cabecalho;
+    g.cabecalho.clear();
+  }
+  return g;
+}
+
+TProtocolo Protocolo(const QDomElement &prot)
+{
+  const QDomElement i = Filho(prot, QStringLiteral("infProt"));
+  TProtocolo p;
+  p.tpAmb = N(i, QStringLiteral("tpAmb"));
+  p.verAplic = S(i, QStringLiteral("verAplic"));
+  p.chNFe = S(i, QStringLiteral("chNFe"));
+  p.dhRecbto = DH(i, QStringLiteral("dhRecbto"));
+  p.nProt = S(i, QStringLiteral("nProt"));
+  p.digVal = S(i, QStringLiteral("digVal"));
+  p.cStat = N(i, QStringLiteral("cStat"));
+  p.xMotivo = S(i, QStringLiteral("xMotivo"));
+  return p;
+}
+
+TNFe NFe(const QDomElement &raiz)
+{
+  TNFe n;
+  const QDomElement inf = Filho(raiz, QStringLiteral("infNFe"));
+  if (inf.isNull())
+    throw EParamError(QStringLiteral("XML sem o grupo infNFe."));
+  n.Id = inf.attribute(QStringLiteral("Id"));
+  n.versao = inf.attribute(QStringLiteral("versao")) == u"3.10" ? TVersaoDF::v310 : TVersaoDF::v400;
+
+  const QDomElement ide = Filho(inf, QStringLiteral("ide"));
+  TIde &i = n.ide;
+  i.cUF = N(ide, QStringLiteral("cUF"));
+  i.cNF = S(ide, QStringLiteral("cNF"));
+  i.natOp = S(ide, QStringLiteral("natOp"));
+  i.indPag = ON(ide, QStringLiteral("indPag"));
+  i.mod = N(ide, QStringLiteral("mod")) == 65 ? TModeloDF::NFCe : TModeloDF::NFe;
+  i.serie = N(ide, QStringLiteral("serie"));
+  i.nNF = N(ide, QStringLiteral("nNF"));
+  i.dhEmi = DH(ide, QStringLiteral("dhEmi"));
+  i.dhSaiEnt = DH(ide, QStringLiteral("dhSaiEnt"));
+  i.tpNF = N(ide, QStringLiteral("tpNF"));
+  i.idDest = N(ide, QStringLiteral("idDest"));
+  i.cMunFG = S(ide, QStringLiteral("cMunFG"));
+  i.tpImp = N(ide, QStringLiteral("tpImp"));
+  i.tpEmis = N(ide, QStringLiteral("tpEmis"));
+  i.cDV = N(ide, QStringLiteral("cDV"));
+  i.tpAmb = N(ide, QStringLiteral("tpAmb"));
+  i.finNFe = N(ide, QStringLiteral("finNFe"));
+  i.indFinal = N(ide, QStringLiteral("indFinal"));
+  i.indPres = N(ide, QStringLiteral("indPres"));
+  i.indIntermed = ON(ide, QStringLiteral("indIntermed"));
+  i.procEmi = N(ide, QStringLiteral("procEmi"));
+  i.verProc = S(ide, QStringLiteral("verProc"));
+  i.dhCont = DH(ide, QStringLiteral("dhCont"));
+  i.xJust = S(ide, QStringLiteral("xJust"));
+  for (const QDomElement &r : Filhos(ide, QStringLiteral("NFref"))) {
+    TNFRef ref;
+    const QDomElement c = r.firstChildElement();
+    if (c.tagName() == u"refNFe") {
+      ref.refNFe = c.text();
+    } else if (c.tagName() == u"refNF" || c.tagName() == u"refNFP") {
+      ref.refNF.produtor = c.tagName() == u"refNFP";
+      ref.refNF.cUF = S(c, QStringLiteral("cUF"));
+      ref.refNF.AAMM = S(c, QStringLiteral("AAMM"));
+      ref.refNF.CNPJ = S(c, QStringLiteral("CNPJ"));
+      ref.refNF.CPF = S(c, QStringLiteral("CPF"));
+      ref.refNF.IE = S(c, QStringLiteral("IE"));
+      ref.refNF.mod = S(c, QStringLiteral("mod"));
+      ref.refNF.serie = S(c, QStringLiteral("serie"));
+      ref.refNF.nNF = S(c, QStringLiteral("nNF"));
+    } else if (c.tagName() == u"refECF") {
+      ref.refECF.mod = S(c, QStringLiteral("mod"));
+      ref.refECF.nECF = S(c, QStringLiteral("nECF"));
+      ref.refECF.nCOO = S(c, QStringLiteral("nCOO"));
+    }
+    i.NFref.append(ref);
+  }
+
+  const QDomElement em = Filho(inf, QStringLiteral("emit"));
+  n.emitente.CNPJ = S(em, QStringLiteral("CNPJ"));
+  n.emitente.CPF = S(em, QStringLiteral("CPF"));
+  n.emitente.xNome = S(em, QStringLiteral("xNome"));
+  n.emitente.xFant = S(em, QStringLiteral("xFant"));
+  n.emitente.enderEmit = Endereco(Filho(em, QStringLiteral("enderEmit")));
+  n.emitente.IE = S(em, QStringLiteral("IE"));
+  n.emitente.IEST = S(em, QStringLiteral("IEST"));
+  n.emitente.IM = S(em, QStringLiteral("IM"));
+  n.emitente.CNAE = S(em, QStringLiteral("CNAE"));
+  n.emitente.CRT = N(em, QStringLiteral("CRT"));
+
+  const QDomElement dest = Filho(inf, QStringLiteral("dest"));
+  if (!dest.isNull()) {
+    TDest d;
+    d.CNPJ = S(dest, QStringLiteral("CNPJ"));
+    d.CPF = S(dest, QStringLiteral("CPF"));
+    d.idEstrangeiro = S(dest, QStringLiteral("idEstrangeiro"));
+    d.xNome = S(dest, QStringLiteral("xNome"));
+    const QDomElement end = Filho(dest, QStringLiteral("enderDest"));
+    if (!end.isNull())
+      d.enderDest = Endereco(end);
+    d.indIEDest = N(dest, QStringLiteral("indIEDest"));
+    d.IE = S(dest, QStringLiteral("IE"));
+    d.ISUF = S(dest, QStringLiteral("ISUF"));
+    d.IM = S(dest, QStringLiteral("IM"));
+    d.email = S(dest, QStringLiteral("email"));
+    n.dest = d;
+  }
+  for (const QDomElement &a : Filhos(inf, QStringLiteral("autXML")))
+    n.autXML.append({S(a, QStringLiteral("CNPJ")), S(a, QStringLiteral("CPF"))});
+
+  for (const QDomElement &det : Filhos(inf, QStringLiteral("det"))) {
+    TDet d;
+    d.nItem = det.attribute(QStringLiteral("nItem")).toInt();
+    const QDomElement p = Filho(det, QStringLiteral("prod"));
+    d.prod.cProd = S(p, QStringLiteral("cProd"));
+    d.prod.cEAN = S(p, QStringLiteral("cEAN"));
+    d.prod.xProd = S(p, QStringLiteral("xProd"));
+    d.prod.NCM = S(p, QStringLiteral("NCM"));
+    d.prod.CEST = S(p, QStringLiteral("CEST"));
+    d.prod.CFOP = S(p, QStringLiteral("CFOP"));
+    d.prod.uCom = S(p, QStringLiteral("uCom"));
+    d.prod.qCom = C(p, QStringLiteral("qCom"));
+    d.prod.vUnCom = C(p, QStringLiteral("vUnCom"));
+    d.prod.vProd = C(p, QStringLiteral("vProd"));
+    d.prod.cEANTrib = S(p, QStringLiteral("cEANTrib"));
+    d.prod.uTrib = S(p, QStringLiteral("uTrib"));
+    d.prod.qTrib = C(p, QStringLiteral("qTrib"));
+    d.prod.vUnTrib = C(p, QStringLiteral("vUnTrib"));
+    d.prod.vFrete = OC(p, QStringLiteral("vFrete"));
+    d.prod.vSeg = OC(p, QStringLiteral("vSeg"));
+    d.prod.vDesc = OC(p, QStringLiteral("vDesc"));
+    d.prod.vOutro = OC(p, QStringLiteral("vOutro"));
+    d.prod.indTot = N(p, QStringLiteral("indTot"));
+    d.prod.xPed = S(p, QStringLiteral("xPed"));
+    d.prod.nItemPed = S(p, QStringLiteral("nItemPed"));
+    const QDomElement imp = Filho(det, QStringLiteral("imposto"));
+    d.imposto.vTotTrib = OC(imp, QStringLiteral("vTotTrib"));
+    d.imposto.ICMS = Imposto(Filho(imp, QStringLiteral("ICMS")));
+    d.imposto.IPI = Imposto(Filho(imp, QStringLiteral("IPI")));
+    d.imposto.II = Imposto(Filho(imp, QStringLiteral("II")));
+    d.imposto.PIS = Imposto(Filho(imp, QStringLiteral("PIS")));
+    d.imposto.COFINS = Imposto(Filho(imp, QStringLiteral("COFINS")));
+    d.imposto.ICMSUFDest = Imposto(Filho(imp, QStringLiteral("ICMSUFDest")));
+    d.infAdProd = S(det, QStringLiteral("infAdProd"));
+    n.det.append(d);
+  }
+
+  const QDomElement t = Filho(Filho(inf, QStringLiteral("total")), QStringLiteral("ICMSTot"));
+  TICMSTot &tot = n.total;
+  tot.vBC = C(t, QStringLiteral("vBC"));
+  tot.vICMS = C(t, QStringLiteral("vICMS"));
+  tot.vICMSDeson = C(t, QStringLiteral("vICMSDeson"));
+  tot.vFCPUFDest = OC(t, QStringLiteral("vFCPUFDest"));
+  tot.vICMSUFDest = OC(t, QStringLiteral("vICMSUFDest"));
+  tot.vICMSUFRemet = OC(t, QStringLiteral("vICMSUFRemet"));
+  tot.vFCP = C(t, QStringLiteral("vFCP"));
+  tot.vBCST = C(t, QStringLiteral("vBCST"));
+  tot.vST = C(t, QStringLiteral("vST"));
+  tot.vFCPST = C(t, QStringLiteral("vFCPST"));
+  tot.vFCPSTRet = C(t, QStringLiteral("vFCPSTRet"));
+  tot.vProd = C(t, QStringLiteral("vProd"));
+  tot.vFrete = C(t, QStringLiteral("vFrete"));
+  tot.vSeg = C(t, QStringLiteral("vSeg"));
+  tot.vDesc = C(t, QStringLiteral("vDesc"));
+  tot.vII = C(t, QStringLiteral("vII"));
+  tot.vIPI = C(t, QStringLiteral("vIPI"));
+  tot.vIPIDevol = C(t, QStringLiteral("vIPIDevol"));
+  tot.vPIS = C(t, QStringLiteral("vPIS"));
+  tot.vCOFINS = C(t, QStringLiteral("vCOFINS"));
+  tot.vOutro = C(t, QStringLiteral("vOutro"));
+  tot.vNF = C(t, QStringLiteral("vNF"));
+  tot.vTotTrib = OC(t, QStringLiteral("vTotTrib"));
+
+  const QDomElement tr = Filho(inf, QStringLiteral("transp"));
+  n.transp.modFrete = N(tr, QStringLiteral("modFrete"));
+  const QDomElement ta = Filho(tr, QStringLiteral("transporta"));
+  if (!ta.isNull()) {
+    auto &r = n.transp.transporta;
+    r.CNPJ = S(ta, QStringLiteral("CNPJ"));
+    r.CPF = S(ta, QStringLiteral("CPF"));
+    r.xNome = S(ta, QStringLiteral("xNome"));
+    r.IE = S(ta, QStringLiteral("IE"));
+    r.xEnder = S(ta, QStringLiteral("xEnder"));
+    r.xMun = S(ta, QStringLiteral("xMun"));
+    r.UF = S(ta, QStringLiteral("UF"));
+  }
+  const QDomElement vt = Filho(tr, QStringLiteral("veicTransp"));
+  if (!vt.isNull())
+    n.transp.veicTransp = TTransp::TVeiculo{S(vt, QStringLiteral("placa")), S(vt, QStringLiteral("UF")),
+                                            S(vt, QStringLiteral("RNTC"))};
+  for (const QDomElement &v : Filhos(tr, QStringLiteral("vol"))) {
+    TVol vol;
+    vol.qVol = ON(v, QStringLiteral("qVol"));
+    vol.esp = S(v, QStringLiteral("esp"));
+    vol.marca = S(v, QStringLiteral("marca"));
+    vol.nVol = S(v, QStringLiteral("nVol"));
+    vol.pesoL = OC(v, QStringLiteral("pesoL"));
+    vol.pesoB = OC(v, QStringLiteral("pesoB"));
+    n.transp.vol.append(vol);
+  }
+
+  const QDomElement cobr = Filho(inf, QStringLiteral("cobr"));
+  const QDomElement fat = Filho(cobr, QStringLiteral("fat"));
+  n.cobr.nFat = S(fat, QStringLiteral("nFat"));
+  n.cobr.vOrig = OC(fat, QStringLiteral("vOrig"));
+  n.cobr.vDescFat = OC(fat, QStringLiteral("vDesc"));
+  n.cobr.vLiq = OC(fat, QStringLiteral("vLiq"));
+  for (const QDomElement &d : Filhos(cobr, QStringLiteral("dup")))
+    n.cobr.dup.append({S(d, QStringLiteral("nDup")), QDate::fromString(S(d, QStringLiteral("dVenc")), Qt::ISODate),
+                       C(d, QStringLiteral("vDup"))});
+
+  const QDomElement pag = Filho(inf, QStringLiteral("pag"));
+  for (const QDomElement &d : Filhos(pag, QStringLiteral("detPag"))) {
+    TDetPag p;
+    p.indPag = ON(d, QStringLiteral("indPag"));
+    p.tPag = S(d, QStringLiteral("tPag"));
+    p.xPag = S(d, QStringLiteral("xPag"));
+    p.vPag = C(d, QStringLiteral("vPag"));
+    const QDomElement card = Filho(d, QStringLiteral("card"));
+    if (!card.isNull()) {
+      p.tpIntegra = N(card, QStringLiteral("tpIntegra"));
+      p.CNPJ = S(card, QStringLiteral("CNPJ"));
+      p.tBand = S(card, QStringLiteral("tBand"));
+      p.cAut = S(card, QStringLiteral("cAut"));
+    }
+    n.pag.detPag.append(p);
+  }
+  n.pag.vTroco = OC(pag, QStringLiteral("vTroco"));
+
+  const QDomElement adic = Filho(inf, QStringLiteral("infAdic"));
+  n.infAdic.infAdFisco = S(adic, QStringLiteral("infAdFisco"));
+  n.infAdic.infCpl = S(adic, QStringLiteral("infCpl"));
+  for (const QDomElement &o : Filhos(adic, QStringLiteral("obsCont")))
+    n.infAdic.obsCont.append({o.attribute(QStringLiteral("xCampo")), S(o, QStringLiteral("xTexto"))});
+  const QDomElement exp = Filho(inf, QStringLiteral("exporta"));
+  if (!exp.isNull())
+    n.exporta = TExporta{S(exp, QStringLiteral("UFSaidaPais")), S(exp, QStringLiteral("xLocExporta")),
+                         S(exp, QStringLiteral("xLocDespacho"))};
+  const QDomElement resp = Filho(inf, QStringLiteral("infRespTec"));
+  n.infRespTec = {S(resp, QStringLiteral("CNPJ")), S(resp, QStringLiteral("xContato")), S(resp, QStringLiteral("email")),
+                  S(resp, QStringLiteral("fone"))};
+  const QDomElement supl = Filho(raiz, QStringLiteral("infNFeSupl"));
+  n.qrCode = S(supl, QStringLiteral("qrCode"));
+  n.urlChave = S(supl, QStringLiteral("urlChave"));
+  return n;
+}
+
+TEvento RetornoEvento(const QDomElement &ret)
+{
+  TEvento ev;
+  const QDomElement i = Filho(ret, QStringLiteral("infEvento"));
+  ev.retEvento.tpAmb = N(i, QStringLiteral("tpAmb"));
+  ev.retEvento.verAplic = S(i, QStringLiteral("verAplic"));
+  ev.cOrgao = N(i, QStringLiteral("cOrgao"));
+  ev.retEvento.cStat = N(i, QStringLiteral("cStat"));
+  ev.retEvento.xMotivo = S(i, QStringLiteral("xMotivo"));
+  ev.chNFe = S(i, QStringLiteral("chNFe"));
+  ev.retEvento.chNFe = ev.chNFe;
+  if (const auto tp = ON(i, QStringLiteral("tpEvento")))
+    ev.tpEvento = TTipoEvento(*tp);
+  ev.nSeqEvento = N(i, QStringLiteral("nSeqEvento"));
+  ev.retEvento.dhRecbto = DH(i, QStringLiteral("dhRegEvento"));
+  ev.nProtEvento = S(i, QStringLiteral("nProt"));
+  ev.retEvento.nProt = ev.nProtEvento;
+  return ev;
+}
+
+void Evento(const QDomElement &evento, TEvento &ev)
+{
+  const QDomElement i = Filho(evento, QStringLiteral("infEvento"));
+  ev.Id = i.attribute(QStringLiteral("Id"));
+  ev.cOrgao = N(i, QStringLiteral("cOrgao"));
+  ev.tpAmb = N(i, QStringLiteral("tpAmb"));
+  ev.CNPJ = S(i, QStringLiteral("CNPJ"));
+  ev.CPF = S(i, QStringLiteral("CPF"));
+  ev.chNFe = S(i, QStringLiteral("chNFe"));
+  ev.dhEvento = DH(i, QStringLiteral("dhEvento"));
+  ev.tpEvento = TTipoEvento(N(i, QStringLiteral("tpEvento")));
+  ev.nSeqEvento = N(i, QStringLiteral("nSeqEvento"));
+  ev.verEvento = S(i, QStringLiteral("verEvento"));
+  const QDomElement det = Filho(i, QStringLiteral("detEvento"));
+  ev.nProt = S(det, QStringLiteral("nProt"));
+  ev.xJust = S(det, QStringLiteral("xJust"));
+  ev.xCorrecao = S(det, QStringLiteral("xCorrecao"));
+  ev.xCondUso = S(det, QStringLiteral("xCondUso"));
+}
+
+} // namespace
+
+TNFeLida LerNFe(const QString &xml)
+{
+  const QDomDocument doc = Documento(xml);
+  QDomElement raiz = doc.documentElement();
+  TNFeLida r;
+  r.xml = xml;
+  if (raiz.tagName() == u"nfeProc") {
+    const QDomElement prot = Filho(raiz, QStringLiteral("protNFe"));
+    if (!prot.isNull())
+      r.protocolo = Protocolo(prot);
+    raiz = Filho(raiz, QStringLiteral("NFe"));
+  }
+  if (raiz.tagName() != u"NFe")
+    throw EParamError(QStringLiteral("O XML não é de uma NF-e."));
+  r.nfe = NFe(raiz);
+  return r;
+}
+
+TEvento LerEvento(const QString &xml)
+{
+  const QDomDocument doc = Documento(xml);
+  QDomElement raiz = doc.documentElement();
+  TEvento ev;
+  if (raiz.tagName() == u"procEventoNFe") {
+    const TEvento ret = RetornoEvento(Filho(raiz, QStringLiteral("retEvento")));
+    ev.retEvento = ret.retEvento;
+    ev.nProtEvento = ret.nProtEvento;
+    raiz = Filho(raiz, QStringLiteral("evento"));
+  }
+  if (raiz.tagName() != u"evento")
+    throw EParamError(QStringLiteral("O XML não é de um evento."));
+  Evento(raiz, ev);
+  return ev;
+}
+
+TRetorno LerRetorno(const QString &xml)
+{
+  const QDomDocument doc = Documento(xml);
+  QDomElement raiz = doc.documentElement();
+  TRetorno r;
+  if (raiz.tagName() == u"retInutNFe")
+    raiz = Filho(raiz, QStringLiteral("infInut"));
+  r.tpAmb = N(raiz, QStringLiteral("tpAmb"));
+  r.verAplic = S(raiz, QStringLiteral("verAplic"));
+  r.cStat = N(raiz, QStringLiteral("cStat"));
+  r.xMotivo = S(raiz, QStringLiteral("xMotivo"));
+  r.cUF = raiz.firstChildElement(QStringLiteral("cUF")).isNull() ? N(raiz, QStringLiteral("cOrgao"))
+                                                                  : N(raiz, QStringLiteral("cUF"));
+  r.dhRecbto = DH(raiz, QStringLiteral("dhRecbto"));
+  r.nRec = S(raiz, QStringLiteral("nRec"));
+  if (r.nRec.isEmpty())
+    r.nRec = S(Filho(raiz, QStringLiteral("infRec")), QStringLiteral("nRec"));
+  r.nProt = S(raiz, QStringLiteral("nProt"));
+  for (const QDomElement &p : Filhos(raiz, QStringLiteral("protNFe")))
+    r.protNFe.append(Protocolo(p));
+  for (const QDomElement &e : Filhos(raiz, QStringLiteral("retEvento")))
+    r.retEvento.append(RetornoEvento(e));
+  return r;
+}
+
+QString RaizXML(const QString &xml)
+{
+  QDomDocument doc;
+  if (!doc.setContent(xml, true))
+    return QString();
+  return doc.documentElement().localName();
+}
+
+QString ValorXML(const QString &xml, const QString &tag)
+{
+  QDomDocument doc;
+  if (!doc.setContent(xml, true))
+    return QString();
+  // Depth-first, in document order, whatever the element's namespace.
+  QList<QDomElement> pilha{doc.documentElement()};
+  while (!pilha.isEmpty()) {
+    const QDomElement e = pilha.takeFirst();
+    if (e.localName() == tag || e.tagName() == tag)
+      return e.text();
+    pilha = Filhos(e) + pilha;
+  }
+  return QString();
+}
+
+QStringList ElementosXML(const QString &xml, const QString &tag)
+{
+  const QDomDocument doc = Documento(xml);
+  QStringList r;
+  for (const QDomElement &e : Filhos(doc.documentElement(), tag)) {
+    QDomDocument um;
+    um.appendChild(um.importNode(e, true));
+    r.append(um.toString(-1));
+  }
+  return r;
+}
+
+} // namespace nfe

@@ -1,0 +1,31 @@
+#pragma once
+// Reads NF-e documents (a bare <NFe> or an <nfeProc>), events (<evento>, <procEventoNFe>) and the
+// replies of SEFAZ back into the object model. Bad XML raises EParamError with the parser's message.
+#include "platform/nfe/DocumentoNFe.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace nfe {
+
+struct TNFeLida
+{
+  TNFe nfe;
+  std::optional<TProtocolo> protocolo; // from an nfeProc
+  QString xml;                         // the text as loaded
+};
+
+TNFeLida LerNFe(const QString &xml);
+TEvento LerEvento(const QString &xml);
+// Any ret* reply (retEnviNFe, retConsReciNFe, retConsSitNFe, retEnvEvento, retInutNFe, retConsStatServ).
+TRetorno LerRetorno(const QString &xml);
+
+// The name of the root element of a text (empty when it is not XML).
+QString RaizXML(const QString &xml);
+// The text of the first element of that name anywhere in the text (empty when absent).
+QString ValorXML(const QString &xml, const QString &tag);
+// The texts of the child elements of that name under the root, each as a document of its own
+// (the NFe notes of a batch, the events of an envEvento).
+QStringList ElementosXML(const QString &xml, const QString &tag);
+
+} // namespace nfe

@@ -1,0 +1,122 @@
+#include "fiscal/nfe/ChaveNFe.h"
+#include "foundation/Clock.h"
+#include "support/VzTest.h"
+
+#include <QTest>
+
+namespace {
+
+// The 43 digits followed by their check digit.
+QString ComDigito(const QString &digitos43)
+{
+  return digitos43 + TValidaChaveNFe::DigitoVerificador(digitos43);
+}
+
+// A key of CNPJ 33009911002506 with the given UF, year and model.
+QString Chave(const QString &uf, const QString &ano, const QString &modelo)
+{
+  return ComDigito(uf + ano + QStringLiteral("04") + QStringLiteral("33009911002506") + modelo +
+                   QStringLiteral("012000000780026730161"));
+}
+
+} // namespace
+
+class TestChaveNFe : public QObject
+{
+  Q_OBJECT
+private slots:
+  void init() { vz::SetFixedNow(QDateTime(QDate(2021, 6, 15), QTime(10, 0))); }
+  void cleanup() { vz::ClearFixedNow(); }
+
+  void geraIdMontaAsPartesEODigito()
+  {
+    TGeraChaveNFe g(55, 2);
+    g.cUF = 35;
+    g.dhEmi = QDateTime(QDate(2021, 12, 3), QTime(14, 30));
+    g.CnpjCpf = QStringLiteral("33.009.911/0025-06");
+    g.modelo = QStringLiteral("55");
+    g.serie = 1;
+    g.nNF = 123;
+    g.tpEmis = 1;
+    g.cNF = QStringLiteral("1234567");
+    QVERIFY(g.GeraID());
+    const QString base = QStringLiteral("3521123300991100250655001000000123101234567");
+    QCOMPARE(g.getID(), QStringLiteral("NFe") + ComDigito(base));
+    QCOMPARE(g.getID().size(), 47);
+    QCOMPARE(QString::number(g.cDV), g.getID().right(1));
+    QVERIFY(!TValidaChaveNFe(g.getID().mid(3)).GetResultado().HasError);
+  }
+
+  void validacao_data()
+  {
+    QTest::addColumn<QString>("chave");
+    QTest::addColumn<QString>("mensagem");
+    const QString moc = QStringLiteral("52060433009911002506550120000007800267301615");
+    QTest::newRow("MOC example") << moc << QString();
+    QTest::newRow("typed with spaces and dots") << QStringLiteral("5206 0433.0099 1100 2506 5501 2000 0007 8002 "
+                                                                  "6730 1615") << QString();
+    QTest::newRow("43 digits") << moc.left(43) << "A chave de acesso deve conter 44 caracteres.";
+    QTest::newRow("UF 20") << Chave("20", "06", "55") << "Código da UF inválido.";
+    QTest::newRow("UF 53") << Chave("53", "06", "55") << QString();
+    QTest::newRow("year 26") << Chave("35", "26", "55") << QString();
+    QTest::newRow("year 05") << Chave("35", "05", "55") << "Ano inválido.";
+    QTest::newRow("year 27") << Chave("35", "27", "55") << "Ano inválido.";
+    QTest::newRow("month 13") << ComDigito(moc.left(4) + "13" + moc.mid(6, 37)) << "Mês inválido.";
+    QTest::newRow("neither CNPJ nor CPF") << ComDigito(moc.left(6) + "33009911002507" + moc.mid(20, 23))
+                                          << "CNPJ ou CPF inválido.";
+    QTest::newRow("CF-e model 59") << Chave("35", "06", "59") << "Modelo inválido.";
+    QTest::newRow("NFC-e model 65") << Chave("35", "06", "65") << QString();
+    QTest::newRow("last digit changed") << moc.left(43) + u'6' << "A chave informada é inválida.";
+  }
+  void validacao()
+  {
+    QFETCH(QString, chave);
+    QFETCH(QString, mensagem);
+    const TReturnBoolean r = TValidaChaveNFe(chave).GetResultado();
+    QCOMPARE(r.Mensage, mensagem);
+    QCOMPARE(r.HasError, !mensagem.isEmpty());
+    QCOMPARE(r.Value, mensagem.isEmpty());
+  }
+
+  void partesDaChave()
+  {
+    TValidaChaveNFe v(QStringLiteral("52060433009911002506550120000007800267301615"));
+    QCOMPARE(v.UF(), QStringLiteral("52"));
+    QCOMPARE(v.Ano(), QStringLiteral("06"));
+    QCOMPARE(v.Mes(), QStringLiteral("04"));
+    QCOMPARE(v.Cnpj(), QStringLiteral("33009911002506"));
+    QCOMPARE(v.Modelo(), QStringLiteral("55"));
+    QCOMPARE(v.Serie(), QStringLiteral("012"));
+    QCOMPARE(v.Numero(), 780);
+    QCOMPARE(v.Tipo(), QStringLiteral("0"));
+    QCOMPARE(v.CodAcesso(), QStringLiteral("26730161"));
+    QCOMPARE(v.DV(), QStringLiteral("5"));
+
+    // A failed validation clears the parts read before.
+    v.SetChaveNFe(QStringLiteral("123"));
+    QCOMPARE(v.Cnpj(), QString());
+    QCOMPARE(v.Numero(), 0);
+  }
+
+  void chaveDePessoaFisica()
+  {
+    const QString chave = ComDigito(QStringLiteral("3521120005299822472555001000000123101234567"));
+    TValidaChaveNFe v(chave);
+    QCOMPARE(v.GetResultado().Mensage, QString());
+    QVERIFY(v.GetResultado().Value);
+    QCOMPARE(v.Cnpj(), QStringLiteral("52998224725"));
+    QCOMPARE(v.Numero(), 123);
+  }
+
+  void listaIgnoraTextoVazio()
+  {
+    TStringListNFe l;
+    QCOMPARE(l.Add(QStringLiteral("a")), 0);
+    QCOMPARE(l.Add(QString()), 0);
+    QCOMPARE(l.Add(QStringLiteral("b")), 1);
+    QCOMPARE(l, QStringList({"a", "b"}));
+  }
+};
+
+VZ_TEST(TestChaveNFe)
+#include "tst_ChaveNFe.moc"

@@ -1,0 +1,271 @@
+#include "ApoioNFe.h"
+#include "platform/nfe/AssinaturaNFe.h"
+#include "platform/nfe/LeitorNFe.h"
+#include "platform/nfe/QRCodeNFCe.h"
+#include "platform/nfe/SchemaNFe.h"
+#include "support/VzTest.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace apoionfe;
+
+namespace {
+
+const QString kSenha = QStringLiteral("S3nh@-do-PFX");
+
+QString Assinar(const QString &xml, const QString &tag, const CertificadoTeste &c)
+{
+  return nfe::AssinarXML(xml, tag, c.PfxBytes(), kSenha);
+}
+
+} // namespace
+
+class TestDocumentoNFe : public QObject
+{
+  Q_OBJECT
+  CertificadoTeste fCert;
+
+private slots:
+  void initTestCase()
+  {
+    VZ_SKIP_SEM_SCHEMAS();
+    QVERIFY2(fCert.Criar(kSenha), "openssl não gerou o certificado de teste");
+  }
+
+  void notaAssinadaValidaNoSchema_data()
+  {
+    QTest::addColumn<int>("modelo");
+    QTest::newRow("NF-e") << 55;
+    QTest::newRow("NFC-e") << 65;
+  }
+  void notaAssinadaValidaNoSchema()
+  {
+    QFETCH(int, modelo);
+    const nfe::TNFe n = modelo == 55 ? NotaNFe() : NotaNFCe();
+    const QString assinada = Assinar(nfe::EscreverNFe(n), QStringLiteral("infNFe"), fCert);
+    QCOMPARE(nfe::ValidarSchema(assinada, PastaSchemas()), QString());
+    QString erro;
+    QVERIFY2(nfe::VerificarAssinaturas(assinada, &erro), qPrintable(erro));
+
+    // The signature checks with the reference tool too, trusting only the test certificate.
+    const QString xmlsec1 = QStandardPaths::findExecutable(QStringLiteral("xmlsec1"));
+    if (xmlsec1.isEmpty())
+      QSKIP("Ferramenta xmlsec1 ausente (scripts/install-deps a instala).");
+    const QString arquivo = fCert.Pasta() + QStringLiteral("/assinada.xml");
+    QFile f(arquivo);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(assinada.toUtf8());
+    f.close();
+    QProcess p;
+    p.start(xmlsec1, {QStringLiteral("--verify"), QStringLiteral("--id-attr:Id"),
+                      QStringLiteral("http://www.portalfiscal.inf.br/nfe:infNFe"), QStringLiteral("--trusted-pem"),
+                      fCert.CertPem(), arquivo});
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), 0);
+  }
+
+  void notaSemAssinaturaNaoValida()
+  {
+    const QString erros = nfe::ValidarSchema(nfe::EscreverNFe(NotaNFe()), PastaSchemas());
+    QVERIFY2(erros.contains(QStringLiteral("Signature")), qPrintable(erros));
+    QVERIFY(!nfe::VerificarAssinaturas(nfe::EscreverNFe(NotaNFe())));
+  }
+
+  void alteracaoDepoisDeAssinarEDetectada()
+  {
+    const QString assinada = Assinar(nfe::EscreverNFe(NotaNFe()), QStringLiteral("infNFe"), fCert);
+    QString alterada = assinada;
+    alterada.replace(QStringLiteral("<vNF>38.30</vNF>"), QStringLiteral("<vNF>3.83</vNF>"));
+    QVERIFY(alterada != assinada);
+    QString erro;
+    QVERIFY(!nfe::VerificarAssinaturas(alterada, &erro));
+    QVERIFY(!erro.isEmpty());
+  }
+
+  void lidaDeVoltaIgual()
+  {
+    const nfe::TNFe original = NotaNFe();
+    const QString assinada = Assinar(nfe::EscreverNFe(original), QStringLiteral("infNFe"), fCert);
+    const nfe::TNFeLida lida = nfe::LerNFe(assinada);
+    QCOMPARE(lida.xml, assinada);
+    // Written again, the document read back gives the same text.
+    QCOMPARE(nfe::EscreverNFe(lida.nfe), nfe::EscreverNFe(original));
+    QCOMPARE(lida.nfe.emitente.xNome, QStringLiteral("Restaurante Sabor & Cia <Matriz>"));
+    QCOMPARE(lida.nfe.Chave(), original.Chave());
+    QCOMPARE(lida.nfe.det.size(), 2);
+    QCOMPARE(lida.nfe.det[1].prod.qCom, C("1.5"));
+    QCOMPARE(lida.nfe.det[0].imposto.ICMS, original.det[0].imposto.ICMS);
+    QCOMPARE(lida.nfe.det[0].imposto.IPI, original.det[0].imposto.IPI);
+    QCOMPARE(lida.nfe.total, original.total);
+    QCOMPARE(lida.nfe.cobr, original.cobr);
+    QCOMPARE(lida.nfe.pag, original.pag);
+    QCOMPARE(lida.nfe.ide.dhEmi, original.ide.dhEmi);
+    QCOMPARE(lida.nfe.ide.dhEmi.offsetFromUtc(), -3 * 3600);
+
+    const nfe::TNFe nfce = NotaNFCe();
+    const nfe::TNFeLida lidaNfce = nfe::LerNFe(nfe::EscreverNFe(nfce));
+    QCOMPARE(lidaNfce.nfe.pag, nfce.pag);
+    QCOMPARE(nfe::EscreverNFe(lidaNfce.nfe), nfe::EscreverNFe(nfce));
+  }
+
+  void textosLimposParaOLeiaute_data()
+  {
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("accents") << "Açúcar cristal São João" << "Acucar cristal Sao Joao";
+    QTest::newRow("line breaks become ;") << "Pedido 77\r\nEntregar\npela manhã" << "Pedido 77;Entregar;pela manha";
+    QTest::newRow("markup characters kept") << "A & B <C>" << "A & B <C>";
+    QTest::newRow("control and non-Latin-1 left out") << QStringLiteral(" a\x01" "b \u2014 c ") << "ab  c";
+  }
+  void textosLimposParaOLeiaute()
+  {
+    QFETCH(QString, texto);
+    QFETCH(QString, esperado);
+    QCOMPARE(nfe::LimparTexto(texto, true), esperado);
+  }
+
+  void dataComFusoDaEstacao()
+  {
+    QCOMPARE(nfe::DataHoraUTC(Emissao()), QStringLiteral("2021-12-03T14:30:05-03:00"));
+    QCOMPARE(nfe::DataHoraUTC(QDateTime(QDate(2021, 1, 2), QTime(3, 4, 5), Qt::UTC)),
+             QStringLiteral("2021-01-02T03:04:05+00:00"));
+    QCOMPARE(nfe::LerDataHoraUTC(QStringLiteral("2021-12-03T14:30:05-03:00")), Emissao());
+  }
+
+  void mensagensValidam_data()
+  {
+    QTest::addColumn<QString>("xml");
+    const nfe::TNFe n = NotaNFe();
+    nfe::TEvento canc;
+    canc.cOrgao = 35;
+    canc.CNPJ = n.emitente.CNPJ;
+    canc.chNFe = n.Chave();
+    canc.dhEvento = Emissao().addDays(1);
+    canc.tpEvento = nfe::TTipoEvento::Cancelamento;
+    canc.nProt = QStringLiteral("135210000000001");
+    canc.xJust = QStringLiteral("Cliente desistiu da compra");
+    QTest::newRow("cancellation") << nfe::EscreverEnvEvento(1, {Assinar(nfe::EscreverEvento(canc), "infEvento", fCert)});
+    nfe::TEvento cce = canc;
+    cce.tpEvento = nfe::TTipoEvento::CCe;
+    cce.nSeqEvento = 2;
+    cce.xCorrecao = QStringLiteral("Correção do endereço de entrega");
+    QTest::newRow("correction letter") << nfe::EscreverEnvEvento(1, {Assinar(nfe::EscreverEvento(cce), "infEvento", fCert)});
+    nfe::TInutilizacao inut;
+    inut.cUF = 35;
+    inut.ano = 21;
+    inut.CNPJ = n.emitente.CNPJ;
+    inut.serie = 1;
+    inut.nNFIni = 10;
+    inut.nNFFin = 12;
+    inut.xJust = QStringLiteral("Falha no sistema na numeração");
+    QTest::newRow("voiding") << Assinar(nfe::EscreverInutilizacao(inut), "infInut", fCert);
+    QTest::newRow("consult") << nfe::EscreverConsSitNFe(2, n.Chave());
+    QTest::newRow("service status") << nfe::EscreverConsStatServ(2, 35);
+    QTest::newRow("batch receipt") << nfe::EscreverConsReciNFe(2, QStringLiteral("351000012345678"));
+    QTest::newRow("distribution") << nfe::EscreverDistDFeInt(2, 35, n.emitente.CNPJ, QStringLiteral("0"), false, QString());
+    QTest::newRow("batch") << nfe::EscreverEnviNFe(7, true, {Assinar(nfe::EscreverNFe(n), "infNFe", fCert)});
+  }
+  void mensagensValidam()
+  {
+    QFETCH(QString, xml);
+    QVERIFY(!nfe::SchemaDoDocumento(xml).isEmpty());
+    QCOMPARE(nfe::ValidarSchema(xml, PastaSchemas()), QString());
+  }
+
+  void cartaDeCorrecaoLevaCondicaoDeUsoFixa()
+  {
+    nfe::TEvento cce;
+    cce.tpEvento = nfe::TTipoEvento::CCe;
+    cce.chNFe = NotaNFe().Chave();
+    cce.CNPJ = QStringLiteral("33009911002506");
+    cce.dhEvento = Emissao();
+    cce.xCorrecao = QStringLiteral("Texto da correção");
+    const nfe::TEvento lido = nfe::LerEvento(nfe::EscreverEvento(cce));
+    QCOMPARE(lido.xCondUso, nfe::CondicaoUsoCCe());
+    QCOMPARE(lido.xCorrecao, QStringLiteral("Texto da correcao"));
+    QCOMPARE(lido.Id, QStringLiteral("ID110110") + cce.chNFe + QStringLiteral("01"));
+  }
+
+  void qrCodeDaNFCe_data()
+  {
+    QTest::addColumn<int>("tpEmis");
+    QTest::addColumn<QString>("padrao");
+    // The patterns of the layout's qrCode field for version 2.00.
+    QTest::newRow("on-line") << 1
+        << R"(((HTTPS?|https?)://.*\?p=([0-9]{34}(1|3|4)[0-9]{9})\|[2]\|[1-2]\|(0|[1-9]{1}([0-9]{1,5})?)\|[A-Fa-f0-9]{40}))";
+    QTest::newRow("off-line contingency") << 9
+        << R"(((HTTPS?|https?)://.*\?p=([0-9]{34}9[0-9]{9})\|[2]\|[1-2]\|([0]{1}[1-9]{1}|[1-2]{1}[0-9]{1}|[3]{1}[0-1]{1})\|(0|0\.[0-9]{2}|[1-9]{1}[0-9]{0,12}(\.[0-9]{2})?)\|[A-Fa-f0-9]{56}\|(0|[1-9]{1}([0-9]{1,5})?)\|[A-Fa-f0-9]{40}))";
+  }
+  void qrCodeDaNFCe()
+  {
+    QFETCH(int, tpEmis);
+    QFETCH(QString, padrao);
+    nfe::TNFe n = NotaNFCe();
+    n.ide.tpEmis = tpEmis;
+    nfe::PreencherChave(n);
+    const QString csc = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
+    const QString assinada = Assinar(nfe::EscreverNFe(n), QStringLiteral("infNFe"), fCert);
+    const QString qr = nfe::QRCodeNFCe(n, QStringLiteral("sp"), QStringLiteral("000001"), csc, nfe::DigestValue(assinada));
+    QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(padrao)).match(qr).hasMatch(), qPrintable(qr));
+    const QString comSupl = nfe::InserirInfNFeSupl(assinada, qr, nfe::UrlConsultaChave(QStringLiteral("SP"), 2));
+    QCOMPARE(nfe::ValidarSchema(comSupl, PastaSchemas()), QString());
+    QVERIFY(nfe::VerificarAssinaturas(comSupl));
+    QCOMPARE(nfe::LerNFe(comSupl).nfe.qrCode, qr);
+  }
+
+  void qrCodeComCscConhecido()
+  {
+    const nfe::TNFe n = NotaNFCe();
+    QCOMPARE(n.Chave(), QStringLiteral("35211233009911002506650010000001231012345678"));
+    // Hash worked out apart with the openssl tool: SHA-1 of "key|2|2|1" followed by the CSC.
+    QCOMPARE(nfe::QRCodeNFCe(n, QStringLiteral("SP"), QStringLiteral("000001"),
+                             QStringLiteral("0123456789ABCDEF0123456789ABCDEF"), QString()),
+             QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p="
+                            "35211233009911002506650010000001231012345678|2|2|1|"
+                            "A86FE01AAC509C23F1B6104EF3A9605CD5CEF9D6"));
+    QVERIFY_THROWS_EXCEPTION(EParamError, nfe::UrlQRCode(QStringLiteral("XX"), 2));
+  }
+
+  void qrCodeAntigoDoCeara()
+  {
+    // Version 1.00 (layout 3.10 in CE) is no longer accepted: checked by reading, not by a schema.
+    nfe::TNFe n = NotaNFCe();
+    n.versao = nfe::TVersaoDF::v310;
+    n.ide.indPag = 0;
+    n.det[0].prod.cEAN.clear();
+    nfe::PreencherChave(n);
+    const QString qr = nfe::QRCodeNFCe(n, QStringLiteral("CE"), QStringLiteral("1"), QStringLiteral("CSC"),
+                                       QStringLiteral("abc="), true);
+    QVERIFY(qr.startsWith(QStringLiteral("http://nfceh.sefaz.ce.gov.br/pages/ShowNFCe.html?chNFe=") + n.Chave() +
+                          QStringLiteral("&nVersao=100&tpAmb=2&dhEmi=")));
+    QVERIFY(qr.contains(QStringLiteral("&vNF=13.50&vICMS=0.00&digVal=6162633d&cIdToken=000001&cHashQRCode=")));
+    n.qrCode = qr;
+    n.urlChave = nfe::UrlConsultaChave(QStringLiteral("CE"), 2);
+    const nfe::TNFe lida = nfe::LerNFe(nfe::EscreverNFe(n)).nfe;
+    QCOMPARE(lida.versao, nfe::TVersaoDF::v310);
+    QCOMPARE(lida.ide.indPag, std::optional<int>(0));
+    QCOMPARE(lida.det[0].prod.cEAN, QString());
+    QCOMPARE(lida.qrCode, qr);
+  }
+
+  void senhaErradaNaoAparece()
+  {
+    const QString errada = QStringLiteral("senha-errada-123");
+    try {
+      nfe::AssinarXML(nfe::EscreverNFe(NotaNFe()), QStringLiteral("infNFe"), fCert.PfxBytes(), errada);
+      QFAIL("assinou com a senha errada");
+    } catch (const nfe::ECertificadoNFe &e) {
+      QVERIFY(e.Message().contains(QStringLiteral("senha incorreta")));
+      QVERIFY(!e.Message().contains(errada));
+      QVERIFY(!e.Message().contains(kSenha));
+    }
+    QVERIFY_THROWS_EXCEPTION(nfe::ECertificadoNFe, nfe::LerCertificado(QByteArray("não é um PFX"), kSenha));
+    const nfe::TInfoCertificado info = nfe::LerCertificado(fCert.PfxBytes(), kSenha);
+    QCOMPARE(info.titular, QStringLiteral("EMPRESA TESTE:33009911002506"));
+    QVERIFY(!info.numeroSerie.isEmpty());
+  }
+};
+
+VZ_TEST(TestDocumentoNFe)
+#include "tst_DocumentoNFe.moc"
