@@ -170,13 +170,21 @@ private slots:
     InstalarVisualizadorQt();
     bool modal = false, maximizada = false;
     QString pagina;
-    QTimer::singleShot(50, [&] {
-      if (auto *p = qobject_cast<TfrmVisualizador *>(QApplication::activeModalWidget())) {
+    // Looks until the preview is up, however long the query takes on a busy machine.
+    QTimer espera;
+    QObject::connect(&espera, &QTimer::timeout, [&] {
+      if (auto *p = qobject_cast<TfrmVisualizador *>(QApplication::activeModalWidget()); p && p->isVisible()) {
+        espera.stop();
         modal = true;
         maximizada = p->windowState() & Qt::WindowMaximized;
         pagina = p->findChild<QLabel *>(QStringLiteral("lblPagina"))->text();
         p->close();
       }
+    });
+    espera.start(20);
+    QTimer::singleShot(20000, [&] {
+      if (auto *w = QApplication::activeModalWidget())
+        w->close();
     });
     m_tela->BtnPrint->click();
     QVERIFY(modal);
