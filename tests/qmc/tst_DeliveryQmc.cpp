@@ -1,6 +1,7 @@
 #include "ApoioQmc.h"
 #include "foundation/Clock.h"
 #include "foundation/Configuracoes.h"
+#include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
 #include "qmc/GerencialQmc.h"
 #include "qmc/GerencialQmcApoio.h"
@@ -348,6 +349,24 @@ private slots:
       QVERIFY_THROWS_EXCEPTION(EConvertError, GerencialQmc::GetSequencialDelivery());
     }
     QCOMPARE(Config(u"seg_delivery"_s), u"10"_s);
+  }
+
+  void conexaoPerdidaNaoGravaNada()
+  {
+    SetConfig(u"VRZM"_s, u"data_movimento"_s, u"10/03/2026"_s, fOutra, false);
+    SetConfig(u"VRZM"_s, u"seg_delivery"_s, u"20"_s, fOutra, false);
+    QVERIFY(fOutra.commit());
+    vz::SetFixedNow(QDateTime(QDate(2026, 3, 10), QTime(12, 0)));
+    const QString sessao = Valor(fCon, u"SELECT CONNECTION_ID()"_s).toString();
+    fCon.rollback();
+    QVERIFY(Executar(fOutra, u"KILL "_s + sessao));
+    {
+      TTransacao t(fCon);
+      QVERIFY_THROWS_EXCEPTION(EConexaoPerdida, GerencialQmc::GetSequencialDelivery());
+    }
+    QCOMPARE(Config(u"seg_delivery"_s), u"20"_s);
+    // the session was reopened: the number is drawn again, once
+    QCOMPARE(Sortear(), 21);
   }
 
   // Two stations draw 200 numbers each at the same moment: no number is drawn twice.
