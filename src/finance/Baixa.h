@@ -4,7 +4,7 @@
 // unpaid rest turned into a new open account (the remainder, "RST:" + id + " " + history). Also the
 // early-payment discount and the late fine and interest the settle screens show first. Nothing is
 // committed: the caller owns the unit of work and rolls it back when Baixar raises.
-#include "finance/Propriedade.h"
+#include "data/Propriedade.h"
 #include "foundation/Currency.h"
 
 #include <QDate>

@@ -2,7 +2,7 @@
 // The sale price from a purchase price and a chain of percentages, or the profit a given sale
 // price leaves. Amounts and percentages (2.5 meaning 2.5 %) are currency values; each product and
 // quotient is rounded to four decimals, half to even. No database.
-#include "finance/Propriedade.h"
+#include "data/Propriedade.h"
 #include "foundation/Currency.h"
 
 class TCalculaPrecoVenda

@@ -1,7 +1,7 @@
 #pragma once
 // An amount with an optional entry split into instalments with compound interest. Currency values
 // throughout; no database.
-#include "finance/Propriedade.h"
+#include "data/Propriedade.h"
 #include "foundation/Currency.h"
 
 class TCalcularParcelamento

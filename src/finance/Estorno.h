@@ -2,7 +2,7 @@
 // Reversal of a settlement and cancellation of accounts. Nothing is committed: the caller owns the
 // unit of work and rolls it back on an error.
 #include "finance/ConstantesFinanceiro.h"
-#include "finance/Propriedade.h"
+#include "data/Propriedade.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>

@@ -5,7 +5,7 @@
 // the manager, and a payable for the card fee. Nothing is committed: the caller owns the unit of
 // work (a TTransacao) and rolls it back when a posting raises.
 #include "finance/ConstantesFinanceiro.h"
-#include "finance/Propriedade.h"
+#include "data/Propriedade.h"
 #include "foundation/Currency.h"
 
 #include <QDate>

@@ -1,0 +1,108 @@
+#include "qmc/ConsultaQmc.h"
+
+#include "foundation/Calculo.h"
+#include "foundation/Datas.h"
+#include "foundation/Exceptions.h"
+#include "platform/db/EventosConexao.h"
+#include "platform/db/Transacao.h"
+
+#include <QSqlError>
+
+namespace qmc {
+
+namespace {
+int gProfundidade = 0;
+} // namespace
+
+QSqlQuery Consultar(const QSqlDatabase &conexao, const QString &sql, const QVariantList &valores)
+{
+  QSqlDatabase db = conexao;
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  // Amounts as exact decimal text, never through a double.
+  q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+  bool ok;
+  if (valores.isEmpty()) {
+    ok = q.exec(sql);
+  } else {
+    ok = q.prepare(sql);
+    if (ok) {
+      for (const QVariant &v : valores)
+        q.addBindValue(v);
+      ok = q.exec();
+    }
+  }
+  if (!ok) {
+    VerificarConexaoPerdida(db, q.lastError());
+    throw EDatabaseError(q.lastError().text());
+  }
+  return q;
+}
+
+Currency Moeda(const QVariant &v)
+{
+  if (v.isNull())
+    return {};
+  switch (v.typeId()) {
+  case QMetaType::QString:
+  case QMetaType::QByteArray:
+    return Currency::Parse(v.toString());
+  case QMetaType::Int:
+  case QMetaType::UInt:
+  case QMetaType::LongLong:
+  case QMetaType::ULongLong:
+    return Currency::FromInt(v.toLongLong());
+  default:
+    return Currency::FromDouble(v.toDouble());
+  }
+}
+
+QDateTime DataHora(const QVariant &v)
+{
+  if (v.isNull())
+    return DataHoraZero();
+  if (v.typeId() == QMetaType::QDate)
+    return QDateTime(v.toDate(), QTime(0, 0));
+  const QDateTime dt = v.toDateTime();
+  return dt.isValid() ? dt : DataHoraZero();
+}
+
+QDateTime DataEHora(const QVariant &data, const QVariant &hora)
+{
+  if (data.isNull())
+    return DataHoraZero();
+  const QTime h = hora.isNull() ? QTime(0, 0) : hora.toTime();
+  return QDateTime(data.toDate(), h.isValid() ? h : QTime(0, 0));
+}
+
+QString Marcadores(qsizetype n)
+{
+  QString r;
+  for (qsizetype i = 0; i < n; ++i)
+    r += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+  return r;
+}
+
+Currency Arredondar(Currency v, int digitos)
+{
+  return Currency::FromDouble(TCalculo::Arredondamento(v.ToDouble(), -digitos));
+}
+
+Currency Truncar(Currency v, int digitos)
+{
+  return Currency::FromDouble(TCalculo::Truncamento(v.ToDouble(), -digitos));
+}
+
+TLeitura::TLeitura(const QSqlDatabase &conexao) : fConexao(conexao) { ++gProfundidade; }
+
+TLeitura::~TLeitura()
+{
+  if (--gProfundidade > 0)
+    return;
+  try {
+    EncerrarLeitura(fConexao);
+  } catch (...) {
+  }
+}
+
+} // namespace qmc
