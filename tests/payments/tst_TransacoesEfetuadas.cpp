@@ -1,3 +1,4 @@
+#include "foundation/Exceptions.h"
 #include "payments/tef/TEF.h"
 #include "support/VzTest.h"
 
@@ -140,6 +141,34 @@ private slots:
     QCOMPARE(lida.Count(), 4);
     QCOMPARE(lida.Items(2)->NumeroControle(), QStringLiteral("000001"));
     QCOMPARE(lida.Items(3)->NumeroControle(), QStringLiteral("000002"));
+  }
+
+  // A file that cannot be written raises, and the list in memory stays as it was.
+  void gravacaoImpossivel()
+  {
+    TListaTransacoesEfetuadas lista;
+    lista.SetArquivoDeDados(PastaPrograma() + QStringLiteral("nao-existe/ListaTransacoesEfetuadas.ini"));
+    lista.Add(Transacao(QStringLiteral("000001"), Currency::FromInt(1)));
+    QVERIFY_THROWS_EXCEPTION(EFileError, lista.GravarArquivo());
+    QCOMPARE(lista.Count(), 1);
+    QVERIFY(!QFile::exists(lista.ArquivoDeDados()));
+  }
+
+  // Damaged values read as their defaults; a count beyond the sections gives empty transactions.
+  void arquivoDanificado()
+  {
+    QFile f(PastaPrograma() + QStringLiteral("ListaTransacoesEfetuadas.ini"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[GERAL]\nQTDE=2\n[0]\nCOO=abc\nValorOperacao=doze\nTipo=9\nImpressoCCD=sim\n");
+    f.close();
+    TListaTransacoesEfetuadas lida;
+    lida.LerArquivo();
+    QCOMPARE(lida.Count(), 2);
+    QCOMPARE(lida.Items(0)->COO(), 0);
+    QCOMPARE(lida.Items(0)->ValorOperacao(), Currency());
+    QCOMPARE(lida.Items(0)->Tipo(), ttCredito);
+    QCOMPARE(lida.Items(0)->ImpressoCCD(), false);
+    QCOMPARE(lida.Items(1)->NumeroControle(), QString());
   }
 
   void arquivoAusente()
