@@ -31,6 +31,10 @@ function(vz_add_test_folder folder)
         TIMEOUT 600)
     endforeach()
   endforeach()
+  # A folder may add targets of its own that its tests need (stand-ins of outside libraries).
+  if(EXISTS ${CMAKE_SOURCE_DIR}/tests/${folder}/CMakeLists.txt)
+    add_subdirectory(${CMAKE_SOURCE_DIR}/tests/${folder} ${CMAKE_BINARY_DIR}/tests/${folder})
+  endif()
 endfunction()
 
 # A deliverable: apps/<name>/main.cpp only.
