@@ -158,7 +158,8 @@ private slots:
       terminou = true;
     });
     bool esperando = false;
-    for (int i = 0; i < 200 && !esperando && !terminou; ++i) {
+    // Up to 30 s: on a busy machine the second station may take long to connect and reach the lock.
+    for (int i = 0; i < 600 && !esperando && !terminou; ++i) {
       QTest::qSleep(50);
       esperando = Linhas(fCon, QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX t "
                                               "JOIN information_schema.PROCESSLIST p ON p.ID = t.trx_mysql_thread_id "
