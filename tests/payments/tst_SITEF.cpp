@@ -4,6 +4,7 @@
 #include "payments/tef/SITEF.h"
 #include "payments/tef/TEFFactory.h"
 #include "platform/db/Conexao.h"
+#include "support/ApoioErros.h"
 #include "support/ApoioDados.h"
 #include "support/ApoioSchema.h"
 #include "support/DialogosRoteiro.h"
@@ -44,16 +45,6 @@ public:
   bool Enabled() const override { return habilitado; }
   void SetEnabled(bool h) override { habilitado = h; }
 };
-
-QString Erro(const std::function<void()> &f)
-{
-  try {
-    f();
-  } catch (const Exception &e) {
-    return e.Message();
-  }
-  return QString();
-}
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "printing/ApoioImpressoras.h"
 #include "printing/DarumaDLL.h"
 #include "printing/MiniImpressoraFactory.h"
+#include "support/ApoioErros.h"
 #include "support/DialogosRoteiro.h"
 #include "support/VzTest.h"
 
@@ -15,16 +16,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 TBibliotecaDaruma &Biblioteca() { return TBibliotecaDaruma::Instancia(); }
-
-QString Erro(const std::function<void()> &f)
-{
-  try {
-    f();
-  } catch (const Exception &e) {
-    return e.Message();
-  }
-  return QString();
-}
 
 } // namespace
 

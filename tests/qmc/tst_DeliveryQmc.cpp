@@ -5,6 +5,7 @@
 #include "platform/db/Transacao.h"
 #include "qmc/GerencialQmc.h"
 #include "qmc/GerencialQmcApoio.h"
+#include "support/ApoioErros.h"
 #include "support/ApoioSchema.h"
 #include "support/VzTest.h"
 
@@ -28,16 +29,6 @@ QString Vendas(const L &lista)
   for (const auto &d : lista)
     ids << (d->DeliveryZero() ? u"novo%1"_s.arg(d->Id()) : QString::number(d->IdVenda()));
   return ids.join(u", "_s);
-}
-
-QString Erro(const std::function<void()> &f)
-{
-  try {
-    f();
-  } catch (const std::exception &e) {
-    return ExceptionMessage(e);
-  }
-  return {};
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/db/Transacao.h"
 #include "qmc/GerencialQmc.h"
 #include "qmc/GerencialQmcApoio.h"
+#include "support/ApoioErros.h"
 #include "support/ApoioSchema.h"
 #include "support/VzTest.h"
 
@@ -23,17 +24,6 @@ QString Ids(const L &lista)
   for (const auto &q : lista)
     ids << QString::number(q->Id());
   return ids.join(u", "_s);
-}
-
-// The message of what f raised, or empty.
-QString Erro(const std::function<void()> &f)
-{
-  try {
-    f();
-  } catch (const std::exception &e) {
-    return ExceptionMessage(e);
-  }
-  return {};
 }
 
 } // namespace
