@@ -13,6 +13,7 @@
 using financeiro::Executar;
 using financeiro::LerValor;
 using financeiro::ValorBind;
+using financeiro::Definida;
 
 namespace {
 
@@ -34,8 +35,6 @@ struct TFiltro
 };
 
 // A date (or moment) counts after day 0.
-bool Definida(const QDate &d) { return d.isValid() && d > DataZero(); }
-bool Definida(const QDateTime &d) { return d.isValid() && d.date() > DataZero(); }
 
 // "2, 5, 9": one bound value per box. A list without a single number selects no box.
 void AddCaixas(TFiltro &f, const QString &coluna, const QString &idCaixas)

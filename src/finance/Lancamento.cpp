@@ -28,8 +28,6 @@ std::unique_ptr<L> Transferir(TReturnCustom<std::shared_ptr<TObjLstDto<T>>> r)
   return lista;
 }
 
-bool Definida(const QDateTime &d) { return d.isValid() && d.date() > DataZero(); }
-bool Definida(const QDate &d) { return d.isValid() && d > DataZero(); }
 
 } // namespace
 

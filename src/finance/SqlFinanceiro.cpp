@@ -3,6 +3,7 @@
 #include "data/blo/Diferenca.h"
 #include "foundation/Calculo.h"
 #include "foundation/Clock.h"
+#include "foundation/Datas.h"
 #include "foundation/Numeros.h"
 #include "foundation/Exceptions.h"
 #include "platform/db/Conexao.h"
@@ -71,6 +72,10 @@ void Relancar(const QString &tag, const std::exception &e)
     throw EConexaoPerdida(texto);
   throw Exception(texto);
 }
+
+bool Definida(const QDate &d) { return d.isValid() && d > DataZero(); }
+
+bool Definida(const QDateTime &d) { return d.isValid() && d.date() > DataZero(); }
 
 QString Caracteres(const QString &texto, int n)
 {

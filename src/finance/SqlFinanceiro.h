@@ -31,6 +31,10 @@ qint64 InserirComId(const QSqlDatabase &conexao, const QString &tabela, const QS
 
 // The first n characters (code points, as the server counts a VARCHAR), never half a character.
 QString Caracteres(const QString &texto, int n);
+
+// A date the operator set: valid and after the zero date of the date fields.
+bool Definida(const QDate &d);
+bool Definida(const QDateTime &d);
 // An interval of days as the finance counts it: (dias div 30) calendar months, the day moved to the
 // month's last day when the month is shorter, then (dias mod 30) days.
 QDate AvancarIntervalo(const QDate &data, int dias);

@@ -18,11 +18,6 @@ namespace {
 
 TBibliotecaDaruma &Biblioteca() { return TBibliotecaDaruma::Instancia(); }
 
-QString Envolver(const QString &texto, const char16_t *abre, const char16_t *fecha)
-{
-  return QString::fromUtf16(abre) + texto + QString::fromUtf16(fecha);
-}
-
 } // namespace
 
 TDarumaDLL::TDarumaDLL()
@@ -118,23 +113,23 @@ void TDarumaDLL::AddTexto(const QString &Texto, const TFonteMiniImpressora *Font
   }
   QString linha = Texto;
   if (Fonte->Negrito)
-    linha = Envolver(linha, u"<b>", u"</b>");
+    linha = EnvolverTag(linha, u"<b>", u"</b>");
   if (Fonte->Italico)
-    linha = Envolver(linha, u"<i>", u"</i>");
+    linha = EnvolverTag(linha, u"<i>", u"</i>");
   if (Fonte->Sublinhado)
-    linha = Envolver(linha, u"<s>", u"</s>");
+    linha = EnvolverTag(linha, u"<s>", u"</s>");
   if (Fonte->Alinhamento == TAlinhamento::Centralizado)
-    linha = Envolver(linha, u"<ce>", u"</ce>");
+    linha = EnvolverTag(linha, u"<ce>", u"</ce>");
   else if (Fonte->Alinhamento == TAlinhamento::ADireita)
-    linha = Envolver(linha, u"<ad>", u"</ad>");
+    linha = EnvolverTag(linha, u"<ad>", u"</ad>");
   if (Fonte->Densidade == TDensidade::Condensado)
-    linha = Envolver(linha, u"<c>", u"</c>");
+    linha = EnvolverTag(linha, u"<c>", u"</c>");
   else if (Fonte->Densidade == TDensidade::Expandido)
-    linha = Envolver(linha, u"<e>", u"</e>");
+    linha = EnvolverTag(linha, u"<e>", u"</e>");
   if (Fonte->DuplaAltura)
-    linha = Envolver(linha, u"<da>", u"</da>");
+    linha = EnvolverTag(linha, u"<da>", u"</da>");
   if (Fonte->FonteElite)
-    linha = Envolver(linha, u"<fe>", u"</fe>");
+    linha = EnvolverTag(linha, u"<fe>", u"</fe>");
   flTexto << linha;
 }
 

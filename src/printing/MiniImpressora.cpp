@@ -2,6 +2,11 @@
 
 #include "platform/devices/TransporteImpressora.h"
 
+QString EnvolverTag(const QString &texto, const char16_t *abre, const char16_t *fecha)
+{
+  return QString::fromUtf16(abre) + texto + QString::fromUtf16(fecha);
+}
+
 using namespace Qt::StringLiterals;
 
 QStringList AMiniImpressora::GetModeloImpressoras()

@@ -30,6 +30,9 @@ struct TFonteMiniImpressora
   bool FonteElite = false;
 };
 
+// A tag line part: the text between its opening and closing tags.
+QString EnvolverTag(const QString &texto, const char16_t *abre, const char16_t *fecha);
+
 class AMiniImpressora
 {
 public:

@@ -48,11 +48,6 @@ QString NaFila(const QString &impressora)
   return impressora.left(4) == u"RAW:" ? impressora : u"RAW:"_s + impressora;
 }
 
-QString Envolver(const QString &texto, const char16_t *abre, const char16_t *fecha)
-{
-  return QString::fromUtf16(abre) + texto + QString::fromUtf16(fecha);
-}
-
 } // namespace
 
 TPosPrinter::TPosPrinter() : fPosPrinter(std::make_unique<TEscPos>()) {}
@@ -92,29 +87,29 @@ void TPosPrinter::AddTexto(const QString &Texto, const TFonteMiniImpressora *Fon
   QString linha = Texto;
   switch (Fonte->Alinhamento) {
   case TAlinhamento::AEsquerda:
-    linha = Envolver(linha, u"<ae>", u"</ae>");
+    linha = EnvolverTag(linha, u"<ae>", u"</ae>");
     break;
   case TAlinhamento::Centralizado:
-    linha = Envolver(linha, u"<ce>", u"</ce>");
+    linha = EnvolverTag(linha, u"<ce>", u"</ce>");
     break;
   case TAlinhamento::ADireita:
-    linha = Envolver(linha, u"<ad>", u"</ad>");
+    linha = EnvolverTag(linha, u"<ad>", u"</ad>");
     break;
   }
   if (Fonte->Negrito)
-    linha = Envolver(linha, u"<n>", u"</n>");
+    linha = EnvolverTag(linha, u"<n>", u"</n>");
   if (Fonte->Italico)
-    linha = Envolver(linha, u"<i>", u"</i>");
+    linha = EnvolverTag(linha, u"<i>", u"</i>");
   if (Fonte->Sublinhado)
-    linha = Envolver(linha, u"<s>", u"</s>");
+    linha = EnvolverTag(linha, u"<s>", u"</s>");
   if (Fonte->Densidade == TDensidade::Condensado)
-    linha = Envolver(linha, u"<c>", u"</c>");
+    linha = EnvolverTag(linha, u"<c>", u"</c>");
   else if (Fonte->Densidade == TDensidade::Expandido)
-    linha = Envolver(linha, u"<e>", u"</e>");
+    linha = EnvolverTag(linha, u"<e>", u"</e>");
   if (Fonte->DuplaAltura)
-    linha = Envolver(linha, u"<a>", u"</a>");
+    linha = EnvolverTag(linha, u"<a>", u"</a>");
   if (Fonte->FonteElite)
-    linha = Envolver(linha, u"<FA>", u"</FA>");
+    linha = EnvolverTag(linha, u"<FA>", u"</FA>");
   flTexto << linha;
 }
 
