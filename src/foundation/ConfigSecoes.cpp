@@ -15,7 +15,7 @@ E Ordinal(int valor, int maximo, const QString &section, const QString &key)
   return static_cast<E>(valor);
 }
 
-const QString kMini = QStringLiteral("MiniImpressora");
+const QString kSecaoMini = QStringLiteral("MiniImpressora");
 const QString kMatricial = QStringLiteral("ImpressaoMatricial");
 const QString kECF = QStringLiteral("ECF");
 const QString kTerminal = QStringLiteral("Terminal");
@@ -90,46 +90,46 @@ void TConectorZeos::SetHostName(const QString &value)
 
 void TMiniImpressora::Carregar()
 {
-  fFabricante = InteiroOuPadrao(LerValor(kMini, QStringLiteral("fabricante"), QStringLiteral("3")), 0);
-  fImpressora = LerValor(kMini, QStringLiteral("impressora"), QString());
-  fPorta = LerValor(kMini, QStringLiteral("porta"), QStringLiteral("COM0"));
-  fKeyCode1 = LerInteiroEstrito(kMini, QStringLiteral("keyCode1"), -1);
-  fKeyCode2 = LerInteiroEstrito(kMini, QStringLiteral("keyCode2"), -1);
-  fBaudRate = LerInteiroEstrito(kMini, QStringLiteral("baudrate"), 9600);
-  fLogoLateral = LerBooleano(kMini, QStringLiteral("logoLateral"), false);
-  fQRCodeLateral = LerBooleano(kMini, QStringLiteral("qrCodeLateral"), true);
-  fMensagem = LerValor(kMini, QStringLiteral("mensagem"), QStringLiteral("Volte Sempre!!!"));
+  fFabricante = InteiroOuPadrao(LerValor(kSecaoMini, QStringLiteral("fabricante"), QStringLiteral("3")), 0);
+  fImpressora = LerValor(kSecaoMini, QStringLiteral("impressora"), QString());
+  fPorta = LerValor(kSecaoMini, QStringLiteral("porta"), QStringLiteral("COM0"));
+  fKeyCode1 = LerInteiroEstrito(kSecaoMini, QStringLiteral("keyCode1"), -1);
+  fKeyCode2 = LerInteiroEstrito(kSecaoMini, QStringLiteral("keyCode2"), -1);
+  fBaudRate = LerInteiroEstrito(kSecaoMini, QStringLiteral("baudrate"), 9600);
+  fLogoLateral = LerBooleano(kSecaoMini, QStringLiteral("logoLateral"), false);
+  fQRCodeLateral = LerBooleano(kSecaoMini, QStringLiteral("qrCodeLateral"), true);
+  fMensagem = LerValor(kSecaoMini, QStringLiteral("mensagem"), QStringLiteral("Volte Sempre!!!"));
 }
 
-void TMiniImpressora::SetFabricante(int value) { Definir(fFabricante, kMini, QStringLiteral("fabricante"), value); }
+void TMiniImpressora::SetFabricante(int value) { Definir(fFabricante, kSecaoMini, QStringLiteral("fabricante"), value); }
 
 void TMiniImpressora::SetMensagem(const QString &value)
 {
-  GravarValor(kMini, QStringLiteral("mensagem"), value);
+  GravarValor(kSecaoMini, QStringLiteral("mensagem"), value);
   fMensagem = value;
 }
 
 void TMiniImpressora::SetPorta(const QString &value)
 {
-  GravarValor(kMini, QStringLiteral("porta"), value);
+  GravarValor(kSecaoMini, QStringLiteral("porta"), value);
   fPorta = value;
 }
 
 void TMiniImpressora::SetImpressora(const QString &value)
 {
-  GravarValor(kMini, QStringLiteral("impressora"), value);
+  GravarValor(kSecaoMini, QStringLiteral("impressora"), value);
   fImpressora = value;
 }
 
-void TMiniImpressora::SetBaudRate(int value) { Definir(fBaudRate, kMini, QStringLiteral("baudrate"), value); }
+void TMiniImpressora::SetBaudRate(int value) { Definir(fBaudRate, kSecaoMini, QStringLiteral("baudrate"), value); }
 
-void TMiniImpressora::SetKeyCode1(int value) { Definir(fKeyCode1, kMini, QStringLiteral("keyCode1"), value); }
+void TMiniImpressora::SetKeyCode1(int value) { Definir(fKeyCode1, kSecaoMini, QStringLiteral("keyCode1"), value); }
 
-void TMiniImpressora::SetKeyCode2(int value) { Definir(fKeyCode2, kMini, QStringLiteral("keyCode2"), value); }
+void TMiniImpressora::SetKeyCode2(int value) { Definir(fKeyCode2, kSecaoMini, QStringLiteral("keyCode2"), value); }
 
-void TMiniImpressora::SetLogoLateral(bool value) { Definir(fLogoLateral, kMini, QStringLiteral("logoLateral"), value); }
+void TMiniImpressora::SetLogoLateral(bool value) { Definir(fLogoLateral, kSecaoMini, QStringLiteral("logoLateral"), value); }
 
-void TMiniImpressora::SetQRCodeLateral(bool value) { Definir(fQRCodeLateral, kMini, QStringLiteral("qrCodeLateral"), value); }
+void TMiniImpressora::SetQRCodeLateral(bool value) { Definir(fQRCodeLateral, kSecaoMini, QStringLiteral("qrCodeLateral"), value); }
 
 // ---- TImpressoraMatricial
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-int &VersaoPrograma()
+int &VersaoBDGuardada()
 {
   static int versao = 0;
   return versao;
@@ -77,12 +77,12 @@ TDefVRZM::TDefVRZM(const QSqlDatabase &conexao, bool sincronizar)
   // The pre-upgrade backup follows the configuration file of the chosen company.
   db.SetBackupAutomatico(ConfigIni && ConfigIni->BackupAutomatico());
   RegistrarTabelas(db, sincronizar, conexao);
-  VersaoPrograma() = db.VersaoBD();
+  VersaoBDGuardada() = db.VersaoBD();
 }
 
 TDefVRZM::~TDefVRZM() = default;
 
-int TDefVRZM::VersaoBDPrograma() { return VersaoPrograma(); }
+int TDefVRZM::VersaoBDPrograma() { return VersaoBDGuardada(); }
 
 void TDefVRZM::DefinirProtecaoSegredo(std::function<QString(const QString &)> proteger)
 {

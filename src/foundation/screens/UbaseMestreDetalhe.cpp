@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString kClasse = QStringLiteral("TbaseMestreDetalhe.");
+const QString kClasseBaseMD = QStringLiteral("TbaseMestreDetalhe.");
 
 } // namespace
 
@@ -91,6 +91,6 @@ bool TbaseMestreDetalhe::FormKeyDown(QKeyEvent *tecla, QWidget *foco)
     b->Click();
     return true;
   } catch (const std::exception &e) {
-    Repassar(kClasse + QStringLiteral("FormKeyDown"), e);
+    Repassar(kClasseBaseMD + QStringLiteral("FormKeyDown"), e);
   }
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString kClasse = QStringLiteral("TfmdMestreDetalhe.");
+const QString kClasseFmd = QStringLiteral("TfmdMestreDetalhe.");
 
 } // namespace
 
@@ -67,7 +67,7 @@ TfmdMestreDetalhe::TfmdMestreDetalhe(QWidget *parent) : TFormTela(parent)
       try {
         f();
       } catch (const std::exception &e) {
-        Repassar(kClasse + nome, e);
+        Repassar(kClasseFmd + nome, e);
       }
     };
   };
@@ -82,7 +82,7 @@ TfmdMestreDetalhe::TfmdMestreDetalhe(QWidget *parent) : TFormTela(parent)
         if (TBotaoTela *b = Botao(QStringLiteral("BtnEdit")))
           b->Click();
       } catch (const std::exception &e) {
-        Repassar(kClasse + QStringLiteral("DBGridExDblClick"), e);
+        Repassar(kClasseFmd + QStringLiteral("DBGridExDblClick"), e);
       }
     });
   });
@@ -117,7 +117,7 @@ void TfmdMestreDetalhe::FormShow()
     if (TBotaoTela *b = Botao(QStringLiteral("BtnAdd")); b && b->Ativo())
       SetFocusSeguro(b);
   } catch (const std::exception &e) {
-    Repassar(kClasse + QStringLiteral("FormShow"), e);
+    Repassar(kClasseFmd + QStringLiteral("FormShow"), e);
   }
 }
 
@@ -221,7 +221,7 @@ bool TfmdMestreDetalhe::FormKeyDown(QKeyEvent *tecla, QWidget *foco)
       b->Click();
     return true;
   } catch (const std::exception &e) {
-    Repassar(kClasse + QStringLiteral("FormKeyDown"), e);
+    Repassar(kClasseFmd + QStringLiteral("FormKeyDown"), e);
   }
 }
 
@@ -247,6 +247,6 @@ void TfmdMestreDetalhe::FormClose()
       Confirmar(conexao);
     }
   } catch (const std::exception &e) {
-    Repassar(kClasse + QStringLiteral("FormClose"), e);
+    Repassar(kClasseFmd + QStringLiteral("FormClose"), e);
   }
 }

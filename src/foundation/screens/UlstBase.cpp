@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString kClasse = QStringLiteral("TlstBase.");
+const QString kClasseLst = QStringLiteral("TlstBase.");
 
 } // namespace
 
@@ -67,7 +67,7 @@ TlstBase::TlstBase(QWidget *parent) : TFormTela(parent)
       try {
         BtnEditClick();
       } catch (const std::exception &e) {
-        Repassar(kClasse + QStringLiteral("cxGrid1DBTableView1DblClick"), e);
+        Repassar(kClasseLst + QStringLiteral("cxGrid1DBTableView1DblClick"), e);
       }
     });
   });
@@ -97,7 +97,7 @@ void TlstBase::FormShow()
       Mensagem(r.Mensage, windowTitle(), MB_ICONERROR);
     SetFocusSeguro(cxGrid1DBTableView1);
   } catch (const std::exception &e) {
-    Repassar(kClasse + QStringLiteral("FormShow"), e);
+    Repassar(kClasseLst + QStringLiteral("FormShow"), e);
   }
 }
 
@@ -107,7 +107,7 @@ void TlstBase::ChamaFicha()
     if (Ficha.Definida() && MDI())
       MDI()->CriaForm(Ficha.Nome, Ficha.Fabrica);
   } catch (const std::exception &e) {
-    Repassar(kClasse + QStringLiteral("ChamaFicha"), e);
+    Repassar(kClasseLst + QStringLiteral("ChamaFicha"), e);
   }
 }
 
@@ -125,7 +125,7 @@ void TlstBase::BtnAddClick()
     }
     ChamaFicha();
   } catch (const std::exception &e) {
-    Repassar(kClasse + QStringLiteral("BtnAddClick"), e);
+    Repassar(kClasseLst + QStringLiteral("BtnAddClick"), e);
   }
 }
 
@@ -143,7 +143,7 @@ void TlstBase::BtnEditClick()
     FDQMestre->Edit();
     ChamaFicha();
   } catch (const std::exception &e) {
-    Repassar(kClasse + QStringLiteral("BtnEditClick"), e);
+    Repassar(kClasseLst + QStringLiteral("BtnEditClick"), e);
   }
 }
 
@@ -160,7 +160,7 @@ void TlstBase::BtnDeleteClick()
     QSqlDatabase conexao = FDQMestre->Connection();
     Confirmar(conexao);
   } catch (const std::exception &e) {
-    Repassar(kClasse + QStringLiteral("BtnDeleteClick"), e);
+    Repassar(kClasseLst + QStringLiteral("BtnDeleteClick"), e);
   }
 }
 
@@ -169,7 +169,7 @@ void TlstBase::BtnPrintClick()
   try {
     ImprimirGrade(cxGrid1DBTableView1, windowTitle(), this);
   } catch (const std::exception &e) {
-    Repassar(kClasse + QStringLiteral("BtnPrintClick"), e);
+    Repassar(kClasseLst + QStringLiteral("BtnPrintClick"), e);
   }
 }
 
@@ -178,7 +178,7 @@ void TlstBase::BtnOkClick()
   try {
     close();
   } catch (const std::exception &e) {
-    Repassar(kClasse + QStringLiteral("BtnOkClick"), e);
+    Repassar(kClasseLst + QStringLiteral("BtnOkClick"), e);
   }
 }
 
@@ -204,7 +204,7 @@ bool TlstBase::FormKeyDown(QKeyEvent *tecla, QWidget *foco)
       b->Click();
     return true;
   } catch (const std::exception &e) {
-    Repassar(kClasse + QStringLiteral("FormKeyDown"), e);
+    Repassar(kClasseLst + QStringLiteral("FormKeyDown"), e);
   }
 }
 

@@ -266,7 +266,7 @@ void TfrmPGTef::BtnOkClick()
       break;
     }
 
-    TTransacao t;
+    tef::TTransacao t;
     t.NomeFormaPG = fNomeFormaPG;
     t.Tipo = fTipoCD;
     t.Valor = fValorOperacao;

@@ -18,7 +18,7 @@ namespace nfe {
 
 namespace {
 
-const QString kWsdl = QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/");
+const QString kWsdlAcao = QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/");
 
 QString LerTexto(const QString &arquivo)
 {
@@ -304,7 +304,7 @@ QString TMotorNFe::Comunicar(TServicoSefaz servico, const QString &mensagem, int
   TRequisicaoSefaz r;
   try {
     r.url = EnderecoSefaz(Configuracoes.UF, modelo, Configuracoes.tpAmb, servico);
-    r.acao = kWsdl + NomeServico(servico) + u'/' + OperacaoServico(servico);
+    r.acao = kWsdlAcao + NomeServico(servico) + u'/' + OperacaoServico(servico);
     r.corpo = EnvelopeSoap(servico, mensagem);
     r.timeOutMs = Configuracoes.TimeOut;
     r.sslType = Configuracoes.SSLType;

@@ -18,7 +18,7 @@ std::unique_ptr<TIndice> IDX_ImpressaoCozinhas1()
   return i;
 }
 
-std::unique_ptr<TExtras> ExtraConverterImpressora()
+std::unique_ptr<TExtras> ExtraConverterImpressoraCozinhas()
 {
   auto e = ExtraConverterColuna(u"impressao_cozinhas"_s, u"impressora"_s, u"DATA_TYPE"_s, u"int"_s);
   AddAlterarTabela(*e, u"impressao_cozinhas"_s,
@@ -42,6 +42,6 @@ std::unique_ptr<TTabela> DefImpressaoCozinhas()
   t->AddCampo(u"ip"_s, tpString, 40, 0, {}, false, NaoNulo, false, u"Registra o IP da impressora ou a porta de comunicação que será usada para imprimir os pedidos na cozinha"_s);
   t->AddCampo(u"conteudo"_s, tpText, 0, 0, {}, false, NaoNulo, false, {});
   t->AddIndice(IDX_ImpressaoCozinhas1());
-  t->AddExtras(ExtraConverterImpressora());
+  t->AddExtras(ExtraConverterImpressoraCozinhas());
   return t;
 }

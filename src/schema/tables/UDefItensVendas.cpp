@@ -81,7 +81,7 @@ std::unique_ptr<TExtras> ExtraConverterNome()
   return e;
 }
 
-std::unique_ptr<TExtras> ExtraConverterValUn()
+std::unique_ptr<TExtras> ExtraConverterValUnItensVendas()
 {
   auto e = ExtraConverterColuna(u"itens_vendas"_s, u"valUn"_s, u"NUMERIC_PRECISION"_s, u"10"_s);
   AddAlterarTabela(*e, u"itens_vendas"_s, {u"MODIFY `valUn` DECIMAL(9,3) UNSIGNED DEFAULT '0.000'"_s});
@@ -147,7 +147,7 @@ std::unique_ptr<TTabela> DefItensVendas([[maybe_unused]] bool sincronizar)
   t->AddExtras(ExtraConverterPAcrescimo());
   t->AddExtras(ExtraConverterPDesconto());
   t->AddExtras(ExtraConverterNome());
-  t->AddExtras(ExtraConverterValUn());
+  t->AddExtras(ExtraConverterValUnItensVendas());
   return t;
 }
 

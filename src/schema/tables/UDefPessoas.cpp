@@ -45,7 +45,7 @@ std::unique_ptr<TExtras> ExtraRegistrosIniciaisPessoas()
   return e;
 }
 
-std::unique_ptr<TExtras> ExtraConverterComplemento()
+std::unique_ptr<TExtras> ExtraConverterComplementoPessoas()
 {
   auto e = ExtraConverterColuna(u"pessoas"_s, u"complemento"_s, u"CHARACTER_MAXIMUM_LENGTH"_s, u"15"_s);
   AddAlterarTabela(*e, u"pessoas"_s, {ModificarVarchar(u"complemento"_s, 100)});
@@ -179,7 +179,7 @@ std::unique_ptr<TTabela> DefPessoas()
   t->AddCampo(u"idGrupoEmpresa"_s, tpInteger, 0, 0, {}, true, Nulo, false, u"Grupo Empresarial"_s);
   t->AddChaveEstrangeira(fk_Clientes_Cidades1());
   t->AddExtras(ExtraRegistrosIniciaisPessoas());
-  t->AddExtras(ExtraConverterComplemento());
+  t->AddExtras(ExtraConverterComplementoPessoas());
   t->AddExtras(ExtraConverterIdPlanoVenda());
   t->AddExtras(ExtraGrupoPessoas());
   t->AddExtras(ExtraAniversarioPessoas());

@@ -24,7 +24,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kNome = Qt::UserRole;
-const QString kTitulo = u"Acesso"_s;
+const QString kTituloAcesso = u"Acesso"_s;
 
 TControleAcesso &Controle()
 {
@@ -72,7 +72,7 @@ QSet<QString> Marcados(QTreeWidget *arvore)
 
 TfrmAcesso::TfrmAcesso(QWidget *parent) : TFormTela(parent)
 {
-  setWindowTitle(kTitulo);
+  setWindowTitle(kTituloAcesso);
   auto *layout = new QVBoxLayout(this);
   auto *divisao = new QSplitter(this);
   layout->addWidget(divisao, 1);
@@ -338,7 +338,7 @@ void TfrmAcesso::Apagar()
 {
   if (fId == 0)
     return;
-  if (Mensagem(u"Apagar \""_s + edtNome->text() + u"\"?"_s, kTitulo, MB_YESNO | MB_ICONQUESTION) != IDYES)
+  if (Mensagem(u"Apagar \""_s + edtNome->text() + u"\"?"_s, kTituloAcesso, MB_YESNO | MB_ICONQUESTION) != IDYES)
     return;
   Controle().ApagarUsuario(fId);
   Novo(false);

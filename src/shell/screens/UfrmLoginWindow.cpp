@@ -19,13 +19,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kTitulo = u"Login"_s;
+const QString kTituloLogin = u"Login"_s;
 
 } // namespace
 
 TfrmLoginWindow::TfrmLoginWindow(QWidget *parent) : QWidget(parent)
 {
-  setWindowTitle(kTitulo);
+  setWindowTitle(kTituloLogin);
   auto *layout = new QVBoxLayout(this);
   auto *titulo = new QLabel(u"Informe seu usuário e senha"_s, this);
   titulo->setObjectName(u"lbTitulo"_s);
@@ -86,7 +86,7 @@ void TfrmLoginWindow::btOKClick()
       EncerrarLeitura(dm->FDConnection());
     const QString msg = ExceptionMessage(e);
     GravarLogErro(msg);
-    MensagemDoLog(msg, kTitulo, MB_ICONERROR);
+    MensagemDoLog(msg, kTituloLogin, MB_ICONERROR);
     return;
   }
   if (TDM1 *dm = TDM1::Instancia())
@@ -97,16 +97,16 @@ void TfrmLoginWindow::btOKClick()
     Fechar(AoLogar);
     return;
   case TResultadoLogin::Recusado:
-    Mensagem(u"Usuário ou senha inválidos."_s, kTitulo, MB_ICONWARNING);
+    Mensagem(u"Usuário ou senha inválidos."_s, kTituloLogin, MB_ICONWARNING);
     break;
   case TResultadoLogin::Inativo:
-    Mensagem(u"Usuário inativo. Procure o administrador do sistema."_s, kTitulo, MB_ICONWARNING);
+    Mensagem(u"Usuário inativo. Procure o administrador do sistema."_s, kTituloLogin, MB_ICONWARNING);
     break;
   case TResultadoLogin::Expirado:
-    Mensagem(u"Usuário expirado. Procure o administrador do sistema."_s, kTitulo, MB_ICONWARNING);
+    Mensagem(u"Usuário expirado. Procure o administrador do sistema."_s, kTituloLogin, MB_ICONWARNING);
     break;
   case TResultadoLogin::Esgotado:
-    Mensagem(u"Número máximo de tentativas de login excedido."_s, kTitulo, MB_ICONERROR);
+    Mensagem(u"Número máximo de tentativas de login excedido."_s, kTituloLogin, MB_ICONERROR);
     Fechar(AoDesistir);
     return;
   }
