@@ -218,12 +218,12 @@ bool TfrmAcesso::FormKeyDown(QKeyEvent *tecla, QWidget *)
   return false;
 }
 
-void TfrmAcesso::CarregarPerfis()
+void TfrmAcesso::CarregarPerfis(const QList<TUsuarioAcesso> &usuarios)
 {
   const QVariant atual = cbPerfil->currentData();
   cbPerfil->clear();
   cbPerfil->addItem(u"- Nenhum"_s, 0);
-  for (const TUsuarioAcesso &u : Controle().Usuarios())
+  for (const TUsuarioAcesso &u : usuarios)
     if (u.Perfil)
       cbPerfil->addItem(u.Nome, u.Id);
   cbPerfil->setCurrentIndex(qMax(0, cbPerfil->findData(atual)));
@@ -232,13 +232,14 @@ void TfrmAcesso::CarregarPerfis()
 void TfrmAcesso::CarregarLista(int selecionar)
 {
   lstUsuarios->clear();
-  for (const TUsuarioAcesso &u : Controle().Usuarios()) {
+  const QList<TUsuarioAcesso> usuarios = Controle().Usuarios();
+  for (const TUsuarioAcesso &u : usuarios) {
     auto *i = new QTreeWidgetItem(lstUsuarios, {u.Nome, u.Login, u.Perfil ? u"Perfil"_s : u"Usuário"_s});
     i->setData(0, kNome, u.Id);
     if (u.Id == selecionar)
       lstUsuarios->setCurrentItem(i);
   }
-  CarregarPerfis();
+  CarregarPerfis(usuarios);
 }
 
 void TfrmAcesso::MarcarDireitos(const QSet<QString> &menus, const QSet<QString> &acoes)

@@ -11,6 +11,8 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
+struct TUsuarioAcesso;
+
 class TfrmAcesso : public TFormTela
 {
   Q_OBJECT
@@ -50,7 +52,8 @@ protected:
 
 private:
   void CarregarLista(int selecionar);
-  void CarregarPerfis();
+  // The profile choice from the users just listed (the list and the choice read them once).
+  void CarregarPerfis(const QList<TUsuarioAcesso> &usuarios);
   void MontarArvores();
   void MarcarDireitos(const QSet<QString> &menus, const QSet<QString> &acoes);
 
