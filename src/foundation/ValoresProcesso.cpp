@@ -1,0 +1,6 @@
+#include "foundation/ValoresProcesso.h"
+
+QString UsuarioLogado;
+QString NomeFantasiaEmpresa;
+QString TelefoneEmpresa;
+bool EstoqueMultiplo = false;
