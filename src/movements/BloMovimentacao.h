@@ -1,0 +1,91 @@
+#pragma once
+// The movement business object used by code (the sale engine, the consumer-note entry, the NF-e
+// text import): builds a movement from a sale with its item taxes, numbers it from its series,
+// saves, finalises and cancels it. Not the generic business object of `movimentacao` of the data
+// objects, which the production screens use.
+//
+// Nothing here commits or rolls back: every statement runs in the caller's unit of work
+// (TTransacao), which commits after success and rolls back after a failure.
+#include "data/Retornos.h"
+#include "foundation/TiposVenda.h"
+#include "movements/Movimentacao.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace uDtoVenda {
+class TVendaDto;
+}
+
+namespace movimentos {
+
+class TMovimentacaoBlo
+{
+public:
+  // An invalid connection raises EParamError "Informe um conector".
+  explicit TMovimentacaoBlo(const QSqlDatabase &conector);
+  // Then SetVenda; its error is raised as an Exception with its message.
+  TMovimentacaoBlo(const QSqlDatabase &conector, const uDtoVenda::TVendaDto *venda, TTipoNota tipo);
+  ~TMovimentacaoBlo();
+  TMovimentacaoBlo(const TMovimentacaoBlo &) = delete;
+  TMovimentacaoBlo &operator=(const TMovimentacaoBlo &) = delete;
+
+  // The record's `TpNota` read case-sensitively; no value for a code outside the table.
+  std::optional<TTipoNota> Tipo() const;
+  void SetTipo(TTipoNota tipo);
+  // The record's `ModoMov` as a TModoMov position; no value for a code outside "-", "E", "S".
+  std::optional<TModoMov> Modo() const;
+  void SetModo(TModoMov modo);
+  TMovimentacao &Registro() const { return *fRegistro; }
+  // Holds the given record instead of the current one.
+  void SetRegistro(std::unique_ptr<TMovimentacao> registro);
+  void SetFinNfe(int valor);
+  void Clear();
+
+  // The sale's header, party and items (cancelled and service items left out) with their taxes.
+  // A missing sale raises EParamError "Informe a venda"; an item error empties the record.
+  TReturnBoolean SetVenda(const uDtoVenda::TVendaDto *dtoVenda, TTipoNota Tipo);
+  // Reads the product's tax data, computes the item's taxes and appends it: on success the list
+  // takes the item (item becomes empty) and Value is its index; on an error the caller keeps it.
+  TReturnInteger AddItem(std::unique_ptr<TItemMovimentacaoDto> &item);
+  // The header totals from the items that are not cancelled.
+  void CalcularTotais();
+
+  // Numbers NF-e, NFC-e and CF-e from their series, cancels an earlier movement of the same sale,
+  // and inserts the movement with its items, grade rows and referenced documents.
+  TReturnBoolean Gravar();
+  // `stMov` "E".
+  void Finalizar(int64_t IdMovimentacao);
+  // The held movement: "C", type "VB", number, key and series emptied; its number given back to
+  // the series when it was the series' last.
+  void Cancelar();
+  // The movement with that key and/or number set to "C"; Value is its id. A number alone only
+  // matches a CF-e, and a call that would reach more than one movement changes nothing.
+  TReturnInt64 Cancelar(const QString &Chave, int COO);
+  // Every movement of the sale cancelled as the held one is (numbers not given back); Value is the
+  // id of the one that was still active (0 when none).
+  TReturnInt64 Cancelar(int64_t IdVenda);
+  // Refuses the record's number when a movement of its series already holds it.
+  TReturnBoolean CanInsertInvoice();
+  void SalvarXML(int64_t IdMovimentacao, const QString &xml);
+  // Loads the movement with its items and their grade rows (not its referenced documents).
+  TMovimentacao &Select(int64_t IdMovimentacao);
+
+  // The statement of the series choice in Numerar.
+  static QString SqlSerie();
+
+private:
+  // Series, number and access key of NF-e, NFC-e and CF-e.
+  void Numerar(TTipoNota tipo);
+  void InserirCabecalho();
+  void InserirItem(TItemMovimentacaoDto &item);
+  void InserirNotaReferenciada(TNotasReferenciadas &ref);
+
+  QSqlDatabase fConector;
+  std::unique_ptr<TMovimentacao> fRegistro;
+};
+
+} // namespace movimentos

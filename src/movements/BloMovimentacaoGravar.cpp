@@ -1,0 +1,457 @@
+// Saving, numbering, finalising, cancelling and reading of the movement business object.
+#include "movements/BloMovimentacao.h"
+
+#include "data/EmpresaAtual.h"
+#include "fiscal/nfe/ChaveNFe.h"
+#include "foundation/Clock.h"
+#include "foundation/Configuracoes.h"
+#include "foundation/ConsultaSQL.h"
+#include "foundation/Exceptions.h"
+#include "foundation/Texto.h"
+#include "movements/ContasMovimento.h"
+#include "movements/ItensGrade.h"
+#include "movements/Valores.h"
+#include "platform/db/EventosConexao.h"
+
+#include <QSqlRecord>
+#include <QStringList>
+
+namespace movimentos {
+
+namespace {
+
+const QString PrefixoBloMov = QStringLiteral("TMovimentacaoBlo: ");
+
+bool DataDefinida(const QDate &d) { return d.isValid() && d != DataZero(); }
+
+// A date as written: never NULL, day 0 when not set.
+QVariant DataSql(const QDate &d) { return d.isValid() ? d : DataZero(); }
+QVariant HoraSql(const QTime &t) { return t.isValid() ? t : QTime(0, 0); }
+
+QDate LerData(const QVariant &v)
+{
+  const QDate d = v.toDate();
+  return d.isValid() ? d : DataZero();
+}
+
+QTime LerHora(const QVariant &v)
+{
+  const QTime t = v.toTime();
+  return t.isValid() ? t : QTime(0, 0);
+}
+
+// "UPDATE movimentacao SET ..." of a cancellation: type "VB", number, key and series emptied.
+QString SqlCancelamento(const QString &onde)
+{
+  return QStringLiteral("UPDATE movimentacao\nSET\n  stMov = ?,\n  tpNota = 'VB',\n  numNF = NULL,\n"
+                        "  chaveNFe = NULL,\n  idAidf = NULL,\n  especie = NULL,\n  serie = NULL,\n  aidf = NULL\n"
+                        "WHERE ") +
+         onde;
+}
+
+int ModeloNota(TTipoNota tipo) { return tipo == tnNFe ? 55 : tipo == tnNFCe ? 65 : 59; }
+
+} // namespace
+
+QString TMovimentacaoBlo::SqlSerie()
+{
+  // The chosen row stays locked until the caller's commit: a second station numbering the same
+  // species waits here and then reads the number this one raised.
+  return QStringLiteral("SELECT\n  AIDF,\n  especie,\n  idAIDF,\n  serie,\n  ultimoNumero\nFROM aidfs\nWHERE\n"
+                        "  especie = ?\n  AND COALESCE(ultimoNumero, 0) < numFinal\nORDER BY\n  serie\nLIMIT 1\n"
+                        "FOR UPDATE");
+}
+
+TReturnBoolean TMovimentacaoBlo::Gravar()
+{
+  TReturnBoolean r;
+  r.Clear();
+  TMovimentacao &m = *fRegistro;
+  try {
+    const std::optional<TTipoNota> tipo = Tipo();
+    if (tipo == tnSem)
+      throw EPropertyError(QStringLiteral("Informe o tipo da nota"));
+    if (tipo == tnNFe || tipo == tnNFCe || tipo == tnCFe)
+      Numerar(*tipo);
+
+    if (m.IdVenda() > 0) {
+      const TReturnInt64 anterior = Cancelar(m.IdVenda());
+      // Only an earlier movement that was still active has accounts to cancel.
+      if (!anterior.HasError && anterior.Value > 0)
+        CancelarContasMovimentacao(anterior.Value, fConector);
+    }
+
+    m.SetIdMovimentacao(GetId(fConector, QStringLiteral("movimentacao")));
+
+    if (!DataDefinida(m.DtMovimentacao())) {
+      m.SetDtMovimentacao(vz::Today());
+      const QTime agora = vz::TimeNow();
+      const QTime hora(agora.hour(), agora.minute(), agora.second());
+      if (tipo == tnCF) {
+        m.SetDtMovimentacao(m.DtEmissao());
+        m.SetHrMovimentacao(m.HrEmissao());
+      } else if (tipo == tnNFe || tipo == tnNFCe) {
+        // The time of day wraps past midnight while the date stays today.
+        m.SetHrMovimentacao(hora.addSecs(60 * 60));
+      } else {
+        m.SetHrMovimentacao(hora);
+      }
+    }
+
+    InserirCabecalho();
+
+    ExecutarSql(fConector,
+                QStringLiteral("UPDATE aidfs\nSET ultimoNumero = ?\nWHERE\n  idAidf = ?\n  AND ? > COALESCE(ultimoNumero, 0)"),
+                {m.NumNf(), m.IdAidf(), m.NumNf()});
+
+    TItensGradeBlo grades(fConector);
+    for (const auto &item : m.Itens()) {
+      InserirItem(*item);
+      for (TItensGradeDto *g : item->ItensGrade()) {
+        g->IdMovimentacaoItem.SetValue(item->IdMovimentacaoItem());
+        grades.SetDto(g);
+        const TReturnBoolean rg = grades.Insert();
+        if (rg.HasError) {
+          r.Mensage = rg.Mensage;
+          return r;
+        }
+      }
+    }
+
+    for (const auto &ref : m.LstNFRef())
+      InserirNotaReferenciada(*ref);
+
+    r.HasError = false;
+    r.Value = true;
+  } catch (const EConexaoPerdida &e) {
+    // A lost session unwinds the caller's unit of work as it is.
+    if (dynamic_cast<const EGravacaoIncerta *>(&e))
+      throw EGravacaoIncerta(PrefixoBloMov + e.Message());
+    throw EConexaoPerdida(PrefixoBloMov + e.Message());
+  } catch (const std::exception &e) {
+    r.HasError = true;
+    r.Mensage = PrefixoBloMov + ExceptionMessage(e);
+  }
+  return r;
+}
+
+void TMovimentacaoBlo::Numerar(TTipoNota tipo)
+{
+  TMovimentacao &m = *fRegistro;
+  const int modelo = ModeloNota(tipo);
+  if (m.NumNf() <= 0 || modelo == 59) {
+    const QString codigo = CodigoTipoNota(tipo);
+    QSqlQuery q = ExecutarSql(fConector, SqlSerie(), {codigo});
+    if (!q.next())
+      throw EPropertyError(QStringLiteral("Cadastre a AIDF ") + codigo);
+    m.SetAidf(q.value(QStringLiteral("AIDF")).toString());
+    m.SetEspecie(q.value(QStringLiteral("especie")).toString());
+    m.SetIdAidf(q.value(QStringLiteral("idAIDF")).toInt());
+    m.SetSerie(q.value(QStringLiteral("serie")).toString());
+    if (modelo != 59)
+      m.SetNumNf(q.value(QStringLiteral("ultimoNumero")).toInt() + 1);
+  }
+  if (modelo == 59)
+    return; // the key of a CF-e is the one the SAT returned
+
+  TGeraChaveNFe chave(modelo, Empresa().Ambiente);
+  chave.cUF = Empresa().CodCidade.left(2).toInt();
+  chave.dhEmi = QDateTime(m.DtEmissao(), QTime(0, 0));
+  chave.CnpjCpf = SomenteNumeros(Empresa().CNPJ);
+  chave.modelo = QString::number(modelo);
+  chave.serie = m.Serie().toInt();
+  chave.nNF = m.NumNf();
+  chave.tpEmis = 1;
+  bool ok = false;
+  int servidor = GetConfig(QStringLiteral("MYSQL"), QStringLiteral("IDSERV"), QStringLiteral("1"), fConector)
+                     .toString()
+                     .trimmed()
+                     .toInt(&ok);
+  if (!ok)
+    servidor = 1;
+  chave.cNF = QString::number(servidor) + m.HrEmissao().toString(QStringLiteral("hhmmss"));
+  chave.GeraID();
+  m.SetChaveNfe(chave.getID().mid(3));
+}
+
+void TMovimentacaoBlo::InserirCabecalho()
+{
+  const TMovimentacao &m = *fRegistro;
+  QStringList colunas;
+  QVariantList valores;
+  const auto add = [&](const char *coluna, const QVariant &v) {
+    colunas << QStringLiteral("  ") + QLatin1String(coluna) + QStringLiteral(" = ?");
+    valores << v;
+  };
+#define VZ_X(N, C) add(C, TextoSql(m.N()));
+  VZ_MOV_TEXTOS(VZ_X)
+#undef VZ_X
+#define VZ_X(N, C) add(C, ValorSql(m.N()));
+  VZ_MOV_VALORES(VZ_X)
+#undef VZ_X
+#define VZ_X(N, C) add(C, QVariant::fromValue<qlonglong>(m.N()));
+  VZ_MOV_INTEIROS(VZ_X)
+  VZ_MOV_INT64(VZ_X)
+#undef VZ_X
+#define VZ_X(N, C) add(C, DataSql(m.N()));
+  VZ_MOV_DATAS(VZ_X)
+#undef VZ_X
+#define VZ_X(N, C) add(C, HoraSql(m.N()));
+  VZ_MOV_HORAS(VZ_X)
+#undef VZ_X
+  // The column holds 50, the documents 45.
+  valores[colunas.indexOf(QStringLiteral("  nomePessoa = ?"))] = TextoSql(m.NomePessoa().left(45));
+  ExecutarSql(fConector, QStringLiteral("INSERT INTO movimentacao\nSET\n") + colunas.join(QStringLiteral(",\n")),
+              valores);
+}
+
+void TMovimentacaoBlo::InserirItem(TItemMovimentacaoDto &item)
+{
+  item.SetIdMovimentacaoItem(GetId(fConector, QStringLiteral("itens")));
+  item.SetIdMovimentacao(fRegistro->IdMovimentacao());
+  QStringList colunas;
+  QVariantList valores;
+  const auto add = [&](const char *coluna, const QVariant &v) {
+    colunas << QStringLiteral("  ") + QLatin1String(coluna) + QStringLiteral(" = ?");
+    valores << v;
+  };
+#define VZ_X(N, C) add(C, TextoSql(item.N()));
+  VZ_ITEM_TEXTOS(VZ_X)
+#undef VZ_X
+#define VZ_X(N, C) add(C, ValorSql(item.N()));
+  VZ_ITEM_VALORES(VZ_X)
+#undef VZ_X
+#define VZ_X(N, C) add(C, QVariant::fromValue<qlonglong>(item.N()));
+  VZ_ITEM_INTEIROS(VZ_X)
+  VZ_ITEM_INT64(VZ_X)
+#undef VZ_X
+#define VZ_X(N, C) add(C, DataSql(item.N()));
+  VZ_ITEM_DATAS(VZ_X)
+#undef VZ_X
+  ExecutarSql(fConector, QStringLiteral("INSERT INTO itens\nSET\n") + colunas.join(QStringLiteral(",\n")), valores);
+}
+
+void TMovimentacaoBlo::InserirNotaReferenciada(TNotasReferenciadas &ref)
+{
+  ref.SetIdMovimentacao(fRegistro->IdMovimentacao());
+  QString sql = QStringLiteral("INSERT INTO notas_referenciadas\nSET\n  idNotasReferenciadas = ?,\n"
+                               "  idMovimentacao = ?,\n  tipo = ?,\n  refNFe = ?,\n  cUF = ?,\n  CNPJ = ?,\n"
+                               "  modelo = ?,\n  serie = ?,\n  nNF = ?,\n  nECF = ?,\n  nCOO = ?");
+  QVariantList v{QVariant::fromValue<qlonglong>(ref.IdNotasReferenciadas()),
+                 QVariant::fromValue<qlonglong>(ref.IdMovimentacao()),
+                 int(ref.Tipo()),
+                 TextoSql(ref.RefNFe()),
+                 ref.CUF(),
+                 TextoSql(ref.CNPJ()),
+                 ref.Modelo(),
+                 ref.Serie(),
+                 ref.NNF(),
+                 ref.NECF(),
+                 ref.NCOO()};
+  // Without a date the column stays empty.
+  if (DataDefinida(ref.DtEmissao())) {
+    sql += QStringLiteral(",\n  dtEmissao = ?");
+    v << ref.DtEmissao();
+  }
+  ExecutarSql(fConector, sql, v);
+}
+
+void TMovimentacaoBlo::Finalizar(int64_t IdMovimentacao)
+{
+  if (IdMovimentacao <= 0)
+    return;
+  QSqlQuery q = ExecutarSql(fConector,
+                            QStringLiteral("UPDATE movimentacao\nSET\n  stMov = ?\nWHERE idMovimentacao = ?"),
+                            {QStringLiteral("E"), QVariant::fromValue<qlonglong>(IdMovimentacao)});
+  if (q.numRowsAffected() < 1)
+    throw EDatabaseError(PrefixoBloMov + QStringLiteral("movimentação ") + QString::number(IdMovimentacao) +
+                         QStringLiteral(" não encontrada."));
+}
+
+void TMovimentacaoBlo::Cancelar()
+{
+  const TMovimentacao &m = *fRegistro;
+  if (m.IdMovimentacao() <= 0)
+    return;
+  QSqlQuery q = ExecutarSql(fConector, SqlCancelamento(QStringLiteral("idMovimentacao = ?")),
+                            {QStringLiteral("C"), QVariant::fromValue<qlonglong>(m.IdMovimentacao())});
+  if (q.numRowsAffected() < 1)
+    throw EDatabaseError(PrefixoBloMov + QStringLiteral("movimentação ") + QString::number(m.IdMovimentacao()) +
+                         QStringLiteral(" não encontrada."));
+  if (m.IdAidf() <= 0)
+    return;
+  QSqlQuery s = ExecutarSql(fConector,
+                            QStringLiteral("SELECT\n  ultimoNumero\nFROM aidfs\nWHERE\n  idAidf = ?\nORDER BY\n  serie\n"
+                                           "LIMIT 1\nFOR UPDATE"),
+                            {m.IdAidf()});
+  // Only the series' last number goes back.
+  if (s.next() && !s.value(0).isNull() && s.value(0).toInt() == m.NumNf())
+    ExecutarSql(fConector, QStringLiteral("UPDATE aidfs\nSET ultimoNumero = ?\nWHERE\n  idAidf = ?"),
+                {m.NumNf() - 1, m.IdAidf()});
+}
+
+TReturnInt64 TMovimentacaoBlo::Cancelar(const QString &Chave, int COO)
+{
+  TReturnInt64 r;
+  r.Clear();
+  const QString chave = Chave.trimmed();
+  if (chave.isEmpty() && COO <= 0) {
+    r.Mensage = QStringLiteral("Informe a chave ou o número da movimentação a cancelar.");
+    return r;
+  }
+  QString onde = QStringLiteral("(1=1)");
+  QVariantList v;
+  if (!chave.isEmpty()) {
+    onde += QStringLiteral("\n  AND chaveNFe= ?");
+    v << chave;
+  }
+  if (COO > 0) {
+    onde += QStringLiteral("\n  AND numNF= ?");
+    v << COO;
+  }
+  // A number alone is a CF-e's: other series reuse the same numbers.
+  if (chave.isEmpty())
+    onde += QStringLiteral("\n  AND tpNota = 'CFe'");
+  QSqlQuery q = ExecutarSql(fConector, QStringLiteral("SELECT idMovimentacao\nFROM movimentacao\nWHERE ") + onde +
+                                           QStringLiteral("\nFOR UPDATE"),
+                            v);
+  QList<qint64> ids;
+  while (q.next())
+    ids << q.value(0).toLongLong();
+  if (ids.isEmpty()) {
+    r.Mensage = QStringLiteral("Nenhuma movimentação encontrada para cancelar.");
+    return r;
+  }
+  if (ids.size() > 1) {
+    r.Mensage = QStringLiteral("Mais de uma movimentação com esta chave ou número: nenhuma foi cancelada.");
+    return r;
+  }
+  ExecutarSql(fConector, QStringLiteral("UPDATE movimentacao\nSET\n  stMov = ?\nWHERE idMovimentacao = ?"),
+              {QStringLiteral("C"), ids.first()});
+  r.HasError = false;
+  r.Value = ids.first();
+  return r;
+}
+
+TReturnInt64 TMovimentacaoBlo::Cancelar(int64_t IdVenda)
+{
+  TReturnInt64 r;
+  r.Clear();
+  if (IdVenda == 0)
+    return r;
+  const QVariant venda = QVariant::fromValue<qlonglong>(IdVenda);
+  QSqlQuery q = ExecutarSql(fConector,
+                            QStringLiteral("SELECT idMovimentacao\nFROM movimentacao\nWHERE (1=1)\n  AND idVenda= ?\n"
+                                           "  AND stMov <> ?"),
+                            {venda, QStringLiteral("C")});
+  r.Value = q.next() ? q.value(0).toLongLong() : 0;
+  QSqlQuery u = ExecutarSql(fConector, SqlCancelamento(QStringLiteral("idVenda = ?")), {QStringLiteral("C"), venda});
+  if (u.numRowsAffected() > 0)
+    r.HasError = false;
+  return r;
+}
+
+TReturnBoolean TMovimentacaoBlo::CanInsertInvoice()
+{
+  TReturnBoolean r;
+  r.HasError = false;
+  r.Value = false;
+  const TMovimentacao &m = *fRegistro;
+  QSqlQuery q = ExecutarSql(fConector,
+                            QStringLiteral("SELECT\n  COUNT(*) AS qtde,\n  (SELECT CONCAT(COALESCE(a.aidf, ''), ' série ', "
+                                           "COALESCE(a.serie, '')) FROM aidfs a WHERE a.idAidf = ?) AS aidf\n"
+                                           "FROM movimentacao\nWHERE\n  idAidf = ?\n  AND numNF = ?"),
+                            {m.IdAidf(), m.IdAidf(), m.NumNf()});
+  q.next();
+  if (q.value(QStringLiteral("qtde")).toLongLong() != 0) {
+    r.HasError = true;
+    r.Mensage = QStringLiteral("Já existe uma movimentação com o número ") + QString::number(m.NumNf()) +
+                QStringLiteral(" no AIDF ") + q.value(QStringLiteral("aidf")).toString();
+    return r;
+  }
+  r.Value = true;
+  return r;
+}
+
+void TMovimentacaoBlo::SalvarXML(int64_t IdMovimentacao, const QString &xml)
+{
+  if (IdMovimentacao <= 0)
+    return;
+  ExecutarSql(fConector, QStringLiteral("UPDATE movimentacao\nSET\n  xml = ?\nWHERE idMovimentacao = ?"),
+              {TextoSql(xml), QVariant::fromValue<qlonglong>(IdMovimentacao)});
+}
+
+TMovimentacao &TMovimentacaoBlo::Select(int64_t IdMovimentacao)
+{
+  if (IdMovimentacao < 0)
+    throw EParamError(QStringLiteral("A ID da movimentacao deve ser maior ou igual a zero."));
+  TMovimentacao &m = *fRegistro;
+  m.Clear();
+  const QVariant id = QVariant::fromValue<qlonglong>(IdMovimentacao);
+  QSqlQuery q = ExecutarSql(fConector, QStringLiteral("SELECT *\nFROM movimentacao\nWHERE idMovimentacao = ?"), {id});
+  if (!q.next())
+    return m;
+#define VZ_X(N, C) m.Set##N(q.value(QStringLiteral(C)).toString());
+  VZ_MOV_TEXTOS(VZ_X)
+#undef VZ_X
+#define VZ_X(N, C) m.Set##N(LerValorSql(q.value(QStringLiteral(C))));
+  VZ_MOV_VALORES(VZ_X)
+#undef VZ_X
+#define VZ_X(N, C) m.Set##N(q.value(QStringLiteral(C)).toInt());
+  VZ_MOV_INTEIROS(VZ_X)
+#undef VZ_X
+#define VZ_X(N, C) m.Set##N(q.value(QStringLiteral(C)).toLongLong());
+  VZ_MOV_INT64(VZ_X)
+#undef VZ_X
+#define VZ_X(N, C) m.Set##N(LerData(q.value(QStringLiteral(C))));
+  VZ_MOV_DATAS(VZ_X)
+#undef VZ_X
+#define VZ_X(N, C) m.Set##N(LerHora(q.value(QStringLiteral(C))));
+  VZ_MOV_HORAS(VZ_X)
+#undef VZ_X
+
+  QSqlQuery qi = ExecutarSql(fConector,
+                             QStringLiteral("SELECT i.*, p.nome, p.un\nFROM itens AS i\n"
+                                            "  JOIN produtos AS p ON (p.idProduto = i.idProduto)\n"
+                                            "WHERE idMovimentacao = ?\nORDER BY i.idMovimentacaoItem"),
+                             {id});
+  TItensGradeBlo grades(fConector);
+  while (qi.next()) {
+    auto item = std::make_unique<TItemMovimentacaoDto>();
+#define VZ_X(N, C) item->Set##N(qi.value(QStringLiteral(C)).toString());
+    VZ_ITEM_TEXTOS(VZ_X)
+#undef VZ_X
+#define VZ_X(N, C) item->Set##N(LerValorSql(qi.value(QStringLiteral(C))));
+    VZ_ITEM_VALORES(VZ_X)
+#undef VZ_X
+#define VZ_X(N, C) item->Set##N(qi.value(QStringLiteral(C)).toInt());
+    VZ_ITEM_INTEIROS(VZ_X)
+#undef VZ_X
+#define VZ_X(N, C) item->Set##N(qi.value(QStringLiteral(C)).toLongLong());
+    VZ_ITEM_INT64(VZ_X)
+#undef VZ_X
+#define VZ_X(N, C) item->Set##N(LerData(qi.value(QStringLiteral(C))));
+    VZ_ITEM_DATAS(VZ_X)
+#undef VZ_X
+    // Not loaded.
+    item->SetbcII(Currency());
+    item->SetvDespAdu(Currency());
+    item->SetvII(Currency());
+    item->SetvIOF(Currency());
+    item->SetIdTamanho(0);
+    item->SetNome(qi.value(QStringLiteral("nome")).toString());
+    item->SetUn(qi.value(QStringLiteral("un")).toString());
+
+    TReturnObjLstDto<TItensGradeDto> g = grades.SelectByIdMovimentacaoItem(item->IdMovimentacaoItem());
+    if (g.HasError)
+      throw Exception(g.Mensage);
+    // The rows move into the item's own list.
+    g.Value->SetOwnsObjects(false);
+    for (TItensGradeDto *linha : *g.Value)
+      item->ItensGrade().Add(linha);
+    m.Itens().Add(item.release());
+  }
+  return m;
+}
+
+} // namespace movimentos
