@@ -109,7 +109,9 @@ void TCfopBlo::Gravar()
     const TCfopDto &c = *fRegistro;
     QString sql = c.Pesquisado ? QStringLiteral("UPDATE cfops\n") : QStringLiteral("INSERT INTO cfops\n");
     sql += QStringLiteral("SET\n  codCfop = ?,\n  idNatOp = ?,\n  descricao = ?,\n  estoque = ?");
-    QVariantList v{TextoSql(c.CodCfop), c.IdNatOp, TextoSql(c.Descricao), c.Estoque ? 0 : 1};
+    // A CFOP without a nature keeps none: 0 names no row of `nat_op`.
+    const QVariant natOp = c.IdNatOp > 0 ? QVariant(c.IdNatOp) : QVariant(QMetaType::fromType<int>());
+    QVariantList v{TextoSql(c.CodCfop), natOp, TextoSql(c.Descricao), c.Estoque ? 0 : 1};
     if (c.Pesquisado) {
       sql += QStringLiteral("\nWHERE codCfop  = ?");
       v << TextoSql(c.CodCfop);
