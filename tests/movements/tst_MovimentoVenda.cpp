@@ -336,6 +336,44 @@ private slots:
     QCOMPARE(b->Registro().HrMovimentacao(), QTime(0, 30));
   }
 
+  void gradeRecusada()
+  {
+    f.Serie(u"NFCe"_s, u"1"_s, QString());
+    auto b = Montar(tnNFCe);
+    b->Registro().Itens().GetObject(1)->ItensGrade().First()->IdGrade.SetValue(999); // no such grade
+    const TReturnBoolean r = b->Gravar();
+    QVERIFY(r.HasError);
+    QVERIFY2(r.Mensage.startsWith(u"itens_grade: "_s), qPrintable(r.Mensage));
+  }
+
+  void conexaoPerdida()
+  {
+    f.Serie(u"NFCe"_s, u"1"_s, QString());
+    Confirmar(f.fCon);
+    QSqlDatabase outra = AbrirConexao(f.fDb.Parametros());
+    {
+      VendaTeste v(outra);
+      v.Item(1, "1", "10");
+      TMovimentacaoBlo b(outra);
+      QVERIFY(!b.SetVenda(&v.fVenda, tnNFCe).HasError);
+      QSqlQuery q(outra);
+      QVERIFY(q.exec(u"SELECT CONNECTION_ID()"_s) && q.next());
+      const QString sessao = q.value(0).toString();
+      q.finish();
+      Executar(f.fCon, u"KILL CONNECTION "_s + sessao);
+      try {
+        b.Gravar();
+        QFAIL("gravou sem conexão");
+      } catch (const EConexaoPerdida &e) {
+        QVERIFY2(e.Message().startsWith(u"TMovimentacaoBlo: "_s), qPrintable(e.Message()));
+      }
+    }
+    FecharConexao(outra);
+    // Nothing of the operation was written; the series keeps its number.
+    QCOMPARE(f.Valor(u"SELECT COUNT(*) FROM movimentacao"_s), u"0"_s);
+    QCOMPARE(f.Valor(u"SELECT ultimoNumero FROM aidfs"_s), u"NULL"_s);
+  }
+
 private:
   static QString v45() { return u"Maria da Silva Comércio de Alimentos e Bebidas"_s.left(45); }
 };
