@@ -62,8 +62,9 @@ TfrmVisualizador::TfrmVisualizador(TRelatorio &relatorio, QWidget *pai) : QDialo
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(barra);
   layout->addWidget(m_area);
-  setWindowState(Qt::WindowMaximized);
+  // The size is the one restored from maximised; set after it, a resize can drop the state.
   resize(1024, 768);
+  setWindowState(Qt::WindowMaximized);
   Mostrar();
 }
 
