@@ -27,18 +27,18 @@ QString LetraStatusConta(TStatusConta status)
   return QStringLiteral("A");
 }
 
-QString LetrasOrigem(TTipoOrigem origem)
+QString LetrasOrigem(financeiro::TTipoOrigem origem)
 {
   return QString::fromLatin1(LetrasOrigens[static_cast<int>(origem)]);
 }
 
-TTipoOrigem OrigemDasLetras(const QString &letras)
+financeiro::TTipoOrigem OrigemDasLetras(const QString &letras)
 {
   const QString l = letras.trimmed().toUpper();
   for (int i = 1; i < int(std::size(LetrasOrigens)); ++i)
     if (l == QLatin1String(LetrasOrigens[i]))
-      return static_cast<TTipoOrigem>(i);
-  return TTipoOrigem::toSem;
+      return static_cast<financeiro::TTipoOrigem>(i);
+  return financeiro::TTipoOrigem::toSem;
 }
 
 QString MarcadorRestoDe(qint64 idConta)

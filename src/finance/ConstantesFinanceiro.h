@@ -8,15 +8,18 @@ enum class TTipoConta { tcCredito, tcDebito };
 // `contas.status`: "A" open, "P" paid, "C" cancelled.
 enum class TStatusConta { scAberto, scPago, scCancelado };
 // `contas.tpOrigem`: the document an account comes from; toSem (empty text) for one launched by hand.
+// Its own namespace: the sale records have a `TTipoOrigem` of other members.
+namespace financeiro {
 enum class TTipoOrigem { toSem, toDocNaoFiscal, toMovimentacao, toVenda, toServico, toConta, toOrdemServico };
+} // namespace financeiro
 
 QString LetraTipoConta(TTipoConta tipo);
 // "D" is a payable; any other letter a receivable.
 TTipoConta TipoContaDaLetra(const QString &letra);
 QString LetraStatusConta(TStatusConta status);
-QString LetrasOrigem(TTipoOrigem origem);
+QString LetrasOrigem(financeiro::TTipoOrigem origem);
 // The upper-cased text's place in the list of origins; toSem for empty or unknown text.
-TTipoOrigem OrigemDasLetras(const QString &letras);
+financeiro::TTipoOrigem OrigemDasLetras(const QString &letras);
 
 // Marker of a remainder account: "RST:" + id of the settled account + " " + its history.
 inline constexpr char16_t MarcadorResto[] = u"RST:";

@@ -128,12 +128,12 @@ void CancelarConta(const QString &motivo, qint64 idConta, const QSqlDatabase &co
   }
 }
 
-bool CancelarContasOrigem(TTipoOrigem origem, bool somenteListarBaixadas, qint64 idOrigem)
+bool CancelarContasOrigem(financeiro::TTipoOrigem origem, bool somenteListarBaixadas, qint64 idOrigem)
 {
   return CancelarContasOrigem(origem, somenteListarBaixadas, idOrigem, ConexaoFinanceiro());
 }
 
-bool CancelarContasOrigem(TTipoOrigem origem, bool somenteListarBaixadas, qint64 idOrigem, const QSqlDatabase &conexao)
+bool CancelarContasOrigem(financeiro::TTipoOrigem origem, bool somenteListarBaixadas, qint64 idOrigem, const QSqlDatabase &conexao)
 {
   try {
     const QString contaEstorno =

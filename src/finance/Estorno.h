@@ -45,6 +45,6 @@ void CancelarConta(const QString &motivo, qint64 idConta, const QSqlDatabase &co
 // cash account (InfoGeral/codContaCaixaEstorno) and cancelled, or, with somenteListarBaixadas,
 // listed and left as they are. True when nothing was listed and every reversal went through.
 // Errors, the two set-up checks among them, raise "Erro ao Cancelar Conta\r" + the message.
-bool CancelarContasOrigem(TTipoOrigem origem, bool somenteListarBaixadas, qint64 idOrigem);
-bool CancelarContasOrigem(TTipoOrigem origem, bool somenteListarBaixadas, qint64 idOrigem,
+bool CancelarContasOrigem(financeiro::TTipoOrigem origem, bool somenteListarBaixadas, qint64 idOrigem);
+bool CancelarContasOrigem(financeiro::TTipoOrigem origem, bool somenteListarBaixadas, qint64 idOrigem,
                           const QSqlDatabase &conexao);

@@ -46,7 +46,7 @@ public:
   QString IdContasCriaDAS() const { return fIdContas.join(u','); }
 
   VZ_PROPRIEDADE(TTipoConta, Tipo, TTipoConta::tcCredito)
-  VZ_PROPRIEDADE(TTipoOrigem, Origem, TTipoOrigem::toSem)
+  VZ_PROPRIEDADE(financeiro::TTipoOrigem, Origem, financeiro::TTipoOrigem::toSem)
   VZ_PROPRIEDADE(qint64, IdOrigem, 0)
   VZ_PROPRIEDADE(int, IdPessoa, 0)
   VZ_PROPRIEDADE(QString, Historico, {})

@@ -1,4 +1,3 @@
-// Built outside the unity batches (see CMakeLists.txt): it includes the finance's origin codes.
 #include "movements/ContasMovimento.h"
 
 #include "finance/Estorno.h"
@@ -7,7 +6,7 @@ namespace movimentos {
 
 bool CancelarContasMovimentacao(qint64 idMovimentacao, const QSqlDatabase &conexao)
 {
-  return CancelarContasOrigem(TTipoOrigem::toMovimentacao, false, idMovimentacao, conexao);
+  return CancelarContasOrigem(financeiro::TTipoOrigem::toMovimentacao, false, idMovimentacao, conexao);
 }
 
 } // namespace movimentos

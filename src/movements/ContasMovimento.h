@@ -1,6 +1,5 @@
 #pragma once
-// The accounts of a movement, cancelled through the finance. A header of its own: the finance's
-// origin codes and the sale records' ones share a name and cannot meet in one source.
+// The accounts of a movement, cancelled through the finance.
 #include <QSqlDatabase>
 #include <QtGlobal>
 

@@ -189,7 +189,7 @@ private slots:
     IdCaixaEstacao = 0;
     f.Config(u"InfoGeral"_s, u"codContaCaixaEstorno"_s, u"9.99"_s);
     try {
-      CancelarContasOrigem(TTipoOrigem::toVenda, false, 999, f.fCon);
+      CancelarContasOrigem(financeiro::TTipoOrigem::toVenda, false, 999, f.fCon);
       QFAIL("no default cash box");
     } catch (const Exception &e) {
       QCOMPARE(e.Message(), u"Erro ao Cancelar Conta\rSelecione um caixa em: Manutenção >> Configurações livres >> "
@@ -198,7 +198,7 @@ private slots:
     IdCaixaEstacao = 1;
     f.Config(u"InfoGeral"_s, u"codContaCaixaEstorno"_s, QString());
     try {
-      CancelarContasOrigem(TTipoOrigem::toVenda, false, 999, f.fCon);
+      CancelarContasOrigem(financeiro::TTipoOrigem::toVenda, false, 999, f.fCon);
       QFAIL("no reversal cash account");
     } catch (const Exception &e) {
       QCOMPARE(e.Message(), u"Erro ao Cancelar Conta\rDefina uma conta de caixa padrão para o estorno."_s);
@@ -224,7 +224,7 @@ private slots:
     f.Conta(u"C"_s, u"A"_s, u"10"_s, QDate(2024, 5, 1), u"P3"_s, 10, u"VEN"_s, 50);
     f.Conta(u"C"_s, u"A"_s, u"10"_s, QDate(2024, 5, 1), u"outra venda"_s, 10, u"VEN"_s, 51);
     DialogosRoteiro::Guarda op;
-    QTEST(CancelarContasOrigem(TTipoOrigem::toVenda, somenteListar, 50, f.fCon), "resultado");
+    QTEST(CancelarContasOrigem(financeiro::TTipoOrigem::toVenda, somenteListar, 50, f.fCon), "resultado");
     QTEST(f.Um(u"SELECT GROUP_CONCAT(status ORDER BY idConta) FROM contas"_s), "status");
     QCOMPARE(f.Campo(a, u"COALESCE(motivoCancelamento, 'nulo'), dtCancelamento IS NOT NULL"_s), u":1"_s);
     if (somenteListar) {

@@ -20,7 +20,7 @@ class TestLancamento : public QObject
   void Basico(TLancamento &l)
   {
     l.SetTipo(TTipoConta::tcCredito);
-    l.SetOrigem(TTipoOrigem::toVenda);
+    l.SetOrigem(financeiro::TTipoOrigem::toVenda);
     l.SetIdOrigem(77);
     l.SetIdPessoa(10);
     l.SetHistorico(u"Venda 77"_s);

@@ -19,8 +19,8 @@ QString TContaBlo::CondicaoVinculadas(const QString &status, int64_t idConta, co
     c += QStringLiteral(" AND contas.status = ") + LiteralSQL::Texto(status);
   // Every remainder copies its account's origin: with a known one the origin's index narrows the
   // search to that document's accounts.
-  const TTipoOrigem origem = OrigemDasLetras(tpOrigem);
-  if (origem != TTipoOrigem::toSem && idOrigem > 0)
+  const financeiro::TTipoOrigem origem = OrigemDasLetras(tpOrigem);
+  if (origem != financeiro::TTipoOrigem::toSem && idOrigem > 0)
     c += QStringLiteral(" AND contas.idOrigem = ") + QString::number(idOrigem) +
          QStringLiteral(" AND contas.tpOrigem = ") + LiteralSQL::Texto(LetrasOrigem(origem));
   return c;
