@@ -5,12 +5,14 @@
 #include "foundation/Exceptions.h"
 #include "foundation/Numeros.h"
 #include "foundation/TiposVenda.h"
+#include "platform/db/EventosConexao.h"
 #include "printing/ImpressaoCozinha.h"
 #include "qmc/ConsultaQmc.h"
 #include "qmc/GerencialQmc.h"
 #include "qmc/GerencialQmcApoio.h"
 
 #include <QList>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -24,6 +26,16 @@ QVariant ValorOuNuloQmc(bool usar, const QVariant &valor)
 QVariant Inteiro64Qmc(int64_t v) { return QVariant::fromValue(qlonglong(v)); }
 QVariant DecimalQmc(Currency v) { return v.ToString(); }
 QString SimNaoQmc(bool v) { return v ? QStringLiteral("S") : QStringLiteral("N"); }
+
+QString SqlInsercaoItemQmc()
+{
+  return QStringLiteral("INSERT INTO itens_vendas (idVenda, idItem, vinculo, idEstoque, idPizza, idTamanho, dtInclusao,"
+                        " idProduto, idTabelaPreco, nome, un, tipo, qtde, custoUn, valUn, pAcrescimo, vAcrescimo,"
+                        " vAquisicao, pDesconto, vDesconto, vSubTotal, vTotal, cstICMS, pICMS, idVendedor,"
+                        " pComissaoVendedor, obs, idVendaOrigem, cancelado, transferido, cobrarTaxaServico)"
+                        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?,"
+                        " ?, ?, ?)");
+}
 
 // A copy of an item with no flavours and no options: one stored row of a pizza or an option.
 std::shared_ptr<TItemDto> CopiaSemListasQmc(const TItemDto &item)
@@ -85,6 +97,7 @@ bool TQmcBlo::Vender(TListaItensDto *aItens, bool imprimir, const QDate &aDtVend
     {
       blo->fUltimoItem.reset();
       blo->fUltimaPizza.reset();
+      blo->fInsercaoItem.reset();
     }
   } fim{this};
   qmc::Envolver(QStringLiteral("TQmcBlo.Vender: "), [&] {
@@ -106,6 +119,12 @@ bool TQmcBlo::Vender(TListaItensDto *aItens, bool imprimir, const QDate &aDtVend
     q.next();
     fUltimoItem = q.value(0).toInt();
     fUltimaPizza = q.value(1).toInt();
+    fInsercaoItem = std::make_unique<QSqlQuery>(QSqlDatabase(fConector));
+    if (!fInsercaoItem->prepare(SqlInsercaoItemQmc())) {
+      QSqlDatabase db = fConector;
+      VerificarConexaoPerdida(db, fInsercaoItem->lastError());
+      throw EDatabaseError(fInsercaoItem->lastError().text());
+    }
     if (fQmc->Tipo() == tpDelivery && fQmc->TipoDelivery() == TipoDeliveryQmc::Entregar)
       LancarTroco();
 
@@ -301,45 +320,48 @@ bool TQmcBlo::AdicionarItem(const std::shared_ptr<TItemDto> &item, bool adiciona
     item->SetOrdem(ultimo);
     item->SetIdQmc(fQmc->Id());
     const TItemDto &i = *item;
-    qmc::Consultar(
-        fConector,
-        QStringLiteral("INSERT INTO itens_vendas (idVenda, idItem, vinculo, idEstoque, idPizza, idTamanho, dtInclusao,"
-                       " idProduto, idTabelaPreco, nome, un, tipo, qtde, custoUn, valUn, pAcrescimo, vAcrescimo,"
-                       " vAquisicao, pDesconto, vDesconto, vSubTotal, vTotal, cstICMS, pICMS, idVendedor,"
-                       " pComissaoVendedor, obs, idVendaOrigem, cancelado, transferido, cobrarTaxaServico)"
-                       " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?,"
-                       " ?, ?, ?)"),
-        {Inteiro64Qmc(fQmc->IdVenda()),
-         ultimo + 1,
-         int(i.Vinculo()),
-         ValorOuNuloQmc(i.IdEstoque() >= 1, Inteiro64Qmc(i.IdEstoque())),
-         i.IdPizza(),
-         ValorOuNuloQmc(i.IdTamanho() >= 1, i.IdTamanho()),
-         i.DataHora().date(),
-         ValorOuNuloQmc(i.IdProduto() >= 1, Inteiro64Qmc(i.IdProduto())),
-         ValorOuNuloQmc(i.IdTabelaPreco() >= 1, i.IdTabelaPreco()),
-         i.Nome().left(50),
-         i.Un(),
-         TipoGrupoToLetra(i.Tipo()),
-         DecimalQmc(i.Quantidade()),
-         DecimalQmc(i.ValorCusto()),
-         DecimalQmc(i.ValorUn()),
-         DecimalQmc(i.GetPAcrescimoTotal()),
-         DecimalQmc(i.ValAcrescimo()),
-         DecimalQmc(i.valorAquisicao()),
-         DecimalQmc(i.GetPDescontoTotal()),
-         DecimalQmc(i.ValDesconto()),
-         DecimalQmc(i.GetSubTotal()),
-         DecimalQmc(i.GetTotal(false, false)),
-         i.CstICMS(),
-         DecimalQmc(i.PercentICMS()),
-         ValorOuNuloQmc(i.IdVendedor() >= 1, i.IdVendedor()),
-         DecimalQmc(i.PComissaoVendedor()),
-         i.Obs(),
-         ValorOuNuloQmc(i.IdVenda() >= 1, Inteiro64Qmc(i.IdVenda())),
-         SimNaoQmc(i.Cancelado()),
-         SimNaoQmc(i.Transferido()),
-         SimNaoQmc(i.CobrarTaxaServico())});
+    const QVariantList valores{Inteiro64Qmc(fQmc->IdVenda()),
+                               ultimo + 1,
+                               int(i.Vinculo()),
+                               ValorOuNuloQmc(i.IdEstoque() >= 1, Inteiro64Qmc(i.IdEstoque())),
+                               i.IdPizza(),
+                               ValorOuNuloQmc(i.IdTamanho() >= 1, i.IdTamanho()),
+                               i.DataHora().date(),
+                               ValorOuNuloQmc(i.IdProduto() >= 1, Inteiro64Qmc(i.IdProduto())),
+                               ValorOuNuloQmc(i.IdTabelaPreco() >= 1, i.IdTabelaPreco()),
+                               i.Nome().left(50),
+                               i.Un(),
+                               TipoGrupoToLetra(i.Tipo()),
+                               DecimalQmc(i.Quantidade()),
+                               DecimalQmc(i.ValorCusto()),
+                               DecimalQmc(i.ValorUn()),
+                               DecimalQmc(i.GetPAcrescimoTotal()),
+                               DecimalQmc(i.ValAcrescimo()),
+                               DecimalQmc(i.valorAquisicao()),
+                               DecimalQmc(i.GetPDescontoTotal()),
+                               DecimalQmc(i.ValDesconto()),
+                               DecimalQmc(i.GetSubTotal()),
+                               DecimalQmc(i.GetTotal(false, false)),
+                               i.CstICMS(),
+                               DecimalQmc(i.PercentICMS()),
+                               ValorOuNuloQmc(i.IdVendedor() >= 1, i.IdVendedor()),
+                               DecimalQmc(i.PComissaoVendedor()),
+                               i.Obs(),
+                               ValorOuNuloQmc(i.IdVenda() >= 1, Inteiro64Qmc(i.IdVenda())),
+                               SimNaoQmc(i.Cancelado()),
+                               SimNaoQmc(i.Transferido()),
+                               SimNaoQmc(i.CobrarTaxaServico())};
+    if (fInsercaoItem) {
+      for (const QVariant &v : valores)
+        fInsercaoItem->addBindValue(v);
+      if (!fInsercaoItem->exec()) {
+        QSqlDatabase db = fConector;
+        VerificarConexaoPerdida(db, fInsercaoItem->lastError());
+        throw EDatabaseError(fInsercaoItem->lastError().text());
+      }
+    } else {
+      qmc::Consultar(fConector, SqlInsercaoItemQmc(), valores);
+    }
     if (fUltimoItem)
       fUltimoItem = ultimo + 1;
     resultado = adicionarNaLista ? fQmc->Itens().Add(item) >= 0 : true;

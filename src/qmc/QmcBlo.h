@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTime>
 #include <cstdint>
 #include <memory>
@@ -59,9 +60,11 @@ private:
   bool VendaAbertaQmc(int64_t idVenda);
   void RegistrarCozinha(TListaItensDto &itens);
 
-  // The highest item and pizza numbers read under the lock while Vender runs.
+  // The highest item and pizza numbers read under the lock while Vender runs, and the item insert
+  // prepared once for all its rows.
   std::optional<int32_t> fUltimoItem;
   std::optional<int32_t> fUltimaPizza;
+  std::unique_ptr<QSqlQuery> fInsercaoItem;
 };
 
 class TMesaCartaoBlo : public TQmcBlo
