@@ -307,6 +307,32 @@ private slots:
     itens.Add(i);
     Registrar(*mesa, itens);
     QCOMPARE(Filas(fOutra), QStringList{u"2|bar||A|1001"_s});
+    // "InformarMotivoCancelamento" absent reads false: no note
+    QVERIFY(!Conteudos(fOutra).at(0).contains("OBS. CANCELAMENTO"));
+  }
+
+  // A cancellation in the delivery layout lists the cancelled items and prints no phones, address
+  // or totals, even with the delivery data switched on.
+  void cancelamentoDelivery()
+  {
+    Configurar({{u"InfoGeral"_s, u"DeliverySeparado"_s, u"True"_s},
+                {u"VRZM"_s, u"ImprimirDadosEntregaCozinha"_s, u"True"_s}});
+    auto d = Delivery(TipoDeliveryQmc::Entregar);
+    TListaItensDto &itens = d->Itens();
+    for (const auto &i : {Item(20, u"Calabresa acebolada"_s, u"1"_s), Item(7, u"Refrigerante"_s, u"2"_s)}) {
+      i->SetCancelado(true);
+      itens.Add(i);
+    }
+    Registrar(*d, itens);
+    const QList<QByteArray> c = Conteudos(fOutra);
+    QCOMPARE(c.size(), 1);
+    QVERIFY(c[0].contains("*     CANCELAMENTO     *\r\n"));
+    QVERIFY(c[0].contains("OPERADOR CANC.: MARIA\r\n"));
+    QVERIFY(c[0].contains(" 1,00   20-Calabresa ace"));
+    QVERIFY(c[0].contains(" 2,00   7-Refrigerante\r\n"));
+    QVERIFY(!c[0].contains("FONES"));
+    QVERIFY(!c[0].contains("ENDERECO"));
+    QVERIFY(!c[0].contains("TOTAL"));
   }
 
   // The delivery layout of an order to deliver with the delivery data: phones, address, route,
