@@ -1,11 +1,13 @@
 #include "qmc/ConsultaQmc.h"
 
 #include "foundation/Calculo.h"
+#include "foundation/Configuracoes.h"
 #include "foundation/Datas.h"
 #include "foundation/Exceptions.h"
 #include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
 
+#include <QHash>
 #include <QSqlError>
 
 namespace qmc {
@@ -80,6 +82,27 @@ QString Marcadores(qsizetype n)
   QString r;
   for (qsizetype i = 0; i < n; ++i)
     r += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+  return r;
+}
+
+QList<QVariant> LerConfiguracoes(const QSqlDatabase &conexao, const QList<TConfigPedida> &pedidas)
+{
+  QList<QVariant> r;
+  if (pedidas.isEmpty())
+    return r;
+  QString sql = QStringLiteral("SELECT grupo, chave, valor FROM configuracoes WHERE ");
+  QVariantList valores;
+  for (qsizetype i = 0; i < pedidas.size(); ++i) {
+    sql += i == 0 ? QStringLiteral("(grupo = ? AND chave = ?)") : QStringLiteral(" OR (grupo = ? AND chave = ?)");
+    valores << NormalizarGrupoConfig(pedidas[i].grupo) << NormalizarChaveConfig(pedidas[i].chave);
+  }
+  QSqlQuery q = Consultar(conexao, sql, valores);
+  QHash<QPair<QString, QString>, QVariant> lidos;
+  while (q.next())
+    if (!q.value(2).isNull())
+      lidos.insert(qMakePair(NormalizarGrupoConfig(q.value(0).toString()), NormalizarChaveConfig(q.value(1).toString())), q.value(2).toString());
+  for (const TConfigPedida &p : pedidas)
+    r << lidos.value(qMakePair(NormalizarGrupoConfig(p.grupo), NormalizarChaveConfig(p.chave)), p.padrao);
   return r;
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/Currency.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -24,6 +25,17 @@ QDateTime DataHora(const QVariant &v);
 QDateTime DataEHora(const QVariant &data, const QVariant &hora);
 // "?, ?, ?" for n values.
 QString Marcadores(qsizetype n);
+
+// Settings of table `configuracoes` as GetConfig reads them (the stored text, or the default when
+// there is no row or the value is NULL), several in one statement that, like every statement here,
+// hands a lost session to the recovery.
+struct TConfigPedida
+{
+  QString grupo;
+  QString chave;
+  QVariant padrao;
+};
+QList<QVariant> LerConfiguracoes(const QSqlDatabase &conexao, const QList<TConfigPedida> &pedidas);
 
 // Rounding of amounts through the system's rule: digitos decimals.
 Currency Arredondar(Currency v, int digitos);

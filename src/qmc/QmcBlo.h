@@ -1,0 +1,83 @@
+#pragma once
+// The business object through which every change to an open order of a table, card, room or
+// delivery is written: here how it is made and bound, and the sale of items to the order (its sale
+// row opened when it has none, a pizza as one row per flavour, options as rows of their own, the
+// kitchen tickets queued when asked). Nothing here commits or rolls back: the calling screen holds
+// a unit of work (TTransacao) around the call, commits after a successful call and rolls back after
+// a failure (the order loaders that re-read the items end their read with a rollback when no unit
+// is open).
+#include "qmc/DtoQmc.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTime>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class TQmcBlo
+{
+public:
+  TQmcBlo() = default;
+  virtual ~TQmcBlo() = default;
+  TQmcBlo(const TQmcBlo &) = delete;
+  TQmcBlo &operator=(const TQmcBlo &) = delete;
+
+  // An invalid connection raises EParamError "Informe um conector".
+  void SetConnector(const QSqlDatabase &aConector);
+  // The order worked on (not owned); null raises EParamError "Informe o QMC base.".
+  virtual void SetQmc(TQmcDto *qmc);
+
+  // Sells the items to the order: opens its sale when it has none (date and time null: now),
+  // writes every item, and with imprimir queues the kitchen tickets "VRZM"/"QtdeViasCozinha"
+  // times. An empty list shows a message and returns false, as does a first sale without the
+  // sales plan of restaurants. The order's row (a delivery with a sale: its sale row) is locked
+  // first, so that two stations selling to one order at once open one sale and number its items
+  // one after the other.
+  bool Vender(TListaItensDto *aItens, bool imprimir, const QDate &aDtVenda = {}, const QTime &aHrVenda = {});
+
+protected:
+  // Raise EPropertyError "Informe um conector." / "Informe o QMC base.".
+  void VerificarPropriedades() const;
+  // Opens the order's sale (or adopts the one another station opened in the meantime).
+  bool CreateVenda(const QDate &aDtVenda, const QTime &aHrVenda);
+  // Inserts one item row as the sale's next item; with adicionarNaLista the item also joins the
+  // order's item list.
+  bool AdicionarItem(const std::shared_ptr<TItemDto> &item, bool adicionarNaLista);
+  // The next pizza number of the sale.
+  int32_t ReturnPizza();
+  // Stores the change amount and the note of a delivery on its sale.
+  bool LancarTroco();
+
+  TQmcDto *fQmc = nullptr;
+  QSqlDatabase fConector;
+
+private:
+  // Locks the order's row and reads its open sale and its highest item and pizza numbers.
+  void TravarPedido();
+  // Locks the sale's row; false when it is gone or closed ("F", "C").
+  bool VendaAbertaQmc(int64_t idVenda);
+  void RegistrarCozinha(TListaItensDto &itens);
+
+  // The highest item and pizza numbers read under the lock while Vender runs, and the item insert
+  // prepared once for all its rows.
+  std::optional<int32_t> fUltimoItem;
+  std::optional<int32_t> fUltimaPizza;
+  std::unique_ptr<QSqlQuery> fInsercaoItem;
+};
+
+class TMesaCartaoBlo : public TQmcBlo
+{
+public:
+  // Also refuses an order of no kind ("Informe um qmc do tipo Mesa ou Cartão.").
+  void SetQmc(TQmcDto *qmc) override;
+};
+
+class TQmcBloFactory
+{
+public:
+  // A new business object for the order, owned by the caller and not yet bound; null raises
+  // EParamError "Informe QMC".
+  static std::unique_ptr<TMesaCartaoBlo> GetTQmcBlo(const TQmcDto *qmc);
+};
