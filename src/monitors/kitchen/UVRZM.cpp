@@ -1,0 +1,302 @@
+#include "monitors/kitchen/UVRZM.h"
+
+#include "foundation/Clock.h"
+#include "foundation/Configuracoes.h"
+#include "foundation/Exceptions.h"
+#include "foundation/LogErro.h"
+#include "platform/db/EventosConexao.h"
+#include "platform/db/Transacao.h"
+#include "printing/DarumaDLL.h"
+#include "printing/PosPrinter.h"
+
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <memory>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct TGrupoCozinha
+{
+  QVariant fabricante; // null when the row has no maker: no driver
+  QString imp;
+  QString ipConexao;
+};
+
+struct TTicketCozinha
+{
+  qint64 id = 0;
+  QString conteudo;
+};
+
+QSqlQuery ExecutarVRZM(QSqlDatabase &db, const QString &sql, const QVariantList &valores = {})
+{
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  if (!q.prepare(sql))
+    throw EDatabaseError(q.lastError().text());
+  for (const QVariant &v : valores)
+    q.addBindValue(v);
+  if (!q.exec()) {
+    VerificarConexaoPerdida(db, q.lastError());
+    throw EDatabaseError(q.lastError().text());
+  }
+  return q;
+}
+
+// The driver of a maker code on a destination; null for a code without one (3, above 8).
+std::unique_ptr<AMiniImpressora> CriarDriverCozinha(int fabricante, const QString &destino)
+{
+  switch (fabricante) {
+  case impDarumaDLL:
+    // The maker's library finds a network printer only some time after its address is written.
+    vz::Wait(15000);
+    TDarumaDLL::SetIp(destino);
+    return std::make_unique<TDarumaDLL>();
+  case impBematechPOS: return std::make_unique<TBematechPos>(destino);
+  case impSpooler: return std::make_unique<TSpooler>(destino);
+  case impEpsonPOS: return std::make_unique<TEpsonPos>(destino);
+  case impDarumaPOS: return std::make_unique<TDarumaPos>(destino);
+  case impElginSpooler: return std::make_unique<TElginSpooler>(destino);
+  case impElginPOS: return std::make_unique<TElginPos>(destino);
+  case impTancaPOS: return std::make_unique<TTancaPos>(destino);
+  default: return nullptr;
+  }
+}
+
+// The lines of a ticket as a string list reads a text: CR LF, LF or CR end a line, and a line
+// break at the very end opens no empty line.
+QStringList LinhasTicketCozinha(QString conteudo)
+{
+  conteudo.replace(u"\r\n"_s, u"\n"_s);
+  conteudo.replace(u'\r', u'\n');
+  QStringList linhas = conteudo.split(u'\n');
+  if (conteudo.endsWith(u'\n'))
+    linhas.removeLast();
+  return linhas;
+}
+
+bool EhEntregaCozinha(const QString &conteudo)
+{
+  return conteudo.contains(u"DELIVERY: "_s) && conteudo.contains(u"ENTREGAR"_s);
+}
+
+} // namespace
+
+TVRZM::TVRZM(QObject *owner) : QObject(owner)
+{
+  try {
+    fTimer.setInterval(1000);
+    connect(&fTimer, &QTimer::timeout, this, &TVRZM::ExecutarCiclo);
+  } catch (const std::exception &e) {
+    throw Exception(u"TVRZM.Create: "_s + ExceptionMessage(e));
+  }
+}
+
+TVRZM::~TVRZM() = default;
+
+void TVRZM::SetConector(const TParametrosConexao &servidor)
+{
+  fServidor = servidor;
+  fServidor.ChaveZero = false;
+}
+
+void TVRZM::Iniciar()
+{
+  if (fExecutar)
+    return;
+  fExecutar = true;
+  fTimer.start();
+}
+
+void TVRZM::Parar()
+{
+  fExecutar = false;
+  fTimer.stop();
+}
+
+void TVRZM::ExecutarCiclo()
+{
+  if (fEmCiclo)
+    return;
+  fEmCiclo = true;
+  fTimer.stop();
+  fBancoConectado = false;
+  QSqlDatabase conexao;
+  try {
+    conexao = AbrirConexao(fServidor);
+    fBancoConectado = true;
+  } catch (const std::exception &) {
+    // No server: tried again at the next tick, without a log line.
+  }
+  if (fExecutar && fBancoConectado) {
+    try {
+      ImprimirPedidosCozinha(conexao);
+    } catch (const std::exception &) {
+      // Already in the error log; bReiniciar makes the service restart the worker.
+    }
+  }
+  if (fBancoConectado) {
+    EncerrarLeitura(conexao);
+    FecharConexao(conexao);
+  }
+  // A stop received while the tick waited on a printer keeps the worker off.
+  if (fExecutar)
+    fTimer.start();
+  fEmCiclo = false;
+}
+
+bool TVRZM::RedirecionamentoAtivo(const QDateTime &agora, const bool dias[7], const QTime &fimDelivery)
+{
+  // Days 1 (Sunday) to 7 (Saturday); Qt counts Monday 1 to Sunday 7.
+  const int hoje = agora.date().dayOfWeek() % 7 + 1;
+  const bool manha = fimDelivery.isValid() && agora.time() <= fimDelivery;
+  for (int d = 1; d <= 7; ++d) {
+    if (!dias[d - 1])
+      continue;
+    if (hoje == d || (manha && hoje == d % 7 + 1))
+      return true;
+  }
+  return false;
+}
+
+QList<int> TVRZM::GruposRedirecionados(const QString &lista)
+{
+  QList<int> grupos;
+  const QString texto = lista.trimmed();
+  if (texto.isEmpty())
+    return grupos;
+  for (const QString &parte : texto.split(u',')) {
+    bool ok = false;
+    const int id = parte.trimmed().toInt(&ok);
+    if (ok)
+      grupos << id;
+  }
+  return grupos;
+}
+
+void TVRZM::ImprimirPedidosCozinha(QSqlDatabase &db)
+{
+  bool falha = false;
+  QString fabricanteAtual;
+  try {
+    std::vector<TGrupoCozinha> grupos;
+    {
+      QSqlQuery q = ExecutarVRZM(db, u"SELECT fabricante, COALESCE(impressora, '') AS imp, COALESCE(ip, '') AS ipConexao "
+                                     u"FROM impressao_cozinhas WHERE status = 'A' "
+                                     u"GROUP BY fabricante, imp, ipConexao ORDER BY fabricante, imp, ipConexao"_s);
+      while (q.next())
+        grupos.push_back({q.value(0), q.value(1).toString(), q.value(2).toString()});
+    }
+    if (!grupos.empty()) {
+      const bool dupla = GetConfig(u"VRZM"_s, u"AumentarFonteCozinha"_s, true, db).toBool();
+      TFonteMiniImpressora cabecalho, ordemFonte, corpo;
+      cabecalho.Densidade = ordemFonte.Densidade = corpo.Densidade = TDensidade::Expandido;
+      cabecalho.DuplaAltura = ordemFonte.DuplaAltura = corpo.DuplaAltura = dupla;
+      cabecalho.Alinhamento = ordemFonte.Alinhamento = TAlinhamento::Centralizado;
+      cabecalho.Negrito = true;
+
+      static const char16_t *const kDias[7] = {u"Domingo", u"Segunda", u"Terca", u"Quarta",
+                                               u"Quinta",  u"Sexta",   u"Sabado"};
+      const QString redir = u"RedirecionarDeliverys"_s;
+      bool dias[7];
+      for (int i = 0; i < 7; ++i)
+        dias[i] = GetConfig(redir, QString::fromUtf16(kDias[i]), false, db).toBool();
+      const QTime fim = QTime::fromString(GetConfig(redir, u"fim_delivery"_s, u"03:00:00"_s, db).toString().trimmed(),
+                                          u"HH:mm:ss"_s);
+      const bool ativo = RedirecionamentoAtivo(vz::Now(), dias, fim);
+      int ordem = GetConfig(u"VRZM"_s, u"OrdemImpressao"_s, 0, db).toInt();
+
+      int fabRedir = impNenhuma;
+      QString impRedir, portaRedir;
+      QSet<QString> redirecionadas;
+      if (ativo) {
+        bool ok = false;
+        fabRedir = GetConfig(redir, u"fabricante"_s, u"3"_s, db).toString().trimmed().toInt(&ok);
+        if (!ok)
+          fabRedir = impNenhuma;
+        impRedir = GetConfig(redir, u"impressora"_s, QString(), db).toString();
+        portaRedir = GetConfig(redir, u"porta"_s, QString(), db).toString();
+        const QList<int> ids = GruposRedirecionados(GetConfig(redir, u"Grupo_produtos"_s, QString(), db).toString());
+        if (!ids.isEmpty()) {
+          QStringList marcas;
+          QVariantList valores;
+          for (int id : ids) {
+            marcas << u"?"_s;
+            valores << id;
+          }
+          QSqlQuery q = ExecutarVRZM(db, u"SELECT DISTINCT CONCAT(fabricante, '|', impressora, '|', ipImpressora) "
+                                         u"FROM grupo_produtos WHERE idgrupoProduto IN ("_s + marcas.join(u", "_s) + u')',
+                                     valores);
+          while (q.next())
+            if (!q.value(0).isNull())
+              redirecionadas.insert(q.value(0).toString());
+        }
+      }
+
+      // A pass after a failed one prints nothing: the service restarts the worker first.
+      if (!bReiniciar) {
+        for (const TGrupoCozinha &g : grupos) {
+          fabricanteAtual = g.fabricante.isNull() ? QString() : QString::number(g.fabricante.toInt());
+          std::vector<TTicketCozinha> tickets;
+          {
+            QSqlQuery q = ExecutarVRZM(db, u"SELECT idImpressaoCozina, conteudo FROM impressao_cozinhas "
+                                           u"WHERE status = 'A' AND fabricante <=> ? AND COALESCE(impressora, '') = ? "
+                                           u"AND COALESCE(ip, '') = ? ORDER BY ip, idImpressaoCozina"_s,
+                                       {g.fabricante, g.imp, g.ipConexao});
+            while (q.next())
+              tickets.push_back({q.value(0).toLongLong(), q.value(1).toString()});
+          }
+          if (tickets.empty() || g.fabricante.isNull())
+            continue;
+
+          bool redirecionado = false;
+          if (ativo && EhEntregaCozinha(tickets.front().conteudo))
+            redirecionado = redirecionadas.contains(fabricanteAtual + u'|' + g.imp + u'|' + g.ipConexao);
+          const int fabricante = redirecionado ? fabRedir : g.fabricante.toInt();
+          const bool spooler = fabricante == impSpooler || fabricante == impElginSpooler;
+          const QString destino = redirecionado ? (spooler ? impRedir : portaRedir) : (spooler ? g.imp : g.ipConexao);
+          std::unique_ptr<AMiniImpressora> driver = CriarDriverCozinha(fabricante, destino);
+          // No driver for this printer: its rows wait in the queue and the other printers go on.
+          if (!driver)
+            continue;
+
+          for (const TTicketCozinha &t : tickets) {
+            driver->LimparBuf();
+            const QStringList linhas = LinhasTicketCozinha(t.conteudo);
+            const bool entrega = t.conteudo.contains(u"DELIVERY: "_s)
+                                 && (t.conteudo.contains(u"ENTREGAR"_s) || t.conteudo.contains(u"PARA LEVAR"_s));
+            const int inicioMeio = entrega ? 5 : 3;
+            for (int i = 0; i < linhas.size(); ++i) {
+              if (i == inicioMeio && ordem > 0)
+                driver->AddTexto(u"#ORDEM: "_s + QString::number(ordem) + u'#', &ordemFonte);
+              driver->AddTexto(linhas.at(i), i < inicioMeio ? &cabecalho : &corpo);
+            }
+            if (!driver->Imprimir(false))
+              continue; // nothing printed: the row stays for the next pass
+            ExecutarVRZM(db, u"DELETE FROM impressao_cozinhas WHERE idImpressaoCozina = ?"_s, {t.id});
+            Confirmar(db);
+            if (ordem > 0) {
+              ++ordem;
+              SetConfig(u"VRZM"_s, u"OrdemImpressao"_s, ordem, db, true);
+            }
+          }
+        }
+      }
+    }
+  } catch (const std::exception &e) {
+    const QString msg = ExceptionMessage(e) + u" Imp: "_s + fabricanteAtual;
+    try {
+      GravarLogErro(msg);
+    } catch (const std::exception &) {
+      // A log that cannot be written must not hide the failure: the flag below still says it.
+    }
+    falha = true;
+    bReiniciar = falha;
+    throw Exception(msg);
+  }
+  bReiniciar = falha;
+}
