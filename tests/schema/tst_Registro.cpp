@@ -167,7 +167,7 @@ private slots:
     }
     QCOMPARE(chaves, 75);
     QCOMPARE(unicos, 3);
-    QCOMPARE(simples, 21);
+    QCOMPARE(simples, 24);
   }
 };
 

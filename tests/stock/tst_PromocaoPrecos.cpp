@@ -148,6 +148,30 @@ private slots:
     QCOMPARE(p.GetNomeEstendido(Currency::FromInt(1)), QString());
   }
 
+  void nomeEstendido_data()
+  {
+    QTest::addColumn<QString>("ibpt");
+    QTest::addColumn<QString>("cest");
+    QTest::addColumn<QString>("nome");
+    QTest::newRow("sem imposto nem CEST") << u"0"_s << QString() << u"COCA"_s;
+    QTest::newRow("imposto") << u"12.5"_s << QString() << u"COCA Impostos: 12,50% 1,25$"_s;
+    QTest::newRow("imposto e CEST") << u"12.5"_s << u"0300700"_s << u"CEST0300700 COCA Impostos: 12,50% 1,25$"_s;
+  }
+  void nomeEstendido()
+  {
+    QFETCH(QString, ibpt);
+    QFETCH(QString, cest);
+    QFETCH(QString, nome);
+    uDtoProduto::TProdutoDto p(f.fCon);
+    p.Setnome(u"COCA"_s);
+    p.SetPercentIBPTax(Currency::Parse(ibpt));
+    p.Setcest(cest);
+    auto preco = std::make_unique<TPrecoDto>();
+    preco->SetValor(Currency::Parse(u"5"_s));
+    p.ListaPrecos().Add(preco.release());
+    QCOMPARE(p.GetNomeEstendido(Currency::FromInt(2)), nome);
+  }
+
   void listaDeTamanhosRecusaClear()
   {
     uDtoTamanho::TListaTamamhosDto l;

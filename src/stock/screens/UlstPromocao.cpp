@@ -1,17 +1,17 @@
 #include "stock/screens/UlstPromocao.h"
 
 #include "foundation/DM1.h"
-#include "foundation/Exceptions.h"
 #include "stock/screens/UfchPromocao.h"
 
 TlstPromocao::TlstPromocao(QWidget *parent) : TlstBase(parent)
 {
   setWindowTitle(QStringLiteral("Lista de Promoções"));
   TDM1 *dm = TDM1::Instancia();
-  if (!dm)
-    throw Exception(QStringLiteral("TlstPromocao: o módulo de dados não foi criado."));
   Ficha = TClasseForm::De<TfchPromocao>();
-  TDataSet *ds = dm->zqPromocao;
+  // Without the data module (the menu opened on its own) the list stays empty.
+  TDataSet *ds = dm ? dm->zqPromocao : nullptr;
+  if (!ds)
+    return;
   const QList<QPair<QString, QString>> rotulos{
       {QStringLiteral("idPromocao"), QStringLiteral("ID")},      {QStringLiteral("descricao"), QStringLiteral("Titulo")},
       {QStringLiteral("dtInicio"), QStringLiteral("Início")},     {QStringLiteral("dtFim"), QStringLiteral("Fim")},
