@@ -5,6 +5,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// A product's stock in one place, as the lookup reads it.
+std::unique_ptr<TIndice> IDX_EstoqueMultiploProdutoEstoque()
+{
+  auto i = std::make_unique<TIndice>();
+  i->SetNome(u"IDX_EstoqueMultiploProdutoEstoque"_s);
+  i->SetTabela(u"estoque_multiplo"_s);
+  i->SetIndexKind(ikIndex);
+  i->AddCampo(u"idProduto"_s);
+  i->AddCampo(u"idEstoque"_s);
+  return i;
+}
+
 std::unique_ptr<TChaveEstrangeira> fk_estoqueMultiplo_produtos()
 {
   auto fk = std::make_unique<TChaveEstrangeira>();
@@ -33,7 +45,7 @@ std::unique_ptr<TChaveEstrangeira> fk_estoqueMultiplo_estoque()
 
 std::unique_ptr<TTabela> DefEstoqueMultiplo()
 {
-  auto t = std::make_unique<TTabela>(1);
+  auto t = std::make_unique<TTabela>(2);
   t->SetNome(u"estoque_multiplo"_s);
   // nome, tipo, tamanho, decimais, valorPadrao, semSinal, obrigatoriedade, chavePrimaria, comentario
   t->AddCampo(u"idEstoqueMultiplo"_s, tpBigInt, 0, 0, {}, true, AutoInc, true, {});
@@ -42,5 +54,6 @@ std::unique_ptr<TTabela> DefEstoqueMultiplo()
   t->AddCampo(u"estoque"_s, tpDecimal, 10, 3, u"0"_s, false, Nulo, false, {});
   t->AddChaveEstrangeira(fk_estoqueMultiplo_produtos());
   t->AddChaveEstrangeira(fk_estoqueMultiplo_estoque());
+  t->AddIndice(IDX_EstoqueMultiploProdutoEstoque());
   return t;
 }

@@ -19,6 +19,17 @@ std::unique_ptr<TIndice> IDX_ProdutoVRZM1()
   return i;
 }
 
+// The product lookup finds a typed barcode through it.
+std::unique_ptr<TIndice> IDX_ProdutoCodBarras()
+{
+  auto i = std::make_unique<TIndice>();
+  i->SetNome(u"IDX_ProdutoCodBarras"_s);
+  i->SetTabela(u"produtos"_s);
+  i->SetIndexKind(ikIndex);
+  i->AddCampo(u"codBarras"_s);
+  return i;
+}
+
 std::unique_ptr<TChaveEstrangeira> FK1_produtos_grupoProdutos()
 {
   auto fk = std::make_unique<TChaveEstrangeira>();
@@ -175,10 +186,11 @@ std::unique_ptr<TTabela> DefProdutos(bool sincronizar)
 std::unique_ptr<TTabela> DefProdutosVRZM(bool sincronizar)
 {
   auto t = DefProdutos(sincronizar);
-  t->SetVersao(2);
+  t->SetVersao(3);
   // nome, tipo, tamanho, decimais, valorPadrao, semSinal, obrigatoriedade, chavePrimaria, comentario
   t->AddCampo(u"tpOpcional"_s, tpString, 1, 0, u"N"_s, false, Nulo, false, u"S:sim, N: não. Indica se um produto na verdade é um opcional e portanto, não pode ser vendido diretamente."_s);
   t->AddCampo(u"cobrarTaxaServico"_s, tpString, 1, 0, u"S"_s, false, Nulo, false, u"S:sim, N: não. Indica se não será cobrada taxa de serviço do produto"_s);
   t->AddIndice(IDX_ProdutoVRZM1());
+  t->AddIndice(IDX_ProdutoCodBarras());
   return t;
 }

@@ -1,0 +1,106 @@
+// Times the product lookup of the sale screens on 50,000 products with 80,000 extra barcodes:
+// a lookup by an extra barcode (with the promotion reload every round takes) and a lookup by part
+// of a name, each as a ratio to a primary-key SELECT of the same product in the same run.
+//   VZ_TEST_DB_HOST/PORT/USER/PASSWORD name the server (scripts/mariadb-private gives them).
+#include "ApoioBench.h"
+#include "foundation/Configuracoes.h"
+#include "foundation/ValoresProcesso.h"
+#include "stock/Estoque.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+using namespace bench;
+
+constexpr int kProdutos = 50000;
+constexpr int kBarras = 80000;
+constexpr int kRodadas = 300;
+
+void Preparar(QSqlDatabase &db)
+{
+  Exec(db, QStringLiteral("INSERT INTO grupo_produtos (idgrupoProduto, descricao, tipo, SubTipo) VALUES (900, 'B', 'P', '00')"));
+  Exec(db, QStringLiteral("INSERT INTO estoque (idEstoque, status, descricao) VALUES (900, 'A', 'Loja') "
+                          "ON DUPLICATE KEY UPDATE status = 'A'"));
+  Exec(db, QStringLiteral("INSERT INTO produtos (idProduto, idgrupoProduto, nome, codBarras, valVenda, status, tpOpcional) "
+                          "SELECT seq, 900, CONCAT('PRODUTO ', seq, ' SABOR ', seq MOD 97), CONCAT('789', LPAD(seq, 10, '0')), "
+                          "1 + seq MOD 50, 'A', 'N' FROM seq_1_to_%1")
+                   .arg(kProdutos));
+  Exec(db, QStringLiteral("INSERT INTO produtos_barras (idProduto, codBarras) "
+                          "SELECT 1 + seq MOD %1, CONCAT('2', LPAD(seq, 12, '0')) FROM seq_1_to_%2")
+                   .arg(kProdutos)
+                   .arg(kBarras));
+  Exec(db, QStringLiteral("INSERT INTO promocao (idPromocao, descricao, dtInicio, dtFim, hrInicio, hrFim, domingo, segunda, "
+                          "terca, quarta, quinta, sexta, sabado) VALUES (1, 'P', CURDATE(), CURDATE(), '00:00:00', "
+                          "'23:59:59', 'S', 'S', 'S', 'S', 'S', 'S', 'S')"));
+  Exec(db, QStringLiteral("INSERT INTO promocao_itens (idPromocao, idProduto, valVenda) SELECT 1, seq * 100, 1 FROM seq_1_to_200"));
+  if (!db.commit())
+    throw EDatabaseError(db.lastError().text());
+  SetConfig(QStringLiteral("InfoGeral"), QStringLiteral("idEstoquePadraoVenda"), 900, db, true);
+  SetConfig(QStringLiteral("InfoGeral"), QStringLiteral("idPrecoPadraoVenda"), QStringLiteral("0"), db, true);
+}
+
+// Mean microseconds of one round.
+double Medir(const std::function<void()> &rodada)
+{
+  for (int i = 0; i < 20; ++i)
+    rodada();
+  QElapsedTimer relogio;
+  relogio.start();
+  for (int i = 0; i < kRodadas; ++i)
+    rodada();
+  return relogio.nsecsElapsed() / 1e3 / kRodadas;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+  QCoreApplication app(argc, argv);
+  try {
+    const QString banco = QStringLiteral("vzb_busca_produto");
+    NovoBanco(banco, true);
+    QSqlDatabase db = AbrirConexao(Parametros(banco));
+    Preparar(db);
+    EstoqueMultiplo = false;
+    // Product 12345: its extra barcode 2000000012344 (1 + 12344 mod 50000) and a name piece of its own.
+    const qint64 alvo = 12345;
+    const QString barras = QStringLiteral("2000000012344");
+    const QString nome = QStringLiteral("PRODUTO 12345 SABOR");
+
+    const double chave = Medir([&] {
+      QSqlQuery q(db);
+      q.prepare(QStringLiteral("SELECT * FROM produtos WHERE idProduto = :id"));
+      q.bindValue(QStringLiteral(":id"), alvo);
+      if (!q.exec() || !q.next())
+        throw EDatabaseError(q.lastError().text());
+      q.finish();
+      db.rollback();
+    });
+    const double porBarras = Medir([&] {
+      uEstoque::TEstoque *e = uEstoque::TEstoque::GetInstance(nullptr, db);
+      if (e->GetSaida(barras)->ID() != alvo)
+        throw Exception(QStringLiteral("código de barras extra não encontrado"));
+    });
+    const double porNome = Medir([&] {
+      uEstoque::TEstoque *e = uEstoque::TEstoque::GetInstance(nullptr, db);
+      if (e->GetSaida(nome)->ID() != alvo)
+        throw Exception(QStringLiteral("nome não encontrado"));
+    });
+    std::printf("produtos %d, códigos extras %d, rodadas %d\n", kProdutos, kBarras, kRodadas);
+    std::printf("SELECT pela chave primária:            %9.1f µs\n", chave);
+    std::printf("busca por código extra (com promoções): %9.1f µs  (%.1f× a chave)\n", porBarras, porBarras / chave);
+    std::printf("busca por parte do nome:                %9.1f µs  (%.1f× a chave)\n", porNome, porNome / chave);
+    uEstoque::TEstoque::DeleteInstance();
+    FecharConexao(db);
+    return 0;
+  } catch (const std::exception &e) {
+    std::fprintf(stderr, "%s\n", qPrintable(ExceptionMessage(e)));
+    return 1;
+  }
+}
