@@ -28,6 +28,8 @@
 #include "support/VzTest.h"
 
 #include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -149,6 +151,11 @@ private slots:
     TConfigIni::DeleteInstance();
     RegistrarFalsos();
     RegistrarVendaFalsa();
+    // The background picture beside the program.
+    QDir(fHome.path()).mkpath(u"Imagens"_s);
+    QImage fundo(40, 30, QImage::Format_RGB32);
+    fundo.fill(QColor(0x33, 0x66, 0x99));
+    QVERIFY(fundo.save(fHome.filePath(u"Imagens/fundo.bmp"_s), "BMP"));
   }
 
   void cleanupTestCase()
@@ -188,6 +195,7 @@ private slots:
     QTRY_VERIFY(Login());
     QCOMPARE(principal->windowTitle(), u"Vorda Zelm "_s + VersaoPrograma());
     QCOMPARE(principal->Painel(0)->text(), u"Restaurante Sabor Ltda"_s);
+    QCOMPARE(principal->Image1()->pixmap().size(), QSize(40, 30));
     QVERIFY(EstoqueMultiplo);
     QVERIFY(!VendaAberta);
     QVERIFY(dynamic_cast<TEFFalsoInicio *>(tef::TEFAtivo()));
@@ -229,5 +237,51 @@ private slots:
   }
 };
 VZ_TEST(TestPartidaInicio)
+
+// The splash window: its status line, and the animation that plays once; a missing or broken one
+// ends the wait at once.
+class TestAbertura : public QObject
+{
+  Q_OBJECT
+  QTemporaryDir fPasta;
+
+private slots:
+  void cleanup() { TfrmAbertura::SetRecursoAnimacao(u":/Abertura"_s); }
+
+  void animacaoUmaVez()
+  {
+    TfrmAbertura a;
+    QCOMPARE(a.size(), QSize(500, 520));
+    QCOMPARE(a.Label1()->height(), 19);
+    a.show();
+    QCOMPARE(a.Label1()->text(), u"Inicializando..."_s);
+    QVERIFY(a.Tocando());
+    QTRY_VERIFY_WITH_TIMEOUT(!a.Tocando(), 5000);
+    a.grab().save(QDir(vztest::ArtifactDir()).filePath(u"inicio-abertura.png"_s));
+  }
+
+  void animacaoAusenteOuQuebrada_data()
+  {
+    QTest::addColumn<QString>("recurso");
+    QTest::newRow("ausente") << u":/NaoExiste"_s;
+    QTest::newRow("quebrada") << u"quebrada.gif"_s;
+  }
+  void animacaoAusenteOuQuebrada()
+  {
+    QFETCH(QString, recurso);
+    if (!recurso.startsWith(u':')) {
+      QFile f(fPasta.filePath(recurso));
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("GIF89a isto não é uma animação");
+      recurso = f.fileName();
+    }
+    TfrmAbertura::SetRecursoAnimacao(recurso);
+    TfrmAbertura a;
+    a.show();
+    QVERIFY(!a.Tocando());
+    QCOMPARE(a.Label1()->text(), u"Inicializando..."_s);
+  }
+};
+VZ_TEST(TestAbertura)
 
 #include "tst_Inicio.moc"

@@ -17,6 +17,7 @@
 #include "shell/screens/UfrmAbertura.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -59,8 +60,10 @@ std::unique_ptr<TfrmPrincipal> IniciarPrograma(TDM1 &dm)
   TfrmAbertura abertura;
   abertura.show();
   SetLabelStatus(&abertura);
-  // Until the animation has played once.
-  while (abertura.Tocando())
+  // Until the animation has played once (a stuck one does not hold the start beyond 15 s).
+  QElapsedTimer espera;
+  espera.start();
+  while (abertura.Tocando() && espera.elapsed() < 15000)
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   QCoreApplication::setApplicationName(QStringLiteral("Vorda ZELM"));
 

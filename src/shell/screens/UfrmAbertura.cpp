@@ -73,7 +73,13 @@ void TfrmAbertura::showEvent(QShowEvent *event)
     ACBrGIF1Stop();
     return;
   }
-  fGif->setMovie(fMovie);
+  // Each frame is drawn over the picture, so the bar plays on the product's image.
+  connect(fMovie, &QMovie::updated, this, [this] {
+    QPixmap p = Imagem();
+    QPainter g(&p);
+    g.drawPixmap(0, 0, fMovie->currentPixmap());
+    fGif->setPixmap(p);
+  });
   // Once through: the last frame ends it, whatever loop count the file asks for.
   const int ultimo = fMovie->frameCount() - 1;
   connect(fMovie, &QMovie::frameChanged, this, [this, ultimo](int quadro) {
