@@ -14,6 +14,7 @@
 #include "schema/BackupRestore.h"
 #include "schema/DefVRZM.h"
 #include "shell/ControleAcesso.h"
+#include "shell/VerificacaoBanco.h"
 #include "shell/screens/UfrmAbertura.h"
 
 #include <QApplication>
@@ -84,7 +85,7 @@ std::unique_ptr<TfrmPrincipal> IniciarPrograma(TDM1 &dm)
       ConfigIni->SetBackupAutomatico(false);
   });
 
-  dm.ChkBanco();
+  ChkBanco(dm);
   if (!dm.ConexaoOk()) {
     SetLabelStatus(static_cast<QObject *>(nullptr));
     return nullptr;
