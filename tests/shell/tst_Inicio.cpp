@@ -177,6 +177,8 @@ private slots:
     qApp->installEventFilter(&espia);
     TDM1 dm;
     dm.Finalizar = [] {};
+    // A day past the 2nd of its month.
+    vz::SetFixedNow(QDateTime(QDate(2026, 3, 5), QTime(9, 0)));
     auto principal = IniciarPrograma(dm);
     qApp->removeEventFilter(&espia);
     QVERIFY2(principal, qPrintable(op->Ultima().texto));
@@ -203,6 +205,9 @@ private slots:
     QVERIFY(principal->TimerMFe()->isActive());
     QCOMPARE(Contar().DeliveryIniciado, 1);
     QCOMPARE(BotoesBarra(principal.get()), QStringList{u"btnSuporte"_s});
+    // The SPED file of this month was never made: the reminder runs. No synchronisation here.
+    QVERIFY(dm.TimerSPED()->isActive());
+    QVERIFY(!principal->TimerChkSincronizacao()->isActive());
 
     // While the log-in window stays open, the wait looks again and nothing after the log-in runs.
     QVERIFY(principal->Timer1()->isActive());
@@ -234,6 +239,7 @@ private slots:
       s->close();
     ProcessarInicio();
     principal.reset();
+    vz::ClearFixedNow();
   }
 };
 VZ_TEST(TestPartidaInicio)

@@ -9,6 +9,7 @@
 #include "foundation/Configuracoes.h"
 #include "foundation/DM1.h"
 #include "foundation/Dialogos.h"
+#include "foundation/LabelStatus.h"
 #include "foundation/Pastas.h"
 #include "foundation/ValoresProcesso.h"
 #include "payments/ControleCaixa.h"
@@ -161,6 +162,22 @@ private slots:
     Contar() = Contagem();
     RadarFalha() = false;
     vz::SetFixedNow(QDateTime(QDate(2026, 3, 5), QTime(10, 0)));
+  }
+
+  // A step of the window's creation that fails ends it there; the window stays usable.
+  void erroNaCriacao()
+  {
+    DialogosRoteiro::Guarda op;
+    QStringList status;
+    SetLabelStatus([&status](const QString &t) { status << t; });
+    Executar(fA.Conexao(), u"RENAME TABLE empresa TO empresa_fora"_s);
+    fA.Janela->FormCreate(std::nullopt);
+    Executar(fA.Conexao(), u"RENAME TABLE empresa_fora TO empresa"_s);
+    SetLabelStatus(std::function<void(const QString &)>());
+    QCOMPARE(op->Chamadas(u"Mensagem"_s).size(), 1);
+    QVERIFY(op->Chamadas(u"Mensagem"_s).first().texto.contains(u"empresa"_s));
+    QVERIFY(status.isEmpty());
+    QVERIFY(fA.Janela->AreaMDI());
   }
 
   void telaInicial_data()
