@@ -11,11 +11,9 @@
 #include "foundation/SelecaoEmpresa.h"
 #include "foundation/Sistema.h"
 #include "foundation/Texto.h"
-#include "payments/ControleCaixa.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
-#include "schema/DefVRZM.h"
 #include "shell/Atualizador.h"
 
 #include <QCoreApplication>
@@ -112,96 +110,6 @@ void TDM1::TerminarAplicacao()
 {
   if (Finalizar)
     Finalizar();
-}
-
-void TDM1::ChkBanco()
-{
-  fConexaoOk = false;
-  try {
-    SetChaveCifra(CalcularChaveCifra(GetCOD(QCoreApplication::applicationFilePath())));
-
-    QString escolha;
-    if (!EscolherEmpresa || !EscolherEmpresa(escolha))
-      return;
-    SetArquivoConfiguracao(escolha);
-    TConfigIni::DeleteInstance();
-    ConfigIni = TConfigIni::GetInstance();
-
-    if (ConfigIni->NewConfig())
-      SemearServidor(*ConfigIni, ConexaoPadrao());
-    fConexaoOk = true;
-    PrimaryViolationCount = 0;
-
-    AtualizarStatus(QStringLiteral("Estabelecendo Conexão"));
-    fConexao.close();
-    const TConectorZeos *servidor = ConfigIni->ConectorServidor();
-    fConexao.setDatabaseName(servidor->Database());
-    fConexao.setPassword(servidor->Password());
-    fConexao.setPort(servidor->Port());
-    fConexao.setHostName(servidor->HostName());
-    fConexao.setUserName(servidor->User());
-    fConexao.setConnectOptions(OpcoesConexao());
-
-    AtualizarStatus(QStringLiteral("Verificando versão do banco de dados"));
-    if (!VerificarVersaoMySQL(fConexao)) {
-      fConexaoOk = false;
-      return;
-    }
-
-    if (!ConfigIni->Sincronizar()) {
-      int qtdeServ = 1;
-      try {
-        AbrirConexao();
-        qtdeServ = GetConfig(QStringLiteral("MYSQL"), QStringLiteral("QTDESERV"), 1, fConexao).toInt();
-      } catch (const std::exception &) {
-        qtdeServ = 1;
-      }
-      if (qtdeServ == 2)
-        ConfigIni->SetSincronizar(true);
-    }
-
-    TDefVRZM def(fConexao, ConfigIni->Sincronizar());
-    switch (VerificarVersaoBD(CodigoProduto(), fConexao, TDefVRZM::VersaoBDPrograma())) {
-    case 1: {
-      AtualizarStatus(QStringLiteral("Verificando estrutura do banco de dados"));
-      fConexao.close();
-      def.CriarBD();
-      AbrirConexao();
-      TTransacao t(fConexao);
-      SetConfig(CodigoProduto(), QStringLiteral("VersaoAtual"), VersaoPrograma(), fConexao, false);
-      t.commit();
-      break;
-    }
-    case 3:
-      fConexaoOk = false;
-      Mensagem(QStringLiteral("Versão atualizada.\rAguarde a atualização do servidor principal."),
-               QStringLiteral("Banco Online"), MB_ICONERROR);
-      return;
-    default:
-      break;
-    }
-
-    if (fConexaoOk) {
-      AtualizarStatus(QString());
-      TAtualizador atualizador;
-      atualizador.SetConector(fConexao);
-      atualizador.LiberaConexoes();
-      if (CriarMDI)
-        CriarMDI();
-      TControleCaixa::GetInstance(fConexao);
-      IdCaixaEstacao = ConfigIni->IdCaixa();
-      AbrirConexao();
-    }
-  } catch (const std::exception &e) {
-    const QString msg = ExceptionMessage(e);
-    if (msg.contains(QLatin1String("t connect")))
-      Mensagem(QStringLiteral("Erro na conexão.\rNão foi possivel se conectar ao servidor."), QStringLiteral("MySQL"),
-               MB_ICONERROR);
-    else
-      Mensagem(QStringLiteral("Erro na conexão.\r") + msg, QStringLiteral("MySQL"), MB_ICONERROR);
-    fConexaoOk = false;
-    TerminarAplicacao();
-  }
 }
 
 void TDM1::ZConnectionAfterConnect()

@@ -1,6 +1,7 @@
 #pragma once
-// The data module of the main program: the one database connection, the start-up check, the
-// update-lock check after each commit, the lost-connection recovery and the SPED reminder.
+// The data module of the main program: the one database connection (the start-up check that opens
+// it is the shell's ChkBanco), the update-lock check after each commit, the lost-connection
+// recovery and the SPED reminder.
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
@@ -26,9 +27,9 @@ public:
   // The data module of the process (null before it is created).
   static TDM1 *Instancia();
 
-  // The start-up check; the outcome is ConexaoOk().
-  void ChkBanco();
+  // The outcome of the start-up check (shell/VerificacaoBanco.h), which sets it.
   bool ConexaoOk() const { return fConexaoOk; }
+  void SetConexaoOk(bool ok) { fConexaoOk = ok; }
 
   QSqlDatabase &FDConnection() { return fConexao; }
   QTimer *TimerSPED() const { return fTimerSPED; }
@@ -134,9 +135,10 @@ public:
   // the connection was reopened.
   bool FDConnectionRecover();
   void TimerSPEDTimer();
+  // Runs Finalizar (when set).
+  void TerminarAplicacao();
 
 private:
-  void TerminarAplicacao();
   void CriarConsultas();
   TDataSet *NovaConsulta(const QString &nome, const QStringList &linhas, bool tratarPost);
 

@@ -9,3 +9,8 @@ extern QString UsuarioLogado;
 extern QString NomeFantasiaEmpresa;
 extern QString TelefoneEmpresa;
 extern bool EstoqueMultiplo;
+// True while the counter-sale screen has a sale open; the main window's SAT watch skips its run
+// while it is set and sets it while it checks. Cleared at start-up.
+extern bool VendaAberta;
+// This database is not the primary of a group of servers (set at start-up).
+extern bool ServidorSecundario;

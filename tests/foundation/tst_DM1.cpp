@@ -13,6 +13,7 @@
 #include "platform/db/Transacao.h"
 #include "schema/DefVRZM.h"
 #include "shell/Atualizador.h"
+#include "shell/VerificacaoBanco.h"
 #include "support/DialogosRoteiro.h"
 #include "support/TestDb.h"
 #include "support/VzTest.h"
@@ -92,7 +93,7 @@ class TestDM1 : public QObject
     EscreverInstalacao(fBanco, TestDb::Parametros(QString()).Porta);
     DialogosRoteiro::Guarda op;
     auto dm = NovoDM();
-    dm->ChkBanco();
+    ChkBanco(*dm);
     QVERIFY2(dm->ConexaoOk(), qPrintable(op->Ultima().texto));
   }
 
@@ -128,7 +129,7 @@ private slots:
     EscreverInstalacao(fBanco, TestDb::Parametros(QString()).Porta);
     {
       auto dm = NovoDM();
-      dm->ChkBanco();
+      ChkBanco(*dm);
       QVERIFY2(dm->ConexaoOk(), qPrintable(op->Ultima().texto));
       QVERIFY(dm->FDConnection().isOpen());
       QCOMPARE(dm->FDConnection().databaseName(), fBanco);
@@ -147,7 +148,7 @@ private slots:
     // Second start: same program, no upgrade.
     TConfigIni::DeleteInstance();
     auto dm = NovoDM();
-    dm->ChkBanco();
+    ChkBanco(*dm);
     QVERIFY(dm->ConexaoOk());
     QCOMPARE(VerificarVersaoBD(CodigoProduto(), dm->FDConnection(), TDefVRZM::VersaoBDPrograma()), 0);
     QCOMPARE(fFinalizacoes, 0);
@@ -173,7 +174,7 @@ private slots:
     DialogosRoteiro::Guarda op;
     EscreverInstalacao(fBanco, PortaLivre());
     auto dm = NovoDM();
-    dm->ChkBanco();
+    ChkBanco(*dm);
     QVERIFY(!dm->ConexaoOk());
     QCOMPARE(op->Ultima().texto, QStringLiteral("Erro na conexão.\rNão foi possivel se conectar ao servidor."));
     QCOMPARE(op->Ultima().titulo, QStringLiteral("MySQL"));
@@ -281,7 +282,7 @@ private slots:
     EscreverInstalacao(fBanco, TestDb::Parametros(QString()).Porta);
     DialogosRoteiro::Guarda op;
     auto dm = NovoDM();
-    dm->ChkBanco();
+    ChkBanco(*dm);
     QVERIFY(!dm->ConexaoOk());
     QCOMPARE(op->Ultima().texto, QStringLiteral("Versão atualizada.\rAguarde a atualização do servidor principal."));
     QCOMPARE(op->Ultima().titulo, QStringLiteral("Banco Online"));
@@ -300,7 +301,7 @@ private slots:
     Exec(fBanco, QStringLiteral("INSERT INTO block (serial) VALUES ('") + GetSerialMaquina() + QStringLiteral("')"));
     DialogosRoteiro::Guarda op;
     auto dm = NovoDM();
-    dm->ChkBanco();
+    ChkBanco(*dm);
     QVERIFY(dm->ConexaoOk());
     QCOMPARE(Valor(fBanco, QStringLiteral("SELECT COUNT(*) FROM block")).toInt(), 0);
 
@@ -335,7 +336,7 @@ private slots:
     cleanup();
     Exec(fBanco, QStringLiteral("CREATE TABLE IF NOT EXISTS perda (id INT)"));
     auto dm = NovoDM();
-    dm->ChkBanco();
+    ChkBanco(*dm);
     QVERIFY(dm->ConexaoOk());
     QSqlDatabase &conexao = dm->FDConnection();
     const qint64 sessao = [&] { QSqlQuery q(conexao); q.exec(QStringLiteral("SELECT CONNECTION_ID()")); q.next(); return q.value(0).toLongLong(); }();

@@ -78,7 +78,8 @@ private slots:
       QCOMPARE(MDI()->Area(), principal->AreaMDI());
       QVERIFY(!principal->findChild<QWidget *>(QStringLiteral("frmAbertura")));
       // The first start made the privileged user and waits for the log-in.
-      QVERIFY(MDI()->FindForm(QStringLiteral("TfrmLoginWindow"), QString()));
+      // The log-in window comes once the window shows.
+      QTRY_VERIFY(MDI()->FindForm(QStringLiteral("TfrmLoginWindow"), QString()));
       {
         QSqlQuery u(dm.FDConnection());
         QVERIFY(u.exec(QStringLiteral("SELECT login, operadorMaster FROM acesso_operadores")));

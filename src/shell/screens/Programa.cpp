@@ -14,10 +14,14 @@
 #include "schema/BackupRestore.h"
 #include "schema/DefVRZM.h"
 #include "shell/ControleAcesso.h"
+#include "shell/VerificacaoBanco.h"
 #include "shell/screens/UfrmAbertura.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 namespace {
 
@@ -44,7 +48,11 @@ QString ArquivoAjuda() { return gArquivoAjuda; }
 
 std::unique_ptr<TfrmPrincipal> IniciarPrograma(TDM1 &dm)
 {
-  QCoreApplication::setApplicationName(QStringLiteral("Vorda ZELM"));
+  // Qt's own Brazilian Portuguese texts for the standard dialogs and editors.
+  static QTranslator traducao;
+  if (traducao.isEmpty() &&
+      traducao.load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(&traducao);
   gArquivoAjuda = PastaPrograma() + QStringLiteral("Manual.chm");
   if (!QFileInfo::exists(gArquivoAjuda))
     gArquivoAjuda.clear();
@@ -52,8 +60,13 @@ std::unique_ptr<TfrmPrincipal> IniciarPrograma(TDM1 &dm)
   static std::unique_ptr<TMDI> mdi;
   TfrmAbertura abertura;
   abertura.show();
-  SetLabelStatus(abertura.Label1());
-  QCoreApplication::processEvents();
+  SetLabelStatus(&abertura);
+  // Until the animation has played once (a stuck one does not hold the start beyond 15 s).
+  QElapsedTimer espera;
+  espera.start();
+  while (abertura.Tocando() && espera.elapsed() < 15000)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  QCoreApplication::setApplicationName(QStringLiteral("Vorda ZELM"));
 
   dm.EscolherEmpresa = [](QString &escolha) {
     TfrmSelecaoEmpresa janela;
@@ -72,22 +85,25 @@ std::unique_ptr<TfrmPrincipal> IniciarPrograma(TDM1 &dm)
       ConfigIni->SetBackupAutomatico(false);
   });
 
-  dm.ChkBanco();
-  SetLabelStatus(static_cast<QObject *>(nullptr));
-  if (!dm.ConexaoOk())
+  ChkBanco(dm);
+  if (!dm.ConexaoOk()) {
+    SetLabelStatus(static_cast<QObject *>(nullptr));
     return nullptr;
+  }
+  dm.CriaUpdateSQL();
 
   auto principal = std::make_unique<TfrmPrincipal>();
   if (MDI())
     MDI()->SetFormPai(principal->AreaMDI());
-  TDefVRZM::ConfigInicial(dm.FDConnection(), EmailPadraoInstalacao());
+  principal->FormCreate(EmailPadraoInstalacao());
   // The start-up's reads end here: an open transaction would hold metadata locks that freeze
   // another station's upgrade, backup or restore while this one sits idle.
   dm.FDConnection().rollback();
-  // The access control: the first-start user when there is none, then the log-in window.
+  SetLabelStatus(static_cast<QObject *>(nullptr));
+  // The access control; the first-start user and the log-in window come once the window shows.
   static std::unique_ptr<TControleAcesso> controle;
   controle = std::make_unique<TControleAcesso>(dm.FDConnection());
-  principal->IniciarAcesso(controle.get());
+  principal->DefinirControle(controle.get());
   EncerrarLeitura(dm.FDConnection());
   return principal;
 }

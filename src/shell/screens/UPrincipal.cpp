@@ -14,11 +14,61 @@
 #include "shell/screens/UfrmLoginWindow.h"
 
 #include <QDockWidget>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The status bar's third panel: drawn by the main window.
+class TPainelAvisoPrincipal : public QLabel
+{
+public:
+  TPainelAvisoPrincipal(QWidget *parent, std::function<void(QPainter &, const QRect &)> desenhar)
+      : QLabel(parent), fDesenhar(std::move(desenhar))
+  {
+  }
+
+protected:
+  void paintEvent(QPaintEvent *) override
+  {
+    QPainter p(this);
+    p.setClipRect(rect());
+    fDesenhar(p, rect());
+  }
+
+private:
+  std::function<void(QPainter &, const QRect &)> fDesenhar;
+};
+
+// The support picture of the desktop's bottom left corner.
+QPixmap ImagemSuporteWhats()
+{
+  QPixmap p(273, 63);
+  p.fill(QColor(0x25, 0xd3, 0x66));
+  QPainter g(&p);
+  g.setPen(Qt::white);
+  QFont f(u"Sans Serif"_s);
+  f.setPixelSize(20);
+  f.setBold(true);
+  g.setFont(f);
+  g.drawText(p.rect(), Qt::AlignCenter, u"Suporte técnico"_s);
+  return p;
+}
+
+QTimer *NovoTimerPrincipal(QObject *pai, const QString &nome, int intervalo)
+{
+  auto *t = new QTimer(pai);
+  t->setObjectName(nome);
+  t->setInterval(intervalo);
+  return t;
+}
+
+} // namespace
 
 TfrmPrincipal::TfrmPrincipal(QWidget *parent) : QMainWindow(parent)
 {
@@ -34,12 +84,38 @@ TfrmPrincipal::TfrmPrincipal(QWidget *parent) : QMainWindow(parent)
   barra->setObjectName(u"StatusBar1"_s);
   const int larguras[3] = {280, 200, 50};
   for (int i = 0; i < 3; ++i) {
-    fPaineis[i] = new QLabel(barra);
+    fPaineis[i] = i == 2 ? new TPainelAvisoPrincipal(barra, [this](QPainter &p, const QRect &r) { StatusBar1DrawPanel(p, r); })
+                         : new QLabel(barra);
     fPaineis[i]->setObjectName(u"StatusBar1Painel%1"_s.arg(i));
     fPaineis[i]->setMinimumWidth(larguras[i]);
     barra->addWidget(fPaineis[i]);
   }
+  fPaineis[2]->setFixedWidth(larguras[2]);
   setStatusBar(barra);
+
+  // The background picture and the support picture live on the desktop, under the screens.
+  fImage1 = new QLabel(fArea->viewport());
+  fImage1->setObjectName(u"Image1"_s);
+  fImage1->setAlignment(Qt::AlignCenter);
+  fImgWhats = new QLabel(fArea->viewport());
+  fImgWhats->setObjectName(u"imgWhats"_s);
+  fImgWhats->setFixedSize(273, 63);
+  fImgWhats->setPixmap(ImagemSuporteWhats());
+  fImgWhats->setCursor(Qt::PointingHandCursor);
+  fImgWhats->installEventFilter(this);
+  fArea->viewport()->installEventFilter(this);
+
+  fTimerInicio = NovoTimerPrincipal(this, u"TimerInicio"_s, 1);
+  fTimerInicio->setSingleShot(true);
+  connect(fTimerInicio, &QTimer::timeout, this, [this] { Proteger([this] { TimerInicioTimer(); }); });
+  fTimer1 = NovoTimerPrincipal(this, u"Timer1"_s, 1000);
+  connect(fTimer1, &QTimer::timeout, this, [this] { Proteger([this] { Timer1Timer(); }); });
+  fTimerChkSincronizacao = NovoTimerPrincipal(this, u"TimerChkSincronizacao"_s, 3600000);
+  connect(fTimerChkSincronizacao, &QTimer::timeout, this, [this] { TimerChkSincronizacaoTimer(); });
+  fTimerMFe = NovoTimerPrincipal(this, u"TimerMFe"_s, 1800000);
+  connect(fTimerMFe, &QTimer::timeout, this, [this] { TimerMFeTimer(); });
+  fTimerVerificarNotas = NovoTimerPrincipal(this, u"TimerVerificarNotas"_s, 1);
+  connect(fTimerVerificarNotas, &QTimer::timeout, this, [this] { Proteger([this] { TimerVerificarNotasTimer(); }); });
 
   fMenu = new TMainMenuEx(this);
   fMenu->setObjectName(u"MainMenu"_s);
@@ -108,6 +184,21 @@ void TfrmPrincipal::MontaBotao(const QList<TBotaoBarra> &botoes)
 
 void TfrmPrincipal::IniciarAcesso(TControleAcesso *controle)
 {
+  DefinirControle(controle);
+  try {
+    fControle->CriarUsuarioInicial();
+  } catch (const std::exception &e) {
+    // The log-in window still opens: the message says what the installation lacks.
+    Mensagem(ExceptionMessage(e), windowTitle(), MB_ICONERROR);
+  }
+  Logoff();
+  Proteger([this] { MontaBotao(); });
+}
+
+void TfrmPrincipal::DefinirControle(TControleAcesso *controle)
+{
+  if (fControle == controle)
+    return;
   fControle = controle;
   SetControleAcesso(controle);
   DefinirComponentesBloqueados([](const QString &form) {
@@ -119,14 +210,6 @@ void TfrmPrincipal::IniciarAcesso(TControleAcesso *controle)
     MontaBotao();
   });
   RegistrarComando(u"SairClick"_s, [this] { close(); });
-  try {
-    fControle->CriarUsuarioInicial();
-  } catch (const std::exception &e) {
-    // The log-in window still opens: the message says what the installation lacks.
-    Mensagem(ExceptionMessage(e), windowTitle(), MB_ICONERROR);
-  }
-  Logoff();
-  Proteger([this] { MontaBotao(); });
 }
 
 void TfrmPrincipal::Logoff()
@@ -143,8 +226,14 @@ void TfrmPrincipal::Logoff()
     }
     fControle->ReiniciarTentativas();
   }
-  // Run from the log-in window's close, outside any handler that would catch for them.
-  AbrirLogin(this, [this] { Proteger([this] { AposLogin(); }); }, [this] { close(); });
+  // The log-in enables the operator's items at once; the steps after it run from the wait of
+  // Timer1, whose tick the log-in brings forward.
+  // Giving up the log-in ends the program without the closing question.
+  AbrirLogin(this, [this] { Proteger([this] { AposLogin(); }); }, [this] {
+    fPodeFechar = true;
+    close();
+  });
+  fTimer1->start();
 }
 
 void TfrmPrincipal::AplicarDireitos()
@@ -157,8 +246,8 @@ void TfrmPrincipal::AplicarDireitos()
 void TfrmPrincipal::AposLogin()
 {
   AplicarDireitos();
-  MontaBotao();
-  fPaineis[1]->setText(u" Operador: "_s + NomeOperadorLogado);
+  if (fTimer1->isActive())
+    Timer1Timer();
 }
 
 void TfrmPrincipal::Proteger(const std::function<void()> &acao)

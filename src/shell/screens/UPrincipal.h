@@ -5,12 +5,16 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QTimer>
 #include <functional>
+#include <optional>
 
 class TMainMenuEx;
 class TMenuItemEx;
 class TCategoryButtonsEx;
 class TControleAcesso;
+class QPainter;
+struct TEmailPadrao;
 
 // The main window: the main menu, the category button bar on its left, the MDI area every screen
 // opens in, and the status bar.
@@ -46,6 +50,40 @@ public:
   // What a menu item does, as its click would do it (nothing when the item is disabled).
   void Clicar(const QString &nome);
 
+  // Start-up: the company copy, the initial settings, the server role and the IBPT refresh. An
+  // error ends it at its step (shown); the window is still usable. The first show then runs the
+  // start-up sequence.
+  void FormCreate(const std::optional<TEmailPadrao> &email);
+  // Sets the access control the start-up logs off through (no log-in window yet).
+  void DefinirControle(TControleAcesso *controle);
+  // The once-per-run start-up after the window is shown, and the wait for the log-in (every
+  // second) with the once-per-log-in steps after it.
+  void TimerInicioTimer();
+  void Timer1Timer();
+  // The watches: change-log backlog, SAT device, daily radar check.
+  void TimerChkSincronizacaoTimer();
+  void TimerMFeTimer();
+  void TimerVerificarNotasTimer();
+  // Draws the warning panel (the third of the status bar).
+  void StatusBar1DrawPanel(QPainter &painter, const QRect &rect);
+  // May the window close; the closing steps (TEF day, automatic backup, backup reminder).
+  bool FormCloseQuery();
+  void FormClose();
+
+  QTimer *TimerInicio() const { return fTimerInicio; }
+  QTimer *Timer1() const { return fTimer1; }
+  QTimer *TimerChkSincronizacao() const { return fTimerChkSincronizacao; }
+  QTimer *TimerMFe() const { return fTimerMFe; }
+  QLabel *Image1() const { return fImage1; }
+  QLabel *imgWhats() const { return fImgWhats; }
+  int nRegistrosPendentes() const { return fRegistrosPendentes; }
+
+protected:
+  void showEvent(QShowEvent *event) override;
+  void changeEvent(QEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
+  bool eventFilter(QObject *objeto, QEvent *evento) override;
+
 private:
   void MontarMenu();
   void ExecutarItem(const TItemMenu &item);
@@ -62,4 +100,15 @@ private:
   // The click handler of each item; the bar copies the one an item has when it is built.
   QHash<QString, std::function<void()>> fHandlers;
   TControleAcesso *fControle = nullptr;
+  QLabel *fImage1;
+  QLabel *fImgWhats;
+  QTimer *fTimerInicio;
+  QTimer *fTimer1;
+  QTimer *fTimerChkSincronizacao;
+  QTimer *fTimerMFe;
+  QTimer *fTimerVerificarNotas;
+  int fRegistrosPendentes = 0;
+  // The start-up runs once, at the first show of a window the program created (FormCreate).
+  bool fIniciar = false;
+  bool fPodeFechar = false;
 };

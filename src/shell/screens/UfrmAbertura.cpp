@@ -1,11 +1,14 @@
 #include "shell/screens/UfrmAbertura.h"
 
 #include <QGuiApplication>
+#include <QMovie>
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
+
+QString gRecursoAnimacao = QStringLiteral(":/Abertura");
 
 QPixmap Imagem()
 {
@@ -35,7 +38,7 @@ TfrmAbertura::TfrmAbertura(QWidget *parent) : QWidget(parent, Qt::SplashScreen |
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  auto *imagem = new QLabel(this);
+  auto *imagem = fGif = new QLabel(this);
   imagem->setObjectName(QStringLiteral("ACBrGIF1"));
   imagem->setPixmap(Imagem());
   imagem->setFixedSize(500, 500);
@@ -51,8 +54,46 @@ TfrmAbertura::TfrmAbertura(QWidget *parent) : QWidget(parent, Qt::SplashScreen |
     move(tela->availableGeometry().center() - rect().center());
 }
 
+void TfrmAbertura::SetTexto(const QString &texto)
+{
+  fLabel1->setText(texto);
+  emit TextoMudou(texto);
+}
+
+void TfrmAbertura::SetRecursoAnimacao(const QString &recurso) { gRecursoAnimacao = recurso; }
+
 void TfrmAbertura::showEvent(QShowEvent *event)
 {
-  fLabel1->setText(QStringLiteral("Inicializando..."));
+  SetTexto(QStringLiteral("Inicializando..."));
   QWidget::showEvent(event);
+  if (fMovie || !fTocando)
+    return;
+  fMovie = new QMovie(gRecursoAnimacao, QByteArray(), this);
+  if (!fMovie->isValid() || fMovie->frameCount() == 0) {
+    ACBrGIF1Stop();
+    return;
+  }
+  // Each frame is drawn over the picture, so the bar plays on the product's image.
+  connect(fMovie, &QMovie::updated, this, [this] {
+    QPixmap p = Imagem();
+    QPainter g(&p);
+    g.drawPixmap(0, 0, fMovie->currentPixmap());
+    fGif->setPixmap(p);
+  });
+  // Once through: the last frame ends it, whatever loop count the file asks for.
+  const int ultimo = fMovie->frameCount() - 1;
+  connect(fMovie, &QMovie::frameChanged, this, [this, ultimo](int quadro) {
+    if (quadro >= ultimo)
+      ACBrGIF1Stop();
+  });
+  connect(fMovie, &QMovie::finished, this, &TfrmAbertura::ACBrGIF1Stop);
+  connect(fMovie, &QMovie::error, this, &TfrmAbertura::ACBrGIF1Stop);
+  fMovie->start();
+}
+
+void TfrmAbertura::ACBrGIF1Stop()
+{
+  if (fMovie && fMovie->state() != QMovie::NotRunning)
+    fMovie->setPaused(true);
+  fTocando = false;
 }

@@ -1,0 +1,77 @@
+#pragma once
+// The long-lived services the main window creates at start-up, reached through factories that
+// their own subsystems register. An entry with no factory answers "none", as a station without SAT
+// or TEF would; tests register fakes.
+#include <QSqlDatabase>
+#include <functional>
+#include <memory>
+
+namespace tef {
+class ATEF;
+}
+
+// The SAT or MFe fiscal device as the main window's watch sees it.
+class ISat
+{
+public:
+  virtual ~ISat() = default;
+  // True when the device answers.
+  virtual bool Ativo() = 0;
+};
+
+// The poller of the food-ordering platforms.
+class IDeliveryWeb
+{
+public:
+  virtual ~IDeliveryWeb() = default;
+  // Starts the polling.
+  virtual void Iniciar() = 0;
+};
+
+// The radar check of the NF-e documents other companies issued to this one.
+class IRadarNotas
+{
+public:
+  virtual ~IRadarNotas() = default;
+  // Fetches and records them; raises on failure.
+  virtual void VerificarNotas() = 0;
+};
+
+using TFabricaSat = std::function<std::unique_ptr<ISat>(QSqlDatabase &conexao)>;
+using TFabricaTEF = std::function<std::unique_ptr<tef::ATEF>(QSqlDatabase &conexao)>;
+using TFabricaDeliveryWeb = std::function<std::unique_ptr<IDeliveryWeb>(QSqlDatabase &conexao)>;
+using TFabricaRadar = std::function<std::unique_ptr<IRadarNotas>(QSqlDatabase &conexao)>;
+// A start-up step another subsystem fills in (the update check, the access control's mail).
+using TPassoInicio = std::function<void(QSqlDatabase &conexao)>;
+
+namespace servicos {
+
+// Registering an empty function puts the entry back to "none" (the TEF entry back to the TEF
+// factory of the payments).
+void RegistrarSat(TFabricaSat fabrica);
+void RegistrarTEF(TFabricaTEF fabrica);
+void RegistrarDeliveryWeb(TFabricaDeliveryWeb fabrica);
+void RegistrarRadar(TFabricaRadar fabrica);
+void RegistrarVerificacaoAtualizacao(TPassoInicio passo);
+void RegistrarConfiguracaoEmail(TPassoInicio passo);
+
+// Each makes a new object owned by the caller; null when no factory is registered.
+std::unique_ptr<ISat> CriarSat(QSqlDatabase &conexao);
+std::unique_ptr<tef::ATEF> CriarTEF(QSqlDatabase &conexao);
+std::unique_ptr<IDeliveryWeb> CriarDeliveryWeb(QSqlDatabase &conexao);
+std::unique_ptr<IRadarNotas> CriarRadar(QSqlDatabase &conexao);
+// Run the step when one is registered.
+void VerificarAtualizacao(QSqlDatabase &conexao);
+void ConfigurarEmail(QSqlDatabase &conexao);
+
+// The SAT object of the run (null when no SAT is configured) and the web-delivery poller; the TEF
+// object is the payments' TEFAtivo().
+ISat *SatAtivo();
+void SetSatAtivo(std::unique_ptr<ISat> sat);
+IDeliveryWeb *DeliveryWeb();
+void SetDeliveryWeb(std::unique_ptr<IDeliveryWeb> poller);
+
+// Tests: every entry back to its default and the held objects freed.
+void ReiniciarParaTestes();
+
+} // namespace servicos

@@ -1,0 +1,109 @@
+#include "shell/VerificacaoBanco.h"
+
+#include "foundation/Cifra.h"
+#include "foundation/ConfigIni.h"
+#include "foundation/Configuracoes.h"
+#include "foundation/DM1.h"
+#include "foundation/Dialogos.h"
+#include "foundation/Exceptions.h"
+#include "foundation/Instalacao.h"
+#include "foundation/LabelStatus.h"
+#include "foundation/Sistema.h"
+#include "payments/ControleCaixa.h"
+#include "platform/db/Transacao.h"
+#include "schema/DefVRZM.h"
+#include "shell/Atualizador.h"
+
+#include <QCoreApplication>
+
+void ChkBanco(TDM1 &dm)
+{
+  QSqlDatabase &fConexao = dm.FDConnection();
+  dm.SetConexaoOk(false);
+  try {
+    SetChaveCifra(CalcularChaveCifra(GetCOD(QCoreApplication::applicationFilePath())));
+
+    QString escolha;
+    if (!dm.EscolherEmpresa || !dm.EscolherEmpresa(escolha))
+      return;
+    SetArquivoConfiguracao(escolha);
+    TConfigIni::DeleteInstance();
+    ConfigIni = TConfigIni::GetInstance();
+
+    if (ConfigIni->NewConfig())
+      SemearServidor(*ConfigIni, ConexaoPadrao());
+    dm.SetConexaoOk(true);
+    dm.PrimaryViolationCount = 0;
+
+    AtualizarStatus(QStringLiteral("Estabelecendo Conexão"));
+    fConexao.close();
+    const TConectorZeos *servidor = ConfigIni->ConectorServidor();
+    fConexao.setDatabaseName(servidor->Database());
+    fConexao.setPassword(servidor->Password());
+    fConexao.setPort(servidor->Port());
+    fConexao.setHostName(servidor->HostName());
+    fConexao.setUserName(servidor->User());
+    fConexao.setConnectOptions(OpcoesConexao());
+
+    AtualizarStatus(QStringLiteral("Verificando versão do banco de dados"));
+    if (!VerificarVersaoMySQL(fConexao)) {
+      dm.SetConexaoOk(false);
+      return;
+    }
+
+    if (!ConfigIni->Sincronizar()) {
+      int qtdeServ = 1;
+      try {
+        dm.AbrirConexao();
+        qtdeServ = GetConfig(QStringLiteral("MYSQL"), QStringLiteral("QTDESERV"), 1, fConexao).toInt();
+      } catch (const std::exception &) {
+        qtdeServ = 1;
+      }
+      if (qtdeServ == 2)
+        ConfigIni->SetSincronizar(true);
+    }
+
+    TDefVRZM def(fConexao, ConfigIni->Sincronizar());
+    switch (VerificarVersaoBD(CodigoProduto(), fConexao, TDefVRZM::VersaoBDPrograma())) {
+    case 1: {
+      AtualizarStatus(QStringLiteral("Verificando estrutura do banco de dados"));
+      fConexao.close();
+      def.CriarBD();
+      dm.AbrirConexao();
+      TTransacao t(fConexao);
+      SetConfig(CodigoProduto(), QStringLiteral("VersaoAtual"), VersaoPrograma(), fConexao, false);
+      t.commit();
+      break;
+    }
+    case 3:
+      dm.SetConexaoOk(false);
+      Mensagem(QStringLiteral("Versão atualizada.\rAguarde a atualização do servidor principal."),
+               QStringLiteral("Banco Online"), MB_ICONERROR);
+      return;
+    default:
+      break;
+    }
+
+    if (dm.ConexaoOk()) {
+      AtualizarStatus(QString());
+      TAtualizador atualizador;
+      atualizador.SetConector(fConexao);
+      atualizador.LiberaConexoes();
+      if (dm.CriarMDI)
+        dm.CriarMDI();
+      TControleCaixa::GetInstance(fConexao);
+      IdCaixaEstacao = ConfigIni->IdCaixa();
+      dm.AbrirConexao();
+    }
+  } catch (const std::exception &e) {
+    const QString msg = ExceptionMessage(e);
+    if (msg.contains(QLatin1String("t connect")))
+      Mensagem(QStringLiteral("Erro na conexão.\rNão foi possivel se conectar ao servidor."), QStringLiteral("MySQL"),
+               MB_ICONERROR);
+    else
+      Mensagem(QStringLiteral("Erro na conexão.\r") + msg, QStringLiteral("MySQL"), MB_ICONERROR);
+    dm.SetConexaoOk(false);
+    dm.TerminarAplicacao();
+  }
+}
+
