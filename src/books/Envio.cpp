@@ -1,8 +1,13 @@
 #include "books/Envio.h"
 
+#include "data/EmpresaAtual.h"
+#include "foundation/Cifra.h"
+#include "foundation/Configuracoes.h"
+#include "foundation/Dialogos.h"
 #include "foundation/Exceptions.h"
 #include "foundation/IniFile.h"
 #include "foundation/Instalacao.h"
+#include "platform/db/Transacao.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -14,10 +19,12 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrl>
+#include <functional>
 
 namespace {
 
 constexpr int kTempoLimiteEnvioPadrao = 30000;
+constexpr int kTentativasEnvioSped = 3;
 
 int &TempoLimiteEnvio()
 {
@@ -132,7 +139,47 @@ TRespostaEnvio PostarFormularioEnvio(const QUrl &url, const QList<TParteEnvio> &
   return r;
 }
 
+struct TChaveEnvio
+{
+  int chave = 0;
+  int modo = 0;
+};
+
+TChaveEnvio ChaveCifraEnvio()
+{
+  bool okChave = false;
+  bool okModo = false;
+  TChaveEnvio k;
+  k.chave = ConfigEnvio(QStringLiteral("ChaveCifra"), QString()).toInt(&okChave);
+  k.modo = ConfigEnvio(QStringLiteral("ModoCifra"), QString()).toInt(&okModo);
+  if (!okChave || !okModo || k.modo < 1 || k.modo > QtdeAlfabetosCifra - 1)
+    throw EParamError(QStringLiteral("A cifra do envio não está configurada: informe ChaveCifra e ModoCifra (1 a 11) "
+                                     "na seção [Envio] de ") + ArquivoInstalacao() + QStringLiteral("."));
+  return k;
+}
+
+// Up to three posts until one answers with a non-empty body; the failure of a try is shown and the
+// next one follows. Empty text when none answered.
+QString TentarEnvioSped(const std::function<TRespostaEnvio()> &postar)
+{
+  for (int tentativa = 0; tentativa < kTentativasEnvioSped; ++tentativa) {
+    try {
+      const QString texto = QString::fromUtf8(postar().corpo);
+      if (!texto.isEmpty())
+        return texto;
+    } catch (const std::exception &e) {
+      Mensagem(ExceptionMessage(e), QStringLiteral("Envio de arquivo"), MB_OK | MB_ICONINFORMATION);
+    }
+  }
+  return QString();
+}
+
 } // namespace
+
+QString EnderecoServicoExportacao()
+{
+  return ConfigEnvio(QStringLiteral("ServicoExportacao"), QStringLiteral("https://envio.vordazelm.com.br/services.php"));
+}
 
 QString EnderecoServidorArquivos()
 {
@@ -173,5 +220,51 @@ TReturnString SendFile(const QString &arquivo)
   }
   r.Value = endereco;
   r.HasError = false;
+  return r;
+}
+
+TReturnBoolean SendSpedFile(const QString &arquivo, const QString &competencia, const QSqlDatabase &conexao)
+{
+  TReturnBoolean r;
+  r.Clear();
+  try {
+    QString servico = GetConfig(QStringLiteral("InfoGeral"), QStringLiteral("url"), QString(), conexao).toString().trimmed();
+    // The read ends here: no snapshot or lock of the settings is held while the network is awaited.
+    EncerrarLeitura(conexao);
+    if (servico.isEmpty())
+      servico = EnderecoServicoExportacao();
+    const QUrl urlServico = EnderecoWebEnvio(servico);
+    const TChaveEnvio k = ChaveCifraEnvio();
+    const QByteArray cnpj = Criptografar(Empresa().CNPJ, k.chave, k.modo).toUtf8();
+    const QByteArray mes = Criptografar(competencia, k.chave, k.modo).toUtf8();
+    const QByteArray conteudo = LerArquivoEnvio(arquivo);
+    const TCabecalhosEnvio cabecalhos{
+        {"Accept", "text/html, */*"},
+        {"User-Agent", "Mozilla/5.0 (Windows NT 6.1; Win64; x64; rv:25.0) Gecko/20100101 Firefox/25.0"}};
+
+    const QString endereco = TentarEnvioSped([&] {
+      return PostarFormularioEnvio(urlServico, {{"serv", "enviosped", {}, {}}}, cabecalhos, true);
+    });
+    if (endereco.isEmpty()) {
+      r.Mensage = QStringLiteral("Não foi possível obter a URL para envio do arquivo.");
+      return r;
+    }
+    const QString resposta = TentarEnvioSped([&] {
+      const QList<TParteEnvio> partes{{"p1", cnpj, {}, {}},
+                                      {"p2", mes, {}, {}},
+                                      {"p3", conteudo, NomeArquivoFormulario(arquivo), "text/plain"}};
+      return PostarFormularioEnvio(EnderecoWebEnvio(endereco), partes, cabecalhos, true);
+    });
+    if (resposta.isEmpty())
+      r.Mensage = QStringLiteral("Não foi possível enviar o arquivo, servidor não responde.");
+    else if (resposta.contains(QStringLiteral("ERRO")))
+      r.Mensage = resposta;
+    else {
+      r.Value = true;
+      r.HasError = false;
+    }
+  } catch (const std::exception &e) {
+    r.Mensage = QStringLiteral("Error SendSpedFile: ") + ExceptionMessage(e);
+  }
   return r;
 }
