@@ -10,6 +10,7 @@
 #include "foundation/LabelStatus.h"
 #include "foundation/Sistema.h"
 #include "payments/ControleCaixa.h"
+#include "platform/db/Conexao.h"
 #include "platform/db/Transacao.h"
 #include "schema/DefVRZM.h"
 #include "shell/Atualizador.h"
