@@ -93,20 +93,6 @@ QDate AvancarIntervalo(const QDate &data, int dias)
   return data.addMonths(dias / 30).addDays(dias % 30);
 }
 
-Currency Arredondar(Currency valor, int decimais)
-{
-  return Currency::FromDouble(TCalculo::Arredondamento(valor.ToDouble(), -decimais));
-}
-
-QVariant ValorBind(Currency valor) { return valor.ToFixed(4); }
-
-Currency LerValor(const QVariant &valor)
-{
-  if (valor.isNull() || valor.toString().isEmpty())
-    return Currency();
-  return Currency::Parse(valor.toString());
-}
-
 } // namespace financeiro
 
 namespace financeiro {

@@ -2,7 +2,7 @@
 // Statements of the finance classes: values are always bound, keys of new rows come from getId,
 // and errors keep what the caller needs to know (a lost session stays EConexaoPerdida, so the
 // caller's unit of work unwinds and the operator redoes the operation).
-#include "foundation/Currency.h"
+#include "foundation/Calculo.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -38,12 +38,9 @@ bool Definida(const QDateTime &d);
 // An interval of days as the finance counts it: (dias div 30) calendar months, the day moved to the
 // month's last day when the month is shorter, then (dias mod 30) days.
 QDate AvancarIntervalo(const QDate &data, int dias);
-// TCalculo.Arredondamento of the amount to that many decimals.
-Currency Arredondar(Currency valor, int decimais);
-// An amount as a bound value ("123.4500"): exact, whatever the locale.
-QVariant ValorBind(Currency valor);
-// A column of an amount as read (null reads 0).
-Currency LerValor(const QVariant &valor);
+inline Currency Arredondar(Currency valor, int decimais) { return ArredondarMoeda(valor, decimais); }
+inline QVariant ValorBind(Currency valor) { return MoedaSql(valor); }
+inline Currency LerValor(const QVariant &valor) { return LerMoedaSql(valor); }
 
 } // namespace financeiro
 

@@ -126,3 +126,22 @@ Currency TCalculo::CalcularQtde(Currency Total, Currency Valor, TTipoCalculo Tip
   }
   return qtde;
 }
+
+Currency ArredondarMoeda(Currency valor, int decimais)
+{
+  return Currency::FromDouble(TCalculo::Arredondamento(valor.ToDouble(), -decimais));
+}
+
+Currency TruncarMoeda(Currency valor, int decimais)
+{
+  return Currency::FromDouble(TCalculo::Truncamento(valor.ToDouble(), -decimais));
+}
+
+QVariant MoedaSql(Currency valor) { return valor.ToFixed(4); }
+
+Currency LerMoedaSql(const QVariant &valor)
+{
+  if (valor.isNull() || valor.toString().isEmpty())
+    return Currency();
+  return Currency::Parse(valor.toString());
+}

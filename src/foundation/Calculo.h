@@ -1,6 +1,8 @@
 #pragma once
 #include "foundation/Currency.h"
 
+#include <QVariant>
+
 // Number of decimals as a negative count (-2 two decimals); the routines use its absolute value.
 using TRoundToRange = int;
 
@@ -17,3 +19,11 @@ public:
   static Currency CalcularQtde(Currency Total, Currency Valor, TTipoCalculo TipoCalculo,
                                TRoundToRange DigitQtde, TRoundToRange DigitTotal);
 };
+
+// TCalculo.Arredondamento / Truncamento of an amount to that many decimals.
+Currency ArredondarMoeda(Currency valor, int decimais);
+Currency TruncarMoeda(Currency valor, int decimais);
+// An amount as a bound value ("123.4500"): exact, whatever the locale.
+QVariant MoedaSql(Currency valor);
+// A decimal column as read; null or empty reads 0.
+Currency LerMoedaSql(const QVariant &valor);

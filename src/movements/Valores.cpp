@@ -1,30 +1,5 @@
 #include "movements/Valores.h"
 
-#include "foundation/Calculo.h"
-
-namespace movimentos {
-
-Currency Arredondar(Currency valor, int decimais)
-{
-  return Currency::FromDouble(TCalculo::Arredondamento(valor.ToDouble(), -decimais));
-}
-
-Currency Truncar(Currency valor, int decimais)
-{
-  return Currency::FromDouble(TCalculo::Truncamento(valor.ToDouble(), -decimais));
-}
-
-QVariant ValorSql(Currency valor) { return valor.ToFixed(4); }
-
-Currency LerValorSql(const QVariant &valor)
-{
-  if (valor.isNull() || valor.toString().isEmpty())
-    return Currency();
-  return Currency::Parse(valor.toString());
-}
-
-} // namespace movimentos
-
 #include "foundation/Configuracoes.h"
 #include "foundation/Exceptions.h"
 #include "platform/db/EventosConexao.h"

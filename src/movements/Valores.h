@@ -1,18 +1,15 @@
 #pragma once
 // Amounts of the movements rounded and cut through TCalculo, and their bound and read forms.
-#include "foundation/Currency.h"
+#include "foundation/Calculo.h"
 
 #include <QVariant>
 
 namespace movimentos {
 
-// TCalculo.Arredondamento / Truncamento of the amount to that many decimals.
-Currency Arredondar(Currency valor, int decimais);
-Currency Truncar(Currency valor, int decimais);
-// An amount as a bound value ("123.4500"): exact, whatever the locale.
-QVariant ValorSql(Currency valor);
-// A decimal column as read (null reads 0).
-Currency LerValorSql(const QVariant &valor);
+inline Currency Arredondar(Currency valor, int decimais) { return ArredondarMoeda(valor, decimais); }
+inline Currency Truncar(Currency valor, int decimais) { return TruncarMoeda(valor, decimais); }
+inline QVariant ValorSql(Currency valor) { return MoedaSql(valor); }
+inline Currency LerValorSql(const QVariant &valor) { return LerMoedaSql(valor); }
 
 } // namespace movimentos
 
