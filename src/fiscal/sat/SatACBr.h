@@ -53,7 +53,7 @@ protected:
   QPair<QString, QString> Cod() const;
   // The reply code as five digits, a blank and the message.
   QString TextoResposta(const QString &mensagem) const;
-  QString MensagemResposta() const;
+  virtual QString MensagemResposta() const;
   // The message of the recovery question: the reply's, or the no-reply text.
   virtual QString MensagemRecuperacao() const { return MensagemResposta(); }
   QString fTituloPergunta = QStringLiteral("SAT/MFe");

@@ -45,7 +45,7 @@ protected:
   TSatIntegrador();
   QString Chamar(const QString &metodo, int sessao, const TParametrosSat &parametros) override;
   TResposta LerResposta(const QString &metodo, const QString &texto) override;
-  QString MensagemRecuperacao() const override { return fUltima.MensagemRetorno; }
+  QString MensagemResposta() const override { return fUltima.MensagemRetorno; }
   // Runs a command keeping any error in the reply record.
   template <typename F>
   auto Protegido(F f, decltype(f()) falha) -> decltype(f());
