@@ -79,8 +79,8 @@ struct TMensagemSat
   QString Destinatario, Assunto, Corpo, NomeAnexo;
   QByteArray Anexo;
 };
-// The SMTP sender of the CF-e mails: answers an empty text when sent, else the failure. Until one
-// is installed, EnviarEmail answers "Dados do servidor de email inválido.".
+// The sender of the CF-e mails: answers an empty text when sent, else the failure. By default the
+// SMTP transport, with TLS required; tests put their own in (null puts the SMTP one back).
 void DefinirEnvioEmailSat(std::function<QString(const TMensagemSat &)> enviar);
 // The page printer of the graphic extract (printer makers 2 and 6): the extract's image and the
 // printer named in the receipt-printer section. The program installs the Qt one.

@@ -9,11 +9,15 @@
 #include "foundation/Pastas.h"
 #include "foundation/Segredo.h"
 #include "foundation/Validadores.h"
+#include "foundation/Clock.h"
 #include "platform/fiscaldev/ExtratoCFe.h"
+#include "platform/mail/MensagemEmail.h"
+#include "platform/mail/Smtp.h"
 #include "printing/MiniImpressora.h"
 #include "printing/MiniImpressoraFactory.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 
 namespace sat {
 
@@ -25,9 +29,40 @@ std::function<void(const QImage &, const QString &)> &ImpressaoGraficaSatAtual()
   return f;
 }
 
+// The CF-e goes out over SMTP with TLS always: implicit on port 465, STARTTLS on any other.
+QString EnviarSmtpSat(const TMensagemSat &m)
+{
+  QTemporaryDir pasta;
+  const QString anexo = pasta.filePath(m.NomeAnexo);
+  QFile f(anexo);
+  if (!f.open(QIODevice::WriteOnly) || f.write(m.Anexo) < 0)
+    return QStringLiteral("Não foi possível preparar o anexo do e-mail.");
+  f.close();
+  mail::TMensagemEmail e;
+  e.nomeRemetente = m.NomeRemetente;
+  e.emailRemetente = m.Remetente;
+  e.para = {m.Destinatario};
+  e.assunto = m.Assunto;
+  e.corpo = m.Corpo;
+  e.anexos = {anexo};
+  e.data = vz::Now();
+  mail::TContaSmtp conta;
+  conta.servidor = m.Servidor;
+  conta.porta = m.Porta;
+  conta.usuario = m.Usuario;
+  conta.senha = m.Senha;
+  conta.seguranca = m.Porta == 465 ? mail::TSegurancaSmtp::TlsImplicito : mail::TSegurancaSmtp::StartTls;
+  try {
+    mail::EnviarSmtp(conta, m.Remetente, e.para, mail::MontarMensagemEmail(e));
+  } catch (const std::exception &ex) {
+    return ExceptionMessage(ex);
+  }
+  return QString();
+}
+
 std::function<QString(const TMensagemSat &)> &EnvioEmailSatAtual()
 {
-  static std::function<QString(const TMensagemSat &)> f;
+  static std::function<QString(const TMensagemSat &)> f = EnviarSmtpSat;
   return f;
 }
 
@@ -52,7 +87,7 @@ void DefinirImpressaoGraficaSat(std::function<void(const QImage &, const QString
 
 void DefinirEnvioEmailSat(std::function<QString(const TMensagemSat &)> enviar)
 {
-  EnvioEmailSatAtual() = std::move(enviar);
+  EnvioEmailSatAtual() = enviar ? std::move(enviar) : EnviarSmtpSat;
 }
 
 void TSat::ImprimirExtrato(const QString &NomeArquivo, bool cancelamento)
@@ -87,9 +122,9 @@ void TSat::ImprimirExtrato(const QString &NomeArquivo, bool cancelamento)
       impressora->AddTexto(l);
     if (!cancelamento && fImpressao.ImprimeQRCode)
       impressora->AddCodigoBarras(cfe::TextoQRCodeCFe(fCFe), TCodigoBarras::qrCode);
+    // 4 lines between receipts; the driver cuts at the end of its print.
     for (int i = 0; i < 4; ++i)
       impressora->AddTexto(QString());
-    impressora->AddCorte();
     if (!impressora->Imprimir())
       throw ESat(QStringLiteral("A impressora não imprimiu."));
   } catch (const std::exception &) {
@@ -136,7 +171,7 @@ TReturnBoolean TSat::EnviarEmail(const QString &xml, const QString &email)
     m.Remetente = ler("EmailRemetente", QString());
     m.NomeRemetente = ler("NomeRemetente", QString());
     if (m.Servidor.isEmpty() || m.Porta <= 0 || m.Usuario.isEmpty() || m.Senha.isEmpty() || m.Remetente.isEmpty() ||
-        m.NomeRemetente.isEmpty() || !EnvioEmailSatAtual()) {
+        m.NomeRemetente.isEmpty()) {
       r.Mensage = QStringLiteral("Dados do servidor de email inválido.");
       return r;
     }

@@ -7,6 +7,8 @@
 
 namespace cfe {
 
+QString ChaveFormatadaCFe(const QString &id);
+
 namespace {
 
 constexpr int kColunasExtrato = 48;
@@ -21,6 +23,13 @@ QString CentroExtrato(const QString &t)
 {
   const int sobra = std::max(0, kColunasExtrato - int(t.size()));
   return QString(sobra / 2, u' ') + t.left(kColunasExtrato);
+}
+
+// The key's eleven groups of four do not fit 48 columns: six on one line, five on the next.
+QStringList LinhasChaveExtrato(const QString &id)
+{
+  const QString k = ChaveFormatadaCFe(id);
+  return {CentroExtrato(k.left(29)), CentroExtrato(k.mid(30))};
 }
 
 QString ValorExtrato(Currency v) { return v.ToFixed(2).replace(u'.', u','); }
@@ -84,8 +93,8 @@ QStringList LinhasExtratoCFe(const TCFe &c, const QStringList &cabecalho, bool u
   if (!c.infCpl.isEmpty())
     l << traco << c.infCpl.left(kColunasExtrato);
   l << traco << CentroExtrato(QStringLiteral("SAT No. %1").arg(c.nserieSAT, 9, 10, QLatin1Char('0')))
-    << CentroExtrato(c.dEmi.toString(QStringLiteral("dd/MM/yyyy")) + u' ' + c.hEmi.toString(QStringLiteral("HH:mm:ss")))
-    << CentroExtrato(ChaveFormatadaCFe(c.Id));
+    << CentroExtrato(c.dEmi.toString(QStringLiteral("dd/MM/yyyy")) + u' ' + c.hEmi.toString(QStringLiteral("HH:mm:ss")));
+  l << LinhasChaveExtrato(c.Id);
   return l;
 }
 
@@ -96,11 +105,12 @@ QStringList LinhasExtratoCancelamento(const TCFe &canc, const QStringList &cabec
     l << CentroExtrato(t);
   const QString traco(kColunasExtrato, u'-');
   l << traco << CentroExtrato(QStringLiteral("CUPOM FISCAL ELETRONICO - SAT")) << CentroExtrato(QStringLiteral("CANCELAMENTO"))
-    << traco << QStringLiteral("DADOS DO CUPOM FISCAL ELETRONICO CANCELADO") << CentroExtrato(ChaveFormatadaCFe(canc.chCanc))
-    << traco << QStringLiteral("DADOS DO CUPOM FISCAL ELETRONICO DE CANCELAMENTO")
+    << traco << QStringLiteral("DADOS DO CUPOM FISCAL ELETRONICO CANCELADO");
+  l << LinhasChaveExtrato(canc.chCanc);
+  l << traco << QStringLiteral("DADOS DO CUPOM FISCAL ELETRONICO DE CANCELAMENTO")
     << CentroExtrato(QStringLiteral("SAT No. %1").arg(canc.nserieSAT, 9, 10, QLatin1Char('0')))
-    << CentroExtrato(canc.dEmi.toString(QStringLiteral("dd/MM/yyyy")) + u' ' + canc.hEmi.toString(QStringLiteral("HH:mm:ss")))
-    << CentroExtrato(ChaveFormatadaCFe(canc.Id));
+    << CentroExtrato(canc.dEmi.toString(QStringLiteral("dd/MM/yyyy")) + u' ' + canc.hEmi.toString(QStringLiteral("HH:mm:ss")));
+  l << LinhasChaveExtrato(canc.Id);
   return l;
 }
 
