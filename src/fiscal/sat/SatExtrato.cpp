@@ -73,7 +73,8 @@ QStringList CabecalhoExtratoSat()
   if (!e.NomeFantasia.isEmpty())
     l << e.NomeFantasia;
   l << e.RazaoSocial;
-  l << QString(e.Logradouro + QStringLiteral(", ") + e.Numero + u' ' + e.Bairro + u' ' + e.Cidade).simplified();
+  if (!e.Logradouro.isEmpty())
+    l << QString(e.Logradouro + QStringLiteral(", ") + e.Numero + u' ' + e.Bairro + u' ' + e.Cidade).simplified();
   l << QStringLiteral("CNPJ: ") + e.CNPJ + QStringLiteral(" IE: ") + e.IE;
   return l;
 }

@@ -64,12 +64,14 @@ QStringList LinhasExtratoCFe(const TCFe &c, const QStringList &cabecalho, bool u
   l << QStringLiteral("# COD DESC QTD UN VL UN R$ (VL TR R$)* VL ITEM R$") << traco;
   Currency soma;
   for (const TDetCFe &d : c.det) {
+    // The item's amount by its rule: truncated for fuel, rounded otherwise.
     Currency total = d.qCom * d.vUnCom;
-    total = Currency::FromRaw(total.Raw() / 100 * 100);
+    total = d.indRegra == QLatin1String("T") ? Currency::FromRaw(total.Raw() / 100 * 100)
+                                             : Currency::Parse(total.ToFixed(2));
     soma += total;
     const QString desc = QStringLiteral("%1 %2 %3").arg(d.nItem, 3, 10, QLatin1Char('0')).arg(d.cProd, d.xProd);
     const QString conta = d.qCom.ToFixed(3).replace(u'.', u',') + u' ' + d.uCom + QStringLiteral(" X ") +
-                          ValorExtrato(d.vUnCom) + QStringLiteral(" (") + ValorExtrato(d.vItem12741) + u')';
+                          d.vUnCom.ToFixed(3).replace(u'.', u',') + QStringLiteral(" (") + ValorExtrato(d.vItem12741) + u')';
     if (umaLinha) {
       l << LinhaDuplaExtrato(desc.left(kColunasExtrato - 12) + u' ' + conta, ValorExtrato(total));
     } else {
