@@ -190,6 +190,15 @@ private slots:
     QCOMPARE(fApoio.Chamadas().last(), QStringLiteral("AtivarSAT|101|14200166000166"));
   }
 
+  void testeFimAFimSemArquivos()
+  {
+    TSat *s = fApoio.DriverBiblioteca();
+    fApoio.Roteiro({QStringLiteral("{sessao}|09000|Emitido com sucesso|||")});
+    QVERIFY(s->TesteFimAFim());
+    QCOMPARE(fApoio.Chamadas(), QStringList{QStringLiteral("TesteFimAFim|101|CFe")});
+    QVERIFY(fApoio.Arquivos(fApoio.Pasta() + QStringLiteral("CF-e")).isEmpty());
+  }
+
   void statusOperacional()
   {
     TSat *s = fApoio.DriverBiblioteca();

@@ -1,6 +1,7 @@
 // The integrator driver over a folder peer that plays the fiscal integrator.
 #include "fiscal/sat/SatIntegrador.h"
 #include "platform/fiscaldev/DocumentoCFe.h"
+#include "platform/fiscaldev/TrocaIntegrador.h"
 #include "sat/ApoioSAT.h"
 #include "sat/PeerIntegrador.h"
 #include "support/ApoioErros.h"
@@ -160,6 +161,30 @@ private slots:
     });
     QCOMPARE(s->ConsultarSat(), QStringLiteral("00000 TSatIntegradorStatus.RetornoConsultaSAT: \r'08000x' não é um valor inteiro válido."));
     QVERIFY(!s->Ativo());
+  }
+
+  void transporteDaNFCe()
+  {
+    const TConfigSat c = fApoio.Config();
+    bool responder = true;
+    PeerIntegrador peer(c.DirInput, c.DirOutput, [&](const PedidoIntegrador &p) {
+      RespostaPeer r;
+      r.Responder = responder;
+      r.Retorno = QStringLiteral("<retorno>") + p.Parametros.value(QStringLiteral("acao")) + QStringLiteral("</retorno>");
+      return r;
+    });
+    cfe::TTransporteIntegrador transporte(c.DirInput, c.DirOutput, 77);
+    nfe::TRequisicaoSefaz req;
+    req.url = QStringLiteral("https://nfce.sefaz.ce.gov.br/ws");
+    req.acao = QStringLiteral("NFeAutorizacao4");
+    req.corpo = "<soap/>";
+    req.timeOutMs = 500;
+    QCOMPARE(transporte.Enviar(req), QByteArray("<retorno>NFeAutorizacao4</retorno>"));
+    QCOMPARE(peer.Pedidos.first().Componente, QStringLiteral("NFCE"));
+    QCOMPARE(peer.Pedidos.first().Parametros.value(QStringLiteral("dados")), QStringLiteral("<soap/>"));
+    responder = false;
+    QCOMPARE(Erro([&] { transporte.Enviar(req); }), QStringLiteral("Sem resposta do Integrador."));
+    QVERIFY(fApoio.Arquivos(c.DirInput).isEmpty());
   }
 
   void iniciarApagaSoOsSeusArquivos()

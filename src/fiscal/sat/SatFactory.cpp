@@ -24,6 +24,13 @@ constexpr TParSoftwareHouse kSoftwareHouseTeste[] = {
   {"61099008000141", "16716114000172"},
 };
 
+// An ordinal of the settings outside its enumeration reads as the first value.
+template <typename E>
+E OrdinalSat(int v, E ultimo)
+{
+  return v >= 0 && v <= int(ultimo) ? E(v) : E(0);
+}
+
 } // namespace
 
 QString TSatFactory::CnpjSoftwareHouse(const QString &cnpjEmpresa)
@@ -52,18 +59,18 @@ ISat *TSatFactory::GetTSat()
 
     const TEmpresa &empresa = Empresa();
     TConfigSat c;
-    c.Modelo = TSatModelo(s.Modelo());
+    c.Modelo = OrdinalSat(s.Modelo(), mfe_Integrador_XML);
     c.ArqLog = s.ArqLog();
     c.NomeDLL = s.NomeDLL();
     c.CodigoAtivacao = s.CodigoAtivacao();
     c.NumeroCaixa = s.NumeroCaixa();
-    c.TpAmb = TTipoAmbiente(s.TpAmb());
+    c.TpAmb = OrdinalSat(s.TpAmb(), taHomologacao);
     c.CnpjSH = CnpjSoftwareHouse(empresa.CNPJ);
     c.Emitente.CNPJ = SomenteNumeros(empresa.CNPJ);
     c.Emitente.IE = empresa.IE.rightJustified(12, u'0');
     c.Emitente.IM = empresa.IM;
-    c.Emitente.RegTrib = TRegimeTributario(s.RegTrib());
-    c.Emitente.RegTribIssqn = TRegimeTributarioISSQN(s.RegTribIssqn());
+    c.Emitente.RegTrib = OrdinalSat(s.RegTrib(), rtNormal);
+    c.Emitente.RegTribIssqn = OrdinalSat(s.RegTribIssqn(), rtiNenhum);
     c.Emitente.RateioIssqn = s.IndRateioIssqn();
     c.PaginaDeCodigo = s.PaginaDeCodigo();
     c.EhUTF8 = true;
@@ -78,11 +85,11 @@ ISat *TSatFactory::GetTSat()
     c.ChaveAcessoValidador = s.ChaveAcessoValidador();
 
     TConfigRede r;
-    r.tipoInter = TSatTipoInterface(s.Rede.tipoInter());
+    r.tipoInter = OrdinalSat(s.Rede.tipoInter(), stiWIFI);
     r.SSID = s.Rede.SSID();
-    r.Criptografia = TCriptWiFi(s.Rede.Criptografia());
+    r.Criptografia = OrdinalSat(s.Rede.Criptografia(), cwfWPA_ENTERPRISE);
     r.codigo = s.Rede.codigo();
-    r.Lan.Tipo = TSatTipoLan(s.Rede.Lan.Tipo());
+    r.Lan.Tipo = OrdinalSat(s.Rede.Lan.Tipo(), stlIPFIX);
     r.Lan.IP = s.Rede.Lan.IP();
     r.Lan.Mask = s.Rede.Lan.Mask();
     r.Lan.GW = s.Rede.Lan.GW();
