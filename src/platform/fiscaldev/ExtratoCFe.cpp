@@ -61,7 +61,7 @@ QStringList LinhasExtratoCFe(const TCFe &c, const QStringList &cabecalho, bool u
     << CentroExtrato(QStringLiteral("CUPOM FISCAL ELETRONICO - SAT")) << traco;
   if (!c.destCNPJCPF.isEmpty())
     l << QStringLiteral("CPF/CNPJ do Consumidor: ") + c.destCNPJCPF;
-  l << QStringLiteral("# COD DESC QTD UN VL UN R$ (VL TR R$)* VL ITEM R$") << traco;
+  l << QStringLiteral("# COD DESC QTD UN VL UN R$ (VLTR R$)* VL ITEM R$") << traco;
   Currency soma;
   for (const TDetCFe &d : c.det) {
     // The item's amount by its rule: truncated for fuel, rounded otherwise.
