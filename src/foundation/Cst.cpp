@@ -9,7 +9,7 @@ using Codigos = std::vector<int>;
 
 // One row per group of field indexes; the four sets are: entry of an own document, entry of an
 // outside document, exit of an own document, exit of an outside document.
-struct Regra
+struct RegraCampoCst
 {
   int de;
   int ate;
@@ -25,7 +25,7 @@ const Codigos kDetalhe{2, 3, 4, 5, 6, 7, 8, 9};
 const Codigos kIpiTodos{0, 1, 2, 3, 4, 5, 49, 50, 51, 52, 53, 54, 55, 99};
 const Codigos kIpiExterno{0, 49, 50, 99};
 
-const Regra kRegras[] = {
+const RegraCampoCst kRegras[] = {
     {0, 1,
      {0, 10, 20, 40, 41, 50, 70, 90, 101, 201, 500, 900},
      {0, 10, 20, 70, 90, 900},
@@ -69,7 +69,7 @@ const Regra kRegras[] = {
 bool CampoHabilitadoCST(int aCodigo, int aCampo, const QString &aTipo, bool aDocExterno)
 {
   const bool entrada = aTipo == u"E";
-  for (const Regra &r : kRegras) {
+  for (const RegraCampoCst &r : kRegras) {
     if (aCampo < r.de || aCampo > r.ate)
       continue;
     const Codigos &codigos = entrada ? (aDocExterno ? r.entradaExterna : r.entradaPropria)

@@ -1,0 +1,21 @@
+#pragma once
+// The CF-e extract: its 48-column lines (sale or cancellation), and the graphic extract drawn as
+// an image for printers driven as pages.
+#include "platform/fiscaldev/DocumentoCFe.h"
+
+#include <QImage>
+#include <QStringList>
+
+namespace cfe {
+
+// cabecalho: the company's lines at the top; umaLinha: each item on a single line.
+QStringList LinhasExtratoCFe(const TCFe &cfe, const QStringList &cabecalho, bool umaLinha);
+QStringList LinhasExtratoCancelamento(const TCFe &canc, const QStringList &cabecalho);
+// The access key in groups of four digits.
+QString ChaveFormatadaCFe(const QString &id);
+// The text of the extract's QR code: key, date and time, total, buyer, signature.
+QString TextoQRCodeCFe(const TCFe &cfe);
+// The lines drawn in a fixed-pitch font on a white page width pixels wide.
+QImage ImagemExtratoCFe(const QStringList &linhas, int largura = 550, const QImage &logo = QImage());
+
+} // namespace cfe

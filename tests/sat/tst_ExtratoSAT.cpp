@@ -1,0 +1,268 @@
+// Printing of the CF-e extracts by the receipt-printer maker, and e-mailing of a CF-e.
+#include "data/EmpresaAtual.h"
+#include "foundation/Configuracoes.h"
+#include "foundation/IniFile.h"
+#include "foundation/Instalacao.h"
+#include "foundation/Segredo.h"
+#include "platform/fiscaldev/ExtratoCFe.h"
+#include "printing/EmuladorEscPos.h"
+#include "sat/ApoioBancoSAT.h"
+#include "sat/ApoioSAT.h"
+#include "support/DialogosRoteiro.h"
+#include "support/VzTest.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+using namespace sat;
+
+class TestExtratoSAT : public QObject
+{
+  Q_OBJECT
+  ApoioSAT fApoio;
+  ApoioBancoSAT fBanco;
+
+  void Impressora(int fabricante, const QString &captura)
+  {
+    QFile cfg(ArquivoConfiguracao());
+    QVERIFY(cfg.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    cfg.write(QStringLiteral("[SAT]\nNumeroSessao=40\n[MiniImpressora]\nfabricante=%1\nporta=COM5\nimpressora=Balcao\n")
+                  .arg(fabricante)
+                  .toUtf8());
+    cfg.close();
+    // The installation file keeps its other sections (the key of the sealed secrets).
+    TIniFile inst(ArquivoInstalacao());
+    inst.WriteString(QStringLiteral("PortasImpressora"), QStringLiteral("COM5"), QStringLiteral("arquivo:") + captura);
+    inst.Gravar();
+    TConfigIni::DeleteInstance();
+  }
+  TSat *VendaEmitida(TSATDto &v)
+  {
+    TSat *s = fApoio.DriverBiblioteca();
+    TConfigImpressao imp;
+    imp.ImprimeQRCode = true; // as the factory sets it
+    s->SetConfigImpressao(imp);
+    fApoio.Roteiro({QStringLiteral("VENDA")});
+    PreencherVendaExemplo(v);
+    if (!s->EnviarVenda(&v))
+      qFatal("sale not issued");
+    return s;
+  }
+
+private slots:
+  void initTestCase()
+  {
+    VZ_SKIP_SEM_BANCO();
+    fApoio.Preparar();
+    fBanco.Abrir();
+    Empresa().RazaoSocial = QStringLiteral("Restaurante Bom Sabor Ltda");
+    Empresa().CNPJ = QStringLiteral("14200166000166");
+  }
+  void cleanupTestCase()
+  {
+    DefinirEnvioEmailSat(nullptr);
+    DefinirImpressaoGraficaSat(nullptr);
+    fBanco.Fechar();
+    fApoio.Encerrar();
+  }
+  void cleanup() { TSat::DeleteInstance(); }
+
+  void extratoEscPos()
+  {
+    const QString captura = fApoio.Arquivo(QStringLiteral("captura.bin"));
+    Impressora(4, captura);
+    DialogosRoteiro::Guarda op;
+    TSATDto v;
+    TSat *s = VendaEmitida(v);
+    s->ImprimirCFe(QString()); // the sale just issued
+    QVERIFY(op->Chamadas().isEmpty());
+    QFile f(captura);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const TFolhaEmulada folha = TEmuladorEscPos(TFamiliaEscPos::Epson).Decodificar(f.readAll());
+    QCOMPARE(folha.erro, QString());
+    const QString texto = folha.Textos().join(u'\n');
+    QVERIFY2(texto.contains(QStringLiteral("Extrato No. %1").arg(v.NumCFe, 6, 10, QLatin1Char('0'))), qPrintable(texto));
+    const QString chave = cfe::ChaveFormatadaCFe(v.Chave);
+    QVERIFY(texto.contains(chave.left(29)));
+    QVERIFY(texto.contains(chave.mid(30)));
+    QVERIFY(texto.contains(QStringLiteral("Restaurante Bom Sabor Ltda")));
+    QCOMPARE(folha.cortes, 1);
+    bool qr = false;
+    for (const TLinhaEmulada &l : folha.linhas)
+      qr = qr || (l.tipo == TLinhaEmulada::QrCode && l.texto.startsWith(cfe::DigitosChaveCFe(v.Chave)));
+    QVERIFY(qr);
+    TEmuladorEscPos::Desenhar(folha).save(vztest::ArtifactDir() + QStringLiteral("/extrato-cfe-escpos.png"));
+  }
+
+  void fabricanteSemImpressao()
+  {
+    const QString captura = fApoio.Arquivo(QStringLiteral("nada.bin"));
+    Impressora(3, captura);
+    DialogosRoteiro::Guarda op;
+    TSATDto v;
+    TSat *s = VendaEmitida(v);
+    s->ImprimirCFe(QString());
+    s->ImprimirCFeCancelado(QString());
+    QVERIFY(op->Chamadas().isEmpty());
+    QVERIFY(!QFile::exists(captura));
+  }
+
+  void extratoGrafico()
+  {
+    Impressora(6, fApoio.Arquivo(QStringLiteral("x.bin")));
+    QImage impressa;
+    QString nome;
+    DefinirImpressaoGraficaSat([&](const QImage &img, const QString &impressora) {
+      impressa = img;
+      nome = impressora;
+    });
+    DialogosRoteiro::Guarda op;
+    TSATDto v;
+    TSat *s = VendaEmitida(v);
+    s->ImprimirCFe(QString());
+    QVERIFY(op->Chamadas().isEmpty());
+    QCOMPARE(nome, QStringLiteral("Balcao"));
+    QCOMPARE(impressa.width(), 550);
+    QVERIFY(impressa.height() > 300);
+    QVERIFY(impressa.save(vztest::ArtifactDir() + QStringLiteral("/extrato-cfe-grafico.png")));
+    DefinirImpressaoGraficaSat(nullptr);
+  }
+
+  void falhaDaImpressora_data()
+  {
+    QTest::addColumn<bool>("cancelamento");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("venda") << false << "Erro ao imprimir CFe, por favor verifique a impressora";
+    QTest::newRow("cancelamento") << true << "Erro ao imprimir cancelamento, por favor verifique a impressora";
+  }
+  void falhaDaImpressora()
+  {
+    QFETCH(bool, cancelamento);
+    QFETCH(QString, mensagem);
+    // The capture file sits under a regular file: nothing can be written.
+    QFile bloqueio(fApoio.Arquivo(QStringLiteral("bloqueio")));
+    QVERIFY(bloqueio.open(QIODevice::WriteOnly));
+    bloqueio.close();
+    Impressora(4, fApoio.Arquivo(QStringLiteral("bloqueio/captura.bin")));
+    TSATDto v;
+    TSat *s = VendaEmitida(v);
+    DialogosRoteiro::Guarda op;
+    if (cancelamento)
+      s->ImprimirCFeCancelado(fApoio.Arquivo(QStringLiteral("nao-existe.xml")));
+    else
+      s->ImprimirCFe(QString());
+    const auto msgs = op->Chamadas(QStringLiteral("Mensagem"));
+    QCOMPARE(msgs.size(), 1);
+    QCOMPARE(msgs.first().texto, mensagem);
+    QCOMPARE(msgs.first().titulo, QStringLiteral("SAT"));
+    QVERIFY(msgs.first().estilo & MB_ICONERROR);
+  }
+
+  void email_data()
+  {
+    QTest::addColumn<QString>("xml");
+    QTest::addColumn<QString>("email");
+    QTest::addColumn<bool>("servidor");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("sem CF-e") << "nenhum" << "a@b.com.br" << true << "Informe a xml.";
+    QTest::newRow("sem endereço") << "" << "" << true << "Informe o Email.";
+    QTest::newRow("endereço inválido") << "" << "fulano@" << true << "Email inválido.";
+    QTest::newRow("sem servidor") << "" << "fulano@exemplo.com.br" << false << "Dados do servidor de email inválido.";
+    QTest::newRow("enviado") << "" << "fulano@exemplo.com.br" << true << "";
+  }
+  void email()
+  {
+    QFETCH(QString, xml);
+    QFETCH(QString, email);
+    QFETCH(bool, servidor);
+    QFETCH(QString, mensagem);
+    fBanco.LimparConfig();
+    QSqlDatabase &db = TConnectionFactory::GetInstance();
+    if (servidor) {
+      SetConfig(QStringLiteral("Email"), QStringLiteral("ServidorSMTP"), QStringLiteral("smtp.exemplo.com.br"), db, false);
+      SetConfig(QStringLiteral("Email"), QStringLiteral("UsuarioEmail"), QStringLiteral("loja@exemplo.com.br"), db, false);
+      SetConfig(QStringLiteral("Email"), QStringLiteral("SenhaEmail"), ProtegerSegredo(QStringLiteral("s3nha")), db, false);
+      SetConfig(QStringLiteral("Email"), QStringLiteral("EmailRemetente"), QStringLiteral("loja@exemplo.com.br"), db, false);
+      SetConfig(QStringLiteral("Email"), QStringLiteral("NomeRemetente"), QStringLiteral("Loja"), db, true);
+    }
+    QList<TMensagemSat> enviadas;
+    DefinirEnvioEmailSat([&](const TMensagemSat &m) {
+      enviadas << m;
+      return QString();
+    });
+    TSat *s = nullptr;
+    TSATDto v;
+    if (xml == QLatin1String("nenhum")) {
+      s = fApoio.DriverBiblioteca();
+    } else {
+      Impressora(3, QString());
+      s = VendaEmitida(v);
+    }
+    const TReturnBoolean r = s->EnviarEmail(QString(), email);
+    QCOMPARE(r.Mensage, mensagem);
+    QCOMPARE(r.HasError, !mensagem.isEmpty());
+    QCOMPARE(r.Value, mensagem.isEmpty());
+    QCOMPARE(enviadas.size(), mensagem.isEmpty() ? 1 : 0);
+    if (!enviadas.isEmpty()) {
+      const TMensagemSat &m = enviadas.first();
+      QCOMPARE(m.Assunto, QStringLiteral("Restaurante Bom Sabor Ltda - Nota Fiscal NF: %1").arg(v.NumCFe));
+      QCOMPARE(m.Corpo, QStringLiteral("Segue em anexo o cupom fiscal eletrônica NF: %1 Chave de Acesso: %2")
+                            .arg(v.NumCFe)
+                            .arg(cfe::DigitosChaveCFe(v.Chave)));
+      QCOMPARE(m.Senha, QStringLiteral("s3nha"));
+      QCOMPARE(m.Porta, 587);
+      QCOMPARE(m.NomeAnexo, v.Chave + QStringLiteral("-cfe.xml"));
+    }
+    DefinirEnvioEmailSat(nullptr);
+  }
+
+  void emailExigeTls()
+  {
+    // A server that offers no TLS gets nothing: the SMTP sender always asks for it.
+    QTcpServer servidor;
+    QVERIFY(servidor.listen(QHostAddress::LocalHost));
+    QByteArray recebido;
+    QObject::connect(&servidor, &QTcpServer::newConnection, [&] {
+      QTcpSocket *c = servidor.nextPendingConnection();
+      c->write("220 teste ESMTP\r\n");
+      QObject::connect(c, &QTcpSocket::readyRead, [c, &recebido] {
+        const QByteArray linha = c->readAll();
+        recebido += linha;
+        if (linha.startsWith("EHLO"))
+          c->write("250-teste\r\n250 AUTH PLAIN\r\n");
+        else
+          c->write("502 nao\r\n");
+      });
+    });
+    TMensagemSat m;
+    m.Servidor = QStringLiteral("127.0.0.1");
+    m.Porta = servidor.serverPort();
+    m.Usuario = QStringLiteral("u");
+    m.Senha = QStringLiteral("segredo-smtp");
+    m.Remetente = QStringLiteral("loja@exemplo.com.br");
+    m.Destinatario = QStringLiteral("fulano@exemplo.com.br");
+    m.NomeAnexo = QStringLiteral("x.xml");
+    m.Anexo = "<CFe/>";
+    DefinirEnvioEmailSat(nullptr);
+    fBanco.LimparConfig();
+    QSqlDatabase &db = TConnectionFactory::GetInstance();
+    SetConfig(QStringLiteral("Email"), QStringLiteral("ServidorSMTP"), m.Servidor, db, false);
+    SetConfig(QStringLiteral("Email"), QStringLiteral("PortaEmail"), m.Porta, db, false);
+    SetConfig(QStringLiteral("Email"), QStringLiteral("UsuarioEmail"), m.Usuario, db, false);
+    SetConfig(QStringLiteral("Email"), QStringLiteral("SenhaEmail"), ProtegerSegredo(m.Senha), db, false);
+    SetConfig(QStringLiteral("Email"), QStringLiteral("EmailRemetente"), m.Remetente, db, false);
+    SetConfig(QStringLiteral("Email"), QStringLiteral("NomeRemetente"), QStringLiteral("Loja"), db, true);
+    Impressora(3, QString());
+    TSATDto v;
+    TSat *s = VendaEmitida(v);
+    const TReturnBoolean r = s->EnviarEmail(QString(), m.Destinatario);
+    QVERIFY(r.HasError);
+    QVERIFY(!r.Mensage.isEmpty());
+    QVERIFY(!recebido.contains("segredo-smtp"));
+    QVERIFY(!recebido.contains("MAIL FROM"));
+  }
+};
+VZ_TEST(TestExtratoSAT)
+
+#include "tst_ExtratoSAT.moc"
