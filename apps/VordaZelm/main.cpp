@@ -1,3 +1,4 @@
+#include "fiscal/sat/screens/ImpressaoExtratoSatQt.h"
 #include "foundation/DM1.h"
 #include "foundation/Exceptions.h"
 #include "foundation/LogErro.h"
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
   QApplication app(argc, argv);
   InstalarDialogosQt();
   InstalarVisualizadorQt();
+  InstalarImpressaoExtratoSat();
   TDM1 dm;
   std::unique_ptr<TfrmPrincipal> principal;
   try {

@@ -1,5 +1,6 @@
 #include "shell/Servicos.h"
 
+#include "fiscal/sat/SatFactory.h"
 #include "payments/tef/TEFFactory.h"
 
 namespace {
@@ -14,6 +15,17 @@ struct TRegistroServicos
   TPassoInicio Email;
   std::unique_ptr<ISat> SatAtivo;
   std::unique_ptr<IDeliveryWeb> DeliveryAtivo;
+};
+
+// The main window's view of the SAT driver of the run, which the SAT factory keeps.
+class TSatDoPrograma : public ISat
+{
+public:
+  explicit TSatDoPrograma(sat::ISat *sat) : fSat(sat) {}
+  bool Ativo() override { return fSat->Ativo(); }
+
+private:
+  sat::ISat *fSat;
 };
 
 TRegistroServicos &RegistroServicos()
@@ -35,7 +47,11 @@ void RegistrarConfiguracaoEmail(TPassoInicio passo) { RegistroServicos().Email =
 
 std::unique_ptr<ISat> CriarSat(QSqlDatabase &conexao)
 {
-  return RegistroServicos().Sat ? RegistroServicos().Sat(conexao) : nullptr;
+  if (RegistroServicos().Sat)
+    return RegistroServicos().Sat(conexao);
+  // The SAT factory is the default: null when no equipment is configured.
+  sat::ISat *s = sat::TSatFactory::GetTSat();
+  return s ? std::make_unique<TSatDoPrograma>(s) : nullptr;
 }
 
 std::unique_ptr<tef::ATEF> CriarTEF(QSqlDatabase &conexao)

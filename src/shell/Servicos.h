@@ -46,8 +46,8 @@ using TPassoInicio = std::function<void(QSqlDatabase &conexao)>;
 
 namespace servicos {
 
-// Registering an empty function puts the entry back to "none" (the TEF entry back to the TEF
-// factory of the payments).
+// Registering an empty function puts the entry back to "none" (the SAT and TEF entries back to the
+// factories of their subsystems).
 void RegistrarSat(TFabricaSat fabrica);
 void RegistrarTEF(TFabricaTEF fabrica);
 void RegistrarDeliveryWeb(TFabricaDeliveryWeb fabrica);
@@ -55,7 +55,8 @@ void RegistrarRadar(TFabricaRadar fabrica);
 void RegistrarVerificacaoAtualizacao(TPassoInicio passo);
 void RegistrarConfiguracaoEmail(TPassoInicio passo);
 
-// Each makes a new object owned by the caller; null when no factory is registered.
+// Each makes a new object owned by the caller; null when no factory is registered (SAT and TEF:
+// when their subsystem's factory gives none).
 std::unique_ptr<ISat> CriarSat(QSqlDatabase &conexao);
 std::unique_ptr<tef::ATEF> CriarTEF(QSqlDatabase &conexao);
 std::unique_ptr<IDeliveryWeb> CriarDeliveryWeb(QSqlDatabase &conexao);
