@@ -108,7 +108,7 @@ public:
     q.prepare(u"REPLACE INTO configuracoes (grupo, chave, valor) VALUES (UPPER(?), UPPER(?), ?)"_s);
     q.addBindValue(grupo);
     q.addBindValue(chave);
-    q.addBindValue(valor);
+    q.addBindValue(valor.isNull() ? u""_s : valor);
     if (!q.exec())
       QTest::qFail(qPrintable(q.lastError().text()), __FILE__, __LINE__);
   }
