@@ -127,6 +127,7 @@ bool TControleCaixa::AbrirCaixa(int Caixa, int Operador, bool Imprimir)
     ErroCaixa(u"Caixa informado inválido."_s);
     return false;
   }
+  TTransacao transacao(fConexao);
   try {
     // The box row is locked first, so that two stations opening the same box one after the other
     // see each other's shift instead of both opening one.
@@ -147,7 +148,7 @@ bool TControleCaixa::AbrirCaixa(int Caixa, int Operador, bool Imprimir)
                     {Caixa, Operador, caixa::DataHoraBind(DataHoraAtual())});
     if (Imprimir)
       ImprimirAbertura(Caixa);
-    Confirmar(fConexao);
+    transacao.commit();
     return true;
   } catch (const std::exception &e) {
     QSqlDatabase(fConexao).rollback();
@@ -161,6 +162,9 @@ bool TControleCaixa::FecharCaixa(int Caixa, int Operador, bool Imprimir)
     ErroCaixa(u"Caixa informado inválido."_s);
     return false;
   }
+  // One unit of work for the closing: reads of the screens opened on the way do not end it, and the
+  // forced withdrawal's own commit makes the count rows permanent before the shift is updated.
+  TTransacao transacao(fConexao);
   try {
     const QDateTime T = DataHoraAtual();
     const TUltimoTurno t = UltimoTurnoCaixa(fConexao, Caixa, false);
@@ -201,7 +205,7 @@ bool TControleCaixa::FecharCaixa(int Caixa, int Operador, bool Imprimir)
       throw EDatabaseError(u"O turno do caixa já foi fechado em outra estação."_s);
     if (Imprimir)
       ImprimirFechamento(Caixa);
-    Confirmar(fConexao);
+    transacao.commit();
     return true;
   } catch (const std::exception &e) {
     QSqlDatabase(fConexao).rollback();
