@@ -8,9 +8,11 @@
 #include "payments/cash/screens/UfrmControleCaixa.h"
 #include "payments/cash/screens/UfrmLancamentosCaixa.h"
 #include "payments/cash/screens/UfrmVisualizarCaixa.h"
+#include "payments/cash/screens/UrptFechamentoCaixa.h"
 #include "shell/screens/RegistroTelas.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QPlainTextEdit>
 
 using namespace Qt::StringLiterals;
@@ -41,12 +43,32 @@ public:
   }
 };
 
+// Links go to the desktop's default handler (the browser or the chat application).
+class TAbridorLinkDesktop final : public IAbridorLink
+{
+public:
+  bool Abrir(const QUrl &link) override { return QDesktopServices::openUrl(link); }
+};
+
 } // namespace
 
-void InstalarTelasCaixaQt() { InstalarTelasCaixa(std::make_unique<TTelasCaixaQt>()); }
+void InstalarTelasCaixaQt()
+{
+  InstalarTelasCaixa(std::make_unique<TTelasCaixaQt>());
+  InstalarAbridorLink(std::make_unique<TAbridorLinkDesktop>());
+}
+
+namespace {
+// Installed when the widget library is loaded, as the other libraries' screens are.
+[[maybe_unused]] const bool TelasCaixaInstaladas = [] {
+  RegistrarTelasCaixa(nullptr);
+  return true;
+}();
+} // namespace
 
 void RegistrarTelasCaixa(QWidget *)
 {
   InstalarTelasCaixaQt();
   RegistrarTela(u"TfrmControleCaixa"_s, [](QWidget *pai) -> QWidget * { return new TfrmControleCaixa(pai); });
+  RegistrarTela(u"TrptFechamentoCaixa"_s, [](QWidget *pai) -> QWidget * { return new TrptFechamentoCaixa(pai); });
 }

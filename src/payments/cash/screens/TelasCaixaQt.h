@@ -5,5 +5,5 @@ class QWidget;
 
 void InstalarTelasCaixaQt();
 // Registers "TfrmControleCaixa" and "TrptFechamentoCaixa" for the main menu and installs the
-// screens above. Called once by the main window.
+// screens above; done once when the widget library is loaded.
 void RegistrarTelasCaixa(QWidget *principal);
