@@ -219,9 +219,11 @@ void TControleCaixa::VerificarNFCePendentes(int Caixa, const QDateTime &T, const
       caixa::Valor(fConexao,
                    u"SELECT COUNT(*) FROM contas c INNER JOIN movimentacao m ON m.idMovimentacao = c.idOrigem "
                    "WHERE c.tpOrigem = 'MOV' AND c.status <> 'C' AND m.tpNota = 'NFCe' AND m.stMov = 'M' "
-                   "AND c.idCaixa = ? AND ADDTIME(m.dtEmissao, m.hrEmissao) BETWEEN ? AND ? "
+                   "AND c.idCaixa = ? AND m.dtEmissao BETWEEN DATE(?) - INTERVAL 1 DAY AND DATE(?) "
+                   "AND ADDTIME(m.dtEmissao, m.hrEmissao) BETWEEN ? AND ? "
                    "AND COALESCE(c.historico, '') NOT LIKE '%RST:%'"_s,
-                   {Caixa, caixa::DataHoraBind(abertura), caixa::DataHoraBind(T)})
+                   {Caixa, caixa::DataHoraBind(abertura), caixa::DataHoraBind(T), caixa::DataHoraBind(abertura),
+                    caixa::DataHoraBind(T)})
           .toInt();
   if (qtde <= 0)
     return;

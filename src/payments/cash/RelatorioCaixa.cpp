@@ -85,6 +85,17 @@ private:
   }
   QString Ini() const { return caixa::DataHoraBind(fInicio); }
   QString Fim() const { return caixa::DataHoraBind(fFim); }
+  // ADDTIME(date, time) within the period, led by a condition on the date alone that an index can
+  // serve (a time of day moves the moment at most one day past its date).
+  QString Emissao(TSqlRelCaixa &q, const QString &data, const QString &hora)
+  {
+    // The values are bound in the order of the marks: each is added in its own statement.
+    QString t = u"("_s + data + u" BETWEEN DATE("_s + q.P(Ini());
+    t += u") - INTERVAL 1 DAY AND DATE("_s + q.P(Fim());
+    t += u") AND ADDTIME("_s + data + u", "_s + hora + u") BETWEEN "_s + q.P(Ini());
+    t += u" AND "_s + q.P(Fim()) + u')';
+    return t;
+  }
   QString SemRst(const QString &alias) const { return u" AND COALESCE("_s + alias + u".historico, '') NOT LIKE '%RST:%'"_s; }
   QString Vendedor() const { return fComissaoItem ? u"i.idVendedor"_s : u"v.idVendedor"_s; }
   TTrioCaixa *Trio(const QString &cod)
@@ -213,8 +224,8 @@ void TRelatorioCaixa::TiposPg()
   q << u"SELECT t.codTipoPg, t.descricao, (COALESCE((SELECT SUM(c.valor) FROM contas c "
        "INNER JOIN movimentacao m ON m.idMovimentacao = c.idOrigem WHERE c.tpOrigem = 'MOV' AND c.status <> 'C' "
        "AND c.tipo = 'C' AND m.stMov <> 'C' AND "_s
-    << codVenda << u" = t.codTipoPg AND c.idCaixa = "_s << q.P(fIdCaixa)
-    << u" AND ADDTIME(m.dtEmissao, m.hrEmissao) BETWEEN "_s << q.P(Ini()) << u" AND "_s << q.P(Fim()) << SemRst(u"c"_s)
+    << codVenda << u" = t.codTipoPg AND c.idCaixa = "_s << q.P(fIdCaixa) << u" AND "_s
+    << Emissao(q, u"m.dtEmissao"_s, u"m.hrEmissao"_s) << SemRst(u"c"_s)
     << u"), 0) + COALESCE((SELECT SUM(c.valor) FROM contas c INNER JOIN servicos s ON s.idServico = c.idOrigem "
        "WHERE c.tpOrigem = 'SER' AND c.status <> 'C' AND c.tipo = 'C' AND s.cancelado <> 'S' AND s.modoServ = 'S' AND "_s
     << codVenda << u" = t.codTipoPg AND c.idCaixa = "_s << q.P(fIdCaixa) << u" AND c.dtLancamento BETWEEN "_s
@@ -358,9 +369,10 @@ void TRelatorioCaixa::Transferencias()
           + u" FROM itens_vendas i INNER JOIN vendas v ON v.idVenda = i.idVenda "
             "INNER JOIN qmc qd ON qd.idQmc = v.idQmc INNER JOIN vendas vo ON vo.idVenda = i.idVendaOrigem "
             "INNER JOIN qmc qo ON qo.idQmc = vo.idQmc WHERE v.status <> 'C' AND i.cancelado = 'N' "
-            "AND i.idVendaOrigem > 0 AND ADDTIME(v.dtVenda, v.hrVenda) BETWEEN ? AND ? "
+            "AND i.idVendaOrigem > 0 AND v.dtVenda BETWEEN DATE(?) - INTERVAL 1 DAY AND DATE(?) "
+            "AND ADDTIME(v.dtVenda, v.hrVenda) BETWEEN ? AND ? "
             "GROUP BY i.idVenda, i.idItem ORDER BY i.idVenda, i.idItem"_s,
-      {Ini(), Fim()});
+      {Ini(), Fim(), Ini(), Fim()});
   s.Add(QString());
   TituloSecao(u"TRANSFERENCIAS"_s);
   TituloSecao(u"Meramente informativo"_s);
@@ -387,9 +399,10 @@ void TRelatorioCaixa::Cancelamentos()
       "LEFT JOIN pessoas p ON p.idPessoa = "_s
           + Vendedor()
           + u" WHERE (i.cancelado = 'S' OR v.status = 'C') AND i.transferido = 'N' "
+            "AND v.dtVenda BETWEEN DATE(?) - INTERVAL 1 DAY AND DATE(?) "
             "AND ADDTIME(v.dtVenda, v.hrVenda) BETWEEN ? AND ? GROUP BY i.idVenda, i.idItem "
             "ORDER BY i.idVenda, i.idItem"_s,
-      {Ini(), Fim()});
+      {Ini(), Fim(), Ini(), Fim()});
   s.Add(QString());
   TituloSecao(u"CANCELAMENTOS"_s);
   TituloSecao(u"Meramente informativo"_s);
@@ -419,13 +432,14 @@ void TRelatorioCaixa::Totais()
   Total(u"TOTAL GERAL:"_s, fRecebimentos + fSuprimentos - fSangrias - fDespesas, true);
 }
 
-// One `contas` row per origin, any row of the group: taken among the rows the outer filters keep
-// (box, status, kind, no RST marker), which is one of the allowed choices and lets the box's index
-// narrow the grouping.
-QString ContasPorOrigemRel(TSqlRelCaixa &q, const QString &tpOrigem, int idCaixa)
+// One `contas` row per origin, any row of the group: the first (lowest id) of the rows the outer
+// filters keep (box, status, kind, no RST marker), which is one of the allowed choices and is
+// found through the origin's index instead of grouping the whole table. Gives "contas c ON ...".
+QString ContasPorOrigemRel(TSqlRelCaixa &q, const QString &tpOrigem, const QString &origem, int idCaixa)
 {
-  return u"(SELECT * FROM contas WHERE tpOrigem = '"_s + tpOrigem + u"' AND idCaixa = "_s + q.P(idCaixa)
-         + u" AND status <> 'C' AND tipo = 'C' AND COALESCE(historico, '') NOT LIKE '%RST:%' GROUP BY idOrigem)"_s;
+  return u"contas c ON c.idConta = (SELECT MIN(c2.idConta) FROM contas c2 WHERE c2.idOrigem = "_s + origem
+         + u" AND c2.tpOrigem = '"_s + tpOrigem + u"' AND c2.idCaixa = "_s + q.P(idCaixa)
+         + u" AND c2.status <> 'C' AND c2.tipo = 'C' AND COALESCE(c2.historico, '') NOT LIKE '%RST:%')"_s;
 }
 
 void TRelatorioCaixa::VendasVendedor()
@@ -434,11 +448,11 @@ void TRelatorioCaixa::VendasVendedor()
   q << u"SELECT p.idPessoa, p.razaoSocial, COALESCE(SUM(i.vTotal), 0) FROM itens_vendas i "
        "INNER JOIN vendas v ON v.idVenda = i.idVenda INNER JOIN pessoas p ON p.idPessoa = "_s
     << Vendedor()
-    << u" INNER JOIN movimentacao m ON m.idVenda = v.idVenda INNER JOIN "_s << ContasPorOrigemRel(q, u"MOV"_s, fIdCaixa)
-    << u" c ON c.idOrigem = m.idMovimentacao AND c.tpOrigem = 'MOV' WHERE i.cancelado = 'N' AND c.status <> 'C' "
+    << u" INNER JOIN movimentacao m ON m.idVenda = v.idVenda INNER JOIN "_s
+    << ContasPorOrigemRel(q, u"MOV"_s, u"m.idMovimentacao"_s, fIdCaixa) << u" WHERE i.cancelado = 'N' AND c.status <> 'C' "
        "AND c.tipo = 'C' AND m.stMov <> 'C' AND c.idCaixa = "_s
-    << q.P(fIdCaixa) << u" AND ADDTIME(m.dtEmissao, m.hrEmissao) BETWEEN "_s << q.P(Ini()) << u" AND "_s << q.P(Fim())
-    << SemRst(u"c"_s) << u" GROUP BY p.idPessoa ORDER BY p.idPessoa"_s;
+    << q.P(fIdCaixa) << u" AND "_s << Emissao(q, u"m.dtEmissao"_s, u"m.hrEmissao"_s) << SemRst(u"c"_s)
+    << u" GROUP BY p.idPessoa ORDER BY p.idPessoa"_s;
   QSqlQuery r = caixa::Executar(fCon, q.sql, q.valores);
   s.Add(QString());
   s.Add(u"Vendedores.:"_s);
@@ -461,8 +475,7 @@ void TRelatorioCaixa::Comissoes()
        "INNER JOIN pessoas pe ON pe.idPessoa = cm.idVendedor WHERE cm.status <> 'C' AND (cm.idConta IN "
        "(SELECT c.idConta FROM contas c LEFT JOIN movimentacao m ON m.idMovimentacao = c.idOrigem "
        "WHERE c.tpOrigem = 'MOV' AND c.status <> 'C' AND m.stMov <> 'C' AND c.idCaixa = "_s
-    << q.P(fIdCaixa) << u" AND ADDTIME(m.dtEmissao, m.hrEmissao) BETWEEN "_s << q.P(Ini()) << u" AND "_s << q.P(Fim())
-    << SemRst(u"c"_s)
+    << q.P(fIdCaixa) << u" AND "_s << Emissao(q, u"m.dtEmissao"_s, u"m.hrEmissao"_s) << SemRst(u"c"_s)
     << u") OR cm.idConta IN (SELECT c.idConta FROM contas c LEFT JOIN servicos s ON s.idServico = c.idOrigem "
        "WHERE c.tpOrigem = 'SER' AND c.status <> 'C' AND s.cancelado <> 'S' AND c.idCaixa = "_s
     << q.P(fIdCaixa) << u" AND c.dtLancamento BETWEEN "_s << q.P(Ini()) << u" AND "_s << q.P(Fim()) << SemRst(u"c"_s)
@@ -489,13 +502,12 @@ void TRelatorioCaixa::Servicos()
   const QString colunas = u"SELECT i.idProduto, CONCAT(i.idProduto, ' - ', i.nome), COALESCE(SUM(i.qtde), 0), i.valUn, "
                           "COALESCE(SUM(i.vSubTotal), 0) FROM itens_vendas i INNER JOIN vendas v ON v.idVenda = i.idVenda "_s;
   q << colunas << u"INNER JOIN movimentacao m ON m.idVenda = v.idVenda INNER JOIN "_s
-    << ContasPorOrigemRel(q, u"MOV"_s, fIdCaixa)
-    << u" c ON c.idOrigem = m.idMovimentacao AND c.tpOrigem = 'MOV' WHERE i.cancelado = 'N' AND i.tipo = 'S' "
+    << ContasPorOrigemRel(q, u"MOV"_s, u"m.idMovimentacao"_s, fIdCaixa) << u" WHERE i.cancelado = 'N' AND i.tipo = 'S' "
        "AND c.status <> 'C' AND c.tipo = 'C' AND m.stMov <> 'C' AND c.idCaixa = "_s
-    << q.P(fIdCaixa) << u" AND ADDTIME(m.dtEmissao, m.hrEmissao) BETWEEN "_s << q.P(Ini()) << u" AND "_s << q.P(Fim())
-    << SemRst(u"c"_s) << u" GROUP BY i.idProduto UNION ALL "_s << colunas
-    << u"INNER JOIN servicos s ON s.idVenda = v.idVenda INNER JOIN "_s << ContasPorOrigemRel(q, u"SER"_s, fIdCaixa)
-    << u" c ON c.idOrigem = s.idServico AND c.tpOrigem = 'SER' WHERE i.cancelado = 'N' AND i.tipo = 'S' AND c.status <> 'C' AND c.tipo = 'C' "
+    << q.P(fIdCaixa) << u" AND "_s << Emissao(q, u"m.dtEmissao"_s, u"m.hrEmissao"_s) << SemRst(u"c"_s)
+    << u" GROUP BY i.idProduto UNION ALL "_s << colunas
+    << u"INNER JOIN servicos s ON s.idVenda = v.idVenda INNER JOIN "_s
+    << ContasPorOrigemRel(q, u"SER"_s, u"s.idServico"_s, fIdCaixa) << u" WHERE i.cancelado = 'N' AND i.tipo = 'S' AND c.status <> 'C' AND c.tipo = 'C' "
        "AND s.modoServ = 'S' AND c.idCaixa = "_s
     << q.P(fIdCaixa) << u" AND c.dtLancamento BETWEEN "_s << q.P(Ini()) << u" AND "_s << q.P(Fim()) << SemRst(u"c"_s)
     << u" GROUP BY i.idProduto"_s;
