@@ -130,9 +130,9 @@ int main(int argc, char **argv)
              // One shift a day per box over the two years, closed at 22:00; the last day of box 1 is
              // the measured shift.
              "INSERT INTO entrada_operadores (idEntradaOperador, idCaixa, idOprAbertura, dtHrEntrada, idOprFechamento, "
-             "dtHrSaida) SELECT seq, 1 + seq MOD 2, 1, ADDTIME(DATE_SUB('2024-06-14', INTERVAL (seq DIV 2) DAY), "
-             "'08:00:00'), 1, ADDTIME(DATE_SUB('2024-06-14', INTERVAL (seq DIV 2) DAY), '22:00:00') "
-             "FROM seq_2_to_1461 ORDER BY seq DESC",
+             "dtHrSaida) SELECT 1460 - seq, 1 + seq MOD 2, 1, ADDTIME(DATE_SUB('2024-06-14', INTERVAL (seq DIV 2) "
+             "DAY), '08:00:00'), 1, ADDTIME(DATE_SUB('2024-06-14', INTERVAL (seq DIV 2) DAY), '22:00:00') "
+             "FROM seq_0_to_1459",
              "COMMIT",
          })
       Exec(db, QString::fromUtf8(s));
@@ -192,7 +192,7 @@ int main(int argc, char **argv)
             db.rollback();
           }),
           base);
-    std::printf("report lines: %d\n", linhas);
+    std::printf("report lines: %d (shift %d)\n", linhas, turno);
     TControleCaixa::DeleteInstance();
     FecharConexao(db);
   } catch (const std::exception &e) {

@@ -278,7 +278,7 @@ Currency TControleCaixa::LimiteSangriaDespesa(const QString &FormaPG, int CaixaO
         "  + (x.cod = ?) - (x.cod = ?) - (x.cod <> ? AND x.cod <> ? AND x.cod <> ? AND x.t <> 'C')"
         "  + (x.cod = ?) - (x.cod = ?))), 0) FROM ("
         " SELECT l.valor, COALESCE(l.codContasCaixa, '') AS cod, COALESCE(l.tipo, '') AS t"
-        " FROM livro_caixa l LEFT JOIN contas c ON c.idConta = l.docGerador"
+        " FROM livro_caixa l LEFT JOIN contas c ON c.idConta = CAST(l.docGerador AS SIGNED)"
         " WHERE l.idCaixa = ?"
         " AND NOT (c.status <=> 'C' AND DATE(c.dtLancamento) <=> DATE(l.dtLancamento))"
         " AND l.dtLancamento BETWEEN ? AND ?"

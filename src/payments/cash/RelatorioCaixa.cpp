@@ -548,22 +548,21 @@ void TRelatorioCaixa::Servicos()
 
 void TRelatorioCaixa::ValoresVendedor()
 {
+  // One pass over the box's accounts of the period, summed per seller and payment type; a seller
+  // or type without any amount gives no row, as when every pair is computed and empty ones dropped.
   TSqlRelCaixa q;
-  q << u"SELECT vd.idVendedor, CONCAT('[', vd.idVendedor, '] ', p.razaoSocial), "
-       "CONCAT('[', t.codTipoPg, '] ', t.descricao), "
-       "(SELECT SUM(c.valor) FROM vendas v2 INNER JOIN movimentacao m ON m.idVenda = v2.idVenda "
-       "INNER JOIN contas c ON c.idOrigem = m.idMovimentacao AND c.tpOrigem = 'MOV' "
-       "WHERE COALESCE(v2.idVendedor, 0) = COALESCE(vd.idVendedor, 0) AND c.codTipoPg = t.codTipoPg "
-       "AND c.tipo = 'C' AND c.status <> 'C' AND m.stMov <> 'C' AND c.idCaixa = "_s
+  q << u"SELECT x.vendedor, CONCAT('[', x.vendedor, '] ', p.razaoSocial), CONCAT('[', t.codTipoPg, '] ', "
+       "t.descricao), SUM(x.produtos), SUM(x.servicos) FROM (SELECT v2.idVendedor AS vendedor, c.codTipoPg AS tipo, "
+       "c.valor AS produtos, NULL AS servicos FROM contas c INNER JOIN movimentacao m ON m.idMovimentacao = c.idOrigem "
+       "INNER JOIN vendas v2 ON v2.idVenda = m.idVenda WHERE c.tpOrigem = 'MOV' AND c.tipo = 'C' AND c.status <> 'C' "
+       "AND m.stMov <> 'C' AND c.idCaixa = "_s
     << q.P(fIdCaixa) << u" AND c.dtLancamento BETWEEN "_s << q.P(Ini()) << u" AND "_s << q.P(Fim())
-    << u") AS produtos, (SELECT SUM(c.valor) FROM vendas v2 INNER JOIN servicos s ON s.idVenda = v2.idVenda "
-       "INNER JOIN contas c ON c.idOrigem = s.idServico AND c.tpOrigem = 'SER' "
-       "WHERE COALESCE(v2.idVendedor, 0) = COALESCE(vd.idVendedor, 0) AND c.codTipoPg = t.codTipoPg "
+    << u" UNION ALL SELECT v2.idVendedor, c.codTipoPg, NULL, c.valor FROM contas c INNER JOIN servicos s "
+       "ON s.idServico = c.idOrigem INNER JOIN vendas v2 ON v2.idVenda = s.idVenda WHERE c.tpOrigem = 'SER' "
        "AND c.tipo = 'C' AND c.status <> 'C' AND s.modoServ = 'S' AND c.idCaixa = "_s
     << q.P(fIdCaixa) << u" AND c.dtLancamento BETWEEN "_s << q.P(Ini()) << u" AND "_s << q.P(Fim())
-    << u") AS servicos FROM tipo_pg t LEFT JOIN (SELECT idVendedor FROM vendas GROUP BY idVendedor) vd ON 1 = 1 "
-       "LEFT JOIN pessoas p ON p.idPessoa = vd.idVendedor GROUP BY vd.idVendedor, t.codTipoPg "
-       "HAVING produtos IS NOT NULL OR servicos IS NOT NULL ORDER BY vd.idVendedor, t.codTipoPg"_s;
+    << u") x INNER JOIN tipo_pg t ON t.codTipoPg = x.tipo LEFT JOIN pessoas p ON p.idPessoa = x.vendedor "
+       "GROUP BY x.vendedor, t.codTipoPg ORDER BY x.vendedor, t.codTipoPg"_s;
   QSqlQuery r = caixa::Executar(fCon, q.sql, q.valores);
   s.Add(u" "_s);
   s.Add(Centro(fFechamento ? u"VALORES POR OPERADOR DO CAIXA"_s : u"VALORES POR VENDEDOR"_s));
