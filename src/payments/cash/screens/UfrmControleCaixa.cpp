@@ -1,5 +1,6 @@
 #include "payments/cash/screens/UfrmControleCaixa.h"
 
+#include "foundation/DM1.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Exceptions.h"
 #include "foundation/LogErro.h"
@@ -21,6 +22,16 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+// The program made the cash register at start-up; without it, one on the program's connection.
+TControleCaixa *ControleCaixaTela()
+{
+  try {
+    return TControleCaixa::GetInstance();
+  } catch (const std::exception &) {
+    return TControleCaixa::GetInstance(TConnectionFactory::GetInstance());
+  }
+}
+
 void ErroTelaControleCaixa(QWidget *tela, const std::exception &e)
 {
   const QString texto = ExceptionMessage(e);
@@ -33,7 +44,13 @@ TfrmControleCaixa::TfrmControleCaixa(QWidget *parent) : QWidget(parent)
 {
   setObjectName(u"frmControleCaixa"_s);
   setWindowTitle(u"Controle do Caixa"_s);
-  qryCaixas = new TDataSet(TControleCaixa::GetInstance()->Conexao(), this);
+  QSqlDatabase conexao;
+  try {
+    conexao = ControleCaixaTela()->Conexao();
+  } catch (const std::exception &e) {
+    ErroTelaControleCaixa(this, e);
+  }
+  qryCaixas = new TDataSet(conexao, this);
   qryCaixas->setObjectName(u"qryCaixas"_s);
   // Every box linked to the operator, with its latest shift (empty columns when it never had one).
   qryCaixas->SetSQL(u"SELECT c.idCaixa, c.descricao, eo.dtHrEntrada, a1.nomeExibicao AS oprAbertura, "
