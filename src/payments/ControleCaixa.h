@@ -1,22 +1,103 @@
 #pragma once
+#include "data/Retornos.h"
+#include "foundation/Currency.h"
+
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
+// Owner system of a cash shift; this program always uses soVordaZELM.
+enum TSistemaOrigem : quint8 { soTodos = 0, soVordaZELM = 1, soVordaQuendra = 2 };
+// Kind of a transfer between cash boxes.
+enum TSuprimentoSangria { ssSuprimento = 0, ssSangria = 1 };
+// Layout of the cash report: 48 columns (receipt printer, preview) or 70 (A4 pages).
+enum TTipoImpressao { tiMiniImpressora = 0, tiA4 = 1 };
+
+// Modal result of the withdrawal screen when the whole balance was withdrawn.
+inline constexpr int mrSangriaTotal = 14;
+
+class TBatimentoCaixaModelo;
+
 // The cash register of this station: one object per process, bound to the connection it was first
-// asked with. The cash-register operations come with the cash-register screens.
+// asked with. It opens and closes the shifts of cash boxes (`entrada_operadores`), answers whether
+// a box is open, computes a box's balance since its opening, posts supplies, withdrawals,
+// expenses and count differences to the cash book, and builds and prints the cash report and the
+// vouchers. Postings never commit; opening and closing do.
 class TControleCaixa
 {
 public:
-  static TControleCaixa *GetInstance(const QSqlDatabase &conexao);
+  static TControleCaixa *GetInstance(const QSqlDatabase &conetor = QSqlDatabase());
+  static void DeleteInstance();
   // Tests only: forgets the process-wide object.
-  static void ResetInstanceForTests();
+  static void ResetInstanceForTests() { DeleteInstance(); }
+  virtual ~TControleCaixa();
 
   const QSqlDatabase &Conexao() const { return fConexao; }
+  TSistemaOrigem SistemaOrigem() const { return fSistemaOrigem; }
 
-private:
+  // The station's current time, to the second; every timestamp of the cash register comes from it.
+  virtual QDateTime DataHoraAtual();
+  virtual void ImprimirAbertura(int Caixa);
+  virtual void ImprimirFechamento(int Caixa);
+  virtual void ImprimirDespesa(const QString &Descricao, int CaixaOrigem, const QString &DescricaoPG,
+                               const QString &Login, int Operador, Currency Valor, const QDateTime &Data);
+  virtual bool AbrirCaixa(int Caixa, int Operador, bool Imprimir);
+  virtual bool FecharCaixa(int Caixa, int Operador, bool Imprimir);
+  virtual void ImprimirSuprimentoSangria(TSuprimentoSangria Tipo, const QDateTime &Data, Currency Valor,
+                                         int CaixaOrigem, int CaixaDestino, int Operador, const QString &Login,
+                                         const QString &DescricaoPG);
+
+  // Operador -1: any operator.
+  bool VerificarCaixa(int Caixa, int Operador, bool ExibirMsg);
+  // Balance of the box since the opening of its open shift; FormaPG empty: every payment type.
+  Currency LimiteSangriaDespesa(const QString &FormaPG, int CaixaOrigem);
+  // Opening time of the open shift, or the zero date (after a message).
+  QDateTime RetornaDtAbertura(int Caixa);
+  TReturnInteger GetIdEntradaOperador(int Caixa);
+  TReturnString GetNomeCaixa(int Caixa);
+  int GetQtdeCaixaAberto(int Operador);
+  bool GetVendaEmAberto();
+  TReturnDateTime GetDataHoraAbertura(qint64 aVenda);
+  TReturnInteger GetIdVendedorOperador(int Operador);
+
+  // The blind count at closing; true when confirmed, its rows posted (not committed).
+  bool BatimentoCaixa(int Caixa, int Operador, const QDateTime &T, const QDateTime &abertura);
+  bool LancaSuprimentoSangria(TSuprimentoSangria Tipo, const QString &FormaPG, Currency Valor, int CaixaOrigem,
+                              int CaixaDestino, int Operador, const QString &Login, const QString &DescricaoPG);
+  bool LancaDespesa(const QString &ContasCaixa, const QString &FormaPG, Currency Valor, const QString &Descricao,
+                    int CaixaOrigem, int Operador, const QString &Login, const QString &DescricaoPG);
+
+  // The cash report of the box's latest shift on screen.
+  void ExibirPrevia(int Caixa);
+  // The cash report of a shift as text lines.
+  QStringList ImprimirCaixa(int IdEntrada, TTipoImpressao TipoImpressao);
+
+protected:
   explicit TControleCaixa(const QSqlDatabase &conexao);
 
+private:
+  void VerificarNFCePendentes(int Caixa, const QDateTime &T, const QDateTime &abertura);
+
   QSqlDatabase fConexao;
+  TSistemaOrigem fSistemaOrigem = soVordaZELM;
   static std::unique_ptr<TControleCaixa> fInstance;
 };
+
+// Where the cash register meets its screens: the program installs the Qt screens, tests a
+// scripted operator. Without one, the count and the forced withdrawal are cancelled and the
+// preview shows nothing.
+class ITelasCaixa
+{
+public:
+  virtual ~ITelasCaixa() = default;
+  // The count dialog over its rows; true when it ended with OK.
+  virtual bool Batimento(TBatimentoCaixaModelo &modelo) = 0;
+  // The withdrawal screen in closing mode with the whole balance; its modal result (14, 1 or 2).
+  virtual int SangriaFechamento(Currency ValorTotal) = 0;
+  // The preview window with the report lines.
+  virtual void VisualizarCaixa(const QStringList &linhas) = 0;
+};
+void InstalarTelasCaixa(std::unique_ptr<ITelasCaixa> telas);
+ITelasCaixa &TelasCaixa();

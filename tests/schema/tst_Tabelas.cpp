@@ -41,8 +41,8 @@ private slots:
     QTest::addColumn<int>("colunas");
     QTest::addColumn<int>("indices");
     QTest::addColumn<int>("chaves");
-    QTest::newRow("vendas") << Construtor([] { return DefVendasVRZM(false); }) << "vendas" << 20 << 64 << 3 << 5;
-    QTest::newRow("vendas base") << Construtor([] { return DefVendas(false); }) << "vendas" << 12 << 60 << 0 << 4;
+    QTest::newRow("vendas") << Construtor([] { return DefVendasVRZM(false); }) << "vendas" << 21 << 64 << 4 << 5;
+    QTest::newRow("vendas base") << Construtor([] { return DefVendas(false); }) << "vendas" << 13 << 60 << 0 << 4;
     QTest::newRow("itens_vendas") << Construtor([] { return DefItensVendasVRZM(true); }) << "itens_vendas" << 15 << 44
                                   << 0 << 2;
     QTest::newRow("itens_vendas base") << Construtor([] { return DefItensVendas(true); }) << "itens_vendas" << 11
@@ -55,10 +55,10 @@ private slots:
     QTest::newRow("comissoes") << Construtor(DefComissoesVRZM) << "comissoes" << 2 << 9 << 0 << 0;
     QTest::newRow("comissoes base") << Construtor(DefComissoes) << "comissoes" << 1 << 9 << 0 << 0;
     QTest::newRow("itens") << Construtor([] { return DefItens(false); }) << "itens" << 23 << 97 << 4 << 2;
-    QTest::newRow("movimentacao") << Construtor([] { return DefMovimentacao(false); }) << "movimentacao" << 19 << 92
-                                  << 5 << 0;
+    QTest::newRow("movimentacao") << Construtor([] { return DefMovimentacao(false); }) << "movimentacao" << 20 << 92
+                                  << 6 << 0;
     QTest::newRow("pessoas") << Construtor(DefPessoas) << "pessoas" << 9 << 72 << 0 << 1;
-    QTest::newRow("contas") << Construtor(DefContas) << "contas" << 16 << 48 << 3 << 2;
+    QTest::newRow("contas") << Construtor(DefContas) << "contas" << 17 << 48 << 4 << 2;
   }
   void definicao()
   {

@@ -157,11 +157,23 @@ std::unique_ptr<TExtras> ExtraPrevisaoContas()
   return e;
 }
 
+// The cash register reads a box's rows of a period (cash report, balance, count).
+std::unique_ptr<TIndice> IDX_ContasCaixaData()
+{
+  auto i = std::make_unique<TIndice>();
+  i->SetNome(u"IDX_ContasCaixaData"_s);
+  i->SetTabela(u"contas"_s);
+  i->SetIndexKind(ikIndex);
+  i->AddCampo(u"idCaixa"_s);
+  i->AddCampo(u"dtLancamento"_s);
+  return i;
+}
+
 } // namespace
 
 std::unique_ptr<TTabela> DefContas()
 {
-  auto t = std::make_unique<TTabela>(16);
+  auto t = std::make_unique<TTabela>(17);
   t->SetNome(u"contas"_s);
   // nome, tipo, tamanho, decimais, valorPadrao, semSinal, obrigatoriedade, chavePrimaria, comentario
   t->AddCampo(u"idConta"_s, tpBigInt, 0, 0, {}, true, AutoInc, true, {});
@@ -223,5 +235,6 @@ std::unique_ptr<TTabela> DefContas()
   t->AddExtras(ExtraConverterDtLancamento());
   t->AddExtras(ExtraUltimaAlteracaoContas());
   t->AddExtras(ExtraPrevisaoContas());
+  t->AddIndice(IDX_ContasCaixaData());
   return t;
 }

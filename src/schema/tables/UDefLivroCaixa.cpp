@@ -39,11 +39,23 @@ std::unique_ptr<TExtras> ExtraConverterDtLancamento()
   return e;
 }
 
+// The cash register reads a box's rows of a period (cash report, balance, count).
+std::unique_ptr<TIndice> IDX_LivroCaixaCaixaData()
+{
+  auto i = std::make_unique<TIndice>();
+  i->SetNome(u"IDX_LivroCaixaCaixaData"_s);
+  i->SetTabela(u"livro_caixa"_s);
+  i->SetIndexKind(ikIndex);
+  i->AddCampo(u"idCaixa"_s);
+  i->AddCampo(u"dtLancamento"_s);
+  return i;
+}
+
 } // namespace
 
 std::unique_ptr<TTabela> DefLivroCaixa()
 {
-  auto t = std::make_unique<TTabela>(6);
+  auto t = std::make_unique<TTabela>(7);
   t->SetNome(u"livro_caixa"_s);
   // nome, tipo, tamanho, decimais, valorPadrao, semSinal, obrigatoriedade, chavePrimaria, comentario
   t->AddCampo(u"idLivroCaixa"_s, tpInteger, 0, 0, {}, true, AutoInc, true, {});
@@ -61,5 +73,6 @@ std::unique_ptr<TTabela> DefLivroCaixa()
   t->AddChaveEstrangeira(FK_livro_caixa_1());
   t->AddChaveEstrangeira(FK_livro_caixa_4());
   t->AddExtras(ExtraConverterDtLancamento());
+  t->AddIndice(IDX_LivroCaixaCaixaData());
   return t;
 }

@@ -94,11 +94,23 @@ std::unique_ptr<TExtras> ExtraConverterTpNota()
   return e;
 }
 
+// The cash register reads a box's rows of a period (cash report, balance, count).
+std::unique_ptr<TIndice> IDX_MovimentacaoEmissao()
+{
+  auto i = std::make_unique<TIndice>();
+  i->SetNome(u"IDX_MovimentacaoEmissao"_s);
+  i->SetTabela(u"movimentacao"_s);
+  i->SetIndexKind(ikIndex);
+  i->AddCampo(u"dtEmissao"_s);
+  i->AddCampo(u"hrEmissao"_s);
+  return i;
+}
+
 } // namespace
 
 std::unique_ptr<TTabela> DefMovimentacao(bool sincronizar)
 {
-  auto t = std::make_unique<TTabela>(19);
+  auto t = std::make_unique<TTabela>(20);
   t->SetNome(u"movimentacao"_s);
   // nome, tipo, tamanho, decimais, valorPadrao, semSinal, obrigatoriedade, chavePrimaria, comentario
   t->AddCampo(u"idMovimentacao"_s, tpBigInt, 0, 0, {}, true, AutoInc, true, {});
@@ -204,5 +216,6 @@ std::unique_ptr<TTabela> DefMovimentacao(bool sincronizar)
   t->AddExtras(ExtraConverterTpNota());
   if (!sincronizar) // without change capture the bodies are triggers of their own
     AdicionarGatilhos(*t, *SQLMovimentacao(), true);
+  t->AddIndice(IDX_MovimentacaoEmissao());
   return t;
 }

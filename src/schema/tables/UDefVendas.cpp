@@ -147,11 +147,23 @@ void AdicionarGatilhosVendas(TTabela &t, bool sincronizar)
     AdicionarGatilhos(t, *SQLVendas(), true);
 }
 
+// The cash register reads a box's rows of a period (cash report, balance, count).
+std::unique_ptr<TIndice> IDX_VendasData()
+{
+  auto i = std::make_unique<TIndice>();
+  i->SetNome(u"IDX_VendasData"_s);
+  i->SetTabela(u"vendas"_s);
+  i->SetIndexKind(ikIndex);
+  i->AddCampo(u"dtVenda"_s);
+  i->AddCampo(u"hrVenda"_s);
+  return i;
+}
+
 } // namespace
 
 std::unique_ptr<TTabela> DefVendas([[maybe_unused]] bool sincronizar)
 {
-  auto t = std::make_unique<TTabela>(12);
+  auto t = std::make_unique<TTabela>(13);
   t->SetNome(u"vendas"_s);
   // nome, tipo, tamanho, decimais, valorPadrao, semSinal, obrigatoriedade, chavePrimaria, comentario
   t->AddCampo(u"idVenda"_s, tpBigInt, 0, 0, {}, true, AutoInc, true, {});
@@ -239,5 +251,6 @@ std::unique_ptr<TTabela> DefVendasVRZM(bool sincronizar)
   t->AddExtras(ExtraConverterCodTipoPg());
   t->AddExtras(ExtraConverterCel());
   AdicionarGatilhosVendas(*t, sincronizar);
+  t->AddIndice(IDX_VendasData());
   return t;
 }

@@ -1,0 +1,69 @@
+// The blind count at closing: the system balance per payment type against what the operator
+// counted, each difference posted as a surplus or a shortage.
+#include "payments/ControleCaixa.h"
+
+#include "data/blo/LivroCaixa.h"
+#include "foundation/Configuracoes.h"
+#include "foundation/Dialogos.h"
+#include "foundation/Exceptions.h"
+#include "payments/cash/BatimentoCaixaModelo.h"
+#include "payments/cash/SqlCaixa.h"
+
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+
+bool TControleCaixa::BatimentoCaixa(int Caixa, int Operador, const QDateTime &T, const QDateTime &abertura)
+{
+  Q_UNUSED(abertura);
+  try {
+    const QString entrada = caixa::ConfigInfoGeral(fConexao, u"codContasCaixaBatEntrada"_s);
+    const QString saida = caixa::ConfigInfoGeral(fConexao, u"codContasCaixaBatSaida"_s);
+    if (entrada.isEmpty()) {
+      Mensagem(u"Selecione o Cod. de Conta do Caixa para Batimento do Caixa - Entrada."_s, u"Aviso"_s, MB_ICONERROR);
+      return false;
+    }
+    if (saida.isEmpty()) {
+      Mensagem(u"Selecione o Cod. de Conta do Caixa para Batimento do Caixa - Saída."_s, u"Aviso"_s, MB_ICONERROR);
+      return false;
+    }
+    TBatimentoCaixaModelo modelo(!caixa::ConfigBool(fConexao, u"InfoGeral"_s, u"InformarMotivoDiferenca"_s, true));
+    {
+      QList<QPair<QString, QString>> tipos;
+      QSqlQuery q = caixa::Executar(fConexao, u"SELECT codTipoPg, descricao FROM tipo_pg ORDER BY codTipoPg"_s);
+      while (q.next())
+        tipos.append({q.value(0).toString(), q.value(1).toString()});
+      for (const auto &t : tipos)
+        modelo.AddLinha(t.first, t.second, LimiteSangriaDespesa(t.first, Caixa));
+    }
+    if (!TelasCaixa().Batimento(modelo))
+      return false;
+    for (int i = 0; i < modelo.Linhas().size(); ++i) {
+      const int b = modelo.batimento(i);
+      if (b == TBatimentoCaixaModelo::btIgual)
+        continue;
+      const auto &l = modelo.Linhas().at(i);
+      const Currency informado = l.ValorInformado.value_or(Currency());
+      auto *dto = new TLivroCaixaDto;
+      std::unique_ptr<TLivroCaixaDto> dono(dto);
+      dto->DtLancamento.SetValue(T);
+      dto->DtCadastro.SetValue(T);
+      dto->Tipo.SetValue(b == TBatimentoCaixaModelo::btFalta ? u"D"_s : u"C"_s);
+      dto->Valor.SetValue(b == TBatimentoCaixaModelo::btFalta ? l.ValorSistema - informado : informado - l.ValorSistema);
+      dto->CodContasCaixa.SetValue(b == TBatimentoCaixaModelo::btFalta ? saida : entrada);
+      dto->CodTipoPg.SetValue(l.codTipopg);
+      dto->Historico.SetValue(QString(u"Batimento Caixa: "_s + l.motivo.toUpper()).left(100));
+      dto->Caixa.SetValue(Operador);
+      dto->IdCaixa.SetValue(Caixa);
+      TLivroCaixaBlo blo(fConexao);
+      blo.SetDto(dto);
+      const TReturnBoolean r = blo.Post();
+      if (r.HasError)
+        throw EDatabaseError(r.Mensage);
+    }
+    return true;
+  } catch (const std::exception &e) {
+    QSqlDatabase(fConexao).rollback();
+    throw Exception(u"TControleCaixa.BatimentoCaixa\r"_s + ExceptionMessage(e));
+  }
+}

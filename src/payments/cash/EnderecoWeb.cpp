@@ -1,0 +1,3 @@
+#include "payments/cash/EnderecoWeb.h"
+
+QString EnderecoWebSistema() { return QStringLiteral(VZ_ENDERECO_WEB); }

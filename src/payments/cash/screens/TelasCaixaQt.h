@@ -1,0 +1,9 @@
+#pragma once
+// The cash register's Qt screens: the count dialog, the withdrawal screen in closing mode and the
+// preview window, installed for the cash register; and the menu's screens of the cash register.
+class QWidget;
+
+void InstalarTelasCaixaQt();
+// Registers "TfrmControleCaixa" and "TrptFechamentoCaixa" for the main menu and installs the
+// screens above; done once when the widget library is loaded.
+void RegistrarTelasCaixa(QWidget *principal);
