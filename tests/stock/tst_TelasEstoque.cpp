@@ -155,6 +155,9 @@ private slots:
     QVERIFY(fTelas.DM().zqPromocaoItens->Locate(u"idProduto"_s, 500));
     ficha->BtnExcluir->Click();
     QCOMPARE(Itens(), u"123:4.5"_s);
+    // The grid loses the same row, without reading the table again.
+    QCOMPARE(fTelas.DM().zqPromocaoItens->RecordCount(), 1);
+    QCOMPARE(fTelas.DM().zqPromocaoItens->FieldByName(u"idProduto"_s).AsInteger(), 123);
     op->Responder(IDNO); // no other promotion
     ficha->BtnOk->Click();
     ApoioTelas::Processar();

@@ -877,11 +877,14 @@ void TDataSet::Delete()
                  QStringLiteral(" WHERE ") + onde,
              chave, onde, chave);
   }
-  beginRemoveRows({}, m_atual, m_atual);
-  m_linhas.removeAt(m_atual);
+  // The row is taken before the removal is announced: a grid moves its current row off a row being
+  // removed and scrolls the dataset to a neighbour, which must not be removed in its place.
+  const int linha = m_atual;
+  beginRemoveRows({}, linha, linha);
+  m_linhas.removeAt(linha);
   endRemoveRows();
-  if (m_atual >= m_linhas.size())
-    m_atual = int(m_linhas.size()) - 1;
+  // The row after the deleted one is current, or the one before when the last row went.
+  m_atual = qMin(linha, int(m_linhas.size()) - 1);
   m_eof = m_linhas.isEmpty();
   m_bof = m_linhas.isEmpty();
   emit AfterDelete();

@@ -245,8 +245,6 @@ void TfchPromocao::BtnExcluirClick()
     return;
   }
   fItens->Delete();
-  // The rows are read again: the grid shows what the table holds.
-  fItens->Refresh();
 }
 
 void TfchPromocao::BtnAplicarClick()
