@@ -4,8 +4,8 @@
 #include "foundation/Instalacao.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QEventLoop>
+#include <QFile>
 #include <QUrl>
 #include <curl/curl.h>
 #include <algorithm>
