@@ -2,13 +2,36 @@
 
 #include <QHostAddress>
 #include <QMutexLocker>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <memory>
 
 namespace {
 
-void AtenderSmtpTeste(ServidorSmtpTeste::Compartilhado &d, QTcpSocket *socket)
+// Switches the connection to TLS with the configured certificate and key; false without them.
+bool IniciarTlsSmtpTeste(QSslSocket *socket, const ServidorSmtpTeste::Config &config)
+{
+  const QList<QSslCertificate> cadeia = QSslCertificate::fromData(config.certificadoPem, QSsl::Pem);
+  QSslKey chave(config.chavePem, QSsl::Rsa);
+  if (chave.isNull())
+    chave = QSslKey(config.chavePem, QSsl::Ec);
+  if (cadeia.isEmpty() || chave.isNull())
+    return false;
+  QSslConfiguration tls = socket->sslConfiguration();
+  tls.setLocalCertificateChain(cadeia);
+  tls.setPrivateKey(chave);
+  tls.setPeerVerifyMode(QSslSocket::VerifyNone); // the client shows no certificate
+  socket->setSslConfiguration(tls);
+  socket->write("220 Ready to start TLS\r\n");
+  socket->flush();
+  socket->startServerEncryption();
+  return true;
+}
+
+void AtenderSmtpTeste(ServidorSmtpTeste::Compartilhado &d, QSslSocket *socket)
 {
   qsizetype indice = 0;
   ServidorSmtpTeste::Config config;
@@ -24,6 +47,7 @@ void AtenderSmtpTeste(ServidorSmtpTeste::Compartilhado &d, QTcpSocket *socket)
     bool dados = false;
     bool authPlain = false;
     bool primeiro = true;
+    bool tls = false;
   };
   auto estado = std::make_shared<Estado>();
   QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -36,6 +60,8 @@ void AtenderSmtpTeste(ServidorSmtpTeste::Compartilhado &d, QTcpSocket *socket)
       s.primeirosBytes = novo.left(8);
       estado->primeiro = false;
     }
+    if (!estado->tls)
+      s.emClaro += novo;
     estado->buffer += novo;
     for (;;) {
       if (estado->dados) {
@@ -58,6 +84,8 @@ void AtenderSmtpTeste(ServidorSmtpTeste::Compartilhado &d, QTcpSocket *socket)
         return;
       const QByteArray linha = estado->buffer.left(fim);
       estado->buffer.remove(0, fim + 2);
+      if (estado->tls && s.inicioTls < 0)
+        s.inicioTls = s.comandos.size();
       s.comandos << linha;
       const QByteArray cmd = linha.toUpper();
       const auto credenciais = [&](const QByteArray &b64) {
@@ -72,7 +100,7 @@ void AtenderSmtpTeste(ServidorSmtpTeste::Compartilhado &d, QTcpSocket *socket)
         estado->authPlain = false;
         credenciais(linha);
       } else if (cmd.startsWith("EHLO")) {
-        socket->write(QByteArray("250-stub\r\n") + (config.oferecerStartTls ? "250-STARTTLS\r\n" : "")
+        socket->write(QByteArray("250-stub\r\n") + (config.oferecerStartTls && !estado->tls ? "250-STARTTLS\r\n" : "")
                       + "250-AUTH PLAIN\r\n250 8BITMIME\r\n");
       } else if (cmd.startsWith("HELO")) {
         socket->write("250 stub\r\n");
@@ -83,6 +111,13 @@ void AtenderSmtpTeste(ServidorSmtpTeste::Compartilhado &d, QTcpSocket *socket)
           socket->write("334 \r\n");
         } else
           credenciais(resto);
+      } else if (cmd.startsWith("STARTTLS") && !estado->tls && config.oferecerStartTls) {
+        // Whatever the client sent after the command in clear is dropped, never read as over TLS.
+        estado->buffer.clear();
+        estado->tls = IniciarTlsSmtpTeste(socket, config);
+        if (!estado->tls)
+          socket->write("454 4.7.0 TLS indisponivel\r\n");
+        return;
       } else if (cmd.startsWith("STARTTLS")) {
         socket->write("454 4.7.0 TLS indisponivel\r\n");
       } else if (cmd.startsWith("MAIL FROM:")) {
@@ -111,6 +146,30 @@ void AtenderSmtpTeste(ServidorSmtpTeste::Compartilhado &d, QTcpSocket *socket)
   });
 }
 
+// Every connection is a TLS-capable socket, plain until STARTTLS.
+class TServidorTcpSmtpTeste : public QTcpServer
+{
+public:
+  TServidorTcpSmtpTeste(ServidorSmtpTeste::Compartilhado &dados, QObject *pai)
+    : QTcpServer(pai), fDados(dados)
+  {
+  }
+
+protected:
+  void incomingConnection(qintptr descritor) override
+  {
+    auto *socket = new QSslSocket(this);
+    if (!socket->setSocketDescriptor(descritor)) {
+      delete socket;
+      return;
+    }
+    AtenderSmtpTeste(fDados, socket);
+  }
+
+private:
+  ServidorSmtpTeste::Compartilhado &fDados;
+};
+
 } // namespace
 
 ServidorSmtpTeste::ServidorSmtpTeste()
@@ -132,11 +191,7 @@ bool ServidorSmtpTeste::Iniciar()
   QMetaObject::invokeMethod(
       fTrabalhador,
       [this] {
-        auto *servidor = new QTcpServer(fTrabalhador);
-        QObject::connect(servidor, &QTcpServer::pendingConnectionAvailable, servidor, [this, servidor] {
-          while (QTcpSocket *s = servidor->nextPendingConnection())
-            AtenderSmtpTeste(fDados, s);
-        });
+        auto *servidor = new TServidorTcpSmtpTeste(fDados, fTrabalhador);
         fPorta = servidor->listen(QHostAddress::LocalHost, 0) ? servidor->serverPort() : 0;
       },
       Qt::BlockingQueuedConnection);

@@ -1,8 +1,9 @@
 #pragma once
 // An SMTP server for the e-mail tests on 127.0.0.1, in plain text, on a thread of its own (the
 // mail library waits for some replies without letting the caller's event loop turn). It offers
-// AUTH PLAIN (and STARTTLS only by name, never completing it), accepts or refuses what a test
-// configures and keeps the dialogue and each message.
+// AUTH PLAIN and, when a test asks for it, STARTTLS: with a certificate and key it answers
+// "220 Ready to start TLS" and goes on over TLS, otherwise it refuses with 454. It accepts or
+// refuses what a test configures and keeps the dialogue and each message.
 #include <QByteArray>
 #include <QList>
 #include <QMutex>
@@ -24,6 +25,8 @@ public:
     QByteArray de;
     QList<QByteArray> para;
     QByteArray mensagem;        // DATA without the final dot and without dot-stuffing
+    QByteArray emClaro;         // every byte received before TLS began (all of them without TLS)
+    qsizetype inicioTls = -1;   // index in comandos of the first command received over TLS
   };
   struct Config
   {
@@ -34,6 +37,8 @@ public:
     QStringList recusarDestinatarios;
     QByteArray recusarMensagem;
     bool oferecerStartTls = false;
+    // PEM certificate (chain) and key that STARTTLS presents; without them STARTTLS gets 454.
+    QByteArray certificadoPem, chavePem;
   };
 
   ServidorSmtpTeste();

@@ -1,4 +1,5 @@
 #include "books/ApoioEnvio.h"
+#include "books/CertificadosTeste.h"
 #include "books/Email.h"
 #include "books/ServidorSmtpTeste.h"
 #include "foundation/Clock.h"
@@ -51,6 +52,7 @@ class TestEmail : public QObject
 {
   Q_OBJECT
   QTemporaryDir fHome;
+  CertificadosTeste fCertificados;
   ServidorSmtpTeste *fServidor = nullptr;
 
   std::unique_ptr<TEmail> NovoEmail(const QString &host = QStringLiteral("smtp.exemplo.localhost"))
@@ -73,6 +75,7 @@ private slots:
   {
     qputenv("VZ_HOME", fHome.path().toUtf8());
     vz::SetWaitScale(0);
+    QVERIFY2(fCertificados.Gerar(), qPrintable(fCertificados.Erro()));
   }
   void init()
   {
@@ -283,11 +286,114 @@ private slots:
     }
   }
 
+  // STARTTLS to a server whose certificate the installation's authority signed: the log-in and
+  // the message go over TLS only, and a message of many TLS records arrives whole.
+  void enviaPorStartTls()
+  {
+    ServidorTls();
+    EscreverConfigEmail(QString(), fCertificados.ArquivoCA());
+    QByteArray grande;
+    for (int i = 0; i < 300000; ++i)
+      grande += char((i * 31) % 251);
+    QDir(fHome.path()).mkpath(QStringLiteral("tls"));
+    const QString a = GravarArquivoTeste(fHome.path() + QStringLiteral("/tls"), QStringLiteral("grande.bin"), grande);
+    DialogosRoteiro::Guarda op;
+    auto e = NovoEmail(QStringLiteral("localhost"));
+    e->SetCompactar(false);
+    e->Anexos() << a;
+    e->Enviar();
+    QVERIFY2(op->Chamadas().isEmpty(), qPrintable(op->Ultima().texto));
+    QVERIFY(e->EnvioConcluido());
+    QCOMPARE(fServidor->Sessoes().size(), 1);
+    const auto s = fServidor->Sessoes().first();
+    QVERIFY(s.inicioTls > 0);
+    QCOMPARE(s.comandos.at(s.inicioTls - 1).toUpper(), QByteArray("STARTTLS"));
+    qsizetype auth = -1;
+    for (qsizetype i = 0; i < s.comandos.size() && auth < 0; ++i)
+      if (s.comandos.at(i).toUpper().startsWith("AUTH"))
+        auth = i;
+    QVERIFY(auth >= s.inicioTls);
+    QCOMPARE(s.usuario, fServidor->Configuracao().usuario);
+    QCOMPARE(s.senha, fServidor->Configuracao().senha);
+    const QByteArray credenciais = QByteArray('\0' + s.usuario.toUtf8() + '\0' + s.senha.toUtf8()).toBase64();
+    QVERIFY(!s.emClaro.contains(credenciais));
+    QVERIFY(!s.emClaro.contains(s.senha.toUtf8()));
+    QVERIFY(!s.emClaro.toUpper().contains("AUTH"));
+    QVERIFY(!s.emClaro.toUpper().contains("MAIL FROM"));
+    QCOMPARE(s.de, QByteArray("<fiscal@padaria.com.br>"));
+    QCOMPARE(s.para.size(), 2);
+    QVERIFY(s.mensagem.contains("Prezado contador,\r\nseguem os arquivos de maio."));
+    QCOMPARE(AnexoTeste(s.mensagem, "grande.bin"), grande);
+  }
+
+  // A certificate the installation does not trust, or one for another host, ends the dialogue
+  // before the log-in with a clear error; an authority file that cannot be read stops it before
+  // connecting.
+  void startTlsRecusado_data()
+  {
+    QTest::addColumn<QString>("autoridade");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("motivo");
+    const QString naoConfiavel = NaoConfiavelTeste();
+    QTest::newRow("no authority of the installation") << "" << "localhost" << naoConfiavel;
+    QTest::newRow("another authority") << "estranha" << "localhost" << naoConfiavel;
+    QTest::newRow("certificate of another host") << "ca" << "smtp.exemplo.localhost" << naoConfiavel;
+    QTest::newRow("authority file missing") << "ausente" << "localhost"
+                                            << "O certificado de autoridade do e-mail não pôde ser lido: ";
+    QTest::newRow("authority file not PEM") << "invalida" << "localhost"
+                                            << "O certificado de autoridade do e-mail não pôde ser lido: ";
+  }
+  void startTlsRecusado()
+  {
+    QFETCH(QString, autoridade);
+    QFETCH(QString, host);
+    QFETCH(QString, motivo);
+    ServidorTls();
+    QString arquivo;
+    if (autoridade == u"ca")
+      arquivo = fCertificados.ArquivoCA();
+    else if (autoridade == u"estranha")
+      arquivo = fCertificados.ArquivoCAEstranha();
+    else if (autoridade == u"ausente")
+      arquivo = fHome.path() + QStringLiteral("/nao-existe.pem");
+    else if (autoridade == u"invalida")
+      arquivo = GravarArquivoTeste(fHome.path(), QStringLiteral("invalida.pem"), "nada aqui\n");
+    EscreverConfigEmail(QString(), arquivo);
+    DialogosRoteiro::Guarda op;
+    auto e = NovoEmail(host);
+    const QString erro = Erro([&] { e->Enviar(); });
+    QVERIFY2(erro.startsWith(QStringLiteral("Erro na conexão ou autenticação.\r") + motivo), qPrintable(erro));
+    QVERIFY(!erro.contains(fServidor->Configuracao().senha));
+    QVERIFY(!e->EnvioConcluido());
+    QCOMPARE(op->Chamadas().size(), 0);
+    const auto sessoes = fServidor->Sessoes();
+    QCOMPARE(sessoes.size(), motivo == NaoConfiavelTeste() ? 1 : 0);
+    for (const auto &s : sessoes) {
+      QCOMPARE(s.comandos.last().toUpper(), QByteArray("STARTTLS"));
+      QVERIFY(s.usuario.isEmpty());
+      QVERIFY(s.de.isEmpty());
+      QVERIFY(s.mensagem.isEmpty());
+    }
+  }
+
 private:
-  static void EscreverConfigEmail(const QString &permitirSemTls)
+  static QString NaoConfiavelTeste()
+  {
+    return QStringLiteral("O certificado do servidor de e-mail não é confiável ou não é deste servidor.");
+  }
+  void ServidorTls()
+  {
+    fServidor->Configurar([this](auto &c) {
+      c.oferecerStartTls = true;
+      c.certificadoPem = fCertificados.CertificadoServidor();
+      c.chavePem = fCertificados.ChaveServidor();
+    });
+  }
+  static void EscreverConfigEmail(const QString &permitirSemTls, const QString &certificadoCA = QString())
   {
     TIniFile ini(ArquivoInstalacao());
     ini.WriteString(QStringLiteral("Email"), QStringLiteral("PermitirSemTls"), permitirSemTls);
+    ini.WriteString(QStringLiteral("Email"), QStringLiteral("CertificadoCA"), certificadoCA);
     ini.Gravar();
   }
 };

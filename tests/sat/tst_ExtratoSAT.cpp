@@ -1,4 +1,6 @@
 // Printing of the CF-e extracts by the receipt-printer maker, and e-mailing of a CF-e.
+#include "books/CertificadosTeste.h"
+#include "books/ServidorSmtpTeste.h"
 #include "data/EmpresaAtual.h"
 #include "foundation/Configuracoes.h"
 #include "foundation/IniFile.h"
@@ -22,6 +24,7 @@ class TestExtratoSAT : public QObject
   Q_OBJECT
   ApoioSAT fApoio;
   ApoioBancoSAT fBanco;
+  CertificadosTeste fCertificados;
 
   void Impressora(int fabricante, const QString &captura)
   {
@@ -58,6 +61,7 @@ private slots:
     fBanco.Abrir();
     Empresa().RazaoSocial = QStringLiteral("Restaurante Bom Sabor Ltda");
     Empresa().CNPJ = QStringLiteral("14200166000166");
+    QVERIFY2(fCertificados.Gerar(), qPrintable(fCertificados.Erro()));
   }
   void cleanupTestCase()
   {
@@ -261,6 +265,70 @@ private slots:
     QVERIFY(!r.Mensage.isEmpty());
     QVERIFY(!recebido.contains("segredo-smtp"));
     QVERIFY(!recebido.contains("MAIL FROM"));
+  }
+
+  // The CF-e through the real sender to a server on STARTTLS: the installation's authority makes
+  // its certificate trusted and the message arrives with its subject; under another authority
+  // the server is refused before the log-in and gets no MAIL FROM.
+  void emailPorStartTls_data()
+  {
+    QTest::addColumn<bool>("confiavel");
+    QTest::newRow("trusted") << true;
+    QTest::newRow("not trusted") << false;
+  }
+  void emailPorStartTls()
+  {
+    QFETCH(bool, confiavel);
+    ServidorSmtpTeste servidor;
+    QVERIFY(servidor.Iniciar());
+    servidor.Configurar([this](auto &c) {
+      c.usuario = QStringLiteral("loja@exemplo.com.br");
+      c.senha = QStringLiteral("s3nha-do-smtp");
+      c.oferecerStartTls = true;
+      c.certificadoPem = fCertificados.CertificadoServidor();
+      c.chavePem = fCertificados.ChaveServidor();
+    });
+    {
+      TIniFile inst(ArquivoInstalacao());
+      inst.WriteString(QStringLiteral("Email"), QStringLiteral("CertificadoCA"),
+                       confiavel ? fCertificados.ArquivoCA() : fCertificados.ArquivoCAEstranha());
+      inst.Gravar();
+    }
+    DefinirEnvioEmailSat(nullptr);
+    fBanco.LimparConfig();
+    QSqlDatabase &db = TConnectionFactory::GetInstance();
+    SetConfig(QStringLiteral("Email"), QStringLiteral("ServidorSMTP"), QStringLiteral("localhost"), db, false);
+    SetConfig(QStringLiteral("Email"), QStringLiteral("PortaEmail"), servidor.Porta(), db, false);
+    SetConfig(QStringLiteral("Email"), QStringLiteral("UsuarioEmail"), QStringLiteral("loja@exemplo.com.br"), db, false);
+    SetConfig(QStringLiteral("Email"), QStringLiteral("SenhaEmail"), ProtegerSegredo(QStringLiteral("s3nha-do-smtp")), db, false);
+    SetConfig(QStringLiteral("Email"), QStringLiteral("EmailRemetente"), QStringLiteral("loja@exemplo.com.br"), db, false);
+    SetConfig(QStringLiteral("Email"), QStringLiteral("NomeRemetente"), QStringLiteral("Loja"), db, true);
+    Impressora(3, QString());
+    TSATDto v;
+    TSat *s = VendaEmitida(v);
+    const TReturnBoolean r = s->EnviarEmail(QString(), QStringLiteral("fulano@exemplo.com.br"));
+    QCOMPARE(servidor.Sessoes().size(), 1);
+    const ServidorSmtpTeste::Sessao sessao = servidor.Sessoes().first();
+    QVERIFY(!sessao.emClaro.contains("s3nha-do-smtp"));
+    QVERIFY(!sessao.emClaro.toUpper().contains("MAIL FROM"));
+    if (!confiavel) {
+      QVERIFY(r.HasError);
+      QVERIFY(!r.Value);
+      QVERIFY2(r.Mensage.startsWith(QStringLiteral("O certificado do servidor de e-mail não é confiável")),
+               qPrintable(r.Mensage));
+      QCOMPARE(sessao.inicioTls, qsizetype(-1));
+      QVERIFY(sessao.usuario.isEmpty());
+      QVERIFY(sessao.de.isEmpty());
+      return;
+    }
+    QCOMPARE(r.Mensage, QString());
+    QVERIFY(r.Value);
+    QVERIFY(sessao.inicioTls > 0);
+    QCOMPARE(sessao.senha, QStringLiteral("s3nha-do-smtp"));
+    QCOMPARE(sessao.para, QList<QByteArray>{"<fulano@exemplo.com.br>"});
+    const QByteArray assunto = "\r\nSubject: " + QStringLiteral("Restaurante Bom Sabor Ltda - Nota Fiscal NF: %1").arg(v.NumCFe).toUtf8() + "\r\n";
+    QVERIFY2(sessao.mensagem.contains(assunto), sessao.mensagem.left(800).constData());
+    QVERIFY(sessao.mensagem.contains(QByteArray("filename=\"" + v.Chave.toUtf8() + "-cfe.xml\"")));
   }
 };
 VZ_TEST(TestExtratoSAT)

@@ -1,7 +1,11 @@
 #include "platform/mail/Smtp.h"
 
+#include "foundation/IniFile.h"
+#include "foundation/Instalacao.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QUrl>
 #include <curl/curl.h>
 #include <algorithm>
@@ -72,7 +76,34 @@ QByteArray EnvelopeSmtp(const QString &endereco)
   return '<' + e.toUtf8() + '>';
 }
 
+// The system's authorities followed by those of the installation's file. The library takes a
+// file in place of its bundle, not beside it, so both go in one block of memory.
+QByteArray AutoridadesSmtp(CURL *c, const QString &arquivo)
+{
+  const QString falha = QStringLiteral("O certificado de autoridade do e-mail não pôde ser lido: ") + arquivo;
+  QFile f(arquivo);
+  if (!f.open(QIODevice::ReadOnly))
+    throw EConexaoSmtp(falha);
+  const QByteArray extra = f.readAll();
+  if (!extra.contains("-----BEGIN CERTIFICATE-----"))
+    throw EConexaoSmtp(falha);
+  QByteArray todas;
+  char *padrao = nullptr;
+  if (curl_easy_getinfo(c, CURLINFO_CAINFO, &padrao) == CURLE_OK && padrao) {
+    QFile sistema(QString::fromLocal8Bit(padrao));
+    if (sistema.open(QIODevice::ReadOnly))
+      todas = sistema.readAll() + '\n';
+  }
+  return todas + extra;
+}
+
 } // namespace
+
+QString CertificadoCASmtp()
+{
+  const TIniFile ini(ArquivoInstalacao());
+  return ini.ReadString(QStringLiteral("Email"), QStringLiteral("CertificadoCA"), QString()).trimmed();
+}
 
 void EnviarSmtp(const TContaSmtp &conta, const QString &remetente, const QStringList &destinatarios,
                 const QByteArray &mensagem)
@@ -121,6 +152,12 @@ void EnviarSmtp(const TContaSmtp &conta, const QString &remetente, const QString
                    long(conta.seguranca == TSegurancaSmtp::SemTls ? CURLUSESSL_NONE : CURLUSESSL_ALL));
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  const QString arquivoCA = CertificadoCASmtp();
+  if (!arquivoCA.isEmpty() && conta.seguranca != TSegurancaSmtp::SemTls) {
+    QByteArray autoridades = AutoridadesSmtp(c, arquivoCA);
+    curl_blob blob{autoridades.data(), size_t(autoridades.size()), CURL_BLOB_COPY};
+    curl_easy_setopt(c, CURLOPT_CAINFO_BLOB, &blob);
+  }
   if (!usuario.isEmpty()) {
     curl_easy_setopt(c, CURLOPT_USERNAME, usuario.constData());
     curl_easy_setopt(c, CURLOPT_PASSWORD, senha.constData());
@@ -174,6 +211,8 @@ void EnviarSmtp(const TContaSmtp &conta, const QString &remetente, const QString
     motivo = QString::fromUtf8(curl_easy_strerror(resultado));
   if (!estado.ultimaRecusa.isEmpty())
     motivo += QStringLiteral(" (") + QString::fromUtf8(estado.ultimaRecusa) + u')';
+  if (resultado == CURLE_PEER_FAILED_VERIFICATION)
+    motivo = QStringLiteral("O certificado do servidor de e-mail não é confiável ou não é deste servidor. ") + motivo;
   if (resultado != CURLE_OK && !estado.logado)
     throw EConexaoSmtp(motivo);
   if (enderecosPara.isEmpty())

@@ -1,7 +1,10 @@
 #pragma once
 // SMTP transport over libcurl: connects (implicit TLS, STARTTLS or, where the installation allows
-// it, plain text), logs in and sends one message. The peer's certificate is always verified. The
-// event loop keeps turning while it waits; nothing it sends or receives is logged.
+// it, plain text), logs in and sends one message. The peer's certificate and host name are always
+// verified against the system's authorities plus, when the installation file names one in
+// [Email] CertificadoCA, the authority certificates (PEM) of that file: a shop whose server holds a
+// certificate of its own authority trusts it there. The event loop keeps turning while it waits;
+// nothing it sends or receives is logged.
 #include "foundation/Exceptions.h"
 
 #include <QByteArray>
@@ -27,9 +30,12 @@ struct TContaSmtp
   int tempoLimiteMs = 30000; // to connect, and for each reply of the server
 };
 
+// The extra authority file named by the installation, or empty.
+QString CertificadoCASmtp();
+
 // Sends the message (MontarMensagemEmail) from remetente to every address of destinatarios.
 // Raises EConexaoSmtp or EEnvioSmtp with the reason (the library's text and the server's last
-// refusal). With no recipient it still connects and logs in, then raises EEnvioSmtp.
+// refusal; an untrusted certificate, or an authority file that cannot be read, says so first). With no recipient it still connects and logs in, then raises EEnvioSmtp.
 void EnviarSmtp(const TContaSmtp &conta, const QString &remetente, const QStringList &destinatarios,
                 const QByteArray &mensagem);
 
