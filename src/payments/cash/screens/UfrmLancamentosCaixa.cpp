@@ -55,6 +55,22 @@ void FocarLancamento(TFocoLancamento foco, QWidget *valor, QWidget *tipo, QWidge
     alvo->setFocus();
 }
 
+// The withdrawal and supply windows: their three fields over the two buttons.
+void DisporLancamentoCaixa(QDialog *janela, const QList<QPair<QString, QWidget *>> &campos, QPushButton *ok,
+                           QPushButton *cancelar)
+{
+  auto *form = new QFormLayout;
+  for (const auto &[rotulo, campo] : campos)
+    form->addRow(rotulo, campo);
+  auto *botoes = new QHBoxLayout;
+  botoes->addStretch();
+  botoes->addWidget(ok);
+  botoes->addWidget(cancelar);
+  auto *l = new QVBoxLayout(janela);
+  l->addLayout(form);
+  l->addLayout(botoes);
+}
+
 } // namespace
 
 // ---- TfrmSangria
@@ -70,17 +86,8 @@ TfrmSangria::TfrmSangria(TControleCaixa &controle, int caixaEstacao, int operado
   edtValor->setAlignment(Qt::AlignRight);
   BtnOk = BotaoLancamento(this, u"BtnOk"_s, u"OK"_s);
   BtnCancelar = BotaoLancamento(this, u"BtnCancelar"_s, u"Cancelar"_s);
-  auto *campos = new QFormLayout;
-  campos->addRow(u"Operador"_s, cbOperador);
-  campos->addRow(u"Forma da Sangria"_s, cbTipoSangria);
-  campos->addRow(u"Valor da Sangria"_s, edtValor);
-  auto *botoes = new QHBoxLayout;
-  botoes->addStretch();
-  botoes->addWidget(BtnOk);
-  botoes->addWidget(BtnCancelar);
-  auto *l = new QVBoxLayout(this);
-  l->addLayout(campos);
-  l->addLayout(botoes);
+  DisporLancamentoCaixa(this, {{u"Operador"_s, cbOperador}, {u"Forma da Sangria"_s, cbTipoSangria},
+                               {u"Valor da Sangria"_s, edtValor}}, BtnOk, BtnCancelar);
   BtnOk->setDefault(true);
   connect(BtnOk, &QPushButton::clicked, this, &TfrmSangria::BtnOkClick);
   connect(BtnCancelar, &QPushButton::clicked, this, &TfrmSangria::reject);
@@ -153,17 +160,8 @@ TfrmSuprimento::TfrmSuprimento(TControleCaixa &controle, int caixaEstacao, int o
   edtValor->setAlignment(Qt::AlignRight);
   BtnOk = BotaoLancamento(this, u"BtnOk"_s, u"OK"_s);
   BtnCancelar = BotaoLancamento(this, u"BtnCancelar"_s, u"Cancelar"_s);
-  auto *campos = new QFormLayout;
-  campos->addRow(u"Operador"_s, cbOperador);
-  campos->addRow(u"Forma do suprimento"_s, cbTipoSuprimento);
-  campos->addRow(u"Valor do Suprimento"_s, edtValor);
-  auto *botoes = new QHBoxLayout;
-  botoes->addStretch();
-  botoes->addWidget(BtnOk);
-  botoes->addWidget(BtnCancelar);
-  auto *l = new QVBoxLayout(this);
-  l->addLayout(campos);
-  l->addLayout(botoes);
+  DisporLancamentoCaixa(this, {{u"Operador"_s, cbOperador}, {u"Forma do suprimento"_s, cbTipoSuprimento},
+                               {u"Valor do Suprimento"_s, edtValor}}, BtnOk, BtnCancelar);
   BtnOk->setDefault(true);
   connect(BtnOk, &QPushButton::clicked, this, &TfrmSuprimento::BtnOkClick);
   connect(BtnCancelar, &QPushButton::clicked, this, &TfrmSuprimento::reject);
