@@ -266,13 +266,8 @@ void TEstoque::CondicaoBusca(const QString &busca, QStringList &juncoes, QString
   parametros.insert(QStringLiteral("vzBuscaNome"), QString(u'%' + EscaparLikeEstoque(texto) + u'%'));
 }
 
-TPedidoListaProdutos TEstoque::SqlSaida(int estoque, int tabela, const QString &busca) const
+QStringList TEstoque::JuncoesEstoque(const QString &est) const
 {
-  TPedidoListaProdutos r;
-  const QString preco = QStringLiteral("CASE WHEN pr.valVenda > 0 THEN pr.valVenda ELSE p.valVenda END");
-  const QString precoFinal = Arredondar ? QStringLiteral("ROUND(") + preco + QStringLiteral(", 2)") : preco;
-  const QString est = QString::number(estoque);
-  const QString tab = QString::number(tabela);
   QStringList juncoes{
       QStringLiteral("LEFT JOIN grupo_produtos g ON g.idgrupoProduto = p.idgrupoProduto"),
       QStringLiteral("LEFT JOIN marcas m ON m.idMarca = p.idMarca"),
@@ -284,10 +279,11 @@ TPedidoListaProdutos TEstoque::SqlSaida(int estoque, int tabela, const QString &
   } else {
     juncoes << QStringLiteral("LEFT JOIN estoque e ON e.idEstoque = ") + est;
   }
-  juncoes << QStringLiteral("LEFT JOIN precos pr ON pr.idProduto = p.idProduto AND pr.idTabelaPreco = ") + tab
-          << QStringLiteral("LEFT JOIN tabela_precos tp ON tp.idTabelaPreco = ") + tab;
-  QStringList condicoes{QStringLiteral("p.status = 'A'"), QStringLiteral("p.tpOpcional = 'N'"),
-                        QStringLiteral("g.SubTipo IN ('00', '04', '09', '99')")};
+  return juncoes;
+}
+
+void TEstoque::FiltrosEstoque(const QString &est, QStringList &condicoes) const
+{
   if (EstoqueMultiplo)
     condicoes << QStringLiteral("em.idEstoque = ") + est;
   if (!ExibirRestaurante)
@@ -296,6 +292,21 @@ TPedidoListaProdutos TEstoque::SqlSaida(int estoque, int tabela, const QString &
     condicoes << QStringLiteral("COALESCE(g.tpFracionado, '') <> 'S'");
   if (fManufatura != tmTodos)
     condicoes << QStringLiteral("p.tpManufatura = '") + LetraManufatura(fManufatura) + u'\'';
+}
+
+TPedidoListaProdutos TEstoque::SqlSaida(int estoque, int tabela, const QString &busca) const
+{
+  TPedidoListaProdutos r;
+  const QString preco = QStringLiteral("CASE WHEN pr.valVenda > 0 THEN pr.valVenda ELSE p.valVenda END");
+  const QString precoFinal = Arredondar ? QStringLiteral("ROUND(") + preco + QStringLiteral(", 2)") : preco;
+  const QString est = QString::number(estoque);
+  const QString tab = QString::number(tabela);
+  QStringList juncoes = JuncoesEstoque(est);
+  juncoes << QStringLiteral("LEFT JOIN precos pr ON pr.idProduto = p.idProduto AND pr.idTabelaPreco = ") + tab
+          << QStringLiteral("LEFT JOIN tabela_precos tp ON tp.idTabelaPreco = ") + tab;
+  QStringList condicoes{QStringLiteral("p.status = 'A'"), QStringLiteral("p.tpOpcional = 'N'"),
+                        QStringLiteral("g.SubTipo IN ('00', '04', '09', '99')")};
+  FiltrosEstoque(est, condicoes);
   CondicaoBusca(busca, juncoes, condicoes, r.Parametros);
   r.Linhas << QStringLiteral("SELECT p.idProduto AS `Id. Produto`, g.Tipo AS Tipo, g.tpFracionado AS tpFracionado, "
                              "p.codBarras AS `Cod. Barras`, p.Nome AS Nome, p.un AS `Unid.`, ") +
@@ -328,26 +339,9 @@ TPedidoListaProdutos TEstoque::SqlEntrada(int estoque, const QString &busca) con
 {
   TPedidoListaProdutos r;
   const QString est = QString::number(estoque);
-  QStringList juncoes{
-      QStringLiteral("LEFT JOIN grupo_produtos g ON g.idgrupoProduto = p.idgrupoProduto"),
-      QStringLiteral("LEFT JOIN marcas m ON m.idMarca = p.idMarca"),
-      QStringLiteral("LEFT JOIN produtos_estoque pe ON pe.idProduto = p.idProduto"),
-  };
-  if (EstoqueMultiplo) {
-    juncoes << QStringLiteral("LEFT JOIN estoque_multiplo em ON em.idProduto = p.idProduto AND em.idEstoque = ") + est
-            << QStringLiteral("LEFT JOIN estoque e ON e.idEstoque = em.idEstoque");
-  } else {
-    juncoes << QStringLiteral("LEFT JOIN estoque e ON e.idEstoque = ") + est;
-  }
+  QStringList juncoes = JuncoesEstoque(est);
   QStringList condicoes{QStringLiteral("p.status = 'A'")};
-  if (EstoqueMultiplo)
-    condicoes << QStringLiteral("em.idEstoque = ") + est;
-  if (!ExibirRestaurante)
-    condicoes << QStringLiteral("COALESCE(g.tpRestaurante, '') <> 'S'");
-  if (!ExibirFracionados)
-    condicoes << QStringLiteral("COALESCE(g.tpFracionado, '') <> 'S'");
-  if (fManufatura != tmTodos)
-    condicoes << QStringLiteral("p.tpManufatura = '") + LetraManufatura(fManufatura) + u'\'';
+  FiltrosEstoque(est, condicoes);
   CondicaoBusca(busca, juncoes, condicoes, r.Parametros);
   r.Linhas << QStringLiteral("SELECT p.idProduto AS `Id. Produto`, g.Tipo AS Tipo, g.tpFracionado AS tpFracionado, "
                              "p.codBarras AS `Cod. Barras`, p.Nome AS Nome, p.un AS `Unid.`, ") +

@@ -117,6 +117,9 @@ private:
                                                           const QString &busca, bool saida);
   std::unique_ptr<uDtoProduto::TProdutoDto> GetSaidaPrecoUnico(const QString &IdProduto);
   std::unique_ptr<uDtoProduto::TProdutoDto> GetSaidaAtacarejo(const QString &IdProduto);
+  // Joins and filters the sale and the entry lookups share.
+  QStringList JuncoesEstoque(const QString &est) const;
+  void FiltrosEstoque(const QString &est, QStringList &condicoes) const;
   void CondicaoBusca(const QString &busca, QStringList &juncoes, QStringList &condicoes, QVariantMap &parametros) const;
 
   QSqlDatabase fConexao;

@@ -5,65 +5,30 @@
 #include "foundation/Numeros.h"
 #include "platform/fiscaldev/ComponenteTEF.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
+#include <QLineEdit>
 
 TfrmObtemCampoTEF::TfrmObtemCampoTEF(QWidget *parent) : QDialog(parent)
 {
   setObjectName(QStringLiteral("frmObtemCampoTEF"));
   setWindowTitle(TituloAplicacao());
-  Panel1 = new QLabel(this);
-  Panel1->setObjectName(QStringLiteral("Panel1"));
-  Panel1->setAlignment(Qt::AlignCenter);
-  Panel1->setWordWrap(true);
-  Panel1->setFrameShape(QFrame::Panel);
-  Panel1->setMinimumHeight(40);
-  QFont f = Panel1->font();
-  f.setBold(true);
-  Panel1->setFont(f);
   Edit1 = new QLineEdit(this);
   Edit1->setObjectName(QStringLiteral("Edit1"));
   Edit1->installEventFilter(this);
-  BtnConfirmar = new QPushButton(QStringLiteral("&Confirmar"), this);
-  BtnConfirmar->setObjectName(QStringLiteral("BtnConfirmar"));
-  BtnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-  BtnCancelar->setObjectName(QStringLiteral("BtnCancelar"));
-  BtnVoltar = new QPushButton(QStringLiteral("&Voltar"), this);
-  BtnVoltar->setObjectName(QStringLiteral("BtnVoltar"));
-  for (QPushButton *b : {BtnConfirmar, BtnCancelar, BtnVoltar})
-    b->setAutoDefault(false);
-
-  auto *botoes = new QHBoxLayout;
-  botoes->addWidget(BtnVoltar);
-  botoes->addStretch();
-  botoes->addWidget(BtnConfirmar);
-  botoes->addWidget(BtnCancelar);
-  auto *l = new QVBoxLayout(this);
-  l->addWidget(Panel1);
-  l->addWidget(Edit1);
-  l->addLayout(botoes);
+  fMoldura.Montar(this, Edit1, 0);
   resize(400, 150);
 
-  connect(BtnConfirmar, &QPushButton::clicked, this, &TfrmObtemCampoTEF::accept);
-  connect(BtnCancelar, &QPushButton::clicked, this, &QDialog::reject);
-  connect(BtnVoltar, &QPushButton::clicked, this, [this] { done(mrRetry); });
+  connect(fMoldura.BtnConfirmar, &QPushButton::clicked, this, &TfrmObtemCampoTEF::accept);
 }
 
-void TfrmObtemCampoTEF::SetTitulo(const QString &titulo) { Panel1->setText(titulo); }
+void TfrmObtemCampoTEF::SetTitulo(const QString &titulo) { fMoldura.Panel1->setText(titulo); }
 void TfrmObtemCampoTEF::SetResposta(const QString &texto) { Edit1->setText(texto); }
 QString TfrmObtemCampoTEF::Resposta() const { return Edit1->text(); }
 
 tef::TResultadoTela TfrmObtemCampoTEF::Resultado() const
 {
-  switch (result()) {
-  case QDialog::Accepted: return tef::rtConfirmar;
-  case mrRetry: return tef::rtVoltar;
-  default: return tef::rtCancelar;
-  }
+  return TMolduraTEF::Resultado(result());
 }
 
 void TfrmObtemCampoTEF::showEvent(QShowEvent *e)
@@ -81,11 +46,7 @@ void TfrmObtemCampoTEF::showEvent(QShowEvent *e)
 
 void TfrmObtemCampoTEF::keyPressEvent(QKeyEvent *e)
 {
-  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
-    BtnConfirmar->click();
-  else if (e->key() == Qt::Key_Escape)
-    BtnCancelar->click();
-  else
+  if (!fMoldura.Tecla(e))
     QDialog::keyPressEvent(e);
 }
 

@@ -2,19 +2,18 @@
 // A field the card client asks the operator for: a heading and an edit. Field 500 (a password) is
 // masked; decimal and cheque-reader fields take only digits and the decimal comma; a maximum length
 // stops typing; a minimum length is checked on "&Confirmar". The typed text is never logged.
+#include "payments/screens/MolduraTEF.h"
 #include "payments/tef/TelasSiTef.h"
 
 #include <QDialog>
 
-class QLabel;
 class QLineEdit;
-class QPushButton;
 
 class TfrmObtemCampoTEF : public QDialog
 {
   Q_OBJECT
 public:
-  enum { mrRetry = 4 };
+  enum { mrRetry = TMolduraTEF::mrRetry };
   explicit TfrmObtemCampoTEF(QWidget *parent = nullptr);
 
   int TamanhoMinimo = 0;
@@ -38,9 +37,6 @@ protected:
   bool eventFilter(QObject *obj, QEvent *e) override;
 
 private:
-  QLabel *Panel1;
   QLineEdit *Edit1;
-  QPushButton *BtnConfirmar;
-  QPushButton *BtnCancelar;
-  QPushButton *BtnVoltar;
+  TMolduraTEF fMoldura;
 };

@@ -1,20 +1,18 @@
 #pragma once
 // The card client's menu ("Menu Operação"): a heading and the options; "&Confirmar" chooses,
 // "&Voltar" goes back a step, "Cancelar" gives up. Enter confirms, Esc cancels.
+#include "payments/screens/MolduraTEF.h"
 #include "payments/tef/TelasSiTef.h"
 
 #include <QDialog>
 
-class QLabel;
 class QListWidget;
-class QPushButton;
 
 class TfrmSelecaoTEF : public QDialog
 {
   Q_OBJECT
 public:
-  // The retry result of "&Voltar".
-  enum { mrRetry = 4 };
+  enum { mrRetry = TMolduraTEF::mrRetry };
   explicit TfrmSelecaoTEF(QWidget *parent = nullptr);
 
   void SetTitulo(const QString &titulo);
@@ -30,9 +28,6 @@ protected:
   void keyPressEvent(QKeyEvent *e) override;
 
 private:
-  QLabel *Panel1;
   QListWidget *ListBox1;
-  QPushButton *BtnConfirmar;
-  QPushButton *BtnCancelar;
-  QPushButton *BtnVoltar;
+  TMolduraTEF fMoldura;
 };
