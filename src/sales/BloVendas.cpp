@@ -186,7 +186,7 @@ TReturnBoolean TVendaBlo::Gravar()
         TextoVenda(v.PlacaVeiculo()),
         Int64Venda(v.QtdeParcelas()),
         TextoVenda(cli ? cli->Razaosocial() : QString()),
-        StatusVendaToLetra(v.Status()),
+        TextoVenda(StatusVendaToLetra(v.Status())),
         MoedaSql(v.GetSubTotal(true)),
         v.TipoFrete(),
         MoedaSql(v.GetVAcrescimoTotal()),

@@ -46,6 +46,7 @@ public:
              "(4, 203, 'Conserto', 'UN', 'T', '0702', 4322, 0, '04', 1.65, '04', 7.6, 'S'), "
              "(5, 203, 'Sem PIS', 'UN', 'T', '0703', NULL, 5, NULL, 0, '01', 0, 'S'), "
              "(6, 203, 'Vazio', 'UN', 'T', '0704', NULL, 2, '', 0, '', 0, 'S')"_s,
+             u"INSERT IGNORE INTO cidades (codCidade, uf, cidade) VALUES ('3550308', 'SP', 'São Paulo')"_s,
              u"INSERT INTO pessoas (idPessoa, razaoSocial, cpfCnpj, tpCliente, codCidade, bairro, logradouro, numero) "
              "VALUES (10, 'Maria Cliente', '12345678901', 'S', '3550308', 'Centro', 'Rua A', '12'), "
              "(11, 'João Vendedor', '', 'N', NULL, NULL, NULL, NULL)"_s,
