@@ -258,6 +258,30 @@ private slots:
     QCOMPARE(f.Valor(u"SELECT COUNT(*) FROM plano_vendas"_s), u"0"_s);
   }
 
+  void conexaoPerdida()
+  {
+    QSqlDatabase outra = AbrirConexao(f.fDb.Parametros());
+    {
+      TplanoVendasBlo b(outra);
+      Plano(b, u"30"_s);
+      QSqlQuery q(outra);
+      QVERIFY(q.exec(u"SELECT CONNECTION_ID()"_s) && q.next());
+      const QString sessao = q.value(0).toString();
+      q.finish();
+      Executar(f.fCon, u"KILL CONNECTION "_s + sessao);
+      try {
+        b.Gravar();
+        QFAIL("gravou sem conexão");
+      } catch (const EConexaoPerdida &e) {
+        QVERIFY2(e.Message().startsWith(u"TplanoVendasBlo.Gravar: Erro ao Gravar plano de venda.\r"_s),
+                 qPrintable(e.Message()));
+      }
+      QCOMPARE(b.Registro()->IdPlanoVenda(), 0);
+    }
+    FecharConexao(outra);
+    QCOMPARE(f.Valor(u"SELECT COUNT(*) FROM plano_vendas"_s), u"0"_s);
+  }
+
   // A stored sale brings its plan back.
   void vendaComPlano()
   {

@@ -311,6 +311,48 @@ private slots:
     QCOMPARE(b.Registro().LstPgtoParcial().GetObject(0)->TipoNFCe(), TTipoNFCe::Dinheiro);
   }
 
+  // The sale was removed by another station: no account moves onto it.
+  void reabrirVendaRemovida()
+  {
+    TVendaBlo b(f.fCon);
+    const qint64 id = GravarVenda(b);
+    Executar(f.fCon, u"INSERT INTO contas (tipo, status, valor, historico, idPessoa, tpOrigem, idOrigem, idCaixa, "
+                     "codTipoPg, codContasCaixa, dtLancamento) VALUES "
+                     "('C', 'P', 7, 'Mov', 10, 'MOV', 500, 1, '01', NULL, '2024-05-20 09:00:00')"_s);
+    Confirmar(f.fCon);
+    QSqlDatabase outra = AbrirConexao(f.fDb.Parametros());
+    Executar(outra, u"DELETE FROM itens_vendas"_s);
+    Executar(outra, u"DELETE FROM vendas"_s);
+    Confirmar(outra);
+    FecharConexao(outra);
+    try {
+      b.ReabrirMobile(500);
+      QFAIL("reabriu venda removida");
+    } catch (const EDatabaseError &e) {
+      QCOMPARE(e.Message(), u"Venda %1 não encontrada."_s.arg(id));
+    }
+    QCOMPARE(f.Valor(u"SELECT tpOrigem, idOrigem FROM contas"_s), u"MOV:500"_s);
+  }
+
+  void clienteEVendedor()
+  {
+    TVenda v(f.fCon, TModoVenda::VendaBalcao);
+    v.SetCliente(10);
+    v.SetVendedor(11);
+    QCOMPARE(v.GetDados()->Cliente()->Razaosocial(), u"Maria Cliente"_s);
+    QCOMPARE(v.GetDados()->Vendedor()->Razaosocial(), u"João Vendedor"_s);
+    QVERIFY(v.RegistroAlterado());
+    try {
+      v.SetCliente(-1);
+      QFAIL("aceitou id negativo");
+    } catch (const EParamError &e) {
+      QCOMPARE(e.Message(), u"A ID do cliente deve ser maior ou igual a zero."_s);
+    }
+    QVERIFY_THROWS_EXCEPTION(EParamError, v.SetVendedor(-1));
+    v.SetCliente(0);
+    QCOMPARE(v.GetDados()->Cliente()->Idpessoa(), 0);
+  }
+
   void cancelar()
   {
     TVendaBlo nova(f.fCon);

@@ -166,6 +166,27 @@ private slots:
     QCOMPARE(f.Valor(u"SELECT COUNT(*) FROM servicos"_s), u"0"_s);
   }
 
+  void conexaoPerdida()
+  {
+    QSqlDatabase outra = AbrirConexao(f.fDb.Parametros());
+    {
+      Venda s(outra);
+      s.Item(3, "100");
+      TServicoBlo b(outra);
+      QVERIFY(!b.SetVenda(&s.v).HasError);
+      QSqlQuery q(outra);
+      QVERIFY(q.exec(u"SELECT CONNECTION_ID()"_s) && q.next());
+      const QString sessao = q.value(0).toString();
+      q.finish();
+      Executar(f.fCon, u"KILL CONNECTION "_s + sessao);
+      const TReturnBoolean r = b.Gravar();
+      QVERIFY(r.HasError);
+      QVERIFY(!r.Mensage.isEmpty());
+    }
+    FecharConexao(outra);
+    QCOMPARE(f.Valor(u"SELECT COUNT(*) FROM servicos"_s), u"0"_s);
+  }
+
   void erroNaGravacao()
   {
     Venda s(f.fCon);
