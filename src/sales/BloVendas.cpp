@@ -27,7 +27,10 @@ QVariant TextoOuNuloVenda(const QString &t) { return t.isEmpty() ? QVariant(QMet
 QVariant InteiroNuloVenda() { return QVariant(QMetaType(QMetaType::Int)); }
 QVariant Inteiro64NuloVenda() { return QVariant(QMetaType(QMetaType::LongLong)); }
 // A person id: NULL below 1 or without the person object.
-QVariant IdPessoaVenda(const TPessoaDto *p) { return p && p->Idpessoa() >= 1 ? QVariant(p->Idpessoa()) : InteiroNuloVenda(); }
+QVariant IdPessoaVenda(const TPessoaDto *p)
+{
+  return p && p->Idpessoa() >= 1 ? QVariant(p->Idpessoa()) : InteiroNuloVenda();
+}
 QVariant DataVenda(const QDate &d) { return d.isValid() ? d : DataZero(); }
 QVariant HoraVenda(const QTime &t) { return t.isValid() ? t : QTime(0, 0); }
 
@@ -204,14 +207,16 @@ TReturnBoolean TVendaBlo::Gravar()
     if (fNewVenda) {
       movimentos::ExecutarSql(fConector, SqlInserirVenda(), valores);
     } else {
-      QSqlQuery u = movimentos::ExecutarSql(fConector, SqlAtualizarVenda(), valores + QVariantList{Int64Venda(v.IdVenda())});
+      QSqlQuery u =
+          movimentos::ExecutarSql(fConector, SqlAtualizarVenda(), valores + QVariantList{Int64Venda(v.IdVenda())});
       // Another station removed the sale: writing on would lose it without a word.
       if (u.numRowsAffected() < 1)
         throw EDatabaseError(QStringLiteral("Venda %1 não encontrada.").arg(v.IdVenda()));
     }
 
     for (const int32_t idItem : v.DeleteItems())
-      movimentos::ExecutarSql(fConector, QStringLiteral("DELETE FROM itens_vendas\nWHERE\n  idVenda = ?\n  AND idItem = ?"),
+      movimentos::ExecutarSql(fConector,
+                              QStringLiteral("DELETE FROM itens_vendas\nWHERE\n  idVenda = ?\n  AND idItem = ?"),
                               {Int64Venda(v.IdVenda()), idItem});
 
     QList<int32_t> gravados;
