@@ -1,0 +1,159 @@
+#pragma once
+// The one object through which a screen builds, prices, saves and closes a sale: the sale model
+// (through TVendaBlo), the movement and service document made from it, the CF-e data and the
+// payment lines, with the spreading of surcharges, discounts, the service fee and interest over
+// the items, the sales-plan arithmetic, the check of the payment lines and the change. Nothing
+// here touches the database except through the persistence objects, and nothing commits.
+#include "data/Retornos.h"
+#include "foundation/Currency.h"
+#include "foundation/TipoComissao.h"
+#include "qmc/DtoVenda.h"
+#include "sales/DtoFormaPgto.h"
+
+#include <QSqlDatabase>
+#include <cstdint>
+#include <memory>
+
+namespace movimentos {
+class TMovimentacaoBlo;
+}
+namespace sat {
+class TSATDto;
+}
+
+namespace vendas {
+
+class TVendaBlo;
+class TServicoBlo;
+
+// VendaBalcao: payment lines from the payment dialog; Pedidos: from the sales plan, and every item
+// or amount change recomputes the plan.
+enum class TModoVenda { VendaBalcao, Pedidos, Mobile };
+// Document issued when the sale is closed.
+enum class TTipoEmissaoDocumento { dNaoFiscal, NFe, NFCe, CFe, CF };
+
+class TVenda
+{
+public:
+  // Creates the persistence objects on the connection (not owned), then Clear.
+  TVenda(const QSqlDatabase &aConector, TModoVenda pTipoVenda);
+  virtual ~TVenda();
+  TVenda(const TVenda &) = delete;
+  TVenda &operator=(const TVenda &) = delete;
+
+  // The item's IdItem becomes the largest of the sale (cancelled ones included) plus 1, its
+  // DtInclusao today; appended; Value its index. No item: EParamError "O items está em branco.".
+  virtual TReturnInteger AddItem(std::shared_ptr<uDtoVenda::TItemVendaDto> item);
+  // Clear, then the stored sale; true when it has an id above 0.
+  virtual bool SelectVenda(int64_t id);
+  // Empty sale, no change, no movement or document ids, no service fee, commission mode Normal,
+  // no courier, the five flags false; an existing payment list emptied, not replaced.
+  virtual void Clear();
+
+  // Clear, then a new empty payment list of this sale's own. Always true.
+  bool NewVenda();
+  // Replaces the sale's item with the same IdItem by item, at the same position; the old number is
+  // remembered for deletion as DeletarItem does. Nothing happens when no item has that number.
+  void EditarItem(std::shared_ptr<uDtoVenda::TItemVendaDto> item);
+  // Removes the item (the list lets it go); on a stored sale an item number above 0 is remembered
+  // for deletion. Returns the index it had, -1 when it was not in the list.
+  int DeletarItem(const uDtoVenda::TItemVendaDto *item);
+  // The sale's item with the same IdItem becomes cancelled ("S"); it stays in the list.
+  void CancelItem(const uDtoVenda::TItemVendaDto *item);
+  void LimparItensDeletados();
+
+  // A negative id raises EParamError; 0 leaves no person.
+  void SetCliente(int32_t id);
+  void SetVendedor(int32_t id);
+  void SetTaxaServico(bool TaxaServico) { bTaxaServico = TaxaServico; }
+  void SetTipoComissao(TTipoComissao TipoComissao) { fTipoComissao = TipoComissao; }
+  // Kept only while the sale carries a service fee.
+  void SetEntregador(int32_t id);
+
+  // Spread an amount (or a percentage of the items) over the items. Zerar: the shares at three
+  // decimals, the items' own surcharges, discounts and fee shares cleared first.
+  void SetValAcrescimo(Currency valor, bool Zerar);
+  void SetValDesconto(Currency valor, bool Zerar);
+  void SetPerAcrescimo(Currency valor, bool Zerar);
+  void SetPerDesconto(Currency valor, bool Zerar);
+  // Only with a service fee: the value becomes the sale's Comissao and is spread as fee shares.
+  void SetComissaoTaxa(Currency valor);
+  // The interest spread over the items (the finalisation of an order calls it).
+  void RatearJuros(Currency valor);
+
+  // VEntrada := valor to 2 decimals; Entrada "S" unless 0; in mode Pedidos the plan recomputed.
+  void SetEntrada(Currency valor);
+  // The plan is referred to, not copied: the caller keeps it alive while the sale holds it.
+  void SetPlanoVenda(uDtoVenda::TPlanoVendasDto *plano);
+  void CalcularPlanoVenda(bool RecalcularEntrada);
+  // Checks the lines against the sale total and takes the change out of one line; the list is
+  // referred to, not copied, and must outlive the finalisation.
+  void SetPagamento(TListaFormaPgto *lst);
+
+  uDtoVenda::TVendaDto *GetDados() const;
+  TVendaBlo *GetVendaBlo() const { return fVendaBlo.get(); }
+  movimentos::TMovimentacaoBlo *GetMovimentancaoBlo() const { return fMovimentacaoBlo.get(); }
+  TServicoBlo *GetServicoBlo() const { return fServicoBlo.get(); }
+  sat::TSATDto *GetSAT() const { return fSatDto.get(); }
+  TListaFormaPgto *GetListaFormaPgto() const { return fLstFormaPgto; }
+  // Keeps the lines this sale makes itself (a sales plan's lines).
+  TLinhasFormaPgto &LinhasProprias() { return fLinhasProprias; }
+  int64_t GetIdMovimentacao() const { return fIdMov; }
+  int32_t GetIdServico() const { return fIdServ; }
+  Currency GetTroco() const { return fVTroco; }
+  // The payment line the change was taken from (its index in the payment list), -1 when none: the
+  // receipt prints the change back there.
+  int GetLinhaTroco() const { return fLinhaTroco; }
+  // Some line with a value other than 0 carries a payment id.
+  bool GetVFPe() const;
+
+  TModoVenda TipoVenda() const { return fTipoVenda; }
+  bool TaxaServico() const { return bTaxaServico; }
+  TTipoComissao TipoComissao() const { return fTipoComissao; }
+  int32_t IdEntregador() const { return fIdEntregador; }
+  bool AcrescimoMaior() const { return fAcrescimoMaior; }
+  void SetAcrescimoMaior(bool v) { fAcrescimoMaior = v; }
+  bool DescontoMaior() const { return fDescontoMaior; }
+  void SetDescontoMaior(bool v) { fDescontoMaior = v; }
+  bool EntradaMenor() const { return fEntradaMenor; }
+  void SetEntradaMenor(bool v) { fEntradaMenor = v; }
+  bool PagamentoParcial() const { return fPagamentoParcial; }
+  void SetPagamentoParcial(bool v) { fPagamentoParcial = v; }
+  bool RegistroAlterado() const { return fRegistroAlterado; }
+
+protected:
+  // The sum of the values of all payment lines.
+  Currency GetValorPago() const;
+  void ChecarVenda() const;
+  void ChecarItem(const uDtoVenda::TItemVendaDto *item) const;
+
+  QSqlDatabase fConector;
+  std::unique_ptr<TVendaBlo> fVendaBlo;
+  std::unique_ptr<movimentos::TMovimentacaoBlo> fMovimentacaoBlo;
+  std::unique_ptr<TServicoBlo> fServicoBlo;
+  int64_t fIdMov = 0;
+  int32_t fIdServ = 0;
+  std::unique_ptr<sat::TSATDto> fSatDto;
+  // The current payment list: the own one, or the caller's from SetPagamento.
+  TListaFormaPgto *fLstFormaPgto = nullptr;
+  std::unique_ptr<TListaFormaPgto> fLstPropria;
+  TLinhasFormaPgto fLinhasProprias;
+  Currency fVTroco;
+  int fLinhaTroco = -1;
+  bool bTaxaServico = false;
+  TTipoComissao fTipoComissao = TTipoComissao::Normal;
+  int32_t fIdEntregador = 0;
+  bool fAcrescimoMaior = false;
+  bool fDescontoMaior = false;
+  bool fEntradaMenor = false;
+  bool fPagamentoParcial = false;
+  bool fRegistroAlterado = false;
+  TModoVenda fTipoVenda;
+
+private:
+  enum class TRateio { ValAcrescimo, ValDesconto, PerAcrescimo, PerDesconto, ComissaoTaxa, Juros };
+  void Ratear(TRateio tipo, Currency valor, bool Zerar);
+  void AposItem();
+};
+
+} // namespace vendas
