@@ -104,7 +104,8 @@ void ADeliveryWeb::Enviar(const QByteArray &metodo, const QString &base, const Q
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     r.status = status.isValid() ? status.toInt() : 0;
     r.textoStatus = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-    r.corpo = reply->readAll();
+    if (reply->isOpen())
+      r.corpo = reply->readAll();
     if (reply->error() == QNetworkReply::InsecureRedirectError || reply->error() == QNetworkReply::TooManyRedirectsError) {
       // A redirect that leaves the origin is not followed and counts as no reply.
       r.status = 0;
