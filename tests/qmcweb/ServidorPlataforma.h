@@ -43,6 +43,12 @@ public:
   {
     fRoteiro[rota].enqueue({status, corpo, atraso, {}});
   }
+  // The route's script replaced by this one reply.
+  void Trocar(const QString &rota, int status, const QByteArray &corpo = {}, int atraso = 0)
+  {
+    fRoteiro.remove(rota);
+    Roteiro(rota, status, corpo, atraso);
+  }
   void Limpar()
   {
     fRoteiro.clear();
