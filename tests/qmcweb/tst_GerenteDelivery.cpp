@@ -4,6 +4,9 @@
 #include "support/ApoioErros.h"
 #include "support/VzTest.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
+
 using namespace Qt::StringLiterals;
 using namespace apoioweb;
 
@@ -160,6 +163,16 @@ private slots:
     QCOMPARE(Rotas(), QStringList());
     fServidor.Roteiro(u"PATCH /pdv/orders/77/statuses/DELIVERED"_s, 200, "{}");
     QVERIFY(!m->SetStatusOrder(0, u"77"_s, soDelivered).HasError);
+    // the wait turns the event loop and ends with the request's timeout
+    fServidor.Roteiro(u"PATCH /pdv/orders/78/statuses/APPROVED"_s, 200, "{}", 5000);
+    bool girou = false;
+    QTimer::singleShot(50, this, [&] { girou = true; });
+    QElapsedTimer t;
+    t.start();
+    const TReturnBoolean lento = m->SetStatusOrder(0, u"78"_s, soApproved);
+    QVERIFY(lento.HasError);
+    QVERIFY(girou);
+    QVERIFY2(t.elapsed() < 4500, qPrintable(QString::number(t.elapsed())));
     TDeliveryManipulator::DeleteInstance();
     QCOMPARE(TDeliveryManipulator::ReportarStatus(9, u"X"_s, soApproved).Mensage, u"Objeto não encontrado."_s);
   }
