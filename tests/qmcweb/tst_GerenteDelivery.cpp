@@ -151,6 +151,39 @@ private slots:
     QCOMPARE(L(u"SELECT cel FROM pessoas WHERE idPessoa = (SELECT idCliente FROM vendas)"_s), u"1933334444"_s);
   }
 
+  void cicloAguardaORelatorioDoOperador()
+  {
+    fServidor.Trocar(u"GET /v3.0/events:polling"_s, 200, kEventosIfood);
+    fServidor.Roteiro(u"GET /v3.0/orders/ord-1"_s, 200, kPedidoIfood);
+    fServidor.Roteiro(u"PATCH /pdv/orders/80/statuses/APPROVED"_s, 200, "{}", 600);
+    TDeliveryManipulator *m = Gerente();
+    QSignalSpy fim(m, &TDeliveryManipulator::CicloConcluido);
+    m->Refresh();
+    // the operator's report waits; the cycle's token reply arrives meanwhile and the cycle holds
+    QVERIFY(!m->SetStatusOrder(0, u"80"_s, soApproved).HasError);
+    QStringList feitas = Rotas();
+    feitas.sort();
+    QCOMPARE(feitas, QStringList({u"PATCH /pdv/orders/80/statuses/APPROVED"_s, u"POST /oauth/token"_s}));
+    QCOMPARE(fim.count(), 0);
+    QVERIFY(fim.wait(10000));
+    QCOMPARE(L(u"SELECT COUNT(*) FROM vendas"_s), u"1"_s);
+  }
+
+  void vendaGravadaPorOutraEstacaoVistaNoProximoCiclo()
+  {
+    TDeliveryManipulator *m = Gerente();
+    QVERIFY(Ciclo(m));
+    // another station holds the order's sale already: the next poll sees it and imports nothing
+    QVERIFY(apoioqmc::Venda(fOutra, 900, 60, u"P"_s, u"correlationId = 'REF-1'; tpDeliveryWeb = 1"_s));
+    QVERIFY(fOutra.commit());
+    fServidor.Trocar(u"GET /v3.0/events:polling"_s, 200, kEventosIfood);
+    fServidor.Roteiro(u"GET /v3.0/orders/ord-1"_s, 200, kPedidoIfood);
+    QVERIFY(Ciclo(m));
+    QCOMPARE(L(u"SELECT idVenda FROM vendas"_s), u"900"_s);
+    QCOMPARE(fServidor.De(u"POST /v1.0/events/acknowledgment"_s).size(), 1);
+    QVERIFY(fAlerta->alertas.isEmpty());
+  }
+
   void estadosRespondidosPeloGerente()
   {
     TDeliveryManipulator *m = TDeliveryManipulator::GetInstance(&fCon);
