@@ -22,7 +22,7 @@ namespace {
 
 TDeliveryManipulator *gDeliveryManipulator = nullptr;
 
-std::unique_ptr<IAlertaDelivery> &AlertaInstalado()
+std::unique_ptr<IAlertaDelivery> &AlertaDeliveryInstalado()
 {
   static std::unique_ptr<IAlertaDelivery> a;
   return a;
@@ -31,7 +31,7 @@ std::unique_ptr<IAlertaDelivery> &AlertaInstalado()
 // The installation's section of the platforms: API addresses, the iFood client of the
 // installation and the request timeout.
 const QString kSecaoDeliveryWeb = QStringLiteral("DeliveryWeb");
-constexpr int kTempoLimitePadrao = 20000;
+constexpr int kTempoLimiteDeliveryWeb = 20000;
 
 // A setting of group "VRZM", trimmed.
 QString ConfigDeliveryWeb(const QSqlDatabase &conexao, const QString &chave)
@@ -56,8 +56,8 @@ QString SegredoDeliveryWeb(const QSqlDatabase &conexao, const QString &chave)
 
 void AlertarDelivery(const QString &titulo, const QString &texto)
 {
-  if (AlertaInstalado())
-    AlertaInstalado()->Alertar(titulo, texto);
+  if (AlertaDeliveryInstalado())
+    AlertaDeliveryInstalado()->Alertar(titulo, texto);
 }
 
 // The main window's view of the manager.
@@ -73,8 +73,8 @@ public:
 
 } // namespace
 
-void InstalarAlertaDelivery(std::unique_ptr<IAlertaDelivery> alerta) { AlertaInstalado() = std::move(alerta); }
-IAlertaDelivery *AlertaDelivery() { return AlertaInstalado().get(); }
+void InstalarAlertaDelivery(std::unique_ptr<IAlertaDelivery> alerta) { AlertaDeliveryInstalado() = std::move(alerta); }
+IAlertaDelivery *AlertaDelivery() { return AlertaDeliveryInstalado().get(); }
 
 struct TDeliveryManipulator::TCiclo
 {
@@ -149,7 +149,7 @@ void TDeliveryManipulator::LerConfiguracoes()
 {
   const TIniFile ini(ArquivoInstalacao());
   const int tempo = ini.ReadString(kSecaoDeliveryWeb, QStringLiteral("TempoLimite"), QString()).toInt();
-  const int tempoLimite = tempo > 0 ? tempo : kTempoLimitePadrao;
+  const int tempoLimite = tempo > 0 ? tempo : kTempoLimiteDeliveryWeb;
 
   const QString chave2Me = SegredoDeliveryWeb(fConexao, QStringLiteral("Chave2Me"));
   const QString url2Me = ini.ReadString(kSecaoDeliveryWeb, QStringLiteral("Url2Me"), QString()).trimmed();
@@ -315,7 +315,10 @@ void TDeliveryManipulator::LerEventos(const std::shared_ptr<TCiclo> &c, size_t c
       try {
         GravarEventos(*c->eventos, fLstDeliveryWeb[canal]->TipoDelivery());
       } catch (const std::exception &e) {
+        // Events that could not be kept are not acknowledged: they come again.
         GravarLogErro(QStringLiteral("TDeliveryManipulator: eventos: ") + ExceptionMessage(e));
+        Encerrar(c);
+        return;
       }
       if (c->eventos->empty()) {
         LerEventos(c, canal + 1);
