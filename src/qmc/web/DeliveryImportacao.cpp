@@ -6,6 +6,7 @@
 #include "foundation/Exceptions.h"
 #include "foundation/Numeros.h"
 #include "foundation/Texto.h"
+#include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
 #include "printing/ImpressaoCozinha.h"
 #include "qmc/ConsultaQmc.h"
@@ -13,6 +14,7 @@
 #include "qmc/web/DeliveryManipulator.h"
 
 #include <QLocale>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -211,8 +213,11 @@ TDeliveryManipulator::TResultadoImportacao TDeliveryManipulator::ImportarPedido(
                                  MoedaSql(subTotal), obs, pizza};
       for (int i = 0; i < valores.size(); ++i)
         insercao.bindValue(i, valores.at(i));
-      if (!insercao.exec())
-        qmc::Consultar(fConexao, insercao.lastQuery(), valores); // reports the failure with its kind
+      if (!insercao.exec()) {
+        const QSqlError erro = insercao.lastError();
+        VerificarConexaoPerdida(fConexao, erro);
+        throw EDatabaseError(erro.text());
+      }
     };
     const auto novaLinha = [&](const TProdutoCache &prod, int quantidade, Currency valor, const QString &obs) {
       auto i = std::make_shared<TItemDto>();

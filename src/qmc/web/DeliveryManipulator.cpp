@@ -341,7 +341,7 @@ void TDeliveryManipulator::ProximoEvento(const std::shared_ptr<TCiclo> &c, size_
     ++c->evento;
   }
   if (c->evento >= c->eventos->size()) {
-    Confirmar(c, canal);
+    ConfirmarEventos(c, canal);
     return;
   }
   const TEvents evento = c->eventos->at(c->evento);
@@ -380,7 +380,7 @@ void TDeliveryManipulator::ProximoEvento(const std::shared_ptr<TCiclo> &c, size_
   });
 }
 
-void TDeliveryManipulator::Confirmar(const std::shared_ptr<TCiclo> &c, size_t canal)
+void TDeliveryManipulator::ConfirmarEventos(const std::shared_ptr<TCiclo> &c, size_t canal)
 {
   TListEvents confirmar;
   for (const TEvents &e : *c->eventos)

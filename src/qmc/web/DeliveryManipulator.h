@@ -118,7 +118,7 @@ private:
   void Autorizar(const std::shared_ptr<TCiclo> &c, size_t indice);
   void LerEventos(const std::shared_ptr<TCiclo> &c, size_t canal);
   void ProximoEvento(const std::shared_ptr<TCiclo> &c, size_t canal);
-  void Confirmar(const std::shared_ptr<TCiclo> &c, size_t canal);
+  void ConfirmarEventos(const std::shared_ptr<TCiclo> &c, size_t canal);
   void Encerrar(const std::shared_ptr<TCiclo> &c);
   // Runs the step now, or once no synchronous status report is waiting any more.
   void Seguir(std::function<void()> passo);

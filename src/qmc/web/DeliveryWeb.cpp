@@ -140,7 +140,9 @@ R ADeliveryWeb::Esperar(const std::function<void(TContinuacao<R>)> &iniciar)
     connect(&guarda, &QTimer::timeout, &loop, &QEventLoop::quit);
     guarda.start(fTempoLimite * 2 + 1000);
     ++ContadorEsperasDelivery();
-    loop.exec();
+    // Timers, network and painting go on; the operator's clicks wait, so no second action starts
+    // inside the one that is waiting for the platform.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
     --ContadorEsperasDelivery();
   }
   if (estado->r)
