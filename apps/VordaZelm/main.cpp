@@ -4,6 +4,7 @@
 #include "foundation/LogErro.h"
 #include "platform/ui/DialogosQt.h"
 #include "platform/ui/VisualizadorQt.h"
+#include "qmc/web/screens/AlertaDeliveryQt.h"
 #include "shell/screens/Programa.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
   InstalarDialogosQt();
   InstalarVisualizadorQt();
   InstalarImpressaoExtratoSat();
+  InstalarDeliveryWebQt();
   TDM1 dm;
   std::unique_ptr<TfrmPrincipal> principal;
   try {

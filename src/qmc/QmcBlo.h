@@ -72,6 +72,14 @@ class TMesaCartaoBlo : public TQmcBlo
 public:
   // Also refuses an order of no kind ("Informe um qmc do tipo Mesa ou Cartão.").
   void SetQmc(TQmcDto *qmc) override;
+
+  // The delivery order flow (qmc/web/FluxoDelivery.cpp). Approval and rejection of a pending web
+  // order report to its platform first and write nothing when the platform (or the absence of a
+  // manager) refuses, showing the reply under "Delivery Web"; approval releases the held kitchen
+  // tickets, rejection deletes them. Entregar writes the courier and "E", then reports the dispatch.
+  bool AprovarDelivery();
+  bool RejeitarDelivery();
+  bool Entregar();
 };
 
 class TQmcBloFactory

@@ -1,0 +1,131 @@
+// The delivery order flow of TMesaCartaoBlo: approving, rejecting and sending out a delivery.
+#include "foundation/Dialogos.h"
+#include "foundation/Exceptions.h"
+#include "qmc/ConsultaQmc.h"
+#include "qmc/GerencialQmcApoio.h"
+#include "qmc/QmcBlo.h"
+#include "qmc/web/DeliveryManipulator.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+const QString kNaoDisponivelDelivery = QStringLiteral("O Delivery não está disponível para essa operação.");
+
+QVariant IdVendaFluxoDelivery(const TQmcDto &qmc) { return QVariant::fromValue(qlonglong(qmc.IdVenda())); }
+
+// The platform's kind and order id of the order; a delivery typed in here has kind -1.
+void CanalFluxoDelivery(const TQmcDto &qmc, int &tipo, QString &id)
+{
+  tipo = -1;
+  id.clear();
+  if (const auto *d = dynamic_cast<const TDeliveryDto *>(&qmc)) {
+    tipo = d->TpDeliveryWeb();
+    id = d->CorrelationId();
+  }
+}
+
+// Locks the sale's row and checks that it still waits for approval: a second station that
+// approved or rejected it meanwhile is not reported to the platform twice.
+void TravarPendenteFluxoDelivery(const QSqlDatabase &conexao, const TQmcDto &qmc)
+{
+  QSqlQuery q = qmc::Consultar(conexao, QStringLiteral("SELECT status FROM vendas WHERE idVenda = ? FOR UPDATE"),
+                               {IdVendaFluxoDelivery(qmc)});
+  if (!q.next() || q.value(0).toString() != u"P")
+    throw EPropertyError(kNaoDisponivelDelivery);
+}
+
+// Reports the state; a refusal is shown under "Delivery Web" and answers false.
+bool ReportarFluxoDelivery(const TQmcDto &qmc, TStatusOrder status)
+{
+  int tipo;
+  QString id;
+  CanalFluxoDelivery(qmc, tipo, id);
+  const TReturnBoolean r = TDeliveryManipulator::ReportarStatus(tipo, id, status);
+  if (r.HasError) {
+    Mensagem(r.Mensage, QStringLiteral("Delivery Web"), MB_ICONERROR);
+    return false;
+  }
+  return true;
+}
+
+void AtualizarVendaFluxoDelivery(const QSqlDatabase &conexao, const QString &sql, const QVariantList &valores)
+{
+  QSqlQuery q = qmc::Consultar(conexao, sql, valores);
+  if (q.numRowsAffected() == 0)
+    throw EDatabaseError(QStringLiteral("A venda do delivery não foi encontrada (alterada por outra estação)."));
+}
+
+} // namespace
+
+bool TMesaCartaoBlo::AprovarDelivery()
+{
+  bool resultado = false;
+  qmc::Envolver(QStringLiteral("TQmcBlo.AprovarDelivery: "), [&] {
+    VerificarPropriedades();
+    if (fQmc->Tipo() == tpDelivery && fQmc->Situacao() != sqPendente)
+      throw EPropertyError(kNaoDisponivelDelivery);
+    if (fQmc->IdVenda() <= 0) {
+      resultado = true;
+      return;
+    }
+    TravarPendenteFluxoDelivery(fConector, *fQmc);
+    if (!ReportarFluxoDelivery(*fQmc, soApproved))
+      return;
+    AtualizarVendaFluxoDelivery(fConector, QStringLiteral("UPDATE vendas SET status = 'A' WHERE idVenda = ?"),
+                                {IdVendaFluxoDelivery(*fQmc)});
+    // The tickets held back at import go to the kitchen now.
+    qmc::Consultar(fConector, QStringLiteral("UPDATE impressao_cozinhas SET status = 'A' WHERE idVenda = ?"),
+                   {IdVendaFluxoDelivery(*fQmc)});
+    resultado = true;
+  });
+  return resultado;
+}
+
+bool TMesaCartaoBlo::RejeitarDelivery()
+{
+  bool resultado = false;
+  qmc::Envolver(QStringLiteral("TQmcBlo.RejeitarDelivery: "), [&] {
+    VerificarPropriedades();
+    if (fQmc->Tipo() == tpDelivery && fQmc->Situacao() != sqPendente)
+      throw EPropertyError(kNaoDisponivelDelivery);
+    if (fQmc->IdVenda() <= 0) {
+      resultado = true;
+      return;
+    }
+    TravarPendenteFluxoDelivery(fConector, *fQmc);
+    if (!ReportarFluxoDelivery(*fQmc, soRefused))
+      return;
+    AtualizarVendaFluxoDelivery(fConector, QStringLiteral("UPDATE vendas SET status = 'C' WHERE idVenda = ?"),
+                                {IdVendaFluxoDelivery(*fQmc)});
+    // The kitchen never prints a rejected order.
+    qmc::Consultar(fConector, QStringLiteral("DELETE FROM impressao_cozinhas WHERE idVenda = ?"),
+                   {IdVendaFluxoDelivery(*fQmc)});
+    resultado = true;
+  });
+  return resultado;
+}
+
+bool TMesaCartaoBlo::Entregar()
+{
+  bool resultado = false;
+  qmc::Envolver(QStringLiteral("TQmcBlo.Entregar: "), [&] {
+    VerificarPropriedades();
+    if (fQmc->Tipo() == tpDelivery && fQmc->Situacao() != sqOcupado)
+      throw EPropertyError(kNaoDisponivelDelivery);
+    if (fQmc->IdVenda() > 0) {
+      const int32_t entregador = fQmc->Entregador().Idpessoa();
+      AtualizarVendaFluxoDelivery(
+          fConector, QStringLiteral("UPDATE vendas SET idEntregador = ?, status = 'E' WHERE idVenda = ?"),
+          {entregador > 0 ? QVariant(entregador) : QVariant(QMetaType(QMetaType::Int)), IdVendaFluxoDelivery(*fQmc)});
+      int tipo;
+      QString id;
+      CanalFluxoDelivery(*fQmc, tipo, id);
+      // The order is out for delivery here whatever the platform answers.
+      if (tipo >= 0)
+        ReportarFluxoDelivery(*fQmc, soDispatch);
+    }
+    resultado = true;
+  });
+  return resultado;
+}
