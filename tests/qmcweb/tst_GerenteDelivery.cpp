@@ -151,6 +151,23 @@ private slots:
     QCOMPARE(L(u"SELECT cel FROM pessoas WHERE idPessoa = (SELECT idCliente FROM vendas)"_s), u"1933334444"_s);
   }
 
+  // A customer without a phone is a new person, never whoever has any phone on record.
+  void pedidoDoisMeSemTelefone()
+  {
+    QVERIFY(Executar(fOutra, u"INSERT INTO pessoas (razaoSocial, tipo, tpCliente, cel) VALUES ('OUTRO CLIENTE', 'F', 'S', '11999990000')"_s));
+    fServidor.Limpar();
+    fServidor.Roteiro(u"POST /oauth/token"_s, 200, R"({"access_token":"tk"})");
+    fServidor.Roteiro(u"GET /v3.0/events:polling"_s, 404);
+    fServidor.Roteiro(u"GET /pdv/events:polling"_s, 200, R"([{"id":"m2","code":"PENDING_APPROVAL","correlationId":"78"}])");
+    fServidor.Roteiro(u"GET /pdv/orders/78"_s, 200,
+                      R"({"id":"78","customer":{"name":"Bia","phone":""},"subTotal":10,
+                          "payment":{"label":"Dinheiro"},"deliveryFee":7.5,"deliveryAddress":{"neighborhood":"Bairro Novo"},
+                          "items":[{"name":"Refri","externalCode":"7","quantity":1,"price":10}]})");
+    fServidor.Roteiro(u"POST /pdv/events/acknowledgment"_s, 200, "{}");
+    QVERIFY(Ciclo(Gerente()));
+    QCOMPARE(L(u"SELECT razaoSocial FROM pessoas WHERE idPessoa = (SELECT idCliente FROM vendas)"_s), u"BIA"_s);
+  }
+
   void cicloAguardaORelatorioDoOperador()
   {
     fServidor.Trocar(u"GET /v3.0/events:polling"_s, 200, kEventosIfood);

@@ -91,13 +91,18 @@ TDeliveryManipulator::TResultadoImportacao TDeliveryManipulator::ImportarPedido(
     // The customer: found by phone (2Me), tax number or name (iFood), else inserted.
     TPessoasBlo pessoas(fConexao);
     const QString cpf = p.fCustomer.fTaxPayerIdentificationNumber.trimmed();
+    // An order without the searched key is a new customer: an empty phone or name would match
+    // whoever has any phone, or no name, and the order would go to a stranger.
     TReturnObjLstDto<TPessoasDto> busca;
-    if (!ifood)
-      busca = pessoas.SelectByCel(p.fCustomer.fPhone);
-    else if (!cpf.isEmpty())
+    busca.HasError = false;
+    if (!ifood) {
+      if (!SomenteNumeros(p.fCustomer.fPhone).isEmpty())
+        busca = pessoas.SelectByCel(p.fCustomer.fPhone);
+    } else if (!cpf.isEmpty()) {
       busca = pessoas.SelectByCpfCnpj(SomenteNumeros(cpf));
-    else
+    } else if (!p.fCustomer.fName.trimmed().isEmpty()) {
       busca = pessoas.SelectByNome(p.fCustomer.fName);
+    }
     if (busca.HasError)
       throw Exception(QStringLiteral("Busca do cliente: ") + busca.Mensage);
     int64_t idCliente;
