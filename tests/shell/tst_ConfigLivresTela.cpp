@@ -348,6 +348,17 @@ private slots:
     EncerrarLeitura(f.Con());
   }
 
+  // A value that cannot be read: the error is shown and the screen cannot save over the settings.
+  void leituraFalha()
+  {
+    SetConfig(u"VRZM"_s, u"InformarEstoque"_s, u"talvez"_s, f.Con(), true);
+    DialogosRoteiro::Guarda op;
+    TfrmConfiguracoesLivres *t = Abrir();
+    QVERIFY(t);
+    QVERIFY(op->Ultima().texto.contains(u"talvez"_s));
+    QVERIFY(!t->BtnOk->isEnabled());
+  }
+
   // Pressing the PIX box tells what else is needed and ticks it.
   void pix()
   {

@@ -114,10 +114,11 @@ bool ListaAuxiliarConfigLivre(const QString &titulo, const QString &sql, QVarian
 
 } // namespace
 
-TfrmConfiguracoesLivres::TfrmConfiguracoesLivres(QWidget *parent)
-    : TfrmConfiguracoesLivres(parent, TDM1::Instancia()->FDConnection())
-{
-}
+namespace {
+QSqlDatabase ConexaoConfigLivres() { return TDM1::Instancia() ? TDM1::Instancia()->FDConnection() : QSqlDatabase(); }
+} // namespace
+
+TfrmConfiguracoesLivres::TfrmConfiguracoesLivres(QWidget *parent) : TfrmConfiguracoesLivres(parent, ConexaoConfigLivres()) {}
 
 TfrmConfiguracoesLivres::TfrmConfiguracoesLivres(QWidget *parent, const QSqlDatabase &conexao)
     : QWidget(parent), fConexao(conexao), fModelo(std::make_unique<TConfiguracoesLivres>(conexao))
@@ -125,7 +126,15 @@ TfrmConfiguracoesLivres::TfrmConfiguracoesLivres(QWidget *parent, const QSqlData
   setObjectName(u"frmConfiguracoesLivres"_s);
   setWindowTitle(kTituloConfigLivres);
   Criar();
-  FormCreate();
+  try {
+    FormCreate();
+  } catch (const std::exception &e) {
+    // What could not be read is never saved over what is stored.
+    fCarregando = false;
+    BtnOk->setEnabled(false);
+    EncerrarLeitura(fConexao);
+    Erro(e);
+  }
 }
 
 TfrmConfiguracoesLivres::~TfrmConfiguracoesLivres() = default;
