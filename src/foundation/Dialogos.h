@@ -30,6 +30,8 @@ public:
   // File choosers: empty text when cancelled. Filter in Qt's form ("Backup (*.sql)").
   virtual QString AbrirArquivo(const QString &titulo, const QString &pasta, const QString &filtro) = 0;
   virtual QString SalvarArquivo(const QString &titulo, const QString &pasta, const QString &filtro) = 0;
+  // Folder chooser: empty text when cancelled (the silent operator cancels).
+  virtual QString EscolherPasta(const QString & /*titulo*/, const QString & /*pasta*/) { return {}; }
 
   virtual void ExibirStatus(const QString &titulo, const QString &status) = 0;
   virtual void FecharStatus() = 0;

@@ -117,6 +117,11 @@ QString DialogosRoteiro::AbrirArquivo(const QString &titulo, const QString &past
   return Arquivo(QStringLiteral("AbrirArquivo"), titulo, pasta, filtro);
 }
 
+QString DialogosRoteiro::EscolherPasta(const QString &titulo, const QString &pasta)
+{
+  return Arquivo(QStringLiteral("EscolherPasta"), titulo, pasta, QString());
+}
+
 QString DialogosRoteiro::SalvarArquivo(const QString &titulo, const QString &pasta, const QString &filtro)
 {
   return Arquivo(QStringLiteral("SalvarArquivo"), titulo, pasta, filtro);

@@ -221,6 +221,11 @@ QString TDialogosQt::SalvarArquivo(const QString &titulo, const QString &pasta, 
   return QFileDialog::getSaveFileName(vzui::JanelaPrincipal(), titulo, pasta, filtro);
 }
 
+QString TDialogosQt::EscolherPasta(const QString &titulo, const QString &pasta)
+{
+  return QFileDialog::getExistingDirectory(vzui::JanelaPrincipal(), titulo, pasta);
+}
+
 void TDialogosQt::ExibirStatus(const QString &titulo, const QString &status) { TfrmStatus::Exibir(titulo, status); }
 void TDialogosQt::FecharStatus() { TfrmStatus::Fechar(); }
 void TDialogosQt::ExibirProgresso(const QString &titulo, const QString &texto, const QString &detalhe, int maximo)

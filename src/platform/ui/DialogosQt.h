@@ -21,6 +21,7 @@ public:
   bool InputTexto(const QString &titulo, const QString &prompt, QString &valor) override;
   QString AbrirArquivo(const QString &titulo, const QString &pasta, const QString &filtro) override;
   QString SalvarArquivo(const QString &titulo, const QString &pasta, const QString &filtro) override;
+  QString EscolherPasta(const QString &titulo, const QString &pasta) override;
   void ExibirStatus(const QString &titulo, const QString &status) override;
   void FecharStatus() override;
   void ExibirProgresso(const QString &titulo, const QString &texto, const QString &detalhe, int maximo) override;

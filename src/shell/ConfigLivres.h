@@ -1,0 +1,164 @@
+#pragma once
+// The free settings: one descriptor per key (control, group or file key, form, default), in the
+// order the save writes them, and the model the settings screen is a view of. Loading and saving go
+// through the descriptor list, so every key is read and written the same way.
+#include "data/Retornos.h"
+
+#include <QHash>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <QVariant>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+
+// How a value is kept and shown.
+enum class TFormaConfig {
+  Booleano,      // "True"/"False"; check box
+  Indice,        // item index; radio group (or fixed list with Lista)
+  Codigo,        // code between "[" and "]" of the chosen item; the model keeps the item index
+  CodigoInteiro, // as Codigo, stored as a whole number (Nenhum when the code is not one)
+  Inteiro,       // whole number; spin box
+  Numero,        // decimal text "0,00" with Decimais places
+  Texto,         // text as typed
+  TextoLista,    // the text of the chosen item of a list (printers, machine)
+  Memo,          // several lines
+  FracaoDia,     // time of day stored as the fraction of a day ("0,75")
+  HoraTexto,     // time stored as "HH:mm:ss"
+  Agora,         // no control: the moment of the save, "dd/MM/yyyy HH:mm:ss"
+  Segredo,       // sealed (ProtegerSegredo); masked
+  Cifrado,       // the string scrambler; masked
+  SomenteLeitura // read, never written
+};
+
+struct TChaveConfig
+{
+  QString Controle;  // objectName of the control
+  QString Aba;       // tab caption
+  QString Caixa;     // caption of the box holding it, empty when none
+  QString Legenda;   // caption
+  QString Grupo;     // group of `configuracoes`; empty for a file value
+  QString Chave;     // key, or the file property's name
+  TFormaConfig Forma = TFormaConfig::Texto;
+  QVariant Padrao;   // the default in stored form; invalid: first item / from the file
+  QStringList Itens; // fixed items (radio groups, fixed lists)
+  int Decimais = 0;
+  bool Minusculas = false; // the editor keeps the case as typed
+  bool Lista = false;      // an index shown as a drop-down list
+  QString Nenhum;          // stored for the none item of a code list ("0", "-1", "3")
+  int Minimo = 0;
+  int Maximo = 0;
+  int Tamanho = 0;         // maximum length of a text editor, 0: any
+
+  bool Arquivo() const { return Grupo.isEmpty(); }
+};
+
+// Every key of the screen, in the order of the save.
+const QList<TChaveConfig> &ChavesConfiguracoesLivres();
+const TChaveConfig *ChaveConfigPorControle(const QString &controle);
+
+// Value forms, with an explicit pt-BR locale.
+QString FracaoDiaTexto(const QTime &hora);
+// Accepts the decimal comma and the decimal point; an unreadable text gives padrao.
+QTime FracaoDiaHora(const QString &texto, const QTime &padrao);
+QString NumeroConfigTexto(const QString &texto, int decimais);
+
+// Product groups of the delivery redirection: three-digit ids joined by commas.
+QString IdGrupoTexto(int id);
+// Refuses an id above 999 with "Grupo de produtos acima de 999 não pode ser redirecionado.".
+QString AdicionarGrupoProdutos(const QString &lista, int id);
+QString RemoverGrupoProdutos(const QString &lista, const QString &id);
+// The ids as numbers for an SQL condition ("1, 12"); empty when there are none. Only digits pass.
+QString IdsGrupoProdutosSQL(const QString &lista);
+
+// Statements of the two look-ups of the screen (with "%%" where the search goes).
+QString SqlListaClientesConfig();
+// dentro: only the groups of the list; otherwise only those not in it.
+QString SqlListaGruposConfig(const QString &lista, bool dentro);
+
+// Where the model reaches outside; tests replace them.
+struct TFontesConfig
+{
+  // Printer names of a receipt-printer maker (CUPS queues for 2 and 6).
+  std::function<QStringList(int fabricante)> Impressoras;
+  // The certificate choice of the NF-e emitter: Value is the chosen serial.
+  std::function<TReturnString(const QSqlDatabase &conexao)> SelecionarCertificado;
+  // The lookup list: true with the chosen row's values by column name.
+  std::function<bool(const QString &titulo, const QString &sql, QVariantMap &escolhido)> ListaAuxiliar;
+  // A folder chooser and a file chooser (empty: cancelled).
+  std::function<QString(const QString &titulo, const QString &pasta)> EscolherPasta;
+  std::function<QString(const QString &titulo, const QString &pasta, const QString &filtro)> EscolherArquivo;
+};
+TFontesConfig &FontesConfig();
+
+// A refused save: the message, its icon, the tab and the control to show.
+struct TFalhaConfig
+{
+  QString Mensagem;
+  int Icone = 0;
+  QString Aba;
+  QString Controle;
+};
+
+// The installation's defaults of the sender account and of the platform's software-house password
+// (sections [EmailPadrao] and [Ifood] of the installation file); none is built into the program.
+struct TPadroesInstalacaoConfig
+{
+  QString EmailRemetente;
+  QString UsuarioEmail;
+  QString SenhaEmail;
+  QString ServidorSMTP;
+  QString SenhaShIfood;
+};
+TPadroesInstalacaoConfig PadroesInstalacaoConfig();
+
+class TConfiguracoesLivres
+{
+public:
+  explicit TConfiguracoesLivres(const QSqlDatabase &conexao);
+
+  // Fills the lists and reads every value (the read is then ended).
+  void Carregar();
+
+  // Values by control: bool, int (index, whole number, item index of a code list), QString, QTime.
+  QVariant Valor(const QString &controle) const { return fValores.value(controle); }
+  void SetValor(const QString &controle, const QVariant &valor) { fValores.insert(controle, valor); }
+  // The items of a list control.
+  QStringList Itens(const QString &controle) const { return fListas.value(controle); }
+  void SetItens(const QString &controle, const QStringList &itens) { fListas.insert(controle, itens); }
+  // The code a code list stores for its item index.
+  QString CodigoDe(const QString &controle, int indice) const;
+
+  // The printer items of a maker's code (empty for the makers without printer names).
+  static QStringList ImpressorasDe(int fabricante);
+  static int CodigoFabricante(const QString &item);
+  // `NFe`/`EmissorNFe` as read.
+  int EmissorNFe() const { return fEmissorNFe; }
+
+  // The four checks, in order; the first that fails.
+  std::optional<TFalhaConfig> Verificar() const;
+  // Checks (showing the refusal), then writes every key in one unit of work and commits; the file
+  // values, the UniNFe file and the station's cash box follow. The refusal, or none when saved.
+  std::optional<TFalhaConfig> Salvar(const QString &titulo);
+
+private:
+  void CarregarListas();
+  QVariant LerValor(const TChaveConfig &c, const QString &texto) const;
+  QString TextoArmazenado(const TChaveConfig &c) const;
+  QString LerArquivo(const TChaveConfig &c) const;
+  void GravarArquivo(const TChaveConfig &c, const QString &texto) const;
+  void AtualizarUniNFe() const;
+  QString Padrao(const TChaveConfig &c) const;
+
+  QSqlDatabase fConexao;
+  QHash<QString, QVariant> fValores;
+  QHash<QString, QStringList> fListas;
+  // The stored text of the sealed keys as read, to write them back untouched.
+  QHash<QString, QString> fSelados;
+  QHash<QString, QString> fLidos;
+  TPadroesInstalacaoConfig fPadroes;
+  int fEmissorNFe = 1;
+};
