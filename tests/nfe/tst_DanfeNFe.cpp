@@ -173,6 +173,7 @@ private slots:
   {
     DialogosRoteiro::Guarda d;
     Estacao(1);
+    QDir().mkpath(vztest::ArtifactDir() + QStringLiteral("/danfe-a4"));
     auto &v = VisualizadorArquivos::Instalar(vztest::ArtifactDir() + QStringLiteral("/danfe-a4"));
     auto *e = Carregar(false);
     QVERIFY(e);

@@ -94,7 +94,7 @@ std::unique_ptr<TRelatorio> MontarDanfeA4(const nfe::TNFe &n, const nfe::TProtoc
   const QString numeroFmt = numero.left(3) + u'.' + numero.mid(3, 3) + u'.' + numero.mid(6);
 
   // Receipt stub and the issuer's header.
-  TRelBanda &cab = r->AdicionarBanda(TRelTipoBanda::Titulo, QStringLiteral("Cabecalho"), 82);
+  TRelBanda &cab = r->AdicionarBanda(TRelTipoBanda::Titulo, QStringLiteral("Cabecalho"), 72);
   CaixaDanfe(cab, 0, 0, 150, 8, QStringLiteral("RECEBEMOS DE ") + n.emitente.xNome +
                                     QStringLiteral(" OS PRODUTOS E/OU SERVIÇOS CONSTANTES DA NOTA FISCAL ELETRÔNICA INDICADA AO LADO"),
              QString());
@@ -129,10 +129,17 @@ std::unique_ptr<TRelatorio> MontarDanfeA4(const nfe::TNFe &n, const nfe::TProtoc
   end.alinhamento = Qt::AlignLeft | Qt::AlignTop;
 
   CaixaDanfe(cab, 80, y, 34, 32, QStringLiteral("DANFE"),
-             QStringLiteral("Documento Auxiliar da Nota Fiscal Eletrônica\n0 - ENTRADA\n1 - SAÍDA     [") +
+             QStringLiteral("Documento Auxiliar da\nNota Fiscal Eletrônica\n0 - ENTRADA\n1 - SAÍDA     [") +
                  QString::number(n.ide.tpNF) + QStringLiteral("]\nNº ") + numeroFmt + QStringLiteral("\nSÉRIE ") +
-                 QString::number(n.ide.serie).rightJustified(3, u'0') + QStringLiteral("\nFOLHA [Page#]/[TotalPages#]"),
-             Qt::AlignCenter, 7);
+                 QString::number(n.ide.serie).rightJustified(3, u'0'),
+             Qt::AlignHCenter | Qt::AlignTop, 6);
+  TRelElemento folha;
+  folha.tipo = TRelTipoElemento::TotalPaginas;
+  folha.area = QRectF(81, y + 27, 32, 4);
+  folha.texto = QStringLiteral("FOLHA [Page#]/[TotalPages#]");
+  folha.fonte = QFont(QStringLiteral("Arial"), 6);
+  folha.alinhamento = Qt::AlignCenter;
+  cab.Adicionar(folha);
   TRelElemento barras;
   barras.tipo = TRelTipoElemento::CodigoBarras;
   barras.nome = QStringLiteral("codigoBarras");
@@ -142,9 +149,9 @@ std::unique_ptr<TRelatorio> MontarDanfeA4(const nfe::TNFe &n, const nfe::TProtoc
   cab.Adicionar(barras);
   CaixaDanfe(cab, 114, y + 13, 76, 8, QStringLiteral("CHAVE DE ACESSO"), ChaveFormatada(chave), Qt::AlignCenter, 7);
   CaixaDanfe(cab, 114, y + 21, 76, 11, QString(),
-             QStringLiteral("Consulta de autenticidade no portal nacional da NF-e www.nfe.fazenda.gov.br/portal ou no "
+             QStringLiteral("Consulta de autenticidade no portal nacional da NF-e\nwww.nfe.fazenda.gov.br/portal ou no "
                             "site da Sefaz Autorizadora"),
-             Qt::AlignCenter, 6);
+             Qt::AlignCenter, 5);
 
   const QString prot = protocolo.nProt.isEmpty()
                            ? QString()
@@ -276,7 +283,7 @@ std::unique_ptr<TRelatorio> MontarDanfeA4(const nfe::TNFe &n, const nfe::TProtoc
   CaixaDanfe(adic, 130, 4, 60, 26, QStringLiteral("RESERVADO AO FISCO"), QString());
 
   if (n.ide.tpAmb == 2) {
-    TRelElemento &h = cab.Rotulo(QStringLiteral("homologacao"), QRectF(0, 62, kLargura, 8),
+    TRelElemento &h = cab.Rotulo(QStringLiteral("homologacao"), QRectF(0, 61, kLargura, 6),
                                  QStringLiteral("SEM VALOR FISCAL - EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO"));
     h.fonte = QFont(QStringLiteral("Arial"), 12, QFont::Bold);
     h.cor = QColor(160, 160, 160);

@@ -189,14 +189,17 @@ void PintarDanfeNFCe(QPainter &p, const nfe::TNFe &n, const nfe::TProtocolo &pro
     p.drawImage(QRectF(30, y, 20, 20), logo);
     y += 22;
   }
+  // Texts are drawn at half scale: a font of whole half-millimetres fits 48 columns in 76 mm.
   QFont fonte(QStringLiteral("DejaVu Sans Mono"));
   fonte.setStyleHint(QFont::TypeWriter);
-  fonte.setPixelSize(3);
-  fonte.setLetterSpacing(QFont::AbsoluteSpacing, 0);
-  p.setFont(fonte);
+  fonte.setPixelSize(5);
   p.setPen(Qt::black);
   auto linha = [&](const QString &s) {
-    p.drawText(QRectF(2, y, 76, kLinhaMm), Qt::AlignLeft | Qt::AlignVCenter, s);
+    p.save();
+    p.scale(0.5, 0.5);
+    p.setFont(fonte);
+    p.drawText(QRectF(4, y * 2, 152, kLinhaMm * 2), Qt::AlignLeft | Qt::AlignVCenter, s);
+    p.restore();
     y += kLinhaMm;
   };
   for (const QString &s : l.antesQr)
