@@ -274,6 +274,43 @@ private slots:
       ConferirEsperado(e.startsWith(u'!') ? ide : r.xml, {e});
   }
 
+  // A change committed by another station is seen on the next build: no read outlives a build.
+  void segundaConexaoVista()
+  {
+    const qint64 mov = a.Movimento();
+    a.Item(mov, 1);
+    QCOMPARE(a.Construir(mov).nfe.ide.nNF, 123);
+    QSqlDatabase outra = AbrirConexao(a.db.Parametros());
+    Executar(outra, QStringLiteral("UPDATE movimentacao SET numNF = 124 WHERE idMovimentacao = 1"));
+    Confirmar(outra);
+    FecharConexao(outra);
+    QCOMPARE(a.Construir(mov).nfe.ide.nNF, 124);
+  }
+
+  // A connection lost while reading: the build fails with its reason and saves no file.
+  void conexaoPerdida()
+  {
+    const qint64 mov = a.Movimento();
+    a.Item(mov, 1);
+    QSqlDatabase outra = AbrirConexao(a.db.Parametros());
+    emissaonfe::TRaizXML raiz(nullptr, outra);
+    raiz.SetMovimentacao(mov);
+    QSqlQuery q(outra);
+    QVERIFY(q.exec(QStringLiteral("SELECT CONNECTION_ID()")) && q.next());
+    const QString sessao = q.value(0).toString();
+    q.finish();
+    Executar(a.con, QStringLiteral("KILL CONNECTION ") + sessao);
+    try {
+      raiz.Salvar();
+      QFAIL("construiu sem conexão");
+    } catch (const Exception &e) {
+      QVERIFY2(e.Message().startsWith(QStringLiteral("TRaizXML.Salvar\r")), qPrintable(e.Message()));
+      QVERIFY(e.Message().size() > QStringLiteral("TRaizXML.Salvar\r").size());
+    }
+    QCOMPARE(raiz.FileName(), QString());
+    FecharConexao(outra);
+  }
+
   void movimentoSemId()
   {
     emissaonfe::TRaizXML raiz(nullptr, a.con);

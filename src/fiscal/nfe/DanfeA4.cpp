@@ -303,7 +303,7 @@ std::unique_ptr<TRelatorio> MontarCCe(const nfe::TEvento &ev, const nfe::TNFe *n
 {
   auto r = std::make_unique<TRelatorio>();
   r->SetTitulo(QStringLiteral("Carta de Correção Eletrônica"));
-  TRelBanda &b = r->AdicionarBanda(TRelTipoBanda::Titulo, QStringLiteral("CCe"), 60);
+  TRelBanda &b = r->AdicionarBanda(TRelTipoBanda::Titulo, QStringLiteral("CCe"), 42);
   TRelElemento &t = b.Rotulo(QStringLiteral("titulo"), QRectF(0, 0, kLargura, 10),
                              QStringLiteral("CARTA DE CORREÇÃO ELETRÔNICA"));
   t.fonte = QFont(QStringLiteral("Arial"), 14, QFont::Bold);
