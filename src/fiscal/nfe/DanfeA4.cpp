@@ -8,7 +8,7 @@ namespace emissaonfe {
 
 namespace {
 
-constexpr double kLargura = 190; // A4 portrait less 10 mm margins
+constexpr double kLarguraDanfe = 190; // A4 portrait less 10 mm margins
 
 // One field box of the DANFE: a frame with a small caption and its value.
 void CaixaDanfe(TRelBanda &b, double x, double y, double w, double h, const QString &titulo, const QString &valor,
@@ -26,13 +26,13 @@ void CaixaDanfe(TRelBanda &b, double x, double y, double w, double h, const QStr
   v.alinhamento = alinhamento;
 }
 
-void Titulo(TRelBanda &b, double y, const QString &texto)
+void TituloDanfe(TRelBanda &b, double y, const QString &texto)
 {
-  TRelElemento &t = b.Rotulo(QString(), QRectF(0, y, kLargura, 3.5), texto);
+  TRelElemento &t = b.Rotulo(QString(), QRectF(0, y, kLarguraDanfe, 3.5), texto);
   t.fonte = QFont(QStringLiteral("Arial"), 6, QFont::Bold);
 }
 
-QString Documento(const QString &cnpj, const QString &cpf)
+QString DocumentoDanfe(const QString &cnpj, const QString &cpf)
 {
   if (cnpj.size() == 14)
     return cnpj.left(2) + u'.' + cnpj.mid(2, 3) + u'.' + cnpj.mid(5, 3) + u'/' + cnpj.mid(8, 4) + u'-' + cnpj.mid(12);
@@ -41,7 +41,7 @@ QString Documento(const QString &cnpj, const QString &cpf)
   return cnpj.isEmpty() ? cpf : cnpj;
 }
 
-QString Campo(const nfe::TGrupoImposto &g, const char *tag)
+QString CampoImpostoDanfe(const nfe::TGrupoImposto &g, const char *tag)
 {
   for (const nfe::TCampo &c : g.campos)
     if (c.tag == QLatin1String(tag))
@@ -49,18 +49,18 @@ QString Campo(const nfe::TGrupoImposto &g, const char *tag)
   return QString();
 }
 
-QString CampoMoeda(const nfe::TGrupoImposto &g, const char *tag)
+QString CampoMoedaDanfe(const nfe::TGrupoImposto &g, const char *tag)
 {
-  const QString v = Campo(g, tag);
+  const QString v = CampoImpostoDanfe(g, tag);
   return v.isEmpty() ? QStringLiteral("0,00") : MoedaDanfe(Currency::Parse(v));
 }
 
-QString Data(const QDateTime &d)
+QString DataDanfe(const QDateTime &d)
 {
   return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
-TRelBanda &Encadear(TRelBanda *&ultima, const QString &nome, double altura)
+TRelBanda &EncadearBanda(TRelBanda *&ultima, const QString &nome, double altura)
 {
   TRelBanda &b = ultima->AdicionarFilho(nome, altura);
   ultima = &b;
@@ -160,21 +160,21 @@ std::unique_ptr<TRelatorio> MontarDanfeA4(const nfe::TNFe &n, const nfe::TProtoc
   CaixaDanfe(cab, 114, y + 32, 76, 8, QStringLiteral("PROTOCOLO DE AUTORIZAÇÃO DE USO"), prot, Qt::AlignCenter);
   CaixaDanfe(cab, 0, y + 40, 64, 8, QStringLiteral("INSCRIÇÃO ESTADUAL"), n.emitente.IE);
   CaixaDanfe(cab, 64, y + 40, 63, 8, QStringLiteral("INSC. ESTADUAL DO SUBST. TRIB."), n.emitente.IEST);
-  CaixaDanfe(cab, 127, y + 40, 63, 8, QStringLiteral("CNPJ / CPF"), Documento(n.emitente.CNPJ, n.emitente.CPF));
+  CaixaDanfe(cab, 127, y + 40, 63, 8, QStringLiteral("CNPJ / CPF"), DocumentoDanfe(n.emitente.CNPJ, n.emitente.CPF));
 
   // Recipient.
   const nfe::TDest d = n.dest.value_or(nfe::TDest());
   const nfe::TEndereco ed = d.enderDest.value_or(nfe::TEndereco());
-  Titulo(cab, y + 49, QStringLiteral("DESTINATÁRIO / REMETENTE"));
+  TituloDanfe(cab, y + 49, QStringLiteral("DESTINATÁRIO / REMETENTE"));
   TRelBanda *ultima = &cab;
-  TRelBanda &dest = Encadear(ultima, QStringLiteral("Destinatario"), 28);
+  TRelBanda &dest = EncadearBanda(ultima, QStringLiteral("Destinatario"), 28);
   CaixaDanfe(dest, 0, 0, 120, 8, QStringLiteral("NOME / RAZÃO SOCIAL"), d.xNome);
-  CaixaDanfe(dest, 120, 0, 42, 8, QStringLiteral("CNPJ / CPF"), Documento(d.CNPJ, d.CPF));
-  CaixaDanfe(dest, 162, 0, 28, 8, QStringLiteral("DATA DA EMISSÃO"), Data(n.ide.dhEmi));
+  CaixaDanfe(dest, 120, 0, 42, 8, QStringLiteral("CNPJ / CPF"), DocumentoDanfe(d.CNPJ, d.CPF));
+  CaixaDanfe(dest, 162, 0, 28, 8, QStringLiteral("DATA DA EMISSÃO"), DataDanfe(n.ide.dhEmi));
   CaixaDanfe(dest, 0, 8, 100, 8, QStringLiteral("ENDEREÇO"), ed.xLgr + (ed.nro.isEmpty() ? QString() : u", " + ed.nro));
   CaixaDanfe(dest, 100, 8, 42, 8, QStringLiteral("BAIRRO / DISTRITO"), ed.xBairro);
   CaixaDanfe(dest, 142, 8, 20, 8, QStringLiteral("CEP"), ed.CEP);
-  CaixaDanfe(dest, 162, 8, 28, 8, QStringLiteral("DATA DA SAÍDA/ENTRADA"), Data(n.ide.dhSaiEnt));
+  CaixaDanfe(dest, 162, 8, 28, 8, QStringLiteral("DATA DA SAÍDA/ENTRADA"), DataDanfe(n.ide.dhSaiEnt));
   CaixaDanfe(dest, 0, 16, 80, 8, QStringLiteral("MUNICÍPIO"), ed.xMun);
   CaixaDanfe(dest, 80, 16, 12, 8, QStringLiteral("UF"), ed.UF);
   CaixaDanfe(dest, 92, 16, 40, 8, QStringLiteral("FONE / FAX"), ed.fone);
@@ -184,11 +184,11 @@ std::unique_ptr<TRelatorio> MontarDanfeA4(const nfe::TNFe &n, const nfe::TProtoc
 
   // Instalments.
   if (!n.cobr.dup.isEmpty()) {
-    TRelBanda &fat = Encadear(ultima, QStringLiteral("Fatura"), 4 + 8 * ((n.cobr.dup.size() + 5) / 6));
-    Titulo(fat, 0, QStringLiteral("FATURA / DUPLICATAS"));
+    TRelBanda &fat = EncadearBanda(ultima, QStringLiteral("Fatura"), 4 + 8 * ((n.cobr.dup.size() + 5) / 6));
+    TituloDanfe(fat, 0, QStringLiteral("FATURA / DUPLICATAS"));
     for (int i = 0; i < n.cobr.dup.size(); ++i) {
       const nfe::TDup &dp = n.cobr.dup[i];
-      CaixaDanfe(fat, (i % 6) * (kLargura / 6), 4 + (i / 6) * 8, kLargura / 6, 8,
+      CaixaDanfe(fat, (i % 6) * (kLarguraDanfe / 6), 4 + (i / 6) * 8, kLarguraDanfe / 6, 8,
                  QStringLiteral("Nº ") + dp.nDup + QStringLiteral("  VENC. ") + dp.dVenc.toString(QStringLiteral("dd/MM/yyyy")),
                  QStringLiteral("R$ ") + MoedaDanfe(dp.vDup));
     }
@@ -196,9 +196,9 @@ std::unique_ptr<TRelatorio> MontarDanfeA4(const nfe::TNFe &n, const nfe::TProtoc
 
   // Tax totals.
   const nfe::TICMSTot &t = n.total;
-  TRelBanda &imp = Encadear(ultima, QStringLiteral("Imposto"), 20);
-  Titulo(imp, 0, QStringLiteral("CÁLCULO DO IMPOSTO"));
-  const double w = kLargura / 6;
+  TRelBanda &imp = EncadearBanda(ultima, QStringLiteral("Imposto"), 20);
+  TituloDanfe(imp, 0, QStringLiteral("CÁLCULO DO IMPOSTO"));
+  const double w = kLarguraDanfe / 6;
   const QList<std::pair<QString, Currency>> linha1 = {
       {QStringLiteral("BASE DE CÁLC. DO ICMS"), t.vBC}, {QStringLiteral("VALOR DO ICMS"), t.vICMS},
       {QStringLiteral("BASE DE CÁLC. ICMS S.T."), t.vBCST}, {QStringLiteral("VALOR DO ICMS SUBST."), t.vST},
@@ -214,15 +214,15 @@ std::unique_ptr<TRelatorio> MontarDanfeA4(const nfe::TNFe &n, const nfe::TProtoc
 
   // Carrier and volumes.
   const nfe::TTransp &tr = n.transp;
-  TRelBanda &transp = Encadear(ultima, QStringLiteral("Transportador"), 20);
-  Titulo(transp, 0, QStringLiteral("TRANSPORTADOR / VOLUMES TRANSPORTADOS"));
+  TRelBanda &transp = EncadearBanda(ultima, QStringLiteral("Transportador"), 20);
+  TituloDanfe(transp, 0, QStringLiteral("TRANSPORTADOR / VOLUMES TRANSPORTADOS"));
   static const char *const fretes[] = {"0-Por conta do Emit", "1-Por conta do Dest", "2-Por conta de Terceiros",
                                        "3-Próprio por conta do Rem", "4-Próprio por conta do Dest"};
   const QString frete = tr.modFrete >= 0 && tr.modFrete <= 4 ? QString::fromUtf8(fretes[tr.modFrete])
                                                              : QStringLiteral("9-Sem Transporte");
   CaixaDanfe(transp, 0, 4, 80, 8, QStringLiteral("RAZÃO SOCIAL"), tr.transporta.xNome);
   CaixaDanfe(transp, 80, 4, 40, 8, QStringLiteral("FRETE POR CONTA"), frete);
-  CaixaDanfe(transp, 120, 4, 35, 8, QStringLiteral("CNPJ / CPF"), Documento(tr.transporta.CNPJ, tr.transporta.CPF));
+  CaixaDanfe(transp, 120, 4, 35, 8, QStringLiteral("CNPJ / CPF"), DocumentoDanfe(tr.transporta.CNPJ, tr.transporta.CPF));
   CaixaDanfe(transp, 155, 4, 35, 8, QStringLiteral("INSCRIÇÃO ESTADUAL"), tr.transporta.IE);
   const nfe::TVol vol = tr.vol.value(0);
   CaixaDanfe(transp, 0, 12, 30, 8, QStringLiteral("QUANTIDADE"), vol.qVol ? QString::number(*vol.qVol) : QString());
@@ -240,17 +240,17 @@ std::unique_ptr<TRelatorio> MontarDanfeA4(const nfe::TNFe &n, const nfe::TProtoc
   static const TColuna colunas[] = {{"CÓDIGO", 16}, {"DESCRIÇÃO DO PRODUTO / SERVIÇO", 52}, {"NCM/SH", 14}, {"CST", 8},
                                     {"CFOP", 9},    {"UN", 8},  {"QUANT.", 14}, {"V. UNITÁRIO", 15}, {"V. TOTAL", 15},
                                     {"BC ICMS", 13}, {"V. ICMS", 12}, {"ALÍQ. ICMS", 14}};
-  TRelBanda &cabItens = Encadear(ultima, QStringLiteral("CabecalhoItens"), 9);
-  Titulo(cabItens, 0, QStringLiteral("DADOS DOS PRODUTOS / SERVIÇOS"));
+  TRelBanda &cabItens = EncadearBanda(ultima, QStringLiteral("CabecalhoItens"), 9);
+  TituloDanfe(cabItens, 0, QStringLiteral("DADOS DOS PRODUTOS / SERVIÇOS"));
   double x = 0;
   for (const TColuna &c : colunas) {
     CaixaDanfe(cabItens, x, 4, c.largura, 5, QString(), QString::fromUtf8(c.titulo), Qt::AlignCenter, 5);
     x += c.largura;
   }
   for (const nfe::TDet &det : n.det) {
-    TRelBanda &linha = Encadear(ultima, QStringLiteral("Item") + QString::number(det.nItem), 5);
+    TRelBanda &linha = EncadearBanda(ultima, QStringLiteral("Item") + QString::number(det.nItem), 5);
     const nfe::TGrupoImposto &icms = det.imposto.ICMS;
-    const QString cst = Campo(icms, "orig") + (Campo(icms, "CST").isEmpty() ? Campo(icms, "CSOSN") : Campo(icms, "CST"));
+    const QString cst = CampoImpostoDanfe(icms, "orig") + (CampoImpostoDanfe(icms, "CST").isEmpty() ? CampoImpostoDanfe(icms, "CSOSN") : CampoImpostoDanfe(icms, "CST"));
     const QStringList valores = {det.prod.cProd,
                                  det.prod.xProd,
                                  det.prod.NCM,
@@ -260,9 +260,9 @@ std::unique_ptr<TRelatorio> MontarDanfeA4(const nfe::TNFe &n, const nfe::TProtoc
                                  MoedaDanfe(det.prod.qCom, 4),
                                  MoedaDanfe(det.prod.vUnCom, 4),
                                  MoedaDanfe(det.prod.vProd),
-                                 CampoMoeda(icms, "vBC"),
-                                 CampoMoeda(icms, "vICMS"),
-                                 CampoMoeda(icms, "pICMS")};
+                                 CampoMoedaDanfe(icms, "vBC"),
+                                 CampoMoedaDanfe(icms, "vICMS"),
+                                 CampoMoedaDanfe(icms, "pICMS")};
     x = 0;
     for (int i = 0; i < valores.size(); ++i) {
       TRelElemento &e = linha.Rotulo(QString(), QRectF(x + 0.5, 0, colunas[i].largura - 1, 5), valores[i]);
@@ -273,8 +273,8 @@ std::unique_ptr<TRelatorio> MontarDanfeA4(const nfe::TNFe &n, const nfe::TProtoc
   }
 
   // Additional data.
-  TRelBanda &adic = Encadear(ultima, QStringLiteral("DadosAdicionais"), 30);
-  Titulo(adic, 0, QStringLiteral("DADOS ADICIONAIS"));
+  TRelBanda &adic = EncadearBanda(ultima, QStringLiteral("DadosAdicionais"), 30);
+  TituloDanfe(adic, 0, QStringLiteral("DADOS ADICIONAIS"));
   QString info = n.infAdic.infCpl;
   info.replace(u';', u'\n');
   if (!n.infAdic.infAdFisco.isEmpty())
@@ -283,14 +283,14 @@ std::unique_ptr<TRelatorio> MontarDanfeA4(const nfe::TNFe &n, const nfe::TProtoc
   CaixaDanfe(adic, 130, 4, 60, 26, QStringLiteral("RESERVADO AO FISCO"), QString());
 
   if (n.ide.tpAmb == 2) {
-    TRelElemento &h = cab.Rotulo(QStringLiteral("homologacao"), QRectF(0, 61, kLargura, 6),
+    TRelElemento &h = cab.Rotulo(QStringLiteral("homologacao"), QRectF(0, 61, kLarguraDanfe, 6),
                                  QStringLiteral("SEM VALOR FISCAL - EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO"));
     h.fonte = QFont(QStringLiteral("Arial"), 12, QFont::Bold);
     h.cor = QColor(160, 160, 160);
     h.alinhamento = Qt::AlignCenter;
   }
   if (cancelado) {
-    TRelElemento &c = cab.Rotulo(QStringLiteral("cancelada"), QRectF(0, 52, kLargura, 14), QStringLiteral("NF-e CANCELADA"));
+    TRelElemento &c = cab.Rotulo(QStringLiteral("cancelada"), QRectF(0, 52, kLarguraDanfe, 14), QStringLiteral("NF-e CANCELADA"));
     c.fonte = QFont(QStringLiteral("Arial"), 28, QFont::Bold);
     c.cor = QColor(200, 0, 0);
     c.alinhamento = Qt::AlignCenter;
@@ -304,7 +304,7 @@ std::unique_ptr<TRelatorio> MontarCCe(const nfe::TEvento &ev, const nfe::TNFe *n
   auto r = std::make_unique<TRelatorio>();
   r->SetTitulo(QStringLiteral("Carta de Correção Eletrônica"));
   TRelBanda &b = r->AdicionarBanda(TRelTipoBanda::Titulo, QStringLiteral("CCe"), 42);
-  TRelElemento &t = b.Rotulo(QStringLiteral("titulo"), QRectF(0, 0, kLargura, 10),
+  TRelElemento &t = b.Rotulo(QStringLiteral("titulo"), QRectF(0, 0, kLarguraDanfe, 10),
                              QStringLiteral("CARTA DE CORREÇÃO ELETRÔNICA"));
   t.fonte = QFont(QStringLiteral("Arial"), 14, QFont::Bold);
   t.alinhamento = Qt::AlignCenter;
@@ -312,16 +312,16 @@ std::unique_ptr<TRelatorio> MontarCCe(const nfe::TEvento &ev, const nfe::TNFe *n
   CaixaDanfe(b, 120, 12, 30, 9, QStringLiteral("SEQUÊNCIA DO EVENTO"), QString::number(ev.nSeqEvento), Qt::AlignCenter);
   CaixaDanfe(b, 150, 12, 40, 9, QStringLiteral("DATA DO EVENTO"),
              ev.dhEvento.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), Qt::AlignCenter);
-  CaixaDanfe(b, 0, 21, 95, 9, QStringLiteral("EMITENTE"), n ? n->emitente.xNome : Documento(ev.CNPJ, ev.CPF));
+  CaixaDanfe(b, 0, 21, 95, 9, QStringLiteral("EMITENTE"), n ? n->emitente.xNome : DocumentoDanfe(ev.CNPJ, ev.CPF));
   CaixaDanfe(b, 95, 21, 50, 9, QStringLiteral("PROTOCOLO"), ev.retEvento.nProt.isEmpty() ? ev.nProtEvento : ev.retEvento.nProt);
   CaixaDanfe(b, 145, 21, 45, 9, QStringLiteral("STATUS"),
              ev.retEvento.cStat ? QString::number(ev.retEvento.cStat) + u' ' + ev.retEvento.xMotivo : QString());
-  CaixaDanfe(b, 0, 30, kLargura, 9, QStringLiteral("DESTINATÁRIO"), n && n->dest ? n->dest->xNome : QString());
+  CaixaDanfe(b, 0, 30, kLarguraDanfe, 9, QStringLiteral("DESTINATÁRIO"), n && n->dest ? n->dest->xNome : QString());
   TRelBanda &corr = b.AdicionarFilho(QStringLiteral("Correcao"), 12);
   TRelElemento m;
   m.tipo = TRelTipoElemento::Memo;
   m.nome = QStringLiteral("correcao");
-  m.area = QRectF(0, 0, kLargura, 12);
+  m.area = QRectF(0, 0, kLarguraDanfe, 12);
   m.texto = QStringLiteral("CORREÇÃO\n") + ev.xCorrecao;
   m.fonte = QFont(QStringLiteral("Arial"), 9);
   m.borda = true;

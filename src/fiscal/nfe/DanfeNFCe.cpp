@@ -13,7 +13,7 @@ namespace emissaonfe {
 
 namespace {
 
-constexpr int kColunas = 48;
+constexpr int kColunasNFCe = 48;
 
 std::unique_ptr<IImpressoraPaginaNFe> &ImpressoraInstalada()
 {
@@ -22,20 +22,20 @@ std::unique_ptr<IImpressoraPaginaNFe> &ImpressoraInstalada()
 }
 
 // Text on the left and on the right of one 48-column line.
-QString LadoALado(const QString &esquerda, const QString &direita)
+QString LadoALadoNFCe(const QString &esquerda, const QString &direita)
 {
-  const int espaco = kColunas - int(esquerda.size()) - int(direita.size());
+  const int espaco = kColunasNFCe - int(esquerda.size()) - int(direita.size());
   if (espaco < 1)
-    return esquerda.left(kColunas - int(direita.size()) - 1) + u' ' + direita;
+    return esquerda.left(kColunasNFCe - int(direita.size()) - 1) + u' ' + direita;
   return esquerda + QString(espaco, u' ') + direita;
 }
 
-QString Centro(const QString &texto)
+QString CentroNFCe(const QString &texto)
 {
-  return CentralizarTexto(texto.left(kColunas), QStringLiteral(" "), kColunas, false);
+  return CentralizarTexto(texto.left(kColunasNFCe), QStringLiteral(" "), kColunasNFCe, false);
 }
 
-QString NomePagamento(const QString &tPag)
+QString NomePagamentoNFCe(const QString &tPag)
 {
   static const QHash<QString, QString> nomes = {
       {"01", "Dinheiro"},          {"02", "Cheque"},           {"03", "Cartão de Crédito"}, {"04", "Cartão de Débito"},
@@ -68,59 +68,59 @@ TLinhasNFCe LinhasDanfeNFCe(const nfe::TNFe &n, const nfe::TProtocolo &protocolo
   TLinhasNFCe l;
   QStringList &a = l.antesQr;
   const nfe::TEmit &e = n.emitente;
-  a << Centro(e.xFant.isEmpty() ? e.xNome : e.xFant);
-  a << Centro(QStringLiteral("CNPJ: ") + e.CNPJ + QStringLiteral(" IE: ") + e.IE);
-  a << Centro(e.enderEmit.xLgr + u", " + e.enderEmit.nro + u" " + e.enderEmit.xBairro);
-  a << Centro(e.enderEmit.xMun + u" - " + e.enderEmit.UF);
-  a << QString(kColunas, u'-');
-  a << Centro(QStringLiteral("DANFE NFC-e - Documento Auxiliar da Nota"));
-  a << Centro(QStringLiteral("Fiscal de Consumidor Eletrônica"));
+  a << CentroNFCe(e.xFant.isEmpty() ? e.xNome : e.xFant);
+  a << CentroNFCe(QStringLiteral("CNPJ: ") + e.CNPJ + QStringLiteral(" IE: ") + e.IE);
+  a << CentroNFCe(e.enderEmit.xLgr + u", " + e.enderEmit.nro + u" " + e.enderEmit.xBairro);
+  a << CentroNFCe(e.enderEmit.xMun + u" - " + e.enderEmit.UF);
+  a << QString(kColunasNFCe, u'-');
+  a << CentroNFCe(QStringLiteral("DANFE NFC-e - Documento Auxiliar da Nota"));
+  a << CentroNFCe(QStringLiteral("Fiscal de Consumidor Eletrônica"));
   if (cancelado)
-    a << Centro(QStringLiteral("*** NFC-e CANCELADA ***"));
+    a << CentroNFCe(QStringLiteral("*** NFC-e CANCELADA ***"));
   if (n.ide.tpAmb == 2)
-    a << Centro(QStringLiteral("EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO")) << Centro(QStringLiteral("SEM VALOR FISCAL"));
-  a << QString(kColunas, u'-');
+    a << CentroNFCe(QStringLiteral("EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO")) << CentroNFCe(QStringLiteral("SEM VALOR FISCAL"));
+  a << QString(kColunasNFCe, u'-');
   a << QStringLiteral("#   CÓDIGO  DESCRIÇÃO  QTDE UN  VL UN  VL TOTAL");
   for (const nfe::TDet &d : n.det) {
-    a << QString(QString::number(d.nItem).rightJustified(3, u'0') + u' ' + d.prod.cProd + u' ' + d.prod.xProd).left(kColunas);
-    a << LadoALado(QStringLiteral("    ") + MoedaDanfe(d.prod.qCom, 3) + u' ' + d.prod.uCom + QStringLiteral(" x ") +
+    a << QString(QString::number(d.nItem).rightJustified(3, u'0') + u' ' + d.prod.cProd + u' ' + d.prod.xProd).left(kColunasNFCe);
+    a << LadoALadoNFCe(QStringLiteral("    ") + MoedaDanfe(d.prod.qCom, 3) + u' ' + d.prod.uCom + QStringLiteral(" x ") +
                        MoedaDanfe(d.prod.vUnCom),
                    MoedaDanfe(d.prod.vProd));
   }
-  a << QString(kColunas, u'-');
-  a << LadoALado(QStringLiteral("QTD. TOTAL DE ITENS"), QString::number(n.det.size()));
-  a << LadoALado(QStringLiteral("VALOR TOTAL R$"), MoedaDanfe(n.total.vProd));
+  a << QString(kColunasNFCe, u'-');
+  a << LadoALadoNFCe(QStringLiteral("QTD. TOTAL DE ITENS"), QString::number(n.det.size()));
+  a << LadoALadoNFCe(QStringLiteral("VALOR TOTAL R$"), MoedaDanfe(n.total.vProd));
   if (!n.total.vDesc.IsZero())
-    a << LadoALado(QStringLiteral("DESCONTOS R$"), MoedaDanfe(n.total.vDesc));
+    a << LadoALadoNFCe(QStringLiteral("DESCONTOS R$"), MoedaDanfe(n.total.vDesc));
   if (!n.total.vOutro.IsZero())
-    a << LadoALado(QStringLiteral("ACRÉSCIMOS R$"), MoedaDanfe(n.total.vOutro));
-  a << LadoALado(QStringLiteral("VALOR A PAGAR R$"), MoedaDanfe(n.total.vNF));
-  a << LadoALado(QStringLiteral("FORMA DE PAGAMENTO"), QStringLiteral("VALOR PAGO R$"));
+    a << LadoALadoNFCe(QStringLiteral("ACRÉSCIMOS R$"), MoedaDanfe(n.total.vOutro));
+  a << LadoALadoNFCe(QStringLiteral("VALOR A PAGAR R$"), MoedaDanfe(n.total.vNF));
+  a << LadoALadoNFCe(QStringLiteral("FORMA DE PAGAMENTO"), QStringLiteral("VALOR PAGO R$"));
   for (const nfe::TDetPag &p : n.pag.detPag)
-    a << LadoALado(NomePagamento(p.tPag), MoedaDanfe(p.vPag));
+    a << LadoALadoNFCe(NomePagamentoNFCe(p.tPag), MoedaDanfe(p.vPag));
   if (n.pag.vTroco)
-    a << LadoALado(QStringLiteral("Troco R$"), MoedaDanfe(*n.pag.vTroco));
-  a << QString(kColunas, u'-');
-  a << Centro(QStringLiteral("Consulte pela Chave de Acesso em"));
-  a << Centro(n.urlChave);
-  a << Centro(ChaveFormatada(n.Chave()).left(kColunas));
-  a << QString(kColunas, u'-');
+    a << LadoALadoNFCe(QStringLiteral("Troco R$"), MoedaDanfe(*n.pag.vTroco));
+  a << QString(kColunasNFCe, u'-');
+  a << CentroNFCe(QStringLiteral("Consulte pela Chave de Acesso em"));
+  a << CentroNFCe(n.urlChave);
+  a << CentroNFCe(ChaveFormatada(n.Chave()).left(kColunasNFCe));
+  a << QString(kColunasNFCe, u'-');
   if (n.dest && !(n.dest->CNPJ.isEmpty() && n.dest->CPF.isEmpty()))
-    a << Centro(QStringLiteral("CONSUMIDOR - ") + (n.dest->CNPJ.isEmpty() ? QStringLiteral("CPF ") + n.dest->CPF
+    a << CentroNFCe(QStringLiteral("CONSUMIDOR - ") + (n.dest->CNPJ.isEmpty() ? QStringLiteral("CPF ") + n.dest->CPF
                                                                             : QStringLiteral("CNPJ ") + n.dest->CNPJ));
   else
-    a << Centro(QStringLiteral("CONSUMIDOR NÃO IDENTIFICADO"));
-  a << Centro(QStringLiteral("NFC-e nº ") + QString::number(n.ide.nNF).rightJustified(9, u'0') + QStringLiteral(" Série ") +
+    a << CentroNFCe(QStringLiteral("CONSUMIDOR NÃO IDENTIFICADO"));
+  a << CentroNFCe(QStringLiteral("NFC-e nº ") + QString::number(n.ide.nNF).rightJustified(9, u'0') + QStringLiteral(" Série ") +
               QString::number(n.ide.serie).rightJustified(3, u'0') + u' ' +
               n.ide.dhEmi.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
   if (!protocolo.nProt.isEmpty()) {
-    a << Centro(QStringLiteral("Protocolo de autorização: ") + protocolo.nProt);
-    a << Centro(QStringLiteral("Data de autorização: ") + protocolo.dhRecbto.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    a << CentroNFCe(QStringLiteral("Protocolo de autorização: ") + protocolo.nProt);
+    a << CentroNFCe(QStringLiteral("Data de autorização: ") + protocolo.dhRecbto.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
   }
   QStringList &d = l.depoisQr;
   QString info = n.infAdic.infCpl;
   for (const QString &linha : info.split(QRegularExpression(QStringLiteral("[;\r\n]")), Qt::SkipEmptyParts))
-    d << linha.trimmed().left(kColunas);
+    d << linha.trimmed().left(kColunasNFCe);
   return l;
 }
 
@@ -169,14 +169,14 @@ QImage ImagemQRCodeNFe(const QString &texto)
 }
 
 namespace {
-constexpr double kLinhaMm = 3.4;
-constexpr double kQrMm = 38;
+constexpr double kLinhaMmNFCe = 3.4;
+constexpr double kQrMmNFCe = 38;
 } // namespace
 
 QSizeF TamanhoDanfeNFCe(const nfe::TNFe &n, const nfe::TProtocolo &protocolo, bool cancelado)
 {
   const TLinhasNFCe l = LinhasDanfeNFCe(n, protocolo, cancelado);
-  return QSizeF(80, 8 + (l.antesQr.size() + l.depoisQr.size()) * kLinhaMm + (n.qrCode.isEmpty() ? 0 : kQrMm + 4) + 22);
+  return QSizeF(80, 8 + (l.antesQr.size() + l.depoisQr.size()) * kLinhaMmNFCe + (n.qrCode.isEmpty() ? 0 : kQrMmNFCe + 4) + 22);
 }
 
 void PintarDanfeNFCe(QPainter &p, const nfe::TNFe &n, const nfe::TProtocolo &protocolo, bool cancelado, const QImage &logo)
@@ -198,16 +198,16 @@ void PintarDanfeNFCe(QPainter &p, const nfe::TNFe &n, const nfe::TProtocolo &pro
     p.save();
     p.scale(0.5, 0.5);
     p.setFont(fonte);
-    p.drawText(QRectF(4, y * 2, 152, kLinhaMm * 2), Qt::AlignLeft | Qt::AlignVCenter, s);
+    p.drawText(QRectF(4, y * 2, 152, kLinhaMmNFCe * 2), Qt::AlignLeft | Qt::AlignVCenter, s);
     p.restore();
-    y += kLinhaMm;
+    y += kLinhaMmNFCe;
   };
   for (const QString &s : l.antesQr)
     linha(s);
   if (!n.qrCode.isEmpty()) {
     const QImage qr = ImagemQRCodeNFe(n.qrCode);
-    p.drawImage(QRectF(40 - kQrMm / 2, y + 2, kQrMm, kQrMm), qr);
-    y += kQrMm + 4;
+    p.drawImage(QRectF(40 - kQrMmNFCe / 2, y + 2, kQrMmNFCe, kQrMmNFCe), qr);
+    y += kQrMmNFCe + 4;
   }
   for (const QString &s : l.depoisQr)
     linha(s);

@@ -34,7 +34,7 @@ namespace emissaonfe {
 namespace {
 
 // The file dialog's filter in Qt's form ("Texto (*.a);;Todos (*.*)") from "Texto (*.a)|*.a|...".
-QString FiltroQt(const QString &filtro)
+QString FiltroQtDanfe(const QString &filtro)
 {
   const QStringList partes = filtro.split(u'|');
   QStringList r;
@@ -123,7 +123,7 @@ void TEmissorNFe::ImprimirDocumento(TImpressao tipo)
                QStringLiteral("DANFE"), MB_ICONINFORMATION);
       const QString arquivo =
           Dialogos().AbrirArquivo(QStringLiteral("Selecione a NFE"), QString(),
-                                  FiltroQt(QStringLiteral("Arquivos NFE (*-nfe.XML)|*-nfe.XML|Arquivos XML (*.XML)|*.XML|"
+                                  FiltroQtDanfe(QStringLiteral("Arquivos NFE (*-nfe.XML)|*-nfe.XML|Arquivos XML (*.XML)|*.XML|"
                                                           "Todos os Arquivos (*.*)|*.*")));
       if (arquivo.isEmpty())
         return;
@@ -136,7 +136,7 @@ void TEmissorNFe::ImprimirDocumento(TImpressao tipo)
     if (tipo != TImpressao::Nota && m.Eventos.isEmpty()) {
       const QString arquivo = Dialogos().AbrirArquivo(
           QStringLiteral("Selecione o Evento"), QString(),
-          FiltroQt(QStringLiteral("Arquivos XML (*.XML)|*.XML|Todos os Arquivos (*.*)|*.*")));
+          FiltroQtDanfe(QStringLiteral("Arquivos XML (*.XML)|*.XML|Todos os Arquivos (*.*)|*.*")));
       if (arquivo.isEmpty())
         return;
       const TReturnBoolean r = LerArquivoEvento(arquivo);

@@ -22,11 +22,9 @@
 
 namespace emissaonfe {
 
-using namespace raiz;
-
 namespace {
 
-QList<QSqlRecord> LerLinhas(const QSqlDatabase &con, const QString &sql, qint64 id)
+QList<QSqlRecord> LerLinhasRaiz(const QSqlDatabase &con, const QString &sql, qint64 id)
 {
   QSqlQuery q(con);
   q.setForwardOnly(true);
@@ -41,7 +39,7 @@ QList<QSqlRecord> LerLinhas(const QSqlDatabase &con, const QString &sql, qint64 
   return linhas;
 }
 
-QDateTime DataMaisHora(const QVariant &data, const QVariant &hora)
+QDateTime DataMaisHoraRaiz(const QVariant &data, const QVariant &hora)
 {
   const QDate d = data.toDate().isValid() ? data.toDate() : data.toDateTime().date();
   QTime t = hora.toTime();
@@ -62,7 +60,7 @@ QDateTime LerDataHoraConfig(const QString &texto)
   return vz::Now();
 }
 
-bool UFDaLista(const QString &uf, std::initializer_list<const char *> lista)
+bool UFDaListaRaiz(const QString &uf, std::initializer_list<const char *> lista)
 {
   const QString u = uf.trimmed().toUpper();
   for (const char *s : lista)
@@ -75,7 +73,7 @@ bool UFDaLista(const QString &uf, std::initializer_list<const char *> lista)
 
 TRaizXML::TRaizXML(nfe::TMotorNFe *acbr, const QSqlDatabase &conector) : fACBrNFe(acbr), FConector(conector)
 {
-  nIdServidor = InteiroOu(GetConfig(QStringLiteral("MYSQL"), QStringLiteral("IDSERV"), QStringLiteral("1"), conector)
+  nIdServidor = raiz::InteiroOu(GetConfig(QStringLiteral("MYSQL"), QStringLiteral("IDSERV"), QStringLiteral("1"), conector)
                               .toString(),
                           1);
   if (!fACBrNFe) {
@@ -97,10 +95,10 @@ void TRaizXML::ConfigurarComponente()
   c.PathSchemas = GetConfig(QStringLiteral("NFe"), QStringLiteral("pastaSchemas"), QString(), FConector).toString();
   c.FormatoAlerta = QStringLiteral("TAG:%TAGNIVEL% ID:%ID%/%TAG%(%DESCRICAO%) - %MSG%.");
   const int tpEmissao =
-      InteiroOu(GetConfig(QStringLiteral("InfoGeral"), QStringLiteral("tpEmissao"), QStringLiteral("1"), FConector).toString(), 1);
+      raiz::InteiroOu(GetConfig(QStringLiteral("InfoGeral"), QStringLiteral("tpEmissao"), QStringLiteral("1"), FConector).toString(), 1);
   c.FormaEmissao = tpEmissao >= 1 && tpEmissao <= 9 ? nfe::TFormaEmissao(tpEmissao - 1) : nfe::TFormaEmissao::teNormal;
   c.ModeloDF = nfe::TModeloDF::NFe;
-  const int versao = InteiroOu(GetConfig(QStringLiteral("NFe"), QStringLiteral("VersaoNFe"), 1, FConector).toString(), 1);
+  const int versao = raiz::InteiroOu(GetConfig(QStringLiteral("NFe"), QStringLiteral("VersaoNFe"), 1, FConector).toString(), 1);
   if (versao == 0)
     c.VersaoDF = nfe::TVersaoDF::v310;
   else if (versao == 1)
@@ -146,7 +144,7 @@ QString TRaizXML::PastaTemporaria()
 
 void TRaizXML::LerMovimento()
 {
-  const QList<QSqlRecord> cab = LerLinhas(
+  const QList<QSqlRecord> cab = LerLinhasRaiz(
       FConector,
       QStringLiteral("SELECT CASE UPPER(m.especie) WHEN 'NFE' THEN 0 WHEN 'NFCE' THEN 1 ELSE 0 END AS modelo, "
                      "pa.pais AS pais, n.descricao AS natOp, t.razaoSocial AS transportador, "
@@ -160,10 +158,10 @@ void TRaizXML::LerMovimento()
   if (cab.isEmpty())
     throw Exception(QStringLiteral("Movimentação ") + QString::number(FMov) + QStringLiteral(" não encontrada."));
   fCab = cab.first();
-  fModelo = InteiroRotulado(fCab, "modelo", QStringLiteral("Modelo")) == 1 ? 1 : 0;
+  fModelo = raiz::InteiroRotulado(fCab, "modelo", QStringLiteral("Modelo")) == 1 ? 1 : 0;
 
   // The product's columns under names of their own, so that no item column hides them.
-  fItens = LerLinhas(
+  fItens = LerLinhasRaiz(
       FConector,
       QStringLiteral("SELECT p.nome AS prodNome, p.un AS prodUn, p.ncm AS prodNcm, p.cest AS prodCest, "
                      "p.codBarras AS prodCodBarras, p.comb_pGLP AS prodpGLP, p.comb_pGNn AS prodpGNn, "
@@ -179,7 +177,7 @@ void TRaizXML::LerMovimento()
   // One line per payment type and control number on an NFC-e, per account on an NF-e; the columns
   // not summed come from one row of the group.
   const QString grupo = NFCe() ? QStringLiteral("c.codTipoPg, c.NumeroControle") : QStringLiteral("c.idConta");
-  const QString tipo = Texto(fCab, "modoMov") == u"S" ? QStringLiteral("C") : QStringLiteral("D");
+  const QString tipo = raiz::Texto(fCab, "modoMov") == u"S" ? QStringLiteral("C") : QStringLiteral("D");
   QSqlQuery q(FConector);
   q.setForwardOnly(true);
   if (!q.prepare(QStringLiteral(
@@ -201,7 +199,7 @@ void TRaizXML::LerMovimento()
   while (q.next())
     fContas.append(q.record());
 
-  fRefs = LerLinhas(FConector,
+  fRefs = LerLinhasRaiz(FConector,
                     QStringLiteral("SELECT tipo, refNFe, cUF, dtEmissao, CNPJ, serie, nNF, nECF, nCOO "
                                    "FROM notas_referenciadas WHERE idMovimentacao = ? ORDER BY idNotasReferenciadas"),
                     FMov);
@@ -257,45 +255,45 @@ void TRaizXML::Identificacao(nfe::TNFe &n)
   i.cUF = emp.CodCidade.left(2).toInt();
   // The stored key's code is kept while the key is still good for this month; otherwise a new code
   // from the server number and the emission time.
-  const QString chave = Texto(fCab, "chaveNFe");
+  const QString chave = raiz::Texto(fCab, "chaveNFe");
   const QDate dtEmissao = fCab.value(QStringLiteral("dtEmissao")).toDate();
   bool ok = false;
   const int cNFGuardado = chave.mid(35, 8).toInt(&ok);
   if (chave.size() == 44 && chave.mid(4, 2) == dtEmissao.toString(QStringLiteral("MM")) && ok && cNFGuardado != 0) {
     i.cNF = QString::number(cNFGuardado).rightJustified(8, u'0');
   } else {
-    const QDateTime hr = DataMaisHora(dtEmissao, fCab.value(QStringLiteral("hrEmissao")));
+    const QDateTime hr = DataMaisHoraRaiz(dtEmissao, fCab.value(QStringLiteral("hrEmissao")));
     const qint64 cNF = QString(QString::number(nIdServidor) + hr.time().toString(QStringLiteral("HHmmss"))).toLongLong();
     i.cNF = QString::number(cNF).rightJustified(8, u'0');
   }
-  i.natOp = Texto(fCab, "natOp");
+  i.natOp = raiz::Texto(fCab, "natOp");
   i.mod = NFCe() ? nfe::TModeloDF::NFCe : nfe::TModeloDF::NFe;
-  i.serie = InteiroRotulado(fCab, "serie", QStringLiteral("Série"));
-  i.nNF = InteiroRotulado(fCab, "numNF", QStringLiteral("Número NF"));
-  i.dhEmi = DataMaisHora(fCab.value(QStringLiteral("dtEmissao")), fCab.value(QStringLiteral("hrEmissao")));
-  i.dhSaiEnt = DataMaisHora(fCab.value(QStringLiteral("dtMovimentacao")), fCab.value(QStringLiteral("hrMovimentacao")));
+  i.serie = raiz::InteiroRotulado(fCab, "serie", QStringLiteral("Série"));
+  i.nNF = raiz::InteiroRotulado(fCab, "numNF", QStringLiteral("Número NF"));
+  i.dhEmi = DataMaisHoraRaiz(fCab.value(QStringLiteral("dtEmissao")), fCab.value(QStringLiteral("hrEmissao")));
+  i.dhSaiEnt = DataMaisHoraRaiz(fCab.value(QStringLiteral("dtMovimentacao")), fCab.value(QStringLiteral("hrMovimentacao")));
   if (NFCe())
     i.dhSaiEnt = QDateTime(); // the NFC-e layout has no exit date
   if (n.versao == nfe::TVersaoDF::v310)
     i.indPag = fContas.isEmpty() ? 0 : 1;
   else
     i.indPag.reset();
-  i.tpNF = Texto(fCab, "modoMov") == u"E" ? 0 : 1;
-  const QString ufDest = Texto(fCab, "uf").trimmed().toUpper();
-  if (!NFCe() && Texto(fCab, "codCidade").left(2) != emp.CodCidade.left(2))
+  i.tpNF = raiz::Texto(fCab, "modoMov") == u"E" ? 0 : 1;
+  const QString ufDest = raiz::Texto(fCab, "uf").trimmed().toUpper();
+  if (!NFCe() && raiz::Texto(fCab, "codCidade").left(2) != emp.CodCidade.left(2))
     i.idDest = ufDest == u"EX" ? 3 : 2;
   else
     i.idDest = 1;
   i.cMunFG = QString::number(emp.CodCidade.trimmed().toInt());
   i.tpImp = NFCe() ? 4 : 1;
-  i.tpEmis = InteiroRotulado(fCab, "tpEmissao", QStringLiteral("Tipo de emissão"));
+  i.tpEmis = raiz::InteiroRotulado(fCab, "tpEmissao", QStringLiteral("Tipo de emissão"));
   i.tpAmb = fACBrNFe->Configuracoes.tpAmb;
-  i.finNFe = InteiroRotulado(fCab, "finNFe", QStringLiteral("Finalidade"));
+  i.finNFe = raiz::InteiroRotulado(fCab, "finNFe", QStringLiteral("Finalidade"));
   if (NFCe()) {
     i.indFinal = 1;
   } else {
-    const QString ie = RemoverCaracteresEspeciais(Texto(fCab, "rgIe"));
-    const QString doc = RemoverCaracteresEspeciais(Texto(fCab, "cpfCnpj"));
+    const QString ie = RemoverCaracteresEspeciais(raiz::Texto(fCab, "rgIe"));
+    const QString doc = RemoverCaracteresEspeciais(raiz::Texto(fCab, "cpfCnpj"));
     if (ie.isEmpty())
       i.indFinal = 1;
     else if (doc.size() == 11)
@@ -319,24 +317,24 @@ void TRaizXML::Referenciadas(nfe::TNFe &n)
 {
   for (const QSqlRecord &r : fRefs) {
     nfe::TNFRef ref;
-    switch (InteiroOu(Texto(r, "tipo"), 0)) {
+    switch (raiz::InteiroOu(raiz::Texto(r, "tipo"), 0)) {
     case 1:
     case 4:
     case 5:
-      ref.refNFe = Texto(r, "refNFe");
+      ref.refNFe = raiz::Texto(r, "refNFe");
       break;
     case 2:
       ref.refNF.mod = QStringLiteral("01");
-      ref.refNF.cUF = QString::number(InteiroRotulado(r, "cUF", QStringLiteral("UF da NF referenciada")));
+      ref.refNF.cUF = QString::number(raiz::InteiroRotulado(r, "cUF", QStringLiteral("UF da NF referenciada")));
       ref.refNF.AAMM = r.value(QStringLiteral("dtEmissao")).toDate().toString(QStringLiteral("yyMM"));
-      ref.refNF.CNPJ = RemoverCaracteresEspeciais(Texto(r, "CNPJ"));
-      ref.refNF.serie = QString::number(InteiroRotulado(r, "serie", QStringLiteral("Série da NF referenciada")));
-      ref.refNF.nNF = QString::number(InteiroRotulado(r, "nNF", QStringLiteral("Número da NF referenciada")));
+      ref.refNF.CNPJ = RemoverCaracteresEspeciais(raiz::Texto(r, "CNPJ"));
+      ref.refNF.serie = QString::number(raiz::InteiroRotulado(r, "serie", QStringLiteral("Série da NF referenciada")));
+      ref.refNF.nNF = QString::number(raiz::InteiroRotulado(r, "nNF", QStringLiteral("Número da NF referenciada")));
       break;
     case 3:
       ref.refECF.mod = QStringLiteral("2D");
-      ref.refECF.nECF = Texto(r, "nECF");
-      ref.refECF.nCOO = Texto(r, "nCOO");
+      ref.refECF.nECF = raiz::Texto(r, "nECF");
+      ref.refECF.nCOO = raiz::Texto(r, "nCOO");
       break;
     default:
       break;
@@ -377,7 +375,7 @@ void TRaizXML::Emitente(nfe::TNFe &n)
   e.xPais = QStringLiteral("BRASIL");
   e.fone = RemoverCaracteresEspeciais(emp.Tel, true);
   m.IE = CNPJValido(m.CNPJ) ? RemoverCaracteresEspeciais(emp.IE) : QString();
-  m.IEST = Texto(fCab, "iest");
+  m.IEST = raiz::Texto(fCab, "iest");
   m.IM = emp.IM;
   m.CNAE = RemoverCaracteresEspeciais(emp.CNAE);
   m.CRT = emp.CRT;
@@ -387,20 +385,20 @@ void TRaizXML::Destinatario(nfe::TNFe &n)
 {
   const TEmpresa &emp = Empresa();
   nfe::TDest d;
-  const QString rgIe = Texto(fCab, "rgIe").trimmed();
-  const QString cpfCnpj = Texto(fCab, "cpfCnpj");
-  const QString uf = Texto(fCab, "uf").trimmed();
+  const QString rgIe = raiz::Texto(fCab, "rgIe").trimmed();
+  const QString cpfCnpj = raiz::Texto(fCab, "cpfCnpj");
+  const QString uf = raiz::Texto(fCab, "uf").trimmed();
   if (NFCe()) {
     d.indIEDest = 9;
   } else if (!rgIe.isEmpty() && rgIe.toUpper() != u"ISENTO") {
     d.indIEDest = 1;
   } else if (!CNPJValido(cpfCnpj)) {
     d.indIEDest = 9;
-  } else if (!Moeda(fCab, "valICMSST").IsZero()) {
+  } else if (!raiz::Moeda(fCab, "valICMSST").IsZero()) {
     d.indIEDest = 2;
   } else if (uf.compare(emp.UF.trimmed(), Qt::CaseInsensitive) == 0) {
     d.indIEDest = 9;
-  } else if (UFDaLista(uf, {"AM", "BA", "CE", "GO", "MG", "MS", "MT", "PA", "PE", "RN", "SE", "SP"})) {
+  } else if (UFDaListaRaiz(uf, {"AM", "BA", "CE", "GO", "MG", "MS", "MT", "PA", "PE", "RN", "SE", "SP"})) {
     d.indIEDest = 9;
   } else {
     d.indIEDest = 2;
@@ -410,35 +408,35 @@ void TRaizXML::Destinatario(nfe::TNFe &n)
     d.CPF = doc;
   else
     d.CNPJ = doc;
-  d.xNome = Texto(fCab, "nomePessoa");
-  const QString codCidade = Texto(fCab, "codCidade");
+  d.xNome = raiz::Texto(fCab, "nomePessoa");
+  const QString codCidade = raiz::Texto(fCab, "codCidade");
   if (!NFCe() || codCidade.size() == 7) {
     nfe::TEndereco e;
-    e.xLgr = Texto(fCab, "logradouro");
-    e.nro = Texto(fCab, "numero");
-    e.xCpl = Texto(fCab, "complemento");
-    e.xBairro = Texto(fCab, "bairro");
-    e.cMun = QString::number(InteiroRotulado(codCidade, QStringLiteral("Código da cidade do destinatário")));
-    e.xMun = Texto(fCab, "cidade");
+    e.xLgr = raiz::Texto(fCab, "logradouro");
+    e.nro = raiz::Texto(fCab, "numero");
+    e.xCpl = raiz::Texto(fCab, "complemento");
+    e.xBairro = raiz::Texto(fCab, "bairro");
+    e.cMun = QString::number(raiz::InteiroRotulado(codCidade, QStringLiteral("Código da cidade do destinatário")));
+    e.xMun = raiz::Texto(fCab, "cidade");
     e.UF = uf;
-    const int cep = InteiroOu(RemoverCaracteresEspeciais(Texto(fCab, "cep"), true), 0);
+    const int cep = raiz::InteiroOu(RemoverCaracteresEspeciais(raiz::Texto(fCab, "cep"), true), 0);
     if (cep > 0)
       e.CEP = QString::number(cep).rightJustified(8, u'0');
     if (NFCe()) {
       e.cPais = QStringLiteral("1058");
       e.xPais = QStringLiteral("BRASIL");
     } else {
-      const int pais = InteiroOu(Texto(fCab, "codPais"), 0);
+      const int pais = raiz::InteiroOu(raiz::Texto(fCab, "codPais"), 0);
       if (pais > 0) {
         e.cPais = QString::number(pais);
-        e.xPais = Texto(fCab, "pais");
+        e.xPais = raiz::Texto(fCab, "pais");
       }
     }
-    e.fone = RemoverCaracteresEspeciais(Texto(fCab, "telefone"), true);
+    e.fone = RemoverCaracteresEspeciais(raiz::Texto(fCab, "telefone"), true);
     d.enderDest = e;
   }
   d.IE = d.indIEDest == 1 ? RemoverCaracteresEspeciais(rgIe) : QString();
-  d.email = Texto(fCab, "emial").trimmed();
+  d.email = raiz::Texto(fCab, "emial").trimmed();
   // An NFC-e to no one in particular carries no recipient group.
   if (NFCe() && d.CNPJ.isEmpty() && d.CPF.isEmpty())
     n.dest.reset();

@@ -12,8 +12,6 @@
 
 namespace emissaonfe {
 
-using namespace raiz;
-
 namespace {
 
 // ANP codes whose CST 60 goes out as ICMS repassed by ST on an NF-e (ranges inclusive).
@@ -55,7 +53,7 @@ bool UFDaListaItens(const QString &uf, std::initializer_list<const char *> lista
   return false;
 }
 
-bool NaLista(const QString &codigo, std::initializer_list<const char *> lista)
+bool NaListaRaiz(const QString &codigo, std::initializer_list<const char *> lista)
 {
   for (const char *s : lista)
     if (codigo == QLatin1String(s))
@@ -88,36 +86,36 @@ public:
   {
     g.Add(QStringLiteral("modBC"), QStringLiteral("0"));
     if (comReducao && !reducaoOpcional)
-      g.Add(QStringLiteral("pRedBC"), Dec(v.pRedBC, 4));
-    g.Add(QStringLiteral("vBC"), Dec(v.vBC, 2));
+      g.Add(QStringLiteral("pRedBC"), raiz::Dec(v.pRedBC, 4));
+    g.Add(QStringLiteral("vBC"), raiz::Dec(v.vBC, 2));
     if (reducaoOpcional && !v.pRedBC.IsZero())
-      g.Add(QStringLiteral("pRedBC"), Dec(v.pRedBC, 4));
-    g.Add(QStringLiteral("pICMS"), Dec(v.pICMS, 4));
-    g.Add(QStringLiteral("vICMS"), Dec(v.vICMS, 2));
+      g.Add(QStringLiteral("pRedBC"), raiz::Dec(v.pRedBC, 4));
+    g.Add(QStringLiteral("pICMS"), raiz::Dec(v.pICMS, 4));
+    g.Add(QStringLiteral("vICMS"), raiz::Dec(v.vICMS, 2));
   }
   void FCP(bool comBase)
   {
     if (v.vFCP.IsZero() && v.pFCP.IsZero())
       return;
     if (comBase)
-      g.Add(QStringLiteral("vBCFCP"), Dec(v.vBCFCP, 2));
-    g.Add(QStringLiteral("pFCP"), Dec(v.pFCP, 4));
-    g.Add(QStringLiteral("vFCP"), Dec(v.vFCP, 2));
+      g.Add(QStringLiteral("vBCFCP"), raiz::Dec(v.vBCFCP, 2));
+    g.Add(QStringLiteral("pFCP"), raiz::Dec(v.pFCP, 4));
+    g.Add(QStringLiteral("vFCP"), raiz::Dec(v.vFCP, 2));
   }
   void ST()
   {
     g.Add(QStringLiteral("modBCST"), QStringLiteral("0"));
     if (!v.pMVAST.IsZero())
-      g.Add(QStringLiteral("pMVAST"), Dec(v.pMVAST, 4));
+      g.Add(QStringLiteral("pMVAST"), raiz::Dec(v.pMVAST, 4));
     if (!v.pRedBCST.IsZero())
-      g.Add(QStringLiteral("pRedBCST"), Dec(v.pRedBCST, 4));
-    g.Add(QStringLiteral("vBCST"), Dec(v.vBCST, 2));
-    g.Add(QStringLiteral("pICMSST"), Dec(v.pICMSST, 4));
-    g.Add(QStringLiteral("vICMSST"), Dec(v.vICMSST, 2));
+      g.Add(QStringLiteral("pRedBCST"), raiz::Dec(v.pRedBCST, 4));
+    g.Add(QStringLiteral("vBCST"), raiz::Dec(v.vBCST, 2));
+    g.Add(QStringLiteral("pICMSST"), raiz::Dec(v.pICMSST, 4));
+    g.Add(QStringLiteral("vICMSST"), raiz::Dec(v.vICMSST, 2));
     if (!v.vFCPST.IsZero() || !v.pFCPST.IsZero()) {
-      g.Add(QStringLiteral("vBCFCPST"), Dec(v.vBCFCPST, 2));
-      g.Add(QStringLiteral("pFCPST"), Dec(v.pFCPST, 4));
-      g.Add(QStringLiteral("vFCPST"), Dec(v.vFCPST, 2));
+      g.Add(QStringLiteral("vBCFCPST"), raiz::Dec(v.vBCFCPST, 2));
+      g.Add(QStringLiteral("pFCPST"), raiz::Dec(v.pFCPST, 4));
+      g.Add(QStringLiteral("vFCPST"), raiz::Dec(v.vFCPST, 2));
     }
   }
   // ST retained before: the retained values are zero here; the rate is what the consumer bore.
@@ -125,21 +123,21 @@ public:
   {
     g.Add(QStringLiteral("vBCSTRet"), QStringLiteral("0.00"));
     if (!pSTOpcional || !v.pST.IsZero())
-      g.Add(QStringLiteral("pST"), Dec(v.pST, 4));
+      g.Add(QStringLiteral("pST"), raiz::Dec(v.pST, 4));
     g.Add(QStringLiteral("vICMSSTRet"), QStringLiteral("0.00"));
   }
   void FCPRetido()
   {
     if (v.vBCFCPSTRet.IsZero() && v.pFCPSTRet.IsZero() && v.vFCPSTRet.IsZero())
       return;
-    g.Add(QStringLiteral("vBCFCPSTRet"), Dec(v.vBCFCPSTRet, 2));
-    g.Add(QStringLiteral("pFCPSTRet"), Dec(v.pFCPSTRet, 4));
-    g.Add(QStringLiteral("vFCPSTRet"), Dec(v.vFCPSTRet, 2));
+    g.Add(QStringLiteral("vBCFCPSTRet"), raiz::Dec(v.vBCFCPSTRet, 2));
+    g.Add(QStringLiteral("pFCPSTRet"), raiz::Dec(v.pFCPSTRet, 4));
+    g.Add(QStringLiteral("vFCPSTRet"), raiz::Dec(v.vFCPSTRet, 2));
   }
   void Credito()
   {
-    g.Add(QStringLiteral("pCredSN"), Dec(v.pCredSN, 4));
-    g.Add(QStringLiteral("vCredICMSSN"), Dec(v.vCredSN, 2));
+    g.Add(QStringLiteral("pCredSN"), raiz::Dec(v.pCredSN, 4));
+    g.Add(QStringLiteral("vCredICMSSN"), raiz::Dec(v.vCredSN, 2));
   }
 
 private:
@@ -183,10 +181,10 @@ void GrupoICMS(nfe::TGrupoImposto &g, const QString &cst, const QString &csosn, 
       m.Cabecalho(QStringLiteral("ICMS51"), "CST", cst);
       g.Add(QStringLiteral("modBC"), QStringLiteral("0"));
       if (!v.pRedBC.IsZero())
-        g.Add(QStringLiteral("pRedBC"), Dec(v.pRedBC, 4));
-      g.Add(QStringLiteral("vBC"), Dec(v.vBC, 2));
-      g.Add(QStringLiteral("pICMS"), Dec(v.pICMS, 4));
-      g.Add(QStringLiteral("vICMS"), Dec(v.vICMS, 2));
+        g.Add(QStringLiteral("pRedBC"), raiz::Dec(v.pRedBC, 4));
+      g.Add(QStringLiteral("vBC"), raiz::Dec(v.vBC, 2));
+      g.Add(QStringLiteral("pICMS"), raiz::Dec(v.pICMS, 4));
+      g.Add(QStringLiteral("vICMS"), raiz::Dec(v.vICMS, 2));
       m.FCP(true);
     } else if (cst == u"60") {
       m.Cabecalho(QStringLiteral("ICMS60"), "CST", cst);
@@ -244,24 +242,24 @@ void GrupoContribuicao(nfe::TGrupoImposto &g, const char *tributo, const QString
   if (t == u"01" || t == u"02") {
     g.grupo = nome + QStringLiteral("Aliq");
     g.Add(QStringLiteral("CST"), t);
-    g.Add(QStringLiteral("vBC"), Dec(bc, 2));
-    g.Add(tagP, Dec(p, 4));
-    g.Add(tagV, Dec(v, 2));
+    g.Add(QStringLiteral("vBC"), raiz::Dec(bc, 2));
+    g.Add(tagP, raiz::Dec(p, 4));
+    g.Add(tagV, raiz::Dec(v, 2));
   } else if (t == u"03") {
     g.grupo = nome + QStringLiteral("Qtde");
     g.Add(QStringLiteral("CST"), t);
-    g.Add(QStringLiteral("qBCProd"), Dec(bc, 4));
-    g.Add(QStringLiteral("vAliqProd"), Dec(p, 4));
-    g.Add(tagV, Dec(v, 2));
-  } else if (NaLista(t, {"04", "05", "06", "07", "08", "09"})) {
+    g.Add(QStringLiteral("qBCProd"), raiz::Dec(bc, 4));
+    g.Add(QStringLiteral("vAliqProd"), raiz::Dec(p, 4));
+    g.Add(tagV, raiz::Dec(v, 2));
+  } else if (NaListaRaiz(t, {"04", "05", "06", "07", "08", "09"})) {
     g.grupo = nome + QStringLiteral("NT");
     g.Add(QStringLiteral("CST"), t);
   } else {
     g.grupo = nome + QStringLiteral("Outr");
     g.Add(QStringLiteral("CST"), t);
-    g.Add(QStringLiteral("vBC"), Dec(bc, 2));
-    g.Add(tagP, Dec(p, 4));
-    g.Add(tagV, Dec(v, 2));
+    g.Add(QStringLiteral("vBC"), raiz::Dec(bc, 2));
+    g.Add(tagP, raiz::Dec(p, 4));
+    g.Add(tagV, raiz::Dec(v, 2));
   }
 }
 
@@ -296,103 +294,103 @@ void TRaizXML::Itens(nfe::TNFe &n, TSomasTributos &somas)
 {
   const TEmpresa &emp = Empresa();
   const bool v400 = n.versao == nfe::TVersaoDF::v400;
-  const QString ufDest = Texto(fCab, "uf").trimmed().toUpper();
+  const QString ufDest = raiz::Texto(fCab, "uf").trimmed().toUpper();
   int nItem = 0;
   for (const QSqlRecord &r : std::as_const(fItens)) {
-    const QString cfop = Texto(r, "codCfop").trimmed();
+    const QString cfop = raiz::Texto(r, "codCfop").trimmed();
     if (cfop.isEmpty())
-      throw Exception(QStringLiteral("Informe CFOP do item ") + Texto(r, "idItem"));
-    if (Moeda(r, "valUn") <= Currency())
+      throw Exception(QStringLiteral("Informe CFOP do item ") + raiz::Texto(r, "idItem"));
+    if (raiz::Moeda(r, "valUn") <= Currency())
       continue;
 
     nfe::TDet d;
     d.nItem = ++nItem;
     nfe::TProd &p = d.prod;
-    p.cProd = Texto(r, "idProduto");
-    const QString barras = Texto(r, "prodCodBarras").trimmed();
+    p.cProd = raiz::Texto(r, "idProduto");
+    const QString barras = raiz::Texto(r, "prodCodBarras").trimmed();
     p.cEAN = GTINValido(barras, false) ? barras : (v400 ? QStringLiteral("SEM GTIN") : QString());
-    p.xProd = Texto(r, "prodNome");
-    p.NCM = Texto(r, "prodNcm");
-    p.CEST = Texto(r, "prodCest");
+    p.xProd = raiz::Texto(r, "prodNome");
+    p.NCM = raiz::Texto(r, "prodNcm");
+    p.CEST = raiz::Texto(r, "prodCest");
     p.CFOP = cfop;
-    p.uCom = p.uTrib = Texto(r, "prodUn");
-    p.qCom = p.qTrib = ArredondarMoeda(Moeda(r, "qtde"), 3);
-    p.vUnCom = p.vUnTrib = ArredondarMoeda(Moeda(r, "valUn"), 3);
-    p.vProd = Moeda(r, "subTotal");
+    p.uCom = p.uTrib = raiz::Texto(r, "prodUn");
+    p.qCom = p.qTrib = ArredondarMoeda(raiz::Moeda(r, "qtde"), 3);
+    p.vUnCom = p.vUnTrib = ArredondarMoeda(raiz::Moeda(r, "valUn"), 3);
+    p.vProd = raiz::Moeda(r, "subTotal");
     p.cEANTrib = p.cEAN;
-    p.vFrete = Moeda(r, "valFrete");
-    p.vSeg = Moeda(r, "valSeguro");
-    p.vDesc = Moeda(r, "valDesconto");
-    p.vOutro = Moeda(r, "valOutrasDespesas");
+    p.vFrete = raiz::Moeda(r, "valFrete");
+    p.vSeg = raiz::Moeda(r, "valSeguro");
+    p.vDesc = raiz::Moeda(r, "valDesconto");
+    p.vOutro = raiz::Moeda(r, "valOutrasDespesas");
     for (std::optional<Currency> *o : {&p.vFrete, &p.vSeg, &p.vDesc, &p.vOutro})
       if (*o && (*o)->IsZero())
         o->reset(); // the layout refuses a zero in these
     p.indTot = 1;
-    d.infAdProd = Texto(r, "infAdicionais");
+    d.infAdProd = raiz::Texto(r, "infAdicionais");
 
-    if (!Texto(fCab, "nDI").trimmed().isEmpty()) {
+    if (!raiz::Texto(fCab, "nDI").trimmed().isEmpty()) {
       nfe::TDI di;
-      di.nDI = Texto(fCab, "nDI");
+      di.nDI = raiz::Texto(fCab, "nDI");
       di.dDI = fCab.value(QStringLiteral("dDI")).toDate();
-      di.xLocDesemb = Texto(fCab, "xLocDesemb");
-      di.UFDesemb = Texto(fCab, "UFDesemb");
+      di.xLocDesemb = raiz::Texto(fCab, "xLocDesemb");
+      di.UFDesemb = raiz::Texto(fCab, "UFDesemb");
       di.dDesemb = fCab.value(QStringLiteral("dDesemb")).toDate();
-      di.tpViaTransp = InteiroRotulado(fCab, "tpViaTransp", QStringLiteral("tpViaTransp"));
-      di.vAFRMM = Moeda(fCab, "vAFRMM");
-      di.tpIntermedio = InteiroRotulado(fCab, "tpIntermedio", QStringLiteral("tpIntermedio"));
+      di.tpViaTransp = raiz::InteiroRotulado(fCab, "tpViaTransp", QStringLiteral("tpViaTransp"));
+      di.vAFRMM = raiz::Moeda(fCab, "vAFRMM");
+      di.tpIntermedio = raiz::InteiroRotulado(fCab, "tpIntermedio", QStringLiteral("tpIntermedio"));
       di.CNPJ = RemoverCaracteresEspeciais(emp.CNPJ);
       di.UFTerceiro = RemoverCaracteresEspeciais(emp.UF);
       di.cExportador = QStringLiteral("sem codigo");
       nfe::TAdicao a;
-      a.nAdicao = QString::number(InteiroRotulado(r, "nAdicao", QStringLiteral("nAdicao")));
-      a.nSeqAdic = QString::number(InteiroRotulado(r, "nSeqAdic", QStringLiteral("nSeqAdic")));
-      a.cFabricante = Texto(r, "cFabricante");
+      a.nAdicao = QString::number(raiz::InteiroRotulado(r, "nAdicao", QStringLiteral("nAdicao")));
+      a.nSeqAdic = QString::number(raiz::InteiroRotulado(r, "nSeqAdic", QStringLiteral("nSeqAdic")));
+      a.cFabricante = raiz::Texto(r, "cFabricante");
       a.vDescDI = Currency();
       di.adi.append(a);
       p.DI.append(di);
     }
 
-    const QString tipo = Texto(r, "tipo").trimmed().toUpper();
+    const QString tipo = raiz::Texto(r, "tipo").trimmed().toUpper();
     if (tipo == u"V") {
       auto pad = [&](const char *campo, int largura) {
-        return PreencherEsquerda(Texto(r, campo).trimmed(), QStringLiteral("0"), largura);
+        return PreencherEsquerda(raiz::Texto(r, campo).trimmed(), QStringLiteral("0"), largura);
       };
       nfe::TVeicProd v;
-      const QString tpOp = Texto(r, "veic_tpOperacao").trimmed().toUpper();
-      v.tpOp = NaLista(tpOp, {"0", "1", "2", "3"}) ? tpOp : QStringLiteral("0");
+      const QString tpOp = raiz::Texto(r, "veic_tpOperacao").trimmed().toUpper();
+      v.tpOp = NaListaRaiz(tpOp, {"0", "1", "2", "3"}) ? tpOp : QStringLiteral("0");
       v.chassi = pad("veic_chassi", 17);
       v.cCor = pad("veic_codCor", 4);
-      v.xCor = Texto(r, "veic_descCor");
-      v.pot = Texto(r, "veic_potencia");
-      v.cilin = Texto(r, "veic_cilindrada");
-      v.pesoL = Moeda(r, "pesoLiquido").ToString();
-      v.pesoB = Moeda(r, "pesoBruto").ToString();
+      v.xCor = raiz::Texto(r, "veic_descCor");
+      v.pot = raiz::Texto(r, "veic_potencia");
+      v.cilin = raiz::Texto(r, "veic_cilindrada");
+      v.pesoL = raiz::Moeda(r, "pesoLiquido").ToString();
+      v.pesoB = raiz::Moeda(r, "pesoBruto").ToString();
       v.nSerie = pad("veic_numSerie", 9);
       v.tpComb = pad("veic_tpCombustivel", 2);
       v.nMotor = pad("veic_numMotor", 21);
-      v.CMT = Moeda(r, "veic_cmt").ToString();
-      v.dist = Moeda(r, "veic_distEntreEixos").ToString();
-      v.anoMod = QString::number(InteiroRotulado(r, "veic_anoModelo", QStringLiteral("veic_anoModelo")));
-      v.anoFab = QString::number(InteiroRotulado(r, "veic_anoFabricacao", QStringLiteral("veic_anoFabricacao")));
-      v.tpPint = Texto(r, "veic_tpPintura");
+      v.CMT = raiz::Moeda(r, "veic_cmt").ToString();
+      v.dist = raiz::Moeda(r, "veic_distEntreEixos").ToString();
+      v.anoMod = QString::number(raiz::InteiroRotulado(r, "veic_anoModelo", QStringLiteral("veic_anoModelo")));
+      v.anoFab = QString::number(raiz::InteiroRotulado(r, "veic_anoFabricacao", QStringLiteral("veic_anoFabricacao")));
+      v.tpPint = raiz::Texto(r, "veic_tpPintura");
       v.tpVeic = QString::number(pad("veic_tpVeiculo", 2).toInt());
-      v.espVeic = QString::number(InteiroRotulado(r, "veic_especieVeiculo", QStringLiteral("veic_especieVeiculo")));
+      v.espVeic = QString::number(raiz::InteiroRotulado(r, "veic_especieVeiculo", QStringLiteral("veic_especieVeiculo")));
       v.VIN = QStringLiteral("N");
       v.condVeic = QStringLiteral("1");
       v.cMod = pad("veic_codMarcaModelo", 6);
       v.cCorDENATRAN = pad("veic_corDENETRAN", 2);
-      v.lota = QString::number(InteiroRotulado(r, "veic_lotacao", QStringLiteral("veic_lotacao")));
+      v.lota = QString::number(raiz::InteiroRotulado(r, "veic_lotacao", QStringLiteral("veic_lotacao")));
       v.tpRest = QStringLiteral("0");
       p.veicProd = v;
     }
 
     qint64 anp = 0;
     if (tipo == u"C" || tipo == u"G") {
-      if (Texto(r, "produtoANP").trimmed().isEmpty())
-        throw Exception(QStringLiteral("Informe o nome do produto ANP do código ") + Texto(r, "comb_cProdANP"));
+      if (raiz::Texto(r, "produtoANP").trimmed().isEmpty())
+        throw Exception(QStringLiteral("Informe o nome do produto ANP do código ") + raiz::Texto(r, "comb_cProdANP"));
       nfe::TComb c;
-      if (Texto(r, "comb_cProdANP") == u"210203001") {
-        const Currency peso = Moeda(r, "pesoLiquido");
+      if (raiz::Texto(r, "comb_cProdANP") == u"210203001") {
+        const Currency peso = raiz::Moeda(r, "pesoLiquido");
         if (peso <= Currency())
           throw Exception(QStringLiteral("Informe o peso líquido do produto ") + p.cProd + QStringLiteral(" - ") + p.xProd);
         // Gas is taxed by the kilogram: the unit value per kilogram goes out unrounded.
@@ -404,73 +402,73 @@ void TRaizXML::Itens(nfe::TNFe &n, TSomasTributos &somas)
         const char *glp = NFCe() ? "prodpGLP" : "comb_pGLP";
         const char *gnn = NFCe() ? "prodpGNn" : "comb_pGNn";
         const char *gni = NFCe() ? "prodpGNi" : "comb_pGNi";
-        c.pGLP = Moeda(r, glp);
-        c.pGNn = Moeda(r, gnn);
-        c.pGNi = Moeda(r, gni);
+        c.pGLP = raiz::Moeda(r, glp);
+        c.pGNn = raiz::Moeda(r, gnn);
+        c.pGNi = raiz::Moeda(r, gni);
       }
-      anp = InteiroRotulado(r, "comb_cProdANP", QStringLiteral("comb_cProdANP"));
+      anp = raiz::InteiroRotulado(r, "comb_cProdANP", QStringLiteral("comb_cProdANP"));
       c.cProdANP = QString::number(anp);
-      c.descANP = Texto(r, "produtoANP");
-      c.CODIF = Texto(r, "comb_CODIF").trimmed();
-      const Currency qTemp = Moeda(r, "comb_qTemp");
+      c.descANP = raiz::Texto(r, "produtoANP");
+      c.CODIF = raiz::Texto(r, "comb_CODIF").trimmed();
+      const Currency qTemp = raiz::Moeda(r, "comb_qTemp");
       if (!qTemp.IsZero())
         c.qTemp = qTemp;
-      c.UFCons = NFCe() ? emp.UF : Texto(fCab, "uf");
-      const Currency qBC = Moeda(r, "comb_qBCprod"), aliq = Moeda(r, "comb_vAliqProd"), cide = Moeda(r, "comb_vCIDE");
+      c.UFCons = NFCe() ? emp.UF : raiz::Texto(fCab, "uf");
+      const Currency qBC = raiz::Moeda(r, "comb_qBCprod"), aliq = raiz::Moeda(r, "comb_vAliqProd"), cide = raiz::Moeda(r, "comb_vCIDE");
       if (!qBC.IsZero() || !aliq.IsZero() || !cide.IsZero())
         c.CIDE = nfe::TComb::TCIDE{qBC, aliq, cide};
       p.comb = c;
     } else {
-      anp = Texto(r, "comb_cProdANP").trimmed().toLongLong();
+      anp = raiz::Texto(r, "comb_cProdANP").trimmed().toLongLong();
     }
 
     // Approximate taxes, shown to final consumers of exits only.
-    const Currency pNac = Moeda(r, "pNacional"), pEst = Moeda(r, "pEstadual"), pMun = Moeda(r, "pMunicipal");
-    if (n.ide.indFinal == 1 && Texto(fCab, "modoMov") == u"S") {
-      const Currency trib = ArredondarMoeda(Percentual(pNac, p.vProd) + Percentual(pEst, p.vProd) +
-                                                Percentual(pMun, p.vProd),
+    const Currency pNac = raiz::Moeda(r, "pNacional"), pEst = raiz::Moeda(r, "pEstadual"), pMun = raiz::Moeda(r, "pMunicipal");
+    if (n.ide.indFinal == 1 && raiz::Texto(fCab, "modoMov") == u"S") {
+      const Currency trib = ArredondarMoeda(raiz::Percentual(pNac, p.vProd) + raiz::Percentual(pEst, p.vProd) +
+                                                raiz::Percentual(pMun, p.vProd),
                                             2);
       if (!trib.IsZero())
         d.imposto.vTotTrib = trib;
     }
 
     // ICMS.
-    const QString cstTexto = Texto(r, "cstICMS").trimmed();
-    const int cstNumero = InteiroRotulado(cstTexto, QStringLiteral("CstICMS"));
+    const QString cstTexto = raiz::Texto(r, "cstICMS").trimmed();
+    const int cstNumero = raiz::InteiroRotulado(cstTexto, QStringLiteral("CstICMS"));
     QString cst, csosn;
     if (cstNumero < 100) {
       cst = cstTexto.mid(1);
-      if (!NaLista(cst, {"00", "10", "20", "30", "40", "41", "45", "50", "51", "60", "70", "80", "81", "90"}))
+      if (!NaListaRaiz(cst, {"00", "10", "20", "30", "40", "41", "45", "50", "51", "60", "70", "80", "81", "90"}))
         throw EConvertError(QStringLiteral(" CstICMS inválido"));
     } else {
       csosn = cstTexto;
-      if (!NaLista(csosn, {"101", "102", "103", "201", "202", "203", "300", "400", "500", "900"}))
+      if (!NaListaRaiz(csosn, {"101", "102", "103", "201", "202", "203", "300", "400", "500", "900"}))
         throw EConvertError(QStringLiteral(" CstICMS inválido"));
     }
     const bool repasse = !NFCe() && cst == u"60" && AnpRepasse(anp);
     TValoresICMS v;
-    v.orig = QString::number(InteiroRotulado(r, "orig", QStringLiteral("Orig")));
-    v.pRedBC = Moeda(r, "pRedICMS");
-    v.vBC = Moeda(r, "bcICMS");
+    v.orig = QString::number(raiz::InteiroRotulado(r, "orig", QStringLiteral("Orig")));
+    v.pRedBC = raiz::Moeda(r, "pRedICMS");
+    v.vBC = raiz::Moeda(r, "bcICMS");
     const bool sn101 = cstTexto == u"101";
-    v.pICMS = sn101 ? Currency() : Moeda(r, "pICMS");
-    v.vICMS = sn101 ? Currency() : Moeda(r, "vICMS");
-    v.pCredSN = Moeda(r, "pICMS");
-    v.vCredSN = Moeda(r, "vICMS");
-    v.pMVAST = Moeda(r, "pAgrICMSST");
-    v.pRedBCST = Moeda(r, "pRedICMSST");
-    v.vBCST = Moeda(r, "bcICMSST");
-    v.pICMSST = Moeda(r, "pICMSST");
-    v.vICMSST = Moeda(r, "vICMSST");
-    v.vBCFCP = Moeda(r, "bcFCP");
-    v.pFCP = Moeda(r, "pFCP");
-    v.vFCP = Moeda(r, "vFCP");
-    v.vBCFCPST = Moeda(r, "bcFCPST");
-    v.pFCPST = Moeda(r, "pFCPST");
-    v.vFCPST = Moeda(r, "vFCPST");
-    v.vBCFCPSTRet = Moeda(r, "bcFCPSTRet");
-    v.pFCPSTRet = Moeda(r, "pFCPSTRet");
-    v.vFCPSTRet = Moeda(r, "vFCPSTRet");
+    v.pICMS = sn101 ? Currency() : raiz::Moeda(r, "pICMS");
+    v.vICMS = sn101 ? Currency() : raiz::Moeda(r, "vICMS");
+    v.pCredSN = raiz::Moeda(r, "pICMS");
+    v.vCredSN = raiz::Moeda(r, "vICMS");
+    v.pMVAST = raiz::Moeda(r, "pAgrICMSST");
+    v.pRedBCST = raiz::Moeda(r, "pRedICMSST");
+    v.vBCST = raiz::Moeda(r, "bcICMSST");
+    v.pICMSST = raiz::Moeda(r, "pICMSST");
+    v.vICMSST = raiz::Moeda(r, "vICMSST");
+    v.vBCFCP = raiz::Moeda(r, "bcFCP");
+    v.pFCP = raiz::Moeda(r, "pFCP");
+    v.vFCP = raiz::Moeda(r, "vFCP");
+    v.vBCFCPST = raiz::Moeda(r, "bcFCPST");
+    v.pFCPST = raiz::Moeda(r, "pFCPST");
+    v.vFCPST = raiz::Moeda(r, "vFCPST");
+    v.vBCFCPSTRet = raiz::Moeda(r, "bcFCPSTRet");
+    v.pFCPSTRet = raiz::Moeda(r, "pFCPSTRet");
+    v.vFCPSTRet = raiz::Moeda(r, "vFCPSTRet");
     if (cst == u"60" || repasse || csosn == u"500")
       v.pST = v.pICMSST + v.pFCPSTRet;
     GrupoICMS(d.imposto.ICMS, cst, csosn, repasse, v);
@@ -478,50 +476,50 @@ void TRaizXML::Itens(nfe::TNFe &n, TSomasTributos &somas)
     // Interstate share for a non-contributor final consumer.
     const bool anpExclui = anp != 0 && !AnpComPartilha(anp);
     const bool partilha = n.ide.idDest == 2 && n.ide.indFinal == 1 && n.dest && n.dest->indIEDest != 1 && !anpExclui &&
-                          !NaLista(cfop, {"6552", "6922", "6929"}) && cst != u"40" && cst != u"41" &&
-                          !NaLista(csosn, {"103", "300", "400"});
+                          !NaListaRaiz(cfop, {"6552", "6922", "6929"}) && cst != u"40" && cst != u"41" &&
+                          !NaListaRaiz(csosn, {"103", "300", "400"});
     if (partilha) {
-      const Currency base = Moeda(r, "bcICMS");
-      const Currency pFCPDest = Moeda(r, "pFCPUFDest");
-      const Currency pDest = Moeda(r, "pICMSUFDest");
+      const Currency base = raiz::Moeda(r, "bcICMS");
+      const Currency pFCPDest = raiz::Moeda(r, "pFCPUFDest");
+      const Currency pDest = raiz::Moeda(r, "pICMSUFDest");
       const bool sete = UFDaListaItens(emp.UF, {"ES", "MG", "RJ", "SP", "PR", "RS", "SC"}) &&
                         UFDaListaItens(ufDest, {"AC", "AM", "AP", "PA", "RO", "RR", "TO", "AL", "BA", "CE", "MA", "PB",
                                                 "PE", "PI", "RN", "SE", "GO", "MS", "MT"});
       const Currency pInter = Currency::FromInt(sete ? 7 : 12);
       const Currency pPart = Currency::FromInt(PartilhaDoAno(vz::Now().date().year()));
-      const Currency vFCPDest = Percentual(pFCPDest, base);
+      const Currency vFCPDest = raiz::Percentual(pFCPDest, base);
       Currency vDest, vRemet;
       if (pDest > Currency()) {
-        const Currency diferenca = Percentual(pDest - pInter, base);
-        vDest = Percentual(pPart, diferenca);
-        vRemet = Percentual(Currency::FromInt(100) - pPart, diferenca);
+        const Currency diferenca = raiz::Percentual(pDest - pInter, base);
+        vDest = raiz::Percentual(pPart, diferenca);
+        vRemet = raiz::Percentual(Currency::FromInt(100) - pPart, diferenca);
       }
       nfe::TGrupoImposto &g = d.imposto.ICMSUFDest;
       g.grupo = QStringLiteral("ICMSUFDest");
-      g.Add(QStringLiteral("vBCUFDest"), Dec(base, 2));
-      g.Add(QStringLiteral("vBCFCPUFDest"), Dec(base, 2));
-      g.Add(QStringLiteral("pFCPUFDest"), Dec(pFCPDest, 4));
-      g.Add(QStringLiteral("pICMSUFDest"), Dec(pDest, 4));
-      g.Add(QStringLiteral("pICMSInter"), Dec(pInter, 2));
-      g.Add(QStringLiteral("pICMSInterPart"), Dec(pPart, 4));
-      g.Add(QStringLiteral("vFCPUFDest"), Dec(vFCPDest, 2));
-      g.Add(QStringLiteral("vICMSUFDest"), Dec(vDest, 2));
-      g.Add(QStringLiteral("vICMSUFRemet"), Dec(vRemet, 2));
+      g.Add(QStringLiteral("vBCUFDest"), raiz::Dec(base, 2));
+      g.Add(QStringLiteral("vBCFCPUFDest"), raiz::Dec(base, 2));
+      g.Add(QStringLiteral("pFCPUFDest"), raiz::Dec(pFCPDest, 4));
+      g.Add(QStringLiteral("pICMSUFDest"), raiz::Dec(pDest, 4));
+      g.Add(QStringLiteral("pICMSInter"), raiz::Dec(pInter, 2));
+      g.Add(QStringLiteral("pICMSInterPart"), raiz::Dec(pPart, 4));
+      g.Add(QStringLiteral("vFCPUFDest"), raiz::Dec(vFCPDest, 2));
+      g.Add(QStringLiteral("vICMSUFDest"), raiz::Dec(vDest, 2));
+      g.Add(QStringLiteral("vICMSUFRemet"), raiz::Dec(vRemet, 2));
     }
 
     // IPI.
-    const int cstIPI = InteiroRotulado(r, "cstIPI", QStringLiteral("CstIPI"));
+    const int cstIPI = raiz::InteiroRotulado(r, "cstIPI", QStringLiteral("CstIPI"));
     if (cstIPI != -1) {
-      const QString c = Texto(r, "cstIPI").trimmed().rightJustified(2, u'0');
+      const QString c = raiz::Texto(r, "cstIPI").trimmed().rightJustified(2, u'0');
       nfe::TGrupoImposto &g = d.imposto.IPI;
       g.cabecalho = {{QStringLiteral("cEnq"), QStringLiteral("999")}};
-      if (NaLista(c, {"00", "49", "50", "99"})) {
+      if (NaListaRaiz(c, {"00", "49", "50", "99"})) {
         g.grupo = QStringLiteral("IPITrib");
         g.Add(QStringLiteral("CST"), c);
-        g.Add(QStringLiteral("vBC"), Dec(Moeda(r, "bcIPI"), 2));
-        g.Add(QStringLiteral("pIPI"), Dec(Moeda(r, "pIPI"), 4));
-        g.Add(QStringLiteral("vIPI"), Dec(Moeda(r, "vIPI"), 2));
-      } else if (NaLista(c, {"01", "02", "03", "04", "05", "51", "52", "53", "54", "55"})) {
+        g.Add(QStringLiteral("vBC"), raiz::Dec(raiz::Moeda(r, "bcIPI"), 2));
+        g.Add(QStringLiteral("pIPI"), raiz::Dec(raiz::Moeda(r, "pIPI"), 4));
+        g.Add(QStringLiteral("vIPI"), raiz::Dec(raiz::Moeda(r, "vIPI"), 2));
+      } else if (NaListaRaiz(c, {"01", "02", "03", "04", "05", "51", "52", "53", "54", "55"})) {
         g.grupo = QStringLiteral("IPINT");
         g.Add(QStringLiteral("CST"), c);
       } else {
@@ -533,21 +531,21 @@ void TRaizXML::Itens(nfe::TNFe &n, TSomasTributos &somas)
     if (cfop.startsWith(u'3')) {
       nfe::TGrupoImposto &g = d.imposto.II;
       g.grupo = QStringLiteral("II");
-      g.Add(QStringLiteral("vBC"), Dec(Moeda(r, "bcII"), 2));
-      g.Add(QStringLiteral("vDespAdu"), Dec(Moeda(r, "vDespAdu"), 2));
-      g.Add(QStringLiteral("vII"), Dec(Moeda(r, "vII"), 2));
-      g.Add(QStringLiteral("vIOF"), Dec(Moeda(r, "vIOF"), 2));
+      g.Add(QStringLiteral("vBC"), raiz::Dec(raiz::Moeda(r, "bcII"), 2));
+      g.Add(QStringLiteral("vDespAdu"), raiz::Dec(raiz::Moeda(r, "vDespAdu"), 2));
+      g.Add(QStringLiteral("vII"), raiz::Dec(raiz::Moeda(r, "vII"), 2));
+      g.Add(QStringLiteral("vIOF"), raiz::Dec(raiz::Moeda(r, "vIOF"), 2));
     }
 
-    GrupoContribuicao(d.imposto.PIS, "PIS", Texto(r, "cstPIS"), Moeda(r, "bcPIS"), Moeda(r, "pPIS"), Moeda(r, "vPIS"),
+    GrupoContribuicao(d.imposto.PIS, "PIS", raiz::Texto(r, "cstPIS"), raiz::Moeda(r, "bcPIS"), raiz::Moeda(r, "pPIS"), raiz::Moeda(r, "vPIS"),
                       QStringLiteral("CstPIS"));
-    GrupoContribuicao(d.imposto.COFINS, "COFINS", Texto(r, "cstCOFINS"), Moeda(r, "bcCOFINS"), Moeda(r, "pCOFINS"),
-                      Moeda(r, "vCOFINS"), QStringLiteral("CstCOFINS"));
+    GrupoContribuicao(d.imposto.COFINS, "COFINS", raiz::Texto(r, "cstCOFINS"), raiz::Moeda(r, "bcCOFINS"), raiz::Moeda(r, "pCOFINS"),
+                      raiz::Moeda(r, "vCOFINS"), QStringLiteral("CstCOFINS"));
 
     if (NFCe()) {
-      somas.federal += Percentual(pNac, p.vProd);
-      somas.estadual += Percentual(pEst, p.vProd);
-      somas.municipal += Percentual(pMun, p.vProd);
+      somas.federal += raiz::Percentual(pNac, p.vProd);
+      somas.estadual += raiz::Percentual(pEst, p.vProd);
+      somas.municipal += raiz::Percentual(pMun, p.vProd);
     }
 
     // What the totals sum, kept beside the written groups.
@@ -571,11 +569,11 @@ void TRaizXML::Itens(nfe::TNFe &n, TSomasTributos &somas)
       t.partilha = true;
     }
     if (cstIPI != -1)
-      t.vIPI = Moeda(r, "vIPI");
+      t.vIPI = raiz::Moeda(r, "vIPI");
     if (cfop.startsWith(u'3'))
-      t.vII = Moeda(r, "vII");
-    t.vPIS = Moeda(r, "vPIS");
-    t.vCOFINS = Moeda(r, "vCOFINS");
+      t.vII = raiz::Moeda(r, "vII");
+    t.vPIS = raiz::Moeda(r, "vPIS");
+    t.vCOFINS = raiz::Moeda(r, "vCOFINS");
     fValoresItens.append(t);
     n.det.append(d);
   }

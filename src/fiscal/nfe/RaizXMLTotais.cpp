@@ -12,8 +12,6 @@
 
 namespace emissaonfe {
 
-using namespace raiz;
-
 namespace {
 
 QString CodigoPagamento(int tPag)
@@ -106,33 +104,33 @@ void TRaizXML::Transporte(nfe::TNFe &n)
   if (NFCe()) {
     tr.modFrete = 9;
   } else {
-    const int mod = InteiroOu(Texto(fCab, "modFrete"), 5);
+    const int mod = raiz::InteiroOu(raiz::Texto(fCab, "modFrete"), 5);
     tr.modFrete = mod >= 0 && mod <= 4 ? mod : 9;
   }
-  if (tr.modFrete >= 0 && tr.modFrete <= 2 && Texto(fCab, "cpfCnpjTransp").trimmed().isEmpty())
+  if (tr.modFrete >= 0 && tr.modFrete <= 2 && raiz::Texto(fCab, "cpfCnpjTransp").trimmed().isEmpty())
     throw Exception(QStringLiteral("Informe os dados do Transportador"));
   if (tr.modFrete == 9)
     return;
-  const QString doc = RemoverCaracteresEspeciais(Texto(fCab, "cpfCnpjTransp"), true);
+  const QString doc = RemoverCaracteresEspeciais(raiz::Texto(fCab, "cpfCnpjTransp"), true);
   if (doc.size() == 11)
     tr.transporta.CPF = doc;
   else
     tr.transporta.CNPJ = doc;
-  tr.transporta.IE = RemoverCaracteresEspeciais(Texto(fCab, "rgIeTransp"), true);
-  tr.transporta.xNome = Texto(fCab, "transportador");
-  tr.transporta.xEnder = Texto(fCab, "enderecoTransp");
-  tr.transporta.xMun = Texto(fCab, "cidadeTransp");
-  tr.transporta.UF = Texto(fCab, "UfTransp").trimmed();
+  tr.transporta.IE = RemoverCaracteresEspeciais(raiz::Texto(fCab, "rgIeTransp"), true);
+  tr.transporta.xNome = raiz::Texto(fCab, "transportador");
+  tr.transporta.xEnder = raiz::Texto(fCab, "enderecoTransp");
+  tr.transporta.xMun = raiz::Texto(fCab, "cidadeTransp");
+  tr.transporta.UF = raiz::Texto(fCab, "UfTransp").trimmed();
   nfe::TVol vol;
   // A movement without a volume count (NULL) sends no count; only a text that is no number is refused.
-  const QString qtde = Texto(fCab, "qtdeVolumes").trimmed();
-  const int qVol = qtde.isEmpty() ? 0 : InteiroRotulado(qtde, QStringLiteral("qtdeVolumes"));
+  const QString qtde = raiz::Texto(fCab, "qtdeVolumes").trimmed();
+  const int qVol = qtde.isEmpty() ? 0 : raiz::InteiroRotulado(qtde, QStringLiteral("qtdeVolumes"));
   if (qVol > 0)
     vol.qVol = qVol;
-  vol.esp = Texto(fCab, "especieVolumes");
-  vol.marca = Texto(fCab, "marcaVolumes");
-  vol.nVol = Texto(fCab, "numeracaoVolumes");
-  const Currency pesoL = Moeda(fCab, "pesoL"), pesoB = Moeda(fCab, "pesoB");
+  vol.esp = raiz::Texto(fCab, "especieVolumes");
+  vol.marca = raiz::Texto(fCab, "marcaVolumes");
+  vol.nVol = raiz::Texto(fCab, "numeracaoVolumes");
+  const Currency pesoL = raiz::Moeda(fCab, "pesoL"), pesoB = raiz::Moeda(fCab, "pesoB");
   if (!pesoL.IsZero())
     vol.pesoL = pesoL;
   if (!pesoB.IsZero())
@@ -140,9 +138,9 @@ void TRaizXML::Transporte(nfe::TNFe &n)
   if (!(vol == nfe::TVol()))
     tr.vol.append(vol);
 
-  const QString ufSaida = Texto(fCab, "UFSaidaPais").trimmed(), local = Texto(fCab, "xLocExporta").trimmed();
+  const QString ufSaida = raiz::Texto(fCab, "UFSaidaPais").trimmed(), local = raiz::Texto(fCab, "xLocExporta").trimmed();
   if (!ufSaida.isEmpty() && !local.isEmpty())
-    n.exporta = nfe::TExporta{Texto(fCab, "UFSaidaPais"), Texto(fCab, "xLocExporta"), Texto(fCab, "xLocDespacho")};
+    n.exporta = nfe::TExporta{raiz::Texto(fCab, "UFSaidaPais"), raiz::Texto(fCab, "xLocExporta"), raiz::Texto(fCab, "xLocDespacho")};
 }
 
 void TRaizXML::Pagamentos(nfe::TNFe &n, TLstContas &contas)
@@ -150,13 +148,13 @@ void TRaizXML::Pagamentos(nfe::TNFe &n, TLstContas &contas)
   for (const QSqlRecord &r : std::as_const(fContas)) {
     TConta *c = contas.Add();
     c->SetDtVencimento(r.value(QStringLiteral("dtVencimento")).toDateTime());
-    c->SetValor(Moeda(r, "valor"));
-    c->SetAVista(InteiroOu(Texto(r, "AVista"), 1) == 0);
-    c->SetTipoPagamento(InteiroOu(Texto(r, "tPag"), 1));
-    c->SetTipoIntegracao(InteiroOu(Texto(r, "TipoIntegracao"), 0));
-    c->SetCNPJAdquirente(Texto(r, "CNPJRedeAdquirente"));
-    c->SetCodigoBandeira(InteiroOu(Texto(r, "CodigoBandeira"), 1));
-    c->SetNumeroAutorizacao(Texto(r, "NumeroAutorizacaoRede"));
+    c->SetValor(raiz::Moeda(r, "valor"));
+    c->SetAVista(raiz::InteiroOu(raiz::Texto(r, "AVista"), 1) == 0);
+    c->SetTipoPagamento(raiz::InteiroOu(raiz::Texto(r, "tPag"), 1));
+    c->SetTipoIntegracao(raiz::InteiroOu(raiz::Texto(r, "TipoIntegracao"), 0));
+    c->SetCNPJAdquirente(raiz::Texto(r, "CNPJRedeAdquirente"));
+    c->SetCodigoBandeira(raiz::InteiroOu(raiz::Texto(r, "CodigoBandeira"), 1));
+    c->SetNumeroAutorizacao(raiz::Texto(r, "NumeroAutorizacaoRede"));
   }
   if (!contas.IsEmpty()) {
     contas.SetTotalDesconto(n.total.vDesc);
@@ -172,7 +170,7 @@ void TRaizXML::Pagamentos(nfe::TNFe &n, TLstContas &contas)
       for (int i = 0; i < contas.Count(); ++i)
         cobr.dup.append({QString::number(i + 1).rightJustified(3, u'0'), contas[i].DtVencimento().date(), contas[i].Valor()});
     }
-    const Currency troco = Moeda(fCab, "troco");
+    const Currency troco = raiz::Moeda(fCab, "troco");
     for (int i = 0; i < contas.Count(); ++i) {
       const TConta &c = contas[i];
       nfe::TDetPag d;
@@ -212,8 +210,8 @@ void TRaizXML::Pagamentos(nfe::TNFe &n, TLstContas &contas)
 
 void TRaizXML::Adicionais(nfe::TNFe &n, const TSomasTributos &somas)
 {
-  n.infAdic.infAdFisco = Texto(fCab, "infAdFisco");
-  QString cpl = Texto(fCab, "infCpl");
+  n.infAdic.infAdFisco = raiz::Texto(fCab, "infAdFisco");
+  QString cpl = raiz::Texto(fCab, "infCpl");
   if (NFCe()) {
     // A carriage return is the layout's line break: the writer turns it into its mark.
     cpl += QStringLiteral("\r Tributos Federais") + MoedaRegional(somas.federal) + QStringLiteral("\r Tributos Estaduais") +
