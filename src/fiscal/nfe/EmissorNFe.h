@@ -71,6 +71,15 @@ public:
   virtual TReturnString SelecionarCertificado();
   virtual TReturnList<QString> GetXMLsPeriodo(const QDate &aInicio, const QDate &aFim);
 
+  // The DANFE of the loaded note (as cancelled, with its cancellation event), and a correction
+  // letter. They never raise: missing files and printer errors end in message boxes.
+  void Imprimir();
+  void ImprimirCancelado();
+  void ImprimirCCE();
+  // E-mails the note in file xml (the loaded one when empty) with its DANFE as PDF. Checks answer in
+  // the result; mail errors raise to the caller.
+  TReturnBoolean EnviarEmail(const QString &xml, const QString &email);
+
   // Files of the current note and event (the DANFE program prints them).
   QString ArquivoXML() const;
   QString ArquivoEvento() const;
@@ -91,6 +100,11 @@ protected:
   static QString Pasta(const QString &pasta);
 
 private:
+  enum class TImpressao { Nota, Cancelada, CCe };
+  void ImprimirDocumento(TImpressao tipo);
+  void ImprimirUniDANFE(const QString &arquivo);
+  QString Logo(const char *arquivo) const;
+
   bool bCarregarLogo = false;
 };
 

@@ -116,6 +116,52 @@ struct TGrupoImposto
   void Add(const QString &tag, const QString &valor) { campos.append({tag, valor}); }
 };
 
+// An import declaration of an item (DI) with its additions.
+struct TAdicao
+{
+  QString nAdicao, nSeqAdic, cFabricante;
+  std::optional<Currency> vDescDI; // left out when absent or zero
+  bool operator==(const TAdicao &) const = default;
+};
+struct TDI
+{
+  QString nDI;
+  QDate dDI;
+  QString xLocDesemb, UFDesemb;
+  QDate dDesemb;
+  int tpViaTransp = 1;
+  std::optional<Currency> vAFRMM;
+  int tpIntermedio = 1;
+  QString CNPJ, UFTerceiro, cExportador;
+  QList<TAdicao> adi;
+  bool operator==(const TDI &) const = default;
+};
+
+// A new vehicle (veicProd): every field already in the layout's form.
+struct TVeicProd
+{
+  QString tpOp, chassi, cCor, xCor, pot, cilin, pesoL, pesoB, nSerie, tpComb, nMotor, CMT, dist, anoMod, anoFab,
+      tpPint, tpVeic, espVeic, VIN, condVeic, cMod, cCorDENATRAN, lota, tpRest;
+  bool operator==(const TVeicProd &) const = default;
+};
+
+// Fuel (comb) with its CIDE.
+struct TComb
+{
+  QString cProdANP, descANP;
+  std::optional<Currency> pGLP, pGNn, pGNi, vPart;
+  QString CODIF;
+  std::optional<Currency> qTemp;
+  QString UFCons;
+  struct TCIDE
+  {
+    Currency qBCProd, vAliqProd, vCIDE;
+    bool operator==(const TCIDE &) const = default;
+  };
+  std::optional<TCIDE> CIDE;
+  bool operator==(const TComb &) const = default;
+};
+
 struct TProd
 {
   QString cProd;
@@ -124,9 +170,14 @@ struct TProd
   Currency qCom, vUnCom, vProd;
   QString cEANTrib, uTrib;
   Currency qTrib, vUnTrib;
+  // A unit value finer than an amount holds (up to the layout's 10 decimals): written instead of vUnTrib.
+  QString vUnTribTexto;
   std::optional<Currency> vFrete, vSeg, vDesc, vOutro;
   int indTot = 1;
+  QList<TDI> DI;
   QString xPed, nItemPed;
+  std::optional<TVeicProd> veicProd;
+  std::optional<TComb> comb;
   bool operator==(const TProd &) const = default;
 };
 

@@ -186,6 +186,70 @@ void Imposto(Escritor &e, const TGrupoImposto &g, const QString &tag)
   e.Fechar();
 }
 
+void DeclaracaoImportacao(Escritor &e, const TDI &di)
+{
+  const QString data = QStringLiteral("yyyy-MM-dd");
+  e.Abrir(QStringLiteral("DI"));
+  e.R(QStringLiteral("nDI"), di.nDI);
+  e.R(QStringLiteral("dDI"), di.dDI.toString(data));
+  e.R(QStringLiteral("xLocDesemb"), di.xLocDesemb);
+  e.R(QStringLiteral("UFDesemb"), di.UFDesemb);
+  e.R(QStringLiteral("dDesemb"), di.dDesemb.toString(data));
+  e.R(QStringLiteral("tpViaTransp"), di.tpViaTransp);
+  e.D(QStringLiteral("vAFRMM"), di.vAFRMM, 2);
+  e.R(QStringLiteral("tpIntermedio"), di.tpIntermedio);
+  e.T(QStringLiteral("CNPJ"), di.CNPJ);
+  e.T(QStringLiteral("UFTerceiro"), di.UFTerceiro);
+  e.R(QStringLiteral("cExportador"), di.cExportador);
+  for (const TAdicao &a : di.adi) {
+    e.Abrir(QStringLiteral("adi"));
+    e.T(QStringLiteral("nAdicao"), a.nAdicao);
+    e.R(QStringLiteral("nSeqAdic"), a.nSeqAdic);
+    e.R(QStringLiteral("cFabricante"), a.cFabricante);
+    if (a.vDescDI && !a.vDescDI->IsZero())
+      e.D(QStringLiteral("vDescDI"), *a.vDescDI, 2);
+    e.Fechar();
+  }
+  e.Fechar();
+}
+
+void Veiculo(Escritor &e, const TVeicProd &v)
+{
+  e.Abrir(QStringLiteral("veicProd"));
+  const QList<std::pair<const char *, const QString *>> campos = {
+      {"tpOp", &v.tpOp}, {"chassi", &v.chassi}, {"cCor", &v.cCor}, {"xCor", &v.xCor}, {"pot", &v.pot},
+      {"cilin", &v.cilin}, {"pesoL", &v.pesoL}, {"pesoB", &v.pesoB}, {"nSerie", &v.nSerie}, {"tpComb", &v.tpComb},
+      {"nMotor", &v.nMotor}, {"CMT", &v.CMT}, {"dist", &v.dist}, {"anoMod", &v.anoMod}, {"anoFab", &v.anoFab},
+      {"tpPint", &v.tpPint}, {"tpVeic", &v.tpVeic}, {"espVeic", &v.espVeic}, {"VIN", &v.VIN},
+      {"condVeic", &v.condVeic}, {"cMod", &v.cMod}, {"cCorDENATRAN", &v.cCorDENATRAN}, {"lota", &v.lota},
+      {"tpRest", &v.tpRest}};
+  for (const auto &[tag, valor] : campos)
+    e.R(QLatin1String(tag), *valor);
+  e.Fechar();
+}
+
+void Combustivel(Escritor &e, const TComb &c)
+{
+  e.Abrir(QStringLiteral("comb"));
+  e.R(QStringLiteral("cProdANP"), c.cProdANP);
+  e.R(QStringLiteral("descANP"), c.descANP);
+  e.D(QStringLiteral("pGLP"), c.pGLP, 4);
+  e.D(QStringLiteral("pGNn"), c.pGNn, 4);
+  e.D(QStringLiteral("pGNi"), c.pGNi, 4);
+  e.D(QStringLiteral("vPart"), c.vPart, 2);
+  e.T(QStringLiteral("CODIF"), c.CODIF);
+  e.D(QStringLiteral("qTemp"), c.qTemp, 4);
+  e.R(QStringLiteral("UFCons"), c.UFCons);
+  if (c.CIDE) {
+    e.Abrir(QStringLiteral("CIDE"));
+    e.D(QStringLiteral("qBCProd"), c.CIDE->qBCProd, 4);
+    e.D(QStringLiteral("vAliqProd"), c.CIDE->vAliqProd, 4);
+    e.D(QStringLiteral("vCIDE"), c.CIDE->vCIDE, 2);
+    e.Fechar();
+  }
+  e.Fechar();
+}
+
 void Det(Escritor &e, const TNFe &nfe, const TDet &d)
 {
   e.Abrir(QStringLiteral("det"));
@@ -205,14 +269,23 @@ void Det(Escritor &e, const TNFe &nfe, const TDet &d)
   e.R(QStringLiteral("cEANTrib"), p.cEANTrib);
   e.R(QStringLiteral("uTrib"), p.uTrib);
   e.D(QStringLiteral("qTrib"), p.qTrib, 4);
-  e.D(QStringLiteral("vUnTrib"), p.vUnTrib, 4);
+  if (!p.vUnTribTexto.isEmpty())
+    e.R(QStringLiteral("vUnTrib"), p.vUnTribTexto);
+  else
+    e.D(QStringLiteral("vUnTrib"), p.vUnTrib, 4);
   e.D(QStringLiteral("vFrete"), p.vFrete, 2);
   e.D(QStringLiteral("vSeg"), p.vSeg, 2);
   e.D(QStringLiteral("vDesc"), p.vDesc, 2);
   e.D(QStringLiteral("vOutro"), p.vOutro, 2);
   e.R(QStringLiteral("indTot"), p.indTot);
+  for (const TDI &di : p.DI)
+    DeclaracaoImportacao(e, di);
   e.T(QStringLiteral("xPed"), p.xPed);
   e.T(QStringLiteral("nItemPed"), p.nItemPed);
+  if (p.veicProd)
+    Veiculo(e, *p.veicProd);
+  else if (p.comb)
+    Combustivel(e, *p.comb);
   e.Fechar();
 
   const TImposto &i = d.imposto;

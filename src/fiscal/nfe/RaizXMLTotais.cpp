@@ -1,0 +1,241 @@
+// The last steps of the NF-e builder: totals, transport, export, billing, payments, additional
+// information, technical responsible and the authorised XML reader.
+#include "data/EmpresaAtual.h"
+#include "fiscal/nfe/ContasNFe.h"
+#include "fiscal/nfe/RaizXML.h"
+#include "fiscal/nfe/RaizXMLApoio.h"
+#include "foundation/Configuracoes.h"
+#include "foundation/Texto.h"
+#include "foundation/Validadores.h"
+
+#include <QLocale>
+
+namespace emissaonfe {
+
+namespace {
+
+QString CodigoPagamento(int tPag)
+{
+  static const int lista[] = {1, 2, 3, 4, 5, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 90, 91, 99};
+  for (int c : lista)
+    if (c == tPag)
+      return QString::number(c).rightJustified(2, u'0');
+  return QStringLiteral("99"); // a code the layout does not list goes as "other"
+}
+
+QString CodigoBandeira(int b)
+{
+  if ((b >= 1 && b <= 9) || b == 99)
+    return QString::number(b).rightJustified(2, u'0');
+  return QStringLiteral("99");
+}
+
+// An amount in the regional currency format, with a plain space after the symbol.
+QString MoedaRegional(const Currency &v)
+{
+  static const QLocale ptBR(QLocale::Portuguese, QLocale::Brazil);
+  QString s = ptBR.toCurrencyString(v.ToDouble(), QStringLiteral("R$"), 2);
+  s.replace(QChar(0x00A0), u' ');
+  if (!s.contains(u' '))
+    s.replace(QStringLiteral("R$"), QStringLiteral("R$ "));
+  return s;
+}
+
+bool UFDaListaTotais(const QString &uf, std::initializer_list<const char *> lista)
+{
+  const QString u = uf.trimmed().toUpper();
+  for (const char *s : lista)
+    if (u == QLatin1String(s))
+      return true;
+  return false;
+}
+
+} // namespace
+
+void TRaizXML::Totais(nfe::TNFe &n)
+{
+  nfe::TICMSTot t;
+  bool partilha = false;
+  Currency fcpDest, icmsDest, icmsRemet, tributos;
+  for (qsizetype i = 0; i < n.det.size(); ++i) {
+    const nfe::TProd &p = n.det[i].prod;
+    const TValoresItem &v = fValoresItens[i];
+    t.vBC += v.vBC;
+    t.vICMS += v.vICMS;
+    t.vBCST += v.vBCST;
+    t.vST += v.vST;
+    t.vFCP += v.vFCP;
+    t.vFCPST += v.vFCPST;
+    t.vFCPSTRet += v.vFCPSTRet;
+    fcpDest += v.vFCPUFDest;
+    icmsDest += v.vICMSUFDest;
+    icmsRemet += v.vICMSUFRemet;
+    partilha = partilha || v.partilha;
+    const Currency frete = p.vFrete.value_or(Currency()), seg = p.vSeg.value_or(Currency());
+    const Currency desc = p.vDesc.value_or(Currency()), outro = p.vOutro.value_or(Currency());
+    t.vProd += p.vProd;
+    t.vFrete += frete;
+    t.vSeg += seg;
+    t.vDesc += desc;
+    t.vOutro += outro;
+    t.vII += v.vII;
+    t.vIPI += v.vIPI;
+    t.vPIS += v.vPIS;
+    t.vCOFINS += v.vCOFINS;
+    t.vNF += p.vProd + v.vST - desc + frete + seg + outro + v.vIPI + v.vII;
+    tributos += n.det[i].imposto.vTotTrib.value_or(Currency());
+  }
+  t.vICMSDeson = Currency();
+  // The layout asks for the returned IPI as well: none is returned here.
+  t.vIPIDevol = Currency();
+  if (partilha) {
+    t.vFCPUFDest = fcpDest;
+    t.vICMSUFDest = icmsDest;
+    t.vICMSUFRemet = icmsRemet;
+  }
+  if (!tributos.IsZero())
+    t.vTotTrib = tributos;
+  n.total = t;
+}
+
+void TRaizXML::Transporte(nfe::TNFe &n)
+{
+  nfe::TTransp &tr = n.transp;
+  if (NFCe()) {
+    tr.modFrete = 9;
+  } else {
+    const int mod = raiz::InteiroOu(raiz::Texto(fCab, "modFrete"), 5);
+    tr.modFrete = mod >= 0 && mod <= 4 ? mod : 9;
+  }
+  if (tr.modFrete >= 0 && tr.modFrete <= 2 && raiz::Texto(fCab, "cpfCnpjTransp").trimmed().isEmpty())
+    throw Exception(QStringLiteral("Informe os dados do Transportador"));
+  if (tr.modFrete == 9)
+    return;
+  const QString doc = RemoverCaracteresEspeciais(raiz::Texto(fCab, "cpfCnpjTransp"), true);
+  if (doc.size() == 11)
+    tr.transporta.CPF = doc;
+  else
+    tr.transporta.CNPJ = doc;
+  tr.transporta.IE = RemoverCaracteresEspeciais(raiz::Texto(fCab, "rgIeTransp"), true);
+  tr.transporta.xNome = raiz::Texto(fCab, "transportador");
+  tr.transporta.xEnder = raiz::Texto(fCab, "enderecoTransp");
+  tr.transporta.xMun = raiz::Texto(fCab, "cidadeTransp");
+  tr.transporta.UF = raiz::Texto(fCab, "UfTransp").trimmed();
+  nfe::TVol vol;
+  // A movement without a volume count (NULL) sends no count; only a text that is no number is refused.
+  const QString qtde = raiz::Texto(fCab, "qtdeVolumes").trimmed();
+  const int qVol = qtde.isEmpty() ? 0 : raiz::InteiroRotulado(qtde, QStringLiteral("qtdeVolumes"));
+  if (qVol > 0)
+    vol.qVol = qVol;
+  vol.esp = raiz::Texto(fCab, "especieVolumes");
+  vol.marca = raiz::Texto(fCab, "marcaVolumes");
+  vol.nVol = raiz::Texto(fCab, "numeracaoVolumes");
+  const Currency pesoL = raiz::Moeda(fCab, "pesoL"), pesoB = raiz::Moeda(fCab, "pesoB");
+  if (!pesoL.IsZero())
+    vol.pesoL = pesoL;
+  if (!pesoB.IsZero())
+    vol.pesoB = pesoB;
+  if (!(vol == nfe::TVol()))
+    tr.vol.append(vol);
+
+  const QString ufSaida = raiz::Texto(fCab, "UFSaidaPais").trimmed(), local = raiz::Texto(fCab, "xLocExporta").trimmed();
+  if (!ufSaida.isEmpty() && !local.isEmpty())
+    n.exporta = nfe::TExporta{raiz::Texto(fCab, "UFSaidaPais"), raiz::Texto(fCab, "xLocExporta"), raiz::Texto(fCab, "xLocDespacho")};
+}
+
+void TRaizXML::Pagamentos(nfe::TNFe &n, TLstContas &contas)
+{
+  for (const QSqlRecord &r : std::as_const(fContas)) {
+    TConta *c = contas.Add();
+    c->SetDtVencimento(r.value(QStringLiteral("dtVencimento")).toDateTime());
+    c->SetValor(raiz::Moeda(r, "valor"));
+    c->SetAVista(raiz::InteiroOu(raiz::Texto(r, "AVista"), 1) == 0);
+    c->SetTipoPagamento(raiz::InteiroOu(raiz::Texto(r, "tPag"), 1));
+    c->SetTipoIntegracao(raiz::InteiroOu(raiz::Texto(r, "TipoIntegracao"), 0));
+    c->SetCNPJAdquirente(raiz::Texto(r, "CNPJRedeAdquirente"));
+    c->SetCodigoBandeira(raiz::InteiroOu(raiz::Texto(r, "CodigoBandeira"), 1));
+    c->SetNumeroAutorizacao(raiz::Texto(r, "NumeroAutorizacaoRede"));
+  }
+  if (!contas.IsEmpty()) {
+    contas.SetTotalDesconto(n.total.vDesc);
+    contas.SetTotalNota(n.total.vNF);
+    if (contas.GetTotalConta() != contas.GetLiquidoNota())
+      contas.RatiarContas();
+    if (!NFCe()) {
+      nfe::TCobr &cobr = n.cobr;
+      cobr.nFat = QString::number(FMov);
+      cobr.vOrig = contas.GetBrutoNota();
+      cobr.vDescFat = contas.TotalDesconto();
+      cobr.vLiq = contas.GetLiquidoNota();
+      for (int i = 0; i < contas.Count(); ++i)
+        cobr.dup.append({QString::number(i + 1).rightJustified(3, u'0'), contas[i].DtVencimento().date(), contas[i].Valor()});
+    }
+    const Currency troco = raiz::Moeda(fCab, "troco");
+    for (int i = 0; i < contas.Count(); ++i) {
+      const TConta &c = contas[i];
+      nfe::TDetPag d;
+      d.tPag = CodigoPagamento(c.TipoPagamento());
+      d.indPag = c.AVista() ? 0 : 1;
+      d.vPag = c.Valor();
+      if (i == 0 && troco > Currency())
+        d.vPag += troco;
+      if ((d.tPag == u"03" || d.tPag == u"04") && (c.TipoIntegracao() == 1 || c.TipoIntegracao() == 2)) {
+        d.tpIntegra = c.TipoIntegracao();
+        d.CNPJ = SomenteNumeros(c.CNPJAdquirente());
+        d.tBand = CodigoBandeira(c.CodigoBandeira());
+        d.cAut = c.NumeroAutorizacao();
+      }
+      n.pag.detPag.append(d);
+    }
+  }
+  if (n.pag.detPag.isEmpty()) {
+    nfe::TDetPag d;
+    if (n.ide.finNFe == 3 || n.ide.finNFe == 4) {
+      d.tPag = QStringLiteral("90");
+      d.vPag = Currency();
+    } else {
+      d.tPag = QStringLiteral("01");
+      d.vPag = n.total.vNF;
+    }
+    n.pag.detPag.append(d);
+  }
+  if (NFCe()) {
+    Currency pago;
+    for (const nfe::TDetPag &d : std::as_const(n.pag.detPag))
+      pago += d.vPag;
+    if (pago > n.total.vNF)
+      n.pag.vTroco = pago - n.total.vNF;
+  }
+}
+
+void TRaizXML::Adicionais(nfe::TNFe &n, const TSomasTributos &somas)
+{
+  n.infAdic.infAdFisco = raiz::Texto(fCab, "infAdFisco");
+  QString cpl = raiz::Texto(fCab, "infCpl");
+  if (NFCe()) {
+    // A carriage return is the layout's line break: the writer turns it into its mark.
+    cpl += QStringLiteral("\r Tributos Federais") + MoedaRegional(somas.federal) + QStringLiteral("\r Tributos Estaduais") +
+           MoedaRegional(somas.estadual) + QStringLiteral("\r Tributos Municipais") + MoedaRegional(somas.municipal);
+  }
+  n.infAdic.infCpl = cpl;
+
+  const TEmpresa &emp = Empresa();
+  if (UFDaListaTotais(emp.UF, {"PE", "TO", "SC", "PR", "MS", "AM"})) {
+    auto cfg = [&](const char *chave) {
+      return GetConfig(QStringLiteral("NFe"), QLatin1String(chave), QString(), FConector).toString().trimmed();
+    };
+    n.infRespTec.CNPJ = SomenteNumeros(cfg("RespTecCNPJ"));
+    n.infRespTec.xContato = cfg("RespTecContato");
+    n.infRespTec.email = cfg("RespTecEmail");
+    n.infRespTec.fone = SomenteNumeros(cfg("RespTecFone"));
+  }
+
+  n.autXML.clear();
+  const QString cnpj = SomenteNumeros(emp.Contador.CNPJ), cpf = SomenteNumeros(emp.Contador.CPF);
+  if (CNPJValido(cnpj))
+    n.autXML.append({cnpj, QString()});
+  else if (CPFValido(cpf))
+    n.autXML.append({QString(), cpf});
+}
+
+} // namespace emissaonfe
