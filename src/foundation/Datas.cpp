@@ -1,4 +1,5 @@
 #include "foundation/Datas.h"
+#include "foundation/Numeros.h"
 
 #include "foundation/Clock.h"
 #include "foundation/ConsultaSQL.h"
@@ -186,4 +187,18 @@ QDateTime StrToDateTimeMascara(const QString &mascara, const QString &texto)
   if (texto.trimmed().isEmpty())
     return {};
   return QDateTime(LerData(p), LerHora(p));
+}
+
+QTime FracaoDiaHora(const QString &texto, const QTime &padrao)
+{
+  QString t = texto.trimmed();
+  bool ok = false;
+  double fracao = LocaleBR().toDouble(t, &ok);
+  if (!ok)
+    fracao = QLocale::c().toDouble(t, &ok);
+  if (!ok || !std::isfinite(fracao))
+    return padrao;
+  fracao -= std::floor(fracao);
+  const qint64 segundos = qint64(std::llround(fracao * 86400.0)) % 86400;
+  return QTime(0, 0).addSecs(int(segundos));
 }

@@ -37,3 +37,6 @@ int MesesEntre(const QDate &inicio, const QDate &fim);
 QDate StrToDateMascara(const QString &mascara, const QString &texto);
 QTime StrToTimeMascara(const QString &mascara, const QString &texto);
 QDateTime StrToDateTimeMascara(const QString &mascara, const QString &texto);
+
+// A time stored as a fraction of a day ("0,125" or "0.125" is 03:00); padrao when it is not one.
+QTime FracaoDiaHora(const QString &texto, const QTime &padrao);

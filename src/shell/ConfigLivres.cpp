@@ -1,5 +1,7 @@
 #include "shell/ConfigLivres.h"
 
+#include "foundation/Datas.h"
+
 #include "data/EmpresaAtual.h"
 #include "finance/Financeiro.h"
 #include "fiscal/nfe/EmissorNFe.h"
@@ -29,8 +31,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QLocale LocaleConfigLivres() { return QLocale(QLocale::Portuguese, QLocale::Brazil); }
-
 // A stored Boolean: "True"/"False" in any case, or a number (0 false); anything else is refused.
 bool BooleanoConfigLivre(const QString &texto)
 {
@@ -57,24 +57,11 @@ bool SeladoConfigLivre(const QString &armazenado, const QString &revelado) { ret
 QString FracaoDiaTexto(const QTime &hora)
 {
   const double fracao = QTime(0, 0).msecsTo(hora.isValid() ? hora : QTime(0, 0)) / 86400000.0;
-  QLocale l = LocaleConfigLivres();
+  QLocale l = LocaleBR();
   l.setNumberOptions(QLocale::OmitGroupSeparator);
   return l.toString(fracao, 'g', 15);
 }
 
-QTime FracaoDiaHora(const QString &texto, const QTime &padrao)
-{
-  QString t = texto.trimmed();
-  bool ok = false;
-  double fracao = LocaleConfigLivres().toDouble(t, &ok);
-  if (!ok)
-    fracao = QLocale::c().toDouble(t, &ok);
-  if (!ok || !std::isfinite(fracao))
-    return padrao;
-  fracao -= std::floor(fracao);
-  const qint64 segundos = qint64(std::llround(fracao * 86400.0)) % 86400;
-  return QTime(0, 0).addSecs(int(segundos));
-}
 
 QString NumeroConfigTexto(const QString &texto, int decimais)
 {
@@ -185,7 +172,9 @@ TPadroesInstalacaoConfig PadroesInstalacaoConfig()
   p.UsuarioEmail = ini.ReadString(email, u"UsuarioEmail"_s, p.EmailRemetente);
   p.SenhaEmail = ini.ReadString(email, u"SenhaEmail"_s, QString());
   p.ServidorSMTP = ini.ReadString(email, u"ServidorSMTP"_s, QString());
-  p.SenhaShIfood = ini.ReadString(u"Ifood"_s, u"SenhaSH"_s, QString());
+  // The same installation keys the web-delivery manager falls back on.
+  p.CredencialIfood = ini.ReadString(u"DeliveryWeb"_s, u"CredencialIfood"_s, QString());
+  p.SenhaShIfood = ini.ReadString(u"DeliveryWeb"_s, u"SenhaShIfood"_s, QString());
   return p;
 }
 
@@ -272,6 +261,8 @@ QString TConfiguracoesLivres::Padrao(const TChaveConfig &c) const
     if (c.Chave == u"ServidorSMTP")
       return fPadroes.ServidorSMTP;
   }
+  if (c.Chave == u"CredencialIfood")
+    return fPadroes.CredencialIfood;
   if (c.Chave == u"SenhaShIfood")
     return fPadroes.SenhaShIfood;
   if (c.Chave == u"infCplNFe")

@@ -3,6 +3,7 @@
 // order the save writes them, and the model the settings screen is a view of. Loading and saving go
 // through the descriptor list, so every key is read and written the same way.
 #include "data/Retornos.h"
+#include "foundation/Datas.h" // FracaoDiaHora
 
 #include <QHash>
 #include <QList>
@@ -62,8 +63,6 @@ const TChaveConfig *ChaveConfigPorControle(const QString &controle);
 
 // Value forms, with an explicit pt-BR locale.
 QString FracaoDiaTexto(const QTime &hora);
-// Accepts the decimal comma and the decimal point; an unreadable text gives padrao.
-QTime FracaoDiaHora(const QString &texto, const QTime &padrao);
 QString NumeroConfigTexto(const QString &texto, int decimais);
 
 // Product groups of the delivery redirection: three-digit ids joined by commas.
@@ -111,6 +110,7 @@ struct TPadroesInstalacaoConfig
   QString UsuarioEmail;
   QString SenhaEmail;
   QString ServidorSMTP;
+  QString CredencialIfood;
   QString SenhaShIfood;
 };
 TPadroesInstalacaoConfig PadroesInstalacaoConfig();

@@ -188,7 +188,7 @@ QList<TChaveConfig> MontarChavesLivres()
     << TChaveLivreNova(u"cbMaquinaDelivery"_s, clvAbaDelivery, u"Máquina"_s, clvGrupoVRZM, u"MaquinaDeliveryWeb"_s, FormaLivre::TextoLista, u""_s)
     // The 2Me authorisation key is a credential too: sealed like the passwords.
     << TChaveLivreNova(u"edtChave2Me"_s, clvAbaDelivery, u"Autorização"_s, clvGrupoVRZM, u"Chave2Me"_s, FormaLivre::Segredo, u""_s).Caixa(u"2 Me"_s).Minusculas()
-    << TChaveLivreNova(u"edtCredencialIfood"_s, clvAbaDelivery, u"Credencial SH"_s, clvGrupoVRZM, u"CredencialIfood"_s, FormaLivre::Texto, u"vordazelm"_s).Caixa(u"Ifood"_s).Minusculas()
+    << TChaveLivreNova(u"edtCredencialIfood"_s, clvAbaDelivery, u"Credencial SH"_s, clvGrupoVRZM, u"CredencialIfood"_s, FormaLivre::Texto).Caixa(u"Ifood"_s).Minusculas()
     << TChaveLivreNova(u"edtSenhaShIfood"_s, clvAbaDelivery, u"Senha SH"_s, clvGrupoVRZM, u"SenhaShIfood"_s, FormaLivre::Segredo).Caixa(u"Ifood"_s).Minusculas()
     << TChaveLivreNova(u"edtUsuarioIfood"_s, clvAbaDelivery, u"Usuário"_s, clvGrupoVRZM, u"UsuarioIfood"_s, FormaLivre::Texto, u""_s).Caixa(u"Ifood"_s).Minusculas()
     << TChaveLivreNova(u"edtSenhaIfood"_s, clvAbaDelivery, u"Senha"_s, clvGrupoVRZM, u"SenhaIfood"_s, FormaLivre::Segredo, u""_s).Caixa(u"Ifood"_s).Minusculas();

@@ -80,20 +80,23 @@ private slots:
     QTest::addColumn<QDateTime>("agora");
     QTest::addColumn<bool>("redirecionado");
     QTest::addColumn<int>("linhaOrdem"); // where the first ticket's order line is printed
+    QTest::addColumn<QString>("fim"); // as stored: a time, or the settings screen's day fraction
 
     const QStringList entregar = TicketDelivery(QStringLiteral("ENTREGAR"), QStringLiteral("PRIMEIRO"));
     const QStringList levar = TicketDelivery(QStringLiteral("PARA LEVAR"), QStringLiteral("PRIMEIRO"));
     const QStringList mesa = TicketMesa(QStringLiteral("PRIMEIRO"));
     const QStringList mesa2 = TicketMesa(QStringLiteral("SEGUNDO"));
     const QStringList entregar2 = TicketDelivery(QStringLiteral("ENTREGAR"), QStringLiteral("SEGUNDO"));
-    QTest::newRow("entregar, sexta 10:00") << entregar << mesa2 << "2, x, 5" << Em(18, 10, 0) << true << 5;
-    QTest::newRow("entregar, sábado 03:00") << entregar << mesa2 << "2" << Em(19, 3, 0) << true << 5;
-    QTest::newRow("entregar, sábado 03:01") << entregar << mesa2 << "2" << Em(19, 3, 1) << false << 5;
-    QTest::newRow("primeiro normal") << mesa << entregar2 << "2" << Em(18, 10, 0) << false << 3;
-    QTest::newRow("para levar") << levar << mesa2 << "2" << Em(18, 10, 0) << false << 5;
-    QTest::newRow("lista vazia") << entregar << mesa2 << "" << Em(18, 10, 0) << false << 5;
-    QTest::newRow("grupo sem nome de impressora") << entregar << mesa2 << "9" << Em(18, 10, 0) << false << 5;
-    QTest::newRow("outro grupo") << entregar << mesa2 << "5" << Em(18, 10, 0) << false << 5;
+    QTest::newRow("entregar, sexta 10:00") << entregar << mesa2 << "2, x, 5" << Em(18, 10, 0) << true << 5 << "03:00:00";
+    QTest::newRow("entregar, sábado 03:00") << entregar << mesa2 << "2" << Em(19, 3, 0) << true << 5 << "03:00:00";
+    QTest::newRow("entregar, sábado 03:01") << entregar << mesa2 << "2" << Em(19, 3, 1) << false << 5 << "03:00:00";
+    QTest::newRow("primeiro normal") << mesa << entregar2 << "2" << Em(18, 10, 0) << false << 3 << "03:00:00";
+    QTest::newRow("para levar") << levar << mesa2 << "2" << Em(18, 10, 0) << false << 5 << "03:00:00";
+    QTest::newRow("lista vazia") << entregar << mesa2 << "" << Em(18, 10, 0) << false << 5 << "03:00:00";
+    QTest::newRow("grupo sem nome de impressora") << entregar << mesa2 << "9" << Em(18, 10, 0) << false << 5 << "03:00:00";
+    QTest::newRow("outro grupo") << entregar << mesa2 << "5" << Em(18, 10, 0) << false << 5 << "03:00:00";
+    QTest::newRow("fração 0,125, sábado 03:00") << entregar << mesa2 << "2" << Em(19, 3, 0) << true << 5 << "0,125";
+    QTest::newRow("fração 0,125, sábado 03:01") << entregar << mesa2 << "2" << Em(19, 3, 1) << false << 5 << "0,125";
   }
   void destino()
   {
@@ -103,6 +106,7 @@ private slots:
     QFETCH(QDateTime, agora);
     QFETCH(bool, redirecionado);
     QFETCH(int, linhaOrdem);
+    QFETCH(QString, fim);
     TImpressoraTcp propria, outra, redirecao;
     Executar(fCon, QStringLiteral("DELETE FROM impressao_cozinhas"));
     Executar(fCon, QStringLiteral("DELETE FROM grupo_produtos WHERE idgrupoProduto IN (2, 5, 9)"));
@@ -114,7 +118,7 @@ private slots:
     Executar(fCon, QStringLiteral("COMMIT"));
     const QString grupo = QStringLiteral("RedirecionarDeliverys");
     DefinirConfig(fCon, grupo, QStringLiteral("Sexta"), QStringLiteral("True"));
-    DefinirConfig(fCon, grupo, QStringLiteral("fim_delivery"), QStringLiteral("03:00:00"));
+    DefinirConfig(fCon, grupo, QStringLiteral("fim_delivery"), fim);
     DefinirConfig(fCon, grupo, QStringLiteral("fabricante"), QStringLiteral("4"));
     DefinirConfig(fCon, grupo, QStringLiteral("porta"), redirecao.Endereco());
     DefinirConfig(fCon, grupo, QStringLiteral("Grupo_produtos"), lista);

@@ -35,7 +35,8 @@ public:
     ini.WriteString(QStringLiteral("EmailPadrao"), QStringLiteral("UsuarioEmail"), QStringLiteral("usuario@loja.test"));
     ini.WriteString(QStringLiteral("EmailPadrao"), QStringLiteral("SenhaEmail"), QStringLiteral("senha-padrao"));
     ini.WriteString(QStringLiteral("EmailPadrao"), QStringLiteral("ServidorSMTP"), QStringLiteral("smtp.loja.test"));
-    ini.WriteString(QStringLiteral("Ifood"), QStringLiteral("SenhaSH"), QStringLiteral("sh-da-casa"));
+    ini.WriteString(QStringLiteral("DeliveryWeb"), QStringLiteral("CredencialIfood"), QStringLiteral("credencial-da-casa"));
+    ini.WriteString(QStringLiteral("DeliveryWeb"), QStringLiteral("SenhaShIfood"), QStringLiteral("sh-da-casa"));
     ini.Gravar();
     SetFonteSerialMaquina([] { return QStringLiteral("SERIALDESTA"); });
     Empresa().CNPJ = QStringLiteral("12345678000195");

@@ -223,7 +223,7 @@ private slots:
     linha("VRZM", "AtivarDeliveryWeb", f);
     linha("VRZM", "MaquinaDeliveryWeb", QString());
     linha("VRZM", "Chave2Me", QString());
-    linha("VRZM", "CredencialIfood", u"vordazelm"_s);
+    linha("VRZM", "CredencialIfood", u"credencial-da-casa"_s);
     linha("VRZM", "SenhaShIfood", u"selado:sh-da-casa"_s);
     linha("VRZM", "UsuarioIfood", QString());
     linha("VRZM", "SenhaIfood", QString());

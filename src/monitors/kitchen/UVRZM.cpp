@@ -2,6 +2,7 @@
 
 #include "foundation/Clock.h"
 #include "foundation/Configuracoes.h"
+#include "foundation/Datas.h"
 #include "foundation/Exceptions.h"
 #include "foundation/LogErro.h"
 #include "platform/db/EventosConexao.h"
@@ -205,8 +206,11 @@ void TVRZM::ImprimirPedidosCozinha(QSqlDatabase &db)
       bool dias[7];
       for (int i = 0; i < 7; ++i)
         dias[i] = GetConfig(redir, QString::fromUtf16(kDias[i]), false, db).toBool();
-      const QTime fim = QTime::fromString(GetConfig(redir, u"fim_delivery"_s, u"03:00:00"_s, db).toString().trimmed(),
-                                          u"HH:mm:ss"_s);
+      // The settings screen stores the time as a fraction of a day; older rows hold "HH:mm:ss".
+      const QString textoFim = GetConfig(redir, u"fim_delivery"_s, u"03:00:00"_s, db).toString().trimmed();
+      QTime fim = QTime::fromString(textoFim, u"HH:mm:ss"_s);
+      if (!fim.isValid())
+        fim = FracaoDiaHora(textoFim, QTime(3, 0));
       const bool ativo = RedirecionamentoAtivo(vz::Now(), dias, fim);
       int ordem = GetConfig(u"VRZM"_s, u"OrdemImpressao"_s, 0, db).toInt();
 
