@@ -1,6 +1,7 @@
 #include "ApoioProdutos.h"
 #include "data/EmpresaAtual.h"
 #include "foundation/Configuracoes.h"
+#include "foundation/Imagens.h"
 #include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
 #include "stock/BarrasProduto.h"
@@ -12,6 +13,8 @@
 #include "support/VzTest.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QTest>
 
@@ -231,6 +234,44 @@ private slots:
     uBarrasProduto::ApagarImagemGaleria(f.fCon, imagens.first().first);
     QVERIFY(uBarrasProduto::AdicionarImagemGaleria(f.fCon, 10, img));
     QCOMPARE(f.Linhas2(u"SELECT COUNT(*) FROM produtos_imagem WHERE idProduto = 10"_s), u"3"_s);
+  }
+
+  void fotoPrincipalSobreTresDaGaleria()
+  {
+    DialogosRoteiro::Guarda op;
+    for (int i = 0; i < 3; ++i)
+      QVERIFY(uBarrasProduto::AdicionarImagemGaleria(f.fCon, 10, Jpeg(40)));
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(u"foto.jpg"_s);
+    {
+      QFile a(arquivo);
+      QVERIFY(a.open(QIODevice::WriteOnly));
+      a.write(Jpeg(60));
+    }
+    {
+      TTransacao t(f.fCon);
+      SalvarImagemArquivo(u"10"_s, arquivo, false, f.fCon);
+      t.commit();
+    }
+    QCOMPARE(f.Linhas2(u"SELECT COUNT(*), MIN(nome) FROM produtos_imagem WHERE idProduto = 10"_s), u"1:foto.jpg"_s);
+    // A file over 102 400 bytes is refused and nothing changes.
+    const QString grande = pasta.filePath(u"grande.jpg"_s);
+    {
+      QFile a(grande);
+      QVERIFY(a.open(QIODevice::WriteOnly));
+      QByteArray b = Jpeg(900);
+      QVERIFY(b.size() > 102400);
+      a.write(b);
+    }
+    try {
+      TTransacao t(f.fCon);
+      SalvarImagemArquivo(u"10"_s, grande, false, f.fCon);
+      t.commit();
+      QFAIL("gravou");
+    } catch (const std::exception &e) {
+      QCOMPARE(ExceptionMessage(e), u"Tamanho da imagem excedeu 100 Kb."_s);
+    }
+    QCOMPARE(f.Linhas2(u"SELECT COUNT(*), MIN(nome) FROM produtos_imagem WHERE idProduto = 10"_s), u"1:foto.jpg"_s);
   }
 
   void galeriaGrandeDemaisEArquivoGrandeDemais()

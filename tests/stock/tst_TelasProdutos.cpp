@@ -103,6 +103,7 @@ private slots:
     QVERIFY(fOutra.commit());
     fEscolha = &EscolhaRoteiro::Instalar();
     fTelas.AbrirJanela();
+    fTelas.Area()->window()->resize(1366, 900);
   }
   void cleanup()
   {
@@ -306,6 +307,8 @@ private slots:
     c->edtQuantidade->setText(u"0,500"_s);
     c->edtPerda->setText(u"0,050"_s);
     QCOMPARE(uCadastroProduto::Valor(*fTelas.DM().zqComposicao, u"qtde"_s), Currency::Parse(u"0,55"_s));
+    QCOMPARE(uCadastroProduto::Valor(*fTelas.DM().zqComposicao, u"perda"_s), Currency::Parse(u"0,05"_s));
+    QCOMPARE(uCadastroProduto::Valor(*fTelas.DM().zqComposicao, u"qtdeCalc"_s), Currency::Parse(u"0,5"_s));
     fTelas.Foto(u"composicao_ficha"_s);
     c->edtQuantidade->setText(u"1,000"_s);
     c->edtPerda->setText(u"0,000"_s);
@@ -394,6 +397,25 @@ private slots:
     lista->edtBuscaCod->setText(u"7891000100103"_s);
     lista->BuscarCodigoBarras();
     QVERIFY(op->Ultima().texto.endsWith(u"ID dos produtos: 10, 20"_s));
+
+    // A long list is read a window at a time; a barcode beyond the window is still found.
+    QVERIFY(Executar(fOutra, u"INSERT INTO produtos (idProduto, idgrupoProduto, nome, codBarras, un, valVenda, status, automatico) "
+                             "SELECT 1000 + seq, 2, CONCAT('ITEM ', seq), CONCAT('200', seq), 'UN', 1, 'A', 'N' FROM seq_1_to_1200"_s));
+    QVERIFY(fOutra.commit());
+    lista->Filtrar();
+    QCOMPARE(p.RecordCount(), TlstProtudos::JanelaLista);
+    QVERIFY(lista->TemMais());
+    lista->AmpliarJanela();
+    QCOMPARE(p.RecordCount(), 1204);
+    QVERIFY(!lista->TemMais());
+    lista->Filtrar();
+    lista->edtBuscaCod->setText(u"2001150"_s);
+    lista->BuscarCodigoBarras();
+    ProcessarProdutos();
+    QVERIFY(Tela<TfchProdutos>());
+    QCOMPARE(p.FieldByName(u"idProduto"_s).AsInteger(), 2150);
+    Tela<TfchProdutos>()->close();
+    ProcessarProdutos();
 
     lista->btnTransferencia->Click();
     ProcessarProdutos();

@@ -52,6 +52,9 @@ QPushButton *BotaoProduto(QWidget *pai, const char *nome, const char *texto)
 {
   auto *b = new QPushButton(QString::fromUtf8(texto), pai);
   b->setObjectName(QString::fromLatin1(nome));
+  // The pick-list and picture buttons stay small beside their fields.
+  if (b->text().size() <= 5)
+    b->setMaximumWidth(40);
   return b;
 }
 
@@ -134,6 +137,7 @@ void TfchProdutos::MontarGeral()
   corpo->addLayout(esquerda, 3);
   auto *direita = new QWidget(pnlDados);
   direita->setObjectName(QStringLiteral("pnlDireita"));
+  direita->setMaximumWidth(330);
   MontarPreco(direita);
   corpo->addWidget(direita, 1);
   lytDados->addRow(corpo);

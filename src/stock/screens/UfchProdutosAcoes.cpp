@@ -384,8 +384,13 @@ void TfchProdutos::DuplicarProduto()
     return;
   fDs->Cancel();
   fDs->Refresh();
-  if (!fDs->Locate(QStringLiteral("idProduto"), *novo))
-    fDs->Last();
+  // The copy may lie beyond the rows the list has read: then the query shows the copy alone,
+  // never another product in its place.
+  if (!fDs->Locate(QStringLiteral("idProduto"), *novo)) {
+    SQLAddWhere(*fDs, QStringLiteral("p.idProduto = ") + QString::number(*novo), true);
+    if (!fDs->Locate(QStringLiteral("idProduto"), *novo))
+      return;
+  }
   fDs->Edit();
   if (grade)
     CarregarGrades();

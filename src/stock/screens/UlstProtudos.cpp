@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollBar>
 
 namespace {
 
@@ -115,6 +116,11 @@ TlstProtudos::TlstProtudos(QWidget *parent) : TlstBase(parent)
   connect(edtBuscaCod, &QLineEdit::returnPressed, this, [this] { Proteger([this] { BuscarCodigoBarras(); }); });
   connect(cxGrid1DBTableView1->horizontalHeader(), &QHeaderView::sectionClicked, this,
           [this](int c) { Proteger([this, c] { OrdenarPorColuna(c); }); });
+  connect(cxGrid1DBTableView1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int valor) {
+    QScrollBar *b = cxGrid1DBTableView1->verticalScrollBar();
+    if (fTemMais && valor >= b->maximum() - b->pageStep())
+      Proteger([this] { AmpliarJanela(); });
+  });
 }
 
 void TlstProtudos::PreencherGrupos()
@@ -140,14 +146,75 @@ QString TlstProtudos::StatusEscolhido() const
   return cbStatus->currentIndex() > 0 ? cbStatus->GetCode().toString() : QString();
 }
 
+void TlstProtudos::AplicarJanela()
+{
+  QStringList linhas = FDQMestre->SQLLines();
+  while (linhas.size() < 8)
+    linhas << QString();
+  const QString limite = fLimite > 0 ? QStringLiteral("LIMIT ") + QString::number(fLimite) : QString();
+  if (fOrdem.isEmpty()) {
+    if (linhas[6].startsWith(QLatin1String("/* ")) && linhas[6].endsWith(QLatin1String(" */")))
+      linhas[6] = linhas[6].mid(3, linhas[6].size() - 6);
+    linhas[7] = limite;
+  } else {
+    // The default ordering waits in its comment while the list's own is in force.
+    if (!linhas[6].startsWith(QLatin1String("/* ")))
+      linhas[6] = QStringLiteral("/* ") + linhas[6] + QStringLiteral(" */");
+    const bool desc = fOrdem.endsWith(QLatin1String(":D"));
+    const QString campo = desc ? fOrdem.chopped(2) : fOrdem;
+    // The field is one of the query's own columns, never typed text.
+    linhas[7] = QStringLiteral("ORDER BY `") + campo + (desc ? QStringLiteral("` DESC") : QStringLiteral("`")) +
+                QStringLiteral(", p.idProduto ") + limite;
+  }
+  FDQMestre->SetSQLLines(linhas);
+}
+
+void TlstProtudos::Reabrir()
+{
+  const bool tinha = FDQMestre->Active() && !FDQMestre->IsEmpty();
+  const qint64 atual = tinha ? FDQMestre->FieldByName(QStringLiteral("idProduto")).AsInteger() : 0;
+  AplicarJanela();
+  if (!FDQMestre->Active())
+    FDQMestre->Open();
+  EncerrarLeitura(FDQMestre->Connection());
+  fTemMais = fLimite > 0 && FDQMestre->RecordCount() >= fLimite;
+  if (tinha)
+    FDQMestre->Locate(QStringLiteral("idProduto"), atual);
+}
+
+void TlstProtudos::AmpliarJanela()
+{
+  if (!fTemMais)
+    return;
+  QScrollBar *b = cxGrid1DBTableView1->verticalScrollBar();
+  const int posicao = b->value();
+  fLimite += 4 * JanelaLista;
+  Reabrir();
+  b->setValue(posicao);
+}
+
+bool TlstProtudos::LocalizarProduto(qint64 id)
+{
+  if (FDQMestre->Locate(QStringLiteral("idProduto"), id))
+    return true;
+  if (!fTemMais)
+    return false;
+  fLimite = 0;
+  Reabrir();
+  return FDQMestre->Locate(QStringLiteral("idProduto"), id);
+}
+
 void TlstProtudos::Filtrar()
 {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const int grupo = cbGrupo->currentIndex() > 0 ? cbGrupo->GetCode().toInt() : -1;
+  fLimite = JanelaLista;
+  AplicarJanela();
   SQLAddWhere(*FDQMestre, uListaProdutos::CondicaoLista(grupo, StatusEscolhido()), true);
   if (!FDQMestre->Active())
     FDQMestre->Open();
   EncerrarLeitura(FDQMestre->Connection());
+  fTemMais = FDQMestre->RecordCount() >= fLimite;
   QApplication::restoreOverrideCursor();
 }
 
@@ -170,7 +237,14 @@ void TlstProtudos::OrdenarPorColuna(int coluna)
 {
   if (coluna < 0 || coluna >= FDQMestre->FieldCount())
     return;
-  FDQMestre->SetIndexFieldNames(uListaProdutos::OrdemAlternada(FDQMestre->IndexFieldNames(), FDQMestre->Fields(coluna).FieldName()));
+  const TField &campo = FDQMestre->Fields(coluna);
+  if (campo.FieldKind() != TFieldKind::fkData)
+    return;
+  fOrdem = uListaProdutos::OrdemAlternada(fOrdem, campo.FieldName());
+  // The server orders the window; the rows in memory keep the same order.
+  FDQMestre->SetIndexFieldNames(fOrdem);
+  fLimite = JanelaLista;
+  Reabrir();
 }
 
 void TlstProtudos::BuscarCodigoBarras()
@@ -186,7 +260,7 @@ void TlstProtudos::BuscarCodigoBarras()
     return;
   }
   FDQMestre->First();
-  if (ids.size() == 1 && FDQMestre->Locate(QStringLiteral("idProduto"), ids.first())) {
+  if (ids.size() == 1 && LocalizarProduto(ids.first())) {
     cxGrid1DBTableView1->setFocus();
     BtnEditClick();
     return;
@@ -220,9 +294,12 @@ void TlstProtudos::BtnLocalizarClick()
   if (!escolha)
     return;
   const qint64 id = escolha->value(QStringLiteral("ID")).toLongLong();
+  fLimite = JanelaLista;
+  AplicarJanela();
   SQLAddWhere(*FDQMestre, uListaProdutos::CondicaoAPartirDe(id), true);
   EncerrarLeitura(FDQMestre->Connection());
-  if (!FDQMestre->Locate(QStringLiteral("idProduto"), id, TLocateOption::loCaseInsensitive))
+  fTemMais = FDQMestre->RecordCount() >= fLimite;
+  if (!LocalizarProduto(id))
     return;
   cbGrupo->SetIndexByCode(escolha->value(QStringLiteral("IDGrupo")).toString(), 0);
   cxGrid1DBTableView1->setFocus();

@@ -24,6 +24,12 @@ public:
   void OrdenarPorColuna(int coluna);
   // The row's stock is below its minimum (drawn in red).
   bool LinhaVermelha(int linha) const;
+  // Rows are read a window at a time: the first window on opening, more as the grid scrolls to
+  // its end. True while the query holds only part of the filtered products.
+  bool TemMais() const { return fTemMais; }
+  void AmpliarJanela();
+  // Rows the list reads at first, and how many more each time the grid reaches its end.
+  static constexpr int JanelaLista = 500;
 
 protected:
   void FormShow() override;
@@ -32,5 +38,13 @@ protected:
 private:
   void PreencherGrupos();
   QString StatusEscolhido() const;
+  // The window and the ordering go into the query's ordering lines; 0 reads every row.
+  void AplicarJanela();
+  void Reabrir();
+  // Locates the product, reading the rest of the list when it lies beyond the window.
+  bool LocalizarProduto(qint64 id);
   bool fSuspenderGrupo = false;
+  int fLimite = JanelaLista;
+  QString fOrdem;
+  bool fTemMais = false;
 };
