@@ -16,10 +16,10 @@ namespace uCadastroProduto {
 
 namespace {
 
-const QString kInfoGeral = QStringLiteral("infoGeral");
+const QString kInfoGeralProduto = QStringLiteral("infoGeral");
 
 // The typed values of a row, to put back after a unit of work was undone.
-QHash<QString, QVariant> FotoLinha(const TDataSet &ds)
+QHash<QString, QVariant> FotoLinhaProduto(const TDataSet &ds)
 {
   QHash<QString, QVariant> r;
   for (int i = 0; i < ds.FieldCount(); ++i) {
@@ -119,8 +119,8 @@ void GravarGrades(const QSqlDatabase &conexao, qint64 idProduto, TListaGrades &g
       throw EDatabaseError(r.Mensage);
     g.IdGrade = dto.IdGrade.Value();
   }
-  if (GetConfig(kInfoGeral, QStringLiteral("usarGrade"), QStringLiteral("N"), conexao).toString() == QLatin1String("N"))
-    SetConfig(kInfoGeral, QStringLiteral("usarGrade"), QStringLiteral("S"), conexao, false);
+  if (GetConfig(kInfoGeralProduto, QStringLiteral("usarGrade"), QStringLiteral("N"), conexao).toString() == QLatin1String("N"))
+    SetConfig(kInfoGeralProduto, QStringLiteral("usarGrade"), QStringLiteral("S"), conexao, false);
 }
 
 void VerificarUsoGrade(const QSqlDatabase &conexao)
@@ -130,14 +130,14 @@ void VerificarUsoGrade(const QSqlDatabase &conexao)
   q.finish();
   // Switched off only when no grade product remains.
   if (!resta)
-    SetConfig(kInfoGeral, QStringLiteral("usarGrade"), QStringLiteral("N"), conexao, false);
+    SetConfig(kInfoGeralProduto, QStringLiteral("usarGrade"), QStringLiteral("N"), conexao, false);
 }
 
 bool GravarProduto(TDataSet &produto, TListaGrades *grades, const TConfigProduto &config)
 {
   const QSqlDatabase conexao = produto.Connection();
   const TDataSetState estado = produto.State();
-  const QHash<QString, QVariant> foto = FotoLinha(produto);
+  const QHash<QString, QVariant> foto = FotoLinhaProduto(produto);
   // Nothing to store for a grade product without grades: refused before anything is written.
   if (grades && grades->isEmpty()) {
     Mensagem(QStringLiteral("Informe as grades do produto"), QStringLiteral("Ficha de Produtos"), MB_ICONINFORMATION);
@@ -153,14 +153,19 @@ bool GravarProduto(TDataSet &produto, TListaGrades *grades, const TConfigProduto
       GravarGrades(conexao, id, copia);
     else
       VerificarUsoGrade(conexao);
-    SetConfig(kInfoGeral, QStringLiteral("ObterImpCompra"), config.ObterImpCompra, conexao, false);
-    SetConfig(kInfoGeral, QStringLiteral("ObterImpVenda"), config.ObterImpVenda, conexao, false);
-    if (config.ControleLote && !GetConfig(kInfoGeral, QStringLiteral("ControleLote"), false, conexao).toBool())
-      SetConfig(kInfoGeral, QStringLiteral("ControleLote"), true, conexao, false);
+    SetConfig(kInfoGeralProduto, QStringLiteral("ObterImpCompra"), config.ObterImpCompra, conexao, false);
+    SetConfig(kInfoGeralProduto, QStringLiteral("ObterImpVenda"), config.ObterImpVenda, conexao, false);
+    if (config.ControleLote && !GetConfig(kInfoGeralProduto, QStringLiteral("ControleLote"), false, conexao).toBool())
+      SetConfig(kInfoGeralProduto, QStringLiteral("ControleLote"), true, conexao, false);
     t.commit();
   } catch (const std::exception &e) {
-    RestaurarDigitado(produto, estado, foto, QStringLiteral("idProduto"));
-    Mensagem(ExceptionMessage(e), QStringLiteral("Ficha de Produtos"), MB_ICONERROR);
+    const QString mensagem = ExceptionMessage(e);
+    try {
+      RestaurarDigitado(produto, estado, foto, QStringLiteral("idProduto"));
+    } catch (const std::exception &) {
+      // A connection still gone leaves the row as it is; the operator saves again once it is back.
+    }
+    Mensagem(mensagem, QStringLiteral("Ficha de Produtos"), MB_ICONERROR);
     return false;
   }
   if (grades)

@@ -12,18 +12,18 @@ namespace uGrupoProdutos {
 namespace {
 
 // A code list with nothing chosen stores "-1".
-QString CodigoOuMenosUm(const QString &codigo) { return codigo.isEmpty() ? QStringLiteral("-1") : codigo; }
+QString CodigoOuMenosUmGrupo(const QString &codigo) { return codigo.isEmpty() ? QStringLiteral("-1") : codigo; }
 // "-1" reads back as nothing chosen.
-QString CodigoLido(const TStringField &campo)
+QString CodigoLidoGrupo(const TStringField &campo)
 {
   if (campo.IsNull() || campo.Value() == QLatin1String("-1"))
     return QString();
   return campo.Value();
 }
-Currency TaxaLida(const TCurrencyField &campo) { return campo.IsNull() ? Currency() : campo.Value(); }
-QVariant TextoOuNulo(const TStringField &campo) { return campo.IsNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(campo.Value()); }
-QVariant TaxaSQL(const TCurrencyField &campo) { return ValorSQL(TaxaLida(campo)); }
-QVariant InteiroOuNulo(const TIntegerField &campo) { return campo.IsNull() ? QVariant(QMetaType(QMetaType::Int)) : QVariant(campo.Value()); }
+Currency TaxaLidaGrupo(const TCurrencyField &campo) { return campo.IsNull() ? Currency() : campo.Value(); }
+QVariant TextoOuNuloGrupo(const TStringField &campo) { return campo.IsNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(campo.Value()); }
+QVariant TaxaSQLGrupo(const TCurrencyField &campo) { return ValorSQL(TaxaLidaGrupo(campo)); }
+QVariant InteiroOuNuloGrupo(const TIntegerField &campo) { return campo.IsNull() ? QVariant(QMetaType(QMetaType::Int)) : QVariant(campo.Value()); }
 
 } // namespace
 
@@ -59,16 +59,16 @@ std::unique_ptr<TImpostosDto> MontarRegra(const TAbaImpostos &aba, const QString
   r->PAgrICMSST.SetValue(aba.PAgrICMSST);
   r->PRedICMSST.SetValue(aba.PRedICMSST);
   r->PICMSST.SetValue(aba.PICMSST);
-  r->CstPIS.SetValue(CodigoOuMenosUm(aba.CstPIS));
+  r->CstPIS.SetValue(CodigoOuMenosUmGrupo(aba.CstPIS));
   r->PPIS.SetValue(aba.PPIS);
-  r->CstCOFINS.SetValue(CodigoOuMenosUm(aba.CstCOFINS));
+  r->CstCOFINS.SetValue(CodigoOuMenosUmGrupo(aba.CstCOFINS));
   r->PCOFINS.SetValue(aba.PCOFINS);
-  r->CstIPI.SetValue(CodigoOuMenosUm(aba.CstIPI));
+  r->CstIPI.SetValue(CodigoOuMenosUmGrupo(aba.CstIPI));
   r->PIPI.SetValue(aba.PIPI);
-  r->NatComtribuicaoEstPIS.SetValue(CodigoOuMenosUm(aba.NatComtribuicaoEstPIS));
-  r->NatComtribuicaoEstCOFINS.SetValue(CodigoOuMenosUm(aba.NatComtribuicaoEstCOFINS));
-  r->NatCreditoEstPIS.SetValue(CodigoOuMenosUm(aba.NatCreditoEstPIS));
-  r->NatCreditoEstCOFINS.SetValue(CodigoOuMenosUm(aba.NatCreditoEstCOFINS));
+  r->NatComtribuicaoEstPIS.SetValue(CodigoOuMenosUmGrupo(aba.NatComtribuicaoEstPIS));
+  r->NatComtribuicaoEstCOFINS.SetValue(CodigoOuMenosUmGrupo(aba.NatComtribuicaoEstCOFINS));
+  r->NatCreditoEstPIS.SetValue(CodigoOuMenosUmGrupo(aba.NatCreditoEstPIS));
+  r->NatCreditoEstCOFINS.SetValue(CodigoOuMenosUmGrupo(aba.NatCreditoEstCOFINS));
   if (!aba.Origem.isEmpty())
     r->Origem.SetValue(aba.Origem);
   if (operacao == QLatin1String("S")) {
@@ -84,23 +84,23 @@ std::unique_ptr<TImpostosDto> MontarRegra(const TAbaImpostos &aba, const QString
 TAbaImpostos AbaDaRegra(const TImpostosDto &regra, int crt)
 {
   TAbaImpostos a;
-  a.Origem = CodigoLido(regra.Origem);
-  a.CodigoIcms = uRegrasProduto::CodigoCstIcms(CodigoLido(regra.CstICMS), crt);
-  a.PRedICMS = TaxaLida(regra.PRedICMS);
-  a.PICMS = TaxaLida(regra.PICMS);
-  a.PAgrICMSST = TaxaLida(regra.PAgrICMSST);
-  a.PRedICMSST = TaxaLida(regra.PRedICMSST);
-  a.PICMSST = TaxaLida(regra.PICMSST);
-  a.CstPIS = CodigoLido(regra.CstPIS);
-  a.PPIS = TaxaLida(regra.PPIS);
-  a.CstCOFINS = CodigoLido(regra.CstCOFINS);
-  a.PCOFINS = TaxaLida(regra.PCOFINS);
-  a.CstIPI = CodigoLido(regra.CstIPI);
-  a.PIPI = TaxaLida(regra.PIPI);
-  a.NatComtribuicaoEstPIS = CodigoLido(regra.NatComtribuicaoEstPIS);
-  a.NatComtribuicaoEstCOFINS = CodigoLido(regra.NatComtribuicaoEstCOFINS);
-  a.NatCreditoEstPIS = CodigoLido(regra.NatCreditoEstPIS);
-  a.NatCreditoEstCOFINS = CodigoLido(regra.NatCreditoEstCOFINS);
+  a.Origem = CodigoLidoGrupo(regra.Origem);
+  a.CodigoIcms = uRegrasProduto::CodigoCstIcms(CodigoLidoGrupo(regra.CstICMS), crt);
+  a.PRedICMS = TaxaLidaGrupo(regra.PRedICMS);
+  a.PICMS = TaxaLidaGrupo(regra.PICMS);
+  a.PAgrICMSST = TaxaLidaGrupo(regra.PAgrICMSST);
+  a.PRedICMSST = TaxaLidaGrupo(regra.PRedICMSST);
+  a.PICMSST = TaxaLidaGrupo(regra.PICMSST);
+  a.CstPIS = CodigoLidoGrupo(regra.CstPIS);
+  a.PPIS = TaxaLidaGrupo(regra.PPIS);
+  a.CstCOFINS = CodigoLidoGrupo(regra.CstCOFINS);
+  a.PCOFINS = TaxaLidaGrupo(regra.PCOFINS);
+  a.CstIPI = CodigoLidoGrupo(regra.CstIPI);
+  a.PIPI = TaxaLidaGrupo(regra.PIPI);
+  a.NatComtribuicaoEstPIS = CodigoLidoGrupo(regra.NatComtribuicaoEstPIS);
+  a.NatComtribuicaoEstCOFINS = CodigoLidoGrupo(regra.NatComtribuicaoEstCOFINS);
+  a.NatCreditoEstPIS = CodigoLidoGrupo(regra.NatCreditoEstPIS);
+  a.NatCreditoEstCOFINS = CodigoLidoGrupo(regra.NatCreditoEstCOFINS);
   a.IdNatReceitaPIS = regra.IdNatReceitaPIS.IsNull() ? 0 : regra.IdNatReceitaPIS.Value();
   a.NatReceitaPIS = regra.NatReceitaPIS.IsNull() ? QString() : regra.NatReceitaPIS.Value();
   a.IdNatReceitaCOFINS = regra.IdNatReceitaCOFINS.IsNull() ? 0 : regra.IdNatReceitaCOFINS.Value();
@@ -161,16 +161,16 @@ void GravarRegra(const QSqlDatabase &conexao, int idGrupo, const TImpostosDto &r
                                            : QString(QStringLiteral("UPDATE impostos SET ") + colunas +
                                                      QStringLiteral(" WHERE idImposto = ") + QString::number(existentes.first()));
   uEstoqueApoio::Executar(conexao, sql,
-      {{"g", idGrupo}, {"o", op}, {"cst", TextoOuNulo(regra.CstICMS)}, {"pr", TaxaSQL(regra.PRedICMS)},
-       {"pi", TaxaSQL(regra.PICMS)}, {"pa", TaxaSQL(regra.PAgrICMSST)}, {"prs", TaxaSQL(regra.PRedICMSST)},
-       {"pis", TaxaSQL(regra.PICMSST)}, {"cpis", TextoOuNulo(regra.CstPIS)}, {"ppis", TaxaSQL(regra.PPIS)},
-       {"inrp", InteiroOuNulo(regra.IdNatReceitaPIS)}, {"nrp", TextoOuNulo(regra.NatReceitaPIS)},
-       {"ncp", TextoOuNulo(regra.NatComtribuicaoEstPIS)}, {"ncrp", TextoOuNulo(regra.NatCreditoEstPIS)},
-       {"ccof", TextoOuNulo(regra.CstCOFINS)}, {"pcof", TaxaSQL(regra.PCOFINS)},
-       {"inrc", InteiroOuNulo(regra.IdNatReceitaCOFINS)}, {"nrc", TextoOuNulo(regra.NatReceitaCOFINS)},
-       {"ncc", TextoOuNulo(regra.NatComtribuicaoEstCOFINS)}, {"ncrc", TextoOuNulo(regra.NatCreditoEstCOFINS)},
-       {"cipi", TextoOuNulo(regra.CstIPI)}, {"pipi", TaxaSQL(regra.PIPI)}, {"cfop", TextoOuNulo(regra.CfopCupom)},
-       {"orig", TextoOuNulo(regra.Origem)}});
+      {{"g", idGrupo}, {"o", op}, {"cst", TextoOuNuloGrupo(regra.CstICMS)}, {"pr", TaxaSQLGrupo(regra.PRedICMS)},
+       {"pi", TaxaSQLGrupo(regra.PICMS)}, {"pa", TaxaSQLGrupo(regra.PAgrICMSST)}, {"prs", TaxaSQLGrupo(regra.PRedICMSST)},
+       {"pis", TaxaSQLGrupo(regra.PICMSST)}, {"cpis", TextoOuNuloGrupo(regra.CstPIS)}, {"ppis", TaxaSQLGrupo(regra.PPIS)},
+       {"inrp", InteiroOuNuloGrupo(regra.IdNatReceitaPIS)}, {"nrp", TextoOuNuloGrupo(regra.NatReceitaPIS)},
+       {"ncp", TextoOuNuloGrupo(regra.NatComtribuicaoEstPIS)}, {"ncrp", TextoOuNuloGrupo(regra.NatCreditoEstPIS)},
+       {"ccof", TextoOuNuloGrupo(regra.CstCOFINS)}, {"pcof", TaxaSQLGrupo(regra.PCOFINS)},
+       {"inrc", InteiroOuNuloGrupo(regra.IdNatReceitaCOFINS)}, {"nrc", TextoOuNuloGrupo(regra.NatReceitaCOFINS)},
+       {"ncc", TextoOuNuloGrupo(regra.NatComtribuicaoEstCOFINS)}, {"ncrc", TextoOuNuloGrupo(regra.NatCreditoEstCOFINS)},
+       {"cipi", TextoOuNuloGrupo(regra.CstIPI)}, {"pipi", TaxaSQLGrupo(regra.PIPI)}, {"cfop", TextoOuNuloGrupo(regra.CfopCupom)},
+       {"orig", TextoOuNuloGrupo(regra.Origem)}});
   // One row per group and operation: surplus rows left by older versions go.
   for (qsizetype i = 1; i < existentes.size(); ++i)
     uEstoqueApoio::Executar(conexao, QStringLiteral("DELETE FROM impostos WHERE idImposto = :id"), {{"id", existentes[i]}});

@@ -8,7 +8,7 @@ namespace uRegrasProduto {
 
 namespace {
 
-bool EhServico(const QString &tipoGrupo) { return tipoGrupo == QLatin1String("S"); }
+bool EhServicoProduto(const QString &tipoGrupo) { return tipoGrupo == QLatin1String("S"); }
 
 TFalhaValidacao FalhaProduto(int regra, const QString &mensagem, const QString &aba, const QString &controle)
 {
@@ -19,7 +19,7 @@ TFalhaValidacao FalhaProduto(int regra, const QString &mensagem, const QString &
 
 std::optional<TFalhaValidacao> Validar(const TDadosValidacao &d)
 {
-  const bool mercadoria = !EhServico(d.TipoGrupo);
+  const bool mercadoria = !EhServicoProduto(d.TipoGrupo);
   const QString geral = QStringLiteral("Geral");
   if (d.Producao == QLatin1String("P") && d.LinhasComposicao == 0)
     return FalhaProduto(1, QStringLiteral("Cadastre os Itens da Composição!"), QStringLiteral("Composição"),

@@ -460,6 +460,28 @@ private slots:
     f.fCon = AbrirConexao(f.fDb.Parametros());
   }
 
+  void gravacaoComConexaoPerdida()
+  {
+    DialogosRoteiro::Guarda op;
+    auto p = Produtos(f.fCon);
+    QVERIFY(p->Locate(u"idProduto"_s, 30));
+    p->Edit();
+    p->FieldByName(u"nome"_s).SetValue(u"SUCO DE UVA"_s);
+    QSqlQuery q(f.fCon);
+    QVERIFY(q.exec(u"SELECT CONNECTION_ID()"_s) && q.next());
+    const QString sessao = q.value(0).toString();
+    q.finish();
+    uEstoqueApoioMatar(f.fOutra, sessao);
+    QVERIFY(!uCadastroProduto::GravarProduto(*p, nullptr, {}));
+    QVERIFY(!op->Ultima().texto.isEmpty());
+    QCOMPARE(p->State(), TDataSetState::dsEdit);
+    QCOMPARE(p->FieldByName(u"nome"_s).AsString(), u"SUCO DE UVA"_s);
+    QCOMPARE(f.Linhas2(u"SELECT nome FROM produtos WHERE idProduto = 30"_s), u"SUCO"_s);
+    p.reset();
+    FecharConexao(f.fCon);
+    f.fCon = AbrirConexao(f.fDb.Parametros());
+  }
+
 private:
   static void uEstoqueApoioMatar(QSqlDatabase &outra, const QString &sessao)
   {

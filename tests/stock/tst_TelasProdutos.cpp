@@ -417,10 +417,31 @@ private slots:
     Tela<TfchProdutos>()->close();
     ProcessarProdutos();
 
+    QVERIFY(Executar(fOutra, u"UPDATE produtos SET status = 'I' WHERE idProduto = 50"_s));
+    QVERIFY(fOutra.commit());
     lista->btnTransferencia->Click();
     ProcessarProdutos();
     auto *t = Tela<TfrmGrupoProdutos>();
     QVERIFY(t);
+    QVERIFY(!t->zqProdutos->Locate(u"idProduto"_s, 50)); // inactive: never offered
+    // Type-ahead: the search runs after the pause and ends its read within that tick.
+    t->dbgProdutos->setFocus();
+    QTest::keyClicks(t->dbgProdutos, u"acu"_s);
+    QCOMPARE(t->edtConsulta->text(), u"acu"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(t->zqProdutos->RecordCount(), 1, 4000);
+    {
+      QSqlQuery q(fTelas.DM().FDConnection());
+      QVERIFY(q.exec(u"SELECT CONNECTION_ID()"_s) && q.next());
+      const QString sessao = q.value(0).toString();
+      q.finish();
+      fTelas.DM().FDConnection().rollback();
+      QVERIFY(t->zqProdutos->Active());
+      QCOMPARE(Linhas2(u"SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_mysql_thread_id = "_s + sessao), u"0"_s);
+    }
+    for (int i = 0; i < 3; ++i)
+      QTest::keyClick(t->dbgProdutos, Qt::Key_Backspace);
+    QTest::keyClick(t->dbgProdutos, Qt::Key_Return);
+    QVERIFY(t->zqProdutos->RecordCount() > 1);
     QVERIFY(t->zqProdutos->Locate(u"idProduto"_s, 10));
     t->Adicionar();
     t->Adicionar();

@@ -10,9 +10,9 @@
 
 namespace {
 
-QString Sufixo(const QString &op) { return op == QLatin1String("E") ? QStringLiteral("Entrada") : QStringLiteral("Saida"); }
+QString SufixoAbaImpostos(const QString &op) { return op == QLatin1String("E") ? QStringLiteral("Entrada") : QStringLiteral("Saida"); }
 
-QString CodigoCombo(const TComboBoxEx2 *cb)
+QString CodigoComboImpostos(const TComboBoxEx2 *cb)
 {
   if (cb->currentIndex() < 0)
     return QString();
@@ -20,7 +20,7 @@ QString CodigoCombo(const TComboBoxEx2 *cb)
   return c.toString() == QLatin1String("-1") ? QString() : c.toString();
 }
 
-void SelecionarCodigo(TComboBoxEx2 *cb, const QString &codigo)
+void SelecionarCodigoImpostos(TComboBoxEx2 *cb, const QString &codigo)
 {
   if (codigo.isEmpty())
     cb->SetItemIndex(-1);
@@ -32,12 +32,15 @@ void SelecionarCodigo(TComboBoxEx2 *cb, const QString &codigo)
 
 TAbaImpostosTela::TAbaImpostosTela(const QString &operacao, QWidget *parent) : QWidget(parent), fOperacao(operacao)
 {
-  const QString s = Sufixo(operacao);
+  const QString s = SufixoAbaImpostos(operacao);
   auto *grade = new QGridLayout(this);
   const auto combo = [this](const QString &nome) {
     auto *c = new TComboBoxEx2(this);
     c->setObjectName(nome);
     c->SetAutoDrop(false);
+    // Long code texts never widen the form: the list shows them when it opens.
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(12);
     return c;
   };
   cbOrigem = combo(QStringLiteral("cbOrigem") + s);
@@ -177,21 +180,21 @@ void TAbaImpostosTela::SetTaxa(TEditEx *e, Currency v) { e->setText(FormatarValo
 
 void TAbaImpostosTela::Carregar(const uGrupoProdutos::TAbaImpostos &a)
 {
-  SelecionarCodigo(cbOrigem, a.Origem);
-  SelecionarCodigo(cbCstIcms, a.CodigoIcms);
+  SelecionarCodigoImpostos(cbOrigem, a.Origem);
+  SelecionarCodigoImpostos(cbCstIcms, a.CodigoIcms);
   SetTaxa(edtReducao, a.PRedICMS);
   SetTaxa(edtIcms, a.PICMS);
   SetTaxa(edtAgregacaoSt, a.PAgrICMSST);
   SetTaxa(edtReducaoSt, a.PRedICMSST);
   SetTaxa(edtIcmsSt, a.PICMSST);
-  SelecionarCodigo(cbCstPis, a.CstPIS);
+  SelecionarCodigoImpostos(cbCstPis, a.CstPIS);
   SetTaxa(edtPis, a.PPIS);
-  SelecionarCodigo(cbCstCofins, a.CstCOFINS);
+  SelecionarCodigoImpostos(cbCstCofins, a.CstCOFINS);
   SetTaxa(edtCofins, a.PCOFINS);
-  SelecionarCodigo(cbCstIpi, a.CstIPI);
+  SelecionarCodigoImpostos(cbCstIpi, a.CstIPI);
   SetTaxa(edtIpi, a.PIPI);
-  SelecionarCodigo(cbNatPIS, Entrada() ? a.NatComtribuicaoEstPIS : a.NatCreditoEstPIS);
-  SelecionarCodigo(cbNatCOFINS, Entrada() ? a.NatComtribuicaoEstCOFINS : a.NatCreditoEstCOFINS);
+  SelecionarCodigoImpostos(cbNatPIS, Entrada() ? a.NatComtribuicaoEstPIS : a.NatCreditoEstPIS);
+  SelecionarCodigoImpostos(cbNatCOFINS, Entrada() ? a.NatComtribuicaoEstCOFINS : a.NatCreditoEstCOFINS);
   if (!Entrada()) {
     edtCodFiscalPIS->setText(QString::number(a.IdNatReceitaPIS));
     edtNatReceitaPIS->setText(QString::number(TextoParaInteiroDef(a.NatReceitaPIS)));
@@ -205,21 +208,21 @@ void TAbaImpostosTela::Carregar(const uGrupoProdutos::TAbaImpostos &a)
 uGrupoProdutos::TAbaImpostos TAbaImpostosTela::Valores() const
 {
   uGrupoProdutos::TAbaImpostos a;
-  a.Origem = CodigoCombo(cbOrigem);
-  a.CodigoIcms = CodigoCombo(cbCstIcms);
+  a.Origem = CodigoComboImpostos(cbOrigem);
+  a.CodigoIcms = CodigoComboImpostos(cbCstIcms);
   a.PRedICMS = Taxa(edtReducao);
   a.PICMS = Taxa(edtIcms);
   a.PAgrICMSST = Taxa(edtAgregacaoSt);
   a.PRedICMSST = Taxa(edtReducaoSt);
   a.PICMSST = Taxa(edtIcmsSt);
-  a.CstPIS = CodigoCombo(cbCstPis);
+  a.CstPIS = CodigoComboImpostos(cbCstPis);
   a.PPIS = Taxa(edtPis);
-  a.CstCOFINS = CodigoCombo(cbCstCofins);
+  a.CstCOFINS = CodigoComboImpostos(cbCstCofins);
   a.PCOFINS = Taxa(edtCofins);
-  a.CstIPI = CodigoCombo(cbCstIpi);
+  a.CstIPI = CodigoComboImpostos(cbCstIpi);
   a.PIPI = Taxa(edtIpi);
-  (Entrada() ? a.NatComtribuicaoEstPIS : a.NatCreditoEstPIS) = CodigoCombo(cbNatPIS);
-  (Entrada() ? a.NatComtribuicaoEstCOFINS : a.NatCreditoEstCOFINS) = CodigoCombo(cbNatCOFINS);
+  (Entrada() ? a.NatComtribuicaoEstPIS : a.NatCreditoEstPIS) = CodigoComboImpostos(cbNatPIS);
+  (Entrada() ? a.NatComtribuicaoEstCOFINS : a.NatCreditoEstCOFINS) = CodigoComboImpostos(cbNatCOFINS);
   if (!Entrada()) {
     a.IdNatReceitaPIS = TextoParaInteiroDef(edtCodFiscalPIS->text());
     a.NatReceitaPIS = edtNatReceitaPIS->text();
@@ -254,7 +257,7 @@ void TAbaImpostosTela::AplicarRegras()
 
 void TAbaImpostosTela::AplicarIcms()
 {
-  const QString codigo = CodigoCombo(cbCstIcms);
+  const QString codigo = CodigoComboImpostos(cbCstIcms);
   // Nothing happens while the list is empty.
   if (codigo.isEmpty())
     return;
@@ -269,7 +272,7 @@ void TAbaImpostosTela::AplicarIcms()
 
 void TAbaImpostosTela::AplicarIpi()
 {
-  const QString codigo = CodigoCombo(cbCstIpi);
+  const QString codigo = CodigoComboImpostos(cbCstIpi);
   if (codigo.isEmpty())
     return;
   edtIpi->SetReadOnlyEx(!uRegrasProduto::IpiEditavel(codigo.toInt(), fOperacao));
@@ -277,7 +280,7 @@ void TAbaImpostosTela::AplicarIpi()
 
 void TAbaImpostosTela::AplicarPisCofins(TComboBoxEx2 *cb, TEditEx *taxa, QPushButton *botao)
 {
-  const QString codigo = CodigoCombo(cb);
+  const QString codigo = CodigoComboImpostos(cb);
   if (codigo.isEmpty()) {
     // An empty entry code changes nothing; an empty exit code locks the rate and the button.
     if (!Entrada()) {

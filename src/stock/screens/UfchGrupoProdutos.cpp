@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString CodigoDoCombo(const TComboBoxEx2 *cb) { return cb->currentIndex() < 0 ? QString() : cb->GetCode().toString(); }
+QString CodigoDoComboGrupo(const TComboBoxEx2 *cb) { return cb->currentIndex() < 0 ? QString() : cb->GetCode().toString(); }
 } // namespace
 
 TfchGrupoProdutos::TfchGrupoProdutos(QWidget *parent) : TfchBase(parent)
@@ -52,6 +52,9 @@ TfchGrupoProdutos::TfchGrupoProdutos(QWidget *parent) : TfchBase(parent)
     auto *c = new TComboBoxEx2(pnlDados);
     c->setObjectName(QString::fromLatin1(nome));
     c->SetAutoDrop(false);
+    // Long code texts never widen the form: the list shows them when it opens.
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(12);
     return c;
   };
   cbTipo = combo("cbTipo");
@@ -170,7 +173,7 @@ void TfchGrupoProdutos::FormCreate()
 
 void TfchGrupoProdutos::MudarTipo()
 {
-  const QString tipo = CodigoDoCombo(cbTipo);
+  const QString tipo = CodigoDoComboGrupo(cbTipo);
   cbSubTipo->SetItems(uGrupoProdutos::SubTipos(tipo));
   cbSubTipo->SetIndexByCode(fDs->Active() ? fDs->FieldByName(QStringLiteral("SubTipo")).AsString() : QString(), 0);
 }
@@ -178,7 +181,7 @@ void TfchGrupoProdutos::MudarTipo()
 void TfchGrupoProdutos::MudarFabricante()
 {
   bool ok = false;
-  int codigo = CodigoDoCombo(cbFabricante).toInt(&ok);
+  int codigo = CodigoDoComboGrupo(cbFabricante).toInt(&ok);
   if (!ok)
     codigo = 3;
   cbImpressora->setEnabled(uGrupoProdutos::ImpressoraHabilitada(codigo));
@@ -228,7 +231,7 @@ void TfchGrupoProdutos::EscolherCategoria()
 
 void TfchGrupoProdutos::EscolherNaturezaReceita(bool pis)
 {
-  const QString cst = CodigoDoCombo(pis ? lgImpSai->cbCstPis : lgImpSai->cbCstCofins);
+  const QString cst = CodigoDoComboGrupo(pis ? lgImpSai->cbCstPis : lgImpSai->cbCstCofins);
   const auto c = uListasProduto::Escolher(this, fDs->Connection(), QStringLiteral("Lista auxiliar de Natureza de Receita"),
       {QStringLiteral("SELECT idNatReceita AS `Cód. Fiscal`, natReceita AS `Cód. Natureza da Receita`, descricao AS `Descrição`"),
        QStringLiteral("FROM nat_receita"), QStringLiteral("WHERE cst = :cst"),
@@ -267,11 +270,11 @@ void TfchGrupoProdutos::Salvar()
   if (fDs->State() == TDataSetState::dsBrowse)
     fDs->Edit();
   const auto campo = [this](const char *c) -> TField & { return fDs->FieldByName(QString::fromLatin1(c)); };
-  campo("tipo").SetValue(CodigoDoCombo(cbTipo));
-  campo("SubTipo").SetValue(CodigoDoCombo(cbSubTipo));
-  campo("tpRestaurante").SetValue(CodigoDoCombo(cbRestaurante));
+  campo("tipo").SetValue(CodigoDoComboGrupo(cbTipo));
+  campo("SubTipo").SetValue(CodigoDoComboGrupo(cbSubTipo));
+  campo("tpRestaurante").SetValue(CodigoDoComboGrupo(cbRestaurante));
   bool ok = false;
-  const int fabricante = CodigoDoCombo(cbFabricante).toInt(&ok);
+  const int fabricante = CodigoDoComboGrupo(cbFabricante).toInt(&ok);
   campo("fabricante").SetValue(ok ? QVariant(fabricante) : QVariant());
   campo("impressora").SetValue(cbImpressora->currentText());
   if (campo("descricao").AsString().trimmed().isEmpty()) {

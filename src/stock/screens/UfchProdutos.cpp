@@ -63,6 +63,9 @@ TComboBoxEx2 *ComboProduto(QWidget *pai, const char *nome)
   auto *c = new TComboBoxEx2(pai);
   c->setObjectName(QString::fromLatin1(nome));
   c->SetAutoDrop(false);
+  // Long code texts never widen the form: the list shows them when it opens.
+  c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  c->setMinimumContentsLength(12);
   return c;
 }
 

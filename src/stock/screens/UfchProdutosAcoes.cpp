@@ -31,9 +31,7 @@ using uCadastroProduto::Valor;
 
 namespace {
 
-const QString kFichaProdutos = QStringLiteral("Ficha de Produtos");
-
-QString CodigoDe(const TComboBoxEx2 *cb) { return cb->currentIndex() < 0 ? QString() : cb->GetCode().toString(); }
+QString CodigoComboProduto(const TComboBoxEx2 *cb) { return cb->currentIndex() < 0 ? QString() : cb->GetCode().toString(); }
 
 int EquipamentoSatProduto()
 {
@@ -124,8 +122,8 @@ TReturnBoolean TfchProdutos::Validar()
     if (f.Value() != novo)
       f.SetValue(novo);
   };
-  texto("status", CodigoDe(rgStatus));
-  texto("un", CodigoDe(cbUnidade));
+  texto("status", CodigoComboProduto(rgStatus));
+  texto("un", CodigoComboProduto(cbUnidade));
   texto("tpManufatura", Producao());
   GravarAbasNoProduto();
   const int decreto = cbDecreto->isVisible() && cbDecreto->currentIndex() > 0 ? cbDecreto->currentIndex() : 0;
@@ -162,7 +160,7 @@ TReturnBoolean TfchProdutos::Validar()
   d.ValCompra = Valor(*fDs, QStringLiteral("valCompra"));
   d.ValVenda = Valor(*fDs, QStringLiteral("valVenda"));
   d.ValAquisicao = Valor(*fDs, QStringLiteral("valAquisicao"));
-  d.Un = CodigoDe(cbUnidade);
+  d.Un = CodigoComboProduto(cbUnidade);
   d.NfceOuSat = GetConfig(QStringLiteral("NFCe"), QStringLiteral("ativado"), false, con).toBool() || EquipamentoSatProduto() != 0;
   d.CodCfop = fDs->FieldByName(QStringLiteral("codCfop")).AsString();
   d.CstICMSEnt = fDs->FieldByName(QStringLiteral("cstICMSEnt")).AsString();

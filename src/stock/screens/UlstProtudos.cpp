@@ -45,11 +45,11 @@ private:
 };
 
 // Restores a flag when the scope ends, whatever happens.
-struct TSuspensao
+struct TSuspensaoGrupoLista
 {
   bool &flag;
-  explicit TSuspensao(bool &f) : flag(f) { flag = true; }
-  ~TSuspensao() { flag = false; }
+  explicit TSuspensaoGrupoLista(bool &f) : flag(f) { flag = true; }
+  ~TSuspensaoGrupoLista() { flag = false; }
 };
 
 } // namespace
@@ -125,7 +125,7 @@ TlstProtudos::TlstProtudos(QWidget *parent) : TlstBase(parent)
 
 void TlstProtudos::PreencherGrupos()
 {
-  TSuspensao s(fSuspenderGrupo);
+  TSuspensaoGrupoLista s(fSuspenderGrupo);
   QStringList itens{QStringLiteral("- Todos")};
   const QSqlDatabase con = FDQMestre->Connection();
   {
@@ -270,7 +270,7 @@ void TlstProtudos::BuscarCodigoBarras()
 
 void TlstProtudos::BtnLocalizarClick()
 {
-  TSuspensao s(fSuspenderGrupo);
+  TSuspensaoGrupoLista s(fSuspenderGrupo);
   QStringList sql{
       QStringLiteral("SELECT p.idProduto AS ID, g.descricao AS Grupo, p.nome AS Nome, p.referencia AS `Referência`, m.descricao AS Marca,"),
       QStringLiteral("  p.localizacao AS `Localização`, p.codBarras AS `Cód. Barras`, p.un AS `Unid.`, p.valVenda AS `Val. Venda`,"),
