@@ -208,6 +208,31 @@ private slots:
     }
   }
 
+  void listasFiscais()
+  {
+    DialogosRoteiro::Guarda op;
+    QVERIFY(Executar(fOutra, u"DELETE FROM ncm WHERE codNcm = '11010010'"_s));
+    QVERIFY(Executar(fOutra, u"INSERT INTO ncm (codNcm, descricao) VALUES ('11010010', 'FARINHA DE TRIGO')"_s));
+    QVERIFY(Executar(fOutra, u"INSERT INTO impostos (codNcm, operacao, cstICMS, pICMS, cstPIS, cstCOFINS, origem) VALUES "
+                             "('11010010', 'S', '000', 17, '01', '01', '0')"_s));
+    QVERIFY(fOutra.commit());
+    TDataSet &p = *fTelas.DM().zqProdutos;
+    p.Open();
+    QVERIFY(p.Locate(u"idProduto"_s, 20));
+    p.Edit();
+    auto *f = qobject_cast<TfchProdutos *>(fTelas.Mdi().CriaForm<TfchProdutos>());
+    ProcessarProdutos();
+    QVERIFY(f);
+    f->btnCest->click();
+    QCOMPARE(op->Ultima().texto, u"Selecione o NCM antes de selecionar o CEST."_s);
+    fEscolha->Produtos.enqueue(0);
+    f->btnNcm->click();
+    QCOMPARE(p.FieldByName(u"ncm"_s).AsString(), u"11010010"_s);
+    QCOMPARE(f->tabImpSaida->cbCstIcms->GetCode().toString(), u"00"_s);
+    QCOMPARE(f->tabImpSaida->edtIcms->text(), u"17,00"_s);
+    QCOMPARE(p.FieldByName(u"cstICMS"_s).AsString(), u"000"_s);
+  }
+
   void grupoSoComSaidaLimpaEntrada()
   {
     DialogosRoteiro::Guarda op;

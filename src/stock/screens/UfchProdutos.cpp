@@ -344,11 +344,12 @@ void TfchProdutos::MontarAbas()
   pnlCombustivel->setObjectName(QStringLiteral("pnlCombustivel"));
   auto *comb = new QHBoxLayout(pnlCombustivel);
   edtANP = EditorProduto(pnlCombustivel, fDs, "edtANP", "comb_cProdANP", 9);
+  btnANP = BotaoProduto(pnlCombustivel, "btnANP", ". . .");
   edtCODIF = EditorProduto(pnlCombustivel, fDs, "edtCODIF", "comb_CODIF", 21);
   edtPGLP = EditorProduto(pnlCombustivel, fDs, "edtPGLP", "comb_pGLP");
   edtPGNn = EditorProduto(pnlCombustivel, fDs, "edtPGNn", "comb_pGNn");
   edtPGNi = EditorProduto(pnlCombustivel, fDs, "edtPGNi", "comb_pGNi");
-  for (const auto &[t, w] : {std::pair<const char *, QWidget *>{"Código ANP", edtANP}, {"CODIF", edtCODIF}, {"% GLP", edtPGLP},
+  for (const auto &[t, w] : {std::pair<const char *, QWidget *>{"Código ANP", edtANP}, {"", btnANP}, {"CODIF", edtCODIF}, {"% GLP", edtPGLP},
                              {"% GLNn", edtPGNn}, {"% GLNi", edtPGNi}}) {
     comb->addWidget(new QLabel(QString::fromUtf8(t), pnlCombustivel));
     comb->addWidget(w);
@@ -577,6 +578,18 @@ void TfchProdutos::MontarAbas()
   connect(dbcbTpOpcional, &QCheckBox::clicked, this, [this](bool marcado) {
     MostrarAba(tabOpcionais, QStringLiteral("Opcionais"), !marcado);
   });
+  connect(btnNcm, &QPushButton::clicked, this, [this] {
+    Proteger([this] { fTipoGrupo == QLatin1String("S") ? SelecionarCNAE() : SelecionarNCM(); });
+  });
+  connect(btnCest, &QPushButton::clicked, this, [this] {
+    Proteger([this] { fTipoGrupo == QLatin1String("S") ? SelecionarCPS() : SelecionarCEST(); });
+  });
+  connect(btnANP, &QPushButton::clicked, this, [this] { Proteger([this] { SelecionarANP(); }); });
+  connect(btnMarca, &QPushButton::clicked, this, [this] { Proteger([this] { EscolherMarca(); }); });
+  connect(btnSimilar, &QPushButton::clicked, this, [this] { Proteger([this] { EscolherSimilar(); }); });
+  connect(tabImpSaida, &TAbaImpostosTela::CfopPedido, this, [this] { Proteger([this] { SelecionarCfop(); }); });
+  connect(tabImpSaida, &TAbaImpostosTela::NaturezaReceitaPedida, this,
+          [this](bool pis) { Proteger([this, pis] { SelecionarNaturezaReceita(pis); }); });
   connect(edtNcm, &QLineEdit::textEdited, this, [this] {
     // Any change of the NCM empties the CEST.
     if (fTipoGrupo != QLatin1String("S") && (fDs->State() == TDataSetState::dsEdit || fDs->State() == TDataSetState::dsInsert))

@@ -63,6 +63,7 @@ public:
   TDBCheckBoxEx *cbCargaBalanca, *cbControleNumSerie, *dbcbTpOpcional, *cbCobrarTaxaServico, *cbControleLote, *cbProducaoMista;
   QWidget *pnlCombustivel;
   TDBEditEx *edtANP, *edtCODIF, *edtPGLP, *edtPGNn, *edtPGNi;
+  QPushButton *btnANP;
   TComboBoxEx2 *cbDecreto;
   QLabel *lblDecreto;
   // Tamanhos.
@@ -111,6 +112,16 @@ public:
   void ImpostosDoGrupo(int idGrupo);
   void ZerarAliquotasBloqueadas();
   void GerarCodigoBarras();
+  // The fiscal and register pick lists of the general area and the tax tabs.
+  void SelecionarNCM();
+  void SelecionarCEST();
+  void SelecionarCNAE();
+  void SelecionarCPS();
+  void SelecionarANP();
+  void SelecionarCfop();
+  void SelecionarNaturezaReceita(bool pis);
+  void EscolherMarca();
+  void EscolherSimilar();
   void Calcular();
   void SairPrecoVenda();
   void GerarTabelasPrecos();

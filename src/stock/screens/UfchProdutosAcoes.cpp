@@ -14,6 +14,7 @@
 #include "platform/db/Transacao.h"
 #include "platform/ui/MDI.h"
 #include "platform/ui/UtilControles.h"
+#include "data/blo/Impostos.h"
 #include "stock/ApoioEstoque.h"
 #include "stock/BarrasProduto.h"
 #include "stock/BloOpcional.h"
@@ -803,4 +804,173 @@ void TfchProdutos::CarregarImagens()
     it->setData(Qt::UserRole, id);
     fIdsImagens << id;
   }
+}
+
+// Pick lists.
+
+void TfchProdutos::SelecionarNCM()
+{
+  const QSqlDatabase con = fDs->Connection();
+  const QString titulo = QStringLiteral("Lista auxiliar de NCM");
+  const auto n = uListasProduto::Escolher(this, con, titulo,
+      {QStringLiteral("SELECT codNcm AS NCM, descricao AS `Descrição`, pInternacional AS `% Imp. Internacional`, pNacional AS "
+                      "`% Imp. Nacional`, pEstadual AS `% Imp. Estadual`, pMunicipal AS `% Imp. Municipal`"),
+       QStringLiteral("FROM ncm"), QStringLiteral("WHERE (codNcm LIKE '%%' OR descricao LIKE '%%')"), QStringLiteral("ORDER BY codNcm")},
+      2);
+  if (!n)
+    return;
+  EditarSeNavegando();
+  const QString ncm = n->value(QStringLiteral("NCM")).toString();
+  fDs->FieldByName(QStringLiteral("ncm")).SetValue(ncm);
+  fDs->FieldByName(QStringLiteral("cest")).Clear();
+  TImpostosBlo blo(con);
+  const TReturnObjLstDto<TImpostosDto> r = blo.SelectByNcm(ncm);
+  EncerrarLeitura(con);
+  if (r.HasError) {
+    Mensagem(r.Mensage, titulo, MB_ICONERROR);
+    return;
+  }
+  const int crt = Empresa().CRT;
+  for (qsizetype i = 0; i < r.Value->Count(); ++i) {
+    const TImpostosDto *d = r.Value->Items(i);
+    const QString op = d->Operacao.IsNull() ? QString() : d->Operacao.Value();
+    if (op != QLatin1String("E") && op != QLatin1String("S"))
+      continue;
+    TAbaImpostosTela *aba = op == QLatin1String("E") ? tabImpEntrada : tabImpSaida;
+    uGrupoProdutos::TAbaImpostos novo = uGrupoProdutos::AbaDaRegra(*d, crt);
+    // The contribution and credit lists are not set from the NCM.
+    const uGrupoProdutos::TAbaImpostos atual = aba->Valores();
+    novo.NatComtribuicaoEstPIS = atual.NatComtribuicaoEstPIS;
+    novo.NatComtribuicaoEstCOFINS = atual.NatComtribuicaoEstCOFINS;
+    novo.NatCreditoEstPIS = atual.NatCreditoEstPIS;
+    novo.NatCreditoEstCOFINS = atual.NatCreditoEstCOFINS;
+    aba->Carregar(novo);
+  }
+  GravarAbasNoProduto();
+}
+
+void TfchProdutos::SelecionarCEST()
+{
+  const QString ncm = fDs->FieldByName(QStringLiteral("ncm")).AsString();
+  if (ncm.isEmpty()) {
+    Mensagem(QStringLiteral("Selecione o NCM antes de selecionar o CEST."), windowTitle(), MB_ICONINFORMATION);
+    edtNcm->setFocus();
+    return;
+  }
+  QStringList chaves = uRegrasProduto::PrefixosNcm(ncm);
+  while (chaves.size() < 7)
+    chaves << chaves.first();
+  QVariantMap p;
+  for (int i = 0; i < 7; ++i)
+    p.insert(QStringLiteral("n%1").arg(i), chaves[i]);
+  const auto c = uListasProduto::Escolher(this, fDs->Connection(), QStringLiteral("Lista auxiliar de CEST"),
+      {QStringLiteral("SELECT codCest AS CEST, descricao AS `Descrição`"), QStringLiteral("FROM cest"),
+       QStringLiteral("WHERE codNcm IN (:n0, :n1, :n2, :n3, :n4, :n5, :n6)"),
+       QStringLiteral("  AND (codCest LIKE '%%' OR descricao LIKE '%%')"), QStringLiteral("ORDER BY codCest")},
+      3, p);
+  if (!c)
+    return;
+  EditarSeNavegando();
+  fDs->FieldByName(QStringLiteral("cest")).SetValue(c->value(QStringLiteral("CEST")));
+}
+
+void TfchProdutos::SelecionarCNAE()
+{
+  const auto c = uListasProduto::Escolher(this, fDs->Connection(), QStringLiteral("Lista auxiliar de CNAEs"),
+      {QStringLiteral("SELECT idCnae AS ID, descricao AS `Descrição`"), QStringLiteral("FROM cnaes"),
+       QStringLiteral("WHERE (idCnae LIKE '%%' OR descricao LIKE '%%')"), QStringLiteral("ORDER BY idCnae")},
+      2);
+  if (!c)
+    return;
+  EditarSeNavegando();
+  fDs->FieldByName(QStringLiteral("idCnae")).SetValue(c->value(QStringLiteral("ID")));
+}
+
+void TfchProdutos::SelecionarCPS()
+{
+  const auto c = uListasProduto::Escolher(this, fDs->Connection(), QStringLiteral("Lista auxiliar de CPSs"),
+      {QStringLiteral("SELECT codServico AS `Cód. Serviço`, descricao AS `Descrição`"), QStringLiteral("FROM cps"),
+       QStringLiteral("WHERE (codServico LIKE '%%' OR descricao LIKE '%%')"), QStringLiteral("ORDER BY codServico")},
+      2);
+  if (!c)
+    return;
+  EditarSeNavegando();
+  fDs->FieldByName(QStringLiteral("codServico")).SetValue(c->value(QStringLiteral("Cód. Serviço")));
+}
+
+void TfchProdutos::SelecionarANP()
+{
+  const auto c = uListasProduto::Escolher(this, fDs->Connection(), QStringLiteral("Lista auxiliar de Produtos ANP"),
+      {QStringLiteral("SELECT comb_cProdANP AS `Cód. ANP`, produto AS Produto"), QStringLiteral("FROM simp"),
+       QStringLiteral("WHERE (comb_cProdANP LIKE '%%' OR produto LIKE '%%')"), QStringLiteral("ORDER BY comb_cProdANP")},
+      2);
+  if (!c)
+    return;
+  EditarSeNavegando();
+  fDs->FieldByName(QStringLiteral("comb_cProdANP")).SetValue(c->value(QStringLiteral("Cód. ANP")));
+}
+
+void TfchProdutos::SelecionarCfop()
+{
+  const QSqlDatabase con = fDs->Connection();
+  QStringList sql{QStringLiteral("SELECT codCfop AS CFOP, descricao AS `Descrição`"), QStringLiteral("FROM cfops"),
+                  QStringLiteral("WHERE SUBSTRING(codCFOP, 1, 1) = '5'"),
+                  QStringLiteral("  AND (codCfop LIKE '%%' OR descricao LIKE '%%')")};
+  QVariantMap p;
+  if (GetConfig(QStringLiteral("NFCe"), QStringLiteral("ativado"), false, con).toBool()) {
+    sql << QStringLiteral("  AND idNatOp = :natOp");
+    p.insert(QStringLiteral("natOp"), GetConfig(QStringLiteral("NFCe"), QStringLiteral("natOp"), 0, con).toInt());
+  }
+  EncerrarLeitura(con);
+  const auto c = uListasProduto::Escolher(this, con, QStringLiteral("Lista auxiliar de CFOPs"), sql, 3, p);
+  if (!c)
+    return;
+  tabImpSaida->btnCfop->setText(c->value(QStringLiteral("CFOP")).toString());
+  EditarSeNavegando();
+  fDs->FieldByName(QStringLiteral("codCfop")).SetValue(c->value(QStringLiteral("CFOP")));
+}
+
+void TfchProdutos::SelecionarNaturezaReceita(bool pis)
+{
+  const QString cst = CodigoComboProduto(pis ? tabImpSaida->cbCstPis : tabImpSaida->cbCstCofins);
+  const auto c = uListasProduto::Escolher(this, fDs->Connection(), QStringLiteral("Lista auxiliar de Natureza de Receita"),
+      {QStringLiteral("SELECT idNatReceita AS `Cód. Fiscal`, natReceita AS `Cód. Natureza da Receita`, descricao AS `Descrição`"),
+       QStringLiteral("FROM nat_receita"), QStringLiteral("WHERE cst = :cst"),
+       QStringLiteral("  AND (idNatReceita LIKE '%%' OR natReceita LIKE '%%' OR descricao LIKE '%%')")},
+      3, {{QStringLiteral("cst"), cst}});
+  if (!c)
+    return;
+  EditarSeNavegando();
+  const QVariant fiscal = c->value(QStringLiteral("Cód. Fiscal"));
+  const QVariant natureza = c->value(QStringLiteral("Cód. Natureza da Receita"));
+  (pis ? tabImpSaida->edtCodFiscalPIS : tabImpSaida->edtCodFiscalCOFINS)->setText(fiscal.toString());
+  (pis ? tabImpSaida->edtNatReceitaPIS : tabImpSaida->edtNatReceitaCOFINS)->setText(natureza.toString());
+  fDs->FieldByName(pis ? QStringLiteral("idNatReceitaPIS") : QStringLiteral("idNatReceitaCOFINS")).SetValue(fiscal);
+  fDs->FieldByName(pis ? QStringLiteral("natReceitaPIS") : QStringLiteral("natReceitaCOFINS")).SetValue(natureza);
+}
+
+void TfchProdutos::EscolherMarca()
+{
+  const auto c = uListasProduto::Escolher(this, fDs->Connection(), QStringLiteral("Lista auxiliar de Marcas"),
+      {QStringLiteral("SELECT idMarca AS `Id. Marca`, descricao AS `Descrição`"), QStringLiteral("FROM marcas"),
+       QStringLiteral("WHERE (idMarca LIKE '%%' OR descricao LIKE '%%')"), QStringLiteral("ORDER BY descricao")},
+      2);
+  if (!c)
+    return;
+  EditarSeNavegando();
+  fDs->FieldByName(QStringLiteral("idMarca")).SetValue(c->value(QStringLiteral("Id. Marca")));
+  edtMarca->setText(c->value(QStringLiteral("Descrição")).toString());
+}
+
+void TfchProdutos::EscolherSimilar()
+{
+  const auto c = uListasProduto::Escolher(this, fDs->Connection(), QStringLiteral("Lista auxiliar de Similares"),
+      {QStringLiteral("SELECT idSimilar AS `Id. Similar`, descricao AS `Descrição`"), QStringLiteral("FROM similares"),
+       QStringLiteral("WHERE (idSimilar LIKE '%%' OR descricao LIKE '%%')"), QStringLiteral("ORDER BY descricao")},
+      2);
+  if (!c)
+    return;
+  EditarSeNavegando();
+  fDs->FieldByName(QStringLiteral("idSimilar")).SetValue(c->value(QStringLiteral("Id. Similar")));
+  edtSimilar->setText(c->value(QStringLiteral("Descrição")).toString());
 }

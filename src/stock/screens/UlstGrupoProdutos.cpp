@@ -12,16 +12,16 @@ TlstGrupoProdutos::TlstGrupoProdutos(QWidget *parent) : TlstBase(parent)
 {
   setWindowTitle(QStringLiteral("Lista Grupo de Produtos"));
   TDM1 *dm = TDM1::Instancia();
-  if (!dm)
-    throw Exception(QStringLiteral("TlstGrupoProdutos: o módulo de dados não foi criado."));
   Ficha = TClasseForm::De<TfchGrupoProdutos>();
-  TDataSet *ds = dm->zqGrupoProdutos;
-  ds->SetFieldDefLabel(QStringLiteral("idgrupoProduto"), QStringLiteral("ID"));
-  ds->SetFieldDefLabel(QStringLiteral("descricao"), QStringLiteral("Descrição"));
-  ds->SetFieldDefLabel(QStringLiteral("tipo"), QStringLiteral("Tipo"));
-  ds->SetFieldDefLabel(QStringLiteral("SubTipo"), QStringLiteral("Subtipo"));
-  cxGrid1DBTableView1->SetDataSet(ds);
-  FDQMestre = ds;
+  // Without the data module (the menu opened on its own) the list stays empty.
+  if (TDataSet *ds = dm ? dm->zqGrupoProdutos : nullptr) {
+    ds->SetFieldDefLabel(QStringLiteral("idgrupoProduto"), QStringLiteral("ID"));
+    ds->SetFieldDefLabel(QStringLiteral("descricao"), QStringLiteral("Descrição"));
+    ds->SetFieldDefLabel(QStringLiteral("tipo"), QStringLiteral("Tipo"));
+    ds->SetFieldDefLabel(QStringLiteral("SubTipo"), QStringLiteral("Subtipo"));
+    cxGrid1DBTableView1->SetDataSet(ds);
+    FDQMestre = ds;
+  }
   // The bulk adjustment by group is wired by the issue that builds it.
   Button1 = new TBotaoTela(QStringLiteral("Button1"), QStringLiteral("Ajuste por grupo"), QStringLiteral("Ajuste por grupo"), lcBotoes);
   Button1->setEnabled(false);
@@ -32,7 +32,7 @@ TlstGrupoProdutos::TlstGrupoProdutos(QWidget *parent) : TlstBase(parent)
 void TlstGrupoProdutos::FormShow()
 {
   TDataSet *ds = FDQMestre;
-  if (!ds->Active()) {
+  if (ds && !ds->Active()) {
     try {
       ds->Open();
     } catch (const std::exception &) {
@@ -40,13 +40,16 @@ void TlstGrupoProdutos::FormShow()
       ds->Open();
     }
   }
-  EncerrarLeitura(ds->Connection());
+  if (ds)
+    EncerrarLeitura(ds->Connection());
   TlstBase::FormShow();
 }
 
 void TlstGrupoProdutos::BtnLocalizarClick()
 {
   TDataSet *ds = FDQMestre;
+  if (!ds)
+    return;
   const auto escolha = uListasProduto::Escolher(this, ds->Connection(), QStringLiteral("Busca"),
       {QStringLiteral("SELECT idgrupoProduto AS ID, descricao AS `Descrição`, tipo AS Tipo, SubTipo AS `Sub-tipo`"),
        QStringLiteral("FROM grupo_produtos"),

@@ -58,11 +58,11 @@ TlstProtudos::TlstProtudos(QWidget *parent) : TlstBase(parent)
 {
   setWindowTitle(QStringLiteral("Lista de Produtos"));
   TDM1 *dm = TDM1::Instancia();
-  if (!dm)
-    throw Exception(QStringLiteral("TlstProtudos: o módulo de dados não foi criado."));
   Ficha = TClasseForm::De<TfchProdutos>();
-  FDQMestre = dm->zqProdutos;
-  cxGrid1DBTableView1->SetDataSet(FDQMestre);
+  // Without the data module (the menu opened on its own) the list stays empty.
+  FDQMestre = dm ? dm->zqProdutos : nullptr;
+  if (FDQMestre)
+    cxGrid1DBTableView1->SetDataSet(FDQMestre);
   cxGrid1DBTableView1->setSortingEnabled(false);
   cxGrid1DBTableView1->setItemDelegate(new TEstiloEstoque(this, cxGrid1DBTableView1));
 
@@ -105,7 +105,8 @@ TlstProtudos::TlstProtudos(QWidget *parent) : TlstBase(parent)
   });
   BtnLocalizar->SetOnClick([this] { BtnLocalizarClick(); });
 
-  PreencherGrupos();
+  if (FDQMestre)
+    PreencherGrupos();
   cbStatus->SetItems({QStringLiteral(" - Todos"), QStringLiteral("[A] Ativo"), QStringLiteral("[I] Inativo")});
   cbStatus->SetItemIndex(1);
   connect(cbGrupo, &QComboBox::currentIndexChanged, this, [this] {
@@ -148,6 +149,8 @@ QString TlstProtudos::StatusEscolhido() const
 
 void TlstProtudos::AplicarJanela()
 {
+  if (!FDQMestre)
+    return;
   QStringList linhas = FDQMestre->SQLLines();
   while (linhas.size() < 8)
     linhas << QString();
@@ -171,6 +174,8 @@ void TlstProtudos::AplicarJanela()
 
 void TlstProtudos::Reabrir()
 {
+  if (!FDQMestre)
+    return;
   const bool tinha = FDQMestre->Active() && !FDQMestre->IsEmpty();
   const qint64 atual = tinha ? FDQMestre->FieldByName(QStringLiteral("idProduto")).AsInteger() : 0;
   AplicarJanela();
@@ -195,6 +200,8 @@ void TlstProtudos::AmpliarJanela()
 
 bool TlstProtudos::LocalizarProduto(qint64 id)
 {
+  if (!FDQMestre)
+    return false;
   if (FDQMestre->Locate(QStringLiteral("idProduto"), id))
     return true;
   if (!fTemMais)
@@ -206,6 +213,8 @@ bool TlstProtudos::LocalizarProduto(qint64 id)
 
 void TlstProtudos::Filtrar()
 {
+  if (!FDQMestre)
+    return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const int grupo = cbGrupo->currentIndex() > 0 ? cbGrupo->GetCode().toInt() : -1;
   fLimite = JanelaLista;
@@ -226,6 +235,8 @@ void TlstProtudos::FormShow()
 
 bool TlstProtudos::LinhaVermelha(int linha) const
 {
+  if (!FDQMestre)
+    return false;
   const TField *e = FDQMestre->FindField(QStringLiteral("estoque"));
   const TField *m = FDQMestre->FindField(QStringLiteral("EstoqueMin"));
   if (!e || !m || linha < 0 || linha >= FDQMestre->RecordCount())
@@ -235,6 +246,8 @@ bool TlstProtudos::LinhaVermelha(int linha) const
 
 void TlstProtudos::OrdenarPorColuna(int coluna)
 {
+  if (!FDQMestre)
+    return;
   if (coluna < 0 || coluna >= FDQMestre->FieldCount())
     return;
   const TField &campo = FDQMestre->Fields(coluna);
@@ -249,6 +262,8 @@ void TlstProtudos::OrdenarPorColuna(int coluna)
 
 void TlstProtudos::BuscarCodigoBarras()
 {
+  if (!FDQMestre)
+    return;
   const QString codigo = edtBuscaCod->text();
   if (codigo.isEmpty()) {
     Mensagem(QStringLiteral("O campo não pode ser vazio."), windowTitle(), MB_ICONINFORMATION);
@@ -270,6 +285,8 @@ void TlstProtudos::BuscarCodigoBarras()
 
 void TlstProtudos::BtnLocalizarClick()
 {
+  if (!FDQMestre)
+    return;
   TSuspensaoGrupoLista s(fSuspenderGrupo);
   QStringList sql{
       QStringLiteral("SELECT p.idProduto AS ID, g.descricao AS Grupo, p.nome AS Nome, p.referencia AS `Referência`, m.descricao AS Marca,"),
