@@ -1,0 +1,14 @@
+#pragma once
+// The pick lists of the product and group registers, through the stock chooser (the lookup list
+// on screen, a scripted chooser in tests). The line at linhaFiltro holds the '%%' literals where the
+// operator's search goes; each becomes a bound value.
+#include "stock/Estoque.h"
+
+#include <optional>
+
+namespace uListasProduto {
+
+std::optional<QVariantMap> Escolher(QObject *dono, const QSqlDatabase &conexao, const QString &titulo,
+                                    const QStringList &linhas, int linhaFiltro, const QVariantMap &parametros = {});
+
+} // namespace uListasProduto

@@ -1,0 +1,16 @@
+// The product register's screens, registered for the main menu's "Cadastro" items.
+#include "shell/screens/RegistroTelas.h"
+#include "stock/screens/UfrmGrupoProdutos.h"
+#include "stock/screens/UlstGrupoProdutos.h"
+#include "stock/screens/UlstProtudos.h"
+
+namespace {
+
+[[maybe_unused]] const bool TelasProdutosRegistradas = [] {
+  RegistrarTela(QStringLiteral("TlstGrupoProdutos"), [](QWidget *pai) -> QWidget * { return new TlstGrupoProdutos(pai); });
+  RegistrarTela(QStringLiteral("TlstProtudos"), [](QWidget *pai) -> QWidget * { return new TlstProtudos(pai); });
+  RegistrarTela(QStringLiteral("TfrmGrupoProdutos"), [](QWidget *pai) -> QWidget * { return new TfrmGrupoProdutos(pai); });
+  return true;
+}();
+
+} // namespace

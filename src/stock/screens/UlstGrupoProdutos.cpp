@@ -1,0 +1,63 @@
+#include "stock/screens/UlstGrupoProdutos.h"
+
+#include "foundation/DM1.h"
+#include "foundation/Exceptions.h"
+#include "platform/db/Transacao.h"
+#include "stock/screens/ListasProduto.h"
+#include "stock/screens/UfchGrupoProdutos.h"
+
+#include <QHBoxLayout>
+
+TlstGrupoProdutos::TlstGrupoProdutos(QWidget *parent) : TlstBase(parent)
+{
+  setWindowTitle(QStringLiteral("Lista Grupo de Produtos"));
+  TDM1 *dm = TDM1::Instancia();
+  Ficha = TClasseForm::De<TfchGrupoProdutos>();
+  // Without the data module (the menu opened on its own) the list stays empty.
+  if (TDataSet *ds = dm ? dm->zqGrupoProdutos : nullptr) {
+    ds->SetFieldDefLabel(QStringLiteral("idgrupoProduto"), QStringLiteral("ID"));
+    ds->SetFieldDefLabel(QStringLiteral("descricao"), QStringLiteral("Descrição"));
+    ds->SetFieldDefLabel(QStringLiteral("tipo"), QStringLiteral("Tipo"));
+    ds->SetFieldDefLabel(QStringLiteral("SubTipo"), QStringLiteral("Subtipo"));
+    cxGrid1DBTableView1->SetDataSet(ds);
+    FDQMestre = ds;
+  }
+  // The bulk adjustment by group is wired by the issue that builds it.
+  Button1 = new TBotaoTela(QStringLiteral("Button1"), QStringLiteral("Ajuste por grupo"), QStringLiteral("Ajuste por grupo"), lcBotoes);
+  Button1->setEnabled(false);
+  qobject_cast<QHBoxLayout *>(lcBotoes->layout())->insertWidget(1, Button1);
+  BtnLocalizar->SetOnClick([this] { BtnLocalizarClick(); });
+}
+
+void TlstGrupoProdutos::FormShow()
+{
+  TDataSet *ds = FDQMestre;
+  if (ds && !ds->Active()) {
+    try {
+      ds->Open();
+    } catch (const std::exception &) {
+      // One more try, as after a lost connection that was just reopened.
+      ds->Open();
+    }
+  }
+  if (ds)
+    EncerrarLeitura(ds->Connection());
+  TlstBase::FormShow();
+}
+
+void TlstGrupoProdutos::BtnLocalizarClick()
+{
+  TDataSet *ds = FDQMestre;
+  if (!ds)
+    return;
+  const auto escolha = uListasProduto::Escolher(this, ds->Connection(), QStringLiteral("Busca"),
+      {QStringLiteral("SELECT idgrupoProduto AS ID, descricao AS `Descrição`, tipo AS Tipo, SubTipo AS `Sub-tipo`"),
+       QStringLiteral("FROM grupo_produtos"),
+       QStringLiteral("WHERE (idgrupoProduto LIKE '%%' OR descricao LIKE '%%' OR tipo LIKE '%%' OR SubTipo LIKE '%%')"),
+       QStringLiteral("ORDER BY idgrupoProduto")},
+      2);
+  if (!escolha)
+    return;
+  ds->Locate(QStringLiteral("idgrupoProduto"), escolha->value(QStringLiteral("ID")), TLocateOption::loCaseInsensitive);
+  cxGrid1DBTableView1->setFocus();
+}
