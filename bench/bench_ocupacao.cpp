@@ -64,10 +64,15 @@ void Preparar(QSqlDatabase &db)
                           " 0, CURDATE(), CURTIME(), CURDATE(), CURTIME(), seq, 2, 5 FROM seq_1_to_%1")
                .arg(kDeliverys));
   Exec(db, QStringLiteral("SET @Delivery = NULL"));
-  Exec(db, QStringLiteral("INSERT INTO itens_vendas (idVenda, idItem, idProduto, nome, qtde, valUn, idPizza)"
-                          " SELECT v.idVenda, i.seq, 1 + i.seq, CONCAT('Produto ', 1 + i.seq), 1, 5.5, 0"
-                          " FROM vendas v, seq_1_to_%1 i")
-               .arg(kItens));
+  // Item rows name their sales by number: the item triggers write to `vendas`.
+  const QList<QPair<int, int>> vendas{{10000, kMesas / 2}, {20000, kCartoes / 2}, {30000, kDeliverys}};
+  for (const auto &[base, n] : vendas)
+    Exec(db, QStringLiteral("INSERT INTO itens_vendas (idVenda, idItem, idProduto, nome, qtde, valUn, idPizza)"
+                            " SELECT %1 + v.seq, i.seq, 1 + i.seq, CONCAT('Produto ', 1 + i.seq), 1, 5.5, 0"
+                            " FROM seq_1_to_%2 v, seq_1_to_%3 i")
+                 .arg(base)
+                 .arg(n)
+                 .arg(kItens));
   if (!db.commit())
     throw EDatabaseError(db.lastError().text());
 }

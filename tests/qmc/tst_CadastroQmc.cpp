@@ -5,6 +5,7 @@
 #include "qmc/screens/uLstTamanho.h"
 #include "support/ApoioDados.h"
 #include "support/ApoioTelas.h"
+#include "shell/screens/RegistroTelas.h"
 #include "support/DialogosRoteiro.h"
 
 #include <QHeaderView>
@@ -89,6 +90,15 @@ private slots:
     fTelas.DM().zqQmc->Close();
     fTelas.DM().zqTamanho->Close();
     DialogosRoteiro::Desinstalar();
+  }
+
+  void menuAbreAsTelas()
+  {
+    // The main menu's "Ocupação", "Mesas/Cartões" and "Tamanhos" reach the real screens.
+    for (const char *classe : {"TfrmOcupacao", "TlstQmc", "TlstTamanho"})
+      QVERIFY2(TelaRegistrada(QString::fromLatin1(classe)), classe);
+    QWidget *lista = AbrirTela(u"TlstQmc"_s);
+    QVERIFY(qobject_cast<TlstQmc *>(lista));
   }
 
   void listaPorTipo()

@@ -97,7 +97,6 @@ private slots:
     QCOMPARE(f->memMensagem->toPlainText(), u"Mesa 5 pediu a conta"_s);
     QVERIFY(f->clbGarcons->Checked(Item(*f, u"[103] maria"_s)));
     QCOMPARE(f->DBGridEx1->DataSet()->RecordCount(), 3);
-    fTelas.Foto(u"mensagem_caixa"_s);
     f->grab().save(QDir(vztest::ArtifactDir()).filePath(u"mensagem_caixa_dialogo.png"_s));
   }
 
