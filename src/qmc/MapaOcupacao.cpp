@@ -1,6 +1,8 @@
 #include "qmc/MapaOcupacao.h"
 
 #include "foundation/Clock.h"
+#include "foundation/Configuracoes.h"
+#include "foundation/Numeros.h"
 #include "qmc/ConsultaQmc.h"
 #include "qmc/GerencialQmc.h"
 
@@ -8,11 +10,25 @@ namespace ocupacao {
 
 namespace {
 
+// The order's service fee as TQmcDto::GetTaxaServico gives it for tables and cards, with the
+// setting read once for the whole list instead of once per tile.
+Currency TaxaServicoLadrilho(const TQmcDto &q, int calcular)
+{
+  if (calcular == 0 || calcular == 2)
+    return q.GetSubTotal(false) * q.Atendente().Comissaovenda() / Currency::FromInt(100);
+  return {};
+}
+
 template <typename TLista>
 QList<TLadrilho> LadrilhosAnexaveis(const TLista &lista, int &ocupadas)
 {
   QList<TLadrilho> r;
   ocupadas = 0;
+  if (lista.IsEmpty())
+    return r;
+  const int calcular = TextoParaInteiro(
+      GetConfig(QStringLiteral("VRZM"), QStringLiteral("CalcularTaxaServico"), 1, lista.GetObject(0)->Conector())
+          .toString());
   for (qsizetype i = 0; i < lista.Count(); ++i) {
     const TQmcAnexavelDto &q = *lista.GetObject(i);
     TLadrilho l;
@@ -21,7 +37,7 @@ QList<TLadrilho> LadrilhosAnexaveis(const TLista &lista, int &ocupadas)
     l.Situacao = int(q.Situacao());
     l.Nome = q.Cliente().Razaosocial().left(22);
     l.cel = q.Cliente().Cel().left(13);
-    l.Valor = q.GetTotal(true);
+    l.Valor = q.GetTotal(false) + TaxaServicoLadrilho(q, calcular);
     l.AnexadoA = q.AnexadoA();
     l.Anexados = q.ListaAnexados().ToString();
     if (l.Situacao == sqOcupado || l.Situacao == sqAnexado || l.Situacao == sqConferencia)

@@ -321,6 +321,17 @@ private slots:
              u"0"_s);
   }
 
+  void valorDoLadrilhoComTaxa()
+  {
+    // With the service fee charged the tile shows the total the detail shows.
+    QVERIFY(Executar(fOutra, u"INSERT INTO configuracoes (grupo, chave, valor) VALUES ('VRZM', 'CalcularTaxaServico', '0')"_s) &&
+            fOutra.commit());
+    TfrmOcupacao *f = Abrir();
+    QCOMPARE(f->Modelo(0)->Ladrilho(0).Valor.ToString(), u"9.9"_s);
+    QCOMPARE(f->QmcAtual()->GetTotal(true).ToString(), u"9.9"_s);
+    QCOMPARE(f->DetalheMesas.lTaxaServico->text(), u"Taxa de Serviço +       0,90  "_s);
+  }
+
   void detalheDaMesa()
   {
     TfrmOcupacao *f = Abrir();
