@@ -182,6 +182,29 @@ private slots:
     QVERIFY(!fTelas.DM().zqMensagemCaixa->SQLLines().value(5).contains(u"idOperador"_s));
     QVERIFY(fTelas.DM().zqMensagemCaixa->SQLLines().value(5).trimmed().isEmpty());
   }
+
+  // Last: the session of the program is killed under the screen.
+  void conexaoPerdidaNadaGravado()
+  {
+    DialogosRoteiro::Guarda op;
+    auto f = Abrir();
+    f->clbGarcons->SetChecked(Item(*f, u"[102] joao"_s), true);
+    f->clbGarcons->SetChecked(Item(*f, u"[103] maria"_s), true);
+    f->memMensagem->setPlainText(u"Fechando"_s);
+    QSqlDatabase &c = fTelas.DM().FDConnection();
+    QSqlQuery q(c);
+    QVERIFY(q.exec(u"SELECT CONNECTION_ID()"_s) && q.next());
+    const QString sessao = q.value(0).toString();
+    q.finish();
+    c.rollback();
+    vztest::TestDb::ExecAdmin(u"KILL CONNECTION "_s + sessao);
+    f->BtnAdd->click();
+    ApoioTelas::Processar();
+    // Told, and nothing half-written.
+    QVERIFY(op->Ultima().texto != u"Mensagem adicionada com sucesso."_s);
+    QCOMPARE(op->Ultima().estilo, 16);
+    QCOMPARE(Linhas(fOutra, u"SELECT COUNT(*) FROM mensagem_caixa"_s), u"0"_s);
+  }
 };
 VZ_TEST(TestMensagemCaixa)
 

@@ -292,10 +292,9 @@ TfrmOcupacao::TfrmOcupacao(QWidget *parent) : TFormTela(parent)
   setObjectName(QStringLiteral("frmOcupacao"));
   setWindowTitle(kCaptionOcupacao);
   resize(1011, 652);
-  TDM1 *dm = TDM1::Instancia();
-  if (!dm)
-    throw Exception(QStringLiteral("TfrmOcupacao: o módulo de dados não foi criado."));
-  fConexao = dm->FDConnection();
+  // Without a data module (a shell without database) the map opens empty and reads nothing.
+  if (TDM1 *dm = TDM1::Instancia())
+    fConexao = dm->FDConnection();
   fCarregador = std::make_unique<ocupacao::TCarregadorOcupacao>(fConexao);
 
   CriarAcoes();
@@ -691,6 +690,8 @@ void TfrmOcupacao::FormCreate()
   sbEntregar->setChecked(true);
   fFiltros[kAbaDeliverys]->SetTipoFiltro(TipoDelivery);
 
+  if (!fConexao.isValid())
+    return;
   GerencialQmc::SetConnector(fConexao);
   qmc::TLeitura leitura(fConexao);
   const QSignalBlocker bloqueio(PageControl1);
@@ -743,6 +744,8 @@ void TfrmOcupacao::TabMudou()
 
 void TfrmOcupacao::FormActivate()
 {
+  if (!fConexao.isValid())
+    return;
   if (fCarregando) {
     fRecarregarDepois = true;
     return;

@@ -2,7 +2,6 @@
 
 #include "foundation/ConsultaSQL.h"
 #include "foundation/DM1.h"
-#include "foundation/Exceptions.h"
 #include "qmc/screens/UfchQmc.h"
 
 #include <QHBoxLayout>
@@ -11,18 +10,7 @@
 TlstQmc::TlstQmc(QWidget *parent) : TlstBase(parent)
 {
   setWindowTitle(QStringLiteral("Lista de Mesas/Contas"));
-  TDM1 *dm = TDM1::Instancia();
-  if (!dm)
-    throw Exception(QStringLiteral("TlstQmc: o módulo de dados não foi criado."));
   Ficha = TClasseForm::De<TfchQmc>();
-  TDataSet *ds = dm->zqQmc;
-  ds->SetFieldDefLabel(QStringLiteral("idQmc"), QStringLiteral("ID"));
-  ds->SetFieldDefLabel(QStringLiteral("TipoStr"), QStringLiteral("Tipo"));
-  ds->SetFieldDefWidth(QStringLiteral("TipoStr"), 8);
-  for (const char *oculto : {"codMesaConta", "anexadaA", "tipo", "idVenda"})
-    ds->SetFieldDefVisible(QString::fromLatin1(oculto), false);
-  cxGrid1DBTableView1->SetDataSet(ds);
-
   auto *rotulo = new QLabel(QStringLiteral("Tipo "), pnlFiltros);
   cbTipo = new QComboBox(pnlFiltros);
   cbTipo->setObjectName(QStringLiteral("cbTipo"));
@@ -32,6 +20,17 @@ TlstQmc::TlstQmc(QWidget *parent) : TlstBase(parent)
   pnlFiltros->layout()->addWidget(cbTipo);
   static_cast<QHBoxLayout *>(pnlFiltros->layout())->addStretch(1);
   connect(cbTipo, &QComboBox::currentIndexChanged, this, [this] { Proteger([this] { cbTipoChange(); }); });
+  // Without the data module (the menu opened on its own) the list stays empty.
+  TDM1 *dm = TDM1::Instancia();
+  if (!dm)
+    return;
+  TDataSet *ds = dm->zqQmc;
+  ds->SetFieldDefLabel(QStringLiteral("idQmc"), QStringLiteral("ID"));
+  ds->SetFieldDefLabel(QStringLiteral("TipoStr"), QStringLiteral("Tipo"));
+  ds->SetFieldDefWidth(QStringLiteral("TipoStr"), 8);
+  for (const char *oculto : {"codMesaConta", "anexadaA", "tipo", "idVenda"})
+    ds->SetFieldDefVisible(QString::fromLatin1(oculto), false);
+  cxGrid1DBTableView1->SetDataSet(ds);
 }
 
 void TlstQmc::FormShow()
@@ -43,6 +42,8 @@ void TlstQmc::FormShow()
 void TlstQmc::cbTipoChange()
 {
   TDataSet *ds = cxGrid1DBTableView1->DataSet();
+  if (!ds)
+    return;
   QStringList linhas = ds->SQLLines();
   if (cbTipo->currentIndex() <= 0)
     SQLRemoveWhere(linhas);

@@ -1,7 +1,6 @@
 #include "qmc/screens/uLstTamanho.h"
 
 #include "foundation/DM1.h"
-#include "foundation/Exceptions.h"
 #include "qmc/screens/uFchTamanho.h"
 
 #include <QMdiSubWindow>
@@ -10,9 +9,10 @@ TlstTamanho::TlstTamanho(QWidget *parent) : TlstBase(parent)
 {
   setWindowTitle(QStringLiteral("Lista de Tamanhos"));
   Ficha = TClasseForm::De<TfchTamanho>();
+  // Without the data module (the menu opened on its own) the list stays empty.
   TDM1 *dm = TDM1::Instancia();
   if (!dm)
-    throw Exception(QStringLiteral("TlstTamanho: o módulo de dados não foi criado."));
+    return;
   TDataSet *ds = dm->zqTamanho;
   ds->SetFieldDefLabel(QStringLiteral("idTamanho"), QStringLiteral("ID"));
   ds->SetFieldDefLabel(QStringLiteral("nome"), QStringLiteral("Nome"));
@@ -25,7 +25,7 @@ TlstTamanho::TlstTamanho(QWidget *parent) : TlstBase(parent)
 void TlstTamanho::FormShow()
 {
   TDataSet *ds = cxGrid1DBTableView1->DataSet();
-  if (!ds->Active())
+  if (ds && !ds->Active())
     ds->Open();
   TlstBase::FormShow();
   // Each activation shows the sizes as they are now (a record form may have changed them).
@@ -33,7 +33,7 @@ void TlstTamanho::FormShow()
     connect(sub, &QMdiSubWindow::aboutToActivate, this, [this] {
       Proteger([this] {
         TDataSet *d = cxGrid1DBTableView1->DataSet();
-        if (d->Active() && d->State() == TDataSetState::dsBrowse)
+        if (d && d->Active() && d->State() == TDataSetState::dsBrowse)
           d->Refresh();
       });
     });
