@@ -1,0 +1,16 @@
+// The screens of the orders reached from the main menu, registered when the widget library loads.
+#include "qmc/screens/UfrmOcupacao.h"
+#include "qmc/screens/UlstQmc.h"
+#include "qmc/screens/uLstTamanho.h"
+#include "shell/screens/RegistroTelas.h"
+
+namespace {
+
+[[maybe_unused]] const bool TelasQmcRegistradas = [] {
+  RegistrarTela(QStringLiteral("TfrmOcupacao"), [](QWidget *pai) -> QWidget * { return new TfrmOcupacao(pai); });
+  RegistrarTela(QStringLiteral("TlstQmc"), [](QWidget *pai) -> QWidget * { return new TlstQmc(pai); });
+  RegistrarTela(QStringLiteral("TlstTamanho"), [](QWidget *pai) -> QWidget * { return new TlstTamanho(pai); });
+  return true;
+}();
+
+} // namespace

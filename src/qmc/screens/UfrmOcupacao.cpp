@@ -1,0 +1,1140 @@
+#include "qmc/screens/UfrmOcupacao.h"
+
+#include "foundation/Clock.h"
+#include "foundation/DM1.h"
+#include "foundation/Dialogos.h"
+#include "foundation/Exceptions.h"
+#include "foundation/Numeros.h"
+#include "qmc/ConsultaQmc.h"
+#include "qmc/DetalheOcupacao.h"
+#include "qmc/GerencialQmc.h"
+#include "qmc/ImagensQmc.h"
+#include "qmc/screens/UFrmMensagemCaixa.h"
+#include "shell/Inicio.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QScopeGuard>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kCaptionOcupacao = QStringLiteral("Ocupação");
+constexpr int kAbaMesas = 0;
+constexpr int kAbaCartoes = 1;
+constexpr int kAbaDeliverys = 2;
+
+QLabel *RotuloOcupacao(const QString &nome, QWidget *pai)
+{
+  auto *l = new QLabel(pai);
+  l->setObjectName(nome);
+  return l;
+}
+
+// A line "caption value" of the detail panel; the row widget hides both.
+QWidget *LinhaDetalheOcupacao(const QString &legenda, QLabel *valor, QWidget *pai)
+{
+  auto *linha = new QWidget(pai);
+  auto *h = new QHBoxLayout(linha);
+  h->setContentsMargins(0, 0, 0, 0);
+  auto *cap = new QLabel(legenda, linha);
+  QFont f = cap->font();
+  f.setBold(true);
+  cap->setFont(f);
+  h->addWidget(cap);
+  valor->setParent(linha);
+  valor->setWordWrap(true);
+  h->addWidget(valor, 1);
+  return linha;
+}
+
+QFont FonteFixaOcupacao(int pixels, bool negrito = false)
+{
+  QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  f.setFamilies({QStringLiteral("Courier New"), f.family()});
+  f.setStyleHint(QFont::TypeWriter);
+  f.setPixelSize(pixels);
+  f.setBold(negrito);
+  return f;
+}
+
+QPlainTextEdit *MemoOcupacao(const QString &nome, QWidget *pai)
+{
+  auto *m = new QPlainTextEdit(pai);
+  m->setObjectName(nome);
+  m->setReadOnly(true);
+  m->setFrameShape(QFrame::NoFrame);
+  m->setFont(FonteFixaOcupacao(13));
+  m->setLineWrapMode(QPlainTextEdit::NoWrap);
+  m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  return m;
+}
+
+QLabel *CabecalhoItensOcupacao(QWidget *pai)
+{
+  // Column heads over the item text, at the widths of its two lines.
+  auto *l = new QLabel(QStringLiteral("Item Produto") + QString(14, u' ') + QStringLiteral("Qtde.  Valor Un.  Sub Total"), pai);
+  l->setFont(FonteFixaOcupacao(13, true));
+  return l;
+}
+
+QLabel *TotalOcupacao(const QString &nome, QWidget *pai, bool total)
+{
+  auto *l = RotuloOcupacao(nome, pai);
+  l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  l->setFont(FonteFixaOcupacao(total ? 19 : 17, total));
+  return l;
+}
+
+QFrame *SeparadorOcupacao(QWidget *pai)
+{
+  auto *s = new QFrame(pai);
+  s->setFrameShape(QFrame::HLine);
+  return s;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+TBotaoAcaoOcupacao::TBotaoAcaoOcupacao(const QString &nome, QAction *acao, QWidget *parent) : QToolButton(parent)
+{
+  setObjectName(nome);
+  setAutoRaise(true);
+  setFixedSize(128, 32);
+  setToolButtonStyle(Qt::ToolButtonTextOnly);
+  connect(this, &QToolButton::clicked, this, [this] {
+    if (fAcao && fAcao->isEnabled())
+      fAcao->trigger();
+  });
+  SetAcao(acao);
+}
+
+void TBotaoAcaoOcupacao::SetAcao(QAction *acao)
+{
+  disconnect(fLigacao);
+  fAcao = acao;
+  if (acao)
+    fLigacao = connect(acao, &QAction::changed, this, [this] { Seguir(); });
+  Seguir();
+}
+
+void TBotaoAcaoOcupacao::Seguir()
+{
+  if (!fAcao)
+    return;
+  setText(fAcao->text());
+  setEnabled(fAcao->isEnabled());
+  setVisible(fAcao->isVisible());
+}
+
+TItemMenuOcupacao::TItemMenuOcupacao(const QString &legenda, QAction *acao, QObject *parent) : QAction(legenda, parent)
+{
+  connect(this, &QAction::triggered, this, [this] {
+    if (fAlvo && fAlvo->isEnabled())
+      fAlvo->trigger();
+  });
+  SetAlvo(acao);
+}
+
+void TItemMenuOcupacao::SetAlvo(QAction *acao)
+{
+  disconnect(fLigacao);
+  fAlvo = acao;
+  if (acao)
+    fLigacao = connect(acao, &QAction::changed, this, [this] { Seguir(); });
+  Seguir();
+}
+
+void TItemMenuOcupacao::Seguir()
+{
+  if (!fAlvo)
+    return;
+  setEnabled(fAlvo->isEnabled());
+  setVisible(fAlvo->isVisible());
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TGradeOcupacao::TGradeOcupacao(QWidget *parent) : QListView(parent)
+{
+  setViewMode(QListView::IconMode);
+  setMovement(QListView::Static);
+  setResizeMode(QListView::Adjust);
+  setFlow(QListView::LeftToRight);
+  setWrapping(true);
+  setUniformItemSizes(true);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setSpacing(0);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Base, Qt::white);
+  setPalette(pal);
+}
+
+QPoint TGradeOcupacao::PosicaoMenu() const
+{
+  const QRect r = visualRect(currentIndex());
+  return viewport()->mapToGlobal(r.isValid() ? r.center() : QPoint(0, 0));
+}
+
+void TGradeOcupacao::AbrirMenu(const QPoint &global)
+{
+  if (!Menu)
+    return;
+  // The first item that can be chosen is highlighted as the menu opens.
+  for (QAction *a : Menu->actions())
+    if (!a->isSeparator() && a->isVisible() && a->isEnabled()) {
+      Menu->setActiveAction(a);
+      break;
+    }
+  Menu->popup(global);
+  for (QAction *a : Menu->actions())
+    if (!a->isSeparator() && a->isVisible() && a->isEnabled()) {
+      Menu->setActiveAction(a);
+      break;
+    }
+}
+
+void TGradeOcupacao::contextMenuEvent(QContextMenuEvent *e)
+{
+  // The tile under the pointer becomes current before its menu opens.
+  const QModelIndex i = indexAt(e->pos());
+  if (i.isValid() && i != currentIndex())
+    setCurrentIndex(i);
+  if (i.isValid() && AoClicarDireito)
+    AoClicarDireito();
+  AbrirMenu(e->globalPos());
+  e->accept();
+}
+
+void TGradeOcupacao::keyReleaseEvent(QKeyEvent *e)
+{
+  switch (e->key()) {
+  case Qt::Key_Left:
+  case Qt::Key_Up:
+  case Qt::Key_Right:
+  case Qt::Key_Down:
+    if (!e->isAutoRepeat() && AoSoltarSeta)
+      AoSoltarSeta();
+    break;
+  default:
+    break;
+  }
+  QListView::keyReleaseEvent(e);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TDelegadoOcupacao::TDelegadoOcupacao(const QList<QImage> &imagens, ocupacao::TModeloLadrilhos *modelo,
+                                     QSortFilterProxyModel *filtro, QListView *grade, bool delivery, QObject *parent)
+    : QStyledItemDelegate(parent), fImagens(imagens), fModelo(modelo), fFiltro(filtro), fGrade(grade), fDelivery(delivery)
+{
+}
+
+QSize TDelegadoOcupacao::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
+{
+  const QSize g = fGrade->gridSize();
+  return g.isValid() ? g - QSize(2, 2) : QSize(185, 93);
+}
+
+void TDelegadoOcupacao::paint(QPainter *p, const QStyleOptionViewItem &opcao, const QModelIndex &index) const
+{
+  const QModelIndex origem = fFiltro->mapToSource(index);
+  if (!origem.isValid())
+    return;
+  const ocupacao::TLadrilho &l = fModelo->Ladrilho(origem.row());
+  p->save();
+  const QRect r = opcao.rect.adjusted(1, 1, -1, -1);
+  const bool atual = index == fGrade->currentIndex();
+  p->fillRect(r, atual ? QColor(255, 230, 204) : QColor(Qt::white));
+  p->setPen(QColor(190, 190, 190));
+  p->drawRect(r.adjusted(0, 0, -1, -1));
+
+  const int rodape = 18;
+  const int lado = qMin(ocupacao::kLadoImagemQmc, r.height() - rodape - 2);
+  if (l.Situacao >= 0 && l.Situacao < fImagens.size() && lado > 0)
+    p->drawImage(QRect(r.left() + 2, r.top() + 2, lado, lado), fImagens.at(l.Situacao));
+
+  const QRect painel(r.left() + lado + 4, r.top() + 2, r.width() - lado - 6, r.height() - rodape - 4);
+  p->setPen(Qt::black);
+  QFont f = opcao.font;
+  f.setPixelSize(16);
+  f.setBold(true);
+  p->setFont(f);
+  p->drawText(QRect(painel.left(), painel.top(), painel.width(), 22), Qt::AlignCenter,
+              fDelivery ? l.segDelivery : l.Codigo);
+  f.setPixelSize(13);
+  f.setBold(false);
+  p->setFont(f);
+  p->drawText(QRect(painel.left(), painel.top() + 24, painel.width(), 18), Qt::AlignCenter,
+              FormatarValor(l.Valor, ffCurrency, 2));
+  p->drawText(QRect(painel.left(), painel.bottom() - 18, painel.width(), 18), Qt::AlignCenter,
+              fDelivery ? l.Tempo : l.AnexadoA);
+  p->drawText(QRect(r.left() + 2, r.bottom() - rodape, r.width() - 4, rodape), Qt::AlignCenter,
+              fDelivery ? l.Nome : l.Anexados);
+  p->restore();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TfrmOcupacao::TfrmOcupacao(QWidget *parent) : TFormTela(parent)
+{
+  setObjectName(QStringLiteral("frmOcupacao"));
+  setWindowTitle(kCaptionOcupacao);
+  resize(1011, 652);
+  // Without a data module (a shell without database) the map opens empty and reads nothing.
+  if (TDM1 *dm = TDM1::Instancia())
+    fConexao = dm->FDConnection();
+  fCarregador = std::make_unique<ocupacao::TCarregadorOcupacao>(fConexao);
+
+  CriarAcoes();
+  pmMesas = CriarMenu(QStringLiteral("pmMesas"), QStringLiteral("Mesa"), QStringLiteral("Mesa"));
+  pmCartao = CriarMenu(QStringLiteral("pmCartao"), QStringLiteral("Cartao"), QStringLiteral("Cartão"));
+  pmDeliverys = CriarMenu(QStringLiteral("pmDeliverys"), QStringLiteral("Delivery"), QStringLiteral("Delivery"));
+
+  auto *layout = new QVBoxLayout(this);
+  PageControl1 = new QTabWidget(this);
+  PageControl1->setObjectName(QStringLiteral("PageControl1"));
+  tsMesas = CriarAba(kAbaMesas, QStringLiteral("Mesa"));
+  tsCartoes = CriarAba(kAbaCartoes, QStringLiteral("Cartao"));
+  tsDeliverys = CriarAba(kAbaDeliverys, QStringLiteral("Delivery"));
+  tsMesas->setObjectName(QStringLiteral("tsMesas"));
+  tsCartoes->setObjectName(QStringLiteral("tsCartoes"));
+  tsDeliverys->setObjectName(QStringLiteral("tsDeliverys"));
+  PageControl1->addTab(tsMesas, QIcon(QPixmap::fromImage(ocupacao::ImgLstMesas().at(1))), QStringLiteral("Mesas"));
+  PageControl1->addTab(tsCartoes, QIcon(QPixmap::fromImage(ocupacao::ImgLstCartoes().at(1))), QStringLiteral("Cartão"));
+  PageControl1->addTab(tsDeliverys, QIcon(QPixmap::fromImage(ocupacao::ImgLstDeliverys().at(1))),
+                       QStringLiteral("Deliverys"));
+  layout->addWidget(PageControl1, 1);
+  dbcgMesas = fGrades[kAbaMesas];
+  dbcgCartoes = fGrades[kAbaCartoes];
+  dbcgDeliverys = fGrades[kAbaDeliverys];
+  dbcgMesas->setObjectName(QStringLiteral("dbcgMesas"));
+  dbcgCartoes->setObjectName(QStringLiteral("dbcgCartoes"));
+  dbcgDeliverys->setObjectName(QStringLiteral("dbcgDeliverys"));
+  dbcgMesas->Menu = pmMesas;
+  dbcgCartoes->Menu = pmCartao;
+  dbcgDeliverys->Menu = pmDeliverys;
+
+  // Bottom bar.
+  auto *barra = new QHBoxLayout;
+  auto *enter = new QLabel(QStringLiteral("ENTER: Opções"), this);
+  enter->setObjectName(QStringLiteral("lblEnter"));
+  enter->setAutoFillBackground(true);
+  QPalette pal = enter->palette();
+  pal.setColor(QPalette::Window, QColor(255, 255, 225));
+  enter->setPalette(pal);
+  barra->addWidget(enter);
+  barra->addStretch(1);
+  const auto botao = [this, barra](const QString &nome, const QString &legenda) {
+    auto *b = new QPushButton(legenda, this);
+    b->setObjectName(nome);
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::NoFocus);
+    barra->addWidget(b);
+    return b;
+  };
+  btnFecharDelivery = botao(QStringLiteral("btnFecharDelivery"), QStringLiteral("Fechar Deliverys"));
+  btnMensagem = botao(QStringLiteral("btnMensagem"), QStringLiteral("Mensagem"));
+  btnLocalizar = botao(QStringLiteral("btnLocalizar"), QStringLiteral("(F5) Atualizar"));
+  btnBuscar = botao(QStringLiteral("btnBuscar"), QStringLiteral("(F3, 0) Buscar"));
+  btnSair = botao(QStringLiteral("btnSair"), QStringLiteral("Sair"));
+  btnSair->setToolTip(QStringLiteral("Cancelar e Sair"));
+  layout->addLayout(barra);
+
+  connect(btnMensagem, &QPushButton::clicked, this, [this] {
+    Proteger([] {
+      TfrmMensagemCaixa dlg(nullptr);
+      dlg.exec();
+    });
+  });
+  connect(btnLocalizar, &QPushButton::clicked, this, [this] { FormActivate(); });
+  connect(btnBuscar, &QPushButton::clicked, this, [this] { Proteger([this] { Buscar(); }); });
+  connect(btnSair, &QPushButton::clicked, this, [this] { close(); });
+
+  timerResumo = new QTimer(this);
+  timerResumo->setObjectName(QStringLiteral("timerResumo"));
+  timerResumo->setInterval(1000);
+  connect(timerResumo, &QTimer::timeout, this, [this] { timerResumoTimer(); });
+  timerInatividade = new QTimer(this);
+  timerInatividade->setObjectName(QStringLiteral("timerInatividade"));
+  timerInatividade->setInterval(30000);
+  connect(timerInatividade, &QTimer::timeout, this, [this] { timerInatividadeTimer(); });
+  timerInatividade->start();
+
+  connect(PageControl1, &QTabWidget::currentChanged, this, [this] { TabMudou(); });
+}
+
+TfrmOcupacao::~TfrmOcupacao() = default;
+
+QAction *TfrmOcupacao::Acao(const QString &nome) const { return fAcoes.value(nome); }
+
+void TfrmOcupacao::CriarAcoes()
+{
+  const auto nova = [this](const QString &nome, const QString &legenda, const QString &categoria) {
+    auto *a = new QAction(legenda, this);
+    a->setObjectName(nome);
+    a->setProperty("categoria", categoria);
+    fAcoes.insert(nome, a);
+  };
+  const struct
+  {
+    const char *sufixo;
+    const char *categoria;
+    QString cancelar;
+    QString previa;
+  } tipos[] = {{"Mesa", "Mesas", QStringLiteral("Cancelar Mesa"), QStringLiteral("Prévia Mesa")},
+               {"Cartao", "Cartoes", QStringLiteral("Cancelar Cartão"), QStringLiteral("Prévia Cartão")},
+               {"Delivery", "Deliverys", QStringLiteral("Cancelar Delivery"), QStringLiteral("Prévia Delivery")}};
+  for (const auto &t : tipos) {
+    const QString s = QString::fromLatin1(t.sufixo);
+    const QString c = QString::fromLatin1(t.categoria);
+    nova(u"actVender" + s, QStringLiteral("Vender"), c);
+    nova(u"actCancelarItem" + s, QStringLiteral("Cancelar Item"), c);
+    nova(u"actCancelar" + s, t.cancelar, c);
+    nova(u"actFinalizar" + s, QStringLiteral("Finalizar"), c);
+    nova(u"actConferencia" + s, QStringLiteral("Conferência"), c);
+    nova(u"actTransferir" + s, QStringLiteral("Transferir"), c);
+    if (s == QLatin1String("Delivery"))
+      nova(u"actEntregar" + s, QStringLiteral("Entregar"), c);
+    else
+      nova(u"actAnexarSeparar" + s, QStringLiteral("Anexar/Separar"), c);
+    nova(u"actSelecionarCliente" + s, QStringLiteral("Selecionar Cliente"), c);
+    nova(u"actSelecionarGarcom" + s, QStringLiteral("Selecionar Garçom"), c);
+    nova(u"actPrevia" + s, t.previa, c);
+    nova(u"actReimprimir" + s, QStringLiteral("Reimprimir Item"), c);
+  }
+  nova(QStringLiteral("actAprovarDelivery"), QStringLiteral("Aceitar Pedido"), QStringLiteral("Deliverys"));
+  nova(QStringLiteral("actRejeitarDelivery"), QStringLiteral("Recusar Pedido"), QStringLiteral("Deliverys"));
+}
+
+QMenu *TfrmOcupacao::CriarMenu(const QString &nome, const QString &sufixo, const QString &rotulo)
+{
+  auto *m = new QMenu(this);
+  m->setObjectName(nome);
+  const auto item = [&](const QString &legenda, const QString &acao) {
+    auto *i = new TItemMenuOcupacao(legenda, Acao(u"act" + acao + sufixo), m);
+    i->setObjectName(u"mi" + acao + sufixo);
+    fItens.insert(i->objectName(), i);
+    m->addAction(i);
+  };
+  const bool delivery = sufixo == QLatin1String("Delivery");
+  item(QStringLiteral("&1 Vender"), QStringLiteral("Vender"));
+  item(QStringLiteral("&2 Finalizar"), QStringLiteral("Finalizar"));
+  item(QStringLiteral("&3 Conferência"), QStringLiteral("Conferencia"));
+  item(QStringLiteral("&4 Transferir"), QStringLiteral("Transferir"));
+  if (delivery)
+    item(QStringLiteral("&5 Entregar"), QStringLiteral("Entregar"));
+  else
+    item(QStringLiteral("&5 Anexar/Separar"), QStringLiteral("AnexarSeparar"));
+  QAction *sep = m->addSeparator();
+  if (delivery)
+    fSeparadorEntregar = sep;
+  item(QStringLiteral("&6 Cancelar Item"), QStringLiteral("CancelarItem"));
+  item(u"&7 Cancelar " + rotulo, QStringLiteral("Cancelar"));
+  m->addSeparator();
+  item(QStringLiteral("&8 Selecionar Cliente"), QStringLiteral("SelecionarCliente"));
+  item(QStringLiteral("Selecionar Garçom"), QStringLiteral("SelecionarGarcom"));
+  item(u"&9 Prévia " + rotulo, QStringLiteral("Previa"));
+  item(QStringLiteral("Reimprimir Item"), QStringLiteral("Reimprimir"));
+  return m;
+}
+
+QWidget *TfrmOcupacao::CriarAba(int aba, const QString &sufixo)
+{
+  auto *pagina = new QWidget(this);
+  auto *h = new QHBoxLayout(pagina);
+  auto *esquerda = new QWidget(pagina);
+  esquerda->setObjectName(u"pnlTiles" + sufixo);
+  auto *v = new QVBoxLayout(esquerda);
+  v->setContentsMargins(0, 0, 0, 0);
+
+  if (aba == kAbaDeliverys) {
+    auto *tipos = new QHBoxLayout;
+    grupoTipoDelivery = new QButtonGroup(this);
+    grupoTipoDelivery->setExclusive(true);
+    const auto tipo = [&](const QString &nome, const QString &legenda, int tag) {
+      auto *b = new QToolButton(esquerda);
+      b->setObjectName(nome);
+      b->setText(legenda);
+      b->setCheckable(true);
+      b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+      b->setMinimumWidth(120);
+      b->setFocusPolicy(Qt::NoFocus);
+      grupoTipoDelivery->addButton(b, tag);
+      tipos->addWidget(b);
+      return b;
+    };
+    sbComerAqui = tipo(QStringLiteral("sbComerAqui"), QStringLiteral("&Comer Aqui"), 0);
+    sbParaLevar = tipo(QStringLiteral("sbParaLevar"), QStringLiteral("&Para Levar"), 1);
+    sbEntregar = tipo(QStringLiteral("sbEntregar"), QStringLiteral("&Entregar"), 2);
+    sbPedidoWeb = tipo(QStringLiteral("sbPedidoWeb"), QStringLiteral("&Delivery Web"), 3);
+    tipos->addStretch(1);
+    v->addLayout(tipos);
+    connect(grupoTipoDelivery, &QButtonGroup::idClicked, this, [this](int tag) { Proteger([this, tag] { sbComerAquiClick(tag); }); });
+  }
+
+  auto *grade = new TGradeOcupacao(esquerda);
+  auto *modelo = new ocupacao::TModeloLadrilhos(grade);
+  auto *filtro = new ocupacao::TFiltroLadrilhos(grade);
+  filtro->setSourceModel(modelo);
+  grade->setModel(filtro);
+  const QList<QImage> &imagens = aba == kAbaMesas     ? ocupacao::ImgLstMesas()
+                                 : aba == kAbaCartoes ? ocupacao::ImgLstCartoes()
+                                                      : ocupacao::ImgLstDeliverys();
+  grade->setItemDelegate(new TDelegadoOcupacao(imagens, modelo, filtro, grade, aba == kAbaDeliverys, grade));
+  grade->setGridSize(QSize(187, 100));
+  fModelos[aba] = modelo;
+  fFiltros[aba] = filtro;
+  fGrades[aba] = grade;
+  v->addWidget(grade, 1);
+
+  // Tile clicks show the detail; a double click sells (not among the waiting web orders).
+  const auto mostrar = [this, aba] {
+    Proteger([this, aba] {
+      if (aba == kAbaDeliverys)
+        dbcgDeliverysClick();
+      else
+        MostrarMesaCartao(aba);
+    });
+  };
+  connect(grade, &QListView::clicked, this, mostrar);
+  grade->AoClicarDireito = mostrar;
+  grade->AoSoltarSeta = [this] {
+    bAtualizarQmc = true;
+    timerResumo->stop();
+    timerResumo->start();
+  };
+  connect(grade, &QListView::doubleClicked, this, [this, aba, sufixo] {
+    if (aba == kAbaDeliverys && TipoDelivery == 3)
+      return;
+    if (QAction *a = Acao(u"actVender" + sufixo); a && a->isEnabled())
+      a->trigger();
+  });
+  // The after-scroll rules of each tab.
+  connect(grade->selectionModel(), &QItemSelectionModel::currentChanged, this, [this, aba] {
+    if (aba == kAbaDeliverys)
+      AcoesDeliveryAtual();
+    else
+      ConferenciaMesaAtual(aba);
+    fGrades[aba]->viewport()->update();
+  });
+
+  // Two rows of three action buttons.
+  auto *botoes = new QGridLayout;
+  botoes->setSpacing(2);
+  const QStringList acoes =
+      aba == kAbaDeliverys
+          ? QStringList{QStringLiteral("Vender"), QStringLiteral("CancelarItem"), QStringLiteral("Finalizar"),
+                        QStringLiteral("Conferencia"), QStringLiteral("Transferir"), QStringLiteral("Entregar")}
+          : QStringList{QStringLiteral("Vender"), QStringLiteral("CancelarItem"), QStringLiteral("Finalizar"),
+                        QStringLiteral("Conferencia"), QStringLiteral("Transferir"), QStringLiteral("AnexarSeparar")};
+  for (int i = 0; i < acoes.size(); ++i) {
+    QString nome = u"sb" + acoes.at(i) + sufixo;
+    if (aba == kAbaDeliverys && acoes.at(i) == QLatin1String("CancelarItem"))
+      nome = QStringLiteral("sbCancelarDelivery");
+    auto *b = new TBotaoAcaoOcupacao(nome, Acao(u"act" + acoes.at(i) + sufixo), esquerda);
+    b->setFocusPolicy(Qt::NoFocus);
+    fBotoes.insert(nome, b);
+    botoes->addWidget(b, i / 3, i % 3);
+  }
+  v->addLayout(botoes);
+  h->addWidget(esquerda, 1);
+
+  QWidget *detalhe = aba == kAbaMesas     ? CriarDetalheMesa(DetalheMesas, QStringLiteral("Mesa"), QStringLiteral("Mesa:"))
+                     : aba == kAbaCartoes ? CriarDetalheMesa(DetalheCartoes, QStringLiteral("Cartao"), QStringLiteral("Mesa:"))
+                                          : CriarDetalheDelivery();
+  detalhe->setFixedWidth(425);
+  h->addWidget(detalhe);
+  return pagina;
+}
+
+QWidget *TfrmOcupacao::CriarDetalheMesa(TDetalheMesa &d, const QString &sufixo, const QString &rotulo)
+{
+  const bool mesa = sufixo == QLatin1String("Mesa");
+  auto *p = new QWidget(this);
+  p->setObjectName(u"pnlDetalhe" + sufixo);
+  auto *v = new QVBoxLayout(p);
+  v->setContentsMargins(0, 0, 0, 0);
+  d.lCodigo = RotuloOcupacao(mesa ? QStringLiteral("lMesa") : QStringLiteral("lCartao"), p);
+  d.lGarcom = RotuloOcupacao(u"lGarcom" + sufixo, p);
+  d.lCliente = RotuloOcupacao(u"lCliente" + sufixo, p);
+  d.lCel = RotuloOcupacao(u"lCel" + sufixo, p);
+  d.lAbertura = RotuloOcupacao(mesa ? QStringLiteral("lAbertura") : QStringLiteral("lAberturaCartao"), p);
+  v->addWidget(LinhaDetalheOcupacao(rotulo, d.lCodigo, p));
+  v->addWidget(LinhaDetalheOcupacao(QStringLiteral("Garçom:"), d.lGarcom, p));
+  auto *cliente = new QWidget(p);
+  auto *hc = new QHBoxLayout(cliente);
+  hc->setContentsMargins(0, 0, 0, 0);
+  hc->addWidget(LinhaDetalheOcupacao(QStringLiteral("Cliente: "), d.lCliente, cliente), 3);
+  hc->addWidget(LinhaDetalheOcupacao(QStringLiteral("Cel: "), d.lCel, cliente), 2);
+  v->addWidget(cliente);
+  v->addWidget(LinhaDetalheOcupacao(QStringLiteral("Abertura:"), d.lAbertura, p));
+  v->addWidget(CabecalhoItensOcupacao(p));
+  d.memo = MemoOcupacao(mesa ? QStringLiteral("memoMesas") : QStringLiteral("memoCartao"), p);
+  v->addWidget(d.memo, 1);
+
+  auto *totais = new QWidget(p);
+  totais->setAutoFillBackground(true);
+  QPalette pal = totais->palette();
+  pal.setColor(QPalette::Window, QColor(255, 255, 225));
+  totais->setPalette(pal);
+  auto *vt = new QVBoxLayout(totais);
+  vt->setSpacing(0);
+  d.lSubTotal = TotalOcupacao(u"lSubTotal" + sufixo, totais, false);
+  d.lTaxaServico = TotalOcupacao(u"lTaxaServico" + sufixo, totais, false);
+  d.lDesconto = TotalOcupacao(u"lDesconto" + sufixo, totais, false);
+  d.lPgtoPar = TotalOcupacao(u"lPgtoPar" + sufixo, totais, false);
+  d.l1Pessoa = TotalOcupacao(u"l1Pessoa" + sufixo, totais, true);
+  vt->addWidget(SeparadorOcupacao(totais));
+  for (QLabel *l : {d.lSubTotal, d.lTaxaServico, d.lDesconto, d.lPgtoPar})
+    vt->addWidget(l);
+  vt->addWidget(SeparadorOcupacao(totais));
+  vt->addWidget(d.l1Pessoa);
+  v->addWidget(totais);
+  // A click in the item text gives the focus back to the tiles.
+  d.memo->viewport()->installEventFilter(this);
+  return p;
+}
+
+QWidget *TfrmOcupacao::CriarDetalheDelivery()
+{
+  TDetalheDelivery &d = DetalheDelivery;
+  auto *p = new QWidget(this);
+  p->setObjectName(QStringLiteral("pnlDetalheDelivery"));
+  auto *v = new QVBoxLayout(p);
+  v->setContentsMargins(0, 0, 0, 0);
+  d.lDelivery = RotuloOcupacao(QStringLiteral("lDelivery"), p);
+  d.lGarcom = RotuloOcupacao(QStringLiteral("lGarcomDelivery"), p);
+  d.lCliente = RotuloOcupacao(QStringLiteral("lClienteDelivery"), p);
+  d.lRota = RotuloOcupacao(QStringLiteral("lRotaDelivery"), p);
+  d.lEndereco = RotuloOcupacao(QStringLiteral("lEnderecoDelivery"), p);
+  d.lTelefone = RotuloOcupacao(QStringLiteral("lTelefoneDelivery"), p);
+  d.lEntregador = RotuloOcupacao(QStringLiteral("lEntregadorDelivery"), p);
+  d.lTipoDeliveryWeb = RotuloOcupacao(QStringLiteral("lTipoDeliveryWeb"), p);
+  d.lObs = RotuloOcupacao(QStringLiteral("lObsDelivery"), p);
+  d.lAbertura = RotuloOcupacao(QStringLiteral("lAberturaDelivery"), p);
+  v->addWidget(LinhaDetalheOcupacao(QStringLiteral("Venda:"), d.lDelivery, p));
+  d.liGarcom = LinhaDetalheOcupacao(QStringLiteral("Atendente:"), d.lGarcom, p);
+  d.liGarcom->setObjectName(QStringLiteral("liGarcomDelivery"));
+  v->addWidget(d.liGarcom);
+  v->addWidget(LinhaDetalheOcupacao(QStringLiteral("Cliente:"), d.lCliente, p));
+
+  d.lgDados = new QWidget(p);
+  d.lgDados->setObjectName(QStringLiteral("lgDadosDelivery"));
+  auto *vd = new QVBoxLayout(d.lgDados);
+  vd->setContentsMargins(0, 0, 0, 0);
+  vd->addWidget(LinhaDetalheOcupacao(QStringLiteral("Rota:"), d.lRota, d.lgDados));
+  vd->addWidget(LinhaDetalheOcupacao(QStringLiteral("Endereço:"), d.lEndereco, d.lgDados));
+  vd->addWidget(LinhaDetalheOcupacao(QStringLiteral("Telefone:"), d.lTelefone, d.lgDados));
+  d.liEntregador = LinhaDetalheOcupacao(QStringLiteral("Entregador:"), d.lEntregador, d.lgDados);
+  d.liEntregador->setObjectName(QStringLiteral("liEntregadorDelivery"));
+  d.liTipoDeliveryWeb = LinhaDetalheOcupacao(QStringLiteral("Tipo:"), d.lTipoDeliveryWeb, d.lgDados);
+  d.liTipoDeliveryWeb->setObjectName(QStringLiteral("liTipoDeliveryWeb"));
+  d.liObs = LinhaDetalheOcupacao(QStringLiteral("Obs:"), d.lObs, d.lgDados);
+  d.liObs->setObjectName(QStringLiteral("liObsDelivery"));
+  vd->addWidget(d.liEntregador);
+  vd->addWidget(d.liTipoDeliveryWeb);
+  vd->addWidget(d.liObs);
+  v->addWidget(d.lgDados);
+  v->addWidget(LinhaDetalheOcupacao(QStringLiteral("Abertura: "), d.lAbertura, p));
+  v->addWidget(CabecalhoItensOcupacao(p));
+  d.memo = MemoOcupacao(QStringLiteral("memoDelivery"), p);
+  v->addWidget(d.memo, 1);
+
+  d.lgSubTotal = new QWidget(p);
+  d.lgSubTotal->setObjectName(QStringLiteral("lgSubTotalDelivery"));
+  auto *vs = new QVBoxLayout(d.lgSubTotal);
+  vs->setContentsMargins(0, 0, 0, 0);
+  vs->setSpacing(0);
+  d.lleSubTotal = TotalOcupacao(QStringLiteral("lleSubTotalDelivery"), d.lgSubTotal, false);
+  d.lleDesconto = TotalOcupacao(QStringLiteral("lleDescontoDelivery"), d.lgSubTotal, false);
+  d.lleTaxaEntrega = TotalOcupacao(QStringLiteral("lleTaxaEntregaDelivery"), d.lgSubTotal, false);
+  d.liTaxaEntrega = d.lleTaxaEntrega;
+  vs->addWidget(SeparadorOcupacao(d.lgSubTotal));
+  vs->addWidget(d.lleSubTotal);
+  vs->addWidget(d.lleDesconto);
+  vs->addWidget(d.lleTaxaEntrega);
+  v->addWidget(d.lgSubTotal);
+  v->addWidget(SeparadorOcupacao(p));
+  d.lleTotal = TotalOcupacao(QStringLiteral("lleTotalDelivery"), p, true);
+  v->addWidget(d.lleTotal);
+  d.memo->viewport()->installEventFilter(this);
+  return p;
+}
+
+void TfrmOcupacao::FormCreate()
+{
+  // The operator's rights first, so that the delivery rights copied below are the granted ones.
+  BloquearComponentes(this);
+  AcessoDelivery.FinalizarDelivery = Acao(QStringLiteral("actFinalizarDelivery"))->isEnabled();
+  AcessoDelivery.EntregarDelivery = Acao(QStringLiteral("actEntregarDelivery"))->isEnabled();
+  AcessoDelivery.CancelarItemDelivery = Acao(QStringLiteral("actCancelarItemDelivery"))->isEnabled();
+  AcessoDelivery.CancelarDelivery = Acao(QStringLiteral("actCancelarDelivery"))->isEnabled();
+  AcessoDelivery.SelecionarClienteDelivery = Acao(QStringLiteral("actSelecionarClienteDelivery"))->isEnabled();
+  AcessoDelivery.ConferenciaDelivery = Acao(QStringLiteral("actConferenciaDelivery"))->isEnabled();
+  AcessoDelivery.TransferirDelivery = Acao(QStringLiteral("actTransferirDelivery"))->isEnabled();
+  AcessoDelivery.PreviaDelivery = Acao(QStringLiteral("actPreviaDelivery"))->isEnabled();
+
+  TipoDelivery = 2;
+  sbEntregar->setChecked(true);
+  fFiltros[kAbaDeliverys]->SetTipoFiltro(TipoDelivery);
+
+  if (!fConexao.isValid())
+    return;
+  GerencialQmc::SetConnector(fConexao);
+  qmc::TLeitura leitura(fConexao);
+  const QSignalBlocker bloqueio(PageControl1);
+  PageControl1->setTabVisible(kAbaMesas, GerencialQmc::HasQMC(tpMesa));
+  PageControl1->setTabVisible(kAbaCartoes, GerencialQmc::HasQMC(tpCartao));
+  const bool deliverys = GerencialQmc::HasQMC(tpDelivery);
+  PageControl1->setTabVisible(kAbaDeliverys, deliverys);
+  btnFecharDelivery->setVisible(deliverys);
+  sbPedidoWeb->setVisible(ConfigVerdadeira(QStringLiteral("VRZM"), QStringLiteral("AtivarDeliveryWeb"), false, fConexao));
+  for (int i = 0; i < PageControl1->count(); ++i)
+    if (PageControl1->isTabVisible(i)) {
+      PageControl1->setCurrentIndex(i);
+      break;
+    }
+
+  // Every activation of the screen reloads its tab.
+  if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+    connect(sub, &QMdiSubWindow::aboutToActivate, this, [this] {
+      if (isVisible())
+        FormActivate();
+    });
+}
+
+void TfrmOcupacao::FormShow()
+{
+  AjustarGrades();
+  FormActivate();
+  if (TGradeOcupacao *g = fGrades[AbaAtiva()])
+    g->setFocus();
+}
+
+void TfrmOcupacao::FormClose()
+{
+  timerResumo->stop();
+  timerInatividade->stop();
+}
+
+int TfrmOcupacao::AbaAtiva() const { return qBound(0, PageControl1->currentIndex(), 2); }
+
+void TfrmOcupacao::TabMudou()
+{
+  if (fCarregando) {
+    fRecarregarDepois = true;
+    return;
+  }
+  AjustarGrades();
+  FormActivate();
+  fGrades[AbaAtiva()]->setFocus();
+}
+
+void TfrmOcupacao::FormActivate()
+{
+  if (!fConexao.isValid())
+    return;
+  if (fCarregando) {
+    fRecarregarDepois = true;
+    return;
+  }
+  // A tab hidden by the load itself makes another one active: that one loads right after.
+  for (int vez = 0; vez < 3; ++vez) {
+    fRecarregarDepois = false;
+    fCarregando = true;
+    Proteger([this] {
+      bInserirRegistros = true;
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+      const auto restaurar = qScopeGuard([this] {
+        bAtualizarQmc = true;
+        bInserirRegistros = false;
+        QApplication::restoreOverrideCursor();
+      });
+      // One read for the whole reload: a rollback at its end, or part of the open unit of work.
+      qmc::TLeitura leitura(fConexao);
+      switch (AbaAtiva()) {
+      case kAbaMesas:
+        CarregarMesas();
+        break;
+      case kAbaCartoes:
+        CarregarCartoes();
+        break;
+      default:
+        CarregarDeliverys();
+        break;
+      }
+    });
+    fCarregando = false;
+    if (!fRecarregarDepois)
+      break;
+  }
+}
+
+void TfrmOcupacao::Primeira(int aba)
+{
+  TGradeOcupacao *g = fGrades[aba];
+  const QModelIndex i = g->model()->index(0, 0);
+  if (i.isValid())
+    g->setCurrentIndex(i);
+}
+
+void TfrmOcupacao::CarregarMesas()
+{
+  int ocupadas = 0;
+  QList<ocupacao::TLadrilho> linhas = fCarregador->CarregarMesas(ocupadas);
+  const int total = int(linhas.size());
+  fModelos[kAbaMesas]->Preencher(std::move(linhas));
+  if (total == 0)
+    return;
+  PageControl1->setTabText(kAbaMesas, ocupacao::LegendaMesas(QStringLiteral("Mesas"), ocupadas, total));
+  Primeira(kAbaMesas);
+  MostrarMesaCartao(kAbaMesas);
+}
+
+void TfrmOcupacao::CarregarCartoes()
+{
+  int ocupadas = 0;
+  QList<ocupacao::TLadrilho> linhas = fCarregador->CarregarCartoes(ocupadas);
+  const int total = int(linhas.size());
+  fModelos[kAbaCartoes]->Preencher(std::move(linhas));
+  PageControl1->setTabVisible(kAbaCartoes, total > 0);
+  if (total == 0)
+    return;
+  PageControl1->setTabText(kAbaCartoes, ocupacao::LegendaMesas(QStringLiteral("Cartão"), ocupadas, total));
+  Primeira(kAbaCartoes);
+  MostrarMesaCartao(kAbaCartoes);
+}
+
+void TfrmOcupacao::CarregarDeliverys()
+{
+  ocupacao::TContagemDelivery c;
+  QList<ocupacao::TLadrilho> linhas = fCarregador->CarregarDeliverys(c);
+  const bool vazia = linhas.isEmpty();
+  fModelos[kAbaDeliverys]->Preencher(std::move(linhas));
+  if (vazia)
+    return;
+  PageControl1->setTabText(kAbaDeliverys, ocupacao::LegendaDeliverys(c));
+  // The current kind filter again; it goes to the first row and shows its detail.
+  sbComerAquiClick(TipoDelivery);
+}
+
+const ocupacao::TLadrilho *TfrmOcupacao::LadrilhoAtual() const
+{
+  const int aba = AbaAtiva();
+  const int linha = LinhaAtual(aba);
+  return linha < 0 ? nullptr : &fModelos[aba]->Ladrilho(linha);
+}
+
+int TfrmOcupacao::LinhaAtual(int aba) const
+{
+  const QModelIndex i = fFiltros[aba]->mapToSource(fGrades[aba]->currentIndex());
+  return i.isValid() ? i.row() : -1;
+}
+
+void TfrmOcupacao::MostrarMesaCartao(int aba)
+{
+  bAtualizarQmc = false;
+  const int linha = LinhaAtual(aba);
+  std::shared_ptr<TQmcDto> q;
+  if (fFiltros[aba]->rowCount() > 0 && linha >= 0) {
+    const int index = fModelos[aba]->Ladrilho(linha).Index;
+    q = aba == kAbaMesas ? fCarregador->AtualizarMesa(index) : fCarregador->AtualizarCartao(index);
+  } else if (aba == kAbaMesas) {
+    q = std::make_shared<TMesaDto>(fConexao);
+  } else {
+    q = std::make_shared<TCartaoDto>(fConexao);
+  }
+  fQmcAtual = q;
+  TDetalheMesa &d = aba == kAbaMesas ? DetalheMesas : DetalheCartoes;
+  d.lCodigo->setText(q->Codigo());
+  const TSituacaoQmc s = q->Situacao();
+  if (s == sqOcupado || s == sqAnexado || s == sqConferencia) {
+    d.lAbertura->setText(ocupacao::LinhaAbertura(q->DhInicio(), QStringLiteral(" PERMANÊNCIA: "), vz::Now()));
+    d.lGarcom->setText(QString::number(q->Atendente().Idpessoa()) + QStringLiteral(" - ") + q->Atendente().Razaosocial());
+    d.lCliente->setText(q->Cliente().Razaosocial());
+    d.lCel->setText(q->Cliente().Cel());
+  } else {
+    for (QLabel *l : {d.lAbertura, d.lGarcom, d.lCliente, d.lCel})
+      l->clear();
+  }
+  d.lSubTotal->setText(ocupacao::LinhaTotal(QStringLiteral("SubTotal          "), q->GetSubTotal(true)));
+  d.lTaxaServico->setText(ocupacao::LinhaTotal(QStringLiteral("Taxa de Serviço + "), q->GetTaxaServico()));
+  d.lDesconto->setText(ocupacao::LinhaTotal(QStringLiteral("Val. Desconto   - "), q->TotalDescontos()));
+  d.lPgtoPar->setText(ocupacao::LinhaTotal(QStringLiteral("Pgto. Parcial   - "), q->GetTotalAntecipado()));
+  d.l1Pessoa->setText(ocupacao::LinhaTotal(QStringLiteral("Total           "), q->GetTotal(true)));
+  d.memo->setPlainText(ocupacao::LinhasItens(q->Itens()).join(u'\n'));
+}
+
+void TfrmOcupacao::dbcgMesasClick() { MostrarMesaCartao(kAbaMesas); }
+
+void TfrmOcupacao::dbcgCartoesClick() { MostrarMesaCartao(kAbaCartoes); }
+
+void TfrmOcupacao::dbcgDeliverysClick()
+{
+  bAtualizarQmc = false;
+  const int linha = LinhaAtual(kAbaDeliverys);
+  const bool temLinhas = fFiltros[kAbaDeliverys]->rowCount() > 0 && linha >= 0;
+  std::shared_ptr<TQmcDto> q = temLinhas ? fCarregador->AtualizarDelivery(fModelos[kAbaDeliverys]->Ladrilho(linha).Index)
+                                         : std::make_shared<TDeliveryDto>(fConexao);
+  fQmcAtual = q;
+  const auto *d = dynamic_cast<const TDeliveryDto *>(q.get());
+  TDetalheDelivery &p = DetalheDelivery;
+  p.lDelivery->setText(!temLinhas || q->DeliveryZero() ? QString() : QString::number(q->IdVenda()));
+  const TSituacaoQmc s = q->Situacao();
+  if (s == sqOcupado || s == sqEntregar || s == sqConferencia || s == sqPendente) {
+    p.lAbertura->setText(ocupacao::LinhaAbertura(q->DhInicio(), QStringLiteral(" TEMPO: "), vz::Now()));
+    p.lGarcom->setText(QString::number(q->Atendente().Idpessoa()) + QStringLiteral(" - ") + q->Atendente().Razaosocial());
+    p.lCliente->setText(q->Cliente().Razaosocial());
+    p.lRota->setText(q->Cliente().Nomerota());
+    p.lEntregador->setText(q->Entregador().Razaosocial());
+    p.lEndereco->setText(ocupacao::EnderecoPessoa(q->Cliente()));
+    p.lTelefone->setText(ocupacao::TelefonesPessoa(q->Cliente()));
+    p.lTipoDeliveryWeb->setText(TipoDeliveryWebToString(d ? d->TpDeliveryWeb() : CanalDeliveryWeb::Manual));
+    p.lObs->setText(q->Obs());
+  } else {
+    for (QLabel *l : {p.lAbertura, p.lGarcom, p.lCliente, p.lRota, p.lEntregador, p.lEndereco, p.lTelefone,
+                      p.lTipoDeliveryWeb, p.lObs})
+      l->clear();
+  }
+  const bool entregar = q->TipoDelivery() == TipoDeliveryQmc::Entregar;
+  p.liGarcom->setVisible(q->Atendente().Idpessoa() > 0);
+  p.lgDados->setVisible(entregar);
+  p.liEntregador->setVisible(q->Entregador().Idpessoa() > 0);
+  p.liTipoDeliveryWeb->setVisible(d && d->TpDeliveryWeb() >= 0);
+  p.liObs->setVisible(!q->Obs().trimmed().isEmpty());
+  p.lgSubTotal->setVisible(entregar || q->TotalDescontos() > Currency());
+  p.liTaxaEntrega->setVisible(entregar);
+  p.lleSubTotal->setText(ocupacao::LinhaTotal(QStringLiteral("SubTotal          "), q->GetSubTotal(true)));
+  p.lleDesconto->setText(ocupacao::LinhaTotal(QStringLiteral("Desconto        - "), q->TotalDescontos()));
+  p.lleTaxaEntrega->setText(ocupacao::LinhaTotal(QStringLiteral("Taxa de Entrega + "), q->GetTaxaServico()));
+  p.lleTotal->setText(ocupacao::LinhaTotal(QStringLiteral("Total             "), q->GetTotal(true)));
+  p.memo->setPlainText(ocupacao::LinhasItens(q->Itens()).join(u'\n'));
+}
+
+void TfrmOcupacao::sbComerAquiClick(int tag)
+{
+  TipoDelivery = tag;
+  if (QAbstractButton *b = grupoTipoDelivery->button(tag))
+    b->setChecked(true);
+  fFiltros[kAbaDeliverys]->SetTipoFiltro(tag);
+  Primeira(kAbaDeliverys);
+  AcoesDeliveryAtual();
+  dbcgDeliverysClick();
+}
+
+void TfrmOcupacao::AcoesDeliveryAtual()
+{
+  const int linha = LinhaAtual(kAbaDeliverys);
+  const ocupacao::TLadrilho *atual =
+      fFiltros[kAbaDeliverys]->rowCount() > 0 && linha >= 0 ? &fModelos[kAbaDeliverys]->Ladrilho(linha) : nullptr;
+  const ocupacao::TAcoesDelivery r = ocupacao::AcoesDelivery(atual, TipoDelivery, AcessoDelivery);
+  if (!r.Aplicar)
+    return;
+  const auto acao = [this](const char *nome) { return Acao(QString::fromLatin1(nome)); };
+  TItemMenuOcupacao *primeiro = fItens.value(QStringLiteral("miVenderDelivery"));
+  TItemMenuOcupacao *segundo = fItens.value(QStringLiteral("miCancelarItemDelivery"));
+  TBotaoAcaoOcupacao *b1 = fBotoes.value(QStringLiteral("sbVenderDelivery"));
+  TBotaoAcaoOcupacao *b2 = fBotoes.value(QStringLiteral("sbCancelarDelivery"));
+  const char *ocultas[] = {"actFinalizarDelivery", "actEntregarDelivery", "actConferenciaDelivery",
+                           "actTransferirDelivery", "actCancelarDelivery", "actSelecionarClienteDelivery",
+                           "actPreviaDelivery", "actReimprimirDelivery"};
+  if (r.Web) {
+    for (const char *n : ocultas)
+      acao(n)->setVisible(false);
+    fSeparadorEntregar->setVisible(false);
+    acao("actAprovarDelivery")->setEnabled(r.WebHabilitado);
+    acao("actRejeitarDelivery")->setEnabled(r.WebHabilitado);
+    b1->SetAcao(acao("actAprovarDelivery"));
+    b2->SetAcao(acao("actRejeitarDelivery"));
+    primeiro->SetAlvo(acao("actAprovarDelivery"));
+    primeiro->setText(QStringLiteral("&1 Aceitar Pedido"));
+    segundo->SetAlvo(acao("actRejeitarDelivery"));
+    segundo->setText(QStringLiteral("&2 Recusar Pedido"));
+    return;
+  }
+  for (const char *n : ocultas)
+    acao(n)->setVisible(true);
+  fSeparadorEntregar->setVisible(true);
+  b1->SetAcao(acao("actVenderDelivery"));
+  b2->SetAcao(acao("actCancelarItemDelivery"));
+  primeiro->SetAlvo(acao("actVenderDelivery"));
+  primeiro->setText(QStringLiteral("&1 Vender"));
+  segundo->SetAlvo(acao("actCancelarItemDelivery"));
+  segundo->setText(QStringLiteral("&6 Cancelar Item"));
+  acao("actFinalizarDelivery")->setEnabled(r.Finalizar);
+  acao("actEntregarDelivery")->setEnabled(r.Entregar);
+  acao("actCancelarItemDelivery")->setEnabled(r.CancelarItem);
+  acao("actCancelarDelivery")->setEnabled(r.Cancelar);
+  acao("actSelecionarClienteDelivery")->setEnabled(r.SelecionarCliente);
+  acao("actConferenciaDelivery")->setEnabled(r.Conferencia);
+  acao("actTransferirDelivery")->setEnabled(r.Transferir);
+  acao("actPreviaDelivery")->setEnabled(r.Previa);
+  acao("actReimprimirDelivery")->setEnabled(r.Reimprimir);
+  if (r.MudarConferencia) {
+    acao("actConferenciaDelivery")->setText(r.Reabrir ? QStringLiteral("Reabrir") : QStringLiteral("Conferência"));
+    fItens.value(QStringLiteral("miConferenciaDelivery"))
+        ->setText(r.Reabrir ? QStringLiteral("&3 Reabrir") : QStringLiteral("&3 Conferência"));
+  }
+}
+
+void TfrmOcupacao::ConferenciaMesaAtual(int aba)
+{
+  const int linha = LinhaAtual(aba);
+  if (fFiltros[aba]->rowCount() == 0 || linha < 0)
+    return;
+  bool mudar = false;
+  bool reabrir = false;
+  ocupacao::ConferenciaMesa(fModelos[aba]->Ladrilho(linha).Situacao, mudar, reabrir);
+  if (!mudar)
+    return;
+  const QString sufixo = aba == kAbaMesas ? QStringLiteral("Mesa") : QStringLiteral("Cartao");
+  Acao(u"actConferencia" + sufixo)->setText(reabrir ? QStringLiteral("Reabrir") : QStringLiteral("Conferência"));
+  fItens.value(u"miConferencia" + sufixo)->setText(reabrir ? QStringLiteral("&3 Reabrir") : QStringLiteral("&3 Conferência"));
+}
+
+void TfrmOcupacao::SelecionarAba(int i)
+{
+  if (i < 0 || i >= PageControl1->count())
+    return;
+  for (int j = i; j < PageControl1->count(); ++j) {
+    if (!PageControl1->isTabVisible(j))
+      continue;
+    if (PageControl1->currentIndex() == j) {
+      FormActivate();
+    } else {
+      // The tab change reloads it.
+      PageControl1->setCurrentIndex(j);
+    }
+    fGrades[AbaAtiva()]->setFocus();
+    return;
+  }
+}
+
+void TfrmOcupacao::Buscar()
+{
+  QString texto;
+  if (!Dialogos().InputTexto(QStringLiteral("Buscar"), QStringLiteral("Informe dados para consulta"), texto) ||
+      texto.isEmpty())
+    return;
+  const int aba = AbaAtiva();
+  QSortFilterProxyModel *filtro = fFiltros[aba];
+  const auto procurar = [&](const std::function<bool(const ocupacao::TLadrilho &)> &casa) -> int {
+    for (int r = 0; r < filtro->rowCount(); ++r)
+      if (casa(fModelos[aba]->Ladrilho(filtro->mapToSource(filtro->index(r, 0)).row())))
+        return r;
+    return -1;
+  };
+  int achado = procurar([&](const ocupacao::TLadrilho &l) { return l.Codigo == texto; });
+  if (achado < 0)
+    achado = procurar([&](const ocupacao::TLadrilho &l) { return l.cel.startsWith(texto, Qt::CaseSensitive); });
+  if (achado < 0 && aba == kAbaDeliverys)
+    achado = procurar([&](const ocupacao::TLadrilho &l) { return l.segDelivery.startsWith(texto, Qt::CaseInsensitive); });
+  if (achado < 0) {
+    const QString rotulo = aba == kAbaMesas     ? QStringLiteral("Mesa")
+                           : aba == kAbaCartoes ? QStringLiteral("Cartão")
+                                                : QStringLiteral("Delivery");
+    Mensagem(rotulo + QStringLiteral(" não encontrado."), windowTitle(), MB_ICONINFORMATION);
+    return;
+  }
+  fGrades[aba]->setCurrentIndex(filtro->index(achado, 0));
+  if (aba == kAbaDeliverys)
+    dbcgDeliverysClick();
+  else
+    MostrarMesaCartao(aba);
+}
+
+void TfrmOcupacao::timerResumoTimer()
+{
+  timerResumo->stop();
+  Proteger([this] {
+    if (AbaAtiva() == kAbaDeliverys)
+      dbcgDeliverysClick();
+    else
+      MostrarMesaCartao(AbaAtiva());
+  });
+}
+
+void TfrmOcupacao::timerInatividadeTimer() { bAtualizarQmc = true; }
+
+bool TfrmOcupacao::FormKeyDown(QKeyEvent *tecla, QWidget *foco)
+{
+  switch (tecla->key()) {
+  case Qt::Key_Escape:
+    close();
+    return true;
+  case Qt::Key_0:
+  case Qt::Key_F3:
+    Buscar();
+    return true;
+  case Qt::Key_1:
+  case Qt::Key_2:
+  case Qt::Key_3:
+  case Qt::Key_4:
+    SelecionarAba(tecla->key() - Qt::Key_1);
+    return true;
+  case Qt::Key_F5:
+    FormActivate();
+    return true;
+  default:
+    break;
+  }
+  auto *grade = qobject_cast<TGradeOcupacao *>(foco);
+  if (!grade)
+    return false;
+  if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) {
+    grade->AbrirMenu(grade->PosicaoMenu());
+    return true;
+  }
+  if (grade == dbcgDeliverys) {
+    switch (tecla->key()) {
+    case Qt::Key_C: sbComerAquiClick(0); return true;
+    case Qt::Key_D: sbComerAquiClick(3); return true;
+    case Qt::Key_E: sbComerAquiClick(2); return true;
+    case Qt::Key_P: sbComerAquiClick(1); return true;
+    default: break;
+    }
+  }
+  return false;
+}
+
+bool TfrmOcupacao::eventFilter(QObject *objeto, QEvent *evento)
+{
+  // A click in an item text gives the focus back to the tiles.
+  if (evento->type() == QEvent::MouseButtonRelease &&
+      (objeto == DetalheMesas.memo->viewport() || objeto == DetalheCartoes.memo->viewport() ||
+       objeto == DetalheDelivery.memo->viewport()))
+    fGrades[AbaAtiva()]->setFocus();
+  return TFormTela::eventFilter(objeto, evento);
+}
+
+void TfrmOcupacao::resizeEvent(QResizeEvent *e)
+{
+  TFormTela::resizeEvent(e);
+  AjustarGrades();
+}
+
+void TfrmOcupacao::AjustarGrades()
+{
+  if (!PageControl1)
+    return;
+  TGradeOcupacao *ativa = fGrades[AbaAtiva()];
+  QWidget *esquerda = ativa->parentWidget();
+  const int colunas = qMax(1, esquerda->width() / 150);
+  const int linhas = qMax(1, ativa->height() / 94);
+  for (TGradeOcupacao *g : fGrades) {
+    const QSize area = g->viewport()->size();
+    g->setGridSize(QSize(qMax(60, area.width() / colunas), qMax(40, area.height() / linhas)));
+  }
+}

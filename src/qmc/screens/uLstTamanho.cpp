@@ -1,0 +1,40 @@
+#include "qmc/screens/uLstTamanho.h"
+
+#include "foundation/DM1.h"
+#include "qmc/screens/uFchTamanho.h"
+
+#include <QMdiSubWindow>
+
+TlstTamanho::TlstTamanho(QWidget *parent) : TlstBase(parent)
+{
+  setWindowTitle(QStringLiteral("Lista de Tamanhos"));
+  Ficha = TClasseForm::De<TfchTamanho>();
+  // Without the data module (the menu opened on its own) the list stays empty.
+  TDM1 *dm = TDM1::Instancia();
+  if (!dm)
+    return;
+  TDataSet *ds = dm->zqTamanho;
+  ds->SetFieldDefLabel(QStringLiteral("idTamanho"), QStringLiteral("ID"));
+  ds->SetFieldDefLabel(QStringLiteral("nome"), QStringLiteral("Nome"));
+  ds->SetFieldDefWidth(QStringLiteral("nome"), 20);
+  ds->SetFieldDefLabel(QStringLiteral("qtdeFatias"), QStringLiteral("Fatias"));
+  ds->SetFieldDefLabel(QStringLiteral("qtdeSabores"), QStringLiteral("Sabores"));
+  cxGrid1DBTableView1->SetDataSet(ds);
+}
+
+void TlstTamanho::FormShow()
+{
+  TDataSet *ds = cxGrid1DBTableView1->DataSet();
+  if (ds && !ds->Active())
+    ds->Open();
+  TlstBase::FormShow();
+  // Each activation shows the sizes as they are now (a record form may have changed them).
+  if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+    connect(sub, &QMdiSubWindow::aboutToActivate, this, [this] {
+      Proteger([this] {
+        TDataSet *d = cxGrid1DBTableView1->DataSet();
+        if (d && d->Active() && d->State() == TDataSetState::dsBrowse)
+          d->Refresh();
+      });
+    });
+}
