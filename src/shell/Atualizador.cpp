@@ -146,6 +146,22 @@ TRetornoAtualizacao TAtualizador::Verificar(TTipoAtualizador Tipo)
   if (!ConectadoInternet())
     return r;
 
+  QString endereco =
+      GetConfig(QStringLiteral("InfoGeral"), QStringLiteral("url"), QString(), fConector).toString().trimmed();
+  EncerrarLeitura(fConector);
+  if (endereco.isEmpty())
+    endereco = TIniFile(ArquivoInstalacao())
+                   .ReadString(QStringLiteral("Atualizacao"), QStringLiteral("Servico"), QString())
+                   .trimmed();
+  const auto semVerificacao = [&r] {
+    r = {TSituacaoAtualizacao::saSemAtualizacao,
+         QStringLiteral("Não foi possível verificar se o sistema tem atualizações disponíveis.")};
+    MensagemAtualizacao(r.Mensagem);
+    return r;
+  };
+  // An installation that names no update service has nothing to ask: the daily check stays quiet.
+  if (endereco.isEmpty())
+    return Tipo == TTipoAtualizador::Automatica ? r : semVerificacao();
   // The request line, scrambled under a row and key drawn anew, which lead it as two characters
   // of the key alphabet.
   const QString alfabeto = AlfabetoCifra(0);
@@ -155,17 +171,7 @@ TRetornoAtualizacao TAtualizador::Verificar(TTipoAtualizador Tipo)
                                       Criptografar(Empresa().CNPJ + u'!' + CodigoProduto() + u'!' + VersaoPrograma(),
                                                    chave, linha));
 
-  const QUrl servico(GetConfig(QStringLiteral("InfoGeral"), QStringLiteral("url"),
-                               QStringLiteral("https://www.vordazelm.com.br/services.php"), fConector)
-                         .toString()
-                         .trimmed());
-  EncerrarLeitura(fConector);
-  const auto semVerificacao = [&r] {
-    r = {TSituacaoAtualizacao::saSemAtualizacao,
-         QStringLiteral("Não foi possível verificar se o sistema tem atualizações disponíveis.")};
-    MensagemAtualizacao(r.Mensagem);
-    return r;
-  };
+  const QUrl servico(endereco);
   const QString primeira = EnderecoSeguroAtualizacao(servico)
                                ? QString::fromUtf8(Postar(servico, QStringLiteral("serv"), QStringLiteral("atualizar")))
                                : QString();

@@ -33,6 +33,10 @@ void DefinirEncerrarProgramaAtualizacao(std::function<void()> encerrar);
 // The program update and the update lock: table `block` holds the serial of the machine that is
 // replacing its program; every other station stops at its next commit while the row is there.
 //
+// The service's address is the setting "InfoGeral"/"url", else the installation file's
+// [Atualizacao] Servico; with neither, the automatic check asks nothing and the manual one says it
+// could not check.
+//
 // The update service and the package are reached over HTTPS only, with the server's certificate
 // checked against the system's authorities and, when the installation file names one in
 // [Atualizacao] CertificadoCA, that authority file: the package is run, so nobody between

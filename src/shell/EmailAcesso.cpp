@@ -44,7 +44,8 @@ void TEmailAcesso::Enviar(TEventoUsuario evento, const TUsuarioAcesso &usuario, 
   const TMailUsuario &mail = evento == TEventoUsuario::Inclusao    ? Inclusao
                              : evento == TEventoUsuario::Alteracao ? Alteracao
                                                                    : TrocaSenha;
-  if (!mail.Ativo || usuario.Email.trimmed().isEmpty())
+  // Until the settings were read and found whole, no mail goes.
+  if (!mail.Ativo || !Utilizavel() || usuario.Email.trimmed().isEmpty())
     return;
   TEmail email;
   email.SetNomeRemetente(NomeRemetente);

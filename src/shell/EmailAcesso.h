@@ -35,7 +35,8 @@ public:
 
   // Sender, address, user, password and server filled in, port above 0.
   bool Utilizavel() const;
-  // The mail of that change, to the user's address: nothing when it is off or the user has none.
+  // The mail of that change, to the user's address: nothing when it is off, the account is not
+  // usable or the user has no address.
   // Raises Exception with the reason when it cannot be sent.
   void Enviar(TEventoUsuario evento, const TUsuarioAcesso &usuario, const QString &perfil) const;
   // The body: the first line, an empty line and the four value lines.

@@ -307,6 +307,29 @@ private slots:
     QVERIFY(fServico->Pedidos.isEmpty());
   }
 
+  // No service named by the setting or the installation: the daily check stays quiet.
+  void semServico()
+  {
+    Executar(fA.Conexao(), u"DELETE FROM configuracoes WHERE grupo = 'INFOGERAL' AND chave = 'URL'"_s);
+    Executar(fA.Conexao(), u"COMMIT"_s);
+    DialogosRoteiro::Guarda op;
+    TAtualizador a;
+    a.SetConector(fA.Conexao());
+    a.Execute(TTipoAtualizador::Automatica);
+    QVERIFY(op->Chamadas().isEmpty());
+    a.Execute(TTipoAtualizador::Manual);
+    QCOMPARE(op->Textos({u"Mensagem"_s}),
+             QStringList{u"Não foi possível verificar se o sistema tem atualizações disponíveis."_s});
+    // The installation's address serves when the setting is missing.
+    fA.Instalacao(u"Atualizacao"_s, u"Servico"_s, fServico->Endereco(u"services.php"_s));
+    fServico->Primeira = fServico->Endereco(u"etapa.com/linha"_s).toUtf8();
+    QCOMPARE(a.Execute(TTipoAtualizador::Manual).Mensagem,
+             u"Esta versão do sistema não possui atualizações disponíveis."_s);
+    fA.Instalacao(u"Atualizacao"_s, u"Servico"_s, QString());
+    fA.Config(u"InfoGeral"_s, u"url"_s, fServico->Endereco(u"services.php"_s));
+    QVERIFY(ConfigIni->UltChecAtualizacao() == vz::Today());
+  }
+
   // Failed first requests are tried again up to three times.
   void tentativas()
   {

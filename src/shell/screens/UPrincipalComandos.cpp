@@ -85,6 +85,7 @@ void TfrmPrincipal::RegistrarComandosPrincipal()
   };
   for (const auto &[nome, metodo] : comandos)
     RegistrarComando(QLatin1String(nome), [this, m = metodo] { (this->*m)(); });
+  RegistrarComando(u"SairClick"_s, [this] { close(); });
 
   // The start-up steps: the access control's mail and the daily update check. A failure of
   // either is told and logged; the start-up goes on.
