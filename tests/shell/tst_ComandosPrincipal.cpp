@@ -501,6 +501,64 @@ private slots:
     }
   }
 
+  // The price-checker file: the terminal's object writes it into the folder chosen; its outcome is
+  // shown with an error or an information icon.
+  void gertec_data()
+  {
+    QTest::addColumn<int>("terminal"); // 0 none, 1 succeeds, 2 fails
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<int>("estilo");
+    QTest::newRow("sem terminal") << 0
+                                  << u"O arquivo do terminal de consulta de preço não está disponível nesta instalação."_s
+                                  << int(MB_ICONINFORMATION);
+    QTest::newRow("gravado") << 1 << u"Arquivo gerado."_s << int(MB_ICONINFORMATION);
+    QTest::newRow("falhou") << 2 << u"Nenhum produto com código de barras."_s << int(MB_ICONERROR);
+  }
+  void gertec()
+  {
+    QFETCH(int, terminal);
+    QFETCH(QString, texto);
+    QFETCH(int, estilo);
+    struct TerminalFalso : ITerminalConsulta
+    {
+      bool Falhar = false;
+      QString *Pasta = nullptr;
+      TReturnBoolean Salvar(const QString &pasta) override
+      {
+        *Pasta = pasta;
+        TReturnBoolean r;
+        r.HasError = Falhar;
+        r.Value = !Falhar;
+        r.Mensage = Falhar ? u"Nenhum produto com código de barras."_s : u"Arquivo gerado."_s;
+        return r;
+      }
+    };
+    auto pasta = std::make_shared<QString>();
+    servicos::RegistrarTerminalConsulta(nullptr);
+    if (terminal)
+      servicos::RegistrarTerminalConsulta([terminal, pasta](QSqlDatabase &) {
+        auto t = std::make_unique<TerminalFalso>();
+        t->Falhar = terminal == 2;
+        t->Pasta = pasta.get();
+        return t;
+      });
+    DialogosRoteiro::Guarda op;
+    op->Responder(0);
+    op->Responder(u"/tmp/bd/PRICETAB.TXT"_s);
+    QVERIFY(ExecutarComando(u"Gertec1Click"_s));
+    QCOMPARE(op->Ultima().texto, texto);
+    QCOMPARE(op->Ultima().estilo, estilo);
+    if (terminal) {
+      QCOMPARE(*pasta, u"/tmp/bd"_s);
+      const DialogosRoteiro::Chamada aviso = op->Chamadas(u"MensagemTempo"_s).value(0);
+      QCOMPARE(aviso.titulo, u"Arquivo para terminal de consulta"_s);
+      QCOMPARE(aviso.segundos, 2);
+      const DialogosRoteiro::Chamada dialogo = op->Chamadas(u"SalvarArquivo"_s).value(0);
+      QCOMPARE(dialogo.titulo, u"Arquivo para terminal de consulta de preço"_s);
+      QVERIFY(dialogo.texto.endsWith(u"/PRICETAB.TXT"_s));
+    }
+  }
+
   void telaNaoRegistrada_data()
   {
     QTest::addColumn<QString>("comando");
