@@ -23,6 +23,12 @@ namespace {
 
 TControleAcesso *gControle = nullptr;
 
+TAvisoUsuario &AvisoUsuarioAcesso()
+{
+  static TAvisoUsuario aviso;
+  return aviso;
+}
+
 void IniciarSodium()
 {
   if (sodium_init() < 0)
@@ -215,6 +221,7 @@ int TControleAcesso::SalvarUsuario(const TUsuarioAcesso &usuario, const std::opt
     fAtual = u;
     NomeOperadorLogado = u.Nome;
   }
+  Avisar(usuario.Id == 0 ? TEventoUsuario::Inclusao : TEventoUsuario::Alteracao, u.Id);
   return u.Id;
 }
 
@@ -264,6 +271,28 @@ void TControleAcesso::TrocarSenha(int id, const QString &atual, const QString &n
   if (u.numRowsAffected() == 0)
     throw EDatabaseError(u"O usuário foi apagado em outra estação."_s);
   t.commit();
+  Avisar(TEventoUsuario::TrocaSenha, id);
+}
+
+void DefinirAvisoUsuario(TAvisoUsuario aviso) { AvisoUsuarioAcesso() = std::move(aviso); }
+
+void TControleAcesso::Avisar(TEventoUsuario evento, int id) const
+{
+  if (!AvisoUsuarioAcesso())
+    return;
+  try {
+    const std::optional<TUsuarioAcesso> u = Usuario(id);
+    if (!u || u->Perfil)
+      return;
+    QString perfil;
+    if (u->IdPerfil != 0)
+      if (const std::optional<TUsuarioAcesso> p = Usuario(u->IdPerfil))
+        perfil = p->Nome;
+    EncerrarLeitura(fConexao);
+    AvisoUsuarioAcesso()(evento, *u, perfil);
+  } catch (...) {
+    // The change is committed; the notice is the mail's own business.
+  }
 }
 
 QSet<QString> TControleAcesso::DireitosMenu(int id) const

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 #include <optional>
 
 struct TUsuarioAcesso
@@ -23,6 +24,9 @@ struct TUsuarioAcesso
   bool Expirado = false; // `userExpired`
   bool Inativo = false;  // `status`
 };
+
+// The changes the access control's notification mails tell the user of.
+enum class TEventoUsuario { Inclusao, Alteracao, TrocaSenha };
 
 enum class TResultadoLogin { Aceito, Recusado, Inativo, Expirado, Esgotado };
 
@@ -95,6 +99,7 @@ public:
 
 private:
   void CarregarDireitos();
+  void Avisar(TEventoUsuario evento, int id) const;
   void Registrar(int idUsuario, const QString &mensagem, int nivel);
 
   QSqlDatabase fConexao;
@@ -104,6 +109,11 @@ private:
   QSet<QString> fMenus;
   QSet<TDireitoAcao> fAcoes;
 };
+
+// Told after a user's change was committed, with the name of the user's profile (empty when
+// none); profiles are not told. A failure of the notice never undoes the change. Null: no notice.
+using TAvisoUsuario = std::function<void(TEventoUsuario evento, const TUsuarioAcesso &usuario, const QString &perfil)>;
+void DefinirAvisoUsuario(TAvisoUsuario aviso);
 
 // The program's access control (null before the main window made it).
 TControleAcesso *ControleAcesso();

@@ -1,6 +1,7 @@
 #include "shell/Servicos.h"
 
 #include "fiscal/sat/SatFactory.h"
+#include "fiscal/sat/Sat.h"
 #include "payments/tef/TEFFactory.h"
 
 namespace {
@@ -11,6 +12,7 @@ struct TRegistroServicos
   TFabricaTEF TEF;
   TFabricaDeliveryWeb Delivery;
   TFabricaRadar Radar;
+  TFabricaTerminalConsulta TerminalConsulta;
   TPassoInicio Atualizacao;
   TPassoInicio Email;
   std::unique_ptr<ISat> SatAtivo;
@@ -23,6 +25,15 @@ class TSatDoPrograma : public ISat
 public:
   explicit TSatDoPrograma(sat::ISat *sat) : fSat(sat) {}
   bool Ativo() override { return fSat->Ativo(); }
+  QString AtualizarSoftwareSAT() override { return fSat->AtualizarSoftwareSAT(); }
+  void ExtrairLogs(const QString &NomeArquivo) override { fSat->ExtrairLogs(NomeArquivo); }
+  void ComunicarSertificado(const QString &NomeArquivo) override { fSat->ComunicarSertificado(NomeArquivo); }
+  void BloquearSat() override { fSat->BloquearSat(); }
+  void DesbloquearSat() override { fSat->DesbloquearSat(); }
+  sat::TSatStatus GetStatusOperacional() override { return fSat->GetStatusOperacional(); }
+  QString ConsultarSat() override { return fSat->ConsultarSat(); }
+  bool TesteFimAFim() override { return fSat->TesteFimAFim(); }
+  sat::TResposta GetResposta() override { return fSat->GetResposta(); }
 
 private:
   sat::ISat *fSat;
@@ -34,7 +45,23 @@ TRegistroServicos &RegistroServicos()
   return r;
 }
 
+[[noreturn]] void SemOperacaoSat(const char *operacao)
+{
+  throw Exception(QStringLiteral("O SAT/MFe desta estação não oferece a operação ") + QLatin1String(operacao) +
+                  QStringLiteral("."));
+}
+
 } // namespace
+
+QString ISat::AtualizarSoftwareSAT() { SemOperacaoSat("AtualizarSoftwareSAT"); }
+void ISat::ExtrairLogs(const QString &) { SemOperacaoSat("ExtrairLogs"); }
+void ISat::ComunicarSertificado(const QString &) { SemOperacaoSat("ComunicarSertificado"); }
+void ISat::BloquearSat() { SemOperacaoSat("BloquearSat"); }
+void ISat::DesbloquearSat() { SemOperacaoSat("DesbloquearSat"); }
+sat::TSatStatus ISat::GetStatusOperacional() { SemOperacaoSat("GetStatusOperacional"); }
+QString ISat::ConsultarSat() { SemOperacaoSat("ConsultarSat"); }
+bool ISat::TesteFimAFim() { SemOperacaoSat("TesteFimAFim"); }
+sat::TResposta ISat::GetResposta() { SemOperacaoSat("GetResposta"); }
 
 namespace servicos {
 
@@ -42,6 +69,10 @@ void RegistrarSat(TFabricaSat fabrica) { RegistroServicos().Sat = std::move(fabr
 void RegistrarTEF(TFabricaTEF fabrica) { RegistroServicos().TEF = std::move(fabrica); }
 void RegistrarDeliveryWeb(TFabricaDeliveryWeb fabrica) { RegistroServicos().Delivery = std::move(fabrica); }
 void RegistrarRadar(TFabricaRadar fabrica) { RegistroServicos().Radar = std::move(fabrica); }
+void RegistrarTerminalConsulta(TFabricaTerminalConsulta fabrica)
+{
+  RegistroServicos().TerminalConsulta = std::move(fabrica);
+}
 void RegistrarVerificacaoAtualizacao(TPassoInicio passo) { RegistroServicos().Atualizacao = std::move(passo); }
 void RegistrarConfiguracaoEmail(TPassoInicio passo) { RegistroServicos().Email = std::move(passo); }
 
@@ -70,6 +101,11 @@ std::unique_ptr<IDeliveryWeb> CriarDeliveryWeb(QSqlDatabase &conexao)
 std::unique_ptr<IRadarNotas> CriarRadar(QSqlDatabase &conexao)
 {
   return RegistroServicos().Radar ? RegistroServicos().Radar(conexao) : nullptr;
+}
+
+std::unique_ptr<ITerminalConsulta> CriarTerminalConsulta(QSqlDatabase &conexao)
+{
+  return RegistroServicos().TerminalConsulta ? RegistroServicos().TerminalConsulta(conexao) : nullptr;
 }
 
 void VerificarAtualizacao(QSqlDatabase &conexao)

@@ -2,6 +2,9 @@
 // The long-lived services the main window creates at start-up, reached through factories that
 // their own subsystems register. An entry with no factory answers "none", as a station without SAT
 // or TEF would; tests register fakes.
+#include "data/Retornos.h"
+#include "fiscal/sat/SatTipos.h"
+
 #include <QSqlDatabase>
 #include <functional>
 #include <memory>
@@ -17,6 +20,27 @@ public:
   virtual ~ISat() = default;
   // True when the device answers.
   virtual bool Ativo() = 0;
+
+  // The maintenance operations of the main menu's "SAT/MFe" entries. A view without them raises
+  // Exception saying so; the program's view hands them to the SAT driver of the run.
+  virtual QString AtualizarSoftwareSAT();
+  virtual void ExtrairLogs(const QString &NomeArquivo);
+  virtual void ComunicarSertificado(const QString &NomeArquivo);
+  virtual void BloquearSat();
+  virtual void DesbloquearSat();
+  virtual sat::TSatStatus GetStatusOperacional();
+  virtual QString ConsultarSat();
+  virtual bool TesteFimAFim();
+  // The reply of the last operation.
+  virtual sat::TResposta GetResposta();
+};
+
+// The price-checker terminal's file: writes "PRICETAB.TXT" into the folder and answers the outcome.
+class ITerminalConsulta
+{
+public:
+  virtual ~ITerminalConsulta() = default;
+  virtual TReturnBoolean Salvar(const QString &pasta) = 0;
 };
 
 // The poller of the food-ordering platforms.
@@ -41,6 +65,7 @@ using TFabricaSat = std::function<std::unique_ptr<ISat>(QSqlDatabase &conexao)>;
 using TFabricaTEF = std::function<std::unique_ptr<tef::ATEF>(QSqlDatabase &conexao)>;
 using TFabricaDeliveryWeb = std::function<std::unique_ptr<IDeliveryWeb>(QSqlDatabase &conexao)>;
 using TFabricaRadar = std::function<std::unique_ptr<IRadarNotas>(QSqlDatabase &conexao)>;
+using TFabricaTerminalConsulta = std::function<std::unique_ptr<ITerminalConsulta>(QSqlDatabase &conexao)>;
 // A start-up step another subsystem fills in (the update check, the access control's mail).
 using TPassoInicio = std::function<void(QSqlDatabase &conexao)>;
 
@@ -52,6 +77,7 @@ void RegistrarSat(TFabricaSat fabrica);
 void RegistrarTEF(TFabricaTEF fabrica);
 void RegistrarDeliveryWeb(TFabricaDeliveryWeb fabrica);
 void RegistrarRadar(TFabricaRadar fabrica);
+void RegistrarTerminalConsulta(TFabricaTerminalConsulta fabrica);
 void RegistrarVerificacaoAtualizacao(TPassoInicio passo);
 void RegistrarConfiguracaoEmail(TPassoInicio passo);
 
@@ -61,6 +87,7 @@ std::unique_ptr<ISat> CriarSat(QSqlDatabase &conexao);
 std::unique_ptr<tef::ATEF> CriarTEF(QSqlDatabase &conexao);
 std::unique_ptr<IDeliveryWeb> CriarDeliveryWeb(QSqlDatabase &conexao);
 std::unique_ptr<IRadarNotas> CriarRadar(QSqlDatabase &conexao);
+std::unique_ptr<ITerminalConsulta> CriarTerminalConsulta(QSqlDatabase &conexao);
 // Run the step when one is registered.
 void VerificarAtualizacao(QSqlDatabase &conexao);
 void ConfigurarEmail(QSqlDatabase &conexao);

@@ -3,6 +3,7 @@
 #include "platform/ui/MDI.h"
 #include "platform/ui/MenuEx.h"
 #include "shell/MenuPrincipal.h"
+#include "shell/screens/RegistroTelas.h"
 #include "shell/screens/UPrincipal.h"
 #include "support/DialogosRoteiro.h"
 #include "support/VzTest.h"
@@ -272,6 +273,11 @@ private slots:
     QVERIFY(!item->menu());
     if (!item->isVisible())
       return; // a hidden entry: see ocultos
+    if (!alvo.startsWith(u'T')) {
+      // A command of the main window: each has tests of its own.
+      QVERIFY(ComandoRegistrado(alvo));
+      return;
+    }
     const bool modal = alvo == u"TfrmGerarArquivos"_s || alvo == u"TfrmRadarXML"_s;
     auto visto = std::make_shared<QString>();
     if (modal)
@@ -286,12 +292,9 @@ private slots:
     if (modal) {
       QCOMPARE(*visto, alvo);
       QCOMPARE(j.Telas(), 0);
-    } else if (alvo.startsWith(u'T')) {
+    } else {
       QVERIFY2(j.Aberta(alvo), qPrintable(op->Ultima().texto));
       QCOMPARE(j.Telas(), 1);
-    } else {
-      // A command of the main window, not built yet.
-      QCOMPARE(op->Ultima().texto, u"Comando ainda não disponível: "_s + alvo);
     }
   }
 

@@ -136,6 +136,7 @@ TfrmPrincipal::TfrmPrincipal(QWidget *parent) : QMainWindow(parent)
   rolagem->setFixedWidth(78);
   lado->setWidget(rolagem);
   addDockWidget(Qt::LeftDockWidgetArea, lado);
+  RegistrarComandosPrincipal();
 }
 
 void TfrmPrincipal::MontaBotao() { MontaBotao(BotoesBarra()); }
@@ -205,10 +206,6 @@ void TfrmPrincipal::DefinirControle(TControleAcesso *controle)
     return ControleAcesso() ? ControleAcesso()->Bloqueados(form) : QStringList();
   });
   RegistrarTelasAcesso(this);
-  RegistrarComando(u"LoginLogout1Click"_s, [this] {
-    Logoff();
-    MontaBotao();
-  });
   RegistrarComando(u"SairClick"_s, [this] { close(); });
 }
 

@@ -13,6 +13,7 @@ class TMainMenuEx;
 class TMenuItemEx;
 class TCategoryButtonsEx;
 class TControleAcesso;
+class ISat;
 class QPainter;
 struct TEmailPadrao;
 
@@ -70,6 +71,31 @@ public:
   bool FormCloseQuery();
   void FormClose();
 
+  // The commands of the main window's own (each also registered under its handler's name).
+  void LoginLogout1Click();
+  void okenCliente1Click();
+  void okenDesconto1Click();
+  void Configuraes1Click();
+  void imgWhatsClick();
+  void Gertec1Click();
+  void NovaEmpresa1Click();
+  void AtualizarSATMFe1Click();
+  void ExtrairLogs1Click();
+  void ComunicarCertificado1Click();
+  void Bloquear1Click();
+  void Desbloquear1Click();
+  void ConsultarStatusOperacional1Click();
+  void ConsultarSATMFe1Click();
+  void esteFimaFim1Click();
+  void AtualizarSistema1Click();
+  void Backup1Click();
+  void Restore1Click();
+  void Sobre1Click();
+  void ransmitirVFPe1Click();
+  void Produo1Click();
+  // The access control's mail account and mails, from the "Email" settings.
+  void Email();
+
   QTimer *TimerInicio() const { return fTimerInicio; }
   QTimer *Timer1() const { return fTimer1; }
   QTimer *TimerChkSincronizacao() const { return fTimerChkSincronizacao; }
@@ -91,6 +117,12 @@ private:
   bool Preparar(const QString &nome);
   void AposLogin();
   void Proteger(const std::function<void()> &acao);
+  void RegistrarComandosPrincipal();
+  void Token(const QString &chave, const QString &rotulo);
+  // Runs a SAT/MFe maintenance operation; any failure becomes the "não inicializado" error.
+  void ComandoSat(const QString &nome, const std::function<void(ISat &)> &acao);
+  // A screen another part of the system registers: opened, or a message saying it is missing.
+  void AbrirTelaDisponivel(const QString &classe);
 
   QMdiArea *fArea;
   QLabel *fPaineis[3];
