@@ -84,6 +84,10 @@ private slots:
         QVERIFY(!AlfabetoCifra(modo).contains(c));
     // The support code's text is digits.
     QVERIFY(AlfabetoCifra(4).contains(QStringLiteral("0")) && AlfabetoCifra(4).contains(QStringLiteral("9")));
+    // The update check scrambles its request and reply under rows 5 to 8.
+    const QString pedido = QStringLiteral("12345678000190!VZ-01!4.1.10.192!https://atualiza.loja.test/p?v=4&h=0a9F_~%#");
+    for (int modo = 5; modo <= 8; ++modo)
+      QCOMPARE(Descriptografar(Criptografar(pedido, 3, modo), 3, modo), pedido);
   }
 
   void idaEVolta_data()
