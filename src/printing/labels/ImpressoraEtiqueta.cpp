@@ -187,7 +187,8 @@ double TImpressoraEtiqueta::PontosPorMm() const
   return dpi / 25.4;
 }
 
-int TImpressoraEtiqueta::Pontos(int mm) const { return qRound(mm * PontosPorMm()); }
+// A position before the label's origin is taken as the origin: the printers refuse negative ones.
+int TImpressoraEtiqueta::Pontos(int mm) const { return std::max(0, qRound(mm * PontosPorMm())); }
 
 QByteArray TImpressoraEtiqueta::Texto(const QString &s) const
 {
