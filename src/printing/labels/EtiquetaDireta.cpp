@@ -91,6 +91,8 @@ void TEtiquetaDireta::Imprimir(int modelo, const std::vector<TEtiqueta> &linhas,
   // 3. The language the printer reports: here always the configured one (see README).
   const TEtqModelo linguagem = fACBrETQ.Modelo();
   fM = EscalarMedidas(m, linguagem, tipo);
+  // The EPL2 measures and layouts are tenths of a millimetre (the scaling above multiplies by 10).
+  fACBrETQ.SetUnidade(linguagem == etqEpl2 || linguagem == etqNenhum ? etqDecimoMilimetros : etqMilimetros);
   const TLayoutsDireta &l = LayoutsDireta(linguagem);
   const int h0 = fM.borda + fM.mrgE;
   const bool epl = linguagem == etqEpl2 || linguagem == etqNenhum;

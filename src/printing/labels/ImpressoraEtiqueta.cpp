@@ -188,7 +188,13 @@ double TImpressoraEtiqueta::PontosPorMm() const
 }
 
 // A position before the label's origin is taken as the origin: the printers refuse negative ones.
-int TImpressoraEtiqueta::Pontos(int mm) const { return std::max(0, qRound(mm * PontosPorMm())); }
+int TImpressoraEtiqueta::Decimos(int v) const { return fUnidade == etqDecimoMilimetros ? v : v * 10; }
+
+int TImpressoraEtiqueta::Pontos(int v) const
+{
+  const double mm = fUnidade == etqDecimoMilimetros ? v / 10.0 : v;
+  return std::max(0, qRound(mm * PontosPorMm()));
+}
 
 QByteArray TImpressoraEtiqueta::Texto(const QString &s) const
 {
@@ -215,8 +221,8 @@ void TImpressoraEtiqueta::ImprimirTexto(TEtqOrientacao orientacao, const QString
     if (reverso)
       r += "A5\r";
     r += char('1' + int(orientacao == orNormal ? 0 : orientacao == or90 ? 1 : orientacao == or180 ? 2 : 3));
-    r += f + DigitoPplaEtq(multH) + DigitoPplaEtq(multV) + "000" + ZerosEtq(vertical * 10, 4, 9999)
-         + ZerosEtq(horizontal * 10, 4, 9999) + Texto(limpo) + '\r';
+    r += f + DigitoPplaEtq(multH) + DigitoPplaEtq(multV) + "000" + ZerosEtq(Decimos(vertical), 4, 9999)
+         + ZerosEtq(Decimos(horizontal), 4, 9999) + Texto(limpo) + '\r';
     if (reverso)
       r += "A1\r";
     fCampos += r;
@@ -280,7 +286,7 @@ void TImpressoraEtiqueta::ImprimirBarras(TEtqOrientacao orientacao, const QStrin
     fCampos += (digitos ? 'F' : 'f');
     fCampos += DigitoPplaEtq(larga);
     fCampos += DigitoPplaEtq(fina);
-    fCampos += ZerosEtq(altura * 10, 3, 999) + ZerosEtq(vertical * 10, 4, 9999) + ZerosEtq(horizontal * 10, 4, 9999) + dados
+    fCampos += ZerosEtq(Decimos(altura), 3, 999) + ZerosEtq(Decimos(vertical), 4, 9999) + ZerosEtq(Decimos(horizontal), 4, 9999) + dados
                + '\r';
     break;
   case etqPplb:

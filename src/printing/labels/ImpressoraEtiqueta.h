@@ -3,7 +3,7 @@
 // language (PPLA, PPLB, ZPL II or EPL2) and sends each label through a printer transport (serial,
 // TCP, device file, raw CUPS queue or capture file).
 //
-// Positions and sizes are millimetres from the label origin; PPLA takes them in tenths of a
+// Positions and sizes are millimetres (or tenths of one) from the label origin; PPLA takes them in tenths of a
 // millimetre (metric mode, origin at the bottom left), the other languages in dots at the chosen
 // resolution. Texts never carry commands: quotes and control characters are escaped or dropped in
 // the form each language asks for.
@@ -20,7 +20,8 @@ enum TEtqModelo { etqNenhum = 0, etqPpla, etqPplb, etqZPLII, etqEpl2 };
 enum TEtqDPI { dpi203 = 0, dpi300, dpi600 };
 enum TEtqBackFeed { bfNone = 0, bfOn, bfOff };
 enum TEtqOrientacao { orNormal = 0, or270, or180, or90 };
-enum TEtqUnidade { etqMilimetros = 0 };
+// Units of positions and sizes: millimetres, or tenths of a millimetre.
+enum TEtqUnidade { etqMilimetros = 0, etqDecimoMilimetros };
 // Show the digits under the bars: the language's default, yes, no.
 enum TEtqBarraExibeCodigo { becPadrao = 0, becSIM, becNAO };
 enum TEtqPaginaCodigo { pceNone = 0, pce437, pce850, pce852, pce860, pce1250, pce1252 };
@@ -91,7 +92,9 @@ public:
   static QString NomeModelo(TEtqModelo modelo);
 
 private:
-  int Pontos(int mm) const;
+  int Pontos(int v) const;
+  // Tenths of a millimetre (PPLA's metric unit).
+  int Decimos(int v) const;
   QByteArray Texto(const QString &s) const;
   void Enviar(const QByteArray &bytes);
 

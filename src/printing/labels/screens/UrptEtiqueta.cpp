@@ -211,7 +211,7 @@ void TrptEtiqueta::btnImprimirClick()
   QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
   auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
   if (rgTipo->ItemIndex() == 1) {
-    auto *a4 = qobject_cast<TrptEtiquetaA4 *>(MDI() ? MDI()->CriaForm<TrptEtiquetaA4>() : nullptr);
+    auto *a4 = qobject_cast<TrptEtiquetaA4 *>(MDI() ? MDI()->CriaForm(u"TrptEtiquetaA4"_s, [this](QWidget *pai) -> QWidget * { return new TrptEtiquetaA4(pai, fConexao); }) : nullptr);
     if (!a4)
       return;
     a4->Adicionar(fImpressao.EtiquetasA4());
@@ -223,7 +223,7 @@ void TrptEtiqueta::btnImprimirClick()
 
 void TrptEtiqueta::BitBtn1Click()
 {
-  auto *tela = qobject_cast<TfrmConfigEtiqueta *>(MDI() ? MDI()->CriaForm<TfrmConfigEtiqueta>() : nullptr);
+  auto *tela = qobject_cast<TfrmConfigEtiqueta *>(MDI() ? MDI()->CriaForm(u"TfrmConfigEtiqueta"_s, [this](QWidget *pai) -> QWidget * { return new TfrmConfigEtiqueta(pai, fConexao); }) : nullptr);
   if (tela)
     tela->SetConfiguracao(u"Etiqueta"_s, -1);
 }
