@@ -151,6 +151,20 @@ private slots:
     QCOMPARE(fImp->Produtos().FieldByName(u"qtdeAtacado"_s).AsInteger(), 12);
     QCOMPARE(fImp->Produtos().FieldByName(u"valImpostos"_s).AsCurrency(), Currency::Parse(u"1,125"_s));
     QCOMPARE(fImp->Produtos().FieldByName(u"idProduto"_s).DisplayLabel(), u"ID"_s);
+    // The lookup list's statement: the same joins and conditions, ordered by id ("%%" is where the
+    // list puts the typed text).
+    QString busca = fImp->SqlBusca({u"10"_s, true, QDate(2024, 1, 1)});
+    busca.replace(u"'%%'"_s, u"'%'"_s);
+    TDataSet lista(fCon);
+    lista.SetSQL(busca);
+    lista.SetParam(u"tabelaPreco"_s, 5);
+    lista.SetParam(u"grupo"_s, u"10"_s);
+    lista.SetParam(u"alterado"_s, u"2024-01-01 00:00:00"_s);
+    lista.Open();
+    QCOMPARE(lista.RecordCount(), 2);
+    QCOMPARE(lista.FieldByName(u"Val.Atacado"_s).AsCurrency(), Currency::Parse(u"4"_s));
+    lista.Close();
+    fCon.rollback();
     // Nothing stays open on the shared connection after the query.
     QCOMPARE(Linhas(fCon, u"SELECT COUNT(*) FROM information_schema.innodb_trx WHERE trx_mysql_thread_id = CONNECTION_ID()"_s),
              u"0"_s);

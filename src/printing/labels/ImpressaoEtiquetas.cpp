@@ -3,6 +3,7 @@
 #include "data/EmpresaAtual.h"
 #include "foundation/Clock.h"
 #include "foundation/Configuracoes.h"
+#include "foundation/DM1.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Numeros.h"
 #include "platform/db/DataSet.h"
@@ -77,6 +78,15 @@ void ParametrosProdutosEtq(TDataSet &q, const TFiltroProdutosEtq &filtro, int ta
 }
 
 } // namespace
+
+QSqlDatabase ConexaoEtiquetas()
+{
+  try {
+    return TConnectionFactory::GetInstance();
+  } catch (const std::exception &) {
+    return QSqlDatabase();
+  }
+}
 
 QString VerificarCodigoBarrasEtq(const QString &codigo)
 {

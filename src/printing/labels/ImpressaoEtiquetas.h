@@ -22,6 +22,10 @@ struct TFiltroProdutosEtq
   QDate alteradoDesde;
 };
 
+// The program's connection; an invalid one before the data module exists (the screens then open and
+// report the failed reads).
+QSqlDatabase ConexaoEtiquetas();
+
 // The message that refuses a bar code, empty when it is a valid EAN-13.
 QString VerificarCodigoBarrasEtq(const QString &codigo);
 

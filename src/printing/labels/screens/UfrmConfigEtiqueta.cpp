@@ -1,6 +1,7 @@
 #include "printing/labels/screens/UfrmConfigEtiqueta.h"
 
 #include "foundation/DM1.h"
+#include "printing/labels/ImpressaoEtiquetas.h"
 #include "foundation/Dialogos.h"
 #include "foundation/ItensCodigo.h"
 #include "platform/db/Transacao.h"
@@ -51,7 +52,7 @@ QFrame *EtiquetaExemplo(const QString &nome, QWidget *pai)
 
 } // namespace
 
-TfrmConfigEtiqueta::TfrmConfigEtiqueta(QWidget *parent) : TfrmConfigEtiqueta(parent, TConnectionFactory::GetInstance()) {}
+TfrmConfigEtiqueta::TfrmConfigEtiqueta(QWidget *parent) : TfrmConfigEtiqueta(parent, ConexaoEtiquetas()) {}
 
 TfrmConfigEtiqueta::TfrmConfigEtiqueta(QWidget *parent, const QSqlDatabase &conexao) : TFormTela(parent), fConexao(conexao)
 {

@@ -39,7 +39,7 @@ QPushButton *BotaoEtq(const QString &nome, const QString &legenda, QWidget *pai)
 
 } // namespace
 
-TrptEtiqueta::TrptEtiqueta(QWidget *parent) : TrptEtiqueta(parent, TConnectionFactory::GetInstance()) {}
+TrptEtiqueta::TrptEtiqueta(QWidget *parent) : TrptEtiqueta(parent, ConexaoEtiquetas()) {}
 
 TrptEtiqueta::TrptEtiqueta(QWidget *parent, const QSqlDatabase &conexao)
     : TFormTela(parent), fConexao(conexao), fImpressao(conexao)

@@ -2,6 +2,7 @@
 
 #include "foundation/Configuracoes.h"
 #include "foundation/DM1.h"
+#include "printing/labels/ImpressaoEtiquetas.h"
 #include "foundation/Dialogos.h"
 #include "platform/db/Transacao.h"
 #include "platform/report/Relatorio.h"
@@ -16,7 +17,7 @@
 
 using namespace Qt::StringLiterals;
 
-TrptEtiquetaA4::TrptEtiquetaA4(QWidget *parent) : TrptEtiquetaA4(parent, TConnectionFactory::GetInstance()) {}
+TrptEtiquetaA4::TrptEtiquetaA4(QWidget *parent) : TrptEtiquetaA4(parent, ConexaoEtiquetas()) {}
 
 TrptEtiquetaA4::TrptEtiquetaA4(QWidget *parent, const QSqlDatabase &conexao) : TFormTela(parent), fConexao(conexao)
 {
