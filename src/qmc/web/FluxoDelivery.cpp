@@ -56,6 +56,23 @@ void AtualizarVendaFluxoDelivery(const QSqlDatabase &conexao, const QString &sql
     throw EDatabaseError(QStringLiteral("A venda do delivery não foi encontrada (alterada por outra estação)."));
 }
 
+// Approval and rejection of a pending order: the platform hears first and only its yes is
+// written, to the sale and to the held kitchen tickets. An order with no sale needs no report.
+bool DecidirPendenteFluxoDelivery(const QSqlDatabase &conexao, const TQmcDto &qmc, TStatusOrder status,
+                                  const QString &sqlVenda, const QString &sqlCozinha)
+{
+  if (qmc.Tipo() == tpDelivery && qmc.Situacao() != sqPendente)
+    throw EPropertyError(kNaoDisponivelDelivery);
+  if (qmc.IdVenda() <= 0)
+    return true;
+  TravarPendenteFluxoDelivery(conexao, qmc);
+  if (!ReportarFluxoDelivery(qmc, status))
+    return false;
+  AtualizarVendaFluxoDelivery(conexao, sqlVenda, {IdVendaFluxoDelivery(qmc)});
+  qmc::Consultar(conexao, sqlCozinha, {IdVendaFluxoDelivery(qmc)});
+  return true;
+}
+
 } // namespace
 
 bool TMesaCartaoBlo::AprovarDelivery()
@@ -63,21 +80,10 @@ bool TMesaCartaoBlo::AprovarDelivery()
   bool resultado = false;
   qmc::Envolver(QStringLiteral("TQmcBlo.AprovarDelivery: "), [&] {
     VerificarPropriedades();
-    if (fQmc->Tipo() == tpDelivery && fQmc->Situacao() != sqPendente)
-      throw EPropertyError(kNaoDisponivelDelivery);
-    if (fQmc->IdVenda() <= 0) {
-      resultado = true;
-      return;
-    }
-    TravarPendenteFluxoDelivery(fConector, *fQmc);
-    if (!ReportarFluxoDelivery(*fQmc, soApproved))
-      return;
-    AtualizarVendaFluxoDelivery(fConector, QStringLiteral("UPDATE vendas SET status = 'A' WHERE idVenda = ?"),
-                                {IdVendaFluxoDelivery(*fQmc)});
     // The tickets held back at import go to the kitchen now.
-    qmc::Consultar(fConector, QStringLiteral("UPDATE impressao_cozinhas SET status = 'A' WHERE idVenda = ?"),
-                   {IdVendaFluxoDelivery(*fQmc)});
-    resultado = true;
+    resultado = DecidirPendenteFluxoDelivery(fConector, *fQmc, soApproved,
+                                             QStringLiteral("UPDATE vendas SET status = 'A' WHERE idVenda = ?"),
+                                             QStringLiteral("UPDATE impressao_cozinhas SET status = 'A' WHERE idVenda = ?"));
   });
   return resultado;
 }
@@ -87,21 +93,10 @@ bool TMesaCartaoBlo::RejeitarDelivery()
   bool resultado = false;
   qmc::Envolver(QStringLiteral("TQmcBlo.RejeitarDelivery: "), [&] {
     VerificarPropriedades();
-    if (fQmc->Tipo() == tpDelivery && fQmc->Situacao() != sqPendente)
-      throw EPropertyError(kNaoDisponivelDelivery);
-    if (fQmc->IdVenda() <= 0) {
-      resultado = true;
-      return;
-    }
-    TravarPendenteFluxoDelivery(fConector, *fQmc);
-    if (!ReportarFluxoDelivery(*fQmc, soRefused))
-      return;
-    AtualizarVendaFluxoDelivery(fConector, QStringLiteral("UPDATE vendas SET status = 'C' WHERE idVenda = ?"),
-                                {IdVendaFluxoDelivery(*fQmc)});
     // The kitchen never prints a rejected order.
-    qmc::Consultar(fConector, QStringLiteral("DELETE FROM impressao_cozinhas WHERE idVenda = ?"),
-                   {IdVendaFluxoDelivery(*fQmc)});
-    resultado = true;
+    resultado = DecidirPendenteFluxoDelivery(fConector, *fQmc, soRefused,
+                                             QStringLiteral("UPDATE vendas SET status = 'C' WHERE idVenda = ?"),
+                                             QStringLiteral("DELETE FROM impressao_cozinhas WHERE idVenda = ?"));
   });
   return resultado;
 }

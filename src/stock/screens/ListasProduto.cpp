@@ -18,4 +18,14 @@ std::optional<QVariantMap> Escolher(QObject *dono, const QSqlDatabase &conexao, 
   return e->EscolherProduto(p);
 }
 
+std::optional<QVariantMap> EscolherNaturezaReceita(QObject *dono, const QSqlDatabase &conexao, const QString &cst)
+{
+  return Escolher(dono, conexao, QStringLiteral("Lista auxiliar de Natureza de Receita"),
+                  {QStringLiteral("SELECT idNatReceita AS `Cód. Fiscal`, natReceita AS `Cód. Natureza da Receita`, "
+                                  "descricao AS `Descrição`"),
+                   QStringLiteral("FROM nat_receita"), QStringLiteral("WHERE cst = :cst"),
+                   QStringLiteral("  AND (idNatReceita LIKE '%%' OR natReceita LIKE '%%' OR descricao LIKE '%%')")},
+                  3, {{QStringLiteral("cst"), cst}});
+}
+
 } // namespace uListasProduto

@@ -11,4 +11,7 @@ namespace uListasProduto {
 std::optional<QVariantMap> Escolher(QObject *dono, const QSqlDatabase &conexao, const QString &titulo,
                                     const QStringList &linhas, int linhaFiltro, const QVariantMap &parametros = {});
 
+// Revenue natures of a PIS or COFINS code.
+std::optional<QVariantMap> EscolherNaturezaReceita(QObject *dono, const QSqlDatabase &conexao, const QString &cst);
+
 } // namespace uListasProduto

@@ -232,11 +232,7 @@ void TfchGrupoProdutos::EscolherCategoria()
 void TfchGrupoProdutos::EscolherNaturezaReceita(bool pis)
 {
   const QString cst = CodigoDoComboGrupo(pis ? lgImpSai->cbCstPis : lgImpSai->cbCstCofins);
-  const auto c = uListasProduto::Escolher(this, fDs->Connection(), QStringLiteral("Lista auxiliar de Natureza de Receita"),
-      {QStringLiteral("SELECT idNatReceita AS `Cód. Fiscal`, natReceita AS `Cód. Natureza da Receita`, descricao AS `Descrição`"),
-       QStringLiteral("FROM nat_receita"), QStringLiteral("WHERE cst = :cst"),
-       QStringLiteral("  AND (idNatReceita LIKE '%%' OR natReceita LIKE '%%' OR descricao LIKE '%%')")},
-      3, {{QStringLiteral("cst"), cst}});
+  const auto c = uListasProduto::EscolherNaturezaReceita(this, fDs->Connection(), cst);
   if (!c)
     return;
   (pis ? lgImpSai->edtCodFiscalPIS : lgImpSai->edtCodFiscalCOFINS)->setText(c->value(QStringLiteral("Cód. Fiscal")).toString());

@@ -115,6 +115,8 @@ public:
   // The fiscal and register pick lists of the general area and the tax tabs.
   void SelecionarNCM();
   void SelecionarCEST();
+  // Fills campo from the column of the row chosen in a code list.
+  void PreencherDaLista(const QString &titulo, const QStringList &linhas, const QString &coluna, const QString &campo);
   void SelecionarCNAE();
   void SelecionarCPS();
   void SelecionarANP();

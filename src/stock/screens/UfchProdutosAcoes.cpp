@@ -874,40 +874,39 @@ void TfchProdutos::SelecionarCEST()
   fDs->FieldByName(QStringLiteral("cest")).SetValue(c->value(QStringLiteral("CEST")));
 }
 
-void TfchProdutos::SelecionarCNAE()
+void TfchProdutos::PreencherDaLista(const QString &titulo, const QStringList &linhas, const QString &coluna,
+                                    const QString &campo)
 {
-  const auto c = uListasProduto::Escolher(this, fDs->Connection(), QStringLiteral("Lista auxiliar de CNAEs"),
-      {QStringLiteral("SELECT idCnae AS ID, descricao AS `Descrição`"), QStringLiteral("FROM cnaes"),
-       QStringLiteral("WHERE (idCnae LIKE '%%' OR descricao LIKE '%%')"), QStringLiteral("ORDER BY idCnae")},
-      2);
+  const auto c = uListasProduto::Escolher(this, fDs->Connection(), titulo, linhas, 2);
   if (!c)
     return;
   EditarSeNavegando();
-  fDs->FieldByName(QStringLiteral("idCnae")).SetValue(c->value(QStringLiteral("ID")));
+  fDs->FieldByName(campo).SetValue(c->value(coluna));
+}
+
+void TfchProdutos::SelecionarCNAE()
+{
+  PreencherDaLista(QStringLiteral("Lista auxiliar de CNAEs"),
+                   {QStringLiteral("SELECT idCnae AS ID, descricao AS `Descrição`"), QStringLiteral("FROM cnaes"),
+                    QStringLiteral("WHERE (idCnae LIKE '%%' OR descricao LIKE '%%')"), QStringLiteral("ORDER BY idCnae")},
+                   QStringLiteral("ID"), QStringLiteral("idCnae"));
 }
 
 void TfchProdutos::SelecionarCPS()
 {
-  const auto c = uListasProduto::Escolher(this, fDs->Connection(), QStringLiteral("Lista auxiliar de CPSs"),
-      {QStringLiteral("SELECT codServico AS `Cód. Serviço`, descricao AS `Descrição`"), QStringLiteral("FROM cps"),
-       QStringLiteral("WHERE (codServico LIKE '%%' OR descricao LIKE '%%')"), QStringLiteral("ORDER BY codServico")},
-      2);
-  if (!c)
-    return;
-  EditarSeNavegando();
-  fDs->FieldByName(QStringLiteral("codServico")).SetValue(c->value(QStringLiteral("Cód. Serviço")));
+  PreencherDaLista(QStringLiteral("Lista auxiliar de CPSs"),
+                   {QStringLiteral("SELECT codServico AS `Cód. Serviço`, descricao AS `Descrição`"), QStringLiteral("FROM cps"),
+                    QStringLiteral("WHERE (codServico LIKE '%%' OR descricao LIKE '%%')"), QStringLiteral("ORDER BY codServico")},
+                   QStringLiteral("Cód. Serviço"), QStringLiteral("codServico"));
 }
 
 void TfchProdutos::SelecionarANP()
 {
-  const auto c = uListasProduto::Escolher(this, fDs->Connection(), QStringLiteral("Lista auxiliar de Produtos ANP"),
-      {QStringLiteral("SELECT comb_cProdANP AS `Cód. ANP`, produto AS Produto"), QStringLiteral("FROM simp"),
-       QStringLiteral("WHERE (comb_cProdANP LIKE '%%' OR produto LIKE '%%')"), QStringLiteral("ORDER BY comb_cProdANP")},
-      2);
-  if (!c)
-    return;
-  EditarSeNavegando();
-  fDs->FieldByName(QStringLiteral("comb_cProdANP")).SetValue(c->value(QStringLiteral("Cód. ANP")));
+  PreencherDaLista(QStringLiteral("Lista auxiliar de Produtos ANP"),
+                   {QStringLiteral("SELECT comb_cProdANP AS `Cód. ANP`, produto AS Produto"), QStringLiteral("FROM simp"),
+                    QStringLiteral("WHERE (comb_cProdANP LIKE '%%' OR produto LIKE '%%')"),
+                    QStringLiteral("ORDER BY comb_cProdANP")},
+                   QStringLiteral("Cód. ANP"), QStringLiteral("comb_cProdANP"));
 }
 
 void TfchProdutos::SelecionarCfop()
@@ -933,11 +932,7 @@ void TfchProdutos::SelecionarCfop()
 void TfchProdutos::SelecionarNaturezaReceita(bool pis)
 {
   const QString cst = CodigoComboProduto(pis ? tabImpSaida->cbCstPis : tabImpSaida->cbCstCofins);
-  const auto c = uListasProduto::Escolher(this, fDs->Connection(), QStringLiteral("Lista auxiliar de Natureza de Receita"),
-      {QStringLiteral("SELECT idNatReceita AS `Cód. Fiscal`, natReceita AS `Cód. Natureza da Receita`, descricao AS `Descrição`"),
-       QStringLiteral("FROM nat_receita"), QStringLiteral("WHERE cst = :cst"),
-       QStringLiteral("  AND (idNatReceita LIKE '%%' OR natReceita LIKE '%%' OR descricao LIKE '%%')")},
-      3, {{QStringLiteral("cst"), cst}});
+  const auto c = uListasProduto::EscolherNaturezaReceita(this, fDs->Connection(), cst);
   if (!c)
     return;
   EditarSeNavegando();
