@@ -42,6 +42,7 @@ inline void ChaveInstalacaoPix(const QTemporaryDir &pasta)
 // Every QR code in the image, as raw bytes.
 inline QList<QByteArray> LerQrPix(const QImage &imagem)
 {
+  using namespace zbar;
   const QImage cinza = imagem.convertToFormat(QImage::Format_Grayscale8);
   QByteArray dados;
   for (int y = 0; y < cinza.height(); ++y)

@@ -132,7 +132,7 @@ private slots:
     ApoioTelas::Processar();
     QVERIFY(!Ficha());
     QCOMPARE(Maquinas(), QStringLiteral("BALCAO:REDE X:S123:%1").arg(fIdFinanceira));
-    QCOMPARE(Taxas(), QStringLiteral("1:1.50:0.00|99:0.00:4.99"));
+    QCOMPARE(Taxas(), QStringLiteral("1:1.5:0|99:0:4.99"));
     fTelas.Foto(QStringLiteral("pos-lista-maquinetas"));
   }
 
@@ -142,16 +142,28 @@ private slots:
     TfchMaquinetaPOS *f = NovaFicha(false);
     QVERIFY(f);
     f->edtFinanceira->setText(QStringLiteral("[%1] BANCO FIN").arg(fIdFinanceira));
-    // Beyond the column's 5 digits: the server refuses the third fee row.
-    f->grdTaxas->item(2, 1)->setText(QStringLiteral("123.456,00"));
+    // The server refuses the third fee row (a trigger of the test's own).
+    Executar(fOutra, QStringLiteral("CREATE TRIGGER tst_taxa_recusada BEFORE INSERT ON bandeiras_taxas FOR EACH ROW "
+                                    "BEGIN IF NEW.debito = 7.77 THEN SIGNAL SQLSTATE '45000' "
+                                    "SET MESSAGE_TEXT = 'taxa recusada'; END IF; END"));
+    f->grdTaxas->item(2, 1)->setText(QStringLiteral("7,77"));
     f->BtnOk->Click();
     ApoioTelas::Processar();
     QVERIFY(Ficha());
     QCOMPARE(op->Chamadas(QStringLiteral("Mensagem")).size(), 1);
     QCOMPARE(Maquinas(), QString());
     QCOMPARE(Linhas(fOutra, QStringLiteral("SELECT COUNT(*) FROM bandeiras_taxas")), QStringLiteral("0"));
+    QVERIFY(op->Chamadas(QStringLiteral("Mensagem")).first().texto.contains(QStringLiteral("taxa recusada")));
     // What was typed is still there for another try.
     QCOMPARE(f->edtDescricao->text(), QStringLiteral("BALCAO"));
+    Executar(fOutra, QStringLiteral("DROP TRIGGER tst_taxa_recusada"));
+    f->grdTaxas->item(2, 1)->setText(QStringLiteral("7,78"));
+    op->Responder(IDNO);
+    f->BtnOk->Click();
+    ApoioTelas::Processar();
+    QVERIFY2(!Ficha(), qPrintable(op->Textos({QStringLiteral("Mensagem")}).join(u'|')));
+    QCOMPARE(Maquinas(), QStringLiteral("BALCAO:REDE X:S123:%1").arg(fIdFinanceira));
+    QCOMPARE(Taxas(), QStringLiteral("3:7.78:0"));
   }
 
   void chaveSoNoCeara_data()

@@ -87,7 +87,7 @@ private slots:
                                          "6304");
     QCOMPARE(payload.left(corpo.size()), corpo);
     QCOMPARE(payload.size(), corpo.size() + 4);
-    QCOMPARE(payload.right(4), QStringLiteral("%1").arg(TPix::CRC16CCITT(corpo), 4, 16, QLatin1Char('0')).toUpper());
+    QCOMPARE(payload.right(4), QStringLiteral("3BA8"));
   }
 
   void valorEEmpresa_data()
@@ -102,7 +102,7 @@ private slots:
                                               << "5925ABCDEFGHIJKLMNOPQRSTUVWXY6005NATAL";
     QTest::newRow("cidade acentuada sem acento") << "LOJA" << "SÃO PAULO" << "1" << "6009SAO PAULO62";
     QTest::newRow("cidade de 20 cortada em 15") << "LOJA" << "SANTA RITA DO SAPUC" << "1" << "6015SANTA RITA DO S62";
-    QTest::newRow("nome acentuado") << "Pão & Café Ltda" << "NATAL" << "1" << "5915Pao & Cafe Ltda";
+    QTest::newRow("nome acentuado") << "Pão de Açúcar Ltda" << "NATAL" << "1" << "5918Pao de Acucar Ltda";
     QTest::newRow("empresa sem nome nem cidade") << "" << "" << "1" << "5802BR59006000";
   }
   void valorEEmpresa()
@@ -359,7 +359,8 @@ private slots:
     QFETCH(QString, tipoPix);
     QFETCH(int, tecla);
     QFETCH(bool, pago);
-    fServidor->Enfileirar(200, R"({"data":{"qrcode":"codigo-dinamico"}})");
+    if (tipoPix != QLatin1String("E"))
+      fServidor->Enfileirar(200, R"({"data":{"qrcode":"codigo-dinamico"}})");
     vendas::TFormaPgtoDto linha;
     linha.SetTipoPix(tipoPix);
     linha.SetChavePix(QStringLiteral("chave@exemplo.com"));

@@ -55,8 +55,8 @@ class TestEnvioVFPeTela : public QObject
   static void Conta(int id, int cupom, const QString &codTipoPg, const QString &idFila = QString())
   {
     Executar(Db(), QStringLiteral("INSERT INTO contas (idConta, tpOrigem, tipo, idOrigem, codTipoPg, valor, parcela, "
-                                  "qtdeParcelas, NumeroControle, NumeroAutorizacaoRede, IdFila) VALUES "
-                                  "(%1, 'MOV', 'C', %2, '%3', 30.25, 1, 1, '0000%1', 'AUT%1', %4)")
+                                  "qtdeParcelas, NumeroControle, NumeroAutorizacaoRede, IdFila, codContasCaixa) VALUES "
+                                  "(%1, 'MOV', 'C', %2, '%3', 30.25, 1, 1, '0000%1', 'AUT%1', %4, NULL)")
                            .arg(id)
                            .arg(cupom)
                            .arg(codTipoPg, idFila.isEmpty() ? QStringLiteral("NULL") : u'\'' + idFila + u'\''));
@@ -158,7 +158,7 @@ private slots:
     f.btnEmitirTodosClick();
     QCOMPARE((*fOp)->Ultima().texto, QStringLiteral("Deseja transmitir todos os cupons para a mesma adquirente?"));
     QVERIFY(peer.Pedidos.isEmpty());
-    QCOMPARE(Filas(), QStringLiteral("11:NULL:0|21:NULL:0|31:99:0"));
+    QCOMPARE(Filas(), QStringLiteral("11:NULL:NULL|21:NULL:NULL|31:99:NULL"));
   }
 
   void todosTefLigadoGravaMaquinaTef()
@@ -171,7 +171,7 @@ private slots:
     TfrmEnviaVFPe f(fSat, Db());
     f.show();
     f.btnEmitirTodosClick();
-    QCOMPARE(Filas(), QStringLiteral("11:4521:9|21:NULL:0|31:99:0"));
+    QCOMPARE(Filas(), QStringLiteral("11:4521:9|21:NULL:NULL|31:99:NULL"));
     QVERIFY(f.Cupons().isEmpty());
     QCOMPARE(peer.Pedidos.size(), 2);
     QCOMPARE(peer.Pedidos.at(0).Parametros.value(QStringLiteral("ChaveRequisicao")), QStringLiteral("REQ-TEF"));
@@ -191,7 +191,7 @@ private slots:
     TfrmEnviaVFPe f(fSat, Db());
     f.show();
     f.btnEmitirTodosClick();
-    QCOMPARE(Filas(), QStringLiteral("11:NULL:0|21:NULL:0|31:99:0"));
+    QCOMPARE(Filas(), QStringLiteral("11:NULL:NULL|21:NULL:NULL|31:99:NULL"));
     QCOMPARE(f.Cupons().size(), 1);
     const auto msgs = (*fOp)->Chamadas(QStringLiteral("Mensagem"));
     QVERIFY(!msgs.isEmpty());
@@ -220,7 +220,7 @@ private slots:
     vigia.start();
     (*fOp)->Responder(IDYES);
     f.BtnOkClick();
-    QCOMPARE(Filas(), QStringLiteral("11:NULL:0|21:NULL:0|31:99:0"));
+    QCOMPARE(Filas(), QStringLiteral("11:NULL:NULL|21:NULL:NULL|31:99:NULL"));
     QCOMPARE(f.Cupons().size(), 1);
   }
 

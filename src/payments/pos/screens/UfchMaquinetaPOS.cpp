@@ -160,6 +160,8 @@ void TfchMaquinetaPOS::Execute()
     }
   }
   grdTaxas->resizeColumnsToContents();
+  // The read's snapshot and locks do not outlive the screen's opening.
+  EncerrarLeitura(ds->Connection());
 }
 
 void TfchMaquinetaPOS::BtnFinanceiraClick()
@@ -224,40 +226,57 @@ void TfchMaquinetaPOS::BtnOkMaquinetaClick()
   if (!Validar())
     return;
   FDQMestre->FieldByName(QStringLiteral("idFinanceira")).SetValue(GetCodigo(edtFinanceira->text()).toInt());
-  FDQMestre->FieldByName(QStringLiteral("financeira")).SetValue(GetTextoItem(edtFinanceira->text(), 0));
+  // The party's name is not a column of the machine: the list shows it after its next read.
   const TDataSetState antes = FDQMestre->State();
+  const int idAntes = FDQMestre->FieldByName(QStringLiteral("idMaquinetaPOS")).Value().toInt();
   static const QStringList kCamposMaquina{QStringLiteral("descricao"), QStringLiteral("adquirente"),
                                           QStringLiteral("serial"), QStringLiteral("codigoEstabelecimento"),
                                           QStringLiteral("ChaveRequisicao"), QStringLiteral("tpMaquineta"),
-                                          QStringLiteral("idFinanceira"), QStringLiteral("financeira")};
+                                          QStringLiteral("idFinanceira")};
   QVariantList digitados;
   for (const QString &c : kCamposMaquina)
     digitados << FDQMestre->FieldByName(c).Value();
   QSqlDatabase conexao = FDQMestre->Connection();
+  QString erro;
   {
     // The machine row and its fee rows in one unit: a failure rolls both back.
     TTransacao t(conexao);
-    if (!GravarRegistro(*FDQMestre))
-      return;
     try
     {
+      if (!GravarRegistro(*FDQMestre))
+        return;
       GravarTaxas(FDQMestre->FieldByName(QStringLiteral("idMaquinetaPOS")).Value().toInt());
       t.commit();
     }
     catch (const std::exception &e)
     {
-      Mensagem(ExceptionMessage(e), windowTitle(), MB_OK | MB_ICONERROR);
-      // Nothing was committed: the list shows the stored rows again and the screen stays open.
-      FDQMestre->Refresh();
-      if (antes == TDataSetState::dsEdit)
-        FDQMestre->Edit();
-      else
-        FDQMestre->Append();
-      // What the operator typed is put back for another try.
-      for (int i = 0; i < kCamposMaquina.size(); ++i)
-        FDQMestre->FieldByName(kCamposMaquina.at(i)).SetValue(digitados.at(i));
-      return;
+      erro = ExceptionMessage(e);
     }
+  }
+  if (!erro.isEmpty())
+  {
+    // Nothing was committed (the unit is rolled back by now): the list reads the stored rows
+    // again, the screen stays open with what was typed, and the fee objects are read afresh
+    // (the grid keeps the typed fees).
+    Mensagem(erro, windowTitle(), MB_OK | MB_ICONERROR);
+    FDQMestre->Refresh();
+    if (antes == TDataSetState::dsEdit)
+    {
+      FDQMestre->Locate(QStringLiteral("idMaquinetaPOS"), idAntes);
+      FDQMestre->Edit();
+    }
+    else
+      FDQMestre->Append();
+    // Fields left empty stay unset, so the table's defaults apply as on the first try.
+    for (int i = 0; i < kCamposMaquina.size(); ++i)
+      if (!digitados.at(i).isNull())
+        FDQMestre->FieldByName(kCamposMaquina.at(i)).SetValue(digitados.at(i));
+    TBandeirasTaxasBlo blo(conexao);
+    TReturnObjLstDto<TBandeirasTaxasDto> r = blo.SelectByMaquineta(antes == TDataSetState::dsEdit ? idAntes : 0);
+    if (!r.HasError && r.Value && r.Value->Count() == grdTaxas->rowCount())
+      fTaxas = r.Value;
+    EncerrarLeitura(conexao);
+    return;
   }
   if (State == TDataSetState::dsInsert && ContinuarFicha &&
       Mensagem(QStringLiteral("Deseja inserir outro registro?"), windowTitle(), MB_YESNO | MB_ICONQUESTION, true) == IDYES)

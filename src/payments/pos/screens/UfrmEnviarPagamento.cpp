@@ -249,7 +249,9 @@ void TfrmEnviarPagamento::TimerRetornoPagamentoTimer()
     l.SetUltimosQuatroDigitos(r.UltimosQuatroDigitos);
     edtValorPagamento->setText(FormatarValor(r.ValorPagamento, ffNumber, 2));
     l.SetValor(r.ValorPagamento);
-    l.SetIdPagamento(r.IdPagamento);
+    // The validator's status reply may carry no payment id: the id of the request is kept then.
+    if (!r.IdPagamento.isEmpty())
+      l.SetIdPagamento(r.IdPagamento);
     l.SetIdMaquineta(fIdMaquineta);
     BtnOk->setEnabled(true);
   }
