@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the PIX tests: the company row, the installation key of the sealed settings,
+// Shared helpers of the PIX tests: the company row, the installation key of the sealed settings,
 // and a QR reader.
 #include "foundation/IniFile.h"
 #include "foundation/Instalacao.h"
