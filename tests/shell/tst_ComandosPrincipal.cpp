@@ -564,7 +564,6 @@ private slots:
     QTest::addColumn<QString>("comando");
     QTest::addColumn<QVariantList>("respostas");
     QTest::addColumn<QString>("classe");
-    QTest::newRow("VFP-e") << u"ransmitirVFPe1Click"_s << QVariantList{} << u"TfrmEnviaVFPe"_s;
     QTest::newRow("configurações") << u"Configuraes1Click"_s << QVariantList{GerarSenhaSuporte()}
                                    << u"TfrmConfiguracoes"_s;
   }
@@ -579,6 +578,15 @@ private slots:
     QVERIFY(ExecutarComando(comando));
     QCOMPARE(op->Ultima().texto, u"A tela "_s + classe + u" não está disponível nesta instalação."_s);
     QVERIFY(fA.Janela->AreaMDI()->subWindowList().isEmpty());
+  }
+
+  // The VFP-e screen sends through the SAT object: with none configured it does not open.
+  void vfpeSemSat()
+  {
+    DialogosRoteiro::Guarda op;
+    QVERIFY(ExecutarComando(u"ransmitirVFPe1Click"_s));
+    QCOMPARE(op->Ultima().texto, u"TfrmPrincipal.ransmitirVFPe1Click: \rSAT/MFe não inicializado\r"
+                                 "Nenhum SAT/MFe configurado nesta estação."_s);
   }
 
   // The settings screen: the support's code opens it; a wrong one is refused; an open one is left

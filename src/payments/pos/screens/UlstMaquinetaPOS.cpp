@@ -1,7 +1,6 @@
 #include "payments/pos/screens/UlstMaquinetaPOS.h"
 
 #include "foundation/DM1.h"
-#include "foundation/Exceptions.h"
 #include "foundation/screens/UlstAuxiliar.h"
 #include "payments/pos/screens/UfchMaquinetaPOS.h"
 
@@ -9,10 +8,11 @@ TlstMaquinetaPOS::TlstMaquinetaPOS(QWidget *parent) : TlstBase(parent)
 {
   setWindowTitle(QStringLiteral("Lista de Maquinetas"));
   TDM1 *dm = TDM1::Instancia();
-  if (!dm)
-    throw Exception(QStringLiteral("TlstMaquinetaPOS: o módulo de dados não foi criado."));
   Ficha = TClasseForm::De<TfchMaquinetaPOS>();
-  TDataSet *ds = dm->zqMaquinetaPOS;
+  // Without the data module (the menu opened on its own) the list stays empty.
+  TDataSet *ds = dm ? dm->zqMaquinetaPOS : nullptr;
+  if (!ds)
+    return;
   FDQMestre = ds;
   const QList<QPair<QString, QString>> rotulos{
       {QStringLiteral("idMaquinetaPOS"), QStringLiteral("ID")},
