@@ -6,6 +6,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 namespace vztest {
 
@@ -60,7 +61,18 @@ void TestDb::Apagar()
     FecharConexao(fConexao);
   if (fNome.isEmpty())
     fNome = NomeDoBanco();
-  ExecAdmin(QStringLiteral("DROP DATABASE IF EXISTS `") + fNome + u'`');
+  // A connection killed in the middle of an ALTER leaves the server cleaning up its temporary
+  // table a moment later; until then the database folder is not empty and the drop is refused.
+  for (int tentativa = 1;; ++tentativa) {
+    try {
+      ExecAdmin(QStringLiteral("DROP DATABASE IF EXISTS `") + fNome + u'`');
+      return;
+    } catch (const EDatabaseError &e) {
+      if (tentativa == 20 || !QString::fromUtf8(e.what()).contains(QStringLiteral("errno: 39")))
+        throw;
+      QThread::msleep(250);
+    }
+  }
 }
 
 void TestDb::Criar()
