@@ -142,6 +142,8 @@ public:
   void FiltrarComposicao();
   void CalcularTotalComposicao();
   void AdicionarComposicao();
+  // The component form for the composition row being added or edited.
+  void AbrirFichaComposicao();
   void EditarComposicao();
   void ApagarComposicao();
   void CopiarComposicao();

@@ -624,6 +624,11 @@ void TfchProdutos::AdicionarComposicao()
   FiltrarComposicao();
   dm->zqComposicao->Append();
   bCalcTotalComposicao = true;
+  AbrirFichaComposicao();
+}
+
+void TfchProdutos::AbrirFichaComposicao()
+{
   auto *f = qobject_cast<TfchComposicao *>(MDI() ? MDI()->CriaForm<TfchComposicao>() : nullptr);
   if (!f)
     return;
@@ -645,14 +650,7 @@ void TfchProdutos::EditarComposicao()
   }
   bCalcTotalComposicao = true;
   dm->zqComposicao->Edit();
-  auto *f = qobject_cast<TfchComposicao *>(MDI() ? MDI()->CriaForm<TfchComposicao>() : nullptr);
-  if (!f)
-    return;
-  f->fIdComposto = IdProduto();
-  f->fIdTamanho = cbTamanho->isVisible() && cbTamanho->currentIndex() > 0 ? cbTamanho->GetCode().toInt() : 0;
-  f->edtPerda->setVisible(Producao() != QLatin1String("B"));
-  // Back on this form the total follows the component saved there.
-  connect(f, &QObject::destroyed, this, [this] { Proteger([this] { CalcularTotalComposicao(); }); });
+  AbrirFichaComposicao();
 }
 
 void TfchProdutos::ApagarComposicao()
