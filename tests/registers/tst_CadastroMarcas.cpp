@@ -1,6 +1,7 @@
 #include "foundation/OperadorLogado.h"
 #include "registers/screens/UfchMarcas.h"
 #include "registers/screens/UlstMarcas.h"
+#include "foundation/screens/UlstAuxiliar.h"
 #include "support/ApoioDados.h"
 #include "support/ApoioTelas.h"
 #include "support/DialogosRoteiro.h"
@@ -8,9 +9,29 @@
 
 #include <QHeaderView>
 #include <QPointer>
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 using vztest::TestDb;
+
+namespace {
+
+// The brands list with a search through the list base's routine.
+class TlstMarcasBusca : public TlstMarcas
+{
+  Q_OBJECT
+public:
+  using TlstMarcas::TlstMarcas;
+  bool Buscar()
+  {
+    return BuscarRegistro({QStringLiteral("SELECT idMarca AS ID, descricao AS `Descrição`"), QStringLiteral("FROM marcas"),
+                           QStringLiteral("WHERE idMarca LIKE '%%' OR descricao LIKE '%%'"),
+                           QStringLiteral("ORDER BY idMarca")});
+  }
+};
+
+} // namespace
 
 // The brands register on the list and record bases: keys, buttons, questions, saving against a
 // second station, and the operator's grid layout.
@@ -195,6 +216,51 @@ private slots:
     QCOMPARE(op->Ultima().texto, QStringLiteral("Não existe registro para exibir."));
     QCOMPARE(op->Ultima().titulo, QStringLiteral("Erro"));
     QVERIFY(!Ficha());
+  }
+
+  // Buscar positions the list on the picked row and leaves every row listed; typed quotes are text.
+  void buscarPosicionaSemFiltrar_data()
+  {
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<bool>("aceita");
+    QTest::addColumn<QString>("atual");
+    QTest::newRow("duas palavras") << "br vo" << true << "2";
+    QTest::newRow("cancelada") << "bravo" << false << "1";
+    QTest::newRow("aspas") << "' OR 1=1 --" << true << "1";
+  }
+  void buscarPosicionaSemFiltrar()
+  {
+    QFETCH(QString, digitado);
+    QFETCH(bool, aceita);
+    QFETCH(QString, atual);
+    DialogosRoteiro::Guarda op;
+    auto *lista = qobject_cast<TlstMarcasBusca *>(fTelas.Mdi().CriaForm<TlstMarcasBusca>());
+    ApoioTelas::Processar();
+    QVERIFY(lista);
+    TDataSet *ds = fTelas.DM().zqMarcas;
+    ds->First();
+    int linhasBusca = -1;
+    // The lookup is modal: answer it from the event loop once it is up.
+    QTimer vez;
+    vez.setInterval(10);
+    QObject::connect(&vez, &QTimer::timeout, [&] {
+      auto *busca = qobject_cast<TlstAuxiliar *>(QApplication::activeModalWidget());
+      if (!busca || !busca->isVisible())
+        return;
+      vez.stop();
+      busca->SetFiltro(digitado, false);
+      linhasBusca = busca->zrqAuxiliar->RecordCount();
+      // Ok on an empty list does not close it: the operator can only leave.
+      busca->done(aceita && linhasBusca > 0 ? QDialog::Accepted : QDialog::Rejected);
+    });
+    vez.start();
+    const bool achou = lista->Buscar();
+    QVERIFY2(op->Chamadas().isEmpty(), qPrintable(op->Chamadas().isEmpty() ? QString() : op->Ultima().texto));
+    QCOMPARE(achou, aceita && linhasBusca > 0);
+    QCOMPARE(linhasBusca, digitado.startsWith(u'\'') ? 0 : 1);
+    QCOMPARE(ds->FieldByName(QStringLiteral("idMarca")).AsString(), atual);
+    QCOMPARE(ds->RecordCount(), 2);
+    lista->close();
   }
 
   void salvarNovoPerguntaOutro()

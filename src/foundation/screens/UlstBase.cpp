@@ -6,6 +6,7 @@
 #include "foundation/Registros.h"
 #include "foundation/screens/ImpressaoGrade.h"
 #include "foundation/screens/LayoutGrid.h"
+#include "foundation/screens/UlstAuxiliar.h"
 #include "platform/db/EventosConexao.h"
 #include "platform/ui/ControlesEx.h"
 #include "platform/ui/UtilControles.h"
@@ -180,6 +181,22 @@ void TlstBase::BtnOkClick()
   } catch (const std::exception &e) {
     Repassar(kClasseLst + QStringLiteral("BtnOkClick"), e);
   }
+}
+
+bool TlstBase::BuscarRegistro(const QStringList &sql)
+{
+  if (!FDQMestre || FDQMestre->FieldCount() == 0)
+    return false;
+  TlstAuxiliar lista(this, FDQMestre->Connection(), true);
+  lista.setWindowTitle(QStringLiteral("Busca"));
+  lista.zrqAuxiliar->SetSQLLines(sql);
+  lista.Open();
+  if (lista.exec() != QDialog::Accepted || !lista.zrqAuxiliar->Active() || lista.zrqAuxiliar->IsEmpty())
+    return false;
+  const QString chave = lista.zrqAuxiliar->Fields(0).AsString();
+  const bool achou = FDQMestre->Locate(FDQMestre->Fields(0).FieldName(), chave, TLocateOption::loCaseInsensitive);
+  SetFocusSeguro(cxGrid1DBTableView1);
+  return achou;
 }
 
 bool TlstBase::FormKeyDown(QKeyEvent *tecla, QWidget *foco)

@@ -42,6 +42,11 @@ public:
   void ChamaFicha();
 
 protected:
+  // "Buscar" of the registers: the lookup list "Busca" over the statement (its '%%' literals take
+  // the operator's words); the first column of the picked row is located, whole and ignoring case,
+  // in the list's first field. Positions the list, never filters it. False when nothing was picked.
+  bool BuscarRegistro(const QStringList &sql);
+
   void FormCreate() override;
   void FormShow() override;
   bool FormKeyDown(QKeyEvent *tecla, QWidget *foco) override;
