@@ -6,6 +6,8 @@
 // a unit of work (TTransacao) around the call, commits after a successful call and rolls back after
 // a failure (the order loaders that re-read the items end their read with a rollback when no unit
 // is open).
+#include "data/Retornos.h"
+#include "qmc/AberturaVendaBalcao.h"
 #include "qmc/DtoQmc.h"
 
 #include <QDate>
@@ -37,6 +39,25 @@ public:
   // one after the other.
   bool Vender(TListaItensDto *aItens, bool imprimir, const QDate &aDtVenda = {}, const QTime &aHrVenda = {});
 
+  // Item operations (qmc/OperacoesItens.cpp). The state checks use the order as the caller loaded
+  // it. Errors come with the operation's prefix ("TQmcBlo.Cancelar: "), except TransferirItem,
+  // which reports only through its result.
+  //
+  // Cancels the whole order (item null) or, after its last live item was cancelled, the sale of
+  // item; Transferencia 1: the items moved into another order (marked transferred, no ticket).
+  bool Cancelar(const TItemDto *item, int Transferencia, bool aAlterarData);
+  bool CancelarItem(const TItemDto *aItem);
+  bool DevolucaoParcial(TItemDto *aItem, Currency Qtde);
+  // Takes Qtde out of the item's rows; only a remaining quantity of 0 or less cancels them.
+  TReturnBoolean TransferirItem(const TItemDto *item, Currency Qtde);
+  bool Anexar(TQmcDto *qmc);
+  bool Separar(TQmcDto *qmc);
+  // Orders of the base's kind that may be attached to it or separated from it; owned by the caller.
+  std::unique_ptr<TListaQmcDto> GetAnexarSepara();
+  bool ReimprimirItem(const TItemDto *item);
+  // Deletes the item's row and drops it from the order's list.
+  bool RemoveCouvert(const TItemDto *item);
+
 protected:
   // Raise EPropertyError "Informe um conector." / "Informe o QMC base.".
   void VerificarPropriedades() const;
@@ -59,6 +80,8 @@ private:
   // Locks the sale's row; false when it is gone or closed ("F", "C").
   bool VendaAbertaQmc(int64_t idVenda);
   void RegistrarCozinha(TListaItensDto &itens);
+  // One kitchen ticket of the items (cancellation ticket when the first is cancelled).
+  void RegistrarTicket(TListaItensDto &itens);
 
   // The highest item and pizza numbers read under the lock while Vender runs, and the item insert
   // prepared once for all its rows.
@@ -80,7 +103,42 @@ public:
   bool AprovarDelivery();
   bool RejeitarDelivery();
   bool Entregar();
+
+  // Closing, conference and reopening (qmc/FechamentoQmc.cpp).
+  //
+  // Gathers the attached orders into this one, links advance payments, adds couverts and works
+  // out the fee and commission kind, all in one unit of work that is committed before the counter
+  // sale opens (through the installed opener, when aAbrirVendaBalcao); a failure rolls the whole
+  // unit back. Call it outside any unit of work of the caller. Check errors (EParamError,
+  // EPropertyError) come out as EParamError without prefix, others with "TCartaoBlo.Finalizar: ".
+  TReturnCustom<TParametros> Finalizar(Currency acrescimo, Currency desconto, bool aAbrirVendaBalcao);
+  bool Conferencia();
+  bool ReabrirQmc();
+  // The couvert of the order inside the window of hours; gravar stores the row, otherwise it only
+  // joins the order's list. False when the operator cancelled the quantity.
+  bool AddCouverts(bool gravar);
+
+  // Pre-bills (qmc/PreviaConta.cpp) on the station's receipt printer; nothing with no printer.
+  void ImpPreviaMesaCartao(bool incluirCouvert, bool MsgTaxaOpcional);
+  void ImpPreviaDelivery();
+  // The static PIX payload of the order's total (with the fee when taxa) or empty without a PIX
+  // payment type.
+  void GetPayLoadPix(bool taxa, QString &saida);
+
+private:
+  bool TransfereItens();
+  bool VincularPgtoAntecipado();
+  void RemoverItensAnexados();
 };
+
+// How many couverts: the program asks the operator (starting at the minimum, asking again below
+// it); the terminal monitor, which has no operator at a screen, installs QtdeCouvertsMinima.
+// The answer -1 cancels.
+using TQtdeCouverts = int (*)(int minimo);
+int QtdeCouvertsPerguntada(int minimo);
+int QtdeCouvertsMinima(int minimo);
+// Installs the rule (null: the question).
+void InstalarQtdeCouverts(TQtdeCouverts regra);
 
 class TQmcBloFactory
 {

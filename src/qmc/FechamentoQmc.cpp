@@ -1,0 +1,358 @@
+// The end of an order's life: the conference (bill check), the reopening, the couvert charge and
+// the closing into the counter sale.
+#include "foundation/CalcAcrescimoDesconto.h"
+#include "foundation/Calculo.h"
+#include "foundation/Clock.h"
+#include "foundation/Datas.h"
+#include "foundation/Dialogos.h"
+#include "foundation/Exceptions.h"
+#include "foundation/Numeros.h"
+#include "platform/db/EventosConexao.h"
+#include "platform/db/Transacao.h"
+#include "qmc/ConsultaQmc.h"
+#include "qmc/GerencialQmcApoio.h"
+#include "qmc/QmcBlo.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+TQtdeCouverts gRegraQtdeCouverts = nullptr;
+
+const QString kGrupoFechamento = QStringLiteral("VRZM");
+
+// A setting stored as "hh:mm:ss" (or "hh:mm") or as a fraction of a day, as the settings screen
+// keeps it.
+QTime HoraConfigFechamento(const QVariant &valor, const QTime &padrao)
+{
+  const QString t = valor.toString().trimmed();
+  for (const QString &formato : {QStringLiteral("HH:mm:ss"), QStringLiteral("H:mm:ss"), QStringLiteral("HH:mm"),
+                                 QStringLiteral("H:mm")}) {
+    const QTime h = QTime::fromString(t, formato);
+    if (h.isValid())
+      return h;
+  }
+  return FracaoDiaHora(t, padrao);
+}
+
+int64_t CouvertFechamento(const QSqlDatabase &conexao)
+{
+  bool ok = false;
+  const int64_t id =
+      qmc::LerConfiguracoes(conexao, {{kGrupoFechamento, QStringLiteral("couvert"), -1}}).first().toString().trimmed().toLongLong(&ok);
+  return ok ? id : -1;
+}
+
+// The sale moves between open and conference only while no station closed it.
+void MudarStatusFechamento(const QSqlDatabase &conexao, int64_t venda, const QString &status)
+{
+  QSqlQuery q = qmc::Consultar(conexao,
+                               QStringLiteral("UPDATE vendas SET status = ? WHERE idVenda = ? AND status NOT IN ('F', 'C')"),
+                               {status, QVariant::fromValue(qlonglong(venda))});
+  if (q.numRowsAffected() <= 0)
+    throw EDatabaseError(QStringLiteral("A venda %1 foi finalizada ou cancelada por outra estação.").arg(venda));
+}
+
+// The three texts of an order that is not available for the operation; rooms go on.
+void NaoDisponivelFechamento(TTipoQmc tipo)
+{
+  if (tipo == tpMesa)
+    throw EPropertyError(QStringLiteral("A Mesa não está disponível para essa operação."));
+  if (tipo == tpCartao)
+    throw EPropertyError(QStringLiteral("O Cartão não está disponível para essa operação."));
+  if (tipo == tpDelivery)
+    throw EPropertyError(QStringLiteral("O Delivery não está disponível para essa operação."));
+}
+
+} // namespace
+
+int QtdeCouvertsPerguntada(int minimo)
+{
+  const QString texto = QStringLiteral("Informe a qtde de couverts");
+  int qtde = 0;
+  do {
+    QString resposta = QString::number(minimo);
+    if (!Dialogos().InputTexto(texto, texto, resposta))
+      return -1;
+    bool ok = false;
+    qtde = resposta.trimmed().toInt(&ok);
+    if (!ok)
+      qtde = 0;
+  } while (qtde < minimo);
+  return qtde;
+}
+
+int QtdeCouvertsMinima(int minimo) { return minimo; }
+
+void InstalarQtdeCouverts(TQtdeCouverts regra) { gRegraQtdeCouverts = regra; }
+
+bool TMesaCartaoBlo::AddCouverts(bool gravar)
+{
+  bool resultado = true;
+  qmc::Envolver(QStringLiteral("TCartaoBlo.AddCouverts: "), [&] {
+    VerificarPropriedades();
+    const int64_t couvert = CouvertFechamento(fConector);
+    if (couvert == -1)
+      return;
+    const QList<QVariant> cfg =
+        qmc::LerConfiguracoes(fConector, {{kGrupoFechamento, QStringLiteral("inicio_couvert"), QStringLiteral("22:00:00")},
+                                          {kGrupoFechamento, QStringLiteral("fim_couvert"), QStringLiteral("03:00:00")},
+                                          {QStringLiteral("InfoGeral"), QStringLiteral("idEstoquePadraoVenda"),
+                                           QStringLiteral("1")}});
+    const QTime agora = vz::Now().time();
+    const QTime inicio = HoraConfigFechamento(cfg[0], QTime(22, 0));
+    const QTime fim = HoraConfigFechamento(cfg[1], QTime(3, 0));
+    // A window that ends before it starts runs over midnight.
+    const bool naJanela = fim >= inicio ? (inicio <= agora && agora <= fim) : (agora <= fim || agora >= inicio);
+    if (!naJanela)
+      return;
+    for (const auto &i : fQmc->Itens())
+      if (i->IdProduto() == couvert)
+        return;
+    int minimo = 1;
+    if (const auto *a = dynamic_cast<const TQmcAnexavelDto *>(fQmc))
+      minimo += int(a->ListaAnexados().Count());
+    const int qtde = (gRegraQtdeCouverts ? gRegraQtdeCouverts : QtdeCouvertsPerguntada)(minimo);
+    if (qtde == -1) {
+      resultado = false;
+      return;
+    }
+    QSqlQuery q = qmc::Consultar(
+        fConector, QStringLiteral("SELECT idProduto, nome, un, cstICMS, valVenda FROM produtos WHERE idProduto = ?"),
+        {QVariant::fromValue(qlonglong(couvert))});
+    if (!q.next())
+      throw EParamError(QStringLiteral("O produto do couvert (%1) não foi encontrado.").arg(couvert));
+    auto item = std::make_shared<TItemDto>();
+    item->SetIdProduto(q.value(0).toLongLong());
+    item->SetTipo(tgServico);
+    item->SetNome(q.value(1).toString());
+    item->SetUn(q.value(2).toString());
+    item->SetCstICMS(q.value(3).toString());
+    item->SetValorUn(qmc::Moeda(q.value(4)));
+    bool ok = false;
+    const int estoque = cfg[2].toString().trimmed().toInt(&ok);
+    item->SetIdEstoque(ok ? estoque : 1);
+    item->SetQuantidade(Currency::FromInt(qtde));
+    if (gravar) {
+      AdicionarItem(item, true);
+      // The row it became, so that a reopening can remove it.
+      item->SetIdVenda(fQmc->IdVenda());
+      item->SetIdItem(item->Ordem() + 1);
+    } else {
+      item->SetIdQmc(fQmc->Id());
+      fQmc->Itens().Add(item);
+    }
+  });
+  return resultado;
+}
+
+bool TMesaCartaoBlo::Conferencia()
+{
+  bool resultado = false;
+  qmc::Envolver(QStringLiteral("TQmcBlo.Conferencia: "), [&] {
+    VerificarPropriedades();
+    if (fQmc->Situacao() != sqOcupado)
+      NaoDisponivelFechamento(fQmc->Tipo());
+    if (fQmc->IdVenda() > 0)
+      MudarStatusFechamento(fConector, fQmc->IdVenda(), QStringLiteral("V"));
+    resultado = fQmc->Tipo() == tpMesa || fQmc->Tipo() == tpCartao ? AddCouverts(true) : true;
+  });
+  return resultado;
+}
+
+bool TMesaCartaoBlo::ReabrirQmc()
+{
+  qmc::Envolver(QStringLiteral("TQmcBlo.ReabrirQmc: "), [&] {
+    VerificarPropriedades();
+    if (fQmc->Situacao() != sqEntregar && fQmc->Situacao() != sqConferencia)
+      NaoDisponivelFechamento(fQmc->Tipo());
+    if (fQmc->IdVenda() > 0)
+      MudarStatusFechamento(fConector, fQmc->IdVenda(), QStringLiteral("A"));
+    const int64_t couvert = CouvertFechamento(fConector);
+    if (couvert == -1)
+      return;
+    for (const auto &i : fQmc->Itens())
+      if (i->IdProduto() == couvert) {
+        RemoveCouvert(i.get());
+        break;
+      }
+  });
+  return true;
+}
+
+bool TMesaCartaoBlo::TransfereItens()
+{
+  try {
+    const auto *base = dynamic_cast<const TQmcAnexavelDto *>(fQmc);
+    if (!base)
+      return true;
+    for (qsizetype k = 0; k < base->ListaAnexados().Count(); ++k) {
+      const std::shared_ptr<TQmcDto> anexado = base->ListaAnexados().Objects(k);
+      if (!anexado)
+        continue;
+      // Locked and read again: an order another station has already gathered into this base is
+      // not sold a second time from this station's older copy.
+      if (anexado->IdVenda() > 0) {
+        QSqlQuery q = qmc::Consultar(fConector, QStringLiteral("SELECT status FROM vendas WHERE idVenda = ? FOR UPDATE"),
+                                     {QVariant::fromValue(qlonglong(anexado->IdVenda()))});
+        const QString status = q.next() ? q.value(0).toString() : QString();
+        if (status == u"C" || status == u"F")
+          continue;
+      }
+      std::unique_ptr<TMesaCartaoBlo> blo = TQmcBloFactory::GetTQmcBlo(anexado.get());
+      blo->SetConnector(fConector);
+      blo->SetQmc(anexado.get());
+      // The new rows keep the attached sale as their origin.
+      if (!anexado->Itens().IsEmpty() && !Vender(&anexado->Itens(), false, QDate(), QTime())) {
+        Mensagem(QStringLiteral("Não foi possível fazer a transferência dos itens."), QStringLiteral("Aviso"),
+                 MB_ICONERROR);
+        return false;
+      }
+      blo->Cancelar(nullptr, 1, false);
+    }
+    return true;
+  } catch (const EConexaoPerdida &e) {
+    throw EConexaoPerdida(QStringLiteral("TCartaoBlo.TransfereItens: : \r") + e.Message());
+  } catch (const std::exception &e) {
+    throw Exception(QStringLiteral("TCartaoBlo.TransfereItens: : \r") + ExceptionMessage(e));
+  }
+}
+
+bool TMesaCartaoBlo::VincularPgtoAntecipado()
+{
+  const auto &pgtos = fQmc->LstPgtoAntecipado();
+  if (pgtos.IsEmpty())
+    return true;
+  QVariantList valores{QVariant::fromValue(qlonglong(fQmc->IdVenda()))};
+  for (const auto &p : pgtos)
+    valores << QVariant::fromValue(qlonglong(p->IdConta()));
+  qmc::Consultar(fConector,
+                 QStringLiteral("UPDATE contas SET idOrigem = ? WHERE tpOrigem = 'VEN' AND idConta IN (") +
+                     qmc::Marcadores(pgtos.Count()) + u')',
+                 valores);
+  return true;
+}
+
+void TMesaCartaoBlo::RemoverItensAnexados()
+{
+  qmc::Envolver(QStringLiteral("TQmcBlo.RemoverItensAnexados: "), [&] {
+    for (qsizetype k = fQmc->Itens().Count() - 1; k >= 0; --k)
+      if (fQmc->Itens()[k]->IdQmc() != fQmc->Id())
+        fQmc->Itens().Delete(k);
+  });
+}
+
+TReturnCustom<TParametros> TMesaCartaoBlo::Finalizar(Currency acrescimo, Currency desconto, bool aAbrirVendaBalcao)
+{
+  TReturnCustom<TParametros> r;
+  r.Clear();
+  try {
+    VerificarPropriedades();
+    if (!acrescimo.IsZero() || !desconto.IsZero())
+      throw EParamError(QStringLiteral("Ainda não é possível finalizar com acrécimo ou desconto"));
+    const TTipoQmc tipo = fQmc->Tipo();
+    const bool mesaCartao = tipo == tpMesa || tipo == tpCartao;
+    TParametros &p = r.Value;
+    {
+      // One unit: gathered, linked and charged together, or not at all.
+      TTransacao unidade(fConector);
+      // The guard against another station that closed the order meanwhile.
+      QSqlQuery q = qmc::Consultar(fConector, QStringLiteral("SELECT status FROM vendas WHERE idVenda = ?"),
+                                   {QVariant::fromValue(qlonglong(fQmc->IdVenda()))});
+      const TSituacaoQmc situacao = StatusVendaToSituacaoQmc(q.next() ? q.value(0).toString() : QString());
+      if (situacao == sqReservado || situacao == sqCancelado || situacao == sqFinalizado) {
+        if (tipo == tpMesa)
+          throw EParamError(QStringLiteral("A mesa já foi finalizada por outro PC."));
+        if (tipo == tpCartao)
+          throw EParamError(QStringLiteral("O cartão já foi finalizado por outro PC."));
+        if (tipo == tpDelivery)
+          throw EParamError(QStringLiteral("O delivery já foi finalizado por outro PC."));
+      }
+      if (tipo != tpDelivery) {
+        if (!TransfereItens() || !VincularPgtoAntecipado())
+          return r;
+        RemoverItensAnexados();
+      }
+      if (mesaCartao && !AddCouverts(true))
+        return r;
+
+      p.TaxaServico = false;
+      p.TipoComissao = TTipoComissao::Mesa;
+      if (mesaCartao) {
+        const QList<QVariant> cfg =
+            qmc::LerConfiguracoes(fConector, {{kGrupoFechamento, QStringLiteral("CalcularTaxaServico"), 1},
+                                              {kGrupoFechamento, QStringLiteral("TipoComissao"), 0}});
+        const int calcular = TextoParaInteiro(cfg[0].toString());
+        if (calcular == 0 || calcular == 2) {
+          TCalcAcrescimoDesconto calc;
+          calc.SetPrincipal(fQmc->GetTotal(true));
+          calc.SetValorAcrescimo(fQmc->GetTaxaServico());
+          const bool incluir = calcular == 0 || Mensagem(QStringLiteral("Deseja incluir a taxa de serviço?"),
+                                                         QStringLiteral("Taxa de Serviço"),
+                                                         MB_YESNO | MB_ICONQUESTION) == IDYES;
+          // Declined: the fee is settled here as none.
+          if (incluir) {
+            p.PercentTaxa = calc.PercentualAcrescimo();
+            p.ValorTaxa = ArredondarMoeda(calc.ValorAcrescimo(), 2);
+          }
+          p.TaxaServico = true;
+        }
+        const int comissao = TextoParaInteiro(cfg[1].toString());
+        if (comissao == 1)
+          p.TipoComissao = TTipoComissao::Item;
+        else if (comissao == 2)
+          p.TipoComissao = TTipoComissao::Compartilhada;
+      } else if (tipo == tpDelivery) {
+        if (fQmc->TipoDelivery() == TipoDeliveryQmc::Entregar) {
+          TCalcAcrescimoDesconto calc;
+          calc.SetPrincipal(fQmc->GetSubTotal(true));
+          calc.SetValorAcrescimo(fQmc->GetTaxaServico());
+          p.PercentTaxa = calc.PercentualAcrescimo();
+          p.ValorTaxa = calc.ValorAcrescimo();
+        }
+        p.TaxaServico = true;
+      }
+      p.Tipo = tipo;
+      p.TipoDelivery = fQmc->TipoDelivery();
+      p.IdVenda = fQmc->IdVenda();
+      p.IdEntregador = fQmc->Entregador().Idpessoa();
+      p.PagamentoParcial = tipo != tpDelivery;
+      unidade.commit();
+    }
+    r.HasError = false;
+    r.Mensage.clear();
+    // The counter sale starts from the committed order.
+    if (aAbrirVendaBalcao) {
+      IAbridorVendaBalcao *abridor = AbridorVendaBalcao();
+      if (!abridor)
+        throw Exception(QStringLiteral("A venda balcão não está disponível neste programa."));
+      TAberturaVendaBalcao a;
+      a.Conector = fConector;
+      a.fIdQmc = fQmc->Id();
+      if (tipo == tpDelivery && fQmc->TipoDelivery() == TipoDeliveryQmc::Entregar) {
+        a.fIdEntregador = p.IdEntregador;
+        a.fDelivery = true;
+      }
+      a.bTaxaServico = p.TaxaServico;
+      a.fTipoComissao = p.TipoComissao;
+      a.fPercentTaxa = p.PercentTaxa;
+      a.fValorTaxa = p.ValorTaxa;
+      a.fAutoFechar = true;
+      a.DesabilitarBotoes = true;
+      a.idVenda = p.IdVenda;
+      a.PagamentoParcial = p.PagamentoParcial;
+      abridor->AbrirVendaBalcao(a);
+    }
+  } catch (const EParamError &e) {
+    throw EParamError(e.Message());
+  } catch (const EPropertyError &e) {
+    throw EParamError(e.Message());
+  } catch (const EGravacaoIncerta &e) {
+    throw EGravacaoIncerta(QStringLiteral("TCartaoBlo.Finalizar: ") + e.Message());
+  } catch (const EConexaoPerdida &e) {
+    throw EConexaoPerdida(QStringLiteral("TCartaoBlo.Finalizar: ") + e.Message());
+  } catch (const std::exception &e) {
+    throw Exception(QStringLiteral("TCartaoBlo.Finalizar: ") + ExceptionMessage(e));
+  }
+  return r;
+}
