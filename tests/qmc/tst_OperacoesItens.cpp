@@ -205,10 +205,14 @@ private slots:
     Operar(*mesa, [&](TMesaCartaoBlo &b) { b.DevolucaoParcial(ItemPorNumero(*mesa, 1), Currency::FromInt(1)); });
     QCOMPARE(Tickets(), 1);
     QVERIFY(L(u"SELECT conteudo FROM impressao_cozinhas"_s).contains(u"CANCELAMENTO"_s));
+    // a reprint is an ordinary order ticket, whatever the setting
+    Operar(*mesa, [&](TMesaCartaoBlo &b) { QVERIFY(b.ReimprimirItem(ItemPorNumero(*mesa, 2))); });
+    QCOMPARE(Tickets(), 2);
+    QCOMPARE(L(u"SELECT COUNT(*) FROM impressao_cozinhas WHERE conteudo LIKE '%PEDIDO%'"_s), u"1"_s);
     Operar(*mesa, [&](TMesaCartaoBlo &b) { b.CancelarItem(ItemPorNumero(*mesa, 2)); });
-    QCOMPARE(Tickets(), 1 + cancelamentos);
+    QCOMPARE(Tickets(), 2 + cancelamentos);
     Operar(*mesa, [&](TMesaCartaoBlo &b) { b.Cancelar(nullptr, 0, false); });
-    QCOMPARE(Tickets(), 1 + 2 * cancelamentos);
+    QCOMPARE(Tickets(), 2 + 2 * cancelamentos);
     QCOMPARE(L(u"SELECT status FROM vendas"_s), u"C"_s);
   }
 

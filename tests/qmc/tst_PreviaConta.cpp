@@ -122,7 +122,7 @@ private slots:
     QVERIFY(Limpar(fOutra));
     QVERIFY(Executar(fOutra, u"DELETE FROM configuracoes WHERE grupo = 'InfoGeral'"_s));
     QVERIFY(Executar(fOutra, u"DELETE FROM tipo_pg WHERE codTipoPg = 'PX'"_s));
-    QVERIFY(Qmc(fOutra, 5, 0) && Qmc(fOutra, 10, 1) && Qmc(fOutra, 70, 2));
+    QVERIFY(Qmc(fOutra, 5, 0) && Qmc(fOutra, 10, 1) && Qmc(fOutra, 60, 3) && Qmc(fOutra, 70, 2));
     QVERIFY(Executar(fOutra, u"INSERT INTO tamanho (idTamanho, nome, qtdeFatias, qtdeSabores) VALUES (2, 'GRANDE', 8, 2)"_s) &&
             fOutra.commit());
     // Opened 19:30, printed 21:42.
@@ -325,6 +325,43 @@ private slots:
     QVERIFY(lidos.first().contains(u"caixa@cantina.com.br"_s));
     QCOMPARE(CampoPix(CampoPix(lidos.first(), u"62"_s), u"05"_s), u"***"_s);
     QVERIFY(TEmuladorEscPos::Desenhar(folha).save(QDir(vztest::ArtifactDir()).filePath(u"previa-pix.png"_s)));
+  }
+
+  // The delivery pre-bill in 24 columns: the order line bold with the date, the client block in
+  // large type, the address, the delivery fee, the payment with the change, then the total.
+  void deliveryEm24Colunas()
+  {
+    Configurar(u"AumentarFonteDelivery"_s, u"True"_s);
+    QVERIFY(Executar(fOutra, u"UPDATE vendas SET idQmc = 60, seqDelivery = 3, tpDelivery = 2, idRota = 5,"
+                             " logradouro = 'Rua XV de Novembro', numero = '10', bairro = 'Centro', complemento = 'ap 2',"
+                             " vTroco = 50, codTipoPg = 'DI', obs = 'portão azul'"_s) &&
+            fOutra.commit());
+    auto d = GerencialQmc::GetQmc(700, tpDelivery);
+    auto blo = TQmcBloFactory::GetTQmcBlo(d.get());
+    blo->SetConnector(fCon);
+    blo->SetQmc(d.get());
+    blo->ImpPreviaDelivery();
+    const TFolhaEmulada folha = Folha();
+    const QStringList textos = Textos(folha);
+    const TLinhaEmulada *pedido = Linha(folha, u"DELIVERY: "_s);
+    QVERIFY2(pedido, qPrintable(textos.join(u'\n')));
+    QCOMPARE(pedido->texto, u"DELIVERY: 3                     01/03/2026 21:42"_s);
+    QVERIFY(pedido->negrito);
+    QVERIFY(textos.contains(u"ATENDENTE: 30 - Rui"_s));
+    const TLinhaEmulada *cliente = Linha(folha, u"CLIENTE: "_s);
+    QVERIFY(cliente && cliente->larguraDupla && cliente->alturaDupla);
+    QVERIFY(textos.contains(u"ABERTURA: 01/03/26 19:30"_s));
+    const qsizetype i = textos.indexOf(u"ENDERECO:Rua XV de Novembro, 10, "_s);
+    QVERIFY2(i > 0, qPrintable(textos.join(u'\n')));
+    QCOMPARE(textos.at(i + 1), u"         Centro - ap 2"_s);
+    QVERIFY(textos.contains(u"NUMERO:  10"_s));
+    QVERIFY(textos.contains(u"OBS:     portão azul"_s));
+    const qsizetype t = textos.indexOf(u"Taxa de Entrega   + 7,50"_s);
+    QVERIFY2(t > 0, qPrintable(textos.join(u'\n')));
+    QCOMPARE(textos.mid(t - 2, 9), (QStringList{u"SubTotal         = 77,00"_s, u"Desconto          - 0,00"_s,
+                                               u"Taxa de Entrega   + 7,50"_s, QString(48, u'-'),
+                                               u"Dinheiro          134,50"_s, u"Troco              50,00"_s,
+                                               QString(48, u'-'), u"TOTAL              84,50"_s, u" "_s}));
   }
 
   // A room is refused with the prefix; without a printer nothing happens, not even for a room.
