@@ -212,7 +212,7 @@ private slots:
     // No such sector: the foreign key refuses the post.
     Preencher(ficha, ficha->Dados(),
               {QStringLiteral("idOperador=1"), QStringLiteral("idSetor=999"), QStringLiteral("edtSenhaMobile=segredo9")});
-    ficha->BtnOk->Click();
+    ficha->BtnOk->click();
     ApoioTelas::Processar();
     QVERIFY(Ficha(QStringLiteral("TfchOperadores")));
     QFile log(ArquivoPostError(vz::Today()));

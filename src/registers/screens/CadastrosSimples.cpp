@@ -114,7 +114,8 @@ QList<TDefCadastro> MontarDefinicoesCadastros()
             GradeCad{{u"idTipoPg"_s, u"ID"_s}, {u"codTipoPg"_s, u"Cód. Tipo Pag."_s}, {u"descricao"_s, u"Descrição"_s},
                   {u"parcelado"_s, u"Parcelado"_s}},
             CamposCad{{u"descricao"_s, u"Descrição"_s, u"dbeDescricao"_s, 20}}, {},
-            BuscaCadastro("SELECT codTipoPg AS `Cód. Tipo Pag.`, descricao AS `Descrição`", "FROM tipo_pg",
+            // The list's first field is the internal key: the lookup leads with it to locate the picked code's row.
+            BuscaCadastro("SELECT idTipoPg AS ID, codTipoPg AS `Cód. Tipo Pag.`, descricao AS `Descrição`", "FROM tipo_pg",
                           "WHERE codTipoPg LIKE '%%' OR descricao LIKE '%%'", "ORDER BY codTipoPg"),
             false});
   d.append({u"TlstPlanoVendas"_s, u"TfchPlanoVendas"_s, u"Lista de plano de vendas"_s, u"Ficha de plano de vendas"_s,
