@@ -76,7 +76,7 @@ private slots:
                                             << "A quantidade de parcelas deve ser igual a ZERO se a entrada for IGUAL a 100%" << "";
     QTest::newRow("30 % with count 0") << "30" << 0 << ""
                                        << "A quantidade de parcelas é obrigatória para planos com entrada INFERIOR a 100%" << "";
-    QTest::newRow("30 % with count 2") << "30" << 2 << "" << "" << "30.00:30\\30:";
+    QTest::newRow("30 % with count 2") << "30" << 2 << "" << "" << "30:30\\30:";
     QTest::newRow("above 100 % passes both") << "120" << 1 << "" << "" << "120:30:";
     QTest::newRow("entry 0 forces N") << "0" << 1 << "" << "" << "0:30:N";
   }
