@@ -10,6 +10,7 @@
 #include "platform/db/Transacao.h"
 #include "platform/ui/MDI.h"
 #include "qmc/GerencialQmc.h"
+#include "registers/screens/UfrmVisualizarImagem.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>
@@ -89,6 +90,8 @@ TfrmPesquisaProduto::TfrmPesquisaProduto(QWidget *parent) : TFormTela(parent)
   edtpDesc = CaixaPesquisa(this, "edtpDesc");
   edtAcresc = CaixaPesquisa(this, "edtAcresc");
   edtpAcresc = CaixaPesquisa(this, "edtpAcresc");
+  for (TEditEx *ed : {edtDesc, edtpDesc, edtAcresc, edtpAcresc})
+    ed->setText(QStringLiteral("0"));
   lblQParc = RotuloPesquisa(this, "lblQParc");
   lblValParc = RotuloPesquisa(this, "lblValParc");
   lblCustoTotal = new QLabel(QStringLiteral("Custo Total"), this);
@@ -155,7 +158,7 @@ TfrmPesquisaProduto::TfrmPesquisaProduto(QWidget *parent) : TFormTela(parent)
   connect(BtnCancel, &QPushButton::clicked, this, [this] { Proteger([this] { BtnCancel->Click(); }); });
   for (TEditEx *ed : {edtQtde, edtEnt, edtpEnt, edtDesc, edtpDesc, edtAcresc, edtpAcresc})
     ed->installEventFilter(this);
-  DBGrid1->viewport()->installEventFilter(this);
+  Image1->installEventFilter(this);
   connect(DBGrid1, &QAbstractItemView::clicked, this, [this] { Proteger([this] { Calcular(); }); });
   connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int coluna) {
     Proteger([this, coluna] {
@@ -526,7 +529,11 @@ bool TfrmPesquisaProduto::eventFilter(QObject *objeto, QEvent *evento)
   if (evento->type() == QEvent::FocusOut && qobject_cast<TEditEx *>(objeto) && objeto != edtConsulta) {
     Proteger([this, objeto] { SairCaixa(objeto); });
   } else if (evento->type() == QEvent::MouseButtonRelease && objeto == Image1 && cbImagem->isChecked()) {
-    // The enlarged viewer is left to its own screen.
+    const QPixmap foto = Image1->pixmap();
+    if (!foto.isNull()) {
+      TfrmVisualizarImagem viewer(foto, this);
+      viewer.exec();
+    }
   } else if (evento->type() == QEvent::KeyPress) {
     // Amount boxes take digits, the comma and Backspace only.
     if (auto *ed = qobject_cast<TEditEx *>(objeto); ed && ed != edtConsulta) {

@@ -1,5 +1,6 @@
 #include "registers/screens/UlstAIDF.h"
 
+#include "platform/db/Transacao.h"
 #include "shell/screens/RegistroTelas.h"
 
 #include <QHBoxLayout>
@@ -21,5 +22,7 @@ void TlstAIDF::InutilizarSequencia()
   if (especie != QLatin1String("NFE") && especie != QLatin1String("NFCE"))
     return;
   AbrirTelaModal(QStringLiteral("TfrmInutilizacaoNFe"), this);
+  // The dialog may have raised the series' last number.
   FDQMestre->Refresh();
+  EncerrarLeitura(FDQMestre->Connection());
 }
