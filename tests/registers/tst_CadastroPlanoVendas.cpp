@@ -10,7 +10,7 @@ using namespace apoiocadastros;
 
 // The sales plans register: the entry and instalment checks, the count and the schedule that
 // follow each other, the entry that decides whether it is settled at once.
-class TestPlanoVendas : public QObject
+class TestCadastroPlanoVendas : public QObject
 {
   Q_OBJECT
   TestDb fDb;
@@ -156,6 +156,6 @@ private slots:
     fTelas.Foto(QStringLiteral("cadastro_TlstPlanoVendas_lista"));
   }
 };
-VZ_TEST(TestPlanoVendas)
+VZ_TEST(TestCadastroPlanoVendas)
 
-#include "tst_PlanoVendas.moc"
+#include "tst_CadastroPlanoVendas.moc"
