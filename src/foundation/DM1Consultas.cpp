@@ -83,6 +83,14 @@ void CalcQmc(TDataSet &ds)
   ds.FieldByName(QStringLiteral("TipoStr")).SetValue(t >= 0 && t < tipos.size() ? tipos.at(int(t)) : QString());
 }
 
+// A secret column of a failed post is logged masked: the log is no place for a password.
+QString ValorLogPostError(const TField &campo)
+{
+  if (campo.FieldName().compare(QLatin1String("senhaMobile"), Qt::CaseInsensitive) == 0)
+    return QStringLiteral("***");
+  return campo.AsString();
+}
+
 void CalcVendas(TDataSet &ds)
 {
   const QString s = ds.FieldByName(QStringLiteral("status")).AsString().toUpper();
@@ -413,7 +421,7 @@ void TDM1::zqpPostError(TDataSet &dataSet, const QString &mensagem, TDataAction 
   // One line per failed post, kept also when the retry then succeeds.
   QString linha = NomeTabelaSQL(dataSet) + QStringLiteral(": ") + mensagem + QStringLiteral(": ");
   for (int i = 0; i < dataSet.FieldCount(); ++i)
-    linha += dataSet.Fields(i).AsString() + u',';
+    linha += ValorLogPostError(dataSet.Fields(i)) + u',';
   const QString arquivo = ArquivoPostError(vz::Today());
   if (QDir().mkpath(PastaLog())) {
     QFile f(arquivo);

@@ -127,10 +127,8 @@ private slots:
     TlstMarcas *lista = AbrirLista();
     QVERIFY(lista);
     QCOMPARE(fTelas.DM().zqMarcas->RecordCount(), 2);
-    // Buscar has no handler in this list: hidden, and F3 does nothing.
-    QVERIFY(lista->BtnLocalizar->isHidden());
-    Tecla(lista->cxGrid1DBTableView1, Qt::Key_F3);
-    QVERIFY(!Ficha());
+    // The brands list searches: "Buscar" is shown.
+    QVERIFY(!lista->BtnLocalizar->isHidden());
 
     Tecla(lista->cxGrid1DBTableView1, Qt::Key_Insert);
     QVERIFY(Ficha());
@@ -271,9 +269,9 @@ private slots:
     ApoioTelas::Processar();
     TfchMarcas *ficha = Ficha();
     QVERIFY(ficha);
-    // Nothing typed: the required description is missing and nothing is written.
+    // Nothing typed: the description is missing and nothing is written.
     Tecla(ficha->edtDescricao, Qt::Key_Return);
-    QCOMPARE(op->Ultima().texto, QStringLiteral("O campo Descrição está vazio!"));
+    QCOMPARE(op->Ultima().texto, QStringLiteral("Informe a descrição da marca"));
     QVERIFY(Ficha());
 
     Digitar(ficha->edtDescricao, QStringLiteral("charlie"));

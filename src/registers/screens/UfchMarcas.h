@@ -1,8 +1,8 @@
 #pragma once
 // The brands register: the record form of one brand.
-#include "foundation/screens/UfchBase.h"
+#include "registers/screens/CadastrosSimples.h"
 
-class TfchMarcas : public TfchBase
+class TfchMarcas : public TfchCadastro
 {
   Q_OBJECT
 public:

@@ -1,8 +1,8 @@
 #pragma once
 // The brands register: the list of table marcas over the data module's shared query.
-#include "foundation/screens/UlstBase.h"
+#include "registers/screens/CadastrosSimples.h"
 
-class TlstMarcas : public TlstBase
+class TlstMarcas : public TlstCadastro
 {
   Q_OBJECT
 public:

@@ -1,0 +1,129 @@
+#include "registers/screens/UfchTipoPg.h"
+
+#include "foundation/Dialogos.h"
+#include "platform/db/Transacao.h"
+#include "platform/ui/UtilControles.h"
+#include "registers/RegrasCadastros.h"
+
+#include <QFormLayout>
+
+namespace {
+
+QString CodigoComboTipoPg(const TComboBoxEx2 *cb) { return cb->currentIndex() < 0 ? QString() : cb->GetCode().toString(); }
+
+TComboBoxEx2 *ComboTipoPg(QWidget *pai, const char *nome, const QStringList &itens)
+{
+  auto *c = new TComboBoxEx2(pai);
+  c->setObjectName(QString::fromLatin1(nome));
+  c->SetAutoDrop(false);
+  c->SetItems(itens);
+  return c;
+}
+
+} // namespace
+
+TfchTipoPg::TfchTipoPg(QWidget *parent) : TfchCadastro(QStringLiteral("TfchTipoPg"), parent)
+{
+  // The code is typed here: the record number shows it and edits it.
+  dbeCodigo = DBENumReg;
+  dbeCodigo->SetReadOnlyEx(false);
+  dbeCodigo->setFocusPolicy(Qt::StrongFocus);
+  dbeCodigo->setMaxLength(2);
+  if (auto *rotulo = findChild<QLabel *>(QStringLiteral("lblNumReg")))
+    rotulo->setText(QStringLiteral("Cód. Pgto."));
+  dbeDescricao = Editor(QStringLiteral("descricao"));
+
+  cbParcelado = ComboTipoPg(pnlDados, "cbParcelado", {QStringLiteral("[S] SIM"), QStringLiteral("[N] NÃO")});
+  cbPagNFCe = ComboTipoPg(pnlDados, "cbPagNFCe", ItensTPag());
+  lytDados->addRow(QStringLiteral("Parcelado"), cbParcelado);
+  lytDados->addRow(QStringLiteral("Pag. NFCe/CFe"), cbPagNFCe);
+
+  gbPix = new QGroupBox(QStringLiteral("PIX"), pnlDados);
+  gbPix->setObjectName(QStringLiteral("gbPix"));
+  auto *pix = new QFormLayout(gbPix);
+  cbTpPix = ComboTipoPg(gbPix, "cbTpPix", {QStringLiteral("[E] Estático"), QStringLiteral("[D] Dinâmico")});
+  dbeChavePix = new TDBEditEx(gbPix);
+  dbeChavePix->setObjectName(QStringLiteral("dbeChavePix"));
+  dbeChavePix->SetUpperCase(false);
+  dbeChavePix->setMaxLength(200);
+  dbeChavePix->SetDataSet(fDs);
+  dbeChavePix->SetDataField(QStringLiteral("chavePix"));
+  cbTipoChave = ComboTipoPg(gbPix, "cbTipoChave",
+                            {QStringLiteral("[A] Aleatória"), QStringLiteral("[C] CPF/CNPJ"), QStringLiteral("[E] Email"),
+                             QStringLiteral("[T] Telefone")});
+  pix->addRow(QStringLiteral("Tipo Pix"), cbTpPix);
+  pix->addRow(QStringLiteral("Chave Pix"), dbeChavePix);
+  pix->addRow(QStringLiteral("TipoChave"), cbTipoChave);
+  lytDados->addRow(gbPix);
+
+  cbParcelado->SetIndexByCode(fDs->FieldByName(QStringLiteral("parcelado")).AsString(), 1);
+  connect(cbPagNFCe, &QComboBox::currentIndexChanged, this, [this] { Proteger([this] { MudarPagamento(); }); });
+  cbPagNFCe->SetIndexByCode(CodigoTPag(fDs->FieldByName(QStringLiteral("tPag")).Value()), 0);
+  MudarPagamento();
+  // Every payment type is a static PIX.
+  connect(cbTpPix, &QComboBox::currentIndexChanged, this, [this] { Proteger([this] { MudarTipoPix(); }); });
+  cbTpPix->setCurrentIndex(0);
+  cbTpPix->setEnabled(false);
+  MudarTipoPix();
+  const QString tpChave = fDs->FieldByName(QStringLiteral("tpChave")).AsString();
+  cbTipoChave->SetIndexByCode(tpChave, -1);
+  if (tpChave.isEmpty())
+    cbTipoChave->setCurrentIndex(-1);
+  connect(cbTipoChave, &QComboBox::currentIndexChanged, this, [this] { Proteger([this] { MudarTipoChave(); }); });
+}
+
+void TfchTipoPg::FormShow()
+{
+  TfchCadastro::FormShow();
+  MudarTipoChave();
+}
+
+void TfchTipoPg::MudarPagamento() { gbPix->setVisible(CodigoComboTipoPg(cbPagNFCe) == QLatin1String("17")); }
+
+void TfchTipoPg::MudarTipoPix()
+{
+  const bool estatico = CodigoComboTipoPg(cbTpPix) != QLatin1String("D");
+  dbeChavePix->setVisible(estatico);
+  cbTipoChave->setVisible(estatico);
+}
+
+void TfchTipoPg::MudarTipoChave()
+{
+  const QString tipo = CodigoComboTipoPg(cbTipoChave);
+  dbeChavePix->SetNumbersOnly(tipo == QLatin1String("C") || tipo == QLatin1String("T"));
+}
+
+bool TfchTipoPg::Checar()
+{
+  const QString codigo = fDs->FieldByName(QStringLiteral("codTipoPg")).AsString();
+  if (codigo.isEmpty()) {
+    Recusar(QStringLiteral("Informe o Cód. Pgto."), dbeCodigo);
+    return false;
+  }
+  if (fDs->FieldByName(QStringLiteral("descricao")).AsString().isEmpty()) {
+    Recusar(QStringLiteral("Informe a Descrição."), dbeDescricao);
+    return false;
+  }
+  const TField &id = fDs->FieldByName(QStringLiteral("idTipoPg"));
+  const bool emUso = CodigoTipoPgEmUso(fDs->Connection(), codigo, id.IsNull() ? 0 : id.AsInteger());
+  EncerrarLeitura(fDs->Connection());
+  if (emUso) {
+    Mensagem(QStringLiteral("Já existe um tipo de pagamento com esse código."), windowTitle(), MB_ICONINFORMATION);
+    SetFocusSeguro(dbeCodigo);
+    return false;
+  }
+  return true;
+}
+
+void TfchTipoPg::CopiarControles()
+{
+  fDs->FieldByName(QStringLiteral("parcelado")).SetValue(CodigoComboTipoPg(cbParcelado));
+  fDs->FieldByName(QStringLiteral("tPag")).SetValue(CodigoComboTipoPg(cbPagNFCe).toInt());
+  const QString tpPix = CodigoComboTipoPg(cbTpPix);
+  const QString tpChave = CodigoComboTipoPg(cbTipoChave);
+  fDs->FieldByName(QStringLiteral("tpPix")).SetValue(tpPix);
+  fDs->FieldByName(QStringLiteral("tpChave")).SetValue(tpChave.isEmpty() ? QVariant() : QVariant(tpChave));
+  const QString chave = fDs->FieldByName(QStringLiteral("chavePix")).AsString();
+  if (tpPix == QLatin1String("E") && !chave.isEmpty())
+    fDs->FieldByName(QStringLiteral("chavePix")).SetValue(NormalizarChavePix(tpChave, chave));
+}
