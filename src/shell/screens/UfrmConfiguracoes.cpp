@@ -128,8 +128,12 @@ void TfrmConfiguracoes::Criar()
     auto *pagina = new QWidget;
     pagina->setObjectName(aba.Nome);
     fAbas.insert(aba.Nome, pagina);
-    if (aba.Nome == u"tsConexao" && !conexao)
-      continue; // built but never shown
+    if (aba.Nome == u"tsConexao" && !conexao) {
+      // Built and kept, never shown: its values are still loaded and saved.
+      pagina->setParent(this);
+      pagina->hide();
+      continue;
+    }
     if (aba.Nome == u"tsSAT") {
       auto *interno = new QTabWidget(pagina);
       interno->setObjectName(u"pgcSAT"_s);
@@ -142,7 +146,13 @@ void TfrmConfiguracoes::Criar()
       }
       (new QVBoxLayout(pagina))->addWidget(interno);
     }
-    pgcConfiguracoes->addTab(pagina, aba.Legenda);
+    // Long tabs scroll inside the form's fixed height.
+    auto *rolagem = new QScrollArea;
+    rolagem->setObjectName(u"sb"_s + aba.Nome);
+    rolagem->setWidgetResizable(true);
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setWidget(pagina);
+    pgcConfiguracoes->addTab(rolagem, aba.Legenda);
   }
   for (auto it = fAbas.cbegin(); it != fAbas.cend(); ++it)
     if (it.key() != u"tsSAT") {
@@ -351,7 +361,7 @@ void TfrmConfiguracoes::CriarAcoes()
   regra(u"cbRedeProxy"_s, &TfrmConfiguracoes::AplicarRede);
   regra(u"cbEstoqueProducao"_s, &TfrmConfiguracoes::cbEstoqueProducaoClick);
   connect(pgcConfiguracoes, &QTabWidget::currentChanged, this, [this](int i) {
-    if (!fCarregando && pgcConfiguracoes->widget(i) == fAbas.value(u"tsNFSe"_s))
+    if (!fCarregando && pgcConfiguracoes->widget(i) == findChild<QScrollArea *>(u"sbtsNFSe"_s))
       tsNFSeShow();
   });
 }
@@ -456,9 +466,8 @@ void TfrmConfiguracoes::ColetarValores()
 
 void TfrmConfiguracoes::Focar(const TFalhaSuporte &f)
 {
-  QWidget *alvo = fAbas.value(f.Aba);
-  if (alvo)
-    pgcConfiguracoes->setCurrentWidget(alvo);
+  if (auto *rolagem = findChild<QScrollArea *>(u"sb"_s + f.Aba))
+    pgcConfiguracoes->setCurrentWidget(rolagem);
   if (QWidget *w = findChild<QWidget *>(f.Controle))
     if (w->isEnabled())
       w->setFocus();
