@@ -199,24 +199,32 @@ void RecalcularSuporte(QSqlDatabase &conexao, const QString &sql)
   FecharStatus();
 }
 
-// A: the product's movement items that move stock (in positive, out negative); restricted to the
-// row's place when porLocal.
-QString SomaMovimentosSuporte(const QString &linha, bool porLocal)
+// A: per product (and place, porLocal) the movement items that move stock, in positive and out
+// negative: items of issued movements, not cancelled, under a CFOP that moves stock or none. Each
+// sum is read in one pass and joined, so the work grows with the items, not with items x products.
+QString SomaMovimentosSuporte(bool porLocal)
 {
-  return u"COALESCE((SELECT SUM(IF(m.modoMov = 'E', i.qtde, -i.qtde))\n"
-         "              FROM itens i\n"
-         "              JOIN movimentacao m ON m.idMovimentacao = i.idMovimentacao\n"
-         "              LEFT JOIN cfops c ON c.codCfop = i.codCfop\n"
-         "             WHERE i.idProduto = "_s + linha + u".idProduto\n"_s +
-         (porLocal ? u"               AND i.idEstoque = "_s + linha + u".idEstoque\n"_s : QString()) +
-         u"               AND m.stMov = 'E'\n"
-         "               AND i.cancelado = 'N'\n"
-         "               AND (c.estoque = 0 OR i.codCfop IS NULL OR i.codCfop = '')), 0)"_s;
+  QString sql = QStringLiteral("(SELECT i.idProduto");
+  if (porLocal)
+    sql += QStringLiteral(", i.idEstoque");
+  sql += QStringLiteral(", SUM(IF(m.modoMov = 'E', i.qtde, -i.qtde)) AS total\n"
+                        "             FROM itens i\n"
+                        "             JOIN movimentacao m ON m.idMovimentacao = i.idMovimentacao\n"
+                        "             LEFT JOIN cfops c ON c.codCfop = i.codCfop\n"
+                        "            WHERE m.stMov = 'E'\n"
+                        "              AND i.cancelado = 'N'\n"
+                        "              AND (c.estoque = 0 OR i.codCfop IS NULL OR i.codCfop = '')\n"
+                        "            GROUP BY i.idProduto");
+  if (porLocal)
+    sql += QStringLiteral(", i.idEstoque");
+  sql += u')';
+  return sql;
 }
 
-QString SomaComposicaoSuporte(const QString &linha)
+// C: the composition rows of the product.
+QString SomaComposicaoSuporte()
 {
-  return u"COALESCE((SELECT SUM(ic.qtde) FROM itens_composicao ic WHERE ic.idProduto = "_s + linha + u".idProduto), 0)"_s;
+  return u"(SELECT idProduto, SUM(qtde) AS total FROM itens_composicao GROUP BY idProduto)"_s;
 }
 
 } // namespace
@@ -240,27 +248,28 @@ void LimparVersao(QSqlDatabase &conexao)
 
 QString SqlRecalculoEstoque()
 {
+  // B: the open counter sales.
   return u"UPDATE produtos_estoque pe\n"
          "  JOIN produtos p ON p.idProduto = pe.idProduto\n"
+         "  LEFT JOIN "_s + SomaMovimentosSuporte(false) + u" a ON a.idProduto = pe.idProduto\n"
+         "  LEFT JOIN (SELECT iv.idProduto, SUM(iv.qtde) AS total\n"
+         "               FROM itens_vendas iv\n"
+         "               JOIN vendas v ON v.idVenda = iv.idVenda\n"
+         "              WHERE v.tipo = 'ABS' AND v.status = 'A'\n"
+         "              GROUP BY iv.idProduto) b ON b.idProduto = pe.idProduto\n"
+         "  LEFT JOIN "_s + SomaComposicaoSuporte() + u" c ON c.idProduto = pe.idProduto\n"
          "   SET pe.estoque = IF(COALESCE(p.tpManufatura, '') <> 'P',\n"
-         "         "_s +
-         SomaMovimentosSuporte(u"pe"_s, false) +
-         u"\n"
-         "       - COALESCE((SELECT SUM(iv.qtde)\n"
-         "                     FROM itens_vendas iv\n"
-         "                     JOIN vendas v ON v.idVenda = iv.idVenda\n"
-         "                    WHERE iv.idProduto = pe.idProduto AND v.tipo = 'ABS' AND v.status = 'A'), 0)\n"
-         "       - "_s +
-         SomaComposicaoSuporte(u"pe"_s) + u",\n         0)"_s;
+         "                       COALESCE(a.total, 0) - COALESCE(b.total, 0) - COALESCE(c.total, 0), 0)"_s;
 }
 
 QString SqlRecalculoEstoqueMultiplo()
 {
+  // Open sales are not subtracted per place.
   return u"UPDATE estoque_multiplo em\n"
          "  JOIN produtos p ON p.idProduto = em.idProduto\n"
-         "   SET em.estoque = IF(COALESCE(p.tpManufatura, '') <> 'P',\n"
-         "         "_s +
-         SomaMovimentosSuporte(u"em"_s, true) + u"\n       - "_s + SomaComposicaoSuporte(u"em"_s) + u",\n         0)"_s;
+         "  LEFT JOIN "_s + SomaMovimentosSuporte(true) + u" a ON a.idProduto = em.idProduto AND a.idEstoque = em.idEstoque\n"
+         "  LEFT JOIN "_s + SomaComposicaoSuporte() + u" c ON c.idProduto = em.idProduto\n"
+         "   SET em.estoque = IF(COALESCE(p.tpManufatura, '') <> 'P', COALESCE(a.total, 0) - COALESCE(c.total, 0), 0)"_s;
 }
 
 void RecalcularEstoque(QSqlDatabase &conexao) { RecalcularSuporte(conexao, SqlRecalculoEstoque()); }
