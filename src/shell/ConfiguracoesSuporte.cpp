@@ -193,8 +193,8 @@ void TConfiguracoesSuporte::Carregar()
       const QString codigo = fValores.value(c.Controle).toString().trimmed();
       const QStringList itens = fListas.value(c.Controle);
       if (IndexOfCodigo(itens, codigo, -1) < 0) {
-        // The ISS list's first item when none matches.
-        if (c.Controle == u"cbTributacaoISS")
+        // The ISS list's and the machine list's first item when none matches.
+        if (c.Controle == u"cbTributacaoISS" || c.Controle == u"cbMaquinetaTef")
           fValores.insert(c.Controle, itens.isEmpty() ? c.SemPar : GetCodigo(itens.first()));
         else
           fValores.insert(c.Controle, c.SemPar);

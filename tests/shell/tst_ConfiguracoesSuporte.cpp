@@ -279,6 +279,21 @@ private slots:
     QCOMPARE(f.Valor(u"SELECT @exec_trigger IS NULL"_s), u"1"_s);
   }
 
+  // A server value the scrambler cannot hold is refused before anything is written.
+  void servidorRecusado()
+  {
+    DialogosRoteiro::Guarda op;
+    auto m = Modelo();
+    m->SetValor(u"EdtLocalPassword"_s, u"senha com espaço"_s);
+    m->SetValor(u"edtPrasoCancelamento"_s, 72);
+    const QString antes = f.Estado();
+    const QByteArray arquivo = f.Arquivo();
+    QVERIFY_THROWS_EXCEPTION(Exception, m->Salvar(u"Configurações"_s));
+    QCOMPARE(f.Estado(), antes);
+    QCOMPARE(f.Arquivo(), arquivo);
+    m->Fechar();
+  }
+
   // A save that the database refuses halfway keeps nothing of it: no setting, no row, no capture,
   // no file value, and the capture is switched on again.
   void falhaNoBanco_data()
