@@ -150,8 +150,11 @@ void TConfiguracoesSuporte::Carregar()
   try {
     CarregarListas();
     if (fEmpresa) {
+      // Read afresh: another station may have changed the row since the start.
       if (!fEmpresa->Active())
         fEmpresa->Open();
+      else if (fEmpresa->State() == TDataSetState::dsBrowse)
+        fEmpresa->Refresh();
       if (fEmpresa->IsEmpty())
         fEmpresa->Insert();
       else

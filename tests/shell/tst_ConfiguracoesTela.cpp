@@ -185,7 +185,12 @@ private slots:
     QVERIFY(modulo->isHidden());
     // Shift+I reveals the hidden switch.
     QVERIFY(C<QCheckBox>(t, u"cbEmitirSomenteImprimirVenda"_s)->isHidden());
-    QTest::keyClick(t, Qt::Key_I, Qt::ShiftModifier);
+    // Typed into a box, the key still reaches the box.
+    auto *mensagem = C<TEditEx>(t, u"edtMensagem"_s);
+    mensagem->setFocus();
+    mensagem->clear();
+    QTest::keyClick(mensagem, Qt::Key_I, Qt::ShiftModifier);
+    QCOMPARE(mensagem->text().toUpper(), u"I"_s);
     QVERIFY(!C<QCheckBox>(t, u"cbEmitirSomenteImprimirVenda"_s)->isHidden());
   }
 
@@ -230,6 +235,22 @@ private slots:
     QCOMPARE(C<TEditEx>(t, u"DBEdit6"_s)->text(), u"NATAL"_s);
     t->tsNFSeShow();
     QCOMPARE(iss->count(), 6);
+  }
+
+  // The version cleaning asks first; No leaves everything and starts nothing.
+  void limpezaRecusada()
+  {
+    DialogosRoteiro::Guarda op;
+    op->Responder(IDNO);
+    TfrmConfiguracoes *t = Abrir();
+    QVERIFY(t);
+    const QString antes = f.Valor(u"SELECT GROUP_CONCAT(valor ORDER BY chave) FROM configuracoes WHERE chave LIKE '%VERSAO%'"_s);
+    C<QPushButton>(t, u"btnLimpeza"_s)->click();
+    QCOMPARE(op->Ultima().texto, u"Para fazer esse procedimento é necessario fechar todos os terminais (outras máquinas que "
+                                 "utilizam o sistema).\rDeseja continuar?"_s);
+    QCOMPARE(op->Ultima().titulo, u"Configurações"_s);
+    QCOMPARE(f.fReinicios, 0);
+    QCOMPARE(f.Valor(u"SELECT GROUP_CONCAT(valor ORDER BY chave) FROM configuracoes WHERE chave LIKE '%VERSAO%'"_s), antes);
   }
 
   // Saved from the screen: the stored values and the screen closed.

@@ -190,6 +190,8 @@ void TfrmConfiguracoes::Criar()
       controle->setVisible(false);
   }
   CriarAcoes();
+  for (QWidget *w : findChildren<QWidget *>())
+    w->installEventFilter(this);
   pgcConfiguracoes->setCurrentIndex(0);
 
   auto *barra = new QHBoxLayout;
@@ -512,12 +514,26 @@ void TfrmConfiguracoes::Erro(const QString &rotina, const std::exception &e)
   Mensagem(texto, windowTitle(), MB_ICONERROR);
 }
 
+bool TfrmConfiguracoes::RevelarOpcao(QKeyEvent *evento)
+{
+  // Shift alone with the letter I (key code 73; 105 is its lower case).
+  if (evento->key() != Qt::Key_I || evento->modifiers() != Qt::ShiftModifier)
+    return false;
+  if (auto *cb = Controle<QCheckBox>(u"cbEmitirSomenteImprimirVenda"_s))
+    cb->setVisible(true);
+  return true;
+}
+
 void TfrmConfiguracoes::keyPressEvent(QKeyEvent *evento)
 {
-  if ((evento->key() == Qt::Key_I) && evento->modifiers() == Qt::ShiftModifier) {
-    if (auto *cb = Controle<QCheckBox>(u"cbEmitirSomenteImprimirVenda"_s))
-      cb->setVisible(true);
-    return;
-  }
-  QWidget::keyPressEvent(evento);
+  if (!RevelarOpcao(evento))
+    QWidget::keyPressEvent(evento);
+}
+
+bool TfrmConfiguracoes::eventFilter(QObject *objeto, QEvent *evento)
+{
+  // The form sees every key first; the control still gets it.
+  if (evento->type() == QEvent::KeyPress)
+    RevelarOpcao(static_cast<QKeyEvent *>(evento));
+  return QWidget::eventFilter(objeto, evento);
 }

@@ -15,6 +15,7 @@ class QPushButton;
 class QFormLayout;
 class TDataSet;
 class TDBGridEx;
+class QKeyEvent;
 
 class TfrmConfiguracoes : public QWidget
 {
@@ -60,6 +61,7 @@ public:
 protected:
   void keyPressEvent(QKeyEvent *evento) override;
   void closeEvent(QCloseEvent *evento) override;
+  bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
   void Criar();
@@ -72,6 +74,7 @@ private:
   void MostrarValor(const TChaveSuporte &c);
   QVariant LerControle(const TChaveSuporte &c) const;
   void Focar(const TFalhaSuporte &f);
+  bool RevelarOpcao(QKeyEvent *evento);
   void Erro(const QString &rotina, const std::exception &e);
   bool ListaAuxiliar(const QString &titulo, const QString &sql, QVariantMap &escolhido);
 
