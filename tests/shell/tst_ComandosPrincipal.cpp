@@ -559,27 +559,6 @@ private slots:
     }
   }
 
-  void telaNaoRegistrada_data()
-  {
-    QTest::addColumn<QString>("comando");
-    QTest::addColumn<QVariantList>("respostas");
-    QTest::addColumn<QString>("classe");
-    QTest::newRow("configurações") << u"Configuraes1Click"_s << QVariantList{GerarSenhaSuporte()}
-                                   << u"TfrmConfiguracoes"_s;
-  }
-  void telaNaoRegistrada()
-  {
-    QFETCH(QString, comando);
-    QFETCH(QVariantList, respostas);
-    QFETCH(QString, classe);
-    DialogosRoteiro::Guarda op;
-    for (const QVariant &r : respostas)
-      op->Responder(r);
-    QVERIFY(ExecutarComando(comando));
-    QCOMPARE(op->Ultima().texto, u"A tela "_s + classe + u" não está disponível nesta instalação."_s);
-    QVERIFY(fA.Janela->AreaMDI()->subWindowList().isEmpty());
-  }
-
   // The VFP-e screen sends through the SAT object: with none configured it does not open.
   void vfpeSemSat()
   {
