@@ -31,10 +31,12 @@ TContaCep LerContaCep()
 
 void GravarContaCep(const QString &usuario, const QString &senha)
 {
+  // Sealed first: sealing may write the installation's key into the same file.
+  const QString selada = ProtegerSegredo(senha);
   TIniFile ini(ArquivoInstalacao());
   const QString secao = QString::fromLatin1(kSecaoConsultaCep);
   ini.WriteString(secao, QStringLiteral("Usuario"), usuario);
-  ini.WriteString(secao, QStringLiteral("Senha"), ProtegerSegredo(senha));
+  ini.WriteString(secao, QStringLiteral("Senha"), selada);
   ini.Gravar();
 }
 

@@ -214,6 +214,7 @@ private slots:
     fTelas.Foto(u"pessoas_ficha_cnpj"_s);
     // The number the service gave has a letter: with the SPED rule on the save refuses it.
     op->Limpar();
+    ficha->dbcbCliente->click();
     ficha->BtnOk->click();
     ApoioTelas::Processar();
     QCOMPARE(op->Ultima().texto, u"O campo número NÃO deve conter letras."_s);

@@ -196,6 +196,8 @@ private slots:
     QVERIFY(ficha->btnFornecedor->isHidden());
     fTelas.Foto(u"fornecedor_produtos_ficha"_s);
     op->Limpar();
+    ficha->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(ficha->window()));
     ficha->BtnOk->click();
     ApoioTelas::Processar();
     QCOMPARE(op->Ultima().texto, u"Informe o código do fornecedor"_s);
