@@ -69,6 +69,8 @@ int main(int argc, char **argv)
       q.finish();
       db.rollback();
     });
+    double rara = 0, comum = 0;
+    {
     TlstAuxiliar lista(nullptr, db);
     lista.zrqAuxiliar->SetSQLLines(SqlBuscaPessoas(CondicaoFiltroPessoas(0, 0)));
     const auto buscar = [&](const QString &texto, const QString &primeiro) {
@@ -78,12 +80,13 @@ int main(int argc, char **argv)
           throw Exception(QStringLiteral("busca sem o resultado esperado: ") + texto);
       });
     };
-    const double rara = buscar(QStringLiteral("pessoa 77777 sobrenome"), QStringLiteral("77777"));
-    const double comum = buscar(QStringLiteral("sobrenome 5"), QStringLiteral("5"));
+    rara = buscar(QStringLiteral("pessoa 77777 sobrenome"), QStringLiteral("77777"));
+    comum = buscar(QStringLiteral("sobrenome 5"), QStringLiteral("5"));
+    }
     std::printf("pessoas %d, rodadas %d\n", kPessoas, kRodadas);
     std::printf("SELECT pela chave primária:                  %10.1f µs\n", chave);
-    std::printf("busca de um nome raro (todas as linhas lidas): %10.1f µs  (%.0f× a chave)\n", rara, rara / chave);
-    std::printf("busca de um nome comum (primeira página):     %10.1f µs  (%.0f× a chave)\n", comum, comum / chave);
+    std::printf("busca de um nome raro (todas as linhas lidas): %10.1f µs  (%.1f× a chave)\n", rara, rara / chave);
+    std::printf("busca de um nome comum (primeira página):     %10.1f µs  (%.1f× a chave)\n", comum, comum / chave);
     FecharConexao(db);
     return 0;
   } catch (const std::exception &e) {

@@ -4,11 +4,36 @@
 #include "foundation/Instalacao.h"
 #include "registers/ConsultaCep.h"
 
+#include "foundation/screens/UlstAuxiliar.h"
+
 #include <QFile>
+#include <QTimer>
 
 using namespace apoiopessoas;
 using namespace Qt::StringLiterals;
 using vztest::TestDb;
+
+namespace {
+
+// Answers the next lookup list: types the text and confirms its first row, or closes it.
+void EscolherNaLista(const QString &titulo, const QString &texto, bool confirmar)
+{
+  auto *vez = new QTimer;
+  vez->setInterval(10);
+  QObject::connect(vez, &QTimer::timeout, [=] {
+    auto *lista = qobject_cast<TlstAuxiliar *>(QApplication::activeModalWidget());
+    if (!lista || !lista->isVisible())
+      return;
+    vez->stop();
+    vez->deleteLater();
+    QCOMPARE(lista->windowTitle(), titulo);
+    lista->SetFiltro(texto, false);
+    lista->done(confirmar && lista->zrqAuxiliar->RecordCount() > 0 ? QDialog::Accepted : QDialog::Rejected);
+  });
+  vez->start();
+}
+
+} // namespace
 
 // The address from the postal code: only with the installation's account, the last address with a
 // city code wins, nothing sent without a CEP; and the country and city lookup lists.
@@ -142,6 +167,36 @@ private slots:
     ApoioTelas::Processar();
     QCOMPARE(fCep->pedidos.size(), 1);
     QVERIFY(op->Chamadas().isEmpty());
+  }
+
+  // A country other than Brazil makes the person foreign; the city list sets city and UF; a list
+  // closed without a choice changes nothing.
+  void listasDePaisECidade()
+  {
+    DialogosRoteiro::Guarda op;
+    TfchPessoas *ficha = NovaFicha();
+    EscolherNaLista(u"Lista auxiliar de Cidades"_s, u"bárbara"_s, true);
+    ficha->dbeCidade->ButtonClick();
+    QCOMPARE(Pessoas()->FieldByName(u"codCidade"_s).AsString(), u"3547809"_s);
+    QCOMPARE(ficha->dbeUF->text(), u"SP"_s);
+    EscolherNaLista(u"Lista auxiliar de Paises"_s, u"argentina"_s, false);
+    ficha->dbePais->ButtonClick();
+    QCOMPARE(Pessoas()->FieldByName(u"codCidade"_s).AsString(), u"3547809"_s);
+    EscolherNaLista(u"Lista auxiliar de Paises"_s, u"argentina"_s, true);
+    ficha->dbePais->ButtonClick();
+    QCOMPARE(Pessoas()->FieldByName(u"codPais"_s).AsString(), u"0639"_s);
+    QCOMPARE(Pessoas()->FieldByName(u"codCidade"_s).AsString(), u"9999999"_s);
+    QCOMPARE(ficha->dbeUF->text(), u"EX"_s);
+    QCOMPARE(ficha->dbeCidade->text(), u"EXTERIOR"_s);
+    // Saved without CPF/CNPJ and CEP.
+    ficha->dbcbCliente->click();
+    PreencherPessoa(*Pessoas(), {{u"razaoSocial"_s, u"EMPRESA PORTENHA"_s}, {u"bairro"_s, u"PALERMO"_s},
+                                 {u"logradouro"_s, u"CALLE 1"_s}, {u"numero"_s, u"100"_s}});
+    op->Responder(IDNO);
+    ficha->BtnOk->click();
+    ApoioTelas::Processar();
+    QCOMPARE(Linhas(fOutra, u"SELECT codPais, codCidade, COALESCE(cpfCnpj, '-') FROM pessoas WHERE razaoSocial = 'EMPRESA PORTENHA'"_s),
+             u"0639:9999999:-"_s);
   }
 };
 VZ_TEST(TestPessoasCep)

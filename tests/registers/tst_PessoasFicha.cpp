@@ -2,6 +2,7 @@
 #include "foundation/Configuracoes.h"
 #include "foundation/DireitosTela.h"
 
+#include <QScrollArea>
 #include <QSqlQuery>
 #include <QTabWidget>
 
@@ -187,6 +188,8 @@ private slots:
     QCOMPARE(ficha->lblSaldo->text(), QStringLiteral("R$ 70,00"));
     QCOMPARE(ficha->grdCreditos->model()->rowCount(), 2);
     ficha->pcAbas->setCurrentWidget(ficha->tsCreditos);
+    ficha->findChild<QScrollArea *>(QStringLiteral("sbDados"))->ensureWidgetVisible(ficha->pcAbas, 0, 0);
+    ApoioTelas::Processar();
     fTelas.Foto(QStringLiteral("pessoas_ficha_creditos"));
   }
 
@@ -206,6 +209,9 @@ private slots:
     };
     QCOMPARE(visiveis(), QStringLiteral("tsCliente,tsCreditos"));
     fTelas.Foto(QStringLiteral("pessoas_ficha_cliente"));
+    // The tabs below the address, scrolled into view for the pictures.
+    ficha->findChild<QScrollArea *>(QStringLiteral("sbDados"))->ensureWidgetVisible(abas, 0, 0);
+    ApoioTelas::Processar();
     for (TDBCheckBoxEx *c : {ficha->dbcbTransportador, ficha->dbcbFuncionario, ficha->dbcbCredenciada})
       c->click();
     ApoioTelas::Processar();

@@ -17,13 +17,7 @@
 TlstPessoas::TlstPessoas(QWidget *parent) : TlstBase(parent)
 {
   setWindowTitle(QStringLiteral("Lista de Pessoas"));
-  TDM1 *dm = TDM1::Instancia();
-  if (!dm)
-    throw Exception(QStringLiteral("TlstPessoas: o módulo de dados não foi criado."));
   Ficha = TClasseForm::De<TfchPessoas>();
-  TDataSet *ds = dm->zqPessoas;
-  PrepararConsultaPessoas(*ds);
-  FDQMestre = ds;
 
   auto *filtros = pnlFiltros->layout();
   cbGrupos = new TComboBoxEx2(pnlFiltros);
@@ -51,10 +45,17 @@ TlstPessoas::TlstPessoas(QWidget *parent) : TlstBase(parent)
   BitBtn1->SetOnClick([this] { BitBtn1Click(); });
   BtnLocalizar->SetOnClick([this] { BtnLocalizarClick(); });
 
-  cxGrid1DBTableView1->SetDataSet(ds);
   cxGrid1DBTableView1->setItemDelegate(TlstAuxiliar::ListaClassificacao(cxGrid1DBTableView1));
   connect(cxGrid1DBTableView1->horizontalHeader(), &QHeaderView::sectionClicked, this,
           [this](int coluna) { Proteger([this, coluna] { cxGrid1DBTableView1ColumnHeaderClick(coluna); }); });
+  // Without the data module (the menu opened on its own) the list stays empty.
+  TDM1 *dm = TDM1::Instancia();
+  if (!dm)
+    return;
+  TDataSet *ds = dm->zqPessoas;
+  PrepararConsultaPessoas(*ds);
+  FDQMestre = ds;
+  cxGrid1DBTableView1->SetDataSet(ds);
 }
 
 void TlstPessoas::FormShow()
@@ -66,12 +67,16 @@ void TlstPessoas::FormShow()
 void TlstPessoas::cbGruposChange()
 {
   TDataSet *ds = FDQMestre;
+  if (!ds)
+    return;
   SQLAddWhere(*ds, CondicaoFiltroPessoas(cbGrupos->ItemIndex(), cbTipo->ItemIndex()), true);
   EncerrarLeitura(ds->Connection());
 }
 
 void TlstPessoas::BtnLocalizarClick()
 {
+  if (!FDQMestre)
+    return;
   BuscarRegistro(SqlBuscaPessoas(CondicaoFiltroPessoas(cbGrupos->ItemIndex(), cbTipo->ItemIndex())));
   EncerrarLeitura(FDQMestre->Connection());
 }
@@ -79,7 +84,7 @@ void TlstPessoas::BtnLocalizarClick()
 void TlstPessoas::BitBtn1Click()
 {
   TDataSet *ds = FDQMestre;
-  if (!ds->Active() || ds->IsEmpty())
+  if (!ds || !ds->Active() || ds->IsEmpty())
     return;
   if (ds->FieldByName(QStringLiteral("tpFornecedor")).AsString() != QLatin1String("S")) {
     Mensagem(QStringLiteral("A pessoa selecionada não é um fornecedor"), windowTitle(), MB_ICONINFORMATION);
@@ -97,7 +102,7 @@ void TlstPessoas::BitBtn1Click()
 void TlstPessoas::cxGrid1DBTableView1ColumnHeaderClick(int coluna)
 {
   TDataSet *ds = FDQMestre;
-  if (coluna < 0 || coluna >= ds->FieldCount())
+  if (!ds || coluna < 0 || coluna >= ds->FieldCount())
     return;
   const QString campo = ds->Fields(coluna).FieldName();
   // Ascending first, descending on the next click, ascending again after that.
