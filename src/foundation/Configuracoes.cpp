@@ -42,12 +42,16 @@ QString TextoConfig(const QVariant &valor)
 QVariant GetConfig(const QString &grupo, const QString &chave, const QVariant &padrao, const QSqlDatabase &conexao)
 {
   try {
-    QSqlQuery q(Aberta(conexao));
+    QSqlDatabase db = Aberta(conexao);
+    QSqlQuery q(db);
     q.prepare(QStringLiteral("SELECT valor FROM configuracoes WHERE grupo = ? AND chave = ?"));
     q.addBindValue(NormalizarGrupoConfig(grupo));
     q.addBindValue(NormalizarChaveConfig(chave));
-    if (!q.exec())
+    if (!q.exec()) {
+      // A lost session is recovered here, so the operator's next try reads again.
+      VerificarConexaoPerdida(db, q.lastError());
       throw EDatabaseError(q.lastError().text());
+    }
     if (!q.next() || q.value(0).isNull())
       return padrao;
     return q.value(0).toString();

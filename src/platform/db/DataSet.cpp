@@ -364,6 +364,12 @@ void TDataSet::MestreMudou()
   Open();
 }
 
+bool TDataSet::FieldDefInUpdate(const QString &campo) const
+{
+  const TDefinicaoCampo *d = DefinicaoDe(campo);
+  return !d || d->gravar;
+}
+
 void TDataSet::SetIndexFieldNames(const QString &campos)
 {
   m_ordem = campos;
@@ -962,7 +968,7 @@ void TDataSet::GravarNoBanco()
   QStringList colunas;
   QVariantList valores;
   for (int i = 0; i < FieldCount(); ++i) {
-    if (!m_alterados.value(i))
+    if (!m_alterados.value(i) || !FieldDefInUpdate(m_campos[size_t(i)]->FieldName()))
       continue;
     colunas << drv->escapeIdentifier(m_campos[size_t(i)]->FieldName(), QSqlDriver::FieldName);
     valores << m_linhas[m_atual][i];

@@ -188,6 +188,9 @@ public:
   void SetFieldDefVisible(const QString &campo, bool visivel) { Definicao(campo).visivel = visivel; }
   int FieldDefWidth(const QString &campo) const;
   void SetFieldDefWidth(const QString &campo, int largura) { Definicao(campo).largura = largura; }
+  // A column shown from another table of the query: editable in the row, never written by a post.
+  bool FieldDefInUpdate(const QString &campo) const;
+  void SetFieldDefInUpdate(const QString &campo, bool gravar) { Definicao(campo).gravar = gravar; }
   void CreateDataSet();
 
   void Open();
@@ -304,6 +307,7 @@ private:
     std::optional<bool> visivel;
     int largura = 0;
     QString formato;
+    bool gravar = true;
   };
   TDefinicaoCampo &Definicao(const QString &campo)
   {
