@@ -547,7 +547,7 @@ TReturnBoolean TVenda::VincularContas(financeiro::TTipoOrigem origem, int64_t id
   QVariantList ids;
   QStringList marcas;
   for (const auto &p : v->LstPgtoParcial())
-    if (p) {
+    if (p && !ids.contains(QVariant::fromValue<qlonglong>(p->IdConta()))) {
       ids << QVariant::fromValue<qlonglong>(p->IdConta());
       marcas << QStringLiteral("?");
     }
@@ -560,7 +560,10 @@ TReturnBoolean TVenda::VincularContas(financeiro::TTipoOrigem origem, int64_t id
       valores << cli->Idpessoa();
     }
     sql += QStringLiteral(" WHERE idConta IN (") + marcas.join(u", ") + u')';
-    movimentos::ExecutarSql(fConector, sql, valores + ids);
+    QSqlQuery q = movimentos::ExecutarSql(fConector, sql, valores + ids);
+    // An advance payment another station removed or moved meanwhile: never a silent success.
+    if (q.numRowsAffected() != ids.size())
+      throw EDatabaseError(QStringLiteral("Pagamento antecipado da venda %1 não encontrado.").arg(v->IdVenda()));
   }
   r.HasError = false;
   r.Value = true;

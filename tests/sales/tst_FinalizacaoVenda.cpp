@@ -305,6 +305,37 @@ private slots:
              u"MOV:%1:5|MOV:%1:15"_s.arg(mov));
   }
 
+  // An advance payment another station removed meanwhile stops the closing; nothing is kept.
+  void adiantamentoRemovido()
+  {
+    auto s = NovaVenda({ItemVenda(1, "2", "10")});
+    s->v->GetDados()->SetStatus(svAberta);
+    s->v->SetPagamentoParcial(true);
+    PagarDinheiro(*s, "5");
+    {
+      TTransacao t(f.fCon);
+      QVERIFY(!s->v->Gravar().HasError);
+      QVERIFY(!s->v->PreFinalizar(TTipoEmissaoDocumento::dNaoFiscal).HasError);
+      t.commit();
+    }
+    const qint64 id = s->v->GetDados()->IdVenda();
+    auto d = std::make_unique<Venda>();
+    d->v = std::make_unique<TVenda>(f.fCon, TModoVenda::VendaBalcao);
+    QVERIFY(d->v->SelectVenda(id));
+    QSqlDatabase outra = AbrirConexao(f.fDb.Parametros());
+    Executar(outra, u"DELETE FROM livro_caixa"_s);
+    Executar(outra, u"DELETE FROM contas"_s);
+    Confirmar(outra);
+    FecharConexao(outra);
+    PagarDinheiro(*d, "15");
+    {
+      TTransacao t(f.fCon);
+      QVERIFY_THROWS_EXCEPTION(EDatabaseError, d->v->PreFinalizar(TTipoEmissaoDocumento::dNaoFiscal));
+    }
+    QCOMPARE(Outra(u"SELECT status FROM vendas"_s), u"A"_s);
+    QCOMPARE(Outra(u"SELECT (SELECT COUNT(*) FROM movimentacao) + (SELECT COUNT(*) FROM contas)"_s), u"0"_s);
+  }
+
   // Cancelling a closed sale cancels the sale, its movement and the movement's accounts.
   void cancelarVenda()
   {
