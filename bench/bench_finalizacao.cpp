@@ -69,7 +69,7 @@ void Preparar(QSqlDatabase &db, int itensMovimento)
   Exec(db, QStringLiteral("INSERT INTO vendas (idVenda, status, dtVenda, hrVenda, vTotal) SELECT seq, 'F', "
                           "CURDATE(), CURTIME(), 10 FROM seq_1_to_200000"));
   Exec(db, QStringLiteral("INSERT INTO movimentacao (idMovimentacao, stMov, modoMov, tpNota, dtMovimentacao, "
-                          "dtEmissao) SELECT seq, 'E', IF(seq % 10 = 0, 'E', 'S'), 'VB', CURDATE(), CURDATE() "
+                          "dtEmissao) SELECT seq, 'E', IF(seq % 10 = 0, 'S', 'E'), 'VB', CURDATE(), CURDATE() "
                           "FROM seq_1_to_20000"));
   Exec(db, QStringLiteral("INSERT INTO itens (idMovimentacao, idItem, idProduto, idEstoque, qtde, cancelado, codCfop) "
                           "SELECT 1 + seq % 20000, 1 + seq DIV 20000, 100001 + seq % %1, 1 + seq % 2, 1, 'N', NULL "
@@ -201,7 +201,8 @@ double VerificarEstoque(QSqlDatabase &db, bool porLocal)
   const TReturnBoolean r = v.VerificarEstoque();
   const double s = relogio.nsecsElapsed() / 1e9;
   EncerrarLeitura(db);
-  if (r.HasError && !r.Mensage.startsWith(QStringLiteral("A venda ultrapassou")))
+  // Every product fits, so that each of the 20 is checked.
+  if (r.HasError)
     throw Exception(r.Mensage);
   return s;
 }

@@ -218,6 +218,8 @@ TReturnInt64 TVenda::LancarContas(financeiro::TTipoOrigem origem, int64_t idOrig
 
     const TPessoaDto *vend = v->Vendedor();
     const TPessoaDto *cli = v->Cliente();
+    const TListaFormaPgto semLinhas;
+    const TListaFormaPgto &linhas = fLstFormaPgto ? *fLstFormaPgto : semLinhas;
     TLancamento l(fConector);
     l.SetIdOperador(IdOperadorLogado.toInt());
     l.SetIdVendedor(vend ? vend->Idpessoa() : 0);
@@ -239,7 +241,7 @@ TReturnInt64 TVenda::LancarContas(financeiro::TTipoOrigem origem, int64_t idOrig
     const bool pedidos = fTipoVenda == TModoVenda::Pedidos;
     const QDate hoje = vz::Now().date();
 
-    for (const TFormaPgtoDto *f : *fLstFormaPgto) {
+    for (const TFormaPgtoDto *f : linhas) {
       if (!f || f->Valor() == Currency() || f->Tipo() == TTipoFormaPgto::Parcela)
         continue;
       l.SetValTaxa(Currency());
@@ -293,7 +295,7 @@ TReturnInt64 TVenda::LancarContas(financeiro::TTipoOrigem origem, int64_t idOrig
       }
     }
 
-    for (const TFormaPgtoDto *f : *fLstFormaPgto) {
+    for (const TFormaPgtoDto *f : linhas) {
       if (!f || f->Valor() == Currency() || f->Tipo() != TTipoFormaPgto::Parcela)
         continue;
       if (!TipoNFCeNomeado(f->TipoNFCe()))

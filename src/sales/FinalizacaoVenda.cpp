@@ -406,6 +406,8 @@ TReturnBoolean TVenda::Finalizar(TTipoEmissaoDocumento TipoEmissao)
     fServicoBlo->Registro().SetIdServico(idServRegistro);
     fIdMov = idMov;
     fIdServ = idServ;
+    if (TipoEmissao == TTipoEmissaoDocumento::CFe)
+      GetDados()->SetStatus(svAberta);
   };
   try {
     const TReturnBoolean r = FinalizarSemRestaurar(TipoEmissao);
