@@ -190,7 +190,7 @@ double VerificarEstoque(QSqlDatabase &db, bool porLocal)
   for (int i = 1; i <= 20; ++i) {
     auto item = std::make_shared<uDtoVenda::TItemVendaDto>();
     item->SetIdProduto(100000 + i * 7);
-    item->SetIdEstoque(1 + i % 2);
+    item->SetIdEstoque(1 + (i * 7 - 1) % 2); // the place its movement items are in
     item->SetQtde(Currency::FromInt(1));
     item->SetValUn(Currency::FromInt(1));
     item->SetTipo(QStringLiteral("P"));
