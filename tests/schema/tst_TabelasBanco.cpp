@@ -135,7 +135,7 @@ private slots:
   void versoesGravadas()
   {
     QCOMPARE(Valor(Con(), "SELECT valor FROM configuracoes WHERE grupo = 'MYSQL' AND chave = 'VERSAO_BD'"),
-             QStringLiteral("303"));
+             QStringLiteral("304"));
     QCOMPARE(Valor(Con(), "SELECT valor FROM configuracoes WHERE grupo = 'MYSQL' AND chave = 'VERSAO_BD_VENDAS'"),
              QStringLiteral("21"));
     for (const auto &e : fRegistro)
@@ -302,7 +302,7 @@ private slots:
       for (const auto &fk : e.Tabela->ChavesEstrangeiras())
         chaves << e.Tabela->Nome() + u'.' + fk->Nome();
     }
-    QCOMPARE(declarados.size(), 31);
+    QCOMPARE(declarados.size(), 32);
     for (const auto &[nome, colunas] : achados)
       QVERIFY2(declarados.contains(nome) || chaves.contains(nome), qPrintable(nome));
     Con().commit();
