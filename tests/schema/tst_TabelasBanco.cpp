@@ -142,7 +142,7 @@ private slots:
       QCOMPARE(Valor(Con(), u"SELECT valor FROM configuracoes WHERE grupo = 'MYSQL' AND chave = 'VERSAO_BD_" +
                                 e.Tabela->Nome().toUpper() + u'\''),
                QString::number(e.Tabela->Versao()));
-    QCOMPARE(TDefVRZM::VersaoBDPrograma(), 303);
+    QCOMPARE(TDefVRZM::VersaoBDPrograma(), 304);
   }
 
   void colunasDasTabelasGrandes_data()
@@ -328,7 +328,7 @@ private slots:
       QCOMPARE(b, a);
     }
     QCOMPARE(Valor(Con(), "SELECT valor FROM configuracoes WHERE grupo = 'MYSQL' AND chave = 'VERSAO_BD'"),
-             QStringLiteral("303"));
+             QStringLiteral("304"));
     QCOMPARE(Valor(Con(), "SELECT COUNT(*) FROM caixas"), QStringLiteral("2"));
     Con().commit();
   }
