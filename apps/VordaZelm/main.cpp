@@ -5,6 +5,7 @@
 #include "platform/ui/DialogosQt.h"
 #include "platform/ui/VisualizadorQt.h"
 #include "qmc/web/screens/AlertaDeliveryQt.h"
+#include "sales/screens/UfrmReimprimir.h"
 #include "shell/screens/Programa.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ int main(int argc, char *argv[])
   InstalarVisualizadorQt();
   InstalarImpressaoExtratoSat();
   InstalarDeliveryWebQt();
+  InstalarImpressaoVendaQt();
   TDM1 dm;
   std::unique_ptr<TfrmPrincipal> principal;
   try {

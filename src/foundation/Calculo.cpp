@@ -143,5 +143,8 @@ Currency LerMoedaSql(const QVariant &valor)
 {
   if (valor.isNull() || valor.toString().isEmpty())
     return Currency();
+  // A computed decimal may come as a double, whose text turns exponential from 1e6 on.
+  if (valor.typeId() == QMetaType::Double || valor.typeId() == QMetaType::Float)
+    return Currency::FromDouble(valor.toDouble());
   return Currency::Parse(valor.toString());
 }

@@ -68,6 +68,7 @@ void TVenda::Clear()
   fTipoComissao = TTipoComissao::Normal;
   fIdEntregador = 0;
   fAcrescimoMaior = fDescontoMaior = fEntradaMenor = fPagamentoParcial = fRegistroAlterado = false;
+  fObsAntesBloco.reset();
   if (fLstFormaPgto)
     fLstFormaPgto->Clear();
 }

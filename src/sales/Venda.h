@@ -8,11 +8,13 @@
 #include "foundation/Currency.h"
 #include "foundation/TipoComissao.h"
 #include "qmc/DtoVenda.h"
+#include "finance/ConstantesFinanceiro.h"
 #include "sales/DtoFormaPgto.h"
 
 #include <QSqlDatabase>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace movimentos {
 class TMovimentacaoBlo;
@@ -25,6 +27,7 @@ namespace vendas {
 
 class TVendaBlo;
 class TServicoBlo;
+class TListaComissaoDto;
 
 // VendaBalcao: payment lines from the payment dialog; Pedidos: from the sales plan, and every item
 // or amount change recomputes the plan.
@@ -107,6 +110,59 @@ public:
   // Some line with a value other than 0 carries a payment id.
   bool GetVFPe() const;
 
+  // Closing. None of these commits or rolls back: they run in the caller's unit of work
+  // (TTransacao), and after any error result the caller rolls the whole unit back.
+  // Stores the closed sale and, except for a CF-e (which the caller sends first and then passes to
+  // Finalizar), writes its documents and postings through Finalizar. A partial payment only posts
+  // its payment lines with origin "VEN".
+  TReturnBoolean PreFinalizar(TTipoEmissaoDocumento TipoEmissao);
+  // The movement and/or service document, the postings, the commission rows and the loyalty points.
+  TReturnBoolean Finalizar(TTipoEmissaoDocumento TipoEmissao);
+  // Saves the open sale with its commission amounts.
+  TReturnBoolean Gravar();
+  // The stored sale, its written movement and service document and their accounts cancelled.
+  void CancelarVenda();
+  // Mode Pedidos: the payment lines made from the sales plan. A plan payment type without a
+  // template fails with "Tipo de pagamento <code> do plano de vendas não cadastrado.".
+  TReturnBoolean GerarLstFormaPgto();
+  // Appends the cash box, operator, seller and typed customer to the observation; a second call
+  // rebuilds the block instead of appending it again.
+  void GerarOBS();
+  bool CriarMovimentacao() const;
+  bool CriarServico() const;
+
+  // Commissions and postings.
+  void CalcularComissao();
+  void RatearComissao();
+  TReturnInt64 LancarContas(financeiro::TTipoOrigem origem, int64_t idOrigem);
+  TReturnBoolean LancarComissaoTerceiros(financeiro::TTipoOrigem origem, int64_t idOrigem);
+  TReturnBoolean LancarRT(financeiro::TTipoOrigem origem, int64_t idOrigem);
+  TReturnBoolean GravarComissaoMesa(int64_t idConta);
+  TReturnBoolean GravarComissaoItem(int64_t idConta);
+  TReturnBoolean GravarComissaoCompartilhada(int64_t idConta);
+  TReturnBoolean VincularContas(financeiro::TTipoOrigem origem, int64_t idOrigem);
+
+  // Whether the sale fits the stock (reads only).
+  TReturnBoolean VerificarEstoque();
+  // Printing through the receipt-printer driver of the station (nothing with maker code 3).
+  // The sale receipt; the tendered amounts print from a copy, the change added back to the line
+  // it was taken from.
+  void Imprimir();
+  // One voucher per whole unit of each item.
+  void ImprimirPreVenda();
+  // One promissory note for the sale's own instalments.
+  void ImprimirPromissoria();
+  // One exchange coupon (receipt lines, or a page for the page printers).
+  void ImprimirTroca();
+  // The TEF receipt of that control number; on failure the operator may give up (Value true).
+  TReturnBoolean ImprimirTEF(const QString &NumeroControle);
+  void ReimprimirTEF();
+  void CancelarTEF();
+
+  // The per-place stock statement: product id, name, kind and the place's stock, for the bound
+  // product and place (product, place, product, place, product).
+  static QString SqlEstoquePorLocal();
+
   TModoVenda TipoVenda() const { return fTipoVenda; }
   bool TaxaServico() const { return bTaxaServico; }
   TTipoComissao TipoComissao() const { return fTipoComissao; }
@@ -149,11 +205,24 @@ protected:
   bool fPagamentoParcial = false;
   bool fRegistroAlterado = false;
   TModoVenda fTipoVenda;
+  // The observation as it stood before GerarOBS first appended its block.
+  std::optional<QString> fObsAntesBloco;
+  // The plan's payment lines of GerarLstFormaPgto.
+  std::unique_ptr<TListaFormaPgto> fLstPlano;
 
 private:
   enum class TRateio { ValAcrescimo, ValDesconto, PerAcrescimo, PerDesconto, ComissaoTaxa, Juros };
   void Ratear(TRateio tipo, Currency valor, bool Zerar);
   void AposItem();
+  TReturnBoolean VerificarEstoqueGeral();
+  TReturnBoolean VerificarEstoquePorLocal();
+  TReturnBoolean GravarLinhasComissao(const TListaComissaoDto &linhas);
+  bool BaixaAutomatica() const;
+  // Fills the CF-e data from the sale; a refused sale raises EParamError.
+  void PrepararCFe();
+  bool ImprimirComprovanteTEF(const QString &NumeroControle);
+  TReturnBoolean PreFinalizarSemRestaurar(TTipoEmissaoDocumento TipoEmissao);
+  TReturnBoolean FinalizarSemRestaurar(TTipoEmissaoDocumento TipoEmissao);
 };
 
 } // namespace vendas

@@ -114,12 +114,12 @@ private slots:
     int soma = 0;
     for (const auto &e : TabelasRegistradas(false, QSqlDatabase()))
       soma += e.Tabela->Versao();
-    QCOMPARE(soma, 303);
+    QCOMPARE(soma, 304);
 
     TDB db;
     RegistrarTabelas(db, false, QSqlDatabase());
     QCOMPARE(db.CountTabela(), 94);
-    QCOMPARE(db.VersaoBD(), 303);
+    QCOMPARE(db.VersaoBD(), 304);
     QCOMPARE(db.Tabelas().front()->Nome(), QStringLiteral("acesso_logados"));
     QCOMPARE(db.Tabelas().back()->Nome(), QStringLiteral("pontuacao_fidelidade"));
   }
@@ -167,7 +167,7 @@ private slots:
     }
     QCOMPARE(chaves, 75);
     QCOMPARE(unicos, 3);
-    QCOMPARE(simples, 28);
+    QCOMPARE(simples, 29);
   }
 };
 

@@ -135,14 +135,14 @@ private slots:
   void versoesGravadas()
   {
     QCOMPARE(Valor(Con(), "SELECT valor FROM configuracoes WHERE grupo = 'MYSQL' AND chave = 'VERSAO_BD'"),
-             QStringLiteral("303"));
+             QStringLiteral("304"));
     QCOMPARE(Valor(Con(), "SELECT valor FROM configuracoes WHERE grupo = 'MYSQL' AND chave = 'VERSAO_BD_VENDAS'"),
              QStringLiteral("21"));
     for (const auto &e : fRegistro)
       QCOMPARE(Valor(Con(), u"SELECT valor FROM configuracoes WHERE grupo = 'MYSQL' AND chave = 'VERSAO_BD_" +
                                 e.Tabela->Nome().toUpper() + u'\''),
                QString::number(e.Tabela->Versao()));
-    QCOMPARE(TDefVRZM::VersaoBDPrograma(), 303);
+    QCOMPARE(TDefVRZM::VersaoBDPrograma(), 304);
   }
 
   void colunasDasTabelasGrandes_data()
@@ -302,7 +302,7 @@ private slots:
       for (const auto &fk : e.Tabela->ChavesEstrangeiras())
         chaves << e.Tabela->Nome() + u'.' + fk->Nome();
     }
-    QCOMPARE(declarados.size(), 31);
+    QCOMPARE(declarados.size(), 32);
     for (const auto &[nome, colunas] : achados)
       QVERIFY2(declarados.contains(nome) || chaves.contains(nome), qPrintable(nome));
     Con().commit();
@@ -328,7 +328,7 @@ private slots:
       QCOMPARE(b, a);
     }
     QCOMPARE(Valor(Con(), "SELECT valor FROM configuracoes WHERE grupo = 'MYSQL' AND chave = 'VERSAO_BD'"),
-             QStringLiteral("303"));
+             QStringLiteral("304"));
     QCOMPARE(Valor(Con(), "SELECT COUNT(*) FROM caixas"), QStringLiteral("2"));
     Con().commit();
   }

@@ -44,6 +44,22 @@ std::unique_ptr<TIndice> IDX_Itens3()
   return i;
 }
 
+// The sale's stock check by place sums a product's items of one place: the index covers it.
+std::unique_ptr<TIndice> IDX_ItensEstoqueLocal()
+{
+  auto i = std::make_unique<TIndice>();
+  i->SetNome(u"IDX_ItensEstoqueLocal"_s);
+  i->SetTabela(u"itens"_s);
+  i->SetIndexKind(ikIndex);
+  i->AddCampo(u"idProduto"_s);
+  i->AddCampo(u"idEstoque"_s);
+  i->AddCampo(u"cancelado"_s);
+  i->AddCampo(u"idMovimentacao"_s);
+  i->AddCampo(u"codCfop"_s);
+  i->AddCampo(u"qtde"_s);
+  return i;
+}
+
 std::unique_ptr<TIndice> IDX_Itens4()
 {
   auto i = std::make_unique<TIndice>();
@@ -150,7 +166,7 @@ std::unique_ptr<TExtras> ExtraConverterValUn()
 
 std::unique_ptr<TTabela> DefItens(bool sincronizar)
 {
-  auto t = std::make_unique<TTabela>(23);
+  auto t = std::make_unique<TTabela>(24);
   t->SetNome(u"itens"_s);
   // nome, tipo, tamanho, decimais, valorPadrao, semSinal, obrigatoriedade, chavePrimaria, comentario
   t->AddCampo(u"idMovimentacaoItem"_s, tpBigInt, 0, 0, {}, true, AutoInc, true, {});
@@ -256,6 +272,7 @@ std::unique_ptr<TTabela> DefItens(bool sincronizar)
   t->AddIndice(IDX_Itens2());
   t->AddIndice(IDX_Itens3());
   t->AddIndice(IDX_Itens4());
+  t->AddIndice(IDX_ItensEstoqueLocal());
   t->AddExtras(ExtraComposicaoPreparar());
   t->AddExtras(ExtraChaveItens());
   t->AddExtras(ExtraComposicaoConverter());

@@ -1,0 +1,575 @@
+// Commission amounts of a sale, their spreading over the payment lines, the accounts of the
+// payment lines, the payables of the third parties' commission and the RT amount, the commission
+// rows of the table, item and shared modes, and the re-linking of advance payments.
+#include "sales/Venda.h"
+
+#include "finance/Lancamento.h"
+#include "foundation/Calculo.h"
+#include "foundation/Clock.h"
+#include "foundation/ConfigIni.h"
+#include "foundation/Configuracoes.h"
+#include "foundation/DM1.h"
+#include "foundation/Exceptions.h"
+#include "foundation/OperadorLogado.h"
+#include "movements/Valores.h"
+#include "qmc/DtoPessoa.h"
+#include "sales/BloComissao.h"
+#include "sales/BloVendas.h"
+#include "sales/DtoComissao.h"
+
+#include <QSqlQuery>
+#include <map>
+
+namespace vendas {
+
+using uDtoVenda::TItemVendaDto;
+using uDtoVenda::TVendaDto;
+
+namespace {
+
+// a x b / 100 at currency precision.
+Currency PercentualComissao(Currency percentual, Currency valor)
+{
+  return Currency::FromRatio(static_cast<__int128>(percentual.Raw()) * valor.Raw(), __int128(Currency::Scale) * 100);
+}
+
+// a / b at currency precision (b above 0).
+Currency RazaoComissao(Currency a, Currency b)
+{
+  return Currency::FromRatio(static_cast<__int128>(a.Raw()) * Currency::Scale, b.Raw());
+}
+
+QString ConfigVendaTexto(const QString &chave, const QSqlDatabase &con)
+{
+  return GetConfig(QStringLiteral("InfoGeral"), chave, QString(), con).toString().trimmed();
+}
+
+const QString kSemCaixa = QStringLiteral("Selecione um caixa em: Manutenção >> Configurações livres >> Vendas >> Caixa padrão.");
+
+// Fee-bearing: not cancelled and charged the service fee.
+bool ItemComTaxa(const TItemVendaDto &i) { return i.Cancelado() == u"N" && i.CobrarTaxaServico(); }
+
+bool TipoNFCeNomeado(TTipoNFCe t)
+{
+  switch (t) {
+  case TTipoNFCe::Dinheiro:
+  case TTipoNFCe::Cheque:
+  case TTipoNFCe::CartaoCredito:
+  case TTipoNFCe::CartaoDebito:
+  case TTipoNFCe::CreditoLoja:
+  case TTipoNFCe::ValeAlimentacao:
+  case TTipoNFCe::ValeRefeicao:
+  case TTipoNFCe::ValePresente:
+  case TTipoNFCe::ValeCombustivel:
+  case TTipoNFCe::BoletoBancario:
+  case TTipoNFCe::DepositoBancario:
+  case TTipoNFCe::PagamentoInstantaneo:
+  case TTipoNFCe::TransferenciaBancaria:
+  case TTipoNFCe::ProgramadeFidelidade:
+  case TTipoNFCe::SemPagamento:
+  case TTipoNFCe::Outros:
+    return true;
+  default:
+    return false;
+  }
+}
+
+void DadosCartaoLancamento(TLancamento &l, const TFormaPgtoDto &f)
+{
+  l.SetTipoIntegracao(f.TipoIntegracao());
+  l.SetNumeroControle(f.NumeroControle());
+  l.SetCNPJRedeAdquirente(f.CNPJRedeAdquirente());
+  l.SetIdMaquineta(f.IdMaquineta());
+  l.SetIdBandeira(f.IdBandeira());
+  l.SetNumeroAutorizacaoRede(f.NumeroAutorizacaoRede());
+  l.SetBinCartao(f.BinCartao());
+  l.SetDonoCartao(f.DonoCartao());
+  l.SetDataExpiracao(f.DataExpiracao());
+  l.SetInstituicaoFinanceira(f.InstituicaoFinanceira());
+  l.SetUltimosQuatroDigitos(f.UltimosQuatroDigitos());
+  l.SetIdFila(f.IdPagamento());
+}
+
+} // namespace
+
+bool TVenda::BaixaAutomatica() const
+{
+  if (fTipoVenda == TModoVenda::Pedidos) {
+    const auto *plano = GetDados()->PlanoVenda();
+    return plano && plano->BaixarEntrada() == u"S";
+  }
+  return TConfigIni::GetInstance()->BaixaAutomatica();
+}
+
+void TVenda::CalcularComissao()
+{
+  ChecarVenda();
+  TVendaDto *v = GetDados();
+  const Currency total = v->GetTotal(false, false, false);
+  const bool normal = fTipoComissao == TTipoComissao::Normal || fTipoComissao == TTipoComissao::ParcelaUnica;
+  const bool porItem = fTipoComissao == TTipoComissao::Item || fTipoComissao == TTipoComissao::Compartilhada;
+  Currency grupo, tabela, plano, itens, vendedor;
+  for (const auto &i : v->Itens()) {
+    if (!i || i->Cancelado() == u"S")
+      continue;
+    if (normal) {
+      grupo += i->GetVComissaoGrupoProdutos();
+      tabela += i->GetVComissaoTabelaPreco();
+    }
+    if (porItem)
+      itens += i->GetVComissaoVendedor();
+  }
+  if (normal && v->PlanoVenda())
+    plano = PercentualComissao(v->PlanoVenda()->Comissao(), total);
+  const TPessoaDto *vend = v->Vendedor();
+  if (!porItem && vend)
+    vendedor = PercentualComissao(vend->Comissaovenda(), total);
+  v->SetComissao(grupo + plano + vendedor + tabela + itens);
+  if (!porItem && vend && vend->Idgerente() > 0)
+    v->SetComissaoGerente(PercentualComissao(v->Comissao(), vend->Comissaogerente()));
+}
+
+void TVenda::RatearComissao()
+{
+  ChecarVenda();
+  TVendaDto *v = GetDados();
+  if (v->Comissao() <= Currency() || !fLstFormaPgto)
+    return;
+  const Currency comissao = v->Comissao();
+  const Currency gerente = v->ComissaoGerente();
+  const auto primeiraQualificada = [&](bool exigirMarca) -> TFormaPgtoDto * {
+    for (TFormaPgtoDto *l : *fLstFormaPgto)
+      if (l && l->Valor() > Currency() && (!exigirMarca || l->RatearComissao()))
+        return l;
+    return nullptr;
+  };
+  if (fTipoComissao == TTipoComissao::ParcelaUnica) {
+    if (TFormaPgtoDto *l = primeiraQualificada(true)) {
+      l->SetComissao(comissao);
+      l->SetComissaoGerente(gerente);
+      return;
+    }
+  }
+  Currency base;
+  for (const TFormaPgtoDto *l : *fLstFormaPgto)
+    if (l && l->RatearComissao())
+      base += l->Valor();
+  if (base <= Currency()) {
+    // No flagged line to spread over: the first line with an amount takes both, so that the
+    // commission is not lost.
+    if (TFormaPgtoDto *l = primeiraQualificada(false)) {
+      l->SetComissao(comissao);
+      l->SetComissaoGerente(gerente);
+    }
+    return;
+  }
+  const Currency razao = RazaoComissao(comissao, base);
+  const Currency razaoGerente = RazaoComissao(gerente, base);
+  Currency soma, somaGerente, maior;
+  TFormaPgtoDto *maiorLinha = nullptr;
+  for (TFormaPgtoDto *l : *fLstFormaPgto) {
+    if (!l || !l->RatearComissao())
+      continue;
+    const Currency parte = ArredondarMoeda(razao * l->Valor(), 2);
+    const Currency parteGerente = ArredondarMoeda(razaoGerente * l->Valor(), 2);
+    if (comissao < soma)
+      break;
+    l->SetComissao(parte);
+    l->SetComissaoGerente(parteGerente);
+    if (!maiorLinha || l->Valor() > maior) {
+      maior = l->Valor();
+      maiorLinha = l;
+    }
+    soma += parte;
+    somaGerente += parteGerente;
+  }
+  if (maiorLinha) {
+    if (soma != comissao)
+      maiorLinha->SetComissao(maiorLinha->Comissao() + (comissao - soma));
+    if (somaGerente != gerente)
+      maiorLinha->SetComissaoGerente(maiorLinha->ComissaoGerente() + (gerente - somaGerente));
+  }
+}
+
+TReturnInt64 TVenda::LancarContas(financeiro::TTipoOrigem origem, int64_t idOrigem)
+{
+  TReturnInt64 r;
+  r.Clear();
+  try {
+    ChecarVenda();
+    TVendaDto *v = GetDados();
+    const QString contaVenda = ConfigVendaTexto(QStringLiteral("codContasCaixaVenda"), fConector);
+    const QString contaTaxa = ConfigVendaTexto(QStringLiteral("codContasCaixaTaxaCartao"), fConector);
+    if (contaVenda.isEmpty()) {
+      r.Mensage = QStringLiteral(
+          "Selecione um plano de contas do caixa em Manutenção >> Configurações livres >> Vendas >> Conta Caixa padrão.");
+      return r;
+    }
+    if (IdCaixaEstacao <= 0) {
+      r.Mensage = kSemCaixa;
+      return r;
+    }
+    const Currency totalVenda = v->GetTotal(true, true, true);
+    QString historico = (fPagamentoParcial && GetValorPago() < totalVenda)
+                            ? QStringLiteral("Pgto Parcial Venda %1").arg(v->IdVenda())
+                            : QStringLiteral("Venda %1").arg(v->IdVenda());
+    if (v->Vale() > 0)
+      historico += QStringLiteral(" Vale: %1").arg(v->Vale());
+
+    const TPessoaDto *vend = v->Vendedor();
+    const TPessoaDto *cli = v->Cliente();
+    const TListaFormaPgto semLinhas;
+    const TListaFormaPgto &linhas = fLstFormaPgto ? *fLstFormaPgto : semLinhas;
+    TLancamento l(fConector);
+    l.SetIdOperador(IdOperadorLogado.toInt());
+    l.SetIdVendedor(vend ? vend->Idpessoa() : 0);
+    l.SetIdGerente(vend ? vend->Idgerente() : 0);
+    l.SetIdCaixa(IdCaixaEstacao);
+    l.SetCodContasCaixa(contaVenda);
+    l.SetCodContasCaixaTaxa(contaTaxa);
+    l.SetOrigem(origem);
+    l.SetIdOrigem(idOrigem);
+    l.SetTipo(TTipoConta::tcCredito);
+    l.SetIdPessoa(cli ? cli->Idpessoa() : 0);
+    l.SetHistorico(historico);
+    l.SetDtLancamento(vz::Now());
+    l.SetValDesconto(Currency());
+    l.SetValMulta(Currency());
+    l.SetValJuros(Currency());
+    const int diaCliente = cli ? cli->Diavencimento() : 0;
+    const bool baixa = BaixaAutomatica();
+    const bool pedidos = fTipoVenda == TModoVenda::Pedidos;
+    const QDate hoje = vz::Now().date();
+
+    for (const TFormaPgtoDto *f : linhas) {
+      if (!f || f->Valor() == Currency() || f->Tipo() == TTipoFormaPgto::Parcela)
+        continue;
+      l.SetValTaxa(Currency());
+      l.SetValor(f->Valor());
+      l.SetValorComissao(f->Comissao());
+      l.SetValorComissaoGerente(f->ComissaoGerente());
+      l.SetCodTipoPgLanc(f->CodTipoPgLanc());
+      l.SetCodTipoPg(f->CodTipoPg());
+      l.SetDtVencimento(hoje);
+      l.SetDiaVencimento(diaCliente);
+      l.SetQtdeParcelas(0);
+      DadosCartaoLancamento(l, *f);
+      const bool credito = f->Tipo() == TTipoFormaPgto::Credito;
+      switch (f->TipoNFCe()) {
+      case TTipoNFCe::Dinheiro:
+      case TTipoNFCe::PagamentoInstantaneo:
+      case TTipoNFCe::TransferenciaBancaria:
+      case TTipoNFCe::SemPagamento:
+      case TTipoNFCe::Outros:
+        if (!baixa && f->Tipo() == TTipoFormaPgto::Entrada)
+          l.Lancar(TStatusConta::scAberto, false);
+        else
+          l.Lancar(TStatusConta::scPago, credito);
+        break;
+      case TTipoNFCe::Cheque:
+      case TTipoNFCe::BoletoBancario:
+      case TTipoNFCe::DepositoBancario:
+        l.Lancar(TStatusConta::scAberto, false);
+        break;
+      case TTipoNFCe::CartaoCredito:
+        l.SetDiaVencimento(0);
+        l.SetQtdeParcelas(1);
+        if (pedidos && baixa)
+          l.Lancar(TStatusConta::scPago, false);
+        else
+          l.LancarParcelas(vz::Now(), 30, true);
+        break;
+      case TTipoNFCe::CartaoDebito:
+      case TTipoNFCe::CreditoLoja:
+      case TTipoNFCe::ValeAlimentacao:
+      case TTipoNFCe::ValeRefeicao:
+      case TTipoNFCe::ValePresente:
+      case TTipoNFCe::ValeCombustivel:
+      case TTipoNFCe::ProgramadeFidelidade:
+        l.SetDiaVencimento(0);
+        l.SetQtdeParcelas(1);
+        l.Lancar(pedidos && baixa ? TStatusConta::scPago : TStatusConta::scAberto, false);
+        break;
+      default:
+        break;
+      }
+    }
+
+    for (const TFormaPgtoDto *f : linhas) {
+      if (!f || f->Valor() == Currency() || f->Tipo() != TTipoFormaPgto::Parcela)
+        continue;
+      if (!TipoNFCeNomeado(f->TipoNFCe()))
+        continue;
+      const int qtde = f->QtdeParcelas() > 0 ? f->QtdeParcelas() : 1;
+      const Currency n = Currency::FromInt(qtde);
+      l.SetValTaxa(Currency());
+      l.SetQtdeParcelas(qtde);
+      l.SetValor(fTipoVenda == TModoVenda::VendaBalcao ? RazaoComissao(f->Valor(), n) : f->Valor());
+      // The manager's amount is divided like the seller's.
+      if (fTipoComissao == TTipoComissao::ParcelaUnica) {
+        l.SetValorComissao(f->Comissao());
+        l.SetValorComissaoGerente(f->ComissaoGerente());
+      } else {
+        l.SetValorComissao(RazaoComissao(f->Comissao(), n));
+        l.SetValorComissaoGerente(RazaoComissao(f->ComissaoGerente(), n));
+      }
+      l.SetCodTipoPgLanc(f->CodTipoPgLanc());
+      l.SetCodTipoPg(f->CodTipoPg());
+      l.SetDiaVencimento(diaCliente);
+      l.SetDtVencimento(f->Vencimento());
+      DadosCartaoLancamento(l, *f);
+      if (fTipoVenda == TModoVenda::VendaBalcao) {
+        if (f->TipoNFCe() == TTipoNFCe::CartaoCredito)
+          l.LancarParcelas(vz::Now(), 30, true);
+        else
+          l.LancarParcelas(f->Vencimento().startOfDay(), 30, false);
+      } else {
+        const auto *plano = v->PlanoVenda();
+        if (plano)
+          l.LancarParcelas(vz::Now(), plano->GetIntervalo(), true);
+        else
+          l.LancarParcelas(vz::Now(), 30, true);
+      }
+    }
+    r.Value = l.IdConta();
+    r.HasError = false;
+  } catch (const std::exception &e) {
+    r.HasError = true;
+    r.Mensage = ExceptionMessage(e);
+  }
+  return r;
+}
+
+TReturnBoolean TVenda::LancarComissaoTerceiros(financeiro::TTipoOrigem origem, int64_t idOrigem)
+{
+  TReturnBoolean r;
+  r.Clear();
+  ChecarVenda();
+  TVendaDto *v = GetDados();
+  const QString conta = ConfigVendaTexto(QStringLiteral("codContaCaixaComissaoTerceiros"), fConector);
+  if (conta.isEmpty()) {
+    r.Mensage = QStringLiteral("Selecione um plano de contas do caixa em Manutenção >> Configurações livres >> "
+                               "Vendas >> Conta Caixa Comissão Terceiros.");
+    return r;
+  }
+  if (IdCaixaEstacao <= 0) {
+    r.Mensage = kSemCaixa;
+    return r;
+  }
+  TLancamento l(fConector);
+  l.SetIdOperador(IdOperadorLogado.toInt());
+  l.SetIdCaixa(IdCaixaEstacao);
+  l.SetCodContasCaixa(conta);
+  l.SetOrigem(origem);
+  l.SetIdOrigem(idOrigem);
+  l.SetTipo(TTipoConta::tcDebito);
+  const TPessoaDto *cli = v->Cliente();
+  l.SetIdPessoa(cli && cli->Idcontador() > 0 ? cli->Idcontador() : 0);
+  l.SetHistorico(QStringLiteral("Comissão Terceiros Venda %1").arg(v->IdVenda()));
+  l.SetDtLancamento(vz::Now());
+  l.SetDtVencimento(vz::Now().date());
+  QString cod;
+  if (fLstFormaPgto && !fLstFormaPgto->IsEmpty() && fLstFormaPgto->GetObject(0)) {
+    const TFormaPgtoDto *f = fLstFormaPgto->GetObject(0);
+    cod = f->CodTipoPgLanc().isEmpty() ? f->CodTipoPg() : f->CodTipoPgLanc();
+  }
+  l.SetCodTipoPgLanc(cod);
+  l.SetCodTipoPg(cod);
+  l.SetValor(v->GetComissao3());
+  if (l.Lancar(TStatusConta::scAberto, false)) {
+    r.HasError = false;
+    r.Value = true;
+  } else
+    r.Mensage = QStringLiteral("Erro ao lançar comissão terceiros.");
+  return r;
+}
+
+TReturnBoolean TVenda::LancarRT(financeiro::TTipoOrigem origem, int64_t idOrigem)
+{
+  TReturnBoolean r;
+  r.Clear();
+  ChecarVenda();
+  TVendaDto *v = GetDados();
+  const QString conta = ConfigVendaTexto(QStringLiteral("codContasCaixaRT"), fConector);
+  if (conta.isEmpty()) {
+    r.Mensage = QStringLiteral(
+        "Selecione um plano de contas do caixa em Manutenção >> Configurações livres >> Vendas >> Conta Caixa RT.");
+    return r;
+  }
+  if (IdCaixaEstacao <= 0) {
+    r.Mensage = kSemCaixa;
+    return r;
+  }
+  TLancamento l(fConector);
+  l.SetIdOperador(IdOperadorLogado.toInt());
+  l.SetIdCaixa(IdCaixaEstacao);
+  l.SetCodContasCaixa(conta);
+  l.SetOrigem(origem);
+  l.SetIdOrigem(idOrigem);
+  l.SetTipo(TTipoConta::tcDebito);
+  l.SetIdPessoa(v->IdPessoaRT());
+  l.SetHistorico(QStringLiteral("RT Venda %1 Dt. Venda: %2 - Cód. Vendedor: %3")
+                     .arg(v->IdVenda())
+                     .arg(v->DtVenda().toString(QStringLiteral("dd/MM/yyyy")))
+                     .arg(v->Vendedor() ? v->Vendedor()->Idpessoa() : 0));
+  l.SetDtLancamento(vz::Now());
+  l.SetDtVencimento(vz::Now().date().addMonths(1));
+  QString cod;
+  if (fLstFormaPgto && !fLstFormaPgto->IsEmpty() && fLstFormaPgto->GetObject(0))
+    cod = fLstFormaPgto->GetObject(0)->CodTipoPg();
+  l.SetCodTipoPgLanc(cod);
+  l.SetCodTipoPg(cod);
+  l.SetValor(v->VRT());
+  if (l.Lancar(TStatusConta::scAberto, false)) {
+    r.HasError = false;
+    r.Value = true;
+  } else
+    r.Mensage = QStringLiteral("Erro ao lançar comissão terceiros.");
+  return r;
+}
+
+TReturnBoolean TVenda::GravarLinhasComissao(const TListaComissaoDto &linhas)
+{
+  TReturnBoolean r;
+  r.Clear();
+  TComissaoBlo blo(fConector);
+  for (int i = 0; i < linhas.Count(); ++i) {
+    blo.SetComissao(linhas.GetObject(i));
+    r = blo.Gravar();
+    if (r.HasError)
+      return r;
+  }
+  r.HasError = false;
+  r.Value = true;
+  r.Mensage.clear();
+  return r;
+}
+
+namespace {
+
+std::unique_ptr<TComissaoDto> NovaLinhaComissao(int64_t idVenda, int64_t idConta, int32_t vendedor)
+{
+  auto c = std::make_unique<TComissaoDto>();
+  c->SetDtBase(vz::Now().date());
+  c->SetHistorico(QStringLiteral("Venda %1").arg(idVenda));
+  c->SetIdConta(idConta);
+  c->SetStatus(QStringLiteral("A"));
+  c->SetTipo(QStringLiteral("C"));
+  c->SetIdVendedor(vendedor);
+  return c;
+}
+
+} // namespace
+
+TReturnBoolean TVenda::GravarComissaoMesa(int64_t idConta)
+{
+  ChecarVenda();
+  TVendaDto *v = GetDados();
+  TListaComissaoDto linhas;
+  if (!(bTaxaServico && v->Comissao() == Currency())) {
+    if (fIdEntregador > 0) {
+      auto c = NovaLinhaComissao(v->IdVenda(), idConta, fIdEntregador);
+      c->SetValor(v->Comissao());
+      linhas.Add(std::move(c));
+    } else {
+      const TPessoaDto *vend = v->Vendedor();
+      auto c = NovaLinhaComissao(v->IdVenda(), idConta, vend ? vend->Idpessoa() : 0);
+      Currency soma;
+      for (const auto &i : v->Itens())
+        if (i && ItemComTaxa(*i) && vend)
+          soma += ArredondarMoeda(PercentualComissao(vend->Comissaovenda(), i->GetSubTotal(true)), 2);
+      c->SetValor(soma);
+      linhas.Add(std::move(c));
+    }
+  }
+  return GravarLinhasComissao(linhas);
+}
+
+namespace {
+
+// Commission of each fee-bearing item with a seller, in item order: (seller, amount).
+std::vector<std::pair<int32_t, Currency>> ComissoesPorItem(const TVendaDto &v)
+{
+  std::vector<std::pair<int32_t, Currency>> r;
+  const TPessoaDto *vend = v.Vendedor();
+  for (const auto &i : v.Itens()) {
+    if (!i || !ItemComTaxa(*i) || i->IdVendedor() <= 0)
+      continue;
+    const Currency taxa =
+        i->PComissaoVendedor() > Currency() ? i->PComissaoVendedor() : (vend ? vend->Comissaovenda() : Currency());
+    r.emplace_back(i->IdVendedor(), ArredondarMoeda(PercentualComissao(taxa, i->GetSubTotal(true)), 2));
+  }
+  return r;
+}
+
+} // namespace
+
+TReturnBoolean TVenda::GravarComissaoItem(int64_t idConta)
+{
+  ChecarVenda();
+  TVendaDto *v = GetDados();
+  TListaComissaoDto linhas;
+  if (!(bTaxaServico && v->Comissao() == Currency()))
+    for (const auto &[vendedor, valor] : ComissoesPorItem(*v)) {
+      TComissaoDto *c = linhas.Find(vendedor);
+      if (!c)
+        c = linhas.GetObject(linhas.Add(NovaLinhaComissao(v->IdVenda(), idConta, vendedor)));
+      c->SetValor(c->Valor() + valor);
+    }
+  return GravarLinhasComissao(linhas);
+}
+
+TReturnBoolean TVenda::GravarComissaoCompartilhada(int64_t idConta)
+{
+  ChecarVenda();
+  TVendaDto *v = GetDados();
+  TListaComissaoDto linhas;
+  if (!(bTaxaServico && v->Comissao() == Currency())) {
+    Currency soma;
+    for (const auto &[vendedor, valor] : ComissoesPorItem(*v)) {
+      soma += valor;
+      if (!linhas.Find(vendedor))
+        linhas.Add(NovaLinhaComissao(v->IdVenda(), idConta, vendedor));
+    }
+    if (linhas.Count() > 0) {
+      const Currency parte = RazaoComissao(soma, Currency::FromInt(linhas.Count()));
+      for (int i = 0; i < linhas.Count(); ++i)
+        linhas.GetObject(i)->SetValor(parte);
+    }
+  }
+  return GravarLinhasComissao(linhas);
+}
+
+TReturnBoolean TVenda::VincularContas(financeiro::TTipoOrigem origem, int64_t idOrigem)
+{
+  TReturnBoolean r;
+  r.Clear();
+  ChecarVenda();
+  TVendaDto *v = GetDados();
+  QVariantList ids;
+  QStringList marcas;
+  for (const auto &p : v->LstPgtoParcial())
+    if (p && !ids.contains(QVariant::fromValue<qlonglong>(p->IdConta()))) {
+      ids << QVariant::fromValue<qlonglong>(p->IdConta());
+      marcas << QStringLiteral("?");
+    }
+  if (!ids.isEmpty()) {
+    QString sql = QStringLiteral("UPDATE contas SET tpOrigem = ?, idOrigem = ?");
+    QVariantList valores{LetrasOrigem(origem), QVariant::fromValue<qlonglong>(idOrigem)};
+    const TPessoaDto *cli = v->Cliente();
+    if (fTipoVenda == TModoVenda::Mobile && cli && cli->Idpessoa() > 0) {
+      sql += QStringLiteral(", idPessoa = ?");
+      valores << cli->Idpessoa();
+    }
+    sql += QStringLiteral(" WHERE idConta IN (") + marcas.join(u", ") + u')';
+    QSqlQuery q = movimentos::ExecutarSql(fConector, sql, valores + ids);
+    // An advance payment another station removed or moved meanwhile: never a silent success.
+    if (q.numRowsAffected() != ids.size())
+      throw EDatabaseError(QStringLiteral("Pagamento antecipado da venda %1 não encontrado.").arg(v->IdVenda()));
+  }
+  r.HasError = false;
+  r.Value = true;
+  return r;
+}
+
+} // namespace vendas
