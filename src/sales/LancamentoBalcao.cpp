@@ -64,6 +64,13 @@ TLancamentoBalcao::TLancamentoBalcao(const QSqlDatabase &conexao, TVenda *venda,
 
 TLancamentoBalcao::~TLancamentoBalcao() = default;
 
+TVenda *TLancamentoBalcao::Venda() const
+{
+  if (!fVenda)
+    throw EPropertyError(u"A venda não foi criada."_s);
+  return fVenda;
+}
+
 void TLancamentoBalcao::Refusar(const QString &texto, int icone) { Mensagem(texto, fTitulo, icone); }
 
 void TLancamentoBalcao::Carregar()
@@ -121,10 +128,10 @@ int TLancamentoBalcao::TabelaPrecoSelecionada(int fallback) const
 void TLancamentoBalcao::PrepararEstoque()
 {
   uEstoque::TEstoque *e = uEstoque::TEstoque::GetInstance(nullptr, fConexao);
-  if (fVenda->GetDados()->IdVenda() > 0)
-    e->IdOperacao = fVenda->GetDados()->IdVenda();
+  if (Venda()->GetDados()->IdVenda() > 0)
+    e->IdOperacao = Venda()->GetDados()->IdVenda();
   int tabelaCliente = 0;
-  const int idCliente = fVenda->GetDados()->Cliente()->Idpessoa();
+  const int idCliente = Venda()->GetDados()->Cliente()->Idpessoa();
   if (idCliente > 0) {
     QSqlQuery q(fConexao);
     q.prepare(u"SELECT idTabelaPreco FROM pessoas WHERE idPessoa = ?"_s);
@@ -423,7 +430,7 @@ void TLancamentoBalcao::AdicionarItemVenda(std::shared_ptr<TItemVendaDto> item)
     throw EParamError(u"O quantidade do produto "_s + nome + u" deve ser maior que zero."_s);
   TReturnInteger r;
   try {
-    r = fVenda->AddItem(item);
+    r = Venda()->AddItem(item);
   } catch (const std::exception &e) {
     Refusar(ExceptionMessage(e), MB_ICONINFORMATION);
     return;
@@ -474,7 +481,7 @@ bool TLancamentoBalcao::AdicionarProduto(bool confirmacao, bool formaQCV, Curren
   if (!linhas || linhas->Count() == 0)
     return false;
   // 3.
-  if (fVenda->GetDados()->Itens().Count() == 0)
+  if (Venda()->GetDados()->Itens().Count() == 0)
     IniciarVenda();
   // 4.
   if (confirmacao) {
@@ -491,7 +498,10 @@ bool TLancamentoBalcao::AdicionarProduto(bool confirmacao, bool formaQCV, Curren
     const TProdutoDto &linha = *linhas->GetObject(i);
     auto item = MontarItem(linha);
     if (formaQCV) {
+      // The typed total sets the unit price alone: no price table applies.
       item->SetValUn(TCalculo::CalcularQtde(totalQCV, linha.Quantidade(), tcArredondamento, -2, -2));
+      item->SetIdTabelaPreco(0);
+      item->SetPComissaoTabelaPreco(Currency());
     }
     if (linha.TipoProd() == 7) {
       if (!fGradeEscolhida)
@@ -528,7 +538,7 @@ bool TLancamentoBalcao::AdicionarManual(const TProdutoDto &produto, Currency vAc
   auto linhas = uEstoque::TEstoque::GetInstance(nullptr, fConexao)->GetKit(produto, mmSaida);
   if (!linhas || linhas->Count() == 0)
     return false;
-  if (fVenda->GetDados()->Itens().Count() == 0)
+  if (Venda()->GetDados()->Itens().Count() == 0)
     IniciarVenda();
   fProduto = produto.Clone();
   ExibirProduto();
@@ -581,7 +591,7 @@ bool TLancamentoBalcao::LocalizarProduto()
 
 void TLancamentoBalcao::CancelarItem()
 {
-  if (fVenda->GetDados()->Itens().Count() == 0)
+  if (Venda()->GetDados()->Itens().Count() == 0)
     return;
   TSenha senha(fConexao);
   senha.Titulo = fTitulo;
@@ -609,7 +619,7 @@ void TLancamentoBalcao::CancelarItem()
     if (l.Item != item || l.Cancelado)
       continue;
     l.Cancelado = true;
-    fVenda->CancelItem(fVenda->GetDados()->Itens().GetObject(l.Index));
+    Venda()->CancelItem(Venda()->GetDados()->Itens().GetObject(l.Index));
     return;
   }
   Refusar(u"O item "_s + item + u" não foi encontrado"_s, MB_ICONERROR);
@@ -617,10 +627,10 @@ void TLancamentoBalcao::CancelarItem()
 
 Currency TLancamentoBalcao::ValorTotal(Currency valorTaxa) const
 {
-  return fVenda->GetDados()->GetTotal(true, true, true) + valorTaxa;
+  return Venda()->GetDados()->GetTotal(true, true, true) + valorTaxa;
 }
 
-QString TLancamentoBalcao::SubTotalTexto() const { return Preco(fVenda->GetDados()->GetSubTotal(false), 2); }
+QString TLancamentoBalcao::SubTotalTexto() const { return Preco(Venda()->GetDados()->GetSubTotal(false), 2); }
 
 QString TLancamentoBalcao::TotalTexto(Currency valorTaxa) const { return Preco(ValorTotal(valorTaxa), 2); }
 
@@ -638,7 +648,7 @@ void TLancamentoBalcao::IniciarVenda()
 void TLancamentoBalcao::NovaVenda(bool limparVenda)
 {
   if (limparVenda)
-    fVenda->Clear();
+    Venda()->Clear();
   fLinhas.clear();
   bVendaAberta = false;
   ::VendaAberta = false;
@@ -656,9 +666,9 @@ void TLancamentoBalcao::AbrirVenda(int64_t idVenda, bool PagamentoParcial)
   try {
     NovaVenda(idVenda > 0);
     if (idVenda > 0)
-      fVenda->SelectVenda(idVenda);
-    fVenda->SetPagamentoParcial(PagamentoParcial);
-    const auto &itens = fVenda->GetDados()->Itens();
+      Venda()->SelectVenda(idVenda);
+    Venda()->SetPagamentoParcial(PagamentoParcial);
+    const auto &itens = Venda()->GetDados()->Itens();
     for (int i = 0; i < itens.Count(); ++i) {
       const TItemVendaDto *item = itens.GetObject(i);
       if (item->Cancelado() == u"S")
@@ -675,7 +685,7 @@ void TLancamentoBalcao::AbrirVenda(int64_t idVenda, bool PagamentoParcial)
       l.Index = i;
       fLinhas << l;
     }
-    const auto *c = fVenda->GetDados()->Cliente();
+    const auto *c = Venda()->GetDados()->Cliente();
     Cliente.Nome = c->Razaosocial();
     Cliente.CpfCnpj = c->Cpfcnpj();
     Cliente.Cidade = c->Cidade();
@@ -683,8 +693,8 @@ void TLancamentoBalcao::AbrirVenda(int64_t idVenda, bool PagamentoParcial)
     Cliente.Bairro = c->Bairro();
     Cliente.Logradouro = c->Logradouro();
     Cliente.Numero = c->Numero();
-    Cliente.Observacao = fVenda->GetDados()->Obs();
-    Cliente.Vale = QString::number(fVenda->GetDados()->Vale());
+    Cliente.Observacao = Venda()->GetDados()->Obs();
+    Cliente.Vale = QString::number(Venda()->GetDados()->Vale());
     bVendaAberta = true;
     ::VendaAberta = true;
     bCamposBloqueados = false;
@@ -756,7 +766,7 @@ void TLancamentoBalcao::SelecionarCliente(const QString &id)
 
 void TLancamentoBalcao::TomarCliente(const QVariantMap &linha)
 {
-  fVenda->SetCliente(linha.value(u"Id. Cliente"_s).toInt());
+  Venda()->SetCliente(linha.value(u"Id. Cliente"_s).toInt());
   EncerrarLeitura(fConexao);
   Cliente.Nome = linha.value(u"Razão Social"_s).toString();
   Cliente.CpfCnpj = linha.value(u"CPF / CNPJ"_s).toString();

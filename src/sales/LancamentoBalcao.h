@@ -140,6 +140,8 @@ private:
   void ExibirProduto();
   void TomarCliente(const QVariantMap &linha);
   void Refusar(const QString &texto, int icone);
+  // The sale; EPropertyError while there is none (a window opened without the database).
+  TVenda *Venda() const;
   Currency QuantidadeDoCampo() const;
 
   QSqlDatabase fConexao;

@@ -14,6 +14,7 @@
 #include "foundation/Clock.h"
 #include "foundation/Configuracoes.h"
 #include "foundation/ValoresProcesso.h"
+#include "payments/ControleCaixa.h"
 #include "platform/db/Conexao.h"
 #include "sales/Balanca.h"
 #include "stock/Estoque.h"
@@ -64,6 +65,7 @@ public:
   }
   void Destruir()
   {
+    TControleCaixa::ResetInstanceForTests();
     uEstoque::TEstoque::RedefinirParaTestes();
     uEstoque::InstalarEscolhaEstoque(nullptr);
     vendas::TBalancaACBr::RedefinirParaTestes();

@@ -1,6 +1,7 @@
 #include "foundation/Configuracoes.h"
 #include "foundation/DireitosTela.h"
 #include "foundation/ValoresProcesso.h"
+#include "payments/ControleCaixa.h"
 #include "qmc/DtoVenda.h"
 #include "sales/BloVendas.h"
 #include "sales/Balanca.h"
@@ -59,6 +60,7 @@ private slots:
   }
   void cleanupTestCase()
   {
+    TControleCaixa::ResetInstanceForTests();
     uEstoque::TEstoque::RedefinirParaTestes();
     vendas::TBalancaACBr::RedefinirParaTestes();
     f.Destruir();
@@ -207,6 +209,29 @@ private slots:
     } catch (const Exception &e) {
       QVERIFY2(e.Message().startsWith(u"AbrirVenda."_s), qPrintable(e.Message()));
     }
+  }
+
+  // The gradient panel's row colour: each channel moves by the rounded-up share of the row.
+  void corDaLinha_data()
+  {
+    QTest::addColumn<QColor>("c1");
+    QTest::addColumn<QColor>("c2");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<int>("h");
+    QTest::addColumn<QColor>("cor");
+    QTest::newRow("primeira linha") << QColor(4, 96, 187) << QColor(0, 35, 100) << 0 << 10 << QColor(4, 96, 187);
+    QTest::newRow("descendo arredonda para cima") << QColor(4, 96, 187) << QColor(0, 35, 100) << 1 << 10 << QColor(4, 90, 179);
+    QTest::newRow("subindo arredonda para cima") << QColor(0, 0, 0) << QColor(255, 255, 255) << 1 << 10 << QColor(26, 26, 26);
+    QTest::newRow("última linha") << QColor(111, 211, 50) << QColor(44, 119, 1) << 9 << 10 << QColor(51, 129, 6);
+  }
+  void corDaLinha()
+  {
+    QFETCH(QColor, c1);
+    QFETCH(QColor, c2);
+    QFETCH(int, y);
+    QFETCH(int, h);
+    QFETCH(QColor, cor);
+    QCOMPARE(vendas::TPanel::CorLinha(c1, c2, y, h), cor);
   }
 
   void fotoEntradaManual()

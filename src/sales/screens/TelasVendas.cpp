@@ -15,7 +15,14 @@ namespace {
         if (!t)
           return;
         // A new screen gets a new sale; the accounts item gives up F11 while the screen is open.
-        t->SetVenda(std::make_unique<vendas::TVenda>(TConnectionFactory::GetInstance(), vendas::TModoVenda::VendaBalcao));
+        QSqlDatabase con;
+        try {
+          con = TConnectionFactory::GetInstance();
+        } catch (const std::exception &) {
+          // No data module yet: the window keeps the sale it made.
+        }
+        if (con.isValid())
+          t->SetVenda(std::make_unique<vendas::TVenda>(con, vendas::TModoVenda::VendaBalcao));
         QWidget *principal = tela->window();
         if (auto *contas = principal ? principal->findChild<QAction *>(QStringLiteral("ContasaReceber1")) : nullptr) {
           t->SetMenuContas(contas);

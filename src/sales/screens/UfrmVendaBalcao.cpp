@@ -148,9 +148,19 @@ QLabel *Rotulo(QWidget *pai, const QString &nome, const QString &texto)
   return l;
 }
 
+// The program's connection; none while the data module is not up (the window still opens).
+QSqlDatabase ConexaoBalcao()
+{
+  try {
+    return TConnectionFactory::GetInstance();
+  } catch (const std::exception &) {
+    return QSqlDatabase();
+  }
+}
+
 bool ConfigVerdadeira(const QString &grupo, const QString &chave)
 {
-  return GetConfig(grupo, chave, u"False"_s, TConnectionFactory::GetInstance()).toString().compare(u"True"_s, Qt::CaseInsensitive) == 0;
+  return GetConfig(grupo, chave, u"False"_s, ConexaoBalcao()).toString().compare(u"True"_s, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -185,8 +195,13 @@ void TfrmVendaBalcao::Tratar(F &&f)
 
 void TfrmVendaBalcao::Criar()
 {
-  QSqlDatabase con = TConnectionFactory::GetInstance();
-  fVenda = std::make_unique<TVenda>(con, TModoVenda::VendaBalcao);
+  QSqlDatabase con = ConexaoBalcao();
+  try {
+    fVenda = std::make_unique<TVenda>(con, TModoVenda::VendaBalcao);
+  } catch (const std::exception &e) {
+    // Without the database the window opens empty; the opener hands over the sale.
+    GravarLogErro(windowTitle() + u": "_s + ExceptionMessage(e));
+  }
   fLancamento = std::make_unique<TLancamentoBalcao>(con, fVenda.get(), windowTitle());
 
   imgFundo = new QLabel(this);
@@ -345,6 +360,22 @@ void TfrmVendaBalcao::Criar()
   imgFundo->lower();
 
   // SAT, fiscal document and settings.
+  try {
+    LerConfiguracoes();
+  } catch (const std::exception &e) {
+    GravarLogErro(windowTitle() + u": "_s + ExceptionMessage(e));
+  }
+  EncerrarLeitura(con);
+  try {
+    ConectarBalanca();
+  } catch (const std::exception &e) {
+    GravarLogErro(windowTitle() + u": "_s + ExceptionMessage(e));
+  }
+  Ligar();
+}
+
+void TfrmVendaBalcao::LerConfiguracoes()
+{
   int equipamento = 0;
   try {
     equipamento = sat::TConfigSATBlo::GetInstance()->fSat.EquipamentoSAT();
@@ -386,9 +417,10 @@ void TfrmVendaBalcao::Criar()
   btnFuncoesADM->setVisible(controleCaixa || fiscal);
   btnTEF->setVisible(TConfigIni::GetInstance()->TEF()->AtivarTEF() && tef::TEFAtivo());
   btnFinalizarVenda->setEnabled(!TConfigIni::GetInstance()->BloquearFinalizacao());
-  EncerrarLeitura(con);
+}
 
-  // Scale.
+void TfrmVendaBalcao::ConectarBalanca()
+{
   BalancaACBr = TBalancaACBr::GetInstance(true);
   fLancamento->Balanca = BalancaACBr;
   if (BalancaACBr->GetSituacao() != tsNaoConfigurado) {
@@ -398,10 +430,13 @@ void TfrmVendaBalcao::Criar()
       GravarLogErro(ExceptionMessage(e));
     }
   }
+}
 
+void TfrmVendaBalcao::Ligar()
+{
   // The customer list and the grid list of the lookup list.
   fLancamento->EscolherCliente = [this](const QString &sql) -> std::optional<QVariantMap> {
-    TlstAuxiliar lista(this, TConnectionFactory::GetInstance());
+    TlstAuxiliar lista(this, ConexaoBalcao());
     lista.setWindowTitle(u"Lista auxiliar de Cliente"_s);
     lista.zrqAuxiliar->SetSQL(sql);
     if (lista.exec() != QDialog::Accepted || !lista.zrqAuxiliar->Active() || lista.zrqAuxiliar->IsEmpty())
@@ -417,7 +452,7 @@ void TfrmVendaBalcao::Criar()
       Mensagem(u"Informe a ID do produto"_s, windowTitle(), MB_ICONINFORMATION);
       return std::nullopt;
     }
-    TlstAuxiliar lista(this, TConnectionFactory::GetInstance());
+    TlstAuxiliar lista(this, ConexaoBalcao());
     lista.setWindowTitle(u"Lista auxiliar Grades"_s);
     lista.zrqAuxiliar->SetSQL(u"SELECT idGrade AS ID, nome AS Nome FROM grade WHERE idProduto = "_s
                               + QString::number(idProduto)
@@ -470,7 +505,7 @@ void TfrmVendaBalcao::SetVenda(std::unique_ptr<TVenda> venda)
 {
   if (!venda)
     return;
-  QSqlDatabase con = TConnectionFactory::GetInstance();
+  QSqlDatabase con = ConexaoBalcao();
   fVenda = std::move(venda);
   auto novo = std::make_unique<TLancamentoBalcao>(con, fVenda.get(), windowTitle());
   novo->TipoEmissao = TipoEmissao;
@@ -516,17 +551,19 @@ void TfrmVendaBalcao::AtualizarAviso()
   }
   bool aberto = false;
   try {
-    aberto = TControleCaixa::GetInstance(TConnectionFactory::GetInstance())
+    aberto = TControleCaixa::GetInstance(ConexaoBalcao())
                  ->VerificarCaixa(TConfigIni::GetInstance()->IdCaixa(), IdOperadorLogado.toInt(), false);
   } catch (const std::exception &e) {
     GravarLogErro(ExceptionMessage(e));
   }
-  EncerrarLeitura(TConnectionFactory::GetInstance());
+  EncerrarLeitura(ConexaoBalcao());
   lblAviso->setText(aberto ? u"CAIXA ABERTO"_s : u"CAIXA FECHADO"_s);
 }
 
 void TfrmVendaBalcao::AtualizarTotais()
 {
+  if (!fVenda)
+    return;
   LabelSubTotal->setText(fLancamento->SubTotalTexto());
   LabelTaxaServico->setText(FormatarValor(fValorTaxa, ffNumber, 2));
   labelPgtoAntecipado->setText(FormatarValor(fVenda->GetDados()->GetTotalPagoAntecipado(), ffNumber, 2));
@@ -595,7 +632,7 @@ void TfrmVendaBalcao::AbrirVenda(int64_t idVenda, bool VRZM, bool PagamentoParci
     fVRZM = VRZM;
     fPagamentoParcial = PagamentoParcial;
     fLancamento->AbrirVenda(idVenda, PagamentoParcial);
-    EncerrarLeitura(TConnectionFactory::GetInstance());
+    EncerrarLeitura(ConexaoBalcao());
     edtObservacao->setText(fLancamento->Cliente.Observacao);
     edtVale->setText(fLancamento->Cliente.Vale);
     panelSubTotal->setVisible(VRZM);
@@ -667,13 +704,11 @@ void TfrmVendaBalcao::edtQtdeKeyDown()
 
 void TfrmVendaBalcao::LancarManual()
 {
-  if (!fLancamento->VerificarCaixa || !fLancamento->VerificarCaixa())
+  if (!fVenda || !fLancamento->VerificarCaixa || !fLancamento->VerificarCaixa())
     return;
   TfrmEntradaManual dlg(this);
-  dlg.SetConector(TConnectionFactory::GetInstance());
+  dlg.SetConector(ConexaoBalcao());
   dlg.SetVenda(fVenda->GetVendaBlo());
-  const int idCliente = fVenda->GetDados()->Cliente()->Idpessoa();
-  Q_UNUSED(idCliente);
   dlg.SetTabelaPreco(QString::number(fLancamento->TabelaPrecoSelecionada(-2)));
   dlg.SetTipoEmissao(TipoEmissao);
   dlg.SetAlterarValor(true);
@@ -714,10 +749,10 @@ void TfrmVendaBalcao::btnClienteClick()
 
 void TfrmVendaBalcao::btnCidadeClick()
 {
-  if (!btnCidade->isEnabled())
+  if (!btnCidade->isEnabled() || !fVenda)
     return;
   Tratar([this] {
-    TlstAuxiliar lista(this, TConnectionFactory::GetInstance());
+    TlstAuxiliar lista(this, ConexaoBalcao());
     lista.setWindowTitle(u"Lista auxiliar de Cidades"_s);
     lista.SetOcultarCampo(u"uf"_s);
     lista.SetOcultarCampo(u"Cod. Cidade"_s);
@@ -736,7 +771,7 @@ void TfrmVendaBalcao::btnCidadeClick()
     } else {
       edtNome->setFocus();
     }
-    EncerrarLeitura(TConnectionFactory::GetInstance());
+    EncerrarLeitura(ConexaoBalcao());
   });
 }
 
@@ -856,6 +891,8 @@ bool TfrmVendaBalcao::eventFilter(QObject *o, QEvent *e)
 void TfrmVendaBalcao::showEvent(QShowEvent *e)
 {
   QWidget::showEvent(e);
+  if (auto *sub = parentWidget(); sub && sub->inherits("QMdiSubWindow") && !sub->isMaximized())
+    QTimer::singleShot(0, sub, [sub] { sub->showMaximized(); });
   btnGravar->setVisible(btnGravar->isEnabled() && !fAutoFechar);
   AtualizarAviso();
   timerCertificado->start();
@@ -885,7 +922,7 @@ void TfrmVendaBalcao::closeEvent(QCloseEvent *e)
     BalancaACBr->Desconectar();
   ::VendaAberta = false;
   // Nothing should be pending (every operation ends its own work); kept as a guard.
-  TConnectionFactory::GetInstance().rollback();
+  ConexaoBalcao().rollback();
   e->accept();
 }
 

@@ -143,6 +143,9 @@ protected:
 
 private:
   void Criar();
+  void LerConfiguracoes();
+  void ConectarBalanca();
+  void Ligar();
   void BloquearCamposCliente(bool bloquear);
   void ApagarTransacoesTEF();
   // Runs an operation as an event handler: errors shown with the caption and logged.
