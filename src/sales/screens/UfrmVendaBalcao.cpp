@@ -1,0 +1,929 @@
+#include "sales/screens/UfrmVendaBalcao.h"
+
+#include "data/EmpresaAtual.h"
+#include "fiscal/sat/ConfigSAT.h"
+#include "foundation/ConfigIni.h"
+#include "foundation/Configuracoes.h"
+#include "foundation/DM1.h"
+#include "foundation/Dialogos.h"
+#include "foundation/Exceptions.h"
+#include "foundation/LogErro.h"
+#include "foundation/Numeros.h"
+#include "foundation/OperadorLogado.h"
+#include "foundation/ValoresProcesso.h"
+#include "foundation/screens/UlstAuxiliar.h"
+#include "payments/ControleCaixa.h"
+#include "payments/tef/TEF.h"
+#include "platform/db/Transacao.h"
+#include "platform/ui/MDI.h"
+#include "qmc/DtoPessoa.h"
+#include "qmc/DtoVenda.h"
+#include "sales/Balanca.h"
+#include "sales/LancamentoBalcao.h"
+#include "sales/screens/UfrmEntradaManual.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace vendas {
+
+// ---------------------------------------------------------------- TPanel
+
+TPanel::TPanel(QWidget *parent) : QFrame(parent) {}
+
+void TPanel::SetArrendondar(bool v)
+{
+  fArredondar = v;
+  MakeRounded();
+}
+
+void TPanel::SetGradiente(bool v)
+{
+  fGradiente = v;
+  if (v)
+    setAutoFillBackground(false);
+  update();
+}
+
+void TPanel::MakeRounded()
+{
+  if (!fArredondar)
+    return;
+  QPainterPath p;
+  p.addRoundedRect(QRectF(rect()), 10, 10); // 20 x 20 corner ellipses
+  setMask(QRegion(p.toFillPolygon().toPolygon()));
+  update();
+}
+
+QColor TPanel::CorLinha(const QColor &c1, const QColor &c2, int y, int h)
+{
+  const auto canal = [&](int a, int b) {
+    if (h <= 0)
+      return a & 0xFF;
+    // Rounded up, as the row's share of the difference; kept to 8 bits.
+    const int num = y * (b - a);
+    const int q = num >= 0 ? (num + h - 1) / h : -((-num) / h);
+    return (a + q) & 0xFF;
+  };
+  return QColor(canal(c1.red(), c2.red()), canal(c1.green(), c2.green()), canal(c1.blue(), c2.blue()));
+}
+
+void TPanel::paintEvent(QPaintEvent *e)
+{
+  if (!fGradiente) {
+    QFrame::paintEvent(e);
+    return;
+  }
+  QPainter p(this);
+  const int h = height();
+  for (int y = 0; y < h; ++y) {
+    p.setPen(CorLinha(fColor1, fColor2, y, h));
+    p.drawLine(0, y, width(), y);
+  }
+}
+
+void TPanel::resizeEvent(QResizeEvent *e)
+{
+  QFrame::resizeEvent(e);
+  MakeRounded();
+}
+
+// ---------------------------------------------------------------- window
+
+namespace {
+
+const QColor kCorBloqueada(215, 228, 242);
+const QColor kCorPainel(229, 237, 240);
+
+QLineEdit *Edit(QWidget *pai, const QString &nome, const QString &dica, int max)
+{
+  auto *e = new QLineEdit(pai);
+  e->setObjectName(nome);
+  e->setPlaceholderText(dica);
+  e->setToolTip(dica);
+  if (max > 0)
+    e->setMaxLength(max);
+  return e;
+}
+
+QPushButton *Botao(QWidget *pai, const QString &nome, const QString &texto, const QString &dica)
+{
+  auto *b = new QPushButton(texto, pai);
+  b->setObjectName(nome);
+  b->setToolTip(dica);
+  b->setFixedSize(65, 65);
+  b->setFocusPolicy(Qt::NoFocus);
+  return b;
+}
+
+TPanel *Painel(QWidget *pai, const QString &nome, const QString &titulo, QWidget *conteudo)
+{
+  auto *p = new TPanel(pai);
+  p->setObjectName(nome);
+  auto *l = new QVBoxLayout(p);
+  l->setContentsMargins(8, 4, 8, 4);
+  if (!titulo.isEmpty()) {
+    auto *t = new QLabel(titulo, p);
+    t->setObjectName(nome + u"Titulo"_s);
+    l->addWidget(t);
+  }
+  if (conteudo)
+    l->addWidget(conteudo);
+  return p;
+}
+
+QLabel *Rotulo(QWidget *pai, const QString &nome, const QString &texto)
+{
+  auto *l = new QLabel(texto, pai);
+  l->setObjectName(nome);
+  return l;
+}
+
+// The program's connection; none while the data module is not up (the window still opens).
+QSqlDatabase ConexaoBalcao()
+{
+  try {
+    return TConnectionFactory::GetInstance();
+  } catch (const std::exception &) {
+    return QSqlDatabase();
+  }
+}
+
+bool ConfigVerdadeira(const QString &grupo, const QString &chave)
+{
+  return GetConfig(grupo, chave, u"False"_s, ConexaoBalcao()).toString().compare(u"True"_s, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+TfrmVendaBalcao::TfrmVendaBalcao(QWidget *parent) : QWidget(parent)
+{
+  setObjectName(u"frmVendaBalcao"_s);
+  // The form registry knows the screen by its class name without the namespace.
+  setProperty("vzClasse", u"TfrmVendaBalcao"_s);
+  setWindowTitle(u"Venda Balcão"_s);
+  Criar();
+}
+
+TfrmVendaBalcao::~TfrmVendaBalcao()
+{
+  if (BalancaACBr)
+    BalancaACBr->Desconectar();
+}
+
+template <class F>
+void TfrmVendaBalcao::Tratar(F &&f)
+{
+  try {
+    f();
+  } catch (const std::exception &e) {
+    const QString m = ExceptionMessage(e);
+    GravarLogErro(windowTitle() + u": "_s + m);
+    MensagemDoLog(m, windowTitle(), MB_ICONERROR);
+  }
+  AtualizarTela();
+}
+
+void TfrmVendaBalcao::Criar()
+{
+  QSqlDatabase con = ConexaoBalcao();
+  try {
+    fVenda = std::make_unique<TVenda>(con, TModoVenda::VendaBalcao);
+  } catch (const std::exception &e) {
+    // Without the database the window opens empty; the opener hands over the sale.
+    GravarLogErro(windowTitle() + u": "_s + ExceptionMessage(e));
+  }
+  fLancamento = std::make_unique<TLancamentoBalcao>(con, fVenda.get(), windowTitle());
+
+  imgFundo = new QLabel(this);
+  imgFundo->setObjectName(u"imgFundo"_s);
+  imgFundo->setAlignment(Qt::AlignCenter);
+
+  // Customer band.
+  panelGeral = new TPanel(this);
+  panelGeral->setObjectName(u"panelGeral"_s);
+  edtCpfCnpj = Edit(panelGeral, u"edtCpfCnpj"_s, u"CPF/CNPJ"_s, 14);
+  edtNome = Edit(panelGeral, u"edtNome"_s, u"Nome"_s, 45);
+  edtCidade = Edit(panelGeral, u"edtCidade"_s, u"Cidade"_s, 0);
+  edtUF = Edit(panelGeral, u"edtUF"_s, u"UF"_s, 0);
+  btnCidade = new QPushButton(u"..."_s, panelGeral);
+  btnCidade->setObjectName(u"btnCidade"_s);
+  EdtBairro = Edit(panelGeral, u"EdtBairro"_s, u"Bairro"_s, 30);
+  edtLogradouro = Edit(panelGeral, u"edtLogradouro"_s, u"Logradouro"_s, 40);
+  edtNumero = Edit(panelGeral, u"edtNumero"_s, u"Núm."_s, 5);
+  edtVale = Edit(panelGeral, u"edtVale"_s, u"Vale N°"_s, 30);
+  edtObservacao = Edit(panelGeral, u"edtObservacao"_s, u"Observação"_s, 30);
+  for (QLineEdit *e : {edtCidade, edtUF}) {
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    e->setStyleSheet(u"background: rgb(215, 228, 242)"_s);
+  }
+  auto *cli = new QGridLayout(panelGeral);
+  cli->addWidget(edtNome, 0, 0, 1, 3);
+  cli->addWidget(edtCpfCnpj, 0, 3);
+  cli->addWidget(edtCidade, 1, 0);
+  cli->addWidget(edtUF, 1, 1);
+  cli->addWidget(btnCidade, 1, 2);
+  cli->addWidget(EdtBairro, 1, 3);
+  cli->addWidget(edtLogradouro, 2, 0, 1, 2);
+  cli->addWidget(edtNumero, 2, 2);
+  cli->addWidget(edtVale, 2, 3);
+  cli->addWidget(edtObservacao, 3, 0, 1, 4);
+
+  // Entry panels.
+  edtLancamento = Edit(this, u"edtLancamento"_s, QString(), 0);
+  edtQtde = Edit(this, u"edtQtde"_s, QString(), 7);
+  lbValorUn = Rotulo(this, u"lbValorUn"_s, u"0,00"_s);
+  lbTotalItem = Rotulo(this, u"lbTotalItem"_s, u"0,00"_s);
+  lbProduto = Rotulo(this, u"lbProduto"_s, QString());
+  lbProduto->setAlignment(Qt::AlignCenter);
+  lblAviso = Rotulo(this, u"lblAviso"_s, QString());
+  panelCodigo = Painel(this, u"panelCodigo"_s, u"CÓDIGO"_s, edtLancamento);
+  panelQtde = Painel(this, u"panelQtde"_s, u"QUANTIDADE"_s, edtQtde);
+  panelValorUn = Painel(this, u"panelValorUn"_s, u"VALOR UN"_s, lbValorUn);
+  panelTotalItem = Painel(this, u"panelTotalItem"_s, u"TOTAL DO ITEM"_s, lbTotalItem);
+  panelNomeProduto = Painel(this, u"panelNomeProduto"_s, u"PRODUTO"_s, lbProduto);
+  panelAviso = Painel(this, u"panelAviso"_s, u"AVISOS"_s, lblAviso);
+
+  dbcgItens = new QTableWidget(0, 7, this);
+  dbcgItens->setObjectName(u"dbcgItens"_s);
+  dbcgItens->setHorizontalHeaderLabels(
+      {u"ITEM"_s, u"Produto"_s, u"Qtde. Unid."_s, u"Valor Un."_s, u"Acréscimo"_s, u"Desconto"_s, u"Total Item"_s});
+  dbcgItens->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  dbcgItens->setSelectionBehavior(QAbstractItemView::SelectRows);
+  dbcgItens->verticalHeader()->setDefaultSectionSize(32);
+  dbcgItens->verticalHeader()->hide();
+  dbcgItens->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  dbcgItens->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+  dbcgItens->setFocusPolicy(Qt::NoFocus);
+  panelItens = Painel(this, u"panelItens"_s, QString(), dbcgItens);
+
+  LabelSubTotal = Rotulo(this, u"LabelSubTotal"_s, u"0,00"_s);
+  LabelTaxaServico = Rotulo(this, u"LabelTaxaServico"_s, u"0,00"_s);
+  labelPgtoAntecipado = Rotulo(this, u"labelPgtoAntecipado"_s, u"0,00"_s);
+  LabelTotal = Rotulo(this, u"LabelTotal"_s, u"0,00"_s);
+  panelSubTotal = Painel(this, u"panelSubTotal"_s, u"SUBTOTAL"_s, LabelSubTotal);
+  panelTaxa = Painel(this, u"panelTaxa"_s, u"TAXAS"_s, LabelTaxaServico);
+  lblTaxaCaption = panelTaxa->findChild<QLabel *>(u"panelTaxaTitulo"_s);
+  panelPgAntecipado = Painel(this, u"panelPgAntecipado"_s, u"PGTO. ANTECIPADO"_s, labelPgtoAntecipado);
+  panelTotal = Painel(this, u"panelTotal"_s, u"TOTAL"_s, LabelTotal);
+
+  for (TPanel *p : {panelNomeProduto, panelAviso, panelSubTotal, panelTaxa, panelPgAntecipado}) {
+    p->SetColor1(QColor(4, 96, 187));
+    p->SetColor2(QColor(0, 35, 100));
+    p->SetGradiente(true);
+    p->SetArrendondar(true);
+    p->setStyleSheet(u"QLabel { color: white; font-weight: bold; }"_s);
+  }
+  panelTotal->SetColor1(QColor(111, 211, 50));
+  panelTotal->SetColor2(QColor(44, 119, 1));
+  panelTotal->SetGradiente(true);
+  panelTotal->SetArrendondar(true);
+  panelTotal->setStyleSheet(u"QLabel { color: white; font-weight: bold; font-size: 20pt; }"_s);
+  for (TPanel *p : {panelCodigo, panelQtde, panelValorUn, panelTotalItem, panelItens}) {
+    p->setAutoFillBackground(true);
+    QPalette pal = p->palette();
+    pal.setColor(QPalette::Window, kCorPainel);
+    p->setPalette(pal);
+    p->SetArrendondar(true);
+  }
+  panelSubTotal->hide();
+  panelTaxa->hide();
+  panelPgAntecipado->hide();
+
+  // Button bar.
+  btnFinalizarVenda = Botao(this, u"btnFinalizarVenda"_s, u"Finalizar"_s, u"F6 Finalizar Venda"_s);
+  BtnCacelaItem = Botao(this, u"BtnCacelaItem"_s, u"Can Item"_s, u"F7 Cancelar Item"_s);
+  BtnCancel = Botao(this, u"BtnCancel"_s, u"Can Venda"_s, u"F8 Cancelar Venda"_s);
+  btnCliente = Botao(this, u"btnCliente"_s, u"Clientes"_s, u"F5 Selecionar Cliente"_s);
+  btnLocalizar = Botao(this, u"btnLocalizar"_s, u"Produtos"_s, u"F3 Selecionar Produto"_s);
+  btnVendas = Botao(this, u"btnVendas"_s, u"Vendas"_s, u"F4 Selecionar Venda"_s);
+  btnTabelaPreco = Botao(this, u"btnTabelaPreco"_s, u"Tab. Preço"_s, u"F2 Selecionar Tabela de Preço"_s);
+  btnFuncoesADM = Botao(this, u"btnFuncoesADM"_s, u"ADM"_s, u"F9 Funções ADM"_s);
+  btnTEF = Botao(this, u"btnTEF"_s, u"TEF"_s, u"F10 TEF"_s);
+  btnGravar = Botao(this, u"btnGravar"_s, u"Gravar"_s, u"F11 Gravar"_s);
+  BtnFechar = Botao(this, u"BtnFechar"_s, u"Sair"_s, u"Sair"_s);
+  auto *barra = new QVBoxLayout;
+  for (const auto &linha : {QList<QPushButton *>{btnFinalizarVenda, BtnCacelaItem, BtnCancel},
+                            QList<QPushButton *>{btnCliente, btnLocalizar, btnVendas},
+                            QList<QPushButton *>{btnTabelaPreco, btnFuncoesADM, btnTEF},
+                            QList<QPushButton *>{btnGravar, BtnFechar}}) {
+    auto *h = new QHBoxLayout;
+    h->addStretch();
+    for (QPushButton *b : linha)
+      h->addWidget(b);
+    h->addStretch();
+    barra->addLayout(h);
+  }
+
+  pTabelaPreco = new QMenu(this);
+  pTabelaPreco->setObjectName(u"pTabelaPreco"_s);
+  pFuncoesADM = new QMenu(this);
+  pFuncoesADM->setObjectName(u"pFuncoesADM"_s);
+  pTef = new QMenu(this);
+  pTef->setObjectName(u"pTef"_s);
+  timerCertificado = new QTimer(this);
+  timerCertificado->setObjectName(u"timerCertificado"_s);
+  timerCertificado->setInterval(500);
+  timerCertificado->setSingleShot(true);
+
+  // Layout: customer band on top; entry and items on the left; product, notices, buttons and
+  // totals on the right.
+  auto *entrada = new QHBoxLayout;
+  for (TPanel *p : {panelCodigo, panelQtde, panelValorUn, panelTotalItem})
+    entrada->addWidget(p);
+  auto *esquerda = new QVBoxLayout;
+  esquerda->addLayout(entrada);
+  esquerda->addWidget(panelItens, 1);
+  auto *direita = new QVBoxLayout;
+  direita->addWidget(panelNomeProduto);
+  direita->addWidget(panelAviso);
+  direita->addLayout(barra);
+  direita->addStretch();
+  for (TPanel *p : {panelSubTotal, panelTaxa, panelPgAntecipado, panelTotal})
+    direita->addWidget(p);
+  auto *corpo = new QHBoxLayout;
+  corpo->addLayout(esquerda, 3);
+  corpo->addLayout(direita, 2);
+  auto *raiz = new QVBoxLayout(this);
+  raiz->addWidget(panelGeral);
+  raiz->addLayout(corpo, 1);
+  imgFundo->lower();
+
+  // SAT, fiscal document and settings.
+  try {
+    LerConfiguracoes();
+  } catch (const std::exception &e) {
+    GravarLogErro(windowTitle() + u": "_s + ExceptionMessage(e));
+  }
+  EncerrarLeitura(con);
+  try {
+    ConectarBalanca();
+  } catch (const std::exception &e) {
+    GravarLogErro(windowTitle() + u": "_s + ExceptionMessage(e));
+  }
+  Ligar();
+}
+
+void TfrmVendaBalcao::LerConfiguracoes()
+{
+  int equipamento = 0;
+  try {
+    equipamento = sat::TConfigSATBlo::GetInstance()->fSat.EquipamentoSAT();
+  } catch (const std::exception &e) {
+    GravarLogErro(ExceptionMessage(e));
+  }
+  bMFE = equipamento == 2 || (equipamento == 1 && Empresa().UF.toUpper() == u"CE");
+  TipoEmissao = TTipoEmissaoDocumento::dNaoFiscal;
+  if (equipamento != 0)
+    TipoEmissao = TTipoEmissaoDocumento::CFe;
+  if (ConfigVerdadeira(u"NFCe"_s, u"ativado"_s))
+    TipoEmissao = TTipoEmissaoDocumento::NFCe;
+  fLancamento->TipoEmissao = TipoEmissao;
+
+  // Price tables.
+  fLancamento->Carregar();
+  btnTabelaPreco->setVisible(fLancamento->BotaoTabelaPreco());
+  const QStringList tabelas = fLancamento->TabelasPreco();
+  for (int i = 0; i < tabelas.size(); ++i) {
+    QAction *a = pTabelaPreco->addAction(tabelas.at(i));
+    a->setCheckable(true);
+    a->setChecked(i == fLancamento->TabelaPadrao());
+    connect(a, &QAction::triggered, this, [this, i] {
+      fLancamento->SelecionarTabelaPreco(i);
+      const auto acoes = pTabelaPreco->actions();
+      for (int j = 0; j < acoes.size(); ++j)
+        acoes.at(j)->setChecked(j == i);
+    });
+  }
+
+  // ADM menu: its items belong to the administrative functions; here only their visibility.
+  const bool fiscal = TipoEmissao != TTipoEmissaoDocumento::dNaoFiscal;
+  const bool controleCaixa = ConfigVerdadeira(u"InfoGeral"_s, u"ControleDoCaixa"_s);
+  const QStringList itensCaixa{u"Abertura de Caixa"_s, u"Fechamento de Caixa"_s, u"Visualizar Caixa"_s,
+                               u"Suprimento"_s, u"Sangria"_s, u"Despesa"_s, u"Reimprimir Suprimento/Sangria"_s};
+  for (const QString &t : itensCaixa)
+    pFuncoesADM->addAction(t)->setVisible(controleCaixa);
+  pFuncoesADM->addAction(u"Reimprimir Venda"_s)->setVisible(fiscal);
+  btnFuncoesADM->setVisible(controleCaixa || fiscal);
+  btnTEF->setVisible(TConfigIni::GetInstance()->TEF()->AtivarTEF() && tef::TEFAtivo());
+  btnFinalizarVenda->setEnabled(!TConfigIni::GetInstance()->BloquearFinalizacao());
+}
+
+void TfrmVendaBalcao::ConectarBalanca()
+{
+  BalancaACBr = TBalancaACBr::GetInstance(true);
+  fLancamento->Balanca = BalancaACBr;
+  if (BalancaACBr->GetSituacao() != tsNaoConfigurado) {
+    try {
+      BalancaACBr->Conectar();
+    } catch (const std::exception &e) {
+      GravarLogErro(ExceptionMessage(e));
+    }
+  }
+}
+
+void TfrmVendaBalcao::Ligar()
+{
+  // The customer list and the grid list of the lookup list.
+  fLancamento->EscolherCliente = [this](const QString &sql) -> std::optional<QVariantMap> {
+    TlstAuxiliar lista(this, ConexaoBalcao());
+    lista.setWindowTitle(u"Lista auxiliar de Cliente"_s);
+    lista.zrqAuxiliar->SetSQL(sql);
+    if (lista.exec() != QDialog::Accepted || !lista.zrqAuxiliar->Active() || lista.zrqAuxiliar->IsEmpty())
+      return std::nullopt;
+    QVariantMap m;
+    for (const QString &c : {u"Id. Cliente"_s, u"Razão Social"_s, u"CPF / CNPJ"_s, u"uf"_s, u"cidade"_s, u"bairro"_s,
+                             u"logradouro"_s, u"Número"_s, u"pDesconto"_s})
+      m.insert(c, lista.zrqAuxiliar->FieldByName(c).AsString());
+    return m;
+  };
+  fLancamento->EscolherGrade = [this](int64_t idProduto) -> std::optional<std::pair<int64_t, QString>> {
+    if (idProduto <= 0) {
+      Mensagem(u"Informe a ID do produto"_s, windowTitle(), MB_ICONINFORMATION);
+      return std::nullopt;
+    }
+    TlstAuxiliar lista(this, ConexaoBalcao());
+    lista.setWindowTitle(u"Lista auxiliar Grades"_s);
+    lista.zrqAuxiliar->SetSQL(u"SELECT idGrade AS ID, nome AS Nome FROM grade WHERE idProduto = "_s
+                              + QString::number(idProduto)
+                              + u" AND (idGrade LIKE '%%' OR nome LIKE '%%') ORDER BY nome"_s);
+    if (lista.exec() != QDialog::Accepted || !lista.zrqAuxiliar->Active() || lista.zrqAuxiliar->IsEmpty())
+      return std::nullopt;
+    return std::make_pair(int64_t(lista.zrqAuxiliar->FieldByName(u"ID"_s).AsInteger()),
+                          lista.zrqAuxiliar->FieldByName(u"Nome"_s).AsString());
+  };
+  fLancamento->AoIniciarVenda = [this] {
+    ApagarTransacoesTEF();
+    AtualizarAviso();
+  };
+
+  // Signals.
+  connect(edtLancamento, &QLineEdit::returnPressed, this, &TfrmVendaBalcao::edtLancamentoKeyDown);
+  connect(edtQtde, &QLineEdit::returnPressed, this, &TfrmVendaBalcao::edtQtdeKeyDown);
+  connect(edtQtde, &QLineEdit::textEdited, this, [this](const QString &t) {
+    fLancamento->QuantidadeAlterada(t);
+    lbTotalItem->setText(fLancamento->TotalItemTexto);
+  });
+  connect(btnFinalizarVenda, &QPushButton::clicked, this, &TfrmVendaBalcao::btnFinalizarVendaClick);
+  connect(BtnCacelaItem, &QPushButton::clicked, this, &TfrmVendaBalcao::BtnCacelaItemClick);
+  connect(BtnCancel, &QPushButton::clicked, this, &TfrmVendaBalcao::BtnCancelClick);
+  connect(btnCliente, &QPushButton::clicked, this, &TfrmVendaBalcao::btnClienteClick);
+  connect(btnLocalizar, &QPushButton::clicked, this, &TfrmVendaBalcao::btnLocalizarClick);
+  connect(btnVendas, &QPushButton::clicked, this, &TfrmVendaBalcao::btnVendasClick);
+  connect(btnTabelaPreco, &QPushButton::clicked, this, &TfrmVendaBalcao::btnTabelaPrecoClick);
+  connect(btnFuncoesADM, &QPushButton::clicked, this, &TfrmVendaBalcao::btnFuncoesADMClick);
+  connect(btnTEF, &QPushButton::clicked, this, &TfrmVendaBalcao::btnTEFClick);
+  connect(btnGravar, &QPushButton::clicked, this, &TfrmVendaBalcao::btnGravarClick);
+  connect(BtnFechar, &QPushButton::clicked, this, &TfrmVendaBalcao::BtnFecharClick);
+  connect(btnCidade, &QPushButton::clicked, this, &TfrmVendaBalcao::btnCidadeClick);
+
+  for (QLineEdit *e : {edtLancamento, edtQtde, edtNome, edtCpfCnpj, edtCidade, edtUF, EdtBairro, edtLogradouro,
+                       edtNumero, edtVale, edtObservacao})
+    e->installEventFilter(this);
+  for (QLineEdit *e : {edtNome, edtCpfCnpj, EdtBairro, edtLogradouro, edtNumero, edtVale, edtObservacao})
+    connect(e, &QLineEdit::textEdited, e, [e](const QString &t) {
+      const int c = e->cursorPosition();
+      e->setText(t.toUpper());
+      e->setCursorPosition(c);
+    });
+
+  BloquearCamposCliente(true);
+  AtualizarTela();
+}
+
+void TfrmVendaBalcao::SetVenda(std::unique_ptr<TVenda> venda)
+{
+  if (!venda)
+    return;
+  QSqlDatabase con = ConexaoBalcao();
+  fVenda = std::move(venda);
+  auto novo = std::make_unique<TLancamentoBalcao>(con, fVenda.get(), windowTitle());
+  novo->TipoEmissao = TipoEmissao;
+  novo->Balanca = BalancaACBr;
+  novo->EscolherCliente = fLancamento->EscolherCliente;
+  novo->EscolherGrade = fLancamento->EscolherGrade;
+  novo->AoIniciarVenda = fLancamento->AoIniciarVenda;
+  novo->Carregar();
+  novo->SelecionarTabelaPreco(fLancamento->TabelaPadrao());
+  fLancamento = std::move(novo);
+  EncerrarLeitura(con);
+  AtualizarTela();
+}
+
+bool TfrmVendaBalcao::BotaoUtil(QPushButton *b) const { return b->isEnabled() && !b->isHidden(); }
+
+void TfrmVendaBalcao::BloquearCamposCliente(bool bloquear)
+{
+  fLancamento->BloquearCamposCliente(bloquear);
+  for (QLineEdit *e : {edtNome, edtCpfCnpj, EdtBairro, edtLogradouro, edtNumero}) {
+    e->setReadOnly(bloquear);
+    e->setFocusPolicy(bloquear ? Qt::NoFocus : Qt::StrongFocus);
+    e->setFrame(!bloquear);
+    e->setStyleSheet(bloquear ? u"background: rgb(215, 228, 242)"_s : QString());
+  }
+  btnCidade->setEnabled(!bloquear);
+}
+
+void TfrmVendaBalcao::ApagarTransacoesTEF()
+{
+  tef::ATEF *driverTef = tef::TEFAtivo();
+  if (!TConfigIni::GetInstance()->TEF()->AtivarTEF() || !driverTef)
+    return;
+  driverTef->GetTransacoesEfetuadas().ApagaArquivo();
+  driverTef->GetTransacoesEfetuadas().Clear();
+}
+
+void TfrmVendaBalcao::AtualizarAviso()
+{
+  if (fLancamento->VendaAberta()) {
+    lblAviso->setText(u"VENDA"_s);
+    return;
+  }
+  bool aberto = false;
+  try {
+    aberto = TControleCaixa::GetInstance(ConexaoBalcao())
+                 ->VerificarCaixa(TConfigIni::GetInstance()->IdCaixa(), IdOperadorLogado.toInt(), false);
+  } catch (const std::exception &e) {
+    GravarLogErro(ExceptionMessage(e));
+  }
+  EncerrarLeitura(ConexaoBalcao());
+  lblAviso->setText(aberto ? u"CAIXA ABERTO"_s : u"CAIXA FECHADO"_s);
+}
+
+void TfrmVendaBalcao::AtualizarTotais()
+{
+  if (!fVenda)
+    return;
+  LabelSubTotal->setText(fLancamento->SubTotalTexto());
+  LabelTaxaServico->setText(FormatarValor(fValorTaxa, ffNumber, 2));
+  labelPgtoAntecipado->setText(FormatarValor(fVenda->GetDados()->GetTotalPagoAntecipado(), ffNumber, 2));
+  LabelTotal->setText(fLancamento->TotalTexto(fValorTaxa));
+}
+
+void TfrmVendaBalcao::AtualizarTela()
+{
+  const auto &linhas = fLancamento->Linhas();
+  dbcgItens->setRowCount(int(linhas.size()));
+  for (int r = 0; r < linhas.size(); ++r) {
+    const TLinhaItemBalcao &l = linhas.at(r);
+    const QStringList textos{l.Item,
+                             l.Nome,
+                             FormatarValor(l.Qtde, ffNumber, 3),
+                             FormatarValor(l.ValorUn, ffNumber, 2),
+                             FormatarValor(l.VAcrescimo, ffNumber, 2),
+                             FormatarValor(l.VDesconto, ffNumber, 2),
+                             FormatarValor(l.Total, ffNumber, 2)};
+    for (int c = 0; c < textos.size(); ++c) {
+      auto *it = new QTableWidgetItem(textos.at(c));
+      QFont f = it->font();
+      f.setStrikeOut(l.Cancelado);
+      it->setFont(f);
+      dbcgItens->setItem(r, c, it);
+    }
+  }
+  edtLancamento->setText(fLancamento->CodigoTexto);
+  edtQtde->setText(fLancamento->QuantidadeTexto);
+  lbProduto->setText(fLancamento->NomeProduto);
+  lbValorUn->setText(fLancamento->ValorUnTexto);
+  lbTotalItem->setText(fLancamento->TotalItemTexto);
+  const TCamposCliente &c = fLancamento->Cliente;
+  edtNome->setText(c.Nome);
+  edtCpfCnpj->setText(c.CpfCnpj);
+  edtCidade->setText(c.Cidade);
+  edtUF->setText(c.UF);
+  EdtBairro->setText(c.Bairro);
+  edtLogradouro->setText(c.Logradouro);
+  edtNumero->setText(c.Numero);
+  if (fLancamento->CamposClienteBloqueados() != edtNome->isReadOnly())
+    BloquearCamposCliente(fLancamento->CamposClienteBloqueados());
+  AtualizarTotais();
+  AtualizarAviso();
+}
+
+void TfrmVendaBalcao::NovaVenda(bool limparVenda)
+{
+  fLancamento->NovaVenda(limparVenda);
+  edtVale->clear();
+  edtObservacao->clear();
+  tef::ATEF *driverTef = tef::TEFAtivo();
+  if (TConfigIni::GetInstance()->TEF()->AtivarTEF() && driverTef) {
+    if (driverTef->GetTransacoesEfetuadas().Count() > 0)
+      driverTef->FinalizaTransacao();
+    ApagarTransacoesTEF();
+  }
+  BloquearCamposCliente(true);
+  AtualizarTela();
+  edtLancamento->setFocus();
+}
+
+void TfrmVendaBalcao::AbrirVenda(int64_t idVenda, bool VRZM, bool PagamentoParcial)
+{
+  try {
+    fVRZM = VRZM;
+    fPagamentoParcial = PagamentoParcial;
+    fLancamento->AbrirVenda(idVenda, PagamentoParcial);
+    EncerrarLeitura(ConexaoBalcao());
+    edtObservacao->setText(fLancamento->Cliente.Observacao);
+    edtVale->setText(fLancamento->Cliente.Vale);
+    panelSubTotal->setVisible(VRZM);
+    panelTaxa->setVisible(VRZM);
+    panelPgAntecipado->setVisible(PagamentoParcial);
+    if (lblTaxaCaption)
+      lblTaxaCaption->setText(fDelivery ? u"TAXA DE ENTREGA"_s : u"TAXAS"_s);
+    ApagarTransacoesTEF();
+    BloquearCamposCliente(false);
+    if (fAutoFechar)
+      btnGravar->hide();
+    AtualizarTela();
+  } catch (const std::exception &e) {
+    const QString m = ExceptionMessage(e);
+    throw Exception(m.startsWith(u"AbrirVenda."_s) ? m : u"AbrirVenda."_s + m);
+  }
+}
+
+// ---------------------------------------------------------------- keys and handlers
+
+void TfrmVendaBalcao::edtLancamentoKeyDown()
+{
+  Tratar([this] {
+    const QString texto = edtLancamento->text().trimmed().toUpper();
+    if (!texto.startsWith(u'E'))
+      fLancamento->CodigoTexto.clear();
+    fLancamento->QuantidadeTexto = edtQtde->text();
+    if (fLancamento->Produto()) {
+      fLancamento->QuantidadeTexto.clear();
+    }
+    fLancamento->LimparProduto();
+    if (texto == u"A")
+      btnFuncoesADMClick();
+    else if (texto == u"P")
+      btnLocalizarClick();
+    else if (texto == u"V")
+      btnVendasClick();
+    else if (texto.startsWith(u'E')) {
+      fLancamento->CodigoTexto.clear();
+      fLancamento->SelecionarCliente(texto.mid(1));
+    } else if (texto == u"F" || texto == u"0")
+      btnFinalizarVendaClick();
+    else if (texto == u"I")
+      BtnCacelaItemClick();
+    else if (texto == u"C")
+      BtnCancelClick();
+    else if (texto == u"G")
+      btnGravarClick();
+    else if (texto.isEmpty())
+      LancarManual();
+    else if (fLancamento->LancarCodigo(texto) && fLancamento->Produto())
+      QTimer::singleShot(0, edtQtde, [this] { edtQtde->setFocus(); edtQtde->selectAll(); });
+  });
+}
+
+void TfrmVendaBalcao::edtQtdeKeyDown()
+{
+  Tratar([this] {
+    fLancamento->QuantidadeTexto = edtQtde->text();
+    if (!fLancamento->Produto()) {
+      fLancamento->ConfirmarQuantidade();
+      edtLancamento->setFocus();
+      return;
+    }
+    if (fLancamento->ConfirmarQuantidade())
+      edtLancamento->setFocus();
+  });
+}
+
+void TfrmVendaBalcao::LancarManual()
+{
+  if (!fVenda || !fLancamento->VerificarCaixa || !fLancamento->VerificarCaixa())
+    return;
+  TfrmEntradaManual dlg(this);
+  dlg.SetConector(ConexaoBalcao());
+  dlg.SetVenda(fVenda->GetVendaBlo());
+  dlg.SetTabelaPreco(QString::number(fLancamento->TabelaPrecoSelecionada(-2)));
+  dlg.SetTipoEmissao(TipoEmissao);
+  dlg.SetAlterarValor(true);
+  if (dlg.exec() != QDialog::Accepted)
+    return;
+  // Taken over before the dialog goes away.
+  auto produto = dlg.Modelo().TomarProduto();
+  if (produto)
+    fLancamento->AdicionarManual(*produto, dlg.Modelo().ValorAcrecimo, dlg.Modelo().ValorDesconto);
+}
+
+void TfrmVendaBalcao::btnTabelaPrecoClick()
+{
+  if (!BotaoUtil(btnTabelaPreco))
+    return;
+  pTabelaPreco->popup(btnTabelaPreco->mapToGlobal(QPoint(0, btnTabelaPreco->height())));
+}
+
+void TfrmVendaBalcao::btnLocalizarClick()
+{
+  Tratar([this] {
+    QString t = edtLancamento->text();
+    if (!t.contains(u'*') && t.size() > 1)
+      edtLancamento->setText(t + u'*');
+    if (fLancamento->LocalizarProduto()) {
+      edtLancamento->setFocus();
+    }
+  });
+}
+
+void TfrmVendaBalcao::btnClienteClick()
+{
+  if (!BotaoUtil(btnCliente))
+    return;
+  Tratar([this] { fLancamento->SelecionarCliente(QString()); });
+  edtLancamento->setFocus();
+}
+
+void TfrmVendaBalcao::btnCidadeClick()
+{
+  if (!btnCidade->isEnabled() || !fVenda)
+    return;
+  Tratar([this] {
+    TlstAuxiliar lista(this, ConexaoBalcao());
+    lista.setWindowTitle(u"Lista auxiliar de Cidades"_s);
+    lista.SetOcultarCampo(u"uf"_s);
+    lista.SetOcultarCampo(u"Cod. Cidade"_s);
+    QString uf = Empresa().UF;
+    uf.remove(u'\'');
+    lista.zrqAuxiliar->SetSQL(u"SELECT codCidade AS `Cod. Cidade`, uf, cidade AS Cidade FROM cidades WHERE uf = '"_s
+                              + uf + u"' AND cidade LIKE '%%' ORDER BY cidade"_s);
+    if (lista.exec() == QDialog::Accepted && lista.zrqAuxiliar->Active() && !lista.zrqAuxiliar->IsEmpty()) {
+      auto *c = fVenda->GetDados()->Cliente();
+      c->SetCodcidade(lista.zrqAuxiliar->FieldByName(u"Cod. Cidade"_s).AsString());
+      c->SetUf(lista.zrqAuxiliar->FieldByName(u"uf"_s).AsString());
+      c->SetCidade(lista.zrqAuxiliar->FieldByName(u"Cidade"_s).AsString());
+      fLancamento->Cliente.Cidade = c->Cidade();
+      fLancamento->Cliente.UF = c->Uf();
+      EdtBairro->setFocus();
+    } else {
+      edtNome->setFocus();
+    }
+    EncerrarLeitura(ConexaoBalcao());
+  });
+}
+
+void TfrmVendaBalcao::BtnCacelaItemClick()
+{
+  if (!BotaoUtil(BtnCacelaItem))
+    return;
+  Tratar([this] { fLancamento->CancelarItem(); });
+}
+
+void TfrmVendaBalcao::BtnFecharClick()
+{
+  if (fVenda && fVenda->GetDados()->Itens().Count() > 0 && fIdQmc == 0) {
+    Mensagem(u"Existe uma venda em aberto. Finalize a venda ou cancele antes de sair."_s, windowTitle(),
+             MB_ICONINFORMATION);
+    return;
+  }
+  fPodeFechar = true;
+  if (auto *sub = qobject_cast<QWidget *>(parentWidget()); sub && sub->inherits("QMdiSubWindow"))
+    sub->close();
+  else
+    close();
+}
+
+// Filled by the closing of the sale and the administrative functions.
+void TfrmVendaBalcao::btnFinalizarVendaClick()
+{
+  if (!BotaoUtil(btnFinalizarVenda))
+    return;
+}
+void TfrmVendaBalcao::BtnCancelClick()
+{
+  if (!BotaoUtil(BtnCancel))
+    return;
+}
+void TfrmVendaBalcao::btnGravarClick()
+{
+  if (!BotaoUtil(btnGravar))
+    return;
+}
+void TfrmVendaBalcao::btnVendasClick()
+{
+  if (!BotaoUtil(btnVendas))
+    return;
+}
+void TfrmVendaBalcao::btnFuncoesADMClick()
+{
+  if (!BotaoUtil(btnFuncoesADM))
+    return;
+  pFuncoesADM->popup(btnFuncoesADM->mapToGlobal(QPoint(0, btnFuncoesADM->height())));
+}
+void TfrmVendaBalcao::btnTEFClick()
+{
+  if (!BotaoUtil(btnTEF))
+    return;
+  pTef->popup(btnTEF->mapToGlobal(QPoint(0, btnTEF->height())));
+}
+
+void TfrmVendaBalcao::keyPressEvent(QKeyEvent *e)
+{
+  // Alt+F4 does nothing while the screen is open (the window keeps it to itself).
+  if (e->key() == Qt::Key_F4 && (e->modifiers() & Qt::AltModifier)) {
+    e->accept();
+    return;
+  }
+  switch (e->key()) {
+  case Qt::Key_Return:
+  case Qt::Key_Enter:
+    if (focusWidget() != edtLancamento && focusWidget() != edtQtde)
+      edtLancamento->setFocus();
+    break;
+  case Qt::Key_Escape: BtnFecharClick(); break;
+  case Qt::Key_F2: btnTabelaPrecoClick(); break;
+  case Qt::Key_F3: btnLocalizarClick(); break;
+  case Qt::Key_F4: btnVendasClick(); break;
+  case Qt::Key_F5: btnClienteClick(); break;
+  case Qt::Key_F6: btnFinalizarVendaClick(); break;
+  case Qt::Key_F7: BtnCacelaItemClick(); break;
+  case Qt::Key_F8: BtnCancelClick(); break;
+  case Qt::Key_F9: btnFuncoesADMClick(); break;
+  case Qt::Key_F10: btnTEFClick(); break;
+  case Qt::Key_F11: btnGravarClick(); break;
+  default: QWidget::keyPressEvent(e); return;
+  }
+  e->accept();
+}
+
+bool TfrmVendaBalcao::eventFilter(QObject *o, QEvent *e)
+{
+  if (e->type() == QEvent::FocusIn)
+    fEdtFocusControl = qobject_cast<QWidget *>(o);
+  if (e->type() == QEvent::KeyPress) {
+    auto *k = static_cast<QKeyEvent *>(e);
+    const QString t = k->text();
+    if (k->key() == Qt::Key_F4 && (k->modifiers() & Qt::AltModifier)) {
+      k->accept();
+      return true;
+    }
+    if (!t.isEmpty() && t.at(0).isPrint()) {
+      const QChar c = t.at(0);
+      bool aceito = true;
+      if (o == edtLancamento)
+        aceito = TLancamentoBalcao::CaractereCodigoAceito(c);
+      else if (o == edtQtde)
+        aceito = fLancamento->CaractereQuantidadeAceito(c);
+      else if (o == edtCpfCnpj)
+        aceito = c.isDigit() || c == u',';
+      else if (o == edtNumero)
+        aceito = c.isDigit() || c == u'-';
+      if (!aceito)
+        return true;
+    }
+  }
+  return QWidget::eventFilter(o, e);
+}
+
+void TfrmVendaBalcao::showEvent(QShowEvent *e)
+{
+  QWidget::showEvent(e);
+  if (auto *sub = parentWidget(); sub && sub->inherits("QMdiSubWindow") && !sub->isMaximized())
+    QTimer::singleShot(0, sub, [sub] { sub->showMaximized(); });
+  btnGravar->setVisible(btnGravar->isEnabled() && !fAutoFechar);
+  AtualizarAviso();
+  timerCertificado->start();
+  edtLancamento->setFocus();
+}
+
+void TfrmVendaBalcao::resizeEvent(QResizeEvent *e)
+{
+  QWidget::resizeEvent(e);
+  imgFundo->setGeometry(rect());
+  for (TPanel *p : {panelCodigo, panelQtde, panelValorUn, panelTotalItem, panelItens, panelNomeProduto, panelAviso,
+                    panelSubTotal, panelTaxa, panelPgAntecipado, panelTotal})
+    p->MakeRounded();
+}
+
+void TfrmVendaBalcao::closeEvent(QCloseEvent *e)
+{
+  if (!fPodeFechar && fVenda && fVenda->GetDados()->Itens().Count() > 0 && fIdQmc == 0) {
+    Mensagem(u"Existe uma venda em aberto. Finalize a venda ou cancele antes de sair."_s, windowTitle(),
+             MB_ICONINFORMATION);
+    e->ignore();
+    return;
+  }
+  if (fMenuContas)
+    fMenuContas->setShortcut(QKeySequence(Qt::Key_F11));
+  if (BalancaACBr)
+    BalancaACBr->Desconectar();
+  ::VendaAberta = false;
+  // Nothing should be pending (every operation ends its own work); kept as a guard.
+  ConexaoBalcao().rollback();
+  e->accept();
+}
+
+} // namespace vendas
