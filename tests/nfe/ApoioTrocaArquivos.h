@@ -26,6 +26,7 @@ public:
     fPasta = pastaPedidos;
     fRoteiro = std::move(roteiro);
     Voltas = 0;
+    Recebidos.clear();
     fTimer.setInterval(0);
     QObject::connect(&fTimer, &QTimer::timeout, [this] { Volta(); });
     fTimer.start();
