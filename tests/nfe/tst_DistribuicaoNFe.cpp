@@ -233,6 +233,55 @@ private slots:
       QCOMPARE(nfe::ValorXML(fSefaz.Requisicoes.first().mensagem, u"cUFAutor"_s), u"35"_s);
     }
   }
+
+  // The recipient's answer on a list of keys goes in one batch to the national environment.
+  void manifestacao_data()
+  {
+    QTest::addColumn<QList<int>>("cStats");
+    QTest::addColumn<bool>("valor");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("one of three registered") << QList<int>{573, 135, 650} << true << "Evento 135 registrado";
+    QTest::newRow("none registered") << QList<int>{573, 650, 596} << false << "Evento 596 recusado";
+  }
+  void manifestacao()
+  {
+    QFETCH(QList<int>, cStats);
+    QFETCH(bool, valor);
+    QFETCH(QString, mensagem);
+    TEmissorNFe *e = Emissor();
+    QVERIFY(e);
+    fSefaz.Responder([cStats](const EmuladorSefaz::Requisicao &q) {
+      nfe::TRetorno ret;
+      ret.tpAmb = 2;
+      ret.verAplic = u"EMU"_s;
+      ret.cUF = 91;
+      ret.cStat = 128;
+      ret.xMotivo = u"Lote de evento processado"_s;
+      const QStringList eventos = nfe::ElementosXML(q.mensagem, u"evento"_s);
+      for (int i = 0; i < eventos.size(); ++i) {
+        nfe::TEvento ev = nfe::LerEvento(eventos[i]);
+        ev.retEvento.tpAmb = 2;
+        ev.retEvento.cStat = cStats.value(i);
+        ev.retEvento.xMotivo = (cStats.value(i) == 135 ? u"Evento %1 registrado"_s : u"Evento %1 recusado"_s).arg(cStats.value(i));
+        ev.retEvento.chNFe = ev.chNFe;
+        ret.retEvento.append(ev);
+      }
+      return nfe::EscreverRetorno(u"retEnvEvento"_s, ret);
+    });
+    const TReturnBoolean r =
+        e->ManifestacaoDestinario(TTipoManifestacao::teManifDestCiencia, QStringList{Chave(1), Chave(2), Chave(3)});
+    QCOMPARE(r.Value, valor);
+    QCOMPARE(r.HasError, !valor);
+    QCOMPARE(r.Mensage, mensagem);
+    QCOMPARE(fSefaz.Requisicoes.size(), 1);
+    const auto &q = fSefaz.Requisicoes.first();
+    QCOMPARE(q.servico, u"NFeRecepcaoEvento4"_s);
+    QCOMPARE(q.erroSchema, QString());
+    QCOMPARE(q.erroAssinatura, QString());
+    QCOMPARE(nfe::ElementosXML(q.mensagem, u"evento"_s).size(), 3);
+    QCOMPARE(nfe::ValorXML(q.mensagem, u"cOrgao"_s), u"91"_s);
+    QCOMPARE(nfe::ValorXML(q.mensagem, u"tpEvento"_s), u"210210"_s);
+  }
 };
 
 VZ_TEST(TestDistribuicaoNFe)

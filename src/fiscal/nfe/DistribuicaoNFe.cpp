@@ -124,10 +124,42 @@ TReturnBoolean TEmissorNFe::ManifestacaoDestinario(TTipoManifestacao TipoManifes
 
 TReturnBoolean TEmissorNFe::ManifestacaoDestinario(TTipoManifestacao TipoManifestacao, const QStringList &LstChaves)
 {
-  Q_UNUSED(TipoManifestacao);
-  Q_UNUSED(LstChaves);
   TReturnBoolean r;
   r.Mensage = QStringLiteral("Erro desconhecido");
+  nfe::TMotorNFe &m = GetACBrNFe();
+  const nfe::TTipoEvento tipo = TipoManifestacao == TTipoManifestacao::teManifDestConfirmacao ? nfe::TTipoEvento::ConfirmacaoOperacao
+                                : TipoManifestacao == TTipoManifestacao::teManifDestCiencia  ? nfe::TTipoEvento::CienciaOperacao
+                                : TipoManifestacao == TTipoManifestacao::teManifDestDesconhecimento
+                                    ? nfe::TTipoEvento::DesconhecimentoOperacao
+                                    : nfe::TTipoEvento::OperacaoNaoRealizada;
+  m.Eventos.clear();
+  m.IdLoteEvento = 1;
+  for (const QString &chave : LstChaves) {
+    nfe::TEvento ev;
+    ev.verEvento = QStringLiteral("1.00");
+    ev.cOrgao = 91;
+    ev.chNFe = chave;
+    ev.CNPJ = CnpjEmpresa();
+    ev.dhEvento = vz::Now();
+    ev.tpEvento = tipo;
+    m.Eventos.append(ev);
+  }
+  if (!m.EnviarEvento(m.IdLoteEvento) || m.RetEvento.retEvento.isEmpty())
+    return r;
+  // The last text of each kind wins.
+  QString sucesso, falha;
+  bool registrado = false;
+  for (const nfe::TEvento &ret : m.RetEvento.retEvento) {
+    if (ret.retEvento.cStat == 135) {
+      registrado = true;
+      sucesso = ret.retEvento.xMotivo;
+    } else {
+      falha = ret.retEvento.xMotivo;
+    }
+  }
+  r.Value = registrado;
+  r.Mensage = r.Value ? sucesso : falha;
+  r.HasError = !r.Value;
   return r;
 }
 

@@ -480,7 +480,8 @@ bool TMotorNFe::EnviarEvento(qint64 lote)
   const QString mensagem = EscreverEnvEvento(lote, assinados);
   ValidarMensagem(mensagem);
   Situacao s(OnStatusChange, cancelamento ? TStatusNFe::stNFeCancelamento : cce ? TStatusNFe::stNFeCCe : TStatusNFe::stNFeEvento);
-  RetEvento = LerRetorno(Comunicar(TServicoSefaz::RecepcaoEvento, mensagem, modelo));
+  // The recipient's manifestation goes to the national environment.
+  RetEvento = LerRetorno(Comunicar(TServicoSefaz::RecepcaoEvento, mensagem, modelo, Eventos.first().cOrgao == 91));
   for (int i = 0; i < RetEvento.retEvento.size() && i < Eventos.size(); ++i) {
     Eventos[i].retEvento = RetEvento.retEvento[i].retEvento;
     Eventos[i].nProtEvento = RetEvento.retEvento[i].nProtEvento;
