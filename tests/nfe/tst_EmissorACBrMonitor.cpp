@@ -1,6 +1,7 @@
 #include "ApoioTrocaArquivos.h"
 #include "fiscal/nfe/EmissorACBrMonitor.h"
 #include "foundation/Clock.h"
+#include "platform/nfe/LeitorNFe.h"
 #include "support/DialogosRoteiro.h"
 #include "support/VzTest.h"
 
@@ -244,6 +245,30 @@ private slots:
     if (comando)
       QCOMPARE(fMon.Comando(chave + QStringLiteral("-ped-nfe.txt")),
                QStringLiteral("NFe.DistribuicaoDFePorChaveNFe(\"35\", \"33009911002506\", \"") + chave + QStringLiteral("\")"));
+  }
+
+  // One key's manifestation: the event is handed over as a file, which goes once answered.
+  void manifestacaoDeUmaChave()
+  {
+    TEmissorNFe *e = fMon.amb.Emissor(TTipoVendaXML::toNFe, TTipoOperacao::toDownload);
+    QVERIFY(e);
+    const QString chave = NotaNFe().Chave();
+    const QString xml = fMon.Pasta("Aguardando") + chave + QStringLiteral("-env-mdc.xml");
+    QString evento;
+    fMon.Responder([&](const QString &) {
+      QFile f(xml);
+      if (f.open(QIODevice::ReadOnly))
+        evento = QString::fromUtf8(f.readAll());
+      return QByteArray("[EVENTO001]\nCStat=135\nXMotivo=Evento registrado e vinculado a NF-e\n");
+    });
+    const TReturnBoolean r = e->ManifestacaoDestinario(TTipoManifestacao::teManifDestConfirmacao, chave);
+    QVERIFY(r.Value);
+    QVERIFY(!r.HasError);
+    QCOMPARE(r.Mensage, QStringLiteral("Evento registrado e vinculado a NF-e"));
+    QCOMPARE(fMon.Comando(chave + QStringLiteral("-env-mdc.txt")), QStringLiteral("NFe.XMLEnviarEvento(\"") + xml + QStringLiteral("\")"));
+    QCOMPARE(nfe::ValorXML(evento, QStringLiteral("cOrgao")), QStringLiteral("91"));
+    QCOMPARE(nfe::ValorXML(evento, QStringLiteral("tpEvento")), QStringLiteral("210200"));
+    QVERIFY(!QFileInfo::exists(xml));
   }
 
   // The monitor not running: the last allowed check ends the wait.

@@ -362,6 +362,50 @@ TReturnString TEmissorACBrMonitor::DownloadNFe(const QString &chave)
   });
 }
 
+TReturnBoolean TEmissorACBrMonitor::ManifestacaoDestinario(TTipoManifestacao TipoManifestacao, const QString &chave)
+{
+  TReturnBoolean r;
+  r.Mensage = QStringLiteral("Erro desconhecido");
+  nfe::TMotorNFe &m = GetACBrNFe();
+  return MonitorComoExcecao([&] {
+    const QString nome = chave + QStringLiteral("-env-mdc");
+    const QString xml = Aguardando(nome + QStringLiteral(".xml"));
+    troca::Apagar(Pasta(Empresa().Retorno) + nome + QStringLiteral("-resp.txt"));
+    troca::Apagar(xml);
+    m.Eventos.clear();
+    m.IdLoteEvento = 1;
+    nfe::TEvento ev;
+    ev.verEvento = QStringLiteral("1.00");
+    ev.cOrgao = 91;
+    ev.tpAmb = m.Configuracoes.tpAmb;
+    ev.chNFe = chave;
+    ev.CNPJ = Empresa().CNPJ;
+    ev.dhEvento = vz::Now();
+    ev.tpEvento = TipoManifestacao == TTipoManifestacao::teManifDestConfirmacao ? nfe::TTipoEvento::ConfirmacaoOperacao
+                  : TipoManifestacao == TTipoManifestacao::teManifDestCiencia  ? nfe::TTipoEvento::CienciaOperacao
+                  : TipoManifestacao == TTipoManifestacao::teManifDestDesconhecimento
+                      ? nfe::TTipoEvento::DesconhecimentoOperacao
+                      : nfe::TTipoEvento::OperacaoNaoRealizada;
+    m.Eventos.append(ev);
+    troca::Gravar(xml, nfe::EscreverEnvEvento(m.IdLoteEvento, {nfe::EscreverEvento(ev)}).toUtf8());
+    const TResposta resp = Comando(nome, QStringLiteral("NFe.XMLEnviarEvento(") + Entre(QDir::toNativeSeparators(xml)) + u')',
+                                   kChecagens);
+    if (!resp.respondeu) {
+      r.Mensage = QStringLiteral("ERRO AO TENTAR CONFIRMAR DESTINATARIO: Tempo de resposta excedido.");
+      return r;
+    }
+    troca::Apagar(xml);
+    if (resp.erro) {
+      r.Mensage = resp.texto;
+      return r;
+    }
+    r.Value = resp.ini->ReadString(QStringLiteral("EVENTO001"), QStringLiteral("CStat"), QString()).trimmed() == u"135";
+    r.HasError = !r.Value;
+    r.Mensage = resp.ini->ReadString(QStringLiteral("EVENTO001"), QStringLiteral("XMotivo"), QString());
+    return r;
+  });
+}
+
 TReturnBoolean TEmissorACBrMonitor::InutilizarSequencia(const QString &ACNPJ, const QString &AJustificativa, int AModelo,
                                                         int ASerie, int ANumeroInicial, int ANumeroFinal)
 {
