@@ -86,7 +86,7 @@ QByteArray EmuladorSefaz::Responder(const QByteArray &pedido, bool certificadoCl
   const QList<QByteArray> partes = primeira.split(' ');
   const QString caminho = partes.size() > 1 ? QString::fromLatin1(partes[1]) : QString();
   for (const char *s : {"NFeAutorizacao4", "NFeRetAutorizacao4", "NFeConsultaProtocolo4", "NFeStatusServico4",
-                        "NFeInutilizacao4", "NFeRecepcaoEvento4"})
+                        "NFeInutilizacao4", "NFeRecepcaoEvento4", "NFeDistribuicaoDFe"})
     if (caminho.contains(QLatin1String(s), Qt::CaseInsensitive) &&
         (r.servico.isEmpty() || QLatin1String(s).size() > r.servico.size()))
       r.servico = QLatin1String(s);

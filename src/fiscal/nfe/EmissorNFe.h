@@ -5,7 +5,10 @@
 #include "data/Retornos.h"
 #include "platform/nfe/MotorNFe.h"
 
+#include "foundation/Currency.h"
+
 #include <QDate>
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -17,6 +20,24 @@ enum class TTipoVendaXML { toNFe, toNFCe };
 enum class TTipoXML { txNFe, txCancelamento, txCCe };
 enum class TTipoOperacao { toEmissao, toDownload, toEnvioEmail };
 enum class TpcnTpEvento { teCancelamento, teCCe };
+// The recipient's answers to a note addressed to it.
+enum class TTipoManifestacao { teManifDestConfirmacao, teManifDestCiencia, teManifDestDesconhecimento, teManifDestOperNaoRealizada };
+
+// Summary of a document addressed to the company, as the distribution service lists it (the
+// issuer's state registration is not kept).
+struct TresDFe
+{
+  QString chDFe;
+  QString CNPJCPF;
+  QString xNome;
+  QDateTime dhEmi;
+  int tpNF = 0;
+  Currency vNF;
+  QString digVal;
+  QDateTime dhRecbto;
+  QString nProt;
+  int cSitDFe = 0;
+};
 
 // Mail settings handed to the mail sender. The password stays sealed until the sender logs in; the
 // sender asks for STARTTLS (TLS from the start on port 465), checks the server certificate and
@@ -70,6 +91,18 @@ public:
   virtual TReturnBoolean ConsultaServico() = 0;
   virtual TReturnString SelecionarCertificado();
   virtual TReturnList<QString> GetXMLsPeriodo(const QDate &aInicio, const QDate &aFim);
+
+  // Documents addressed to the company, through the distribution service of the national
+  // environment whatever the emitter: the summaries since UltNSU (each key once, later replies
+  // first; UltNSU moves only after a run without a refused query), one document by key, and the
+  // recipient's manifestation on one key or on a list sent in one batch.
+  TReturnList<TresDFe> GetNFeDistribuicao(qint64 &UltNSU);
+  virtual TReturnString DownloadNFe(const QString &chave);
+  virtual TReturnBoolean ManifestacaoDestinario(TTipoManifestacao TipoManifestacao, const QString &chave);
+  TReturnBoolean ManifestacaoDestinario(TTipoManifestacao TipoManifestacao, const QStringList &LstChaves);
+  // The distribution run: at most this many queries, this pause after each reply handled.
+  static constexpr int kMaxConsultasDistribuicao = 50;
+  static constexpr int kPausaDistribuicaoMs = 2000;
 
   // The DANFE of the loaded note (as cancelled, with its cancellation event), and a correction
   // letter. They never raise: missing files and printer errors end in message boxes.

@@ -1,5 +1,7 @@
+#include "fiscal/nfe/EmissorACBrMonitor.h"
 #include "fiscal/nfe/EmissorACBrNFe.h"
 #include "fiscal/nfe/EmissorNFe.h"
+#include "fiscal/nfe/EmissorUniNFe.h"
 
 #include "foundation/Configuracoes.h"
 #include "foundation/Dialogos.h"
@@ -13,12 +15,14 @@ namespace {
 
 using TGetInstance = TEmissorNFe *(*)(TTipoVendaXML, const QSqlDatabase &, TTipoOperacao);
 
-// The emitters by the value of NFe/EmissorNFe. The file-exchange emitters (1 and 2) join here when
-// they are built.
+// The emitters by the value of NFe/EmissorNFe: 0 talks to SEFAZ itself, 1 and 2 through the folders
+// of outside programs.
 const QMap<int, TGetInstance> &Emissores()
 {
   static const QMap<int, TGetInstance> tabela = {
       {0, &TEmissorACBrNFe::GetInstance},
+      {1, &TEmissorUniNFe::GetInstance},
+      {2, &TEmissorACBrMonitor::GetInstance},
   };
   return tabela;
 }

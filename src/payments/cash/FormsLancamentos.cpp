@@ -9,6 +9,7 @@
 #include "payments/ControleCaixa.h"
 #include "payments/cash/SqlCaixa.h"
 #include "platform/db/EventosConexao.h"
+#include "platform/db/Transacao.h"
 
 #include <QSqlQuery>
 

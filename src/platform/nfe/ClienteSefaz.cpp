@@ -63,6 +63,7 @@ QString NomeServico(TServicoSefaz servico)
   case TServicoSefaz::StatusServico: return QStringLiteral("NFeStatusServico4");
   case TServicoSefaz::Inutilizacao: return QStringLiteral("NFeInutilizacao4");
   case TServicoSefaz::RecepcaoEvento: return QStringLiteral("NFeRecepcaoEvento4");
+  case TServicoSefaz::DistribuicaoDFe: return QStringLiteral("NFeDistribuicaoDFe");
   }
   return QString();
 }
@@ -76,6 +77,7 @@ QString OperacaoServico(TServicoSefaz servico)
   case TServicoSefaz::StatusServico: return QStringLiteral("nfeStatusServicoNF");
   case TServicoSefaz::Inutilizacao: return QStringLiteral("nfeInutilizacaoNF");
   case TServicoSefaz::RecepcaoEvento: return QStringLiteral("nfeRecepcaoEvento");
+  case TServicoSefaz::DistribuicaoDFe: return QStringLiteral("nfeDistDFeInteresse");
   }
   return QString();
 }
@@ -115,6 +117,19 @@ QString EnderecoSefaz(const QString &uf, int modelo, int ambiente, TServicoSefaz
   return QStringLiteral("https://") + (ambiente == 1 ? h.producao : h.homologacao) + caminho;
 }
 
+QString EnderecoAmbienteNacional(int ambiente, TServicoSefaz servico)
+{
+  const QString nome = NomeServico(servico);
+  const QString caminho = QStringLiteral("/") + nome + QStringLiteral("/") + nome + QStringLiteral(".asmx");
+  if (!BaseSubstituta().isEmpty())
+    return BaseSubstituta() + caminho;
+  if (servico == TServicoSefaz::DistribuicaoDFe)
+    return (ambiente == 1 ? QStringLiteral("https://www1.nfe.fazenda.gov.br") : QStringLiteral("https://hom1.nfe.fazenda.gov.br")) +
+           caminho;
+  return (ambiente == 1 ? QStringLiteral("https://www.nfe.fazenda.gov.br") : QStringLiteral("https://hom1.nfe.fazenda.gov.br")) +
+         caminho;
+}
+
 void SubstituirBaseSefaz(const QString &base)
 {
   BaseSubstituta() = base;
@@ -125,9 +140,14 @@ QByteArray EnvelopeSoap(TServicoSefaz servico, const QString &mensagem)
   QString m = mensagem.trimmed();
   if (m.startsWith(QStringLiteral("<?xml")))
     m = m.mid(m.indexOf(QStringLiteral("?>")) + 2).trimmed();
+  // The distribution service takes its message inside the operation's element.
+  const bool distribuicao = servico == TServicoSefaz::DistribuicaoDFe;
+  const QString abre = distribuicao ? QStringLiteral("<nfeDistDFeInteresse xmlns=\"") + kWsdl + NomeServico(servico) +
+                                          QStringLiteral("\"><nfeDadosMsg>")
+                                    : QStringLiteral("<nfeDadosMsg xmlns=\"") + kWsdl + NomeServico(servico) + QStringLiteral("\">");
+  const QString fecha = distribuicao ? QStringLiteral("</nfeDadosMsg></nfeDistDFeInteresse>") : QStringLiteral("</nfeDadosMsg>");
   const QString s = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><soap12:Envelope xmlns:soap12=\"") + kSoap12 +
-                    QStringLiteral("\"><soap12:Body><nfeDadosMsg xmlns=\"") + kWsdl + NomeServico(servico) +
-                    QStringLiteral("\">") + m + QStringLiteral("</nfeDadosMsg></soap12:Body></soap12:Envelope>");
+                    QStringLiteral("\"><soap12:Body>") + abre + m + fecha + QStringLiteral("</soap12:Body></soap12:Envelope>");
   return s.toUtf8();
 }
 
@@ -149,7 +169,9 @@ QString Interior(const QString &texto, const QString &elemento)
 
 QString MensagemDaResposta(const QByteArray &resposta)
 {
-  return Interior(QString::fromUtf8(resposta), QStringLiteral("nfeResultMsg"));
+  const QString texto = QString::fromUtf8(resposta);
+  const QString r = Interior(texto, QStringLiteral("nfeResultMsg"));
+  return r.isEmpty() ? Interior(texto, QStringLiteral("nfeDistDFeInteresseResult")) : r;
 }
 
 QString MensagemDaRequisicao(const QByteArray &envelope)

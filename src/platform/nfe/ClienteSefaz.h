@@ -14,7 +14,9 @@ namespace nfe {
 
 VZ_DECLARE_EXCEPTION(ESefazNFe, Exception)
 
-enum class TServicoSefaz { Autorizacao, RetAutorizacao, ConsultaProtocolo, StatusServico, Inutilizacao, RecepcaoEvento };
+enum class TServicoSefaz {
+  Autorizacao, RetAutorizacao, ConsultaProtocolo, StatusServico, Inutilizacao, RecepcaoEvento, DistribuicaoDFe
+};
 
 // The service's name in the layout's WSDL ("NFeAutorizacao4") and its operation.
 QString NomeServico(TServicoSefaz servico);
@@ -23,6 +25,9 @@ QString OperacaoServico(TServicoSefaz servico);
 // The address of a service of the authorizer of uf (abbreviation) for the model (55 or 65) and the
 // environment (1 production, 2 homologation); raises ESefazNFe when the table has none.
 QString EnderecoSefaz(const QString &uf, int modelo, int ambiente, TServicoSefaz servico);
+// The address of a service of the national environment (the distribution of documents to their
+// recipients, organ 91).
+QString EnderecoAmbienteNacional(int ambiente, TServicoSefaz servico);
 // Tests: every address is taken on this base (scheme, host and port), the path kept; empty undoes it.
 void SubstituirBaseSefaz(const QString &base);
 

@@ -332,7 +332,11 @@ struct TNFe
 };
 
 // Event kinds this system sends.
-enum class TTipoEvento { Cancelamento = 110111, CCe = 110110 };
+enum class TTipoEvento {
+  Cancelamento = 110111, CCe = 110110,
+  // The recipient's manifestation, registered in the national environment (organ 91).
+  ConfirmacaoOperacao = 210200, CienciaOperacao = 210210, DesconhecimentoOperacao = 210220, OperacaoNaoRealizada = 210240
+};
 
 struct TEvento
 {

@@ -683,6 +683,13 @@ QString EscreverEvento(const TEvento &ev, const TOpcoesEscrita &opcoes)
     e.R(QStringLiteral("descEvento"), QStringLiteral("Cancelamento"));
     e.R(QStringLiteral("nProt"), ev.nProt);
     e.R(QStringLiteral("xJust"), ev.xJust);
+  } else if (ev.tpEvento != TTipoEvento::CCe) {
+    e.R(QStringLiteral("descEvento"), ev.tpEvento == TTipoEvento::ConfirmacaoOperacao       ? QStringLiteral("Confirmacao da Operacao")
+                                      : ev.tpEvento == TTipoEvento::CienciaOperacao         ? QStringLiteral("Ciencia da Operacao")
+                                      : ev.tpEvento == TTipoEvento::DesconhecimentoOperacao ? QStringLiteral("Desconhecimento da Operacao")
+                                                                                            : QStringLiteral("Operacao nao Realizada"));
+    if (ev.tpEvento == TTipoEvento::OperacaoNaoRealizada)
+      e.R(QStringLiteral("xJust"), ev.xJust);
   } else {
     e.R(QStringLiteral("descEvento"), QStringLiteral("Carta de Correcao"));
     e.R(QStringLiteral("xCorrecao"), ev.xCorrecao);

@@ -14,6 +14,9 @@
 #include <QHash>
 #include <QSaveFile>
 
+#include <QXmlStreamReader>
+#include <zlib.h>
+
 namespace nfe {
 
 namespace {
@@ -299,11 +302,12 @@ private:
 
 } // namespace
 
-QString TMotorNFe::Comunicar(TServicoSefaz servico, const QString &mensagem, int modelo)
+QString TMotorNFe::Comunicar(TServicoSefaz servico, const QString &mensagem, int modelo, bool nacional)
 {
   TRequisicaoSefaz r;
   try {
-    r.url = EnderecoSefaz(Configuracoes.UF, modelo, Configuracoes.tpAmb, servico);
+    r.url = nacional ? EnderecoAmbienteNacional(Configuracoes.tpAmb, servico)
+                     : EnderecoSefaz(Configuracoes.UF, modelo, Configuracoes.tpAmb, servico);
     r.acao = kWsdlAcao + NomeServico(servico) + u'/' + OperacaoServico(servico);
     r.corpo = EnvelopeSoap(servico, mensagem);
     r.timeOutMs = Configuracoes.TimeOut;
@@ -476,7 +480,8 @@ bool TMotorNFe::EnviarEvento(qint64 lote)
   const QString mensagem = EscreverEnvEvento(lote, assinados);
   ValidarMensagem(mensagem);
   Situacao s(OnStatusChange, cancelamento ? TStatusNFe::stNFeCancelamento : cce ? TStatusNFe::stNFeCCe : TStatusNFe::stNFeEvento);
-  RetEvento = LerRetorno(Comunicar(TServicoSefaz::RecepcaoEvento, mensagem, modelo));
+  // The recipient's manifestation goes to the national environment.
+  RetEvento = LerRetorno(Comunicar(TServicoSefaz::RecepcaoEvento, mensagem, modelo, Eventos.first().cOrgao == 91));
   for (int i = 0; i < RetEvento.retEvento.size() && i < Eventos.size(); ++i) {
     Eventos[i].retEvento = RetEvento.retEvento[i].retEvento;
     Eventos[i].nProtEvento = RetEvento.retEvento[i].nProtEvento;
@@ -484,6 +489,77 @@ bool TMotorNFe::EnviarEvento(qint64 lote)
   if (!RetEvento.retEvento.isEmpty())
     XmlRetornoEvento = EscreverProcEvento(assinados.first(), RetEvento.retEvento.first());
   return RetEvento.cStat == 128;
+}
+
+namespace {
+
+// A document of the distribution service: base 64 of a gzip stream.
+QString DescompactarDocZip(const QString &base64)
+{
+  const QByteArray entrada = QByteArray::fromBase64(base64.trimmed().toLatin1());
+  z_stream z{};
+  if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
+    throw ENFeException(QStringLiteral("Não foi possível descompactar o documento da distribuição."));
+  z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(entrada.constData()));
+  z.avail_in = uInt(entrada.size());
+  QByteArray saida;
+  char bloco[16384];
+  int rc = Z_OK;
+  while (rc == Z_OK) {
+    z.next_out = reinterpret_cast<Bytef *>(bloco);
+    z.avail_out = sizeof bloco;
+    rc = inflate(&z, Z_NO_FLUSH);
+    saida.append(bloco, qsizetype(sizeof bloco - z.avail_out));
+  }
+  inflateEnd(&z);
+  if (rc != Z_STREAM_END)
+    throw ENFeException(QStringLiteral("Documento da distribuição corrompido."));
+  return QString::fromUtf8(saida);
+}
+
+} // namespace
+
+bool TMotorNFe::DistribuicaoDFe(int cUFAutor, const QString &cnpjCpf, const QString &ultNSU, const QString &chNFe)
+{
+  RetDistribuicao = TRetDistribuicao{};
+  const QString mensagem = EscreverDistDFeInt(Configuracoes.tpAmb, cUFAutor, cnpjCpf, ultNSU, false, chNFe);
+  ValidarMensagem(mensagem);
+  Situacao s(OnStatusChange, TStatusNFe::stNFeConsulta);
+  const QString ret = Comunicar(TServicoSefaz::DistribuicaoDFe, mensagem, 55, true);
+  QXmlStreamReader x(ret);
+  int profundidade = 0;
+  while (!x.atEnd() && !x.hasError()) {
+    x.readNext();
+    if (x.isEndElement())
+      --profundidade;
+    if (!x.isStartElement())
+      continue;
+    ++profundidade;
+    const QStringView nome = x.name();
+    if (nome == u"docZip") {
+      TDocumentoDistribuicao d;
+      d.NSU = x.attributes().value(QStringLiteral("NSU")).toString();
+      d.schema = x.attributes().value(QStringLiteral("schema")).toString();
+      d.xml = DescompactarDocZip(x.readElementText());
+      --profundidade;
+      RetDistribuicao.docs.append(d);
+    } else if (profundidade == 2 && nome == u"cStat") {
+      RetDistribuicao.cStat = x.readElementText().toInt();
+      --profundidade;
+    } else if (profundidade == 2 && nome == u"xMotivo") {
+      RetDistribuicao.xMotivo = x.readElementText();
+      --profundidade;
+    } else if (profundidade == 2 && nome == u"ultNSU") {
+      RetDistribuicao.ultNSU = x.readElementText();
+      --profundidade;
+    } else if (profundidade == 2 && nome == u"maxNSU") {
+      RetDistribuicao.maxNSU = x.readElementText();
+      --profundidade;
+    }
+  }
+  if (x.hasError())
+    throw ENFeException(QStringLiteral("Resposta da distribuição inválida: ") + x.errorString());
+  return RetDistribuicao.cStat == 137 || RetDistribuicao.cStat == 138;
 }
 
 bool TMotorNFe::CarregarEvento(const QString &arquivo)

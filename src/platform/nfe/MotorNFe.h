@@ -82,6 +82,20 @@ struct TNotaFiscal
   int cStat() const { return protocolo.cStat; }
 };
 
+// One document of a distribution reply: its NSU, its schema ("resNFe_v1.01.xsd", "procNFe_v4.00.xsd"...)
+// and its XML, unpacked.
+struct TDocumentoDistribuicao
+{
+  QString NSU, schema, xml;
+};
+
+struct TRetDistribuicao
+{
+  int cStat = 0;
+  QString xMotivo, ultNSU, maxNSU;
+  QList<TDocumentoDistribuicao> docs;
+};
+
 class TMotorNFe
 {
 public:
@@ -124,6 +138,10 @@ public:
   bool Inutilizar(const QString &cnpj, const QString &justificativa, int ano, int modelo, int serie, int inicial,
                   int final);
   bool EnviarEvento(qint64 lote);
+  // The national distribution service: documents since ultNSU, or the one of chNFe when given.
+  // True when the service answered (cStat 137: nothing found, 138: documents found).
+  TRetDistribuicao RetDistribuicao;
+  bool DistribuicaoDFe(int cUFAutor, const QString &cnpjCpf, const QString &ultNSU, const QString &chNFe = QString());
 
   static bool CstatProcessado(int cStat);
   static bool CstatCancelada(int cStat);
@@ -135,7 +153,7 @@ public:
   void DescarregarCertificado();
 
 private:
-  QString Comunicar(TServicoSefaz servico, const QString &mensagem, int modelo);
+  QString Comunicar(TServicoSefaz servico, const QString &mensagem, int modelo, bool nacional = false);
   void ValidarMensagem(const QString &mensagem);
   QString AssinarTexto(const QString &xml, const QString &tag);
   QByteArray Pfx();

@@ -65,6 +65,8 @@ QString SchemaDoDocumento(const QString &xml)
       return QStringLiteral("envEventoCancNFe_v1.00.xsd");
     if (tipo == u"110110")
       return QStringLiteral("envCCe_v1.00.xsd");
+    if (tipo.startsWith(QStringLiteral("2102")))
+      return QStringLiteral("envConfRecebto_v1.00.xsd");
     return QStringLiteral("envEvento_v1.00.xsd");
   }
   if (raiz == u"procEventoNFe") {
