@@ -213,13 +213,8 @@ TReturnInteger TEmissorACBrMonitor::CancelarNFe(const QString &motivo)
   r.Value = -1;
   r.Mensage = QStringLiteral("Erro desconhecido");
   nfe::TMotorNFe &m = GetACBrNFe();
-  if (m.NotasFiscais.size() != 1) {
-    r.Mensage = QStringLiteral("Informe uma NFe para cancelamento");
-    return r;
-  }
-  if (motivo.size() < 15 || motivo.size() > 1000) {
-    r.Mensage = QStringLiteral(
-        "O motivo para cancelamento da NFe deve ter no mínimo 15 caracteres e no máximo 1000 caracteres.");
+  if (const QString falta = ConferirCancelamento(int(m.NotasFiscais.size()), motivo); !falta.isEmpty()) {
+    r.Mensage = falta;
     return r;
   }
   return MonitorComoExcecao([&] {
@@ -267,16 +262,8 @@ TReturnInteger TEmissorACBrMonitor::CartaCorrecaoEletronica(int nSeqEvento, cons
   r.Value = -1;
   r.Mensage = QStringLiteral("Erro desconhecido");
   nfe::TMotorNFe &m = GetACBrNFe();
-  if (m.NotasFiscais.size() != 1) {
-    r.Mensage = QStringLiteral("Informe uma NFe para carta de correção");
-    return r;
-  }
-  if (nSeqEvento < 1) {
-    r.Mensage = QStringLiteral("O número seguencial de evento deve ser maior ou igual a um.");
-    return r;
-  }
-  if (texto.size() < 15 || texto.size() > 1000) {
-    r.Mensage = QStringLiteral("O texto deve conter no mínimo 15 e no máximo 1000 caracteres.");
+  if (const QString falta = ConferirCartaCorrecao(int(m.NotasFiscais.size()), nSeqEvento, texto); !falta.isEmpty()) {
+    r.Mensage = falta;
     return r;
   }
   return MonitorComoExcecao([&] {
@@ -411,18 +398,9 @@ TReturnBoolean TEmissorACBrMonitor::InutilizarSequencia(const QString &ACNPJ, co
 {
   TReturnBoolean r;
   r.Mensage = QStringLiteral("Erro desconhecido");
-  if (ACNPJ.isEmpty())
-    r.Mensage = QStringLiteral("Informe o CNPJ.");
-  else if (AJustificativa.isEmpty())
-    r.Mensage = QStringLiteral("Informe a Justificativa.");
-  else if (AModelo <= 54)
-    r.Mensage = QStringLiteral("Informe o Modelo.");
-  else if (ASerie < 0)
-    r.Mensage = QStringLiteral("Informe a Série.");
-  else if (ANumeroInicial <= 0)
-    r.Mensage = QStringLiteral("Informe o número inicial.");
-  else if (ANumeroFinal <= 0)
-    r.Mensage = QStringLiteral("Informe o número final.");
+  if (const QString falta = ConferirInutilizacao(ACNPJ, AJustificativa, AModelo, ASerie, ANumeroInicial, ANumeroFinal);
+      !falta.isEmpty())
+    r.Mensage = falta;
   else
     return MonitorComoExcecao([&] {
       TStatusMonitor status(5);
@@ -430,10 +408,7 @@ TReturnBoolean TEmissorACBrMonitor::InutilizarSequencia(const QString &ACNPJ, co
       const QString cUF = Empresa().CodCidade.left(2);
       const QString ano = QString::number(hoje.year() % 100).rightJustified(2, u'0');
       const QString cnpj = RemoverCaracteresEspeciais(ACNPJ, true);
-      const QString id = QStringLiteral("ID") + cUF + ano + cnpj + QString::number(AModelo) +
-                         QString::number(ASerie).rightJustified(3, u'0') +
-                         QString::number(ANumeroInicial).rightJustified(9, u'0') +
-                         QString::number(ANumeroFinal).rightJustified(9, u'0');
+      const QString id = IdInutilizacao(cUF, ano, cnpj, AModelo, ASerie, ANumeroInicial, ANumeroFinal);
       const QString comando = QStringLiteral("NFE.INUTILIZARNFE(") + Entre(Argumento(cnpj)) + QStringLiteral(", ") +
                               Entre(Argumento(AJustificativa)) + QStringLiteral(", ") + ano + QStringLiteral(", ") +
                               QString::number(AModelo) + QStringLiteral(", ") + QString::number(ASerie) +

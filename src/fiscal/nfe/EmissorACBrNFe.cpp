@@ -134,16 +134,8 @@ TReturnInteger TEmissorACBrNFe::CartaCorrecaoEletronica(int nSeqEvento, const QS
   r.Value = -1;
   r.Mensage = QStringLiteral("Erro desconhecido");
   nfe::TMotorNFe &m = GetACBrNFe();
-  if (m.NotasFiscais.size() != 1) {
-    r.Mensage = QStringLiteral("Informe uma NFe para carta de correção");
-    return r;
-  }
-  if (nSeqEvento < 1) {
-    r.Mensage = QStringLiteral("O número seguencial de evento deve ser maior ou igual a um.");
-    return r;
-  }
-  if (texto.size() < 15 || texto.size() > 1000) {
-    r.Mensage = QStringLiteral("O texto deve conter no mínimo 15 e no máximo 1000 caracteres.");
+  if (const QString falta = ConferirCartaCorrecao(int(m.NotasFiscais.size()), nSeqEvento, texto); !falta.isEmpty()) {
+    r.Mensage = falta;
     return r;
   }
   m.Eventos.clear();
@@ -171,18 +163,9 @@ TReturnBoolean TEmissorACBrNFe::InutilizarSequencia(const QString &ACNPJ, const 
                                                     int ASerie, int ANumeroInicial, int ANumeroFinal)
 {
   TReturnBoolean r = Inicio();
-  if (ACNPJ.isEmpty())
-    r.Mensage = QStringLiteral("Informe o CNPJ.");
-  else if (AJustificativa.isEmpty())
-    r.Mensage = QStringLiteral("Informe a Justificativa.");
-  else if (AModelo <= 54)
-    r.Mensage = QStringLiteral("Informe o Modelo.");
-  else if (ASerie < 0)
-    r.Mensage = QStringLiteral("Informe a Série.");
-  else if (ANumeroInicial <= 0)
-    r.Mensage = QStringLiteral("Informe o número inicial.");
-  else if (ANumeroFinal <= 0)
-    r.Mensage = QStringLiteral("Informe o número final.");
+  if (const QString falta = ConferirInutilizacao(ACNPJ, AJustificativa, AModelo, ASerie, ANumeroInicial, ANumeroFinal);
+      !falta.isEmpty())
+    r.Mensage = falta;
   else {
     nfe::TMotorNFe &m = GetACBrNFe();
     ComoResultado(r.Mensage, [&] {

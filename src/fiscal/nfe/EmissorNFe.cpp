@@ -378,4 +378,51 @@ TReturnList<QString> TEmissorNFe::GetXMLsPeriodo(const QDate &aInicio, const QDa
   return r;
 }
 
+QString TEmissorNFe::ConferirCancelamento(int notas, const QString &motivo)
+{
+  if (notas != 1)
+    return QStringLiteral("Informe uma NFe para cancelamento");
+  if (motivo.size() < 15 || motivo.size() > 1000)
+    return QStringLiteral(
+        "O motivo para cancelamento da NFe deve ter no mínimo 15 caracteres e no máximo 1000 caracteres.");
+  return {};
+}
+
+QString TEmissorNFe::ConferirCartaCorrecao(int notas, int nSeqEvento, const QString &texto)
+{
+  if (notas != 1)
+    return QStringLiteral("Informe uma NFe para carta de correção");
+  if (nSeqEvento < 1)
+    return QStringLiteral("O número seguencial de evento deve ser maior ou igual a um.");
+  if (texto.size() < 15 || texto.size() > 1000)
+    return QStringLiteral("O texto deve conter no mínimo 15 e no máximo 1000 caracteres.");
+  return {};
+}
+
+QString TEmissorNFe::ConferirInutilizacao(const QString &ACNPJ, const QString &AJustificativa, int AModelo, int ASerie,
+                                          int ANumeroInicial, int ANumeroFinal)
+{
+  if (ACNPJ.isEmpty())
+    return QStringLiteral("Informe o CNPJ.");
+  if (AJustificativa.isEmpty())
+    return QStringLiteral("Informe a Justificativa.");
+  if (AModelo <= 54)
+    return QStringLiteral("Informe o Modelo.");
+  if (ASerie < 0)
+    return QStringLiteral("Informe a Série.");
+  if (ANumeroInicial <= 0)
+    return QStringLiteral("Informe o número inicial.");
+  if (ANumeroFinal <= 0)
+    return QStringLiteral("Informe o número final.");
+  return {};
+}
+
+QString TEmissorNFe::IdInutilizacao(const QString &cUF, const QString &ano, const QString &cnpj, int AModelo, int ASerie,
+                                    int ANumeroInicial, int ANumeroFinal)
+{
+  return QStringLiteral("ID") + cUF + ano + cnpj + QString::number(AModelo) +
+         QString::number(ASerie).rightJustified(3, u'0') + QString::number(ANumeroInicial).rightJustified(9, u'0') +
+         QString::number(ANumeroFinal).rightJustified(9, u'0');
+}
+
 } // namespace emissaonfe

@@ -132,6 +132,16 @@ protected:
   // Stored folders end with "\"; here they become paths with "/".
   static QString Pasta(const QString &pasta);
 
+  // The argument checks every emitter makes before a cancellation, a correction letter or a
+  // voiding: the message of the first that fails, empty when all pass.
+  static QString ConferirCancelamento(int notas, const QString &motivo);
+  static QString ConferirCartaCorrecao(int notas, int nSeqEvento, const QString &texto);
+  static QString ConferirInutilizacao(const QString &ACNPJ, const QString &AJustificativa, int AModelo, int ASerie,
+                                      int ANumeroInicial, int ANumeroFinal);
+  // The voiding's id: "ID", state, year, CNPJ, model, series and the two numbers.
+  static QString IdInutilizacao(const QString &cUF, const QString &ano, const QString &cnpj, int AModelo, int ASerie,
+                                int ANumeroInicial, int ANumeroFinal);
+
 private:
   enum class TImpressao { Nota, Cancelada, CCe };
   void ImprimirDocumento(TImpressao tipo);

@@ -285,13 +285,8 @@ TReturnInteger TEmissorUniNFe::CancelarNFe(const QString &motivo)
   r.Value = -1;
   r.Mensage = QStringLiteral("Erro desconhecido");
   nfe::TMotorNFe &m = GetACBrNFe();
-  if (m.NotasFiscais.size() != 1) {
-    r.Mensage = QStringLiteral("Informe uma NFe para cancelamento");
-    return r;
-  }
-  if (motivo.size() < 15 || motivo.size() > 1000) {
-    r.Mensage = QStringLiteral(
-        "O motivo para cancelamento da NFe deve ter no mínimo 15 caracteres e no máximo 1000 caracteres.");
+  if (const QString falta = ConferirCancelamento(int(m.NotasFiscais.size()), motivo); !falta.isEmpty()) {
+    r.Mensage = falta;
     return r;
   }
   return UniComoExcecao([&] {
@@ -311,37 +306,45 @@ TReturnInteger TEmissorUniNFe::CancelarNFe(const QString &motivo)
     troca::Apagar(textoErro);
     troca::Gravar(Pasta(Empresa().Enviar) + chave + QStringLiteral("-env-canc.xml"),
                   RequisicaoEvento(lote, id, 110111, 1, chave, nota.protocolo.nProt, RemoverAcentos(motivo.trimmed())));
-    const bool respondeu = troca::Aguardar(kChecagens, kIntervaloMs, [&] {
-      if (troca::Existe(sucesso)) {
-        r.Mensage = QStringLiteral("CANCELAMENTO HOMOLOGADO");
-        r.HasError = false;
-        r.Value = 135;
-        GuardarLoteEvento(lote);
-        LerArquivoEvento(sucesso);
-        return true;
-      }
-      if (troca::Existe(recusa)) {
-        bool ok = false;
-        r.Value = UniTexto(LerTagRetorno(recusa, TTipoValor::Texto, false, QStringLiteral("cStat"))).toInt(&ok);
-        if (!ok)
-          throw Exception(QStringLiteral("Resposta do cancelamento sem código de situação."));
-        r.Mensage = QStringLiteral("CANCELAMENTO RECUSADO\r") +
-                    UniTexto(LerTagRetorno(recusa, TTipoValor::Texto, false, QStringLiteral("xMotivo")));
-        return true;
-      }
-      if (troca::Existe(marcador)) {
-        if (!troca::Existe(textoErro))
-          throw Exception(QStringLiteral("Arquivo de erro não encontrado: ") + QDir::toNativeSeparators(textoErro));
-        r.Mensage = QStringLiteral("Erro ao Enviar Cancelamento");
-        Mensagem(troca::LerArquivoDecodificado(textoErro), QStringLiteral("Cancelamento"), MB_ICONERROR);
-        return true;
-      }
-      return false;
-    });
-    if (!respondeu)
-      r.Mensage = QStringLiteral("ERRO AO TENTAR CANCELAR: Tempo de resposta excedido.");
+    AguardarEvento({sucesso, recusa, marcador, textoErro, QStringLiteral("CANCELAMENTO HOMOLOGADO"),
+                    QStringLiteral("CANCELAMENTO RECUSADO\r"), QStringLiteral("Resposta do cancelamento sem código de situação."),
+                    QStringLiteral("Erro ao Enviar Cancelamento"), QStringLiteral("Cancelamento"),
+                    QStringLiteral("ERRO AO TENTAR CANCELAR: Tempo de resposta excedido.")},
+                   lote, r);
     return r;
   });
+}
+
+void TEmissorUniNFe::AguardarEvento(const TRespostaEvento &e, qint64 lote, TReturnInteger &r)
+{
+  const bool respondeu = troca::Aguardar(kChecagens, kIntervaloMs, [&] {
+    if (troca::Existe(e.Sucesso)) {
+      r.Mensage = e.Homologado;
+      r.HasError = false;
+      r.Value = 135;
+      GuardarLoteEvento(lote);
+      LerArquivoEvento(e.Sucesso);
+      return true;
+    }
+    if (troca::Existe(e.Recusa)) {
+      bool ok = false;
+      r.Value = UniTexto(LerTagRetorno(e.Recusa, TTipoValor::Texto, false, QStringLiteral("cStat"))).toInt(&ok);
+      if (!ok)
+        throw Exception(e.SemSituacao);
+      r.Mensage = e.Recusado + UniTexto(LerTagRetorno(e.Recusa, TTipoValor::Texto, false, QStringLiteral("xMotivo")));
+      return true;
+    }
+    if (troca::Existe(e.Marcador)) {
+      if (!troca::Existe(e.TextoErro))
+        throw Exception(QStringLiteral("Arquivo de erro não encontrado: ") + QDir::toNativeSeparators(e.TextoErro));
+      r.Mensage = e.ErroEnvio;
+      Mensagem(troca::LerArquivoDecodificado(e.TextoErro), e.TituloErro, MB_ICONERROR);
+      return true;
+    }
+    return false;
+  });
+  if (!respondeu)
+    r.Mensage = e.TempoExcedido;
 }
 
 TReturnInteger TEmissorUniNFe::CartaCorrecaoEletronica(int nSeqEvento, const QString &texto)
@@ -350,16 +353,8 @@ TReturnInteger TEmissorUniNFe::CartaCorrecaoEletronica(int nSeqEvento, const QSt
   r.Value = -1;
   r.Mensage = QStringLiteral("Erro desconhecido");
   nfe::TMotorNFe &m = GetACBrNFe();
-  if (m.NotasFiscais.size() != 1) {
-    r.Mensage = QStringLiteral("Informe uma NFe para carta de correção");
-    return r;
-  }
-  if (nSeqEvento < 1) {
-    r.Mensage = QStringLiteral("O número seguencial de evento deve ser maior ou igual a um.");
-    return r;
-  }
-  if (texto.size() < 15 || texto.size() > 1000) {
-    r.Mensage = QStringLiteral("O texto deve conter no mínimo 15 e no máximo 1000 caracteres.");
+  if (const QString falta = ConferirCartaCorrecao(int(m.NotasFiscais.size()), nSeqEvento, texto); !falta.isEmpty()) {
+    r.Mensage = falta;
     return r;
   }
   return UniComoExcecao([&] {
@@ -380,35 +375,11 @@ TReturnInteger TEmissorUniNFe::CartaCorrecaoEletronica(int nSeqEvento, const QSt
     troca::Apagar(textoErro);
     troca::Gravar(Pasta(Empresa().Enviar) + chave + u'-' + ss + QStringLiteral("-env-cce.xml"),
                   RequisicaoEvento(lote, id, 110110, nSeqEvento, chave, QString(), RemoverAcentos(texto.trimmed())));
-    const bool respondeu = troca::Aguardar(kChecagens, kIntervaloMs, [&] {
-      if (troca::Existe(sucesso)) {
-        r.Mensage = QStringLiteral("Carta de correção HOMOLOGADA");
-        r.HasError = false;
-        r.Value = 135;
-        GuardarLoteEvento(lote);
-        LerArquivoEvento(sucesso);
-        return true;
-      }
-      if (troca::Existe(recusa)) {
-        bool ok = false;
-        r.Value = UniTexto(LerTagRetorno(recusa, TTipoValor::Texto, false, QStringLiteral("cStat"))).toInt(&ok);
-        if (!ok)
-          throw Exception(QStringLiteral("Resposta da carta de correção sem código de situação."));
-        r.Mensage = QStringLiteral("Carta de correção RECUSADA\r") +
-                    UniTexto(LerTagRetorno(recusa, TTipoValor::Texto, false, QStringLiteral("xMotivo")));
-        return true;
-      }
-      if (troca::Existe(marcador)) {
-        if (!troca::Existe(textoErro))
-          throw Exception(QStringLiteral("Arquivo de erro não encontrado: ") + QDir::toNativeSeparators(textoErro));
-        r.Mensage = QStringLiteral("Erro ao Enviar Carta de correção");
-        Mensagem(troca::LerArquivoDecodificado(textoErro), QStringLiteral("Carta de Correção"), MB_ICONERROR);
-        return true;
-      }
-      return false;
-    });
-    if (!respondeu)
-      r.Mensage = QStringLiteral("ERRO AO TENTAR GERAR CARTA DE CORREÇÃO: Tempo de resposta excedido.");
+    AguardarEvento({sucesso, recusa, marcador, textoErro, QStringLiteral("Carta de correção HOMOLOGADA"),
+                    QStringLiteral("Carta de correção RECUSADA\r"), QStringLiteral("Resposta da carta de correção sem código de situação."),
+                    QStringLiteral("Erro ao Enviar Carta de correção"), QStringLiteral("Carta de Correção"),
+                    QStringLiteral("ERRO AO TENTAR GERAR CARTA DE CORREÇÃO: Tempo de resposta excedido.")},
+                   lote, r);
     return r;
   });
 }
@@ -418,18 +389,9 @@ TReturnBoolean TEmissorUniNFe::InutilizarSequencia(const QString &ACNPJ, const Q
 {
   TReturnBoolean r;
   r.Mensage = QStringLiteral("Erro desconhecido");
-  if (ACNPJ.isEmpty())
-    r.Mensage = QStringLiteral("Informe o CNPJ.");
-  else if (AJustificativa.isEmpty())
-    r.Mensage = QStringLiteral("Informe a Justificativa.");
-  else if (AModelo <= 54)
-    r.Mensage = QStringLiteral("Informe o Modelo.");
-  else if (ASerie < 0)
-    r.Mensage = QStringLiteral("Informe a Série.");
-  else if (ANumeroInicial <= 0)
-    r.Mensage = QStringLiteral("Informe o número inicial.");
-  else if (ANumeroFinal <= 0)
-    r.Mensage = QStringLiteral("Informe o número final.");
+  if (const QString falta = ConferirInutilizacao(ACNPJ, AJustificativa, AModelo, ASerie, ANumeroInicial, ANumeroFinal);
+      !falta.isEmpty())
+    r.Mensage = falta;
   else
     return UniComoExcecao([&] {
       TStatusUniNFe status(5);
@@ -437,10 +399,7 @@ TReturnBoolean TEmissorUniNFe::InutilizarSequencia(const QString &ACNPJ, const Q
       const QString cUF = Empresa().CodCidade.left(2);
       const QString ano = QString::number(hoje.year() % 100).rightJustified(2, u'0');
       const QString cnpj = RemoverCaracteresEspeciais(ACNPJ, true);
-      const QString id = QStringLiteral("ID") + cUF + ano + cnpj + QString::number(AModelo) +
-                         QString::number(ASerie).rightJustified(3, u'0') +
-                         QString::number(ANumeroInicial).rightJustified(9, u'0') +
-                         QString::number(ANumeroFinal).rightJustified(9, u'0');
+      const QString id = IdInutilizacao(cUF, ano, cnpj, AModelo, ASerie, ANumeroInicial, ANumeroFinal);
       const QString retorno = Pasta(Empresa().Retorno);
       const QString sucesso =
           Pasta(Empresa().Enviadas) + SubPasta(hoje) + u'/' + id + QStringLiteral("-procInutNFe.xml");

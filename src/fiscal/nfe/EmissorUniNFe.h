@@ -45,6 +45,15 @@ private:
   QByteArray RequisicaoEvento(qint64 lote, const QString &id, int tpEvento, int nSeq, const QString &chave,
                               const QString &nProt, const QString &texto) const;
 
+  // The files an event's answer may come as, and the texts each answer gives.
+  struct TRespostaEvento
+  {
+    QString Sucesso, Recusa, Marcador, TextoErro;
+    QString Homologado, Recusado, SemSituacao, ErroEnvio, TituloErro, TempoExcedido;
+  };
+  // Waits for the event's answer and fills the result from it.
+  void AguardarEvento(const TRespostaEvento &e, qint64 lote, TReturnInteger &r);
+
   QString fFormatoSubPastas = QStringLiteral("yyyymm");
   int fUltimoCStat = 0;
 };
