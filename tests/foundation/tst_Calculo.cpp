@@ -130,6 +130,26 @@ private slots:
   {
     QVERIFY_THROWS_EXCEPTION(EZeroDivide, TCalculo::CalcularQtde(C("10"), Currency(), tcArredondamento, -3, -2));
   }
+
+  // Amounts as the driver hands them over: decimal columns as text, computed ones as doubles,
+  // whose text turns exponential from a million on.
+  void lerMoedaSql_data()
+  {
+    QTest::addColumn<QVariant>("valor");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("texto") << QVariant(QStringLiteral("1234.56")) << "1234.56";
+    QTest::newRow("double redondo") << QVariant(1000000.0) << "1000000";
+    QTest::newRow("double grande") << QVariant(1000000.5) << "1000000.5";
+    QTest::newRow("double negativo") << QVariant(-2500000.25) << "-2500000.25";
+    QTest::newRow("nulo") << QVariant(QMetaType(QMetaType::Double)) << "0";
+    QTest::newRow("vazio") << QVariant(QString()) << "0";
+  }
+  void lerMoedaSql()
+  {
+    QFETCH(QVariant, valor);
+    QFETCH(QString, esperado);
+    QCOMPARE(LerMoedaSql(valor).ToString(), esperado);
+  }
 };
 VZ_TEST(TestCalculo)
 
