@@ -1,5 +1,6 @@
 #include "foundation/Exceptions.h"
 #include "qmc/DtoQmc.h"
+#include "qmc/RateioQmc.h"
 #include "support/VzTest.h"
 
 #include <QTest>
@@ -34,6 +35,69 @@ class TestModeloQmc : public QObject
 {
   Q_OBJECT
 private slots:
+  // An order-level value spread by subtotal; rounding leftovers go to the first of the largest.
+  void rateioDistribuiPeloSubtotal_data()
+  {
+    QTest::addColumn<QStringList>("valores");
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<bool>("desconto");
+    QTest::addColumn<QStringList>("partes");
+    QTest::newRow("proporcional") << QStringList{"30", "70"} << "10" << false << QStringList{"3", "7"};
+    QTest::newRow("sobra no primeiro") << QStringList{"10", "10", "10"} << "10" << false
+                                       << QStringList{"3.34", "3.33", "3.33"};
+    QTest::newRow("excesso sai do primeiro maior") << QStringList{"10", "30", "30"} << "2" << true
+                                                  << QStringList{"0.29", "0.85", "0.86"};
+    QTest::newRow("desconto de centavo") << QStringList{"5", "5", "5"} << "0.01" << true
+                                         << QStringList{"0.01", "0", "0"};
+  }
+  void rateioDistribuiPeloSubtotal()
+  {
+    QFETCH(QStringList, valores);
+    QFETCH(QString, valor);
+    QFETCH(bool, desconto);
+    QFETCH(QStringList, partes);
+    TListaItensDto itens;
+    for (const QString &v : valores)
+      itens.Add(Item(1, "1", v.toLatin1().constData()));
+    RatearValorItens(itens, desconto ? TRateioQmc::Desconto : TRateioQmc::Acrescimo, Currency::Parse(valor), false);
+    QStringList obtidas;
+    Currency soma;
+    for (const auto &i : itens) {
+      const Currency parte = desconto ? i->ValDesconto() : i->ValAcrescimo();
+      obtidas << T(parte);
+      soma += parte;
+      QCOMPARE(T(desconto ? i->ValAcrescimo() : i->ValDesconto()), QStringLiteral("0"));
+    }
+    QCOMPARE(obtidas, partes);
+    QCOMPARE(soma, Currency::Parse(valor));
+  }
+
+  void rateioAlcancaOpcionaisEZerarLimpa()
+  {
+    TListaItensDto itens;
+    auto lanche = Item(1, "1", "18");
+    auto bacon = std::make_shared<TOpcionalDto>();
+    bacon->SetQtde(1);
+    bacon->SetValor(C("2"));
+    lanche->Opcionais().Add(bacon);
+    lanche->SetValDesconto(C("1"));
+    itens.Add(lanche);
+    RatearValorItens(itens, TRateioQmc::Acrescimo, C("2"), false);
+    QCOMPARE(T(lanche->ValAcrescimo()), QStringLiteral("1.8"));
+    QCOMPARE(T(bacon->Acrescimo()), QStringLiteral("0.2"));
+    QCOMPARE(T(lanche->ValDesconto()), QStringLiteral("1"));
+
+    RatearValorItens(itens, TRateioQmc::Acrescimo, Currency(), false);
+    QCOMPARE(T(lanche->ValAcrescimo()), QStringLiteral("1.8"));
+    RatearValorItens(itens, TRateioQmc::Acrescimo, Currency(), true);
+    QCOMPARE(T(lanche->ValAcrescimo()), QStringLiteral("0"));
+    QCOMPARE(T(lanche->ValDesconto()), QStringLiteral("0"));
+    QCOMPARE(T(bacon->Acrescimo()), QStringLiteral("0"));
+
+    TListaItensDto vazia;
+    QVERIFY_THROWS_EXCEPTION(EParamError, RatearValorItens(vazia, TRateioQmc::Desconto, C("1"), false));
+  }
+
   void itemArredondaSubtotalEAplicaAcrescimoEDesconto()
   {
     auto i = Item(1, "3", "3.333");

@@ -1,0 +1,51 @@
+#include "qmc/screens/AcessoTelasQmc.h"
+
+#include <stdexcept>
+
+namespace {
+
+TAbrirVendaQmc &AbridorVendaQmcInstalado()
+{
+  static TAbrirVendaQmc abrir;
+  return abrir;
+}
+
+TPerguntarPagamentoDelivery &PagamentoDeliveryInstalado()
+{
+  static TPerguntarPagamentoDelivery perguntar;
+  return perguntar;
+}
+
+TPerguntarObservacao &ObservacaoInstalada()
+{
+  static TPerguntarObservacao perguntar;
+  return perguntar;
+}
+
+template <typename F> F &ExigirInstalado(F &f, const char *nome)
+{
+  if (!f)
+    throw std::logic_error(std::string(nome) + " não está instalado.");
+  return f;
+}
+
+} // namespace
+
+void InstalarAbrirVendaQmc(TAbrirVendaQmc abrir) { AbridorVendaQmcInstalado() = std::move(abrir); }
+void InstalarPagamentoDelivery(TPerguntarPagamentoDelivery perguntar) { PagamentoDeliveryInstalado() = std::move(perguntar); }
+void InstalarObservacao(TPerguntarObservacao perguntar) { ObservacaoInstalada() = std::move(perguntar); }
+
+void AbrirVendaQmc(const TAberturaVendaQmc &abertura)
+{
+  ExigirInstalado(AbridorVendaQmcInstalado(), "TfrmVendaQmc")(abertura);
+}
+
+bool PerguntarPagamentoDelivery(QWidget *pai, TPagamentoDelivery &pagamento)
+{
+  return ExigirInstalado(PagamentoDeliveryInstalado(), "TfrmPagamento")(pai, pagamento);
+}
+
+bool PerguntarObservacao(QWidget *pai, QString &obs)
+{
+  return ExigirInstalado(ObservacaoInstalada(), "TfrmObservacao")(pai, obs);
+}
