@@ -5,6 +5,7 @@
 #include "platform/ui/DialogosQt.h"
 #include "platform/ui/VisualizadorQt.h"
 #include "qmc/web/screens/AlertaDeliveryQt.h"
+#include "sales/screens/AbridorVendaBalcaoQt.h"
 #include "sales/screens/UfrmReimprimir.h"
 #include "shell/screens/Programa.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char *argv[])
   InstalarImpressaoExtratoSat();
   InstalarDeliveryWebQt();
   InstalarImpressaoVendaQt();
+  InstalarAbridorVendaBalcaoQt();
   TDM1 dm;
   std::unique_ptr<TfrmPrincipal> principal;
   try {

@@ -6,6 +6,8 @@
 #include "sales/BloVendas.h"
 #include "sales/Balanca.h"
 #include "sales/LancamentoBalcao.h"
+#include "qmc/AberturaVendaBalcao.h"
+#include "sales/screens/AbridorVendaBalcaoQt.h"
 #include "sales/screens/UfrmEntradaManual.h"
 #include "sales/screens/UfrmVendaBalcao.h"
 #include "shell/screens/RegistroTelas.h"
@@ -38,6 +40,28 @@ class TestTelaVendaBalcao : public QObject
   {
     t->edtLancamento->setText(codigo);
     t->edtLancamentoKeyDown();
+  }
+
+  // A table's stored sale: three items of 8,49, the second cancelled.
+  int64_t GravarVendaMesa()
+  {
+    QSqlDatabase &c = f.DM().FDConnection();
+    vendas::TVendaBlo b(c);
+    for (int i = 1; i <= 3; ++i) {
+      auto it = std::make_shared<uDtoVenda::TItemVendaDto>();
+      it->SetIdItem(i);
+      it->SetIdProduto(130);
+      it->SetNome(u"FEIJAO CARIOCA 1KG"_s);
+      it->SetUn(u"UN"_s);
+      it->SetQtde(Currency::FromInt(i));
+      it->SetValUn(Currency::Parse(u"8.49"_s));
+      it->SetCancelado(i == 2 ? u"S"_s : u"N"_s);
+      b.Registro().Itens().Add(it);
+    }
+    b.Registro().SetObs(u"MESA 7"_s);
+    if (b.Gravar().HasError || !c.commit())
+      return 0;
+    return b.Registro().IdVenda();
   }
 
 private slots:
@@ -171,26 +195,7 @@ private slots:
   // A stored sale opened on the screen shows only its items that are not cancelled.
   void abrirVendaGravada()
   {
-    QSqlDatabase &c = f.DM().FDConnection();
-    int64_t id = 0;
-    {
-      vendas::TVendaBlo b(c);
-      for (int i = 1; i <= 3; ++i) {
-        auto it = std::make_shared<uDtoVenda::TItemVendaDto>();
-        it->SetIdItem(i);
-        it->SetIdProduto(130);
-        it->SetNome(u"FEIJAO CARIOCA 1KG"_s);
-        it->SetUn(u"UN"_s);
-        it->SetQtde(Currency::FromInt(i));
-        it->SetValUn(Currency::Parse(u"8.49"_s));
-        it->SetCancelado(i == 2 ? u"S"_s : u"N"_s);
-        b.Registro().Itens().Add(it);
-      }
-      b.Registro().SetObs(u"MESA 7"_s);
-      QVERIFY(!b.Gravar().HasError);
-      id = b.Registro().IdVenda();
-      QVERIFY(c.commit());
-    }
+    const int64_t id = GravarVendaMesa();
     TfrmVendaBalcao *t = Abrir();
     t->SetIdQmc(7);
     t->SetAutoFechar(true);
@@ -209,6 +214,52 @@ private slots:
     } catch (const Exception &e) {
       QVERIFY2(e.Message().startsWith(u"AbrirVenda."_s), qPrintable(e.Message()));
     }
+  }
+
+  // Closing an order opens the counter sale through the installed opener: a new sale on the
+  // order's sale, the fee handed over, the buttons that would leave the order disabled. A screen
+  // holding a sale of its own keeps it and refuses.
+  void abertaPeloFechamentoDoPedido()
+  {
+    const int64_t id = GravarVendaMesa();
+    QVERIFY(id > 0);
+    InstalarAbridorVendaBalcaoQt();
+    TAberturaVendaBalcao a;
+    a.Conector = f.DM().FDConnection();
+    a.fIdQmc = 12;
+    a.fIdEntregador = 4;
+    a.fDelivery = true;
+    a.bTaxaServico = true;
+    a.fPercentTaxa = Currency::Parse(u"10"_s);
+    a.fValorTaxa = Currency::Parse(u"5.10"_s);
+    a.idVenda = id;
+    AbridorVendaBalcao()->AbrirVendaBalcao(a);
+    QCOMPARE(Telas(), 1);
+    TfrmVendaBalcao *t = Abrir();
+    QCOMPARE(t->IdQmc(), 12);
+    QCOMPARE(t->IdEntregador(), 4);
+    QVERIFY(t->Delivery());
+    QVERIFY(t->TaxaServico());
+    QCOMPARE(t->ValorTaxa(), Currency::Parse(u"5.10"_s));
+    QVERIFY(t->AutoFechar());
+    QCOMPARE(t->Venda()->TipoVenda(), vendas::TModoVenda::VendaBalcao);
+    for (QPushButton *b : {t->btnVendas, t->BtnCancel, t->BtnCacelaItem})
+      QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+    QVERIFY(t->btnGravar->isHidden());
+    QCOMPARE(t->dbcgItens->rowCount(), 2);
+    QCOMPARE(t->lblTaxaCaption->text(), u"TAXA DE ENTREGA"_s);
+    QVERIFY(t->panelPgAntecipado->isHidden());
+
+    // The operator's own sale in progress is never replaced.
+    t->Lancamento().VerificarCaixa = [] { return true; };
+    Digitar(t, u"7891000100103"_s);
+    vendas::TVenda *emAndamento = t->Venda();
+    const int linhas = t->dbcgItens->rowCount();
+    a.fDelivery = false;
+    QVERIFY_THROWS_EXCEPTION(Exception, AbridorVendaBalcao()->AbrirVendaBalcao(a));
+    QCOMPARE(t->Venda(), emAndamento);
+    QCOMPARE(t->dbcgItens->rowCount(), linhas);
+    InstalarAbridorVendaBalcao(nullptr);
   }
 
   // The gradient panel's row colour: each channel moves by the rounded-up share of the row.

@@ -1,0 +1,3 @@
+#pragma once
+// The order closing's way into the counter-sale screen, installed by the desktop program.
+void InstalarAbridorVendaBalcaoQt();
