@@ -125,21 +125,25 @@ int TLancamentoBalcao::TabelaPrecoSelecionada(int fallback) const
   return ok ? v : fallback;
 }
 
-void TLancamentoBalcao::PrepararEstoque()
+int TLancamentoBalcao::TabelaPrecoVenda() const
 {
-  uEstoque::TEstoque *e = uEstoque::TEstoque::GetInstance(nullptr, fConexao);
-  if (Venda()->GetDados()->IdVenda() > 0)
-    e->IdOperacao = Venda()->GetDados()->IdVenda();
-  int tabelaCliente = 0;
   const int idCliente = Venda()->GetDados()->Cliente()->Idpessoa();
   if (idCliente > 0) {
     QSqlQuery q(fConexao);
     q.prepare(u"SELECT idTabelaPreco FROM pessoas WHERE idPessoa = ?"_s);
     q.addBindValue(idCliente);
-    if (q.exec() && q.next())
-      tabelaCliente = q.value(0).toInt();
+    if (q.exec() && q.next() && q.value(0).toInt() > 0)
+      return q.value(0).toInt();
   }
-  e->IdTabelaPreco = tabelaCliente > 0 ? tabelaCliente : TabelaPrecoSelecionada(-2);
+  return TabelaPrecoSelecionada(-2);
+}
+
+void TLancamentoBalcao::PrepararEstoque()
+{
+  uEstoque::TEstoque *e = uEstoque::TEstoque::GetInstance(nullptr, fConexao);
+  if (Venda()->GetDados()->IdVenda() > 0)
+    e->IdOperacao = Venda()->GetDados()->IdVenda();
+  e->IdTabelaPreco = TabelaPrecoVenda();
   e->ExibirFracionados = true;
   e->ExibirRestaurante = true;
   e->Arredondar = TipoEmissao == TTipoEmissaoDocumento::CFe;

@@ -72,6 +72,8 @@ public:
   int TabelaPadrao() const { return fTabelaPadrao; }
   void SelecionarTabelaPreco(int indice);
   int TabelaPrecoSelecionada(int fallback) const;
+  // The customer's own price table when the sale has a customer with one, else the menu's choice.
+  int TabelaPrecoVenda() const;
 
   // --- code and quantity fields ---
   QString CodigoTexto;     // the code field

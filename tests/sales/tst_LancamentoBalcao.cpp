@@ -169,6 +169,14 @@ private slots:
       QCOMPARE(b.form.TabelaPrecoSelecionada(-2), 2);
       b.form.SelecionarTabelaPreco(3);
       QCOMPARE(b.form.TabelaPrecoSelecionada(-2), -2);
+      // A customer's own table wins over the menu, for the lookup and the manual entry alike.
+      Executar(f.fOutra, u"INSERT INTO pessoas (idPessoa, razaoSocial, tpCliente, status, idTabelaPreco) VALUES "
+                         "(31, 'ATACADISTA', 'S', 'A', 1), (32, 'SEM TABELA', 'S', 'A', NULL)"_s);
+      QVERIFY(f.fOutra.commit());
+      b.form.SelecionarCliente(u"31"_s);
+      QCOMPARE(b.form.TabelaPrecoVenda(), 1);
+      b.form.SelecionarCliente(u"32"_s);
+      QCOMPARE(b.form.TabelaPrecoVenda(), -2);
     }
     f.Config(u"ModoVenda"_s, u"2"_s);
     QVERIFY(f.fOutra.commit());

@@ -17,6 +17,7 @@
 #include "support/DialogosRoteiro.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMainWindow>
 #include <QTest>
 
@@ -189,6 +190,15 @@ private slots:
     QCOMPARE(t->LabelTotal->text(), u"51,37"_s); // 3 x 8,49 + 25,90
     ApoioTelas::Processar();
     f.Foto(u"VendaBalcao_itens"_s);
+    // A click on the grid gives the focus back to the entry box that had it.
+    t->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(t->window()));
+    t->edtNome->setFocus();
+    ApoioTelas::Processar();
+    t->BtnFechar->setFocus();
+    QTest::mouseClick(t->dbcgItens->viewport(), Qt::LeftButton, {},
+                      t->dbcgItens->visualItemRect(t->dbcgItens->item(1, 1)).center());
+    QCOMPARE(QApplication::focusWidget(), t->edtNome);
     t->SetIdQmc(1);
   }
 

@@ -27,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
@@ -265,6 +266,7 @@ void TfrmVendaBalcao::Criar()
   dbcgItens->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   dbcgItens->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
   dbcgItens->setFocusPolicy(Qt::NoFocus);
+  connect(dbcgItens, &QAbstractItemView::clicked, this, &TfrmVendaBalcao::DevolverFoco);
   panelItens = Painel(this, u"panelItens"_s, QString(), dbcgItens);
 
   LabelSubTotal = Rotulo(this, u"LabelSubTotal"_s, u"0,00"_s);
@@ -709,7 +711,7 @@ void TfrmVendaBalcao::LancarManual()
   TfrmEntradaManual dlg(this);
   dlg.SetConector(ConexaoBalcao());
   dlg.SetVenda(fVenda->GetVendaBlo());
-  dlg.SetTabelaPreco(QString::number(fLancamento->TabelaPrecoSelecionada(-2)));
+  dlg.SetTabelaPreco(QString::number(fLancamento->TabelaPrecoVenda()));
   dlg.SetTipoEmissao(TipoEmissao);
   dlg.SetAlterarValor(true);
   if (dlg.exec() != QDialog::Accepted)
@@ -886,6 +888,18 @@ bool TfrmVendaBalcao::eventFilter(QObject *o, QEvent *e)
     }
   }
   return QWidget::eventFilter(o, e);
+}
+
+void TfrmVendaBalcao::DevolverFoco()
+{
+  if (fEdtFocusControl && fEdtFocusControl->isEnabled())
+    fEdtFocusControl->setFocus();
+}
+
+void TfrmVendaBalcao::mousePressEvent(QMouseEvent *e)
+{
+  QWidget::mousePressEvent(e);
+  DevolverFoco();
 }
 
 void TfrmVendaBalcao::showEvent(QShowEvent *e)

@@ -137,12 +137,15 @@ public slots:
 protected:
   void keyPressEvent(QKeyEvent *e) override;
   bool eventFilter(QObject *o, QEvent *e) override;
+  // A click on the grid or the window's background gives the focus back to the last entry box.
+  void mousePressEvent(QMouseEvent *e) override;
   void showEvent(QShowEvent *e) override;
   void resizeEvent(QResizeEvent *e) override;
   void closeEvent(QCloseEvent *e) override;
 
 private:
   void Criar();
+  void DevolverFoco();
   void LerConfiguracoes();
   void ConectarBalanca();
   void Ligar();
