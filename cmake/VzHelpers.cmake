@@ -5,7 +5,14 @@ function(vz_add_test_support)
   add_library(vz_test_support STATIC ${sources})
   target_include_directories(vz_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(vz_test_support PUBLIC vz_ui Qt6::Test)
-  target_precompile_headers(vz_test_support PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch_test.h)
+  vz_test_compile_options(vz_test_support)
+endfunction()
+
+# Test sources compile one file at a time: there a precompiled header of whole Qt modules costs
+# more to load than the few headers a test includes, and full optimisation and debug information
+# double the compile for no gain in what a test finds. The libraries under test keep their flags.
+function(vz_test_compile_options target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1 -g0>)
 endfunction()
 
 # One executable per folder of tests/. Every class registered with VZ_TEST(Class) in that folder
@@ -20,7 +27,7 @@ function(vz_add_test_folder folder)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE vz_test_support)
   vz_autogen_on_sources(${target} ${sources})
-  target_precompile_headers(${target} REUSE_FROM vz_test_support)
+  vz_test_compile_options(${target})
   foreach(src ${sources})
     file(STRINGS ${src} lines REGEX "^VZ_TEST\\([A-Za-z0-9_]+\\)")
     foreach(line ${lines})

@@ -3,6 +3,7 @@
 #include "support/VzTest.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QTest>
 
 // Items built from a query on the private test server (no database needed: the rows come from

@@ -1,5 +1,0 @@
-#pragma once
-#include <QtCore/QtCore>
-#include <QtSql/QtSql>
-#include <QtWidgets/QtWidgets>
-#include <QtTest/QtTest>
