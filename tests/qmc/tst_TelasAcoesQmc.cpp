@@ -308,8 +308,10 @@ private slots:
     fTelas.Criar(fDb);
     fOutra = AbrirConexao(fDb.Parametros());
     QVERIFY(Cadastros(fOutra));
-    QVERIFY(Executar(fOutra, u"INSERT INTO caixas (idCaixa, tipo, descricao) VALUES (1, 'C', 'CAIXA 1')"_s));
-    QVERIFY(Executar(fOutra, u"INSERT INTO acesso_operadores (idOperador, login, nomeExibicao) VALUES (4, 'ana', 'Ana'), (5, 'bia', 'Bia')"_s));
+    QVERIFY(Executar(fOutra, u"INSERT INTO caixas (idCaixa, tipo, descricao) VALUES (1, 'C', 'CAIXA 1')"
+                             " ON DUPLICATE KEY UPDATE descricao = 'CAIXA 1'"_s));
+    QVERIFY(Executar(fOutra, u"INSERT INTO acesso_operadores (idOperador, login, nomeExibicao) VALUES (4, 'ana', 'Ana'), (5, 'bia', 'Bia')"
+                             " ON DUPLICATE KEY UPDATE login = VALUES(login)"_s));
     QVERIFY(fOutra.commit());
     IdOperadorLogado = u"4"_s;
     IdCaixaEstacao = 1;
