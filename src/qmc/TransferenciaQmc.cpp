@@ -102,6 +102,7 @@ bool TTransferenciaQmc::EscolherDestino(int32_t id, TTipoQmc tipo, bool novo)
     Mensagem(u"Não é possível Transferir itens para um(a) " + destino->GetTipoToString() + u" que esteja em " +
                  SituacaoQmcToString(s),
              QStringLiteral("Lista auxiliar de QMC"), MB_OK | MB_ICONINFORMATION);
+    fDestino.reset();
     return false;
   }
   fDestino = destino;

@@ -67,7 +67,8 @@ public:
   // delivery sales, the origin left out; columns ID, tipo and Ordem are for the program.
   QString SqlDestinos() const;
   // Loads the chosen row of the lookup (novo: the new-delivery record). A destination attached,
-  // out for delivery or in bill check is refused with a message and none is kept; true when kept.
+  // out for delivery or in bill check is refused with a message and leaves no destination at all;
+  // true when kept.
   bool EscolherDestino(int32_t id, TTipoQmc tipo, bool novo);
 
   // The lookups of the destination's attendant and customer: the chosen person's id, nullopt when

@@ -40,8 +40,11 @@ class TestAcoesQmc : public QObject
     fOutra.rollback();
     return r;
   }
+  // Tables and cards by their id; deliveries (ids from 900) by their sale.
   std::shared_ptr<TQmcDto> Pedido(int id)
   {
+    if (id >= 900)
+      return GerencialQmc::GetQmc(id, tpDelivery);
     fMesas = GerencialQmc::GetMesas(-1);
     fCartoes = GerencialQmc::GetCartoes(-1);
     for (int i = 0; i < fMesas->Count(); ++i)
@@ -72,7 +75,8 @@ private slots:
     IdOperadorLogado = u"4"_s;
   }
   // Tables: 1 open, 2 in bill check, 3 attached to 2, 4 free, 5 paid in advance in full, 6 paid in
-  // part, 7 attached to 1, 9 open without waiter; cards: 11 open, 12 in bill check, 13 free.
+  // part, 7 attached to 1, 9 open without waiter; cards: 11 open, 12 in bill check, 13 free;
+  // deliveries 901 out for delivery, 902 a web order waiting.
   void init()
   {
     GerencialQmc::SetConnector(fCon);
@@ -89,6 +93,9 @@ private slots:
     for (const auto &[venda, qmc, status] : vendas)
       QVERIFY(Venda(fOutra, venda, qmc, status) && ItemVenda(fOutra, venda, 1, 7, u"1"_s, u"10"_s));
     QVERIFY(Executar(fOutra, u"UPDATE vendas SET idVendedor = NULL WHERE idVenda = 109"_s));
+    QVERIFY(Qmc(fOutra, 60, 3) && Executar(fOutra, u"SET @Delivery = 0"_s));
+    QVERIFY(Venda(fOutra, 901, 60, u"E"_s, u"tpDelivery = 2; seqDelivery = 1"_s) &&
+            Venda(fOutra, 902, 60, u"P"_s, u"tpDelivery = 2; seqDelivery = 2"_s) && Executar(fOutra, u"SET @Delivery = NULL"_s));
     QVERIFY(Executar(fOutra, u"INSERT INTO contas (idConta, tpOrigem, idOrigem, tipo, status, codTipoPg, valor, dtLancamento, codContasCaixa)"
                              " VALUES (1, 'VEN', 105, 'C', 'A', 'DI', 10.00, '2026-03-01 20:00:00', NULL),"
                              " (2, 'VEN', 106, 'C', 'A', 'DI', 4.00, '2026-03-01 20:00:00', NULL)"_s));
@@ -145,6 +152,10 @@ private slots:
     linha("garçom já escolhido", TAcaoQmc::SelecionarGarcom, 1, false, u"Não é possível alterar o garçom da mesa."_s);
     linha("garçom do cartão livre", TAcaoQmc::SelecionarGarcom, 13, false, u"Só é possível selecionar o garçom de um cartão aberto"_s);
     linha("garçom sem garçom", TAcaoQmc::SelecionarGarcom, 9, false, {});
+    linha("cliente delivery saindo", TAcaoQmc::SelecionarCliente, 901, false, {});
+    linha("cliente delivery pendente", TAcaoQmc::SelecionarCliente, 902, false,
+          u"Só é possível selecionar um cliente de um Delivery aberto"_s);
+    linha("garçom do delivery", TAcaoQmc::SelecionarGarcom, 901, false, u"Não é possível alterar o garçom do delivery."_s);
   }
   void recusas()
   {

@@ -208,6 +208,30 @@ private slots:
     QCOMPARE(Tickets(), 0);
   }
 
+  // The session lost before the save: the error is shown, nothing is kept, and the cancel done
+  // again is written once.
+  void cancelarConexaoPerdida()
+  {
+    auto mesa = Carregar(1);
+    QList<TLinhaCancelamento> linhas = LinhasCancelamento(*mesa);
+    linhas[0].Cancelar = true;
+    linhas[0].QuantidadeCancelada = Currency::FromInt(1);
+    const QString sessao = Valor(fCon, u"SELECT CONNECTION_ID()"_s).toString();
+    fCon.rollback();
+    QVERIFY(Executar(fOutra, u"KILL "_s + sessao));
+    DialogosRoteiro::Guarda op;
+    op->Responder(IDYES);
+    QCOMPARE(SalvarCancelamento(fCon, *mesa, linhas, u"Carcelar item"_s), TResultadoSalvar::Erro);
+    QCOMPARE(op->Ultima().titulo, u"Carcelar item"_s);
+    QCOMPARE(L(u"SELECT GROUP_CONCAT(CAST(qtde AS DOUBLE) ORDER BY idItem) FROM itens_vendas"_s), u"2,1"_s);
+    QCOMPARE(Tickets(), 0);
+    auto deNovo = Carregar(1);
+    op->Responder(IDYES);
+    QCOMPARE(SalvarCancelamento(fCon, *deNovo, linhas, u"Carcelar item"_s), TResultadoSalvar::Salvo);
+    QCOMPARE(L(u"SELECT GROUP_CONCAT(CAST(qtde AS DOUBLE) ORDER BY idItem) FROM itens_vendas"_s), u"1,1"_s);
+    QCOMPARE(Tickets(), 1);
+  }
+
   // The quantity dialog: "+" stops at the item's quantity, "-" at 0; a typed quantity above the
   // item's is cut to it, text that is no number is 0; "UN" takes no comma.
   void quantidade_data()

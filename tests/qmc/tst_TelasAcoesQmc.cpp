@@ -388,6 +388,23 @@ private slots:
     QCOMPARE(fVendas.first().Qmc->Id(), 1);
   }
 
+  // Another station pre-bills the table after the map loaded it: the action works on the order as
+  // loaded until the map marks it to be read again (bAtualizarQmc), and then it is refused.
+  void pedidoRelido()
+  {
+    DialogosRoteiro::Guarda op;
+    TfrmOcupacao *f = Mapa();
+    Escolher(f, 0, u"1"_s);
+    QVERIFY(Executar(fOutra, u"UPDATE vendas SET status = 'V' WHERE idVenda = 101"_s) && fOutra.commit());
+    f->bAtualizarQmc = false;
+    f->actVenderMesaExecute();
+    QCOMPARE(fVendas.size(), 1);
+    f->bAtualizarQmc = true;
+    f->actVenderMesaExecute();
+    QCOMPARE(fVendas.size(), 1);
+    QCOMPARE(op->Ultima().texto, u"Não é possível Vender itens para uma mesa que esteja Conferida."_s);
+  }
+
   // Cancelling a table asks for a reason until one is typed; a card asks none.
   void cancelar()
   {

@@ -163,7 +163,8 @@ private slots:
     QCOMPARE(Estado(), antes);
   }
 
-  // Destinations that cannot take items are refused in the choice and none is kept.
+  // Destinations that cannot take items are refused in the choice, and the one chosen before is
+  // dropped too.
   void destinosRecusados_data()
   {
     QTest::addColumn<int>("id");
@@ -194,12 +195,27 @@ private slots:
     QVERIFY(!t->EscolherDestino(id, TTipoQmc(tipo), false));
     QCOMPARE(op->Ultima().texto, mensagem);
     QCOMPARE(op->Ultima().titulo, u"Lista auxiliar de QMC"_s);
-    QCOMPARE(t->Destino()->Id(), 6);
+    QVERIFY(!t->Destino());
     // The lookup never offers them: attached tables and the origin are left out, deliveries only open.
     QCOMPARE(Linhas(fCon, QString(t->SqlDestinos()).replace(u"'%%'"_s, u"'%'"_s)),
              u"6:0:MESA:6:6|7:0:MESA:7:7|60:3:DELIVERY:Novo:60|903:3:DELIVERY:3:903"_s);
     fCon.rollback();
   }
+  // From a delivery the lookup offers neither the new-delivery record (its own row) nor its own
+  // open sale.
+  void destinosDeUmDelivery()
+  {
+    QVERIFY(Executar(fOutra, u"SET @Delivery = 0"_s));
+    QVERIFY(Venda(fOutra, 903, 60, u"A"_s, u"tpDelivery = 2; seqDelivery = 3"_s) && ItemVenda(fOutra, 903, 1, 7, u"1"_s, u"10"_s));
+    QVERIFY(Venda(fOutra, 904, 60, u"A"_s, u"tpDelivery = 1; seqDelivery = 4"_s));
+    QVERIFY(Executar(fOutra, u"SET @Delivery = NULL"_s) && fOutra.commit());
+    TTransferenciaQmc t(fCon);
+    t.Carregar(GerencialQmc::GetQmc(903, tpDelivery));
+    QCOMPARE(Linhas(fCon, QString(t.SqlDestinos()).replace(u"'%%'"_s, u"'%'"_s)),
+             u"5:0:MESA:5:5|6:0:MESA:6:6|7:0:MESA:7:7|904:3:DELIVERY:4:904"_s);
+    fCon.rollback();
+  }
+
   // A new delivery to an address whose chosen customer has no route fails before anything is
   // written, and the screen closes.
   void clienteSemRota()

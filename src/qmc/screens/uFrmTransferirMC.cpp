@@ -176,8 +176,11 @@ void TfrmTransferirMC::imgQmcDestinoClick()
   const int32_t id = int32_t(lista.zrqAuxiliar->FieldByName(QStringLiteral("ID")).AsInteger());
   const auto tipo = TTipoQmc(lista.zrqAuxiliar->FieldByName(QStringLiteral("tipo")).AsInteger());
   const bool novo = tipo == tpDelivery && lista.zrqAuxiliar->FieldByName(QStringLiteral("Código")).AsString() == u"Novo";
-  if (!fTransferencia->EscolherDestino(id, tipo, novo))
+  if (!fTransferencia->EscolherDestino(id, tipo, novo)) {
+    lblDestino->clear();
+    imgQmcDestino->clear();
     return;
+  }
   const std::shared_ptr<TQmcDto> d = fTransferencia->Destino();
   lblDestino->setText(d->Descricao());
   CarregarImagemQmc(*d, imgQmcDestino);
