@@ -298,6 +298,7 @@ TfrmOcupacao::TfrmOcupacao(QWidget *parent) : TFormTela(parent)
   fCarregador = std::make_unique<ocupacao::TCarregadorOcupacao>(fConexao);
 
   CriarAcoes();
+  LigarAcoesMesaCartao();
   pmMesas = CriarMenu(QStringLiteral("pmMesas"), QStringLiteral("Mesa"), QStringLiteral("Mesa"));
   pmCartao = CriarMenu(QStringLiteral("pmCartao"), QStringLiteral("Cartao"), QStringLiteral("Cartão"));
   pmDeliverys = CriarMenu(QStringLiteral("pmDeliverys"), QStringLiteral("Delivery"), QStringLiteral("Delivery"));

@@ -3,6 +3,7 @@
 // the chosen order beside the tiles, and the actions on them (their work is done by the order
 // dialogs and business objects; here they exist with their captions, rights and enabling rules).
 #include "foundation/screens/BaseTela.h"
+#include "qmc/AcoesQmc.h"
 #include "qmc/MapaOcupacao.h"
 
 #include <QAction>
@@ -128,6 +129,33 @@ public:
   void timerResumoTimer();
   void timerInatividadeTimer();
 
+  // The actions of the tables and cards, and the customer and waiter choice of every tab
+  // (UfrmOcupacaoAcoes.cpp); each runs its checks first.
+  void actVenderMesaExecute() { AcaoMesaCartao(acoesqmc::TAcaoQmc::Vender, 0); }
+  void actVenderCartaoExecute() { AcaoMesaCartao(acoesqmc::TAcaoQmc::Vender, 1); }
+  void actPreviaMesaExecute() { AcaoMesaCartao(acoesqmc::TAcaoQmc::Previa, 0); }
+  void actPreviaCartaoExecute() { AcaoMesaCartao(acoesqmc::TAcaoQmc::Previa, 1); }
+  void actConferenciaMesaExecute() { AcaoMesaCartao(acoesqmc::TAcaoQmc::Conferencia, 0); }
+  void actConferenciaCartaoExecute() { AcaoMesaCartao(acoesqmc::TAcaoQmc::Conferencia, 1); }
+  void actFinalizarMesaExecute() { AcaoMesaCartao(acoesqmc::TAcaoQmc::Finalizar, 0); }
+  void actFinalizarCartaoExecute() { AcaoMesaCartao(acoesqmc::TAcaoQmc::Finalizar, 1); }
+  void actReimprimirMesaExecute() { AcaoMesaCartao(acoesqmc::TAcaoQmc::Reimprimir, 0); }
+  void actReimprimirCartaoExecute() { AcaoMesaCartao(acoesqmc::TAcaoQmc::Reimprimir, 1); }
+  void actTransferirMesaExecute() { AcaoMesaCartao(acoesqmc::TAcaoQmc::Transferir, 0); }
+  void actTransferirCartaoExecute() { AcaoMesaCartao(acoesqmc::TAcaoQmc::Transferir, 1); }
+  void actAnexarSepararMesaExecute() { AcaoMesaCartao(acoesqmc::TAcaoQmc::AnexarSeparar, 0); }
+  void actAnexarSepararCartaoExecute() { AcaoMesaCartao(acoesqmc::TAcaoQmc::AnexarSeparar, 1); }
+  void actCancelarItemMesaExecute() { AcaoMesaCartao(acoesqmc::TAcaoQmc::CancelarItem, 0); }
+  void actCancelarItemCartaoExecute() { AcaoMesaCartao(acoesqmc::TAcaoQmc::CancelarItem, 1); }
+  void actCancelarMesaExecute() { AcaoMesaCartao(acoesqmc::TAcaoQmc::Cancelar, 0); }
+  void actCancelarCartaoExecute() { AcaoMesaCartao(acoesqmc::TAcaoQmc::Cancelar, 1); }
+  void actSelecionarClienteMesaExecute() { AcaoMesaCartao(acoesqmc::TAcaoQmc::SelecionarCliente, 0); }
+  void actSelecionarClienteCartaoExecute() { AcaoMesaCartao(acoesqmc::TAcaoQmc::SelecionarCliente, 1); }
+  void actSelecionarClienteDeliveryExecute() { AcaoMesaCartao(acoesqmc::TAcaoQmc::SelecionarCliente, 2); }
+  void actSelecionarGarcomMesaExecute() { AcaoMesaCartao(acoesqmc::TAcaoQmc::SelecionarGarcom, 0); }
+  void actSelecionarGarcomCartaoExecute() { AcaoMesaCartao(acoesqmc::TAcaoQmc::SelecionarGarcom, 1); }
+  void actSelecionarGarcomDeliveryExecute() { AcaoMesaCartao(acoesqmc::TAcaoQmc::SelecionarGarcom, 2); }
+
   QTabWidget *PageControl1;
   QWidget *tsMesas;
   QWidget *tsCartoes;
@@ -200,6 +228,16 @@ private:
   int AbaAtiva() const;
   void Primeira(int aba);
   void TabMudou();
+  // UfrmOcupacaoAcoes.cpp: the actions bound to their handlers, one handler for all of them, the
+  // order of the tab's current tile, the register check and the release password.
+  void LigarAcoesMesaCartao();
+  void AcaoMesaCartao(acoesqmc::TAcaoQmc acao, int aba);
+  void ExecutarAcao(acoesqmc::TAcaoQmc acao, int aba, const std::shared_ptr<TQmcDto> &qmc);
+  std::shared_ptr<TQmcDto> EscolherQmc(int aba);
+  bool CaixaAberto(int operador);
+  void SelecionarPessoa(bool garcom, int aba, TQmcDto &qmc);
+  void CancelarQmc(int aba, TQmcDto &qmc);
+  void FinalizarQmc(TQmcDto &qmc);
 
   QSqlDatabase fConexao;
   std::unique_ptr<ocupacao::TCarregadorOcupacao> fCarregador;

@@ -1,0 +1,229 @@
+// The occupation map's actions on tables and cards and the customer and waiter choice of every
+// tab: the checks, then the dialog or the business operation, the commit and the reload.
+#include "qmc/screens/UfrmOcupacao.h"
+
+#include "foundation/DM1.h"
+#include "foundation/Dialogos.h"
+#include "foundation/Exceptions.h"
+#include "foundation/OperadorLogado.h"
+#include "foundation/screens/UlstAuxiliar.h"
+#include "payments/ControleCaixa.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Transacao.h"
+#include "platform/ui/MDI.h"
+#include "qmc/GerencialQmc.h"
+#include "qmc/QmcBlo.h"
+#include "qmc/screens/AcessoTelasQmc.h"
+#include "qmc/screens/uFrmAnexarSepararQMC.h"
+#include "qmc/screens/uFrmCancelarItemQmc.h"
+#include "qmc/screens/uFrmReimprimirItemQmc.h"
+#include "qmc/screens/uFrmTransferirMC.h"
+#include "shell/Inicio.h"
+
+using acoesqmc::TAcaoQmc;
+
+namespace {
+
+const QString kCaptionAcoesOcupacao = QStringLiteral("Ocupação");
+
+// Opens the dialog as a screen of the registry (an open one is reused) and hands it the order.
+template <class T>
+void AbrirDialogoOcupacao(const std::shared_ptr<TQmcDto> &qmc)
+{
+  if (!MDI())
+    throw Exception(QStringLiteral("Nenhuma área de telas para abrir o diálogo."));
+  if (auto *f = qobject_cast<T *>(MDI()->template CriaForm<T>()))
+    f->Execute(qmc);
+}
+
+} // namespace
+
+void TfrmOcupacao::LigarAcoesMesaCartao()
+{
+  const struct
+  {
+    const char *acao;
+    TAcaoQmc tipo;
+  } acoes[] = {{"Vender", TAcaoQmc::Vender},
+               {"Previa", TAcaoQmc::Previa},
+               {"Conferencia", TAcaoQmc::Conferencia},
+               {"Finalizar", TAcaoQmc::Finalizar},
+               {"Reimprimir", TAcaoQmc::Reimprimir},
+               {"Transferir", TAcaoQmc::Transferir},
+               {"AnexarSeparar", TAcaoQmc::AnexarSeparar},
+               {"CancelarItem", TAcaoQmc::CancelarItem},
+               {"Cancelar", TAcaoQmc::Cancelar},
+               {"SelecionarCliente", TAcaoQmc::SelecionarCliente},
+               {"SelecionarGarcom", TAcaoQmc::SelecionarGarcom}};
+  const char *sufixos[] = {"Mesa", "Cartao", "Delivery"};
+  for (int aba = 0; aba < 3; ++aba)
+    for (const auto &a : acoes) {
+      // The delivery tab's own actions belong to its own handlers.
+      if (aba == 2 && a.tipo != TAcaoQmc::SelecionarCliente && a.tipo != TAcaoQmc::SelecionarGarcom)
+        continue;
+      QAction *acao = Acao(QString::fromLatin1(a.acao) + QString::fromLatin1(sufixos[aba]));
+      if (!acao)
+        continue;
+      const TAcaoQmc tipo = a.tipo;
+      connect(acao, &QAction::triggered, this, [this, tipo, aba] { AcaoMesaCartao(tipo, aba); });
+    }
+}
+
+bool TfrmOcupacao::CaixaAberto(int operador)
+{
+  return TControleCaixa::GetInstance(fConexao)->VerificarCaixa(IdCaixaEstacao, operador, true);
+}
+
+std::shared_ptr<TQmcDto> TfrmOcupacao::EscolherQmc(int aba)
+{
+  const int linha = LinhaAtual(aba);
+  if (linha < 0)
+    return nullptr;
+  const int index = fModelos[aba]->Ladrilho(linha).Index;
+  if (aba == 2)
+    return fCarregador->AtualizarDelivery(index);
+  if (bAtualizarQmc)
+    return aba == 0 ? fCarregador->AtualizarMesa(index) : fCarregador->AtualizarCartao(index);
+  if (aba == 0) {
+    TListaMesasDto *l = fCarregador->lstMesas();
+    return l && index < l->Count() ? l->Compartilhado(index) : nullptr;
+  }
+  TListaCartoesDto *l = fCarregador->lstCartoes();
+  return l && index < l->Count() ? l->Compartilhado(index) : nullptr;
+}
+
+void TfrmOcupacao::AcaoMesaCartao(TAcaoQmc acao, int aba)
+{
+  Proteger([&] {
+    acoesqmc::TChecagensAcao c;
+    c.VerificarCaixa = [this](int operador) { return CaixaAberto(operador); };
+    c.Liberar = [this] { return acoesqmc::LiberarOperacao(fConexao, kCaptionAcoesOcupacao); };
+    std::shared_ptr<TQmcDto> escolhido;
+    c.Escolher = [this, aba, &escolhido] { return escolhido = EscolherQmc(aba); };
+    const std::shared_ptr<TQmcDto> qmc = acoesqmc::ChecarAcao(acao, kCaptionAcoesOcupacao, c, fConexao);
+    if (!qmc) {
+      // A table with nothing left to pay shows its old value: the map shows it afresh.
+      if (acao == TAcaoQmc::Finalizar && escolhido)
+        FormActivate();
+      return;
+    }
+    ExecutarAcao(acao, aba, qmc);
+  });
+}
+
+void TfrmOcupacao::ExecutarAcao(TAcaoQmc acao, int aba, const std::shared_ptr<TQmcDto> &qmc)
+{
+  switch (acao) {
+  case TAcaoQmc::Vender: AbrirVendaQmc(TAberturaVendaQmc{qmc, false, {}}); return;
+  case TAcaoQmc::Reimprimir: AbrirDialogoOcupacao<TfrmReimprimirItemQmc>(qmc); return;
+  case TAcaoQmc::Transferir: AbrirDialogoOcupacao<TfrmTransferirMC>(qmc); return;
+  case TAcaoQmc::AnexarSeparar: AbrirDialogoOcupacao<TfrmAnexarSepararQMC>(qmc); return;
+  case TAcaoQmc::CancelarItem: AbrirDialogoOcupacao<TfrmCancelarItemQmc>(qmc); return;
+  case TAcaoQmc::Previa: {
+    // Whatever the print wrote is never kept.
+    TTransacao t(fConexao);
+    auto blo = TQmcBloFactory::GetTQmcBlo(qmc.get());
+    blo->SetConnector(fConexao);
+    blo->SetQmc(qmc.get());
+    blo->ImpPreviaMesaCartao(true, false);
+    MostrarMesaCartao(aba);
+    return;
+  }
+  case TAcaoQmc::Conferencia: {
+    TTransacao t(fConexao);
+    auto blo = TQmcBloFactory::GetTQmcBlo(qmc.get());
+    blo->SetConnector(fConexao);
+    blo->SetQmc(qmc.get());
+    if (qmc->Situacao() == sqConferencia) {
+      blo->ReabrirQmc();
+    } else {
+      blo->Conferencia();
+      blo->ImpPreviaMesaCartao(false, false);
+    }
+    t.commit();
+    FormActivate();
+    return;
+  }
+  case TAcaoQmc::Finalizar: FinalizarQmc(*qmc); return;
+  case TAcaoQmc::Cancelar: CancelarQmc(aba, *qmc); return;
+  case TAcaoQmc::SelecionarCliente: SelecionarPessoa(false, aba, *qmc); return;
+  case TAcaoQmc::SelecionarGarcom: SelecionarPessoa(true, aba, *qmc); return;
+  }
+}
+
+void TfrmOcupacao::FinalizarQmc(TQmcDto &qmc)
+{
+  try {
+    auto blo = TQmcBloFactory::GetTQmcBlo(&qmc);
+    blo->SetConnector(fConexao);
+    blo->SetQmc(&qmc);
+    blo->Finalizar(Currency(), Currency(), true);
+  } catch (const EParamError &e) {
+    Mensagem(ExceptionMessage(e), kCaptionAcoesOcupacao, MB_OK | MB_ICONINFORMATION);
+    FormActivate();
+  } catch (const EPropertyError &e) {
+    Mensagem(ExceptionMessage(e), kCaptionAcoesOcupacao, MB_OK | MB_ICONINFORMATION);
+    FormActivate();
+  }
+}
+
+void TfrmOcupacao::CancelarQmc(int aba, TQmcDto &qmc)
+{
+  const bool mesa = aba == 0;
+  if (Mensagem(mesa ? QStringLiteral("Deseja cancelar a mesa?") : QStringLiteral("Deseja cancelar o cartão?"),
+               kCaptionAcoesOcupacao, MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return;
+  if (mesa && ConfigVerdadeira(QStringLiteral("InfoGeral"), QStringLiteral("InformarMotivoCancelamento"), false, fConexao)) {
+    QString motivo;
+    do {
+      motivo.clear();
+      // A cancelled prompt gives up the cancellation, so the operator is never held in it.
+      if (!Dialogos().InputTexto(QStringLiteral("Observação do Cancelamento"), QStringLiteral("Obs: "), motivo))
+        return;
+    } while (motivo.isEmpty());
+    qmc.SetObsCancel(motivo);
+  }
+  try {
+    TTransacao t(fConexao);
+    auto blo = TQmcBloFactory::GetTQmcBlo(&qmc);
+    blo->SetConnector(fConexao);
+    blo->SetQmc(&qmc);
+    blo->Cancelar(nullptr, 0, false);
+    t.commit();
+  } catch (const std::exception &e) {
+    Mensagem(ExceptionMessage(e), kCaptionAcoesOcupacao, MB_OK | MB_ICONERROR);
+    return;
+  }
+  FormActivate();
+}
+
+void TfrmOcupacao::SelecionarPessoa(bool garcom, int aba, TQmcDto &qmc)
+{
+  TlstAuxiliar lista(this, fConexao, true);
+  if (garcom) {
+    lista.setWindowTitle(QStringLiteral("Lista auxiliar de Garçons"));
+    lista.SetOcultarCampo(QStringLiteral("comissaoVenda"));
+    lista.zrqAuxiliar->SetSQLLines({acoesqmc::SqlGarconsOcupacao()});
+  } else {
+    lista.setWindowTitle(QStringLiteral("Lista auxiliar de Clientes"));
+    lista.DBMemo->hide();
+    lista.zrqAuxiliar->SetSQLLines({acoesqmc::SqlClientesOcupacao()});
+  }
+  lista.Open();
+  if (lista.exec() != QDialog::Accepted || !lista.zrqAuxiliar->Active() || lista.zrqAuxiliar->IsEmpty())
+    return;
+  const auto id = int32_t(lista.zrqAuxiliar->FieldByName(QStringLiteral("ID")).AsInteger());
+  try {
+    if (garcom)
+      acoesqmc::GravarGarcomQmc(fConexao, qmc, id);
+    else
+      acoesqmc::GravarClienteQmc(fConexao, qmc, id);
+  } catch (const std::exception &e) {
+    Mensagem(ExceptionMessage(e), kCaptionAcoesOcupacao, MB_OK | MB_ICONERROR);
+    return;
+  }
+  if (aba == 2)
+    dbcgDeliverysClick();
+  else
+    MostrarMesaCartao(aba);
+}
