@@ -118,7 +118,14 @@ void TFechamentoBalcao::Finalizar()
     Venda->GetDados()->SetEnviadoScn(u"N"_s);
   }
   EncerrarLeitura(fConexao);
-  FinalizarVenda();
+  try {
+    FinalizarVenda();
+  } catch (...) {
+    EncerrarLeitura(fConexao);
+    throw;
+  }
+  // Every unit of work committed its own writes; what was only read ends here.
+  EncerrarLeitura(fConexao);
 }
 
 // Steps 2 to 10: the counter's checks and the data the fields give to the sale.
@@ -637,6 +644,7 @@ void TFechamentoBalcao::Gravar()
     fConexao.rollback();
     throw Exception(u"TfrmVendaBalcao.btnGravarClick: "_s + ExceptionMessage(e));
   }
+  EncerrarLeitura(fConexao);
   if (NovaVenda)
     NovaVenda(true);
 }

@@ -90,6 +90,7 @@ public:
     LimparFinalizacao();
     for (const QString &s : {u"DELETE FROM diferenca"_s, u"DELETE FROM maquineta_pos"_s,
                              u"UPDATE pessoas SET limiteCredito = 0"_s,
+                             u"INSERT INTO produtos_estoque (idProduto, estoque) VALUES (1, 1000), (8, 1000)"_s,
                              u"DELETE FROM configuracoes WHERE grupo IN ('VENDAS', 'SCANNTECH', 'NFCE', 'TROCA')"_s})
       Executar(fCon, s);
     Confirmar(fCon);

@@ -4,6 +4,7 @@
 #include "ApoioPagamento.h"
 #include "fiscal/sat/ConfigSAT.h"
 #include "foundation/Exceptions.h"
+#include "platform/db/Transacao.h"
 #include "qmc/DtoPessoa.h"
 #include "sales/FechamentoBalcao.h"
 #include "sales/PagamentoBalcao.h"
@@ -59,9 +60,9 @@ class TestFechamentoBalcao : public QObject
         if (t != u"*")
           p.ValRec[n - 1] = t;
       }
-      fOp->Responder(IDYES); // "Deseja pagar?"
       return p.Pagar() == TPagamentoBalcao::TResultado::OK;
     };
+    fNovas = fDialogos = 0;
   }
 
 private slots:
@@ -158,11 +159,12 @@ private slots:
   {
     Nova({{1, "30"}, {8, "12.50"}});
     fPagamento = {u"1=50"_s};
-    fOp->Responder(IDNO); // receipt not printed
+    fOp->Responder(IDYES); // "Deseja pagar?"
+    fOp->Responder(IDNO);  // receipt not printed
     fFech->Finalizar();
     QCOMPARE(fDialogos, 1);
     QCOMPARE(fNovas, 1);
-    QCOMPARE(Outra(u"SELECT status, tipo, vTroco FROM vendas"_s), u"F|NOR|7.50"_s);
+    QCOMPARE(Outra(u"SELECT status, tipo, vTroco FROM vendas"_s), u"F:NOR:7.5"_s);
     QCOMPARE(Outra(u"SELECT COUNT(*) FROM itens_vendas"_s), u"2"_s);
     QVERIFY(Outra(u"SELECT COUNT(*) FROM contas"_s).toInt() > 0);
     // The fee and the emission kind go back to the screen's.
@@ -193,6 +195,7 @@ private slots:
     fFech->PrepararPagamento = [this](TPagamentoBalcao &p) {
       p.DialogoTEF = [this](const TPedidoTEF &pd) { return f.fTef->Transacao(pd, true); };
     };
+    fOp->Responder(IDYES);
     fOp->Responder(IDNO); // receipt not printed
     fFech->Finalizar();
     QCOMPARE(Outra(u"SELECT status FROM vendas"_s), u"F"_s);
@@ -212,11 +215,12 @@ private slots:
       p.DialogoTEF = [this](const TPedidoTEF &pd) { return f.fTef->Transacao(pd, true); };
     };
     f.fTef->FalharConfirmacao = true;
+    fOp->Responder(IDYES);
     fOp->Responder(IDNO);
     fFech->Finalizar();
     QCOMPARE(fOp->Ultima().texto, u"Pin pad desconectado"_s);
     QCOMPARE(fNovas, 1);
-    QCOMPARE(Outra(u"SELECT COUNT(*), MIN(status) FROM vendas"_s), u"1|F"_s);
+    QCOMPARE(Outra(u"SELECT COUNT(*), MIN(status) FROM vendas"_s), u"1:F"_s);
     // F6 on the screen now finds the new, empty sale.
     fFech->Finalizar();
     QCOMPARE(fDialogos, 1);
@@ -231,7 +235,7 @@ private slots:
     fOp->Responder(IDYES);
     fFech->Gravar();
     QCOMPARE(fOp->Ultima().texto, u"Deseja gravar a venda?"_s);
-    QCOMPARE(Outra(u"SELECT tipo, status, dtVenda FROM vendas"_s), u"ESP|A|2024-05-20"_s);
+    QCOMPARE(Outra(u"SELECT tipo, status, dtVenda FROM vendas"_s), u"ESP:A:2024-05-20"_s);
     QCOMPARE(fNovas, 1);
 
     // Answering No keeps it on the screen.
@@ -259,7 +263,7 @@ private slots:
     QCOMPARE(Outra(u"SELECT status FROM vendas"_s), u"A"_s);
     fOp->Responder(IDYES);
     fFech->CancelarVendaAtual();
-    QCOMPARE(Outra(u"SELECT status, envioScanntech FROM vendas"_s), u"C|P"_s);
+    QCOMPARE(Outra(u"SELECT status, envioScanntech FROM vendas"_s), u"C:P"_s);
     QCOMPARE(fNovas, 2);
   }
 
@@ -296,7 +300,7 @@ private slots:
     fFech->Finalizar();
     QCOMPARE(fDialogos, 2);
     QCOMPARE(restantes, (QStringList{u"40,00"_s, u"10,00"_s}));
-    QCOMPARE(contasNoMeio, u"VEN|30.00"_s);
+    QCOMPARE(contasNoMeio, u"VEN:30"_s);
     QVERIFY(fOp->Textos({u"Mensagem"_s}).contains(u"Deseja continuar o pagamento?"_s));
     QCOMPARE(Outra(u"SELECT status FROM vendas"_s), u"F"_s);
     QCOMPARE(fNovas, 2);
@@ -310,6 +314,7 @@ private slots:
     fVenda->GetDados()->SetTpDeliveryWeb(0);
     fVenda->GetDados()->SetCorrelationId(u"pedido-77"_s);
     fPagamento = {u"1=20"_s};
+    fOp->Responder(IDYES);
     fOp->Responder(IDNO);
     fFech->Finalizar();
     const auto caixas = fOp->Chamadas(u"Mensagem"_s);
@@ -327,7 +332,7 @@ private slots:
     Nova({{1, "20"}});
     fPagamento = {u"1=20"_s};
     fFech->MostrarPagamento = [this](TPagamentoBalcao &p) {
-      fOp->Responder(IDYES);
+      p.ValRec[0] = u"20"_s;
       const bool ok = p.Pagar() == TPagamentoBalcao::TResultado::OK;
       QSqlQuery q(f.fCon);
       if (q.exec(u"SELECT CONNECTION_ID()"_s) && q.next()) {
@@ -337,6 +342,7 @@ private slots:
       }
       return ok;
     };
+    fOp->Responder(IDYES);
     fOp->Responder(IDNO);
     bool erro = false;
     try {

@@ -2,6 +2,7 @@
 // the lines it builds, releases, card, POS and PIX lines and cancelling with card payments done.
 #include "ApoioPagamento.h"
 #include "foundation/Cifra.h"
+#include "foundation/Configuracoes.h"
 #include "foundation/Exceptions.h"
 #include "qmc/DtoPessoa.h"
 #include "sales/PagamentoBalcao.h"
@@ -400,7 +401,7 @@ private slots:
     QFETCH(QString, digitado);
     QFETCH(R, resultado);
     Executar(f.fCon, u"INSERT INTO contas (tpOrigem, tipo, status, idOrigem, idCaixa, codTipoPg, valor, dtVencimento, "
-                     "idPessoa) VALUES (0, 'R', 'A', 0, 1, '01', 30.00, '2024-01-10', 10)"_s);
+                     "idPessoa, codContasCaixa) VALUES (0, 'R', 'A', 0, 1, '01', 30.00, '2024-01-10', 10, '1.01')"_s);
     Confirmar(f.fCon);
     if (token)
       Token(u"SenhaCliente"_s, u"2468"_s);

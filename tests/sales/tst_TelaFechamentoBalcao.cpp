@@ -91,14 +91,12 @@ private slots:
     auto *t = qobject_cast<TfrmVendaBalcao *>(AbrirTela(u"TfrmVendaBalcao"_s));
     QVERIFY(t);
     t->Lancamento().VerificarCaixa = [] { return true; };
-    for (const QString &codigo : {u"2*7891000100103"_s, u"130"_s}) {
-      t->edtLancamento->setText(codigo);
-      t->edtLancamentoKeyDown();
-      if (t->Lancamento().Produto()) {
-        t->edtQtde->setText(u"1"_s);
-        t->edtQtdeKeyDown();
-      }
-    }
+    t->edtLancamento->setText(u"2*7891000100103"_s);
+    t->edtLancamentoKeyDown();
+    t->edtLancamento->setText(u"130"_s);
+    t->edtLancamentoKeyDown();
+    t->edtQtde->setText(u"1"_s);
+    t->edtQtdeKeyDown();
     QCOMPARE(t->dbcgItens->rowCount(), 2);
     QCOMPARE(t->LabelTotal->text(), u"60,29"_s);
 
@@ -121,7 +119,7 @@ private slots:
     ApoioTelas::Processar();
     QCOMPARE(aberto, u"Fechar Venda"_s);
     QCOMPARE(recebido, u"60,29"_s);
-    QCOMPARE(Outra(u"SELECT status, tipo FROM vendas"_s), u"F|NOR"_s);
+    QCOMPARE(Outra(u"SELECT status, tipo FROM vendas"_s), u"F:NOR"_s);
     QCOMPARE(Outra(u"SELECT COUNT(*) FROM itens_vendas"_s), u"2"_s);
     QCOMPARE(t->dbcgItens->rowCount(), 0);
     QCOMPARE(t->LabelTotal->text(), u"0,00"_s);
