@@ -10,6 +10,7 @@
 #include "foundation/ConfigIni.h"
 #include "foundation/Numeros.h"
 #include "foundation/Configuracoes.h"
+#include "foundation/DM1.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Exceptions.h"
 #include "foundation/LogErro.h"
@@ -603,7 +604,7 @@ void TFechamentoBalcao::AposEmissao(bool imprimir, bool tefPendente)
       QString codDinheiro;
       GetCodTipoPgPorTPag(1, codDinheiro, fConexao);
       const Currency disponivel = TControleCaixa::GetInstance(fConexao)->LimiteSangriaDespesa(
-          codDinheiro, TConfigIni::GetInstance()->IdCaixa());
+          codDinheiro, IdCaixaEstacao);
       if (disponivel > limite)
         Mensagem(u"Realizar a sangria"_s, fTitulo, MB_ICONINFORMATION);
     }

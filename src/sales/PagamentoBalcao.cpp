@@ -394,7 +394,7 @@ TPagamentoBalcao::TResultado TPagamentoBalcao::PagarSemTratar()
              fTitulo, MB_ICONINFORMATION);
     return TResultado::Aberto;
   }
-  if (TConfigIni::GetInstance()->IdCaixa() == 0) {
+  if (IdCaixaEstacao == 0) {
     Mensagem(u"Selecione um caixa em: Manutenção >> Configurações livres >> Vendas >> Caixa padrão."_s, fTitulo,
              MB_ICONINFORMATION);
     return TResultado::Aberto;
@@ -470,7 +470,7 @@ TPagamentoBalcao::TResultado TPagamentoBalcao::PagarSemTratar()
       if (!l->Valor().IsZero())
         codigos += u"@"_s + l->CodTipoPg();
     fVenda->GetDados()->SetScnCodTipoPg(codigos);
-    fVenda->GetDados()->SetIdCaixa(TConfigIni::GetInstance()->IdCaixa());
+    fVenda->GetDados()->SetIdCaixa(IdCaixaEstacao);
   }
 
   auto *cli = fVenda->GetDados()->Cliente();

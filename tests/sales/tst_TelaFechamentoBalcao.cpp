@@ -1,5 +1,6 @@
 #include "foundation/ConfigIni.h"
 #include "foundation/Configuracoes.h"
+#include "foundation/DM1.h"
 #include "foundation/DireitosTela.h"
 #include "foundation/ValoresProcesso.h"
 #include "payments/ControleCaixa.h"
@@ -53,6 +54,9 @@ private slots:
              "(101, 901, 'ARROZ TIPO 1 5KG', 'UN', '7891000100103', 25.90, 18.00, 'A', 'N', 'T', 0, 'N', '102', '000'),"
              "(130, 901, 'FEIJAO CARIOCA 1KG', 'UN', NULL, 8.49, 4.00, 'A', 'N', 'T', 0, 'N', '102', '000')"_s,
              u"INSERT INTO produtos_estoque (idProduto, estoque) VALUES (101, 100), (130, 100) ON DUPLICATE KEY UPDATE estoque = VALUES(estoque)"_s,
+             u"UPDATE produtos SET codCfop = '5656', cstICMS = '000', cstIPI = '99', origem = '0', pICMS = 18, "
+             "cstPIS = '01', cstCOFINS = '01' WHERE idProduto IN (101, 130)"_s,
+             u"REPLACE INTO cfops (codCfop, descricao, estoque) VALUES ('5656', 'Venda', 0)"_s,
              u"DELETE FROM tipo_pg"_s,
              u"INSERT INTO tipo_pg (codTipoPg, descricao, parcelado, tPag) VALUES ('01', 'Dinheiro', 'N', 1), "
              "('04', 'Débito', 'N', 4), ('20', 'Crediário', 'S', 5)"_s,
@@ -64,6 +68,7 @@ private slots:
     SetConfig(u"InfoGeral"_s, u"codContasCaixaVenda"_s, u"1.01"_s, c, false);
     QVERIFY(c.commit());
     TConfigIni::GetInstance()->SetIdCaixa(1);
+    IdCaixaEstacao = 1;
     TConfigIni::GetInstance()->SetImpComprovante(false);
   }
   void cleanupTestCase()

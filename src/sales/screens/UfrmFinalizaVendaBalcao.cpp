@@ -156,6 +156,7 @@ TfrmFinalizaVendaBalcao::TfrmFinalizaVendaBalcao(TPagamentoBalcao &modelo, QWidg
     dtpVencimento[k] = new QDateEdit(PanelPrazo);
     dtpVencimento[k]->setObjectName(u"dtpVencimento"_s + s);
     dtpVencimento[k]->setCalendarPopup(true);
+    dtpVencimento[k]->setDisplayFormat(u"dd/MM/yyyy"_s);
     gp->addWidget(cbTipoPG[k], 2 + k * 2, 0);
     gp->addWidget(seQtde[k], 2 + k * 2, 1);
     gp->addWidget(edtValPrazo[k], 2 + k * 2, 2);
