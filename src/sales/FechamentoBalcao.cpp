@@ -88,6 +88,8 @@ TFechamentoBalcao::TFechamentoBalcao(const QSqlDatabase &conexao, const QString 
 {
 }
 
+TFechamentoBalcao::~TFechamentoBalcao() = default;
+
 bool TFechamentoBalcao::Config(const QString &grupo, const QString &chave, bool padrao) const
 {
   const QString v = GetConfig(grupo, chave, padrao ? u"True"_s : u"False"_s, fConexao).toString();
@@ -249,7 +251,11 @@ void TFechamentoBalcao::FinalizarVenda()
   if (!Verificacoes())
     return;
 
-  TPagamentoBalcao pg(fConexao, u"Fechar Venda"_s);
+  std::erase_if(fPagamentos, [this](const std::unique_ptr<TPagamentoBalcao> &m) {
+    return m->ListaFormaPgto() != Venda->GetListaFormaPgto();
+  });
+  fPagamentos.push_back(std::make_unique<TPagamentoBalcao>(fConexao, u"Fechar Venda"_s));
+  TPagamentoBalcao &pg = *fPagamentos.back();
   pg.IdEntregador = IdEntregador;
   pg.Delivery = Delivery;
   pg.PercentTaxa = PercentTaxa;

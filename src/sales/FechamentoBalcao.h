@@ -16,7 +16,9 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace sat {
 class ISat;
@@ -34,6 +36,7 @@ class TFechamentoBalcao
 public:
   // The sale and the entry model are the screen's (not owned).
   TFechamentoBalcao(const QSqlDatabase &conexao, const QString &titulo);
+  ~TFechamentoBalcao();
 
   TVenda *Venda = nullptr;
   TLancamentoBalcao *Lancamento = nullptr;
@@ -105,6 +108,9 @@ private:
   emissaonfe::TEmissorNFe *fEmissor = nullptr;
   QString fChave, fNumero;
   std::optional<TCFeAceito> fCFeAceito;
+  // The payment dialogs' models: the sale refers to the lines of the last one that paid, so a
+  // model lives while the sale still refers to its list.
+  std::vector<std::unique_ptr<TPagamentoBalcao>> fPagamentos;
 };
 
 } // namespace vendas
