@@ -302,16 +302,23 @@ void TFechamentoBalcao::FinalizarVenda()
 
   // The closing of the sale: one unit of work, undone as a whole on any failure.
   {
-    TTransacao t(fConexao);
-    const TReturnBoolean r = Venda->PreFinalizar(TipoEmissao);
-    if (r.HasError) {
-      // The guard rolls back what the closing wrote.
-      Mensagem(r.Mensage, fTitulo, MB_ICONERROR);
+    std::optional<QString> erro;
+    {
+      TTransacao t(fConexao);
+      const TReturnBoolean r = Venda->PreFinalizar(TipoEmissao);
+      if (r.HasError)
+        erro = r.Mensage; // the guard rolls back what the closing wrote
+      else {
+        if (Venda->PagamentoParcial())
+          TipoEmissao = TTipoEmissaoDocumento::dNaoFiscal;
+        t.commit();
+      }
+    }
+    // Shown once the unit is closed: no transaction waits on the operator.
+    if (erro) {
+      Mensagem(*erro, fTitulo, MB_ICONERROR);
       return;
     }
-    if (Venda->PagamentoParcial())
-      TipoEmissao = TTipoEmissaoDocumento::dNaoFiscal;
-    t.commit();
   }
 
   try {
@@ -474,15 +481,19 @@ bool TFechamentoBalcao::ConcluirCFe()
   doc->NumSerie = fCFeAceito->NumSerie;
   doc->NumCFe = fCFeAceito->NumCFe;
   doc->Chave = fCFeAceito->Chave;
+  std::optional<QString> erro;
   {
     TTransacao t(fConexao);
     const TReturnBoolean r = Venda->Finalizar(TTipoEmissaoDocumento::CFe);
-    if (r.HasError) {
-      FecharStatus();
-      Mensagem(r.Mensage, fTitulo, MB_ICONERROR);
-      return false;
-    }
-    t.commit();
+    if (r.HasError)
+      erro = r.Mensage;
+    else
+      t.commit();
+  }
+  if (erro) {
+    FecharStatus();
+    Mensagem(*erro, fTitulo, MB_ICONERROR);
+    return false;
   }
   fChave = fCFeAceito->Chave;
   fNumero = QString::number(fCFeAceito->NumCFe);
@@ -630,6 +641,7 @@ void TFechamentoBalcao::Gravar()
     return;
   if (Mensagem(u"Deseja gravar a venda?"_s, fTitulo, MB_YESNO + MB_ICONQUESTION) == IDNO)
     return;
+  std::optional<QString> erro;
   try {
     TTransacao t(fConexao);
     v->SetTipo(u"ESP"_s);
@@ -642,14 +654,17 @@ void TFechamentoBalcao::Gravar()
       v->Cliente()->SetCpfcnpj(SomenteNumeros(Lancamento->Cliente.CpfCnpj));
     }
     const TReturnBoolean r = Venda->Gravar();
-    if (r.HasError) {
-      Mensagem(r.Mensage, fTitulo, MB_ICONERROR);
-      return;
-    }
-    t.commit();
+    if (r.HasError)
+      erro = r.Mensage;
+    else
+      t.commit();
   } catch (const std::exception &e) {
     fConexao.rollback();
     throw Exception(u"TfrmVendaBalcao.btnGravarClick: "_s + ExceptionMessage(e));
+  }
+  if (erro) {
+    Mensagem(*erro, fTitulo, MB_ICONERROR);
+    return;
   }
   EncerrarLeitura(fConexao);
   if (NovaVenda)
