@@ -19,8 +19,11 @@
 #include "qmc/DtoPessoa.h"
 #include "qmc/DtoVenda.h"
 #include "sales/Balanca.h"
+#include "sales/FechamentoBalcao.h"
 #include "sales/LancamentoBalcao.h"
+#include "sales/PagamentoBalcao.h"
 #include "sales/screens/UfrmEntradaManual.h"
+#include "sales/screens/UfrmFinalizaVendaBalcao.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -798,21 +801,74 @@ void TfrmVendaBalcao::BtnFecharClick()
     close();
 }
 
-// Filled by the closing of the sale and the administrative functions.
+TFechamentoBalcao &TfrmVendaBalcao::Fechamento()
+{
+  if (!fFechamento) {
+    fFechamento = std::make_unique<TFechamentoBalcao>(ConexaoBalcao(), windowTitle());
+    fFechamento->MostrarPagamento = [this](TPagamentoBalcao &modelo) {
+      TfrmFinalizaVendaBalcao dlg(modelo, this);
+      return dlg.exec() == QDialog::Accepted;
+    };
+    fFechamento->PrepararPagamento = [this](TPagamentoBalcao &modelo) { InstalarDialogosPagamento(modelo, this); };
+    fFechamento->NovaVenda = [this](bool limpar) { NovaVenda(limpar); };
+    fFechamento->Foco = [this](const QString &campo) {
+      if (auto *w = findChild<QWidget *>(campo))
+        w->setFocus();
+    };
+    fFechamento->Fechar = [this] { BtnFecharClick(); };
+    fFechamento->AtualizarTotais = [this] { AtualizarTotais(); };
+  }
+  // The fields typed on the screen, as the closing reads them.
+  TCamposCliente &c = fLancamento->Cliente;
+  if (!fLancamento->CamposClienteBloqueados()) {
+    c.Nome = edtNome->text();
+    c.CpfCnpj = edtCpfCnpj->text();
+    c.Bairro = EdtBairro->text();
+    c.Logradouro = edtLogradouro->text();
+    c.Numero = edtNumero->text();
+  }
+  c.Vale = edtVale->text();
+  c.Observacao = edtObservacao->text();
+  TFechamentoBalcao &f = *fFechamento;
+  f.Venda = fVenda.get();
+  f.Lancamento = fLancamento.get();
+  f.IdEntregador = fIdEntregador;
+  f.Delivery = fDelivery;
+  f.ValorTaxa = fValorTaxa;
+  f.PercentTaxa = fPercentTaxa;
+  f.TaxaServico = bTaxaServico;
+  f.TipoComissao = fTipoComissao;
+  f.MFe = bMFE;
+  f.IdQmc = fIdQmc;
+  f.AutoFechar = fAutoFechar;
+  f.TipoEmissao = TipoEmissao;
+  return f;
+}
+
 void TfrmVendaBalcao::btnFinalizarVendaClick()
 {
-  if (!BotaoUtil(btnFinalizarVenda))
+  if (!BotaoUtil(btnFinalizarVenda) || !fVenda)
     return;
+  Tratar([this] {
+    TFechamentoBalcao &f = Fechamento();
+    f.Finalizar();
+    TipoEmissao = f.TipoConfigurado();
+  });
 }
 void TfrmVendaBalcao::BtnCancelClick()
 {
-  if (!BotaoUtil(BtnCancel))
+  if (!BotaoUtil(BtnCancel) || !fVenda)
     return;
+  // An earlier fiscal coupon is cancelled by the administrative functions.
+  if (fVenda->GetDados()->IdVenda() == 0 && fVenda->GetDados()->Itens().Count() == 0)
+    return;
+  Tratar([this] { Fechamento().CancelarVendaAtual(); });
 }
 void TfrmVendaBalcao::btnGravarClick()
 {
-  if (!BotaoUtil(btnGravar))
+  if (!BotaoUtil(btnGravar) || !fVenda)
     return;
+  Tratar([this] { Fechamento().Gravar(); });
 }
 void TfrmVendaBalcao::btnVendasClick()
 {

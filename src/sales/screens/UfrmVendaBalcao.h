@@ -27,6 +27,7 @@ class TConfigSATBlo;
 namespace vendas {
 
 class TBalancaACBr;
+class TFechamentoBalcao;
 class TLancamentoBalcao;
 
 // The window's panel: a plain panel, or a vertical gradient between two colours painted one pixel
@@ -151,6 +152,8 @@ private:
   void Ligar();
   void BloquearCamposCliente(bool bloquear);
   void ApagarTransacoesTEF();
+  // The closing model with the screen's current values and answers.
+  TFechamentoBalcao &Fechamento();
   // Runs an operation as an event handler: errors shown with the caption and logged.
   template <class F>
   void Tratar(F &&f);
@@ -158,6 +161,7 @@ private:
 
   std::unique_ptr<TVenda> fVenda;
   std::unique_ptr<TLancamentoBalcao> fLancamento;
+  std::unique_ptr<TFechamentoBalcao> fFechamento;
   int fIdEntregador = 0;
   bool fAutoFechar = false;
   bool fDelivery = false;

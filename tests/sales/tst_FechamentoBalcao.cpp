@@ -1,0 +1,361 @@
+// How the counter sale ends, on the test server: finishing (limits, customer fields, the payment
+// dialog, what another station sees once it is committed, card payments confirmed), parking,
+// cancelling, the web-delivery report, a failure after the commit and a lost connection.
+#include "ApoioPagamento.h"
+#include "fiscal/sat/ConfigSAT.h"
+#include "foundation/Exceptions.h"
+#include "platform/db/Transacao.h"
+#include "qmc/DtoPessoa.h"
+#include "sales/FechamentoBalcao.h"
+#include "sales/PagamentoBalcao.h"
+#include "support/DialogosRoteiro.h"
+#include "support/VzTest.h"
+
+#include <QTest>
+
+using namespace vendas;
+
+class TestFechamentoBalcao : public QObject
+{
+  Q_OBJECT
+  ApoioPagamento f;
+  DialogosRoteiro *fOp = nullptr;
+  std::unique_ptr<TVenda> fVenda;
+  std::unique_ptr<TLancamentoBalcao> fLanc;
+  std::unique_ptr<TFechamentoBalcao> fFech;
+  int fNovas = 0;
+  int fDialogos = 0;
+  // What the operator does in the payment dialog: the slots' amounts ("slot=texto").
+  QStringList fPagamento{u"1=*"_s};
+
+  QString Outra(const QString &sql)
+  {
+    QSqlDatabase outra = AbrirConexao(f.fDb.Parametros());
+    const QString r = Linhas(outra, sql);
+    FecharConexao(outra);
+    return r;
+  }
+  void Nova(const QList<std::pair<int, const char *>> &itens, int cliente = 0)
+  {
+    fVenda = std::make_unique<TVenda>(f.fCon, TModoVenda::VendaBalcao);
+    fVenda->NewVenda();
+    if (cliente)
+      fVenda->SetCliente(cliente);
+    fVenda->SetVendedor(11);
+    for (const auto &[produto, valor] : itens)
+      fVenda->AddItem(ItemVenda(produto, "1", valor));
+    fLanc = std::make_unique<TLancamentoBalcao>(f.fCon, fVenda.get(), u"Venda Balcão"_s);
+    fFech = std::make_unique<TFechamentoBalcao>(f.fCon, u"Venda Balcão"_s);
+    fFech->Venda = fVenda.get();
+    fFech->Lancamento = fLanc.get();
+    fFech->NovaVenda = [this](bool) {
+      ++fNovas;
+      fVenda->NewVenda();
+    };
+    fFech->MostrarPagamento = [this](TPagamentoBalcao &p) {
+      ++fDialogos;
+      for (const QString &x : fPagamento) {
+        const int n = x.section(u'=', 0, 0).toInt();
+        const QString t = x.section(u'=', 1);
+        if (t != u"*")
+          p.ValRec[n - 1] = t;
+      }
+      return p.Pagar() == TPagamentoBalcao::TResultado::OK;
+    };
+    fNovas = fDialogos = 0;
+  }
+
+private slots:
+  void initTestCase()
+  {
+    VZ_SKIP_SEM_BANCO();
+    f.PrepararFinalizacao();
+  }
+  void cleanupTestCase()
+  {
+    f.DesligarTEF();
+    sat::TConfigSATBlo::DeleteInstance();
+    f.EncerrarFinalizacao();
+  }
+  void init()
+  {
+    f.LimparPagamento();
+    fOp = &DialogosRoteiro::Instalar();
+    fNovas = fDialogos = 0;
+    fPagamento = {u"1=*"_s};
+    sat::TConfigSATBlo::GetInstance()->fSat.SetEquipamentoSAT(0);
+  }
+  void cleanup()
+  {
+    fFech.reset();
+    fLanc.reset();
+    fVenda.reset();
+    DialogosRoteiro::Desinstalar();
+    f.DesligarTEF();
+    sat::TConfigSATBlo::GetInstance()->fSat.SetEquipamentoSAT(0);
+  }
+
+  // The limits and the customer fields stop finishing before the dialog, with their texts.
+  void recusas_data()
+  {
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<QString>("config"); // "nfce", "sat" or empty
+    QTest::addColumn<int>("cliente");
+    QTest::addColumn<QStringList>("campos"); // nome, cpf, cidade, bairro
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("NFC-e sem cliente acima de 10 mil")
+        << u"10000.01"_s << u"nfce"_s << 0 << QStringList{} << u"Segundo a Nota Técnica  (NT 2013.005, pág 93)  "
+                                                              "disponibilizada\rpela  Sefaz,  não é permitido que seja "
+                                                              "emitida uma NFC-e com o\rvalor superior a R$10.000,00 "
+                                                              "sem que seja informado o Endereço\rdo destinatário."_s;
+    QTest::newRow("CF-e de 10 mil")
+        << u"10000.00"_s << u"sat"_s << 10 << QStringList{}
+        << u"A Secretária  da Fazenda  definiu  que na  emissão de CFe, o\rValor Máximo  permitido  é de  R$ 10.000,00 "
+           "(dez mil reais).\rNessa situação,  quando o  Valor da Venda for maior ou igual\ra R$ 10.000,00, a emissão "
+           "de CFe está vedada, porém, pode-se\rsubstituir a  emissão de CFe  por  Nota Fiscal, 1 ou 1-A, ou\rNota "
+           "Fiscal Eletrônica - NF-e, modelo 55."_s;
+    QTest::newRow("acima de 999.999,00") << u"999999.01"_s << QString() << 10 << QStringList{}
+                                         << u"O valor da venda não deve ultrapassar 999.999,00"_s;
+    QTest::newRow("CPF de 12 dígitos com cliente")
+        << u"50"_s << QString() << 10 << QStringList{QString(), u"123456789012"_s} << u"CPF/CNPJ Inválido."_s;
+    QTest::newRow("cidade sem bairro") << u"50"_s << QString() << 0
+                                       << QStringList{u"JOSE"_s, QString(), u"3550308"_s, QString()}
+                                       << u"Informe o bairro."_s;
+  }
+  void recusas()
+  {
+    QFETCH(QString, valor);
+    QFETCH(QString, config);
+    QFETCH(int, cliente);
+    QFETCH(QStringList, campos);
+    QFETCH(QString, mensagem);
+    if (config == u"nfce")
+      f.Config(u"NFCe"_s, u"ativado"_s, u"True"_s);
+    if (config == u"sat")
+      sat::TConfigSATBlo::GetInstance()->fSat.SetEquipamentoSAT(1);
+    Confirmar(f.fCon);
+    const QByteArray v = valor.toLatin1();
+    Nova({{1, v.constData()}}, cliente);
+    campos.resize(4);
+    fLanc->Cliente.Nome = campos.at(0);
+    fLanc->Cliente.CpfCnpj = campos.at(1);
+    if (!campos.at(2).isEmpty())
+      fVenda->GetDados()->Cliente()->SetCodcidade(campos.at(2));
+    fLanc->Cliente.Bairro = campos.at(3);
+    QString foco;
+    fFech->Foco = [&](const QString &c) { foco = c; };
+    fFech->Finalizar();
+    QCOMPARE(fOp->Ultima().texto, mensagem);
+    QCOMPARE(fOp->Ultima().titulo, u"Venda Balcão"_s);
+    QCOMPARE(fDialogos, 0);
+    QCOMPARE(fVenda->GetDados()->IdVenda(), int64_t(0));
+    if (mensagem == u"Informe o bairro.")
+      QCOMPARE(foco, u"EdtBairro"_s);
+    QCOMPARE(Outra(u"SELECT COUNT(*) FROM vendas"_s), u"0"_s);
+  }
+
+  // A plain counter sale: the dialog, the rows another station sees, the change, a new sale.
+  void finalizarNaoFiscal()
+  {
+    Nova({{1, "30"}, {8, "12.50"}});
+    fPagamento = {u"1=50"_s};
+    fOp->Responder(IDYES); // "Deseja pagar?"
+    fOp->Responder(IDNO);  // receipt not printed
+    fFech->Finalizar();
+    QCOMPARE(fDialogos, 1);
+    QCOMPARE(fNovas, 1);
+    QCOMPARE(Outra(u"SELECT status, tipo, vTroco FROM vendas"_s), u"F:NOR:7.5"_s);
+    QCOMPARE(Outra(u"SELECT COUNT(*) FROM itens_vendas"_s), u"2"_s);
+    QVERIFY(Outra(u"SELECT COUNT(*) FROM contas"_s).toInt() > 0);
+    // The fee and the emission kind go back to the screen's.
+    QCOMPARE(fFech->TipoEmissao, TTipoEmissaoDocumento::dNaoFiscal);
+    // Nothing left open on the connection.
+    QCOMPARE(Linhas(f.fCon, u"SELECT COUNT(*) FROM information_schema.innodb_trx WHERE trx_mysql_thread_id = "
+                            "CONNECTION_ID()"_s),
+             u"0"_s);
+  }
+
+  // Nothing to pay: F6 and F11 do nothing.
+  void totalZero()
+  {
+    Nova({});
+    fFech->Finalizar();
+    fFech->Gravar();
+    QVERIFY(fOp->Chamadas().isEmpty());
+    QCOMPARE(fNovas, 0);
+  }
+
+  // The card payments of a committed sale are confirmed even when the receipt is not printed,
+  // never undone by the next sale.
+  void tefSemImpressao()
+  {
+    f.LigarTEF();
+    Nova({{1, "100"}});
+    fPagamento = {u"1=0"_s, u"3=100"_s};
+    fFech->PrepararPagamento = [this](TPagamentoBalcao &p) {
+      p.DialogoTEF = [this](const TPedidoTEF &pd) { return f.fTef->Transacao(pd, true); };
+    };
+    fOp->Responder(IDYES);
+    fOp->Responder(IDNO); // receipt not printed
+    fFech->Finalizar();
+    QCOMPARE(Outra(u"SELECT status FROM vendas"_s), u"F"_s);
+    QCOMPARE(f.fTef->Registro,
+             (QStringList{u"Transacao 100,00"_s, u"Confirmacao 900001"_s, u"FinalizaTransacao desfeitas=0"_s}));
+    QCOMPARE(fNovas, 1);
+  }
+
+  // A failure after the commit (the card confirmation raising) never leaves the finished sale to
+  // be finished again: the message is shown and a new sale starts.
+  void falhaAposCommit()
+  {
+    f.LigarTEF();
+    Nova({{1, "100"}});
+    fPagamento = {u"1=0"_s, u"3=100"_s};
+    fFech->PrepararPagamento = [this](TPagamentoBalcao &p) {
+      p.DialogoTEF = [this](const TPedidoTEF &pd) { return f.fTef->Transacao(pd, true); };
+    };
+    f.fTef->FalharConfirmacao = true;
+    fOp->Responder(IDYES);
+    fOp->Responder(IDNO);
+    fFech->Finalizar();
+    QCOMPARE(fOp->Ultima().texto, u"Pin pad desconectado"_s);
+    QCOMPARE(fNovas, 1);
+    QCOMPARE(Outra(u"SELECT COUNT(*), MIN(status) FROM vendas"_s), u"1:F"_s);
+    // F6 on the screen now finds the new, empty sale.
+    fFech->Finalizar();
+    QCOMPARE(fDialogos, 1);
+  }
+
+  // F11: parked as "ESP" with status "A", the typed name kept; F6 later finishes the same sale.
+  void gravarEFinalizar()
+  {
+    Nova({{1, "40"}});
+    fLanc->Cliente.Nome = u"CLIENTE BALCAO"_s;
+    fLanc->Cliente.CpfCnpj = u"529.982.247-25"_s;
+    fOp->Responder(IDYES);
+    fFech->Gravar();
+    QCOMPARE(fOp->Ultima().texto, u"Deseja gravar a venda?"_s);
+    QCOMPARE(Outra(u"SELECT tipo, status, dtVenda FROM vendas"_s), u"ESP:A:2024-05-20"_s);
+    QCOMPARE(fNovas, 1);
+
+    // Answering No keeps it on the screen.
+    Nova({{1, "10"}});
+    fOp->Responder(IDNO);
+    fFech->Gravar();
+    QCOMPARE(fNovas, 0);
+    QCOMPARE(Outra(u"SELECT COUNT(*) FROM vendas"_s), u"1"_s);
+  }
+
+  // F8 after the password and the question: the stored sale cancelled and marked for the agent.
+  void cancelar()
+  {
+    f.Config(u"Scanntech"_s, u"Ativado"_s, u"True"_s);
+    Confirmar(f.fCon);
+    Nova({{1, "40"}});
+    fOp->Responder(IDYES);
+    fFech->Gravar();
+    const QString id = Outra(u"SELECT idVenda FROM vendas"_s);
+    QVERIFY(fVenda->SelectVenda(id.toLongLong()));
+    EncerrarLeitura(f.fCon);
+    fOp->Responder(IDNO);
+    fFech->CancelarVendaAtual();
+    QCOMPARE(fOp->Ultima().texto, u"Deseja cancelar esta venda?"_s);
+    QCOMPARE(Outra(u"SELECT status FROM vendas"_s), u"A"_s);
+    fOp->Responder(IDYES);
+    fFech->CancelarVendaAtual();
+    QCOMPARE(Outra(u"SELECT status, envioScanntech FROM vendas"_s), u"C:P"_s);
+    QCOMPARE(fNovas, 2);
+  }
+
+  // Partial payment of a stored sale: the part paid is posted as the sale's accounts, the operator
+  // continues, and the dialog opens for the rest, which finishes the sale.
+  void pagamentoParcial()
+  {
+    Nova({{1, "40"}});
+    fOp->Responder(IDYES);
+    fFech->Gravar();
+    const QString id = Outra(u"SELECT idVenda FROM vendas"_s);
+    QVERIFY(fVenda->SelectVenda(id.toLongLong()));
+    EncerrarLeitura(f.fCon);
+    fVenda->SetPagamentoParcial(true);
+    QStringList restantes;
+    QString contasNoMeio;
+    fFech->MostrarPagamento = [&](TPagamentoBalcao &p) {
+      ++fDialogos;
+      restantes << p.ValRec[0];
+      if (fDialogos == 1) {
+        contasNoMeio.clear();
+        p.ValRec[0] = u"30"_s;
+        fOp->Responder(IDYES); // "Deseja pagar?"
+        fOp->Responder(IDYES); // partial
+        fOp->Responder(IDNO);  // receipt
+        fOp->Responder(IDYES); // continue
+      } else {
+        contasNoMeio = Outra(u"SELECT tpOrigem, valor FROM contas"_s);
+        fOp->Responder(IDYES);
+        fOp->Responder(IDNO); // receipt
+      }
+      return p.Pagar() == TPagamentoBalcao::TResultado::OK;
+    };
+    fFech->Finalizar();
+    QCOMPARE(fDialogos, 2);
+    QCOMPARE(restantes, (QStringList{u"40,00"_s, u"10,00"_s}));
+    QCOMPARE(contasNoMeio, u"VEN:30"_s);
+    QVERIFY(fOp->Textos({u"Mensagem"_s}).contains(u"Deseja continuar o pagamento?"_s));
+    QCOMPARE(Outra(u"SELECT status FROM vendas"_s), u"F"_s);
+    QCOMPARE(fNovas, 2);
+  }
+
+  // A web order finished: the channel is told; an error result shows in a "Delivery Web" box and
+  // finishing goes on.
+  void deliveryWeb()
+  {
+    Nova({{1, "20"}});
+    fVenda->GetDados()->SetTpDeliveryWeb(0);
+    fVenda->GetDados()->SetCorrelationId(u"pedido-77"_s);
+    fPagamento = {u"1=20"_s};
+    fOp->Responder(IDYES);
+    fOp->Responder(IDNO);
+    fFech->Finalizar();
+    const auto caixas = fOp->Chamadas(u"Mensagem"_s);
+    bool delivery = false;
+    for (const auto &c : caixas)
+      delivery = delivery || (c.titulo == u"Delivery Web" && c.texto == u"Objeto não encontrado.");
+    QVERIFY(delivery);
+    QCOMPARE(Outra(u"SELECT status FROM vendas"_s), u"F"_s);
+    QCOMPARE(fNovas, 1);
+  }
+
+  // The closing meets a lost connection: a clear error, nothing stored, the sale stays.
+  void conexaoPerdida()
+  {
+    Nova({{1, "20"}});
+    fPagamento = {u"1=20"_s};
+    fFech->MostrarPagamento = [this](TPagamentoBalcao &p) {
+      p.ValRec[0] = u"20"_s;
+      const bool ok = p.Pagar() == TPagamentoBalcao::TResultado::OK;
+      QSqlQuery q(f.fCon);
+      if (q.exec(u"SELECT CONNECTION_ID()"_s) && q.next()) {
+        QSqlDatabase outra = AbrirConexao(f.fDb.Parametros());
+        Executar(outra, u"KILL "_s + q.value(0).toString());
+        FecharConexao(outra);
+      }
+      return ok;
+    };
+    fOp->Responder(IDYES);
+    fOp->Responder(IDNO);
+    bool erro = false;
+    try {
+      fFech->Finalizar();
+    } catch (const std::exception &e) {
+      erro = !ExceptionMessage(e).isEmpty();
+    }
+    const bool mensagem = !fOp->Chamadas(u"Mensagem"_s).isEmpty();
+    QVERIFY(erro || mensagem);
+    QCOMPARE(fNovas, 0);
+    QCOMPARE(Outra(u"SELECT COUNT(*) FROM vendas"_s), u"0"_s);
+  }
+};
+
+VZ_TEST(TestFechamentoBalcao)
+#include "tst_FechamentoBalcao.moc"

@@ -1,0 +1,137 @@
+#include "foundation/ConfigIni.h"
+#include "foundation/Configuracoes.h"
+#include "foundation/DM1.h"
+#include "foundation/DireitosTela.h"
+#include "foundation/ValoresProcesso.h"
+#include "payments/ControleCaixa.h"
+#include "sales/Balanca.h"
+#include "sales/LancamentoBalcao.h"
+#include "sales/screens/UfrmFinalizaVendaBalcao.h"
+#include "sales/screens/UfrmVendaBalcao.h"
+#include "shell/screens/RegistroTelas.h"
+#include "stock/Estoque.h"
+#include "support/ApoioDados.h"
+#include "support/ApoioTelas.h"
+#include "support/DialogosRoteiro.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+using vendas::TfrmFinalizaVendaBalcao;
+using vendas::TfrmVendaBalcao;
+
+// A sale finished on the counter screen as an operator would: items, F6, Enter in "Fechar Venda",
+// the rows another station sees, and the empty screen that follows.
+class TestTelaFechamentoBalcao : public QObject
+{
+  Q_OBJECT
+  vztest::TestDb fDb;
+  ApoioTelas f;
+  DialogosRoteiro *fOp = nullptr;
+
+  QString Outra(const QString &sql)
+  {
+    QSqlDatabase outra = AbrirConexao(fDb.Parametros());
+    const QString r = Linhas(outra, sql);
+    FecharConexao(outra);
+    return r;
+  }
+
+private slots:
+  void initTestCase()
+  {
+    f.Criar(fDb);
+    QSqlDatabase &c = f.DM().FDConnection();
+    for (const QString &s : {
+             u"INSERT INTO grupo_produtos (idgrupoProduto, descricao, tipo, SubTipo, tpFracionado) VALUES (901, 'Mercearia', 'P', '00', 'N')"_s,
+             u"INSERT INTO estoque (idEstoque, status, descricao) VALUES (1, 'A', 'Loja') ON DUPLICATE KEY UPDATE status = 'A'"_s,
+             u"INSERT INTO produtos (idProduto, idgrupoProduto, nome, un, codBarras, valVenda, valCompra, status, "
+             "tpOpcional, tpManufatura, tipoProd, cargaBalanca, cstICMS, cstICMSEnt) VALUES "
+             "(101, 901, 'ARROZ TIPO 1 5KG', 'UN', '7891000100103', 25.90, 18.00, 'A', 'N', 'T', 0, 'N', '102', '000'),"
+             "(130, 901, 'FEIJAO CARIOCA 1KG', 'UN', NULL, 8.49, 4.00, 'A', 'N', 'T', 0, 'N', '102', '000')"_s,
+             u"INSERT INTO produtos_estoque (idProduto, estoque) VALUES (101, 100), (130, 100) ON DUPLICATE KEY UPDATE estoque = VALUES(estoque)"_s,
+             u"UPDATE produtos SET codCfop = '5656', cstICMS = '000', cstIPI = '99', origem = '0', pICMS = 18, "
+             "cstPIS = '01', cstCOFINS = '01' WHERE idProduto IN (101, 130)"_s,
+             u"REPLACE INTO cfops (codCfop, descricao, estoque) VALUES ('5656', 'Venda', 0)"_s,
+             u"DELETE FROM tipo_pg"_s,
+             u"INSERT INTO tipo_pg (codTipoPg, descricao, parcelado, tPag) VALUES ('01', 'Dinheiro', 'N', 1), "
+             "('04', 'Débito', 'N', 4), ('20', 'Crediário', 'S', 5)"_s,
+             u"INSERT IGNORE INTO contas_caixa (codContasCaixa, descricao, tipo, tipoLancamento, tpTransferencia) "
+             "VALUES ('1.01', 'Vendas', 'L', 'C', 0)"_s,
+         })
+      QVERIFY2(Executar(c, s), qPrintable(s));
+    SetConfig(u"InfoGeral"_s, u"BloquearEstoqueNegativo"_s, u"False"_s, c, false);
+    SetConfig(u"InfoGeral"_s, u"codContasCaixaVenda"_s, u"1.01"_s, c, false);
+    QVERIFY(c.commit());
+    TConfigIni::GetInstance()->SetIdCaixa(1);
+    IdCaixaEstacao = 1;
+    TConfigIni::GetInstance()->SetImpComprovante(false);
+  }
+  void cleanupTestCase()
+  {
+    TControleCaixa::ResetInstanceForTests();
+    uEstoque::TEstoque::RedefinirParaTestes();
+    vendas::TBalancaACBr::RedefinirParaTestes();
+    f.Destruir();
+  }
+  void init()
+  {
+    fOp = &DialogosRoteiro::Instalar();
+    DefinirComponentesBloqueados({});
+    f.AbrirJanela();
+  }
+  void cleanup()
+  {
+    f.FecharJanela();
+    DialogosRoteiro::Desinstalar();
+    VendaAberta = false;
+  }
+
+  void finalizarComEnter()
+  {
+    auto *t = qobject_cast<TfrmVendaBalcao *>(AbrirTela(u"TfrmVendaBalcao"_s));
+    QVERIFY(t);
+    t->Lancamento().VerificarCaixa = [] { return true; };
+    t->edtLancamento->setText(u"2*7891000100103"_s);
+    t->edtLancamentoKeyDown();
+    t->edtLancamento->setText(u"130"_s);
+    t->edtLancamentoKeyDown();
+    t->edtQtde->setText(u"1"_s);
+    t->edtQtdeKeyDown();
+    QCOMPARE(t->dbcgItens->rowCount(), 2);
+    QCOMPARE(t->LabelTotal->text(), u"60,29"_s);
+
+    QString aberto;
+    QString recebido;
+    QTimer::singleShot(0, this, [&] {
+      auto *d = qobject_cast<TfrmFinalizaVendaBalcao *>(QApplication::activeModalWidget());
+      if (!d)
+        return;
+      aberto = d->windowTitle();
+      recebido = d->edtValRec[0]->text();
+      d->grab().save(QDir(vztest::ArtifactDir()).filePath(u"FecharVenda.png"_s));
+      fOp->Responder(IDYES); // "Deseja pagar?"
+      fOp->Responder(IDNO);  // receipt not printed
+      QTest::keyClick(d, Qt::Key_Return);
+      if (d->isVisible())
+        d->reject();
+    });
+    QTest::keyClick(t, Qt::Key_F6);
+    ApoioTelas::Processar();
+    QCOMPARE(aberto, u"Fechar Venda"_s);
+    QCOMPARE(recebido, u"60,29"_s);
+    QCOMPARE(Outra(u"SELECT status, tipo FROM vendas"_s), u"F:NOR"_s);
+    QCOMPARE(Outra(u"SELECT COUNT(*) FROM itens_vendas"_s), u"2"_s);
+    QCOMPARE(t->dbcgItens->rowCount(), 0);
+    QCOMPARE(t->LabelTotal->text(), u"0,00"_s);
+    QVERIFY(!VendaAberta);
+    f.Foto(u"VendaBalcaoAposFechar"_s);
+  }
+};
+
+VZ_TEST(TestTelaFechamentoBalcao)
+#include "tst_TelaFechamentoBalcao.moc"
