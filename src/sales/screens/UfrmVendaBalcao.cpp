@@ -24,6 +24,7 @@
 #include "sales/PagamentoBalcao.h"
 #include "sales/screens/UfrmEntradaManual.h"
 #include "sales/screens/UfrmFinalizaVendaBalcao.h"
+#include "stock/DtoProduto.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
