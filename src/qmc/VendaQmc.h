@@ -108,6 +108,7 @@ public:
   // The order (the caller's): link numbers continue after the sale's highest, totals cleared.
   void Abrir(std::shared_ptr<TQmcDto> qmc);
   TQmcDto &Qmc() const;
+  ICatalogoQmc &Catalogo() const { return *fCatalogo; }
   bool Delivery() const;
   bool Entregar() const;
 

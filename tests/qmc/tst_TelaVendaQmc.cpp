@@ -325,6 +325,55 @@ private slots:
     QVERIFY(tela->edtCliente->text().endsWith(u" - MARIA"_s));
   }
 
+  // The pizza flow from F4: cancelling the second flavour's options adds nothing; going through
+  // adds one line with the flavours' options.
+  void pizzaPelaTecla()
+  {
+    QVERIFY(Executar(fOutra, u"INSERT INTO tamanho (idTamanho, nome, qtdeFatias, qtdeSabores) VALUES (2, 'GRANDE', 8, 2)"_s));
+    QVERIFY(Executar(fOutra, u"INSERT INTO produtos_tamanho (idProduto, idTamanho, valor) VALUES (20, 2, 5), (21, 2, 6)"_s));
+    QVERIFY(fOutra.commit());
+    auto mesa = Mesa();
+    mesa->Atendente().Clear();
+    QPointer<TfrmVendaQmc> tela = Abrir(mesa);
+    QVERIFY(tela);
+    QVERIFY(!tela->edtProduto->isEnabled());
+    Digitar(tela->edtGarcom, u"30"_s);
+    Enter(tela->edtGarcom);
+    QCOMPARE(tela->edtGarcom->text(), u"30 - Rui"_s);
+    QVERIFY(tela->edtProduto->isEnabled());
+    QCOMPARE(mesa->Atendente().Idpessoa(), 30);
+
+    int opcoesAceitas = 1;
+    TfrmVendaQmc::ExibirModal() = [&](QDialog *d) {
+      if (auto *s = qobject_cast<TfrmSabores *>(d)) {
+        s->DBGridEx1->item(0, 0)->setText(u"4"_s);
+        s->DBGridEx1->item(1, 0)->setText(u"4"_s);
+        s->BtnOk->click();
+        return d->result();
+      }
+      if (auto *o = qobject_cast<TfrmOpcionais *>(d)) {
+        if (opcoesAceitas-- <= 0)
+          return int(QDialog::Rejected);
+        if (o->clbOpcionais->count() > 0)
+          o->clbOpcionais->item(0)->setCheckState(Qt::Checked);
+        o->BtnOk->click();
+        return d->result();
+      }
+      return int(QDialog::Accepted);
+    };
+    QTest::keyClick(tela, Qt::Key_F4);
+    ApoioTelas::Processar();
+    QCOMPARE(tela->DBGrid1->rowCount(), 0);
+    opcoesAceitas = 2;
+    QTest::keyClick(tela, Qt::Key_F4);
+    ApoioTelas::Processar();
+    QCOMPARE(tela->DBGrid1->rowCount(), 1);
+    QCOMPARE(tela->DBGrid1->item(0, 1)->text(), u"PIZZA GRANDE"_s);
+    QCOMPARE(tela->DBGrid1->item(0, 3)->text(), u"48,00"_s);
+    QCOMPARE(tela->DBGrid1->item(0, 6)->text(), u"2,50"_s); // BACON on the first flavour
+    QCOMPARE(tela->edtTotalGeral->text(), u"50,50"_s);
+  }
+
   void pagamentoTrocoECores()
   {
     TfrmPagamento d(nullptr, fTelas.DM().FDConnection());

@@ -659,8 +659,7 @@ void TfrmVendaQmc::AdicionarPizza(bool cobrarTaxa)
         dlgSabores.Execute(tamanho);
         if (ExibirModal()(&dlgSabores) == QDialog::Accepted) {
           auto sabores = dlgSabores.SaboresSelecionados();
-          auto catalogo = vendaqmc::CatalogoEstoque(fConexao);
-          TfrmOpcionais dlgOpcionais(this, *catalogo);
+          TfrmOpcionais dlgOpcionais(this, fModelo->Catalogo());
           Currency opcionais;
           bool completo = sabores && !sabores->IsEmpty();
           for (qsizetype i = 0; completo && i < sabores->Count(); ++i) {
