@@ -304,7 +304,7 @@ void TfrmVendaQmc::Criar()
 
   auto *produto = new QGridLayout;
   auto campo = [&](const QString &t, QWidget *w, int linha, int coluna, int largura = 1) {
-    produto->addWidget(new QLabel(t, this), linha, coluna);
+    produto->addWidget(NomearQmc(new QLabel(t, this), u"lbl"_s + w->objectName()), linha, coluna);
     produto->addWidget(w, linha + 1, coluna, 1, largura);
   };
   auto *prod = new QHBoxLayout;
@@ -397,8 +397,11 @@ void TfrmVendaQmc::Execute(std::shared_ptr<TQmcDto> qmc)
     const bool entregar = fModelo->Entregar();
     liData->setVisible(fAgendamento);
     gbDelivery->setVisible(entregar);
-    for (QWidget *w : {edtpAcrescimo, edtpDesconto, edtvAcrescimo, edtvDesconto})
+    for (QWidget *w : {edtpAcrescimo, edtpDesconto, edtvAcrescimo, edtvDesconto}) {
       w->setVisible(delivery);
+      if (auto *rotulo = findChild<QLabel *>(u"lbl"_s + w->objectName()))
+        rotulo->setVisible(delivery);
+    }
     const int calcular = GetConfig(u"VRZM"_s, u"CalcularTaxaServico"_s, 1, fConexao).toString().toInt();
     EncerrarLeitura(fConexao);
     cbCobrarTaxaServico->setVisible(calcular != 1 && !delivery);
