@@ -1,0 +1,56 @@
+// The order sale screen and the delivery dialogs, registered when the widget library loads: the
+// screen with the form registry, the dialogs as the openers the map and the transfer call.
+#include "foundation/DM1.h"
+#include "qmc/DtoQmc.h"
+#include "qmc/screens/AcessoTelasQmc.h"
+#include "qmc/screens/UfrmObservacao.h"
+#include "qmc/screens/UfrmPagamento.h"
+#include "qmc/screens/UfrmVendaQmc.h"
+#include "shell/screens/RegistroTelas.h"
+
+#include <QDateEdit>
+#include <QTimeEdit>
+
+namespace {
+
+[[maybe_unused]] const bool TelasVendaQmcRegistradas = [] {
+  RegistrarTela(QStringLiteral("TfrmVendaQmc"), [](QWidget *pai) -> QWidget * { return new TfrmVendaQmc(pai); });
+  InstalarAbrirVendaQmc([](const TAberturaVendaQmc &abertura) {
+    auto *tela = qobject_cast<TfrmVendaQmc *>(AbrirTela(QStringLiteral("TfrmVendaQmc")));
+    if (!tela)
+      return;
+    tela->SetAgendamento(abertura.Agendamento);
+    if (abertura.Agendamento) {
+      tela->edtData->setDate(abertura.Quando.date());
+      tela->edtHora->setTime(abertura.Quando.time());
+    }
+    tela->Execute(abertura.Qmc);
+  });
+  InstalarPagamentoDelivery([](QWidget *pai, TPagamentoDelivery &p) {
+    TfrmPagamento dlg(pai, TConnectionFactory::GetInstance());
+    dlg.SetDelivery(p.Delivery);
+    dlg.SetVendaAtual(p.VendaAtual);
+    dlg.SetSubTotal(p.SubTotal);
+    dlg.SetTaxaEntrega(p.TaxaEntrega);
+    if (TfrmVendaQmc::ExibirModal()(&dlg) != QDialog::Accepted)
+      return false;
+    p.ValorPago = dlg.ValorPago();
+    p.Troco = dlg.Troco();
+    p.Acrescimo = dlg.Acrescimo();
+    p.Desconto = dlg.Desconto();
+    p.CodTipoPG = dlg.CodTipoPG();
+    p.DescricaoPG = dlg.DescricaoPG();
+    return true;
+  });
+  InstalarObservacao([](QWidget *pai, QString &obs) {
+    TfrmObservacao dlg(pai);
+    dlg.SetObs(obs);
+    if (TfrmVendaQmc::ExibirModal()(&dlg) != QDialog::Accepted)
+      return false;
+    obs = dlg.Obs();
+    return true;
+  });
+  return true;
+}();
+
+} // namespace
