@@ -34,6 +34,7 @@ public:
     fPorta = ntohs(a.sin_port);
     fLinha = std::thread([this] {
       const int c = accept(fEscuta, nullptr, nullptr);
+      fAceitou = true;
       close(fEscuta);
       char buf[4096];
       ssize_t r;
@@ -45,6 +46,9 @@ public:
   }
   ~ImpressoraDeUmaVez()
   {
+    // No job came: wake the waiting accept.
+    if (!fAceitou)
+      shutdown(fEscuta, SHUT_RDWR);
     if (fLinha.joinable())
       fLinha.join();
   }
@@ -55,6 +59,7 @@ private:
   int fEscuta = -1;
   quint16 fPorta = 0;
   std::atomic<int> fBytes{0};
+  std::atomic<bool> fAceitou{false};
   std::thread fLinha;
 };
 
@@ -101,6 +106,9 @@ private slots:
     f.Ocupada(17, 702);
     fFila = std::make_unique<TConferencia>(fVez);
     fFila->SetConector(f.Con);
+    // Switched on; the tests run the ticks themselves.
+    fFila->Iniciar();
+    fFila->Timer().stop();
   }
   void cleanup()
   {
@@ -111,11 +119,10 @@ private slots:
   void pedidoImpressoEmAte2Segundos()
   {
     DialogosRoteiro::Guarda op;
-    vz::SetWaitScale(0);
-    fFila->Iniciar();
+    fFila->Timer().start();
     Pedir(12);
     QTRY_COMPARE_WITH_TIMEOUT(f.L(u"SELECT COUNT(*) FROM impressao_conferencia"_s), u"0"_s, 2000);
-    fFila->Parar();
+    fFila->Timer().stop();
     QCOMPARE(f.Previas(), 1);
     QCOMPARE(f.L(u"SELECT status FROM vendas WHERE idVenda = 700"_s), u"V"_s);
     // Nothing of the tick is left open: another station may change the sale at once.
@@ -154,7 +161,9 @@ private slots:
     QCOMPARE(f.L(u"SELECT GROUP_CONCAT(idQmc ORDER BY idQmc) FROM impressao_conferencia"_s), u"12,16,17"_s);
     QCOMPARE(f.L(u"SELECT GROUP_CONCAT(status ORDER BY idVenda) FROM vendas"_s), u"A,A,A"_s);
     QCOMPARE(f.L(u"SELECT COUNT(*) FROM itens_vendas WHERE idProduto = 40"_s), u"0"_s);
-    QVERIFY(op->Ultima().texto.contains(u"Erro ao Emitir Conferencia da Mesa/Cartao: 16"_s));
+    // Logged and shown once, naming the order being handled.
+    QCOMPARE(f.LogErros().filter(u"Erro ao Emitir Conferencia da Mesa/Cartao: 16 TCartaoBlo.ImpPreviaMesaCartao: "_s).size(), 1);
+    QCOMPARE(op->Chamadas().size(), 1);
     SemPerguntas(*op);
 
     // The printer is back: the next pass prints all three, the first again.
