@@ -1,7 +1,7 @@
 #pragma once
 // What the terminal monitor's tests share: a database with the order tables filled by a second
 // station, a program folder with a receipt printer that writes to a capture file, the monitor's
-// pieces (terminal line, dialogue, queue) on the monitor's own connection, and the order log.
+// objects (terminal line, dialogue, queue) on the monitor's own connection, and the order log.
 #include "EmuladorTerminal.h"
 #include "foundation/Clock.h"
 #include "foundation/ConfigIni.h"

@@ -3,6 +3,7 @@
 #include "support/DialogosRoteiro.h"
 #include "support/VzTest.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -182,6 +183,9 @@ private slots:
 
   void doisTerminaisNaComutadora()
   {
+    // Real (short) pauses: the other waiter's keys arrive while a key of the first one waits.
+    vz::SetWaitScale(0.1);
+    auto semPausas = qScopeGuard([] { vz::SetWaitScale(0); });
     Ligar(true);
     for (int t : {1, 2})
       fDlg->MostrarMenu(t);

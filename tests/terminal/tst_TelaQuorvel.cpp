@@ -70,7 +70,7 @@ private slots:
     janela.FormCreate(f.Con);
     QVERIFY(op->Chamadas().isEmpty());
     // Model "Nenhum": the line stays closed, the queue runs.
-    QVERIFY(!janela.ACBrTER1()->Ativo());
+    QVERIFY(!janela.TER1()->Ativo());
     QVERIFY(janela.Conferencia()->Executando());
     QCOMPARE(janela.windowTitle(), u"Quorvel"_s);
     auto *abas = Achar<QTabWidget>(janela, u"PageControl1"_s);
@@ -120,7 +120,7 @@ private slots:
     QCOMPARE(cfg.ReadString(u"Terminal"_s, u"comutadora"_s, {}), u"True"_s);
     // The chosen company's file keeps what it had; the running line keeps its settings.
     QCOMPARE(TIniFile(outra).ReadString(u"Terminal"_s, u"porta"_s, u"-"_s), QString());
-    QVERIFY(!janela.ACBrTER1()->Ativo());
+    QVERIFY(!janela.TER1()->Ativo());
   }
 
   void terminalAbertoMostraOMenu()
@@ -129,7 +129,7 @@ private slots:
     Empresa(f.Ambiente->Pasta() + u"Cantina.cfg"_s, 1, emu.Porta());
     TfrmQuorvel janela;
     janela.FormCreate(f.Con);
-    QVERIFY(janela.ACBrTER1()->Ativo());
+    QVERIFY(janela.TER1()->Ativo());
     emu.Atualizar();
     QCOMPARE(emu.Linha(0), u"Menu:"_s);
     QCOMPARE(emu.Linha(1), u"  _"_s);

@@ -53,7 +53,7 @@ TDialogoTerminal::TDialogoTerminal(TMicroTerminal &terminal, const QSqlDatabase 
                                    QObject *parent)
     : QObject(parent), fTerminal(terminal), fConexao(conexao), fVez(vez)
 {
-  connect(&fTerminal, &TMicroTerminal::RecebeChar, this, &TDialogoTerminal::ACBrTER1RecebeChar);
+  connect(&fTerminal, &TMicroTerminal::RecebeChar, this, &TDialogoTerminal::TER1RecebeChar);
 }
 
 TDialogoTerminal::~TDialogoTerminal() = default;
@@ -66,7 +66,7 @@ TDialogoTerminal::TEstadoTerminal &TDialogoTerminal::Estado(int terminal)
   return **it;
 }
 
-void TDialogoTerminal::ACBrTER1RecebeChar(int terminal, QChar ch)
+void TDialogoTerminal::TER1RecebeChar(int terminal, QChar ch)
 {
   fTeclas.enqueue({terminal, ch});
   Drenar();

@@ -50,7 +50,7 @@ public:
   void SetGravarLog(std::function<void(const QString &)> gravar) { fGravarLog = std::move(gravar); }
 
   // The entry point: one key of one terminal.
-  void ACBrTER1RecebeChar(int terminal, QChar ch);
+  void TER1RecebeChar(int terminal, QChar ch);
   // The menu on a terminal (the window shows it on terminal 0 at start).
   void MostrarMenu(int terminal = 0);
 

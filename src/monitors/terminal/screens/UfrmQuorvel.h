@@ -43,7 +43,7 @@ public:
 
   // True when the window lives behind a tray icon (else it starts minimised).
   bool NaBandeja() const { return fBandeja != nullptr; }
-  TMicroTerminal *ACBrTER1() const { return fTerminal; }
+  TMicroTerminal *TER1() const { return fTerminal; }
   TDialogoTerminal *Dialogo() const { return fDialogo; }
   TConferencia *Conferencia() const { return fConferencia; }
   QMenu *PopupMenu1() const { return fPopup; }
