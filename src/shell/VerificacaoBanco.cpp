@@ -17,7 +17,10 @@
 
 #include <QCoreApplication>
 
-void ChkBanco(TDM1 &dm)
+namespace {
+
+// The steps both programs share; the schema steps and the cash register only with estrutura.
+void VerificarBancoPrograma(TDM1 &dm, bool estrutura)
 {
   QSqlDatabase &fConexao = dm.FDConnection();
   dm.SetConexaoOk(false);
@@ -52,7 +55,7 @@ void ChkBanco(TDM1 &dm)
       return;
     }
 
-    if (!ConfigIni->Sincronizar()) {
+    if (estrutura && !ConfigIni->Sincronizar()) {
       int qtdeServ = 1;
       try {
         dm.AbrirConexao();
@@ -64,12 +67,11 @@ void ChkBanco(TDM1 &dm)
         ConfigIni->SetSincronizar(true);
     }
 
-    TDefVRZM def(fConexao, ConfigIni->Sincronizar());
-    switch (VerificarVersaoBD(CodigoProduto(), fConexao, TDefVRZM::VersaoBDPrograma())) {
+    switch (!estrutura ? 0 : VerificarVersaoBD(CodigoProduto(), fConexao, TDefVRZM::VersaoBDPrograma())) {
     case 1: {
       AtualizarStatus(QStringLiteral("Verificando estrutura do banco de dados"));
       fConexao.close();
-      def.CriarBD();
+      TDefVRZM(fConexao, ConfigIni->Sincronizar()).CriarBD();
       dm.AbrirConexao();
       TTransacao t(fConexao);
       SetConfig(CodigoProduto(), QStringLiteral("VersaoAtual"), VersaoPrograma(), fConexao, false);
@@ -92,7 +94,8 @@ void ChkBanco(TDM1 &dm)
       atualizador.LiberaConexoes();
       if (dm.CriarMDI)
         dm.CriarMDI();
-      TControleCaixa::GetInstance(fConexao);
+      if (estrutura)
+        TControleCaixa::GetInstance(fConexao);
       IdCaixaEstacao = ConfigIni->IdCaixa();
       dm.AbrirConexao();
     }
@@ -108,3 +111,8 @@ void ChkBanco(TDM1 &dm)
   }
 }
 
+} // namespace
+
+void ChkBanco(TDM1 &dm) { VerificarBancoPrograma(dm, true); }
+
+void ChkBancoTerminal(TDM1 &dm) { VerificarBancoPrograma(dm, false); }

@@ -7,3 +7,7 @@ class TDM1;
 // On success the data module's ConexaoOk() is true; on failure its message was shown, the data
 // module was asked to end the program and ConexaoOk() is false.
 void ChkBanco(TDM1 &dm);
+
+// The terminal monitor's check: the same steps without any look at the schema (only the main
+// program creates and upgrades the database) and without the cash register.
+void ChkBancoTerminal(TDM1 &dm);

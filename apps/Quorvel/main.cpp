@@ -1,0 +1,46 @@
+// The terminal monitor: one per machine, in the notification area; it serves the waiters'
+// micro-terminals and prints the bill requests.
+#include "foundation/DM1.h"
+#include "foundation/Exceptions.h"
+#include "foundation/LogErro.h"
+#include "foundation/screens/UfrmSelecaoEmpresa.h"
+#include "monitors/terminal/InstanciaUnica.h"
+#include "monitors/terminal/screens/UfrmQuorvel.h"
+#include "platform/ui/DialogosQt.h"
+#include "shell/VerificacaoBanco.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+  QApplication app(argc, argv);
+  // Another monitor runs already: end at once, without a message.
+  const std::unique_ptr<QLockFile> trava = TravarInstanciaMonitor();
+  if (!trava)
+    return 0;
+  QApplication::setApplicationName(QStringLiteral("Quorvel"));
+  QApplication::setApplicationDisplayName(QStringLiteral("Quorvel"));
+  // The window hides behind the tray icon; closing it is what ends the program.
+  QApplication::setQuitOnLastWindowClosed(false);
+  InstalarDialogosQt();
+
+  TDM1 dm;
+  bool encerrar = false;
+  dm.EscolherEmpresa = [](QString &escolha) {
+    TfrmSelecaoEmpresa janela;
+    if (janela.exec() != QDialog::Accepted)
+      return false;
+    escolha = janela.Escolha();
+    return true;
+  };
+  dm.Finalizar = [&encerrar] { encerrar = true; };
+  ChkBancoTerminal(dm);
+  // The window is made whatever the check's outcome.
+  TfrmQuorvel janela;
+  janela.FormCreate(dm.FDConnection());
+  if (encerrar)
+    return 0;
+  if (!janela.NaBandeja())
+    janela.showMinimized();
+  return app.exec();
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The bill-request queue: outside clients ask for a table's or card's bill by inserting the order's
+// id into `impressao_conferencia`; once a second the monitor puts every requested occupied order
+// into bill check, prints its pre-bill on this computer's receipt printer and deletes the request.
+//
+// One pass is one unit of work on the shared connection: it is committed at its end, or rolled
+// back on any failure, so that every request of a failed pass stays for the next one. The tick
+// reopens the connection only when it is closed or lost, and leaves nothing open behind it.
+#include "monitors/terminal/VezMonitor.h"
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QTimer>
+#include <cstdint>
+#include <memory>
+
+class TQmcDto;
+
+class TConferencia : public QObject
+{
+  Q_OBJECT
+public:
+  // Off, interval 1000 ms.
+  explicit TConferencia(TVezMonitor &vez, QObject *owner = nullptr);
+
+  void SetConector(const QSqlDatabase &conexao) { fConector = conexao; }
+  void Iniciar();
+  void Parar();
+  bool Executando() const { return bExecutar; }
+  QTimer &Timer() { return fTimer; }
+
+  // The order of the request, or none.
+  std::shared_ptr<TQmcDto> BuscarQmc(int32_t idQmc);
+  // One pass; raises after a rolled-back pass (the error log has the line).
+  void ImprimirConferencias();
+  // The timer's event.
+  void Tick();
+
+private:
+  // Opens the connection when it is closed, and again when its session is gone.
+  bool Conectar();
+
+  TVezMonitor &fVez;
+  QTimer fTimer;
+  bool bExecutar = false;
+  bool bBancoConectado = false;
+  QSqlDatabase fConector;
+  std::shared_ptr<void> fDonoQmc;
+};

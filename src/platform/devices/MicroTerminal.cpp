@@ -1,0 +1,116 @@
+#include "platform/devices/MicroTerminal.h"
+
+#include "foundation/Exceptions.h"
+
+#include <QList>
+#include <QPair>
+
+namespace {
+
+constexpr char kStxTerminal = 0x02;
+constexpr char kEtxTerminal = 0x03;
+constexpr qsizetype kQuadroTeclaComutadora = 5; // STX, two digits, key, ETX
+
+QByteArray DoisDigitosTerminal(int n) { return QByteArray::number(qBound(0, n, 99)).rightJustified(2, '0'); }
+
+} // namespace
+
+TMicroTerminal::TMicroTerminal(QObject *parent) : QObject(parent)
+{
+  connect(&fPorta, &QSerialPort::readyRead, this, &TMicroTerminal::Ler);
+}
+
+TMicroTerminal::~TMicroTerminal() { Desativar(); }
+
+void TMicroTerminal::Configurar(TModeloTerminal modelo, const QString &porta, bool comutadora)
+{
+  Desativar();
+  fModelo = modelo;
+  fPorta.setPortName(porta);
+  fComutadora = comutadora;
+}
+
+void TMicroTerminal::Ativar()
+{
+  if (fModelo != TModeloTerminal::Wilbor || fPorta.isOpen())
+    return;
+  fPorta.setBaudRate(QSerialPort::Baud9600);
+  fPorta.setDataBits(QSerialPort::Data8);
+  fPorta.setParity(QSerialPort::NoParity);
+  fPorta.setStopBits(QSerialPort::OneStop);
+  fPorta.setFlowControl(QSerialPort::NoFlowControl);
+  if (!fPorta.open(QIODevice::ReadWrite))
+    throw Exception(QStringLiteral("Não foi possível abrir a porta %1 do terminal: %2")
+                        .arg(fPorta.portName(), fPorta.errorString()));
+  fEntrada.clear();
+}
+
+void TMicroTerminal::Desativar()
+{
+  if (fPorta.isOpen())
+    fPorta.close();
+  fEntrada.clear();
+}
+
+QByteArray TMicroTerminal::Quadro(bool comutadora, int terminal, const QByteArray &comando)
+{
+  QByteArray q(1, kStxTerminal);
+  if (comutadora)
+    q += DoisDigitosTerminal(terminal);
+  return q + comando + kEtxTerminal;
+}
+
+void TMicroTerminal::Enviar(int terminal, const QByteArray &comando)
+{
+  if (!fPorta.isOpen())
+    return;
+  fPorta.write(Quadro(fComutadora, terminal, comando));
+  fPorta.flush();
+}
+
+void TMicroTerminal::LimpaTela(int terminal) { Enviar(terminal, QByteArrayLiteral("L")); }
+
+void TMicroTerminal::EnviaString(const QString &texto, int terminal) { Enviar(terminal, 'E' + texto.toLatin1()); }
+
+void TMicroTerminal::PosicionaCursor(int linha, int coluna, int terminal)
+{
+  // Line 0 is the input line, the display's second one.
+  const int linhaTela = qBound(0, linha + 1, 1);
+  Enviar(terminal, 'P' + DoisDigitosTerminal(linhaTela) + DoisDigitosTerminal(coluna));
+}
+
+void TMicroTerminal::Ler()
+{
+  fEntrada += fPorta.readAll();
+  // The keys are taken off the buffer before any is handed on: a handler that lets the event loop
+  // turn may bring this function back.
+  QList<QPair<int, char>> teclas;
+  if (!fComutadora) {
+    for (char c : std::as_const(fEntrada))
+      teclas.append({0, c});
+    fEntrada.clear();
+  } else {
+    // Whole packets only; bytes before a start byte are line noise.
+    while (!fEntrada.isEmpty()) {
+      const qsizetype inicio = fEntrada.indexOf(kStxTerminal);
+      if (inicio < 0) {
+        fEntrada.clear();
+        break;
+      }
+      fEntrada.remove(0, inicio);
+      if (fEntrada.size() < kQuadroTeclaComutadora)
+        break;
+      bool ok = false;
+      const int terminal = fEntrada.mid(1, 2).toInt(&ok);
+      const char tecla = fEntrada.at(3);
+      if (!ok || fEntrada.at(4) != kEtxTerminal) {
+        fEntrada.remove(0, 1);
+        continue;
+      }
+      fEntrada.remove(0, kQuadroTeclaComutadora);
+      teclas.append({terminal, tecla});
+    }
+  }
+  for (const auto &[terminal, tecla] : teclas)
+    emit RecebeChar(terminal, QChar::fromLatin1(tecla));
+}

@@ -1,0 +1,58 @@
+#pragma once
+// Serial micro-terminals (a keypad and a two-line display of 20 columns) of the Wilbor model, on a
+// serial port, either one terminal wired straight to the port or several behind a switch.
+//
+// Framing, both ways over the line:
+//   direct   to the terminal:   STX, command, data, ETX        from the terminal: each byte is a key
+//   switch   to the terminal:   STX, two-digit terminal, command, data, ETX
+//            from the terminal: STX, two-digit terminal, key, ETX
+// Commands: 'L' clears the display and puts the cursor at the start of the top line; 'P' and two
+// digits of row and two of column moves the cursor (row 00 top, 01 bottom); 'E' and the text writes
+// the text at the cursor (Latin-1). A direct terminal is terminal 0.
+//
+// The callers place the cursor with line 0, column 0 and mean the start of the display's second
+// line (the input line): PosicionaCursor adds one to the line.
+#include <QByteArray>
+#include <QObject>
+#include <QSerialPort>
+#include <QString>
+
+enum class TModeloTerminal { Nenhum, Wilbor };
+
+class TMicroTerminal : public QObject
+{
+  Q_OBJECT
+public:
+  explicit TMicroTerminal(QObject *parent = nullptr);
+  ~TMicroTerminal() override;
+
+  void Configurar(TModeloTerminal modelo, const QString &porta, bool comutadora);
+  TModeloTerminal Modelo() const { return fModelo; }
+  QString Porta() const { return fPorta.portName(); }
+  bool Comutadora() const { return fComutadora; }
+
+  // Opens the port (model Wilbor only); raises Exception with the reason when it cannot.
+  void Ativar();
+  void Desativar();
+  bool Ativo() const { return fPorta.isOpen(); }
+
+  void LimpaTela(int terminal = 0);
+  void EnviaString(const QString &texto, int terminal = 0);
+  void PosicionaCursor(int linha, int coluna, int terminal = 0);
+
+  // The frame of a command for a terminal as it goes on the line.
+  static QByteArray Quadro(bool comutadora, int terminal, const QByteArray &comando);
+
+signals:
+  // One key pressed on a terminal.
+  void RecebeChar(int terminal, QChar ch);
+
+private:
+  void Ler();
+  void Enviar(int terminal, const QByteArray &comando);
+
+  TModeloTerminal fModelo = TModeloTerminal::Nenhum;
+  bool fComutadora = false;
+  QSerialPort fPorta;
+  QByteArray fEntrada;
+};
