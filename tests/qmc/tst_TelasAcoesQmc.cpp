@@ -9,6 +9,7 @@
 #include "qmc/GerencialQmc.h"
 #include "qmc/GerencialQmcApoio.h"
 #include "qmc/screens/AcessoTelasQmc.h"
+#include "qmc/screens/UfrmVendaQmc.h"
 #include "qmc/screens/UfrmOcupacao.h"
 #include "qmc/screens/UfrmQuantidadeCancelamento.h"
 #include "qmc/screens/uFrmAnexarSepararQMC.h"
@@ -269,6 +270,7 @@ class TestAcoesOcupacao : public QObject
   ApoioTelas fTelas;
   QSqlDatabase fOutra;
   QList<TAberturaVendaQmc> fVendas;
+  TAbrirVendaQmc fAbrirVendaReal;
 
   QString L(const QString &sql)
   {
@@ -331,13 +333,13 @@ private slots:
     QVERIFY(fOutra.commit());
     TControleCaixa::ResetInstanceForTests();
     fVendas.clear();
-    InstalarAbrirVendaQmc([this](const TAberturaVendaQmc &a) { fVendas << a; });
+    fAbrirVendaReal = InstalarAbrirVendaQmc([this](const TAberturaVendaQmc &a) { fVendas << a; });
     fTelas.AbrirJanela();
   }
   void cleanup()
   {
     fTelas.FecharJanela();
-    InstalarAbrirVendaQmc({});
+    InstalarAbrirVendaQmc(std::move(fAbrirVendaReal));
     DialogosRoteiro::Desinstalar();
     TControleCaixa::ResetInstanceForTests();
   }
@@ -386,6 +388,11 @@ private slots:
     f->actVenderMesaExecute();
     QCOMPARE(fVendas.size(), 1);
     QCOMPARE(fVendas.first().Qmc->Id(), 1);
+    // The program's own opener: the order sale screen for that table.
+    InstalarAbrirVendaQmc(fAbrirVendaReal);
+    f->actVenderMesaExecute();
+    ApoioTelas::Processar();
+    QVERIFY(fTelas.Mdi().FindForm<TfrmVendaQmc>());
   }
 
   // Another station pre-bills the table after the map loaded it: the action works on the order as

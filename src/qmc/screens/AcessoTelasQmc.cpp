@@ -1,6 +1,7 @@
 #include "qmc/screens/AcessoTelasQmc.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -31,9 +32,20 @@ template <typename F> F &ExigirInstalado(F &f, const char *nome)
 
 } // namespace
 
-void InstalarAbrirVendaQmc(TAbrirVendaQmc abrir) { AbridorVendaQmcInstalado() = std::move(abrir); }
-void InstalarPagamentoDelivery(TPerguntarPagamentoDelivery perguntar) { PagamentoDeliveryInstalado() = std::move(perguntar); }
-void InstalarObservacao(TPerguntarObservacao perguntar) { ObservacaoInstalada() = std::move(perguntar); }
+TAbrirVendaQmc InstalarAbrirVendaQmc(TAbrirVendaQmc abrir)
+{
+  return std::exchange(AbridorVendaQmcInstalado(), std::move(abrir));
+}
+
+TPerguntarPagamentoDelivery InstalarPagamentoDelivery(TPerguntarPagamentoDelivery perguntar)
+{
+  return std::exchange(PagamentoDeliveryInstalado(), std::move(perguntar));
+}
+
+TPerguntarObservacao InstalarObservacao(TPerguntarObservacao perguntar)
+{
+  return std::exchange(ObservacaoInstalada(), std::move(perguntar));
+}
 
 void AbrirVendaQmc(const TAberturaVendaQmc &abertura)
 {

@@ -43,10 +43,11 @@ using TPerguntarPagamentoDelivery = std::function<bool(QWidget *pai, TPagamentoD
 // The alternative-address dialog ("Endereço Alternativo"): edits one upper-case text; true on OK.
 using TPerguntarObservacao = std::function<bool(QWidget *pai, QString &obs)>;
 
-// Installing replaces what was installed (an empty function uninstalls).
-void InstalarAbrirVendaQmc(TAbrirVendaQmc abrir);
-void InstalarPagamentoDelivery(TPerguntarPagamentoDelivery perguntar);
-void InstalarObservacao(TPerguntarObservacao perguntar);
+// Installing replaces what was installed (an empty function uninstalls) and returns it, so a
+// stand-in can put the real one back.
+TAbrirVendaQmc InstalarAbrirVendaQmc(TAbrirVendaQmc abrir);
+TPerguntarPagamentoDelivery InstalarPagamentoDelivery(TPerguntarPagamentoDelivery perguntar);
+TPerguntarObservacao InstalarObservacao(TPerguntarObservacao perguntar);
 
 // Each throws std::logic_error when nothing is installed: a program without the screen is a
 // build fault, never a cancelled dialog.

@@ -113,6 +113,26 @@ void CarregarImagemQmc(const TQmcDto &qmc, QLabel *imagem)
 
 TTelaItensQmc::TTelaItensQmc(QWidget *parent) : TFormTela(parent) {}
 
+QPushButton *TTelaItensQmc::NovoBotao(const QString &nome, const QString &titulo)
+{
+  auto *b = new QPushButton(titulo, this);
+  b->setObjectName(nome);
+  b->setAutoDefault(false);
+  return b;
+}
+
+void TTelaItensQmc::AdicionarBotoes(QBoxLayout *layout, std::initializer_list<QPushButton *> direita,
+                                    std::initializer_list<QPushButton *> esquerda)
+{
+  auto *linha = new QHBoxLayout;
+  for (QPushButton *b : esquerda)
+    linha->addWidget(b);
+  linha->addStretch(1);
+  for (QPushButton *b : direita)
+    linha->addWidget(b);
+  layout->addLayout(linha);
+}
+
 void TTelaItensQmc::CriarGrade(const QString &nome, const QStringList &cabecalhos, int marca)
 {
   fGrade = new QTableView(this);

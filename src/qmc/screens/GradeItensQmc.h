@@ -6,7 +6,9 @@
 #include "qmc/DtoQmc.h"
 
 #include <QAbstractTableModel>
+#include <QBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <functional>
@@ -71,6 +73,11 @@ public:
 protected:
   // Builds the grid with these columns; the check column is the marca.
   void CriarGrade(const QString &nome, const QStringList &cabecalhos, int marca);
+  // A button of the row under the grid; Enter in the grid never presses it by default.
+  QPushButton *NovoBotao(const QString &nome, const QString &titulo);
+  // The row under the grid: some buttons on the left, a stretch, the others on the right.
+  static void AdicionarBotoes(QBoxLayout *layout, std::initializer_list<QPushButton *> direita,
+                              std::initializer_list<QPushButton *> esquerda = {});
   bool FormKeyDown(QKeyEvent *tecla, QWidget *foco) override;
   // The current row, -1 without rows.
   int LinhaAtual() const;

@@ -45,20 +45,10 @@ TfrmAnexarSepararQMC::TfrmAnexarSepararQMC(QWidget *parent) : TTelaItensQmc(pare
   fModelo->Valor = [this](int linha, int coluna) -> QVariant { return coluna == 1 ? QVariant(fLinhas.at(linha).CodigoQmc) : QVariant(); };
   layout->addWidget(fGrade, 1);
 
-  auto *botoes = new QHBoxLayout;
-  btnBuscar = new QPushButton(QStringLiteral("(F3) Buscar"), this);
-  btnBuscar->setObjectName(QStringLiteral("btnBuscar"));
-  BtnOk = new QPushButton(QStringLiteral("Salvar"), this);
-  BtnOk->setObjectName(QStringLiteral("BtnOk"));
-  btnSair = new QPushButton(QStringLiteral("Sair"), this);
-  btnSair->setObjectName(QStringLiteral("btnSair"));
-  botoes->addWidget(btnBuscar);
-  botoes->addStretch(1);
-  for (QPushButton *b : {btnBuscar, BtnOk, btnSair})
-    b->setAutoDefault(false);
-  botoes->addWidget(BtnOk);
-  botoes->addWidget(btnSair);
-  layout->addLayout(botoes);
+  btnBuscar = NovoBotao(QStringLiteral("btnBuscar"), QStringLiteral("(F3) Buscar"));
+  BtnOk = NovoBotao(QStringLiteral("BtnOk"), QStringLiteral("Salvar"));
+  btnSair = NovoBotao(QStringLiteral("btnSair"), QStringLiteral("Sair"));
+  AdicionarBotoes(layout, {BtnOk, btnSair}, {btnBuscar});
   connect(btnBuscar, &QPushButton::clicked, this, [this] { Proteger([this] { btnBuscarClick(); }); });
   connect(BtnOk, &QPushButton::clicked, this, [this] { Proteger([this] { BtnOkClick(); }); });
   connect(btnSair, &QPushButton::clicked, this, [this] { close(); });

@@ -4,7 +4,6 @@
 #include "foundation/Numeros.h"
 #include "qmc/screens/UfrmQuantidadeCancelamento.h"
 
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -56,17 +55,9 @@ TfrmCancelarItemQmc::TfrmCancelarItemQmc(QWidget *parent) : TTelaItensQmc(parent
   };
   fGrade->setColumnWidth(cCaNome, 260);
   layout->addWidget(fGrade, 1);
-  auto *botoes = new QHBoxLayout;
-  botoes->addStretch(1);
-  BtnCancel = new QPushButton(QStringLiteral("Cancelar"), this);
-  BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
-  btnSair = new QPushButton(QStringLiteral("Sair"), this);
-  btnSair->setObjectName(QStringLiteral("btnSair"));
-  for (QPushButton *b : {BtnCancel, btnSair}) {
-    b->setAutoDefault(false);
-    botoes->addWidget(b);
-  }
-  layout->addLayout(botoes);
+  BtnCancel = NovoBotao(QStringLiteral("BtnCancel"), QStringLiteral("Cancelar"));
+  btnSair = NovoBotao(QStringLiteral("btnSair"), QStringLiteral("Sair"));
+  AdicionarBotoes(layout, {BtnCancel, btnSair});
   connect(BtnCancel, &QPushButton::clicked, this, [this] { Proteger([this] { BtnCancelClick(); }); });
   connect(btnSair, &QPushButton::clicked, this, [this] { close(); });
 }

@@ -3,7 +3,6 @@
 #include "foundation/DM1.h"
 #include "foundation/Numeros.h"
 
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -53,17 +52,9 @@ TfrmReimprimirItemQmc::TfrmReimprimirItemQmc(QWidget *parent) : TTelaItensQmc(pa
   };
   fGrade->setColumnWidth(cReNomeR, 260);
   layout->addWidget(fGrade, 1);
-  auto *botoes = new QHBoxLayout;
-  botoes->addStretch(1);
-  btnReimprimir = new QPushButton(QStringLiteral("Reimprimir"), this);
-  btnReimprimir->setObjectName(QStringLiteral("btnReimprimir"));
-  btnSair = new QPushButton(QStringLiteral("Sair"), this);
-  btnSair->setObjectName(QStringLiteral("btnSair"));
-  for (QPushButton *b : {btnReimprimir, btnSair}) {
-    b->setAutoDefault(false);
-    botoes->addWidget(b);
-  }
-  layout->addLayout(botoes);
+  btnReimprimir = NovoBotao(QStringLiteral("btnReimprimir"), QStringLiteral("Reimprimir"));
+  btnSair = NovoBotao(QStringLiteral("btnSair"), QStringLiteral("Sair"));
+  AdicionarBotoes(layout, {btnReimprimir, btnSair});
   connect(btnReimprimir, &QPushButton::clicked, this, [this] { Proteger([this] { btnReimprimirClick(); }); });
   connect(btnSair, &QPushButton::clicked, this, [this] { close(); });
 }

@@ -118,17 +118,9 @@ TfrmTransferirMC::TfrmTransferirMC(QWidget *parent)
   fGrade->setColumnWidth(cTrNome, 260);
   layout->addWidget(fGrade, 1);
 
-  auto *botoes = new QHBoxLayout;
-  botoes->addStretch(1);
-  btnTransferir = new QPushButton(QStringLiteral("Transferir"), this);
-  btnTransferir->setObjectName(QStringLiteral("btnTransferir"));
-  btnSair = new QPushButton(QStringLiteral("Sair"), this);
-  btnSair->setObjectName(QStringLiteral("btnSair"));
-  for (QPushButton *b : {btnTransferir, btnSair}) {
-    b->setAutoDefault(false);
-    botoes->addWidget(b);
-  }
-  layout->addLayout(botoes);
+  btnTransferir = NovoBotao(QStringLiteral("btnTransferir"), QStringLiteral("Transferir"));
+  btnSair = NovoBotao(QStringLiteral("btnSair"), QStringLiteral("Sair"));
+  AdicionarBotoes(layout, {btnTransferir, btnSair});
   connect(btnTransferir, &QPushButton::clicked, this, [this] { Proteger([this] { btnTransferirClick(); }); });
   connect(btnSair, &QPushButton::clicked, this, [this] { btnSairClick(); });
 
