@@ -788,21 +788,26 @@ void TfrmVendaQmc::closeEvent(QCloseEvent *e)
 
 // --- waiter, customer, route ---
 
+// The row whose id the typed digits give, or, without digits, the operator's choice in the list.
+std::optional<QVariantMap> TfrmVendaQmc::EscolherPorId(const vendaqmc::TConsultaLista &lista, const QString &texto)
+{
+  const QString digitos = SomenteNumeros(texto);
+  const qlonglong id = digitos.toLongLong();
+  if (id == 0)
+    return EscolherNaLista()(this, lista, QString());
+  std::optional<QVariantMap> escolhido;
+  for (const QVariantMap &linha : vendaqmc::ExecutarLista(fConexao, lista, digitos))
+    if (linha.value(u"ID"_s).toLongLong() == id)
+      escolhido = linha;
+  return escolhido;
+}
+
 void TfrmVendaQmc::SelecionarGarcom(const QString &texto)
 {
   if (!fModelo)
     return;
   try {
-    const vendaqmc::TConsultaLista lista = vendaqmc::ListaGarcons();
-    std::optional<QVariantMap> escolhido;
-    const QString digitos = SomenteNumeros(texto);
-    if (digitos.toLongLong() != 0) {
-      for (const QVariantMap &linha : vendaqmc::ExecutarLista(fConexao, lista, digitos))
-        if (linha.value(u"ID"_s).toString() == QString::number(digitos.toLongLong()))
-          escolhido = linha;
-    } else {
-      escolhido = EscolherNaLista()(this, lista, QString());
-    }
+    const std::optional<QVariantMap> escolhido = EscolherPorId(vendaqmc::ListaGarcons(), texto);
     if (!escolhido) {
       fModelo->HabilitarProduto(false, false);
       MostrarEntrada();
@@ -1020,16 +1025,7 @@ void TfrmVendaQmc::SelecionarRota(const QString &texto)
   if (!fModelo)
     return;
   try {
-    const vendaqmc::TConsultaLista lista = vendaqmc::ListaRotas();
-    std::optional<QVariantMap> escolhido;
-    const QString digitos = SomenteNumeros(texto);
-    if (digitos.toLongLong() != 0) {
-      for (const QVariantMap &linha : vendaqmc::ExecutarLista(fConexao, lista, digitos))
-        if (linha.value(u"ID"_s).toLongLong() == digitos.toLongLong())
-          escolhido = linha;
-    } else {
-      escolhido = EscolherNaLista()(this, lista, QString());
-    }
+    const std::optional<QVariantMap> escolhido = EscolherPorId(vendaqmc::ListaRotas(), texto);
     if (!escolhido) {
       edtRota->selectAll();
       return;

@@ -100,6 +100,7 @@ public:
   void btnAdicionarClick();
   void btnRemoverClick();
   void btnVenderClick();
+  std::optional<QVariantMap> EscolherPorId(const vendaqmc::TConsultaLista &lista, const QString &texto);
   void SelecionarGarcom(const QString &texto);
   void SelecionarCliente(const QString &texto);
   void SelecionarRota(const QString &texto);
