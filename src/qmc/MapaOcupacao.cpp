@@ -137,6 +137,14 @@ bool PassaFiltroDelivery(int tipoFiltro, int tipo, int situacao)
   }
 }
 
+void TModeloLadrilhos::SetValor(int linha, Currency valor)
+{
+  if (linha < 0 || linha >= fLinhas.size())
+    return;
+  fLinhas[linha].Valor = valor;
+  emit dataChanged(index(linha), index(linha));
+}
+
 void TModeloLadrilhos::Preencher(QList<TLadrilho> linhas)
 {
   beginResetModel();

@@ -70,6 +70,8 @@ public:
 
   void Preencher(QList<TLadrilho> linhas);
   const TLadrilho &Ladrilho(int linha) const { return fLinhas.at(linha); }
+  // A tile's value shown afresh without reloading the tab (after a pre-bill).
+  void SetValor(int linha, Currency valor);
   int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(fLinhas.size()); }
   QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 

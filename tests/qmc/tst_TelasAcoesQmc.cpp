@@ -464,10 +464,18 @@ private slots:
             fOutra.commit());
     DialogosRoteiro::Guarda op;
     TfrmOcupacao *f = Mapa();
-    const QString antes = Vendas();
     Escolher(f, 0, u"1"_s);
+    // Another station adds an item after the map loaded: the pre-bill of the order read again
+    // charges it, and the tile shows that total without a reload of the map.
+    QVERIFY(ItemVenda(fOutra, 101, 2, 7, u"1"_s, u"5"_s) && fOutra.commit());
+    const QString antes = Vendas();
+    f->bAtualizarQmc = true;
     f->actPreviaMesaExecute();
     QCOMPARE(Vendas(), antes);
+    const ocupacao::TLadrilho *mesa = f->LadrilhoAtual();
+    QVERIFY(mesa);
+    QCOMPARE(mesa->Codigo, u"1"_s);
+    QCOMPARE(mesa->Valor, Currency::FromInt(15));
     Escolher(f, 0, u"3"_s);
     f->actFinalizarMesaExecute();
     QCOMPARE(op->Ultima().texto, u"A mesa 3 não está ocupada."_s);

@@ -127,6 +127,8 @@ void TfrmOcupacao::ExecutarAcao(TAcaoQmc acao, int aba, const std::shared_ptr<TQ
     blo->SetQmc(qmc.get());
     blo->ImpPreviaMesaCartao(true, false);
     MostrarMesaCartao(aba);
+    // The tile shows what the pre-bill charged, couverts and fee included.
+    fModelos[aba]->SetValor(LinhaAtual(aba), qmc->GetTotal(true));
     return;
   }
   case TAcaoQmc::Conferencia: {
