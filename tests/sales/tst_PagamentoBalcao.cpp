@@ -1,6 +1,7 @@
 // The counter sale's payment dialog without its window: slots, amounts, the pay action's refusals,
 // the lines it builds, releases, card, POS and PIX lines and cancelling with card payments done.
 #include "ApoioPagamento.h"
+#include "data/EmpresaAtual.h"
 #include "foundation/Cifra.h"
 #include "foundation/Configuracoes.h"
 #include "foundation/Exceptions.h"
@@ -294,6 +295,40 @@ private slots:
     QCOMPARE(p->Desconto, Moeda("2"));
     QCOMPARE(v->GetDados()->GetVDescontoTotal(), Moeda("2"));
     QCOMPARE(f.fTef->GetTransacoesEfetuadas().Count(), 2);
+  }
+
+  // In Ceará, with NFC-e on and the first NF-e layout, a card brand beyond the four listed ones is
+  // stored as 99; anywhere else, or with NFC-e off, the network's brand stays.
+  void bandeiraCeara_data()
+  {
+    QTest::addColumn<QString>("uf");
+    QTest::addColumn<QString>("nfce");
+    QTest::addColumn<int>("bandeira");
+    QTest::newRow("Ceará com NFC-e") << u"ce"_s << u"True"_s << 99;
+    QTest::newRow("Ceará sem NFC-e") << u"CE"_s << u"False"_s << 7;
+    QTest::newRow("outro estado") << u"RN"_s << u"True"_s << 7;
+  }
+  void bandeiraCeara()
+  {
+    QFETCH(QString, uf);
+    QFETCH(QString, nfce);
+    QFETCH(int, bandeira);
+    const QString ufAntes = Empresa().UF;
+    Empresa().UF = uf;
+    SetConfig(u"NFe"_s, u"VersaoNFe"_s, u"0"_s, f.fCon, true);
+    SetConfig(u"NFCe"_s, u"ativado"_s, nfce, f.fCon, true);
+    f.LigarTEF();
+    auto v = Venda(false);
+    auto p = Dialogo(*v);
+    Slots(*p, {{3, u"100"_s}});
+    p->DialogoTEF = [&](const TPedidoTEF &pd) { return f.fTef->Transacao(pd, true, Currency()); };
+    fOp->Responder(IDYES);
+    const R r = p->Pagar();
+    Empresa().UF = ufAntes;
+    SetConfig(u"NFCe"_s, u"ativado"_s, u"False"_s, f.fCon, true);
+    SetConfig(u"NFe"_s, u"VersaoNFe"_s, u"1"_s, f.fCon, true);
+    QVERIFY2(r == R::OK, qPrintable(fOp->Textos({}).join(u" | "_s)));
+    QCOMPARE(p->ListaFormaPgto()->GetObject(2)->IdBandeira(), bandeira);
   }
 
   // Cancelling with approved card payments: asked; yes undoes them, no leaves them pending.
