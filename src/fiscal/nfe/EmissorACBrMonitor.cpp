@@ -256,6 +256,27 @@ TReturnInteger TEmissorACBrMonitor::CancelarNFe(const QString &motivo)
   });
 }
 
+TEmissorACBrMonitor::TResposta TEmissorACBrMonitor::EnviarEvento(const QString &nome, const nfe::TEvento &ev,
+                                                                  const QString &semResposta)
+{
+  nfe::TMotorNFe &m = GetACBrNFe();
+  const QString xml = Aguardando(nome + QStringLiteral(".xml"));
+  troca::Apagar(Pasta(Empresa().Retorno) + nome + QStringLiteral("-resp.txt"));
+  troca::Apagar(xml);
+  m.Eventos.clear();
+  m.IdLoteEvento = 1;
+  m.Eventos.append(ev);
+  troca::Gravar(xml, nfe::EscreverEnvEvento(m.IdLoteEvento, {nfe::EscreverEvento(ev)}).toUtf8());
+  TResposta resp =
+      Comando(nome, QStringLiteral("NFe.XMLEnviarEvento(") + Entre(QDir::toNativeSeparators(xml)) + u')', kChecagens);
+  if (!resp.respondeu) {
+    resp.texto = semResposta;
+    return resp;
+  }
+  troca::Apagar(xml);
+  return resp;
+}
+
 TReturnInteger TEmissorACBrMonitor::CartaCorrecaoEletronica(int nSeqEvento, const QString &texto)
 {
   TReturnInteger r;
@@ -270,11 +291,6 @@ TReturnInteger TEmissorACBrMonitor::CartaCorrecaoEletronica(int nSeqEvento, cons
     TStatusMonitor status(4);
     const QString chave = m.NotasFiscais.first().nfe.Chave();
     const QString nome = chave + QStringLiteral("-env-cce");
-    const QString xml = Aguardando(nome + QStringLiteral(".xml"));
-    troca::Apagar(Pasta(Empresa().Retorno) + nome + QStringLiteral("-resp.txt"));
-    troca::Apagar(xml);
-    m.Eventos.clear();
-    m.IdLoteEvento = 1;
     nfe::TEvento ev;
     ev.verEvento = QStringLiteral("1.00");
     ev.chNFe = chave;
@@ -286,16 +302,9 @@ TReturnInteger TEmissorACBrMonitor::CartaCorrecaoEletronica(int nSeqEvento, cons
     ev.nSeqEvento = nSeqEvento;
     ev.xCorrecao = texto;
     ev.xCondUso.clear();
-    m.Eventos.append(ev);
-    troca::Gravar(xml, nfe::EscreverEnvEvento(m.IdLoteEvento, {nfe::EscreverEvento(ev)}).toUtf8());
-    const TResposta resp = Comando(nome, QStringLiteral("NFe.XMLEnviarEvento(") + Entre(QDir::toNativeSeparators(xml)) + u')',
-                                   kChecagens);
-    if (!resp.respondeu) {
-      r.Mensage = QStringLiteral("ERRO AO TENTAR GERAR CARTA DE CORREÇÃO: Tempo de resposta excedido.");
-      return r;
-    }
-    troca::Apagar(xml);
-    if (resp.erro) {
+    const TResposta resp =
+        EnviarEvento(nome, ev, QStringLiteral("ERRO AO TENTAR GERAR CARTA DE CORREÇÃO: Tempo de resposta excedido."));
+    if (!resp.respondeu || resp.erro) {
       r.Mensage = resp.texto;
       return r;
     }
@@ -356,11 +365,6 @@ TReturnBoolean TEmissorACBrMonitor::ManifestacaoDestinario(TTipoManifestacao Tip
   nfe::TMotorNFe &m = GetACBrNFe();
   return MonitorComoExcecao([&] {
     const QString nome = chave + QStringLiteral("-env-mdc");
-    const QString xml = Aguardando(nome + QStringLiteral(".xml"));
-    troca::Apagar(Pasta(Empresa().Retorno) + nome + QStringLiteral("-resp.txt"));
-    troca::Apagar(xml);
-    m.Eventos.clear();
-    m.IdLoteEvento = 1;
     nfe::TEvento ev;
     ev.verEvento = QStringLiteral("1.00");
     ev.cOrgao = 91;
@@ -373,16 +377,9 @@ TReturnBoolean TEmissorACBrMonitor::ManifestacaoDestinario(TTipoManifestacao Tip
                   : TipoManifestacao == TTipoManifestacao::teManifDestDesconhecimento
                       ? nfe::TTipoEvento::DesconhecimentoOperacao
                       : nfe::TTipoEvento::OperacaoNaoRealizada;
-    m.Eventos.append(ev);
-    troca::Gravar(xml, nfe::EscreverEnvEvento(m.IdLoteEvento, {nfe::EscreverEvento(ev)}).toUtf8());
-    const TResposta resp = Comando(nome, QStringLiteral("NFe.XMLEnviarEvento(") + Entre(QDir::toNativeSeparators(xml)) + u')',
-                                   kChecagens);
-    if (!resp.respondeu) {
-      r.Mensage = QStringLiteral("ERRO AO TENTAR CONFIRMAR DESTINATARIO: Tempo de resposta excedido.");
-      return r;
-    }
-    troca::Apagar(xml);
-    if (resp.erro) {
+    const TResposta resp =
+        EnviarEvento(nome, ev, QStringLiteral("ERRO AO TENTAR CONFIRMAR DESTINATARIO: Tempo de resposta excedido."));
+    if (!resp.respondeu || resp.erro) {
       r.Mensage = resp.texto;
       return r;
     }

@@ -7,6 +7,10 @@
 #include <QStringList>
 #include <memory>
 
+namespace nfe {
+struct TEvento;
+}
+
 class TIniFile;
 
 namespace emissaonfe {
@@ -51,6 +55,9 @@ private:
   };
   // Deletes the stale reply, writes the command file nome.txt and waits for nome-resp.txt.
   TResposta Comando(const QString &nome, const QString &comando, int checagens);
+  // One event sent through the monitor under nome (stale files of that name removed first). Without
+  // an answer, texto holds semResposta; with the monitor's "ERRO:", its reply.
+  TResposta EnviarEvento(const QString &nome, const nfe::TEvento &ev, const QString &semResposta);
   QString Aguardando(const QString &arquivo) const;
 
   QStringList sRetorno;
