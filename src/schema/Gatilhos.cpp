@@ -11,6 +11,8 @@ std::unique_ptr<TExtras> ExtraCriarGatilho(const QString &tabela, const QString 
   e->SQLConsulta() << QStringLiteral("SELECT COALESCE(COUNT(*), 0) AS qtde")
                    << QStringLiteral("FROM `information_schema`.`TRIGGERS`")
                    << QStringLiteral("WHERE TRIGGER_SCHEMA = ':schema'")
+                   // naming the table lets the server read only that table's triggers, not every table's
+                   << QStringLiteral("  AND EVENT_OBJECT_TABLE = '") + tabela + u'\''
                    << QStringLiteral("  AND TRIGGER_NAME = '") + nome + u'\'';
   QStringList *s = e->AddSQLExecucao();
   *s << (definer ? QStringLiteral("CREATE DEFINER = CURRENT_USER TRIGGER `:schema`.`")
