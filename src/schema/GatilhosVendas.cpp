@@ -22,13 +22,15 @@ QStringList LiberarQmc(const QString &linha, const QString &condicao)
 // Recomputes the subtotal of the table-order sale `linha`.`idVenda` from its items that are not
 // cancelled (NULL when none is left); counter sales (no order row) keep theirs. excluir leaves out
 // the item being deleted, which a BEFORE DELETE trigger still sees.
+// The sum reads through the sale's index: on a small table the server would rather scan every item,
+// and the scan waits on other stations' uncommitted items of other sales (two tables, one waiting).
 QStringList RecalcularSubtotal(const QString &linha, bool excluir)
 {
   QStringList r{
     u"  UPDATE `:schema`.`vendas` v"_s,
     u"     SET v.`subtotal` = (SELECT SUM(i.`qtde` * i.`valUn`)"_s,
-    u"                           FROM `:schema`.`itens_vendas` i"_s,
-    u"                          WHERE i.`idVenda` = v.`idVenda`"_s,
+    u"                           FROM `:schema`.`itens_vendas` i FORCE INDEX (`FK_itensVendas_vendas`)"_s,
+    u"                          WHERE i.`idVenda` = "_s + linha + u".`idVenda`"_s,
   };
   if (excluir)
     r << u"                            AND i.`idVendaItem` <> OLD.`idVendaItem`"_s;

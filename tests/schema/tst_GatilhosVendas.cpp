@@ -247,6 +247,35 @@ private slots:
     }
   }
 
+  // Two stations adding items to two tables' sales at once: the subtotal of one sale does not wait
+  // on the other station's uncommitted items.
+  void itensDeMesasDiferentesNaoEsperam()
+  {
+    const qint64 venda = AbrirVenda(fCon, QStringLiteral("1"));
+    const qint64 outra = AbrirVenda(fCon, QStringLiteral("4"));
+    QVERIFY(fCon.commit());
+    Item(venda, 1, "2", "10.5");
+    QString erro;
+    {
+      QSqlDatabase c = AbrirConexao(fDb.Parametros());
+      {
+        QSqlQuery q(c);
+        if (!q.exec(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED")) ||
+            !q.exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 2")) ||
+            !q.exec(QStringLiteral("INSERT INTO itens_vendas (idVenda, idItem, idProduto, qtde, valUn) "
+                                   "VALUES (%1, 1, 1, 1, 4)")
+                        .arg(outra)) ||
+            !c.commit())
+          erro = q.lastError().text();
+      }
+      FecharConexao(c);
+    }
+    QCOMPARE(erro, QString());
+    QVERIFY(fCon.commit());
+    QCOMPARE(Subtotal(venda), QStringLiteral("21.000"));
+    QCOMPARE(Subtotal(outra), QStringLiteral("4.000"));
+  }
+
   // The deleted item is not counted, whether the body runs before (capture) or after the delete.
   void apagarItem()
   {

@@ -114,12 +114,12 @@ private slots:
     int soma = 0;
     for (const auto &e : TabelasRegistradas(false, QSqlDatabase()))
       soma += e.Tabela->Versao();
-    QCOMPARE(soma, 304);
+    QCOMPARE(soma, 305);
 
     TDB db;
     RegistrarTabelas(db, false, QSqlDatabase());
     QCOMPARE(db.CountTabela(), 94);
-    QCOMPARE(db.VersaoBD(), 304);
+    QCOMPARE(db.VersaoBD(), 305);
     QCOMPARE(db.Tabelas().front()->Nome(), QStringLiteral("acesso_logados"));
     QCOMPARE(db.Tabelas().back()->Nome(), QStringLiteral("pontuacao_fidelidade"));
   }

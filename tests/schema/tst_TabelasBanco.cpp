@@ -135,14 +135,14 @@ private slots:
   void versoesGravadas()
   {
     QCOMPARE(Valor(Con(), "SELECT valor FROM configuracoes WHERE grupo = 'MYSQL' AND chave = 'VERSAO_BD'"),
-             QStringLiteral("304"));
+             QStringLiteral("305"));
     QCOMPARE(Valor(Con(), "SELECT valor FROM configuracoes WHERE grupo = 'MYSQL' AND chave = 'VERSAO_BD_VENDAS'"),
              QStringLiteral("21"));
     for (const auto &e : fRegistro)
       QCOMPARE(Valor(Con(), u"SELECT valor FROM configuracoes WHERE grupo = 'MYSQL' AND chave = 'VERSAO_BD_" +
                                 e.Tabela->Nome().toUpper() + u'\''),
                QString::number(e.Tabela->Versao()));
-    QCOMPARE(TDefVRZM::VersaoBDPrograma(), 304);
+    QCOMPARE(TDefVRZM::VersaoBDPrograma(), 305);
   }
 
   void colunasDasTabelasGrandes_data()
@@ -328,7 +328,7 @@ private slots:
       QCOMPARE(b, a);
     }
     QCOMPARE(Valor(Con(), "SELECT valor FROM configuracoes WHERE grupo = 'MYSQL' AND chave = 'VERSAO_BD'"),
-             QStringLiteral("304"));
+             QStringLiteral("305"));
     QCOMPARE(Valor(Con(), "SELECT COUNT(*) FROM caixas"), QStringLiteral("2"));
     Con().commit();
   }
