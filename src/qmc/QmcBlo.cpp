@@ -234,67 +234,79 @@ bool TQmcBlo::CreateVenda(const QDate &aDtVenda, const QTime &aHrVenda)
       Mensagem(QStringLiteral("Informe o plano de vendas para restaurantes."), QStringLiteral("Aviso"), MB_ICONERROR);
       return;
     }
-    // The sale the order's row holds now and a new sale id (drawn even when not used).
-    QSqlQuery q = qmc::Consultar(fConector,
-                                 QStringLiteral("SELECT (SELECT idVenda FROM qmc WHERE idQmc = ?), getId('vendas')"),
-                                 {fQmc->Id()});
-    q.next();
-    const int64_t guardada = q.value(0).toLongLong();
-    const int64_t nova = q.value(1).toLongLong();
-    const bool delivery = fQmc->Tipo() == tpDelivery;
-    // The sale triggers read @Delivery: NULL binds a table's new sale to its row.
-    if (!delivery) {
-      qmc::Consultar(fConector, QStringLiteral("SET @Delivery = NULL"));
-      if (guardada > 0) {
-        fQmc->SetIdVenda(guardada);
-        resultado = true;
-        return;
+    for (int tentativa = 0;; ++tentativa) {
+      // The sale the order's row holds now and a new sale id (drawn even when not used).
+      QSqlQuery q = qmc::Consultar(fConector,
+                                   QStringLiteral("SELECT (SELECT idVenda FROM qmc WHERE idQmc = ?), getId('vendas')"),
+                                   {fQmc->Id()});
+      q.next();
+      const int64_t guardada = q.value(0).toLongLong();
+      const int64_t nova = q.value(1).toLongLong();
+      const bool delivery = fQmc->Tipo() == tpDelivery;
+      // The sale triggers read @Delivery: NULL binds a table's new sale to its row.
+      if (!delivery) {
+        qmc::Consultar(fConector, QStringLiteral("SET @Delivery = NULL"));
+        if (guardada > 0) {
+          fQmc->SetIdVenda(guardada);
+          resultado = true;
+          return;
+        }
+      } else {
+        qmc::Consultar(fConector, QStringLiteral("SET @Delivery = 0"));
       }
-    } else {
-      qmc::Consultar(fConector, QStringLiteral("SET @Delivery = 0"));
-    }
-    fQmc->SetIdVenda(nova);
+      fQmc->SetIdVenda(nova);
 
-    const QDateTime agora = vz::Now();
-    const TPessoaDto &cliente = fQmc->Cliente();
-    const bool comCliente = cliente.Idpessoa() > 0;
-    const bool endereco = delivery && fQmc->TipoDelivery() == TipoDeliveryQmc::Entregar && comCliente;
-    QVariant seq(QMetaType(QMetaType::Int));
-    if (delivery) {
-      fQmc->SetSeqDelivery(GerencialQmc::GetSequencialDelivery(fConector));
-      seq = fQmc->SeqDelivery();
+      const QDateTime agora = vz::Now();
+      const TPessoaDto &cliente = fQmc->Cliente();
+      const bool comCliente = cliente.Idpessoa() > 0;
+      const bool endereco = delivery && fQmc->TipoDelivery() == TipoDeliveryQmc::Entregar && comCliente;
+      QVariant seq(QMetaType(QMetaType::Int));
+      if (delivery) {
+        fQmc->SetSeqDelivery(GerencialQmc::GetSequencialDelivery(fConector));
+        seq = fQmc->SeqDelivery();
+      }
+      const QVariant texto = QString();
+      try {
+        qmc::Consultar(
+            fConector,
+            QStringLiteral("INSERT INTO vendas (idVenda, status, dtVenda, hrVenda, dtAbertura, hrAbertura, idQmc,"
+                           " seqDelivery, idPlanoVenda, idVendedor, idCliente, razaoSocial, cpfCnpj, tel, cel, bairro,"
+                           " logradouro, numero, complemento, cep, idRota, tpDelivery, obs, codTipoPg)"
+                           " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {Inteiro64Qmc(fQmc->IdVenda()),
+             StatusVendaToLetra(svAberta),
+             aDtVenda.isValid() ? aDtVenda : agora.date(),
+             aHrVenda.isValid() ? aHrVenda : agora.time(),
+             agora.date(),
+             agora.time(),
+             ValorOuNuloQmc(fQmc->Id() >= 1, fQmc->Id()),
+             seq,
+             ValorOuNuloQmc(plano >= 1, plano),
+             ValorOuNuloQmc(fQmc->Atendente().Idpessoa() > 0, fQmc->Atendente().Idpessoa()),
+             ValorOuNuloQmc(comCliente, cliente.Idpessoa()),
+             ValorOuNuloQmc(comCliente || !cliente.Razaosocial().isEmpty(), cliente.Razaosocial()),
+             ValorOuNuloQmc(comCliente, cliente.Cpfcnpj()),
+             ValorOuNuloQmc(comCliente, cliente.Tel()),
+             ValorOuNuloQmc(comCliente, cliente.Cel()),
+             ValorOuNuloQmc(endereco, cliente.Bairro()),
+             ValorOuNuloQmc(endereco, cliente.Logradouro()),
+             ValorOuNuloQmc(endereco, cliente.Numero()),
+             ValorOuNuloQmc(endereco, cliente.Complemento()),
+             ValorOuNuloQmc(endereco, cliente.Cep()),
+             ValorOuNuloQmc(endereco && cliente.Idrota() > 0, cliente.Idrota()),
+             delivery ? int(fQmc->TipoDelivery()) : 0,
+             fQmc->Obs(),
+             ValorOuNuloQmc(!fQmc->CodFormaPg().isEmpty(), fQmc->CodFormaPg())});
+        break;
+      } catch (const EConexaoPerdida &) {
+        throw;
+      } catch (const EDatabaseError &e) {
+        // getId reads the next key without reserving it: a station that drew the same one at the
+        // same moment inserted first. Draw again (and see whether that sale took this table).
+        if (tentativa >= 4 || !e.Message().contains(QLatin1String("Duplicate entry"), Qt::CaseInsensitive))
+          throw;
+      }
     }
-    const QVariant texto = QString();
-    qmc::Consultar(
-        fConector,
-        QStringLiteral("INSERT INTO vendas (idVenda, status, dtVenda, hrVenda, dtAbertura, hrAbertura, idQmc,"
-                       " seqDelivery, idPlanoVenda, idVendedor, idCliente, razaoSocial, cpfCnpj, tel, cel, bairro,"
-                       " logradouro, numero, complemento, cep, idRota, tpDelivery, obs, codTipoPg)"
-                       " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {Inteiro64Qmc(fQmc->IdVenda()),
-         StatusVendaToLetra(svAberta),
-         aDtVenda.isValid() ? aDtVenda : agora.date(),
-         aHrVenda.isValid() ? aHrVenda : agora.time(),
-         agora.date(),
-         agora.time(),
-         ValorOuNuloQmc(fQmc->Id() >= 1, fQmc->Id()),
-         seq,
-         ValorOuNuloQmc(plano >= 1, plano),
-         ValorOuNuloQmc(fQmc->Atendente().Idpessoa() > 0, fQmc->Atendente().Idpessoa()),
-         ValorOuNuloQmc(comCliente, cliente.Idpessoa()),
-         ValorOuNuloQmc(comCliente || !cliente.Razaosocial().isEmpty(), cliente.Razaosocial()),
-         ValorOuNuloQmc(comCliente, cliente.Cpfcnpj()),
-         ValorOuNuloQmc(comCliente, cliente.Tel()),
-         ValorOuNuloQmc(comCliente, cliente.Cel()),
-         ValorOuNuloQmc(endereco, cliente.Bairro()),
-         ValorOuNuloQmc(endereco, cliente.Logradouro()),
-         ValorOuNuloQmc(endereco, cliente.Numero()),
-         ValorOuNuloQmc(endereco, cliente.Complemento()),
-         ValorOuNuloQmc(endereco, cliente.Cep()),
-         ValorOuNuloQmc(endereco && cliente.Idrota() > 0, cliente.Idrota()),
-         delivery ? int(fQmc->TipoDelivery()) : 0,
-         fQmc->Obs(),
-         ValorOuNuloQmc(!fQmc->CodFormaPg().isEmpty(), fQmc->CodFormaPg())});
     resultado = true;
   });
   return resultado;

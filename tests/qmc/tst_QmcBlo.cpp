@@ -497,7 +497,8 @@ class TestVenderDuasEstacoes : public QObject
 
   // One station's sale of n items to table id on its own connection, committed.
   static QString VenderNaEstacao(const TParametrosConexao &parametros, QMutex &registro, int id, int n,
-                                 const std::function<void()> &antesDoCommit = {})
+                                 const std::function<void()> &antesDoCommit = {},
+                                 const QString &antesDeVender = {})
   {
     QSqlDatabase db;
     {
@@ -506,6 +507,8 @@ class TestVenderDuasEstacoes : public QObject
     }
     QString erro;
     try {
+      if (!antesDeVender.isEmpty())
+        QSqlQuery(db).exec(antesDeVender);
       TMesaDto mesa(db);
       mesa.SetId(id);
       mesa.SetTipo(tpMesa);
@@ -600,6 +603,34 @@ private slots:
     QCOMPARE(L(u"SELECT GROUP_CONCAT(idItem ORDER BY idItem) FROM itens_vendas i JOIN vendas v ON v.idVenda = i.idVenda"
                " WHERE v.idQmc = 5"_s),
              u"1,2,3,4,5"_s);
+  }
+
+  // getId reads the next sale key without reserving it: a station that drew a key another station
+  // has just used inserts a duplicate, and draws again instead of failing the sale.
+  void chaveDaVendaTiradaPorOutraEstacao()
+  {
+    QVERIFY(Qmc(fOutra, 31, 0) && Qmc(fOutra, 32, 0) && fOutra.commit());
+    const TParametrosConexao parametros = fDb.Parametros();
+    QMutex registro;
+    QCOMPARE(VenderNaEstacao(parametros, registro, 31, 1), QString());
+    QSqlQuery q(fOutra);
+    QVERIFY(q.exec(u"SHOW CREATE FUNCTION getId"_s) && q.next());
+    const QString original = q.value(u"Create Function"_s).toString();
+    QVERIFY(!original.isEmpty());
+    // On the session that asks for it, the first call answers the key of the sale just made.
+    QVERIFY(Executar(fOutra, u"DROP FUNCTION getId"_s));
+    QVERIFY(Executar(fOutra, u"CREATE FUNCTION getId(_tabela varchar(100)) RETURNS bigint(20) BEGIN"
+                             " IF @chaveRepetida = 1 THEN SET @chaveRepetida = 0;"
+                             " RETURN (SELECT MAX(idVenda) FROM vendas); END IF;"
+                             " RETURN (SELECT MAX(idVenda) + 1 FROM vendas); END"_s));
+    const QString erro = VenderNaEstacao(parametros, registro, 32, 1, {}, u"SET @chaveRepetida = 1"_s);
+    QVERIFY(Executar(fOutra, u"DROP FUNCTION getId"_s));
+    QVERIFY(Executar(fOutra, original));
+    QCOMPARE(erro, QString());
+    QCOMPARE(L(u"SELECT COUNT(*), COUNT(DISTINCT idVenda) FROM vendas WHERE idQmc IN (31, 32)"_s), u"2:2"_s);
+    QCOMPARE(L(u"SELECT COUNT(*) FROM itens_vendas i JOIN vendas v ON v.idVenda = i.idVenda"
+               " WHERE v.idQmc IN (31, 32)"_s),
+             u"2"_s);
   }
 
   // Two stations each selling to the same twenty free tables at once.
