@@ -733,7 +733,8 @@ void TPagamentoBalcao::TransmitirVFPe()
     sat::ISat *s = nullptr;
     bool parar = false;
     for (TFormaPgtoDto *l : *fLista) {
-      if (!l->TEF() || l->Valor() <= Currency() || !l->TrasacaoEfetuada()
+      // A line the validator already registered is never sent again (Pay pressed twice).
+      if (!l->TEF() || l->Valor() <= Currency() || !l->TrasacaoEfetuada() || !l->IdPagamento().isEmpty()
           || !(l->PosIntegrado() || !l->NumeroControle().isEmpty()))
         continue;
       if (!s)

@@ -1,7 +1,8 @@
 // Finishing a counter sale with an NFC-e through the station's own emitter, against the SEFAZ
 // emulator on 127.0.0.1 (official schemas, signatures, client certificate) and a local SMTP
 // server: the note authorised, or refused as a duplicate and then found authorised by the query,
-// leaves the movement issued with its key and number, and its XML e-mailed to the customer.
+// leaves the movement issued with its key and number, and its XML e-mailed to the customer; SEFAZ
+// out of reach takes the emission failure path.
 #include "ApoioPagamento.h"
 #include "books/ServidorSmtpTeste.h"
 #include "fiscal/nfe/EmissorNFe.h"
@@ -18,6 +19,8 @@
 #include "support/EmuladorSefaz.h"
 #include "support/VzTest.h"
 
+#include <QScopeGuard>
+#include <algorithm>
 #include <QSslCertificate>
 #include <QTest>
 
@@ -103,6 +106,38 @@ class TestEmissaoNFCe : public QObject
   void Config(const QString &grupo, const QString &chave, const QString &valor)
   {
     SetConfig(grupo, chave, valor, f.fCon, true);
+  }
+
+  // A sale of 25,00 to customer 10 finished with the station's own emitter, trusting the
+  // emulator's certificate; the answer to "cancel the operation?" if the emission fails. Returns
+  // how many new sales followed.
+  int Finalizar(int cancelar = -1)
+  {
+    TVenda venda(f.fCon, TModoVenda::VendaBalcao);
+    venda.NewVenda();
+    venda.SetCliente(10);
+    venda.SetVendedor(11);
+    venda.AddItem(ItemVenda(1, "2", "12.5"));
+    TLancamentoBalcao lanc(f.fCon, &venda, u"Venda Balcão"_s);
+    TFechamentoBalcao fech(f.fCon, u"Venda Balcão"_s);
+    fech.Venda = &venda;
+    fech.Lancamento = &lanc;
+    fech.ObterEmissor = [this] {
+      emissaonfe::TEmissorNFe *e = emissaonfe::TEmissorNFeFactory::GetEmissorNFe(
+          emissaonfe::TTipoVendaXML::toNFCe, f.fCon, emissaonfe::TTipoOperacao::toEmissao);
+      if (e)
+        e->GetACBrNFe().Configuracoes.AutoridadesExtras = QSslCertificate::fromPath(fCert.CertPem());
+      return e;
+    };
+    int novas = 0;
+    fech.NovaVenda = [&](bool) { ++novas; };
+    fech.MostrarPagamento = [](TPagamentoBalcao &p) { return p.Pagar() == TPagamentoBalcao::TResultado::OK; };
+    fOp->Responder(IDYES); // pay
+    fOp->Responder(IDNO);  // receipt
+    if (cancelar >= 0)
+      fOp->Responder(cancelar);
+    fech.Finalizar();
+    return novas;
   }
 
 private slots:
@@ -217,29 +252,7 @@ private slots:
       fSmtp.Configurar([](ServidorSmtpTeste::Config &c) { c.recusarDestinatarios = {u"maria@cliente.com.br"_s}; });
     const int sessoesAntes = int(fSmtp.Sessoes().size());
 
-    TVenda venda(f.fCon, TModoVenda::VendaBalcao);
-    venda.NewVenda();
-    venda.SetCliente(10);
-    venda.SetVendedor(11);
-    venda.AddItem(ItemVenda(1, "2", "12.5"));
-    TLancamentoBalcao lanc(f.fCon, &venda, u"Venda Balcão"_s);
-    TFechamentoBalcao fech(f.fCon, u"Venda Balcão"_s);
-    fech.Venda = &venda;
-    fech.Lancamento = &lanc;
-    // The station's own emitter, trusting the emulator's certificate.
-    fech.ObterEmissor = [this] {
-      emissaonfe::TEmissorNFe *e = emissaonfe::TEmissorNFeFactory::GetEmissorNFe(
-          emissaonfe::TTipoVendaXML::toNFCe, f.fCon, emissaonfe::TTipoOperacao::toEmissao);
-      if (e)
-        e->GetACBrNFe().Configuracoes.AutoridadesExtras = QSslCertificate::fromPath(fCert.CertPem());
-      return e;
-    };
-    int novas = 0;
-    fech.NovaVenda = [&](bool) { ++novas; };
-    fech.MostrarPagamento = [](TPagamentoBalcao &p) { return p.Pagar() == TPagamentoBalcao::TResultado::OK; };
-    fOp->Responder(IDYES); // pay
-    fOp->Responder(IDNO);  // receipt
-    fech.Finalizar();
+    const int novas = Finalizar();
 
     const QStringList caixas = fOp->Textos({u"Mensagem"_s});
     QVERIFY2(Servicos() == servicos, qPrintable(Servicos().join(u',') + u" | "_s + caixas.join(u" | "_s)));
@@ -263,6 +276,25 @@ private slots:
     }
     // No password travels to SEFAZ.
     QVERIFY(!fSefaz.Captura.contains(kSenhaPfxVenda.toUtf8()));
+  }
+
+  // SEFAZ out of reach: the emission failure path; the operator keeps the sale, whose note stays
+  // pending for the stock screens, and nothing is e-mailed.
+  void sefazInalcancavel()
+  {
+    nfe::SubstituirBaseSefaz(u"https://127.0.0.1:1"_s);
+    const auto voltar = qScopeGuard([this] { nfe::SubstituirBaseSefaz(fSefaz.Base()); });
+    const qsizetype sessoesAntes = fSmtp.Sessoes().size();
+    QCOMPARE(Finalizar(IDNO), 1);
+    const QStringList caixas = fOp->Textos({u"Mensagem"_s});
+    const bool perguntou = std::any_of(caixas.begin(), caixas.end(), [](const QString &c) {
+      return c.startsWith(u"Ocorreu um erro ao emitir NFCe\r"_s) && c.endsWith(u"\rDeseja cancelar a operação?"_s);
+    });
+    QVERIFY2(perguntou, qPrintable(caixas.join(u" | "_s)));
+    QCOMPARE(caixas.last(), u"Vá em Estoque >> Saída no Estoque, para emitir o NFCe pendente."_s);
+    QCOMPARE(Outra(u"SELECT status FROM vendas"_s), u"F"_s);
+    QCOMPARE(Outra(u"SELECT stMov FROM movimentacao"_s), u"M"_s);
+    QCOMPARE(fSmtp.Sessoes().size(), sessoesAntes);
   }
 };
 

@@ -247,6 +247,36 @@ private slots:
     QCOMPARE(caixas, mensagem.isEmpty() ? QStringList() : QStringList{mensagem});
   }
 
+  // Pay pressed again on the same dialog: the payments the validator registered are not sent twice.
+  void pagarDuasVezes()
+  {
+    f.LigarTEF();
+    PeerIntegrador peer = Peer();
+    auto v = Venda();
+    auto p = Dialogo(*v);
+    fOp->Responder(IDYES);
+    QCOMPARE(p->Pagar(), R::OK);
+    fOp->Responder(IDYES);
+    QCOMPARE(p->Pagar(), R::OK);
+    QCOMPARE(Metodos(peer), (QStringList{u"EnviarPagamento"_s, u"EnviarStatusPagamento"_s, u"EnviarPagamento"_s,
+                                         u"EnviarStatusPagamento"_s}));
+    QCOMPARE(p->ListaFormaPgto()->GetObject(2)->IdPagamento(), u"4521"_s);
+    QCOMPARE(f.fTef->Registro.filter(u"Transacao"_s).size(), 2);
+  }
+
+  // No SAT object at the station: the operator is told, and the payment goes on.
+  void semSat()
+  {
+    f.LigarTEF();
+    auto v = Venda();
+    auto p = Dialogo(*v);
+    p->ObterSat = [] { return static_cast<sat::ISat *>(nullptr); };
+    fOp->Responder(IDYES);
+    QCOMPARE(p->Pagar(), R::OK);
+    QCOMPARE(fOp->Textos({u"Mensagem"_s}).last(), u"SAT não configurado."_s);
+    QCOMPARE(v->GetListaFormaPgto(), p->ListaFormaPgto());
+  }
+
   // With the answers left for later (the default), or on a station that is not an MF-e, nothing is
   // sent while paying.
   void semTransmissao_data()
