@@ -263,6 +263,7 @@ void TFechamentoBalcao::FinalizarVenda()
   pg.TaxaServico = TaxaServico;
   pg.TipoComissao = TipoComissao;
   pg.MFe = MFe;
+  pg.ObterSat = ObterSat;
   if (PrepararPagamento)
     PrepararPagamento(pg);
   pg.SetVenda(Venda);
@@ -380,10 +381,16 @@ TFechamentoBalcao::TPasso TFechamentoBalcao::EmitirNFCe(bool tefPendente)
   TReturnBoolean r = fEmissor->LerArquivoXML(arquivo);
   if (r.HasError)
     return FalhaNFCe(r.Mensage, tefPendente);
+  try {
+    // The rules are checked on the document as it travels: signed, and with its QR code.
+    fEmissor->GetACBrNFe().Assinar();
+  } catch (const std::exception &e) {
+    return FalhaNFCe(ExceptionMessage(e), tefPendente);
+  }
   QString erros;
   if (!fEmissor->ValidarRegrasdeNegocios(erros))
     return FalhaNFCe(erros, tefPendente);
-  r = fEmissor->Enviar(0, false, true);
+  r = fEmissor->Enviar(1, false, true);
   if (r.HasError) {
     bool autorizada = false;
     if (fEmissor->DuplicidadeNFe()) {

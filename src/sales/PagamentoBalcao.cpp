@@ -2,6 +2,8 @@
 
 #include "data/EmpresaAtual.h"
 #include "data/blo/Diferenca.h"
+#include "fiscal/sat/Sat.h"
+#include "fiscal/sat/SatFactory.h"
 #include "finance/Financeiro.h"
 #include "foundation/CalcAcrescimoDesconto.h"
 #include "foundation/Calculo.h"
@@ -524,6 +526,7 @@ TPagamentoBalcao::TResultado TPagamentoBalcao::PagarSemTratar()
   fVenda->SetComissaoTaxa(ValorTaxa);
   fVenda->SetEntregador(IdEntregador);
   fVenda->SetPagamento(fLista.get());
+  TransmitirVFPe();
 
   // The dialog's own setting, committed where it is written.
   SetConfig(u"vendas"_s, u"habilitarPromissoria"_s, ImprimirPromissoria ? u"True"_s : u"False"_s, fConexao, false);
@@ -684,6 +687,9 @@ TResultadoPagamento TPagamentoBalcao::PagaComPOS(TFormaPgtoDto &linha)
       linha.SetDataExpiracao(u"00/00"_s);
       linha.SetUltimosQuatroDigitos(u"0000"_s);
       linha.SetPosIntegrado(p->PosIntegrado);
+      sChaveRequisicao = p->ChaveRequisicao;
+      sCodigoLoja = p->CodigoEstabelecimento;
+      sSerialPOS = p->Serial;
     }
   } catch (const std::exception &e) {
     const QString m = ExceptionMessage(e);
@@ -708,6 +714,106 @@ void TPagamentoBalcao::TravarPagamentosEfetuados()
     } else if (i - fQtdeTipos < kParcelas) {
       Parcela[i - fQtdeTipos].Travada = true;
     }
+  }
+}
+
+// Card payments sent to the fiscal validator while paying (MF-e). Whatever goes wrong here is shown
+// or logged and ends the transmission only: the card payments are already made, so the payment
+// always goes on.
+void TPagamentoBalcao::TransmitirVFPe()
+{
+  if (!MFe || ConfigLigadaPagamento(u"SAT"_s, u"TransmitirVFPePosteriormente"_s, fConexao, true))
+    return;
+  try {
+    if (TefEmUso() && fEscolhaTEF) {
+      sChaveRequisicao = GetConfig(u"TEF"_s, u"ChaveRequisicao"_s, QString(), fConexao).toString();
+      sCodigoLoja = GetConfig(u"TEF"_s, u"CodigoLoja"_s, u"00000000"_s, fConexao).toString();
+      sSerialPOS = u"TEF"_s;
+    }
+    sat::ISat *s = nullptr;
+    bool parar = false;
+    for (TFormaPgtoDto *l : *fLista) {
+      // A line the validator already registered is never sent again (Pay pressed twice).
+      if (!l->TEF() || l->Valor() <= Currency() || !l->TrasacaoEfetuada() || !l->IdPagamento().isEmpty()
+          || !(l->PosIntegrado() || !l->NumeroControle().isEmpty()))
+        continue;
+      if (!s)
+        s = ObterSat ? ObterSat() : sat::TSatFactory::GetTSat();
+      if (!s)
+        throw Exception(u"SAT não configurado."_s);
+      TransmitirLinhaVFPe(*s, *l, parar);
+      if (parar)
+        break;
+    }
+  } catch (const std::exception &e) {
+    FecharStatus();
+    const QString m = ExceptionMessage(e);
+    GravarLogErro(u"TfrmFinalizaVendaBalcao.TransmitirVFPe: "_s + m);
+    MensagemDoLog(m, fTitulo, MB_ICONERROR);
+  }
+  FecharStatus();
+}
+
+void TPagamentoBalcao::TransmitirLinhaVFPe(sat::ISat &s, TFormaPgtoDto &linha, bool &parar)
+{
+  const auto faltando = [&](const QString &valor, const QString &texto) {
+    if (!valor.isEmpty())
+      return false;
+    Mensagem(texto, fTitulo, MB_ICONERROR);
+    parar = true;
+    return true;
+  };
+  if (faltando(sChaveRequisicao, u"Informe a Chave Requisição nas Configurações."_s)
+      || faltando(sCodigoLoja, u"Informe o Código do Estabelecimento nas Configurações."_s)
+      || faltando(sSerialPOS, u"Informe o Serial do POS no cadastro da Maquineta POS."_s))
+    return;
+  ExibirStatus(u"Status do componente Integrador"_s, u"Transmitindo Pagamento VFP-e..."_s);
+  QString retorno;
+  const double valor = linha.Valor().ToDouble();
+  if (!s.EnviarPagamento(sChaveRequisicao.toLatin1(), sSerialPOS.toLatin1(), sCodigoLoja.toLatin1(), valor, valor,
+                         retorno)) {
+    // This line is left without a payment id; the next one is tried.
+    GravarLogErro(u"TfrmFinalizaVendaBalcao.TransmitirVFPe: "_s + retorno);
+    return;
+  }
+  if (!retorno.contains(u"Pagamento enviado com sucesso"_s)) {
+    parar = true;
+    return;
+  }
+  linha.SetIdPagamento(s.GetRespVPFE()->IdPagamento);
+
+  if (linha.PosIntegrado()) {
+    for (;;) {
+      ExibirStatus(u"Status do componente Integrador"_s, u"Consultando Pagamento VFP-e..."_s);
+      QString msg;
+      if (s.VerificarStatusValidador(linha.IdPagamento(), msg)) {
+        const sat::TRespVPFE *r = s.GetRespVPFE();
+        linha.SetNumeroAutorizacaoRede(r->CodigoAutorizacao);
+        linha.SetNumeroControle(r->CodigoPagamento);
+        linha.SetQtdeParcelas(r->NumParcelas);
+        linha.SetIdBandeira(TextoParaInteiroDef(r->TipoPagamento));
+        linha.SetInstituicaoFinanceira(r->InstituicaoFinanceira);
+        linha.SetBinCartao(r->BinCartao);
+        linha.SetDonoCartao(r->DonoCartao);
+        linha.SetDataExpiracao(r->DataExpiracao);
+        linha.SetUltimosQuatroDigitos(r->UltimosQuatroDigitos);
+        break;
+      }
+      FecharStatus();
+      // Cancel ends the query; OK or the countdown running out asks the validator again.
+      const int resposta = MensagemTempo(u"Pagamento "_s + linha.IdPagamento()
+                                             + u" não encontrado, deseja consultar novamente?"_s,
+                                         fTitulo, 10, std::nullopt, 2, false);
+      if (resposta != IDYES && resposta != IDOK)
+        break;
+    }
+  } else if (TefEmUso()) {
+    QString msg;
+    s.EnviarStatusValidador(linha.IdPagamento(), linha.NumeroAutorizacaoRede(), linha.BinCartao(),
+                            linha.DonoCartao(), linha.DataExpiracao(), linha.InstituicaoFinanceira(),
+                            QString::number(linha.QtdeParcelas()), linha.NumeroControle(), valor,
+                            QString::number(linha.IdBandeira()).rightJustified(2, u'0'),
+                            linha.UltimosQuatroDigitos(), msg);
   }
 }
 

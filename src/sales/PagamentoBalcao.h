@@ -2,8 +2,10 @@
 // The payment dialog of the counter sale without its widgets: the ten received-value slots, the
 // three instalment rows and the customer credit as texts, the sale-level surcharge and discount,
 // the fee, the totals and change, and the pay action that builds the payment lines, settles card,
-// POS and PIX lines one by one and hands everything to the sale. The outside dialogs (TEF, POS,
-// PIX) are reached through the functions below, which the window fills and tests script.
+// POS and PIX lines one by one and hands everything to the sale; on an MF-e station it then sends
+// the card payments to the fiscal validator, whose problems never stop the payment. The outside
+// dialogs (TEF, POS, PIX) are reached through the functions below, which the window fills and
+// tests script.
 // Nothing here writes sale data; the only writes are the dialog's own setting and a renewed
 // release token, each committed where it is made.
 #include "foundation/Currency.h"
@@ -18,6 +20,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+namespace sat {
+class ISat;
+}
 
 namespace vendas {
 
@@ -148,6 +154,8 @@ public:
   std::function<std::optional<Currency>(const TPedidoTEF &)> DialogoTEF;
   std::function<std::optional<TRespostaPOS>(const TPedidoPOS &)> DialogoPOS;
   std::function<bool(const TFormaPgtoDto &)> DialogoPIX;
+  // The station's SAT object, for the VFP-e transmission of an MF-e; by default the factory's.
+  std::function<sat::ISat *()> ObterSat;
 
   TListaFormaPgto *ListaFormaPgto() const { return fLista.get(); }
   int QtdeTipos() const { return fQtdeTipos; }
@@ -166,6 +174,8 @@ private:
   bool PagaComPIX(TFormaPgtoDto &linha);
   void TravarPagamentosEfetuados();
   void CancelaTef();
+  void TransmitirVFPe();
+  void TransmitirLinhaVFPe(sat::ISat &s, TFormaPgtoDto &linha, bool &parar);
   TResultado PagarSemTratar();
   bool TefEmUso() const;
   Currency TotalVenda() const;
@@ -180,6 +190,8 @@ private:
   int fQtdeTipos = 0;
   bool fEscolhaTEF = true;
   bool bDeliveryVFPe = false;
+  // VFP-e data of the last POS payment (or of the TEF settings).
+  QString sChaveRequisicao, sCodigoLoja, sSerialPOS;
   TResultado fResultado = TResultado::Aberto;
 };
 

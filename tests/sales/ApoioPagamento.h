@@ -65,6 +65,8 @@ public:
     d.CNPJ = u"01027058000191"_s;
     d.Bandeira = 7;
     d.NumeroAutorizacao = u"AUT123"_s;
+    d.BinCartao = u"498765"_s;
+    d.UltimosQuatroDigitos = u"4321"_s;
     return d;
   }
   bool CancelamentoPagamento(const QString &) override { return true; }

@@ -2,9 +2,19 @@
 // dialog, what another station sees once it is committed, card payments confirmed), parking,
 // cancelling, the web-delivery report, a failure after the commit and a lost connection.
 #include "ApoioPagamento.h"
+#include "ApoioRecibo.h"
 #include "fiscal/sat/ConfigSAT.h"
 #include "foundation/Exceptions.h"
 #include "platform/db/Transacao.h"
+#include "printing/ApoioImpressoras.h"
+#include "printing/MiniImpressora.h"
+#include "qmc/web/DeliveryManipulator.h"
+#include "qmcweb/ServidorPlataforma.h"
+#include "foundation/Pastas.h"
+#include "foundation/Configuracoes.h"
+
+#include <QFile>
+#include <QScopeGuard>
 #include "qmc/DtoPessoa.h"
 #include "sales/FechamentoBalcao.h"
 #include "sales/PagamentoBalcao.h"
@@ -63,6 +73,17 @@ class TestFechamentoBalcao : public QObject
       return p.Pagar() == TPagamentoBalcao::TResultado::OK;
     };
     fNovas = fDialogos = 0;
+  }
+
+  // The station's receipt printer writing into a capture file, printing without asking.
+  static QString Impressora(AmbienteImpressoras &a)
+  {
+    a.Configurar({{u"fabricante"_s, QString::number(impEpsonPOS)}, {u"porta"_s, u"COM9"_s}});
+    const QString captura = a.Pasta() + u"captura.bin"_s;
+    a.Instalacao("[PortasImpressora]\r\nCOM9=arquivo:" + captura.toUtf8() + "\r\n");
+    TConfigIni::GetInstance()->SetIdCaixa(1);
+    TConfigIni::GetInstance()->SetImpComprovante(true);
+    return captura;
   }
 
 private slots:
@@ -267,11 +288,15 @@ private slots:
     QCOMPARE(fNovas, 2);
   }
 
-  // Partial payment of a stored sale: the part paid is posted as the sale's accounts, the operator
-  // continues, and the dialog opens for the rest, which finishes the sale.
+  // Partial payment of a table sale: the part paid is posted as the sale's accounts and printed as
+  // "PAGAMENTO PARCIAL", the operator continues, the dialog opens for the rest, and closing the
+  // sale moves the accounts of the part paid onto its movement.
   void pagamentoParcial()
   {
+    AmbienteImpressoras impressoras;
+    const QString captura = Impressora(impressoras);
     Nova({{1, "40"}});
+    fFech->IdQmc = 5;
     fOp->Responder(IDYES);
     fFech->Gravar();
     const QString id = Outra(u"SELECT idVenda FROM vendas"_s);
@@ -284,32 +309,113 @@ private slots:
       ++fDialogos;
       restantes << p.ValRec[0];
       if (fDialogos == 1) {
-        contasNoMeio.clear();
         p.ValRec[0] = u"30"_s;
         fOp->Responder(IDYES); // "Deseja pagar?"
         fOp->Responder(IDYES); // partial
-        fOp->Responder(IDNO);  // receipt
         fOp->Responder(IDYES); // continue
       } else {
-        contasNoMeio = Outra(u"SELECT tpOrigem, valor FROM contas"_s);
+        contasNoMeio = Outra(u"SELECT tpOrigem, idOrigem, valor + 0e0 FROM contas"_s);
         fOp->Responder(IDYES);
-        fOp->Responder(IDNO); // receipt
       }
       return p.Pagar() == TPagamentoBalcao::TResultado::OK;
     };
     fFech->Finalizar();
     QCOMPARE(fDialogos, 2);
     QCOMPARE(restantes, (QStringList{u"40,00"_s, u"10,00"_s}));
-    QCOMPARE(contasNoMeio, u"VEN:30"_s);
+    QCOMPARE(contasNoMeio, u"VEN:"_s + id + u":30"_s);
     QVERIFY(fOp->Textos({u"Mensagem"_s}).contains(u"Deseja continuar o pagamento?"_s));
     QCOMPARE(Outra(u"SELECT status FROM vendas"_s), u"F"_s);
-    QCOMPARE(fNovas, 2);
+    const QString mov = Outra(u"SELECT idMovimentacao FROM movimentacao"_s);
+    QCOMPARE(Outra(u"SELECT tpOrigem, idOrigem, valor + 0e0 FROM contas ORDER BY valor"_s),
+             u"MOV:"_s + mov + u":10|MOV:"_s + mov + u":30"_s);
+    const QStringList papel = apoiorecibo::Linhas(apoiorecibo::Capturado(captura));
+    const qsizetype parcial = papel.indexOf(u"PAGAMENTO PARCIAL"_s);
+    QVERIFY2(parcial >= 0, qPrintable(papel.join(u'\n')));
+    QVERIFY(papel.indexOf(u"PEDIDO"_s, parcial) > parcial);
+    QCOMPARE(fNovas, 2); // parked, then finished
   }
 
-  // A web order finished: the channel is told; an error result shows in a "Delivery Web" box and
-  // finishing goes on.
+  // Another station removes the part paid while the operator pays the rest: closing the sale
+  // refuses with a clear error, nothing is finished and no account is posted twice.
+  void pagamentoParcialRemovidoPorOutraEstacao()
+  {
+    Nova({{1, "40"}});
+    fOp->Responder(IDYES);
+    fFech->Gravar();
+    const QString id = Outra(u"SELECT idVenda FROM vendas"_s);
+    QVERIFY(fVenda->SelectVenda(id.toLongLong()));
+    EncerrarLeitura(f.fCon);
+    fVenda->SetPagamentoParcial(true);
+    fFech->MostrarPagamento = [&](TPagamentoBalcao &p) {
+      ++fDialogos;
+      if (fDialogos == 1) {
+        p.ValRec[0] = u"30"_s;
+        fOp->Responder(IDYES);
+        fOp->Responder(IDYES);
+        fOp->Responder(IDNO);  // receipt
+        fOp->Responder(IDYES); // continue
+      } else {
+        QSqlDatabase outra = AbrirConexao(f.fDb.Parametros());
+        Executar(outra, u"DELETE FROM contas WHERE tpOrigem = 'VEN'"_s);
+        outra.commit();
+        FecharConexao(outra);
+        fOp->Responder(IDYES);
+        fOp->Responder(IDNO);
+      }
+      return p.Pagar() == TPagamentoBalcao::TResultado::OK;
+    };
+    QString erro;
+    try {
+      fFech->Finalizar();
+    } catch (const std::exception &e) {
+      erro = ExceptionMessage(e);
+    }
+    if (erro.isEmpty() && !fOp->Chamadas(u"Mensagem"_s).isEmpty())
+      erro = fOp->Chamadas(u"Mensagem"_s).last().texto;
+    QVERIFY2(erro.contains(u"não encontrado"_s), qPrintable(erro));
+    QCOMPARE(fDialogos, 2);
+    QVERIFY(Outra(u"SELECT status FROM vendas"_s) != u"F"_s);
+    QCOMPARE(Outra(u"SELECT COUNT(*) FROM movimentacao"_s), u"0"_s);
+    QCOMPARE(Outra(u"SELECT COUNT(*) FROM contas"_s), u"0"_s);
+    QCOMPARE(fNovas, 1); // parked only: the sale stays on the screen
+  }
+
+  // A web order finished: its channel is told the order (its correlation id) was delivered; an
+  // error result or a missing manager shows in a "Delivery Web" box and finishing goes on.
+  void deliveryWeb_data()
+  {
+    QTest::addColumn<bool>("gerente");
+    QTest::addColumn<int>("status"); // the platform's reply
+    QTest::addColumn<bool>("caixa");
+    QTest::newRow("entregue") << true << 200 << false;
+    QTest::newRow("recusado pela plataforma") << true << 500 << true;
+    QTest::newRow("sem gerenciador") << false << 200 << true;
+  }
   void deliveryWeb()
   {
+    QFETCH(bool, gerente);
+    QFETCH(int, status);
+    QFETCH(bool, caixa);
+    ServidorPlataforma plataforma;
+    QVERIFY(plataforma.Iniciar());
+    const QString rota = u"PATCH /pdv/orders/pedido-77/statuses/DELIVERED"_s;
+    plataforma.Roteiro(rota, status, "{}");
+    const QString ini = PastaPrograma() + u"vz-instalacao.ini"_s;
+    {
+      QFile arq(ini);
+      QVERIFY(arq.open(QIODevice::WriteOnly));
+      arq.write("[DeliveryWeb]\nUrl2Me=" + plataforma.Endereco(u"/pdv"_s).toUtf8() + "\nTempoLimite=3000\n");
+    }
+    const auto limpar = qScopeGuard([&] {
+      TDeliveryManipulator::DeleteInstance();
+      QFile::remove(ini);
+      Executar(f.fCon, u"DELETE FROM configuracoes WHERE grupo = 'VRZM'"_s);
+      Confirmar(f.fCon);
+    });
+    SetConfig(u"VRZM"_s, u"Chave2Me"_s, u"chave-2me"_s, f.fCon, true);
+    if (gerente)
+      QVERIFY(TDeliveryManipulator::GetInstance(&f.fCon));
+
     Nova({{1, "20"}});
     fVenda->GetDados()->SetTpDeliveryWeb(0);
     fVenda->GetDados()->SetCorrelationId(u"pedido-77"_s);
@@ -317,11 +423,14 @@ private slots:
     fOp->Responder(IDYES);
     fOp->Responder(IDNO);
     fFech->Finalizar();
-    const auto caixas = fOp->Chamadas(u"Mensagem"_s);
+
+    QCOMPARE(plataforma.De(rota).size(), gerente ? 1 : 0);
+    if (gerente)
+      QCOMPARE(plataforma.De(rota).first().cabecalhos.value("authorization"), QByteArray("chave-2me"));
     bool delivery = false;
-    for (const auto &c : caixas)
-      delivery = delivery || (c.titulo == u"Delivery Web" && c.texto == u"Objeto não encontrado.");
-    QVERIFY(delivery);
+    for (const auto &c : fOp->Chamadas(u"Mensagem"_s))
+      delivery = delivery || (c.titulo == u"Delivery Web" && !c.texto.isEmpty());
+    QCOMPARE(delivery, caixa);
     QCOMPARE(Outra(u"SELECT status FROM vendas"_s), u"F"_s);
     QCOMPARE(fNovas, 1);
   }

@@ -1,6 +1,7 @@
 // The sale's paper, printed by the station's receipt-printer driver into a capture file and read
 // back by the receipt emulator; the page printers' exchange coupon drawn into a PDF.
 #include "ApoioFinalizacao.h"
+#include "ApoioRecibo.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Exceptions.h"
 #include "payments/tef/TEF.h"
@@ -79,32 +80,11 @@ class TestImpressaoVenda : public QObject
   }
   QStringList Linhas(TFamiliaEscPos familia = TFamiliaEscPos::Epson) const
   {
-    const TFolhaEmulada folha = TEmuladorEscPos(familia).Decodificar(Capturado());
-    if (!folha.erro.isEmpty())
-      QTest::qFail(qPrintable(folha.erro), __FILE__, __LINE__);
-    QStringList r;
-    for (const TLinhaEmulada &l : folha.linhas)
-      r << (l.tipo == TLinhaEmulada::CodigoBarras ? u"[barras "_s + l.texto + u']' : l.texto);
-    return r;
+    return apoiorecibo::Linhas(Capturado(), familia);
   }
-  // The golden receipt in tests/fixtures/vendas; with VZ_GRAVAR_FIXTURES a missing one is written
-  // (to be read through before it is committed).
   static void ConferirFixture(const QString &nome, const QStringList &linhas)
   {
-    const QByteArray conteudo = linhas.join(u'\n').toUtf8() + '\n';
-    const QString pasta = qEnvironmentVariable("VZ_SOURCE_DIR") + u"/tests/fixtures/vendas/"_s;
-    QFile arq(pasta + nome);
-    if (!arq.exists() && qEnvironmentVariableIsSet("VZ_GRAVAR_FIXTURES")) {
-      QDir().mkpath(pasta);
-      QVERIFY(arq.open(QIODevice::WriteOnly));
-      arq.write(conteudo);
-      arq.close();
-    }
-    QVERIFY2(arq.open(QIODevice::ReadOnly), qPrintable(arq.fileName()));
-    const QByteArray esperado = arq.readAll();
-    if (esperado != conteudo)
-      qWarning().noquote() << "\n" << QString::fromUtf8(conteudo);
-    QCOMPARE(QString::fromUtf8(conteudo), QString::fromUtf8(esperado));
+    apoiorecibo::ConferirFixture(nome, linhas);
   }
 
   // Sale 42 of 20/05/2024 10:30, customer with a 100-character name, seller 11, two items and a

@@ -1,9 +1,15 @@
+#include "ApoioRecibo.h"
+#include "data/EmpresaAtual.h"
+#include "foundation/Clock.h"
 #include "foundation/ConfigIni.h"
 #include "foundation/Configuracoes.h"
 #include "foundation/DM1.h"
 #include "foundation/DireitosTela.h"
 #include "foundation/ValoresProcesso.h"
+#include "foundation/OperadorLogado.h"
 #include "payments/ControleCaixa.h"
+#include "printing/ApoioImpressoras.h"
+#include "printing/MiniImpressora.h"
 #include "sales/Balanca.h"
 #include "sales/LancamentoBalcao.h"
 #include "sales/screens/UfrmFinalizaVendaBalcao.h"
@@ -25,13 +31,16 @@ using vendas::TfrmFinalizaVendaBalcao;
 using vendas::TfrmVendaBalcao;
 
 // A sale finished on the counter screen as an operator would: items, F6, Enter in "Fechar Venda",
-// the rows another station sees, and the empty screen that follows.
+// the rows another station sees, the receipt the station's printer received, and the empty
+// screen that follows.
 class TestTelaFechamentoBalcao : public QObject
 {
   Q_OBJECT
   vztest::TestDb fDb;
   ApoioTelas f;
   DialogosRoteiro *fOp = nullptr;
+  std::unique_ptr<AmbienteImpressoras> fImpressoras;
+  QString fCaptura;
 
   QString Outra(const QString &sql)
   {
@@ -82,11 +91,34 @@ private slots:
   {
     fOp = &DialogosRoteiro::Instalar();
     DefinirComponentesBloqueados({});
+    // The station's receipt printer writes into a capture file; the receipt prints without asking.
+    fImpressoras = std::make_unique<AmbienteImpressoras>();
+    fImpressoras->Configurar({{u"fabricante"_s, QString::number(impEpsonPOS)},
+                              {u"porta"_s, u"COM9"_s},
+                              {u"ImpComprovante"_s, u"1"_s},
+                              {u"mensagem"_s, u"Volte Sempre!!!"_s}});
+    fCaptura = fImpressoras->Pasta() + u"captura.bin"_s;
+    fImpressoras->Instalacao("[PortasImpressora]\r\nCOM9=arquivo:" + fCaptura.toUtf8() + "\r\n");
+    TConfigIni::GetInstance()->SetIdCaixa(1);
+    TConfigIni::GetInstance()->SetImpComprovante(true);
+    Empresa().RazaoSocial = u"Mercado São João Ltda."_s;
+    Empresa().CNPJ = u"11222333000181"_s;
+    Empresa().Tel = u"1140041234"_s;
+    Empresa().Cidade = u"São Paulo"_s;
+    Empresa().UF = u"SP"_s;
+    IdOperadorLogado = u"1"_s;
+    UsuarioLogado = u"maria"_s;
+    vz::SetFixedNow(QDateTime(QDate(2026, 3, 2), QTime(10, 15, 0)));
     f.AbrirJanela();
   }
   void cleanup()
   {
     f.FecharJanela();
+    vz::ClearFixedNow();
+    Empresa() = TEmpresa();
+    IdOperadorLogado.clear();
+    UsuarioLogado.clear();
+    fImpressoras.reset();
     DialogosRoteiro::Desinstalar();
     VendaAberta = false;
   }
@@ -115,7 +147,6 @@ private slots:
       recebido = d->edtValRec[0]->text();
       d->grab().save(QDir(vztest::ArtifactDir()).filePath(u"FecharVenda.png"_s));
       fOp->Responder(IDYES); // "Deseja pagar?"
-      fOp->Responder(IDNO);  // receipt not printed
       QTest::keyClick(d, Qt::Key_Return);
       if (d->isVisible())
         d->reject();
@@ -126,6 +157,7 @@ private slots:
     QCOMPARE(recebido, u"60,29"_s);
     QCOMPARE(Outra(u"SELECT status, tipo FROM vendas"_s), u"F:NOR"_s);
     QCOMPARE(Outra(u"SELECT COUNT(*) FROM itens_vendas"_s), u"2"_s);
+    apoiorecibo::ConferirFixture(u"recibo_balcao_enter.txt"_s, apoiorecibo::Linhas(apoiorecibo::Capturado(fCaptura)));
     QCOMPARE(t->dbcgItens->rowCount(), 0);
     QCOMPARE(t->LabelTotal->text(), u"0,00"_s);
     QVERIFY(!VendaAberta);

@@ -1,0 +1,302 @@
+// Finishing a counter sale with an NFC-e through the station's own emitter, against the SEFAZ
+// emulator on 127.0.0.1 (official schemas, signatures, client certificate) and a local SMTP
+// server: the note authorised, or refused as a duplicate and then found authorised by the query,
+// leaves the movement issued with its key and number, and its XML e-mailed to the customer; SEFAZ
+// out of reach takes the emission failure path.
+#include "ApoioPagamento.h"
+#include "books/ServidorSmtpTeste.h"
+#include "fiscal/nfe/EmissorNFe.h"
+#include "foundation/Configuracoes.h"
+#include "foundation/Pastas.h"
+#include "foundation/Sistema.h"
+#include "nfe/ApoioNFe.h"
+#include "platform/nfe/AssinaturaNFe.h"
+#include "platform/nfe/ClienteSefaz.h"
+#include "platform/nfe/LeitorNFe.h"
+#include "sales/FechamentoBalcao.h"
+#include "sales/PagamentoBalcao.h"
+#include "support/DialogosRoteiro.h"
+#include "support/EmuladorSefaz.h"
+#include "support/VzTest.h"
+
+#include <QScopeGuard>
+#include <algorithm>
+#include <QSslCertificate>
+#include <QTest>
+
+using namespace vendas;
+
+namespace {
+
+const QString kSenhaPfxVenda = u"Pfx#Balcao-2026"_s;
+
+nfe::TRetorno RetornoSefaz(int cStat, const QString &xMotivo)
+{
+  nfe::TRetorno r;
+  r.tpAmb = 2;
+  r.verAplic = u"EMULADOR"_s;
+  r.cStat = cStat;
+  r.xMotivo = xMotivo;
+  r.cUF = 35;
+  r.dhRecbto = apoionfe::Emissao();
+  return r;
+}
+
+nfe::TProtocolo ProtocoloSefaz(const QString &chave, int cStat, const QString &digVal)
+{
+  nfe::TProtocolo p;
+  p.tpAmb = 2;
+  p.verAplic = u"EMULADOR"_s;
+  p.chNFe = chave;
+  p.dhRecbto = apoionfe::Emissao();
+  if (cStat == 100)
+    p.nProt = u"135260000000777"_s;
+  p.digVal = digVal;
+  p.cStat = cStat;
+  p.xMotivo = cStat == 100 ? u"Autorizado o uso da NF-e"_s : u"Rejeicao: Duplicidade de NF-e"_s;
+  return p;
+}
+
+} // namespace
+
+class TestEmissaoNFCe : public QObject
+{
+  Q_OBJECT
+  ApoioPagamento f;
+  apoionfe::CertificadoTeste fCert;
+  EmuladorSefaz fSefaz;
+  ServidorSmtpTeste fSmtp;
+  QTemporaryDir fPastas;
+  DialogosRoteiro *fOp = nullptr;
+  // The key and digest of the last note received, and what the authorisation answers.
+  QString fChave, fDigest;
+  int fCStatAutorizacao = 100;
+
+  QString Outra(const QString &sql)
+  {
+    QSqlDatabase outra = AbrirConexao(f.fDb.Parametros());
+    const QString r = Linhas(outra, sql);
+    FecharConexao(outra);
+    return r;
+  }
+  QStringList Servicos() const
+  {
+    QStringList r;
+    for (const auto &q : fSefaz.Requisicoes)
+      r << q.servico;
+    return r;
+  }
+  // SEFAZ: the synchronous authorisation answers fCStatAutorizacao; the query finds it authorised.
+  QString Sefaz(const EmuladorSefaz::Requisicao &r)
+  {
+    if (r.servico == u"NFeAutorizacao4") {
+      fChave = nfe::LerNFe(nfe::ElementosXML(r.mensagem, u"NFe"_s).first()).nfe.Chave();
+      fDigest = nfe::DigestValue(r.mensagem);
+      nfe::TRetorno ret = RetornoSefaz(104, u"Lote processado"_s);
+      ret.protNFe = {ProtocoloSefaz(fChave, fCStatAutorizacao, fDigest)};
+      return nfe::EscreverRetorno(u"retEnviNFe"_s, ret);
+    }
+    if (r.servico == u"NFeConsultaProtocolo4") {
+      nfe::TRetorno ret = RetornoSefaz(100, u"Autorizado o uso da NF-e"_s);
+      ret.protNFe = {ProtocoloSefaz(fChave, 100, fDigest)};
+      return nfe::EscreverRetorno(u"retConsSitNFe"_s, ret);
+    }
+    return QString();
+  }
+  void Config(const QString &grupo, const QString &chave, const QString &valor)
+  {
+    SetConfig(grupo, chave, valor, f.fCon, true);
+  }
+
+  // A sale of 25,00 to customer 10 finished with the station's own emitter, trusting the
+  // emulator's certificate; the answer to "cancel the operation?" if the emission fails. Returns
+  // how many new sales followed.
+  int Finalizar(int cancelar = -1)
+  {
+    TVenda venda(f.fCon, TModoVenda::VendaBalcao);
+    venda.NewVenda();
+    venda.SetCliente(10);
+    venda.SetVendedor(11);
+    venda.AddItem(ItemVenda(1, "2", "12.5"));
+    TLancamentoBalcao lanc(f.fCon, &venda, u"Venda Balcão"_s);
+    TFechamentoBalcao fech(f.fCon, u"Venda Balcão"_s);
+    fech.Venda = &venda;
+    fech.Lancamento = &lanc;
+    fech.ObterEmissor = [this] {
+      emissaonfe::TEmissorNFe *e = emissaonfe::TEmissorNFeFactory::GetEmissorNFe(
+          emissaonfe::TTipoVendaXML::toNFCe, f.fCon, emissaonfe::TTipoOperacao::toEmissao);
+      if (e)
+        e->GetACBrNFe().Configuracoes.AutoridadesExtras = QSslCertificate::fromPath(fCert.CertPem());
+      return e;
+    };
+    int novas = 0;
+    fech.NovaVenda = [&](bool) { ++novas; };
+    fech.MostrarPagamento = [](TPagamentoBalcao &p) { return p.Pagar() == TPagamentoBalcao::TResultado::OK; };
+    fOp->Responder(IDYES); // pay
+    fOp->Responder(IDNO);  // receipt
+    if (cancelar >= 0)
+      fOp->Responder(cancelar);
+    fech.Finalizar();
+    return novas;
+  }
+
+private slots:
+  void initTestCase()
+  {
+    VZ_SKIP_SEM_BANCO();
+    VZ_SKIP_SEM_SCHEMAS();
+    f.PrepararFinalizacao();
+    SetVersaoProgramaParaTestes(u"4.1.10.192"_s);
+    QVERIFY(fCert.Criar(kSenhaPfxVenda, u"MERCADO TESTE:11222333000181"_s));
+    QVERIFY(fSefaz.Iniciar(fCert.CertPem(), fCert.ChavePem(), apoionfe::PastaSchemas()));
+    fSefaz.Responder([this](const EmuladorSefaz::Requisicao &r) { return Sefaz(r); });
+    nfe::SubstituirBaseSefaz(fSefaz.Base());
+    QVERIFY(fSmtp.Iniciar());
+    for (const QString &s : {
+             u"REPLACE INTO ncm (codNcm, descricao, pNacional, pEstadual, pMunicipal) VALUES "
+             "('10063021', 'Arroz', 10, 5, 0)"_s,
+             u"UPDATE produtos SET ncm = '10063021', codBarras = '7891234567895', codCfop = '5102' "
+             "WHERE idProduto = 1"_s,
+             u"REPLACE INTO cfops (codCfop, descricao, estoque) VALUES ('5102', 'Venda de mercadoria', 0)"_s,
+             u"UPDATE pessoas SET email = 'maria@cliente.com.br' WHERE idPessoa = 10"_s,
+             u"INSERT INTO nat_op (idNatOp, descricao, tipo) VALUES (1, 'Venda de mercadoria', 'S') "
+             "ON DUPLICATE KEY UPDATE descricao = VALUES(descricao)"_s,
+         })
+      Executar(f.fCon, s);
+    Confirmar(f.fCon);
+  }
+  void cleanupTestCase()
+  {
+    nfe::SubstituirBaseSefaz(QString());
+    SetVersaoProgramaParaTestes(QString());
+    emissaonfe::TEmissorNFe::DeleteInstance();
+    f.EncerrarFinalizacao();
+  }
+  void init()
+  {
+    f.LimparPagamento();
+    fOp = &DialogosRoteiro::Instalar();
+    fSefaz.Limpar();
+    fCStatAutorizacao = 100;
+    QDir(fPastas.path()).mkpath(u"Enviadas"_s);
+    QDir(fPastas.path()).mkpath(u"Retorno"_s);
+    TEmpresa &e = Empresa();
+    e.CNPJ = u"11222333000181"_s;
+    e.RazaoSocial = u"Mercado Teste Ltda"_s;
+    e.Logradouro = u"Rua das Acácias"_s;
+    e.Numero = u"100"_s;
+    e.Bairro = u"Centro"_s;
+    e.CodCidade = u"3550308"_s;
+    e.Cidade = u"São Paulo"_s;
+    e.UF = u"SP"_s;
+    e.CEP = u"01001-000"_s;
+    e.Tel = u"(11) 3333-4444"_s;
+    e.IE = u"110.042.490.114"_s;
+    e.CRT = 3;
+    e.Ambiente = 2;
+    e.IdToken = u"000001"_s;
+    e.CSC = u"0123456789ABCDEF0123456789ABCDEF"_s;
+    e.Enviadas = fPastas.filePath(u"Enviadas"_s) + u'\\';
+    e.Retorno = fPastas.filePath(u"Retorno"_s) + u'\\';
+    Config(u"NFCe"_s, u"ativado"_s, u"True"_s);
+    Config(u"NFCe"_s, u"natOp"_s, u"1"_s);
+    Config(u"NFe"_s, u"EmissorNFe"_s, u"0"_s);
+    Config(u"NFe"_s, u"pastaSchemas"_s, apoionfe::PastaSchemas());
+    Config(u"NFe"_s, u"TipoCertificado"_s, u"0"_s);
+    Config(u"NFe"_s, u"CaminhoCertificado"_s, fCert.Pfx());
+    Config(u"NFe"_s, u"SenhaCertificado"_s, kSenhaPfxVenda);
+    // The local SMTP server speaks plain text, which this installation allows.
+    QFile ini(PastaPrograma() + u"vz-instalacao.ini"_s);
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[Email]\nPermitirSemTls=1\n");
+    ini.close();
+    Config(u"Email"_s, u"ServidorSMTP"_s, u"127.0.0.1"_s);
+    Config(u"Email"_s, u"PortaEmail"_s, QString::number(fSmtp.Porta()));
+    Config(u"Email"_s, u"UsuarioEmail"_s, fSmtp.Configuracao().usuario);
+    Config(u"Email"_s, u"SenhaEmail"_s, fSmtp.Configuracao().senha);
+    Config(u"Email"_s, u"EmailRemetente"_s, u"nfce@mercado.com.br"_s);
+    Config(u"Email"_s, u"NomeRemetente"_s, u"Mercado Teste"_s);
+    fSmtp.Configurar([](ServidorSmtpTeste::Config &c) { c.recusarDestinatarios.clear(); });
+    emissaonfe::TEmissorNFe::DeleteInstance();
+  }
+  void cleanup()
+  {
+    DialogosRoteiro::Desinstalar();
+    Executar(f.fCon, u"DELETE FROM configuracoes WHERE grupo IN ('NFE', 'NFCE', 'EMAIL')"_s);
+    Confirmar(f.fCon);
+    // Every request met the official schema, with valid signatures and the client certificate.
+    for (const auto &q : fSefaz.Requisicoes) {
+      QVERIFY2(q.erroSchema.isEmpty(), qPrintable(q.servico + u": "_s + q.erroSchema));
+      QVERIFY2(q.erroAssinatura.isEmpty(), qPrintable(q.servico + u": "_s + q.erroAssinatura));
+      QVERIFY(q.certificadoCliente);
+    }
+  }
+
+  void autorizada_data()
+  {
+    QTest::addColumn<int>("cStat");
+    QTest::addColumn<QStringList>("servicos");
+    QTest::addColumn<bool>("emailRecusado");
+    QTest::newRow("autorizada") << 100 << QStringList{u"NFeAutorizacao4"_s} << false;
+    QTest::newRow("duplicidade consultada e autorizada")
+        << 204 << QStringList{u"NFeAutorizacao4"_s, u"NFeConsultaProtocolo4"_s} << false;
+    QTest::newRow("autorizada, e-mail recusado pelo servidor") << 100 << QStringList{u"NFeAutorizacao4"_s} << true;
+  }
+  void autorizada()
+  {
+    QFETCH(int, cStat);
+    QFETCH(QStringList, servicos);
+    QFETCH(bool, emailRecusado);
+    fCStatAutorizacao = cStat;
+    if (emailRecusado)
+      fSmtp.Configurar([](ServidorSmtpTeste::Config &c) { c.recusarDestinatarios = {u"maria@cliente.com.br"_s}; });
+    const int sessoesAntes = int(fSmtp.Sessoes().size());
+
+    const int novas = Finalizar();
+
+    const QStringList caixas = fOp->Textos({u"Mensagem"_s});
+    QVERIFY2(Servicos() == servicos, qPrintable(Servicos().join(u',') + u" | "_s + caixas.join(u" | "_s)));
+    QCOMPARE(novas, 1);
+    QCOMPARE(Outra(u"SELECT status FROM vendas"_s), u"F"_s);
+    // Issued: the key SEFAZ authorised and the note's number, seen from another station.
+    const QString mov = Outra(u"SELECT stMov, tpNota, chaveNFe, numNF FROM movimentacao"_s);
+    QVERIFY2(!fChave.isEmpty(), qPrintable(caixas.join(u" | "_s)));
+    QCOMPARE(mov, u"E:NFCe:"_s + fChave + u':' + QString::number(fChave.mid(25, 9).toInt()));
+    // The authorised XML went to the customer's address, once.
+    const QList<ServidorSmtpTeste::Sessao> sessoes = fSmtp.Sessoes().mid(sessoesAntes);
+    QCOMPARE(sessoes.size(), 1);
+    if (emailRecusado) {
+      QCOMPARE(caixas.last(), u"Não foi possível enviar o arquivo XML por email.\r"
+                              "Verifique suas configurações para envio de emails."_s);
+    } else {
+      QCOMPARE(sessoes.first().para, QList<QByteArray>{"<maria@cliente.com.br>"});
+      QVERIFY(sessoes.first().mensagem.contains((fChave + u"-nfe.xml"_s).toUtf8()));
+      QVERIFY(!caixas.contains(u"Não foi possível enviar o arquivo XML por email.\r"
+                               "Verifique suas configurações para envio de emails."_s));
+    }
+    // No password travels to SEFAZ.
+    QVERIFY(!fSefaz.Captura.contains(kSenhaPfxVenda.toUtf8()));
+  }
+
+  // SEFAZ out of reach: the emission failure path; the operator keeps the sale, whose note stays
+  // pending for the stock screens, and nothing is e-mailed.
+  void sefazInalcancavel()
+  {
+    nfe::SubstituirBaseSefaz(u"https://127.0.0.1:1"_s);
+    const auto voltar = qScopeGuard([this] { nfe::SubstituirBaseSefaz(fSefaz.Base()); });
+    const qsizetype sessoesAntes = fSmtp.Sessoes().size();
+    QCOMPARE(Finalizar(IDNO), 1);
+    const QStringList caixas = fOp->Textos({u"Mensagem"_s});
+    const bool perguntou = std::any_of(caixas.begin(), caixas.end(), [](const QString &c) {
+      return c.startsWith(u"Ocorreu um erro ao emitir NFCe\r"_s) && c.endsWith(u"\rDeseja cancelar a operação?"_s);
+    });
+    QVERIFY2(perguntou, qPrintable(caixas.join(u" | "_s)));
+    QCOMPARE(caixas.last(), u"Vá em Estoque >> Saída no Estoque, para emitir o NFCe pendente."_s);
+    QCOMPARE(Outra(u"SELECT status FROM vendas"_s), u"F"_s);
+    QCOMPARE(Outra(u"SELECT stMov FROM movimentacao"_s), u"M"_s);
+    QCOMPARE(fSmtp.Sessoes().size(), sessoesAntes);
+  }
+};
+
+VZ_TEST(TestEmissaoNFCe)
+#include "tst_EmissaoNFCe.moc"
