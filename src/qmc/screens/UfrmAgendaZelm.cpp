@@ -91,7 +91,7 @@ TfrmAgendaZelm::TfrmAgendaZelm(QWidget *parent) : TFormTela(parent)
   setWindowTitle(TAgendaQmc::Titulo());
   resize(1011, 652);
   // Without a data module (a shell without database) the screen opens empty and reads nothing.
-  if (TDM1 *dm = TDM1::Instancia())
+  if (TDM1 *dm = TDM1::Instancia(); dm && dm->FDConnection().isValid())
     fAgenda = std::make_unique<TAgendaQmc>(dm->FDConnection(), vz::Today());
 
   const auto acao = [this](const char *nome, const QString &legenda, void (TfrmAgendaZelm::*handler)()) {
