@@ -542,6 +542,17 @@ private slots:
     QCOMPARE(Estado(536), u"C:-"_s);
   }
 
+  // "Cancelar Item" and "Reimprimir Item" open their dialogs with the open pre-order; without a
+  // release password kept, none is asked.
+  void dialogosDeItens()
+  {
+    DialogosRoteiro::Guarda op;
+    Agenda(531)->Executar(TAcaoAgenda::CancelarItem, Telas());
+    Agenda(536)->Executar(TAcaoAgenda::ReimprimirItem, Telas());
+    QCOMPARE(fVendas, (QList<QPair<int64_t, QDateTime>>{{531, QDateTime()}, {536, QDateTime()}}));
+    QVERIFY(op->Chamadas().isEmpty());
+  }
+
   // "Conferência": an open order to be delivered takes the Entregar path (a cancelled deliverer
   // choice changes nothing); one to take away is pre-billed; one out is reopened.
   void conferencia()
