@@ -1,4 +1,5 @@
 // The screens of the orders reached from the main menu, registered when the widget library loads.
+#include "qmc/screens/UfrmAgendaZelm.h"
 #include "qmc/screens/UfrmOcupacao.h"
 #include "qmc/screens/UlstQmc.h"
 #include "qmc/screens/uLstTamanho.h"
@@ -9,6 +10,7 @@ namespace {
 [[maybe_unused]] const bool TelasQmcRegistradas = [] {
   RegistrarTela(QStringLiteral("TfrmOcupacao"), [](QWidget *pai) -> QWidget * { return new TfrmOcupacao(pai); });
   RegistrarTela(QStringLiteral("TlstQmc"), [](QWidget *pai) -> QWidget * { return new TlstQmc(pai); });
+  RegistrarTela(QStringLiteral("TfrmAgendaZelm"), [](QWidget *pai) -> QWidget * { return new TfrmAgendaZelm(pai); });
   RegistrarTela(QStringLiteral("TlstTamanho"), [](QWidget *pai) -> QWidget * { return new TlstTamanho(pai); });
   return true;
 }();
