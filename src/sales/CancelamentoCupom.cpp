@@ -41,8 +41,13 @@ QString TCancelamentoCupom::ArquivoCFe(const QString &pastaXML, const QString &m
   static const QRegularExpression mesValido(u"^\\d{6}$"_s);
   if (!chaveValida.match(chave).hasMatch() || !mesValido.match(mes).hasMatch())
     return QString();
-  QDir pasta(QDir::fromNativeSeparators(pastaXML));
-  return pasta.filePath(u"CF-e/Aut/"_s + mes + u'/' + chave + u"-cfe.xml"_s);
+  const QDir pasta(QDir(QDir::fromNativeSeparators(pastaXML)).filePath(u"CF-e/Aut/"_s + mes));
+  // The SAT driver names the file after the coupon's id, "CFe" and the key; a file named after
+  // the bare key is taken too.
+  const QString doDriver = pasta.filePath(u"CFe"_s + chave + u"-cfe.xml"_s);
+  if (QFileInfo(doDriver).isFile())
+    return doDriver;
+  return pasta.filePath(chave + u"-cfe.xml"_s);
 }
 
 QString TCancelamentoCupom::ArquivoCFe(const TCupomEscolhido &cupom)

@@ -50,8 +50,9 @@ public:
   // F8 on an empty sale. The two set-up errors are raised before anything is asked of a picker.
   void CancelarCupomAnterior();
 
-  // The authorised CF-e file of a key issued in a month under the SAT XML folder; empty when the
-  // key is not 44 digits (it comes from the database and must not reach the path unchecked).
+  // The authorised CF-e file of a key issued in a month ("yyyymm") under the SAT XML folder; empty
+  // when the key is not 44 digits or the month not 6 (they come from the database and must not
+  // reach the path unchecked).
   static QString ArquivoCFe(const QString &pastaXML, const QString &mes, const QString &chave);
 
 private:

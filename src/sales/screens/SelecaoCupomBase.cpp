@@ -70,6 +70,11 @@ void TfrmSelecaoCupomBase::Abrir(const TConsultaCupons &consulta)
   qryCupons->FieldByName(u"dtEmissao"_s).SetVisible(fMostrarData);
   if (cxGrid1->model() != qryCupons)
     cxGrid1->setModel(qryCupons);
+  cxGrid1->setColumnHidden(0, !fMostrarData);
+  // The key shown whole; the customer takes the rest.
+  const int chave = qryCupons->FieldByName(u"Chave"_s).Index();
+  cxGrid1->setColumnWidth(chave, cxGrid1->fontMetrics().horizontalAdvance(QString(44, u'0')) + 12);
+  cxGrid1->horizontalHeader()->setStretchLastSection(true);
   if (!qryCupons->IsEmpty())
     cxGrid1->selectRow(0);
 }
