@@ -1052,6 +1052,10 @@ void TfrmVendaBalcao::CancelarCupomAnterior()
 void TfrmVendaBalcao::timerCertificadoTimer()
 {
   timerCertificado->stop();
+  // Once per screen, whatever shows it again.
+  if (fServicoVerificado)
+    return;
+  fServicoVerificado = true;
   try {
     FuncoesAdm().VerificarServicoNFe();
   } catch (...) {

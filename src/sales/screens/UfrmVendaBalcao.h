@@ -197,6 +197,7 @@ private:
   bool fPodeFechar = false;
   bool fVRZM = false;
   bool fPagamentoParcial = false;
+  bool fServicoVerificado = false;
 };
 
 } // namespace vendas
