@@ -13,16 +13,23 @@
 #include "foundation/ValoresProcesso.h"
 #include "foundation/screens/UlstAuxiliar.h"
 #include "payments/ControleCaixa.h"
+#include "payments/cash/screens/UfrmLancamentosCaixa.h"
+#include "payments/cash/screens/UfrmReimprimirSuprimentoSangria.h"
+#include "payments/cash/screens/UrptFechamentoCaixa.h"
 #include "payments/tef/TEF.h"
 #include "platform/db/Transacao.h"
 #include "platform/ui/MDI.h"
 #include "qmc/DtoPessoa.h"
 #include "qmc/DtoVenda.h"
 #include "sales/Balanca.h"
+#include "sales/CancelamentoCupom.h"
+#include "sales/FuncoesAdmBalcao.h"
 #include "sales/FechamentoBalcao.h"
 #include "sales/LancamentoBalcao.h"
 #include "sales/PagamentoBalcao.h"
+#include "sales/screens/UfrmCancelamentoCFe.h"
 #include "sales/screens/UfrmEntradaManual.h"
+#include "sales/screens/UfrmReimprimirCFe.h"
 #include "sales/screens/UfrmFinalizaVendaBalcao.h"
 #include "stock/DtoProduto.h"
 
@@ -341,6 +348,7 @@ void TfrmVendaBalcao::Criar()
   timerCertificado->setObjectName(u"timerCertificado"_s);
   timerCertificado->setInterval(500);
   timerCertificado->setSingleShot(true);
+  connect(timerCertificado, &QTimer::timeout, this, &TfrmVendaBalcao::timerCertificadoTimer);
 
   // Layout: customer band on top; entry and items on the left; product, notices, buttons and
   // totals on the right.
@@ -412,14 +420,45 @@ void TfrmVendaBalcao::LerConfiguracoes()
     });
   }
 
-  // ADM menu: its items belong to the administrative functions; here only their visibility.
+  // ADM menu: the cash items with the cash control, the coupon reprint with a fiscal document.
   const bool fiscal = TipoEmissao != TTipoEmissaoDocumento::dNaoFiscal;
   const bool controleCaixa = ConfigVerdadeira(u"InfoGeral"_s, u"ControleDoCaixa"_s);
-  const QStringList itensCaixa{u"Abertura de Caixa"_s, u"Fechamento de Caixa"_s, u"Visualizar Caixa"_s,
-                               u"Suprimento"_s, u"Sangria"_s, u"Despesa"_s, u"Reimprimir Suprimento/Sangria"_s};
-  for (const QString &t : itensCaixa)
-    pFuncoesADM->addAction(t)->setVisible(controleCaixa);
-  pFuncoesADM->addAction(u"Reimprimir Venda"_s)->setVisible(fiscal);
+  const struct
+  {
+    const char16_t *nome, *texto;
+    void (TfrmVendaBalcao::*handler)();
+    bool fiscal;
+  } itensADM[] = {
+      {u"AberturadeCaixa1", u"Abertura de Caixa", &TfrmVendaBalcao::AberturadeCaixa1Click, false},
+      {u"FechamentodeCaixa1", u"Fechamento de Caixa", &TfrmVendaBalcao::FechamentodeCaixa1Click, false},
+      {u"VisualizarCaixa1", u"Visualizar Caixa", &TfrmVendaBalcao::VisualizarCaixa1Click, false},
+      {u"Suprimento1", u"Suprimento", &TfrmVendaBalcao::Suprimento1Click, false},
+      {u"Sangria1", u"Sangria", &TfrmVendaBalcao::Sangria1Click, false},
+      {u"Despesa1", u"Despesa", &TfrmVendaBalcao::Despesa1Click, false},
+      {u"ReimprimirVenda1", u"Reimprimir Venda", &TfrmVendaBalcao::ReimprimirVenda1Click, true},
+      {u"ReimprimirSuprimentoSangria1", u"Reimprimir Suprimento/Sangria",
+       &TfrmVendaBalcao::ReimprimirSuprimentoSangria1Click, false},
+  };
+  for (const auto &i : itensADM) {
+    QAction *a = pFuncoesADM->addAction(QString::fromUtf16(i.texto));
+    a->setObjectName(QString::fromUtf16(i.nome));
+    a->setVisible(i.fiscal ? fiscal : controleCaixa);
+    connect(a, &QAction::triggered, this, i.handler);
+  }
+  const struct
+  {
+    const char16_t *nome, *texto;
+    void (TfrmVendaBalcao::*handler)();
+  } itensTEF[] = {
+      {u"ReimprimirTransao1", u"Reimprimir Transação", &TfrmVendaBalcao::ReimprimirTransao1Click},
+      {u"ResgatedePrmio1", u"Resgate de Prêmio", &TfrmVendaBalcao::ResgatedePrmio1Click},
+      {u"CancelarUltimaTransao1", u"Cancelar Transação", &TfrmVendaBalcao::CancelarUltimaTransao1Click},
+  };
+  for (const auto &i : itensTEF) {
+    QAction *a = pTef->addAction(QString::fromUtf16(i.texto));
+    a->setObjectName(QString::fromUtf16(i.nome));
+    connect(a, &QAction::triggered, this, i.handler);
+  }
   btnFuncoesADM->setVisible(controleCaixa || fiscal);
   btnTEF->setVisible(TConfigIni::GetInstance()->TEF()->AtivarTEF() && tef::TEFAtivo());
   btnFinalizarVenda->setEnabled(!TConfigIni::GetInstance()->BloquearFinalizacao());
@@ -860,9 +899,11 @@ void TfrmVendaBalcao::BtnCancelClick()
 {
   if (!BotaoUtil(BtnCancel) || !fVenda)
     return;
-  // An earlier fiscal coupon is cancelled by the administrative functions.
-  if (fVenda->GetDados()->IdVenda() == 0 && fVenda->GetDados()->Itens().Count() == 0)
+  // On an empty sale F8 cancels an earlier fiscal coupon.
+  if (fVenda->GetDados()->IdVenda() == 0 && fVenda->GetDados()->Itens().Count() == 0) {
+    CancelarCupomAnterior();
     return;
+  }
   Tratar([this] { Fechamento().CancelarVendaAtual(); });
 }
 void TfrmVendaBalcao::btnGravarClick()
@@ -887,6 +928,139 @@ void TfrmVendaBalcao::btnTEFClick()
   if (!BotaoUtil(btnTEF))
     return;
   pTef->popup(btnTEF->mapToGlobal(QPoint(0, btnTEF->height())));
+}
+
+// ---------------------------------------------------------------- ADM and TEF functions
+
+TFuncoesAdmBalcao &TfrmVendaBalcao::FuncoesAdm()
+{
+  if (!fFuncoesAdm) {
+    fFuncoesAdm = std::make_unique<TFuncoesAdmBalcao>(ConexaoBalcao(), windowTitle());
+    fFuncoesAdm->MostrarSuprimento = [this] {
+      TfrmSuprimento dlg(*TControleCaixa::GetInstance(ConexaoBalcao()), TFuncoesAdmBalcao::Caixa(),
+                         TFuncoesAdmBalcao::Operador(), this);
+      dlg.exec();
+    };
+    fFuncoesAdm->MostrarDespesa = [this] {
+      TfrmLancaDespesa dlg(*TControleCaixa::GetInstance(ConexaoBalcao()), TFuncoesAdmBalcao::Caixa(),
+                           TFuncoesAdmBalcao::Operador(), NomeOperadorLogado, this);
+      dlg.exec();
+    };
+    fFuncoesAdm->MostrarSangria = [this] {
+      TfrmSangria dlg(*TControleCaixa::GetInstance(ConexaoBalcao()), TFuncoesAdmBalcao::Caixa(),
+                      TFuncoesAdmBalcao::Operador(), this);
+      dlg.SetValorTotal(Currency());
+      dlg.SetFechamentoCaixa(false);
+      dlg.exec();
+    };
+    fFuncoesAdm->EnviarFechamentoWpp = [this](const QString &caixa) {
+      TrptFechamentoCaixa rpt(this);
+      rpt.EnviaWhatsApp(caixa);
+    };
+    fFuncoesAdm->AtualizarAviso = [this] { AtualizarAviso(); };
+  }
+  fFuncoesAdm->Venda = fVenda.get();
+  return *fFuncoesAdm;
+}
+
+TCancelamentoCupom &TfrmVendaBalcao::Cancelamento()
+{
+  if (!fCancelamento) {
+    fCancelamento = std::make_unique<TCancelamentoCupom>(ConexaoBalcao(), windowTitle());
+    fCancelamento->EscolherCancelamento = [this](TTipoEmissaoDocumento tipo) -> std::optional<TCupomEscolhido> {
+      TfrmCancelamentoCFe dlg(this);
+      dlg.SetConector(ConexaoBalcao());
+      dlg.SetTipoEmissao(tipo);
+      if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+      return TCupomEscolhido{dlg.Chave(), dlg.Data()};
+    };
+    fCancelamento->EscolherReimpressao = [this](TTipoEmissaoDocumento tipo) -> std::optional<TCupomEscolhido> {
+      TfrmReimprimirCFe dlg(this);
+      dlg.SetConector(ConexaoBalcao());
+      dlg.SetTipoEmissao(tipo);
+      if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+      return TCupomEscolhido{dlg.Chave(), dlg.Data()};
+    };
+    fCancelamento->NovaVenda = [this](bool limpar) { NovaVenda(limpar); };
+  }
+  fCancelamento->Venda = fVenda.get();
+  fCancelamento->TipoEmissao = TipoEmissao;
+  return *fCancelamento;
+}
+
+void TfrmVendaBalcao::AberturadeCaixa1Click()
+{
+  Tratar([this] { FuncoesAdm().AberturaCaixa(); });
+}
+void TfrmVendaBalcao::FechamentodeCaixa1Click()
+{
+  Tratar([this] { FuncoesAdm().FechamentoCaixa(); });
+}
+void TfrmVendaBalcao::VisualizarCaixa1Click()
+{
+  Tratar([this] { FuncoesAdm().VisualizarCaixa(); });
+}
+void TfrmVendaBalcao::Suprimento1Click()
+{
+  Tratar([this] { FuncoesAdm().Suprimento(); });
+}
+void TfrmVendaBalcao::Sangria1Click()
+{
+  Tratar([this] { FuncoesAdm().Sangria(); });
+}
+void TfrmVendaBalcao::Despesa1Click()
+{
+  Tratar([this] { FuncoesAdm().Despesa(); });
+}
+void TfrmVendaBalcao::ReimprimirVenda1Click()
+{
+  Tratar([this] { Cancelamento().ReimprimirCupom(); });
+}
+void TfrmVendaBalcao::ReimprimirSuprimentoSangria1Click()
+{
+  Tratar([this] {
+    TfrmReimprimirSuprimentoSangria dlg(ConexaoBalcao(), TFuncoesAdmBalcao::Caixa(), this);
+    if (dlg.exec() != QDialog::Accepted)
+      return;
+    TControleCaixa::GetInstance(ConexaoBalcao())
+        ->ImprimirSuprimentoSangria(dlg.fTipo, dlg.fData, dlg.fValor, dlg.fCaixaOrigem, dlg.fCaixaDestino,
+                                    dlg.fOperador, dlg.fLogin, dlg.fDescricaoPG);
+    EncerrarLeitura(ConexaoBalcao());
+  });
+}
+void TfrmVendaBalcao::ReimprimirTransao1Click()
+{
+  if (btnTEF->isVisible())
+    FuncoesAdm().ReimprimirTEF();
+}
+void TfrmVendaBalcao::ResgatedePrmio1Click()
+{
+  if (btnTEF->isVisible())
+    FuncoesAdm().ResgatePremio();
+}
+void TfrmVendaBalcao::CancelarUltimaTransao1Click()
+{
+  if (btnTEF->isVisible())
+    FuncoesAdm().CancelarTEF();
+}
+void TfrmVendaBalcao::CancelarCupomAnterior()
+{
+  Tratar([this] { Cancelamento().CancelarCupomAnterior(); });
+}
+void TfrmVendaBalcao::timerCertificadoTimer()
+{
+  timerCertificado->stop();
+  // Once per screen, whatever shows it again.
+  if (fServicoVerificado)
+    return;
+  fServicoVerificado = true;
+  try {
+    FuncoesAdm().VerificarServicoNFe();
+  } catch (...) {
+    // The check never stops the screen.
+  }
 }
 
 void TfrmVendaBalcao::keyPressEvent(QKeyEvent *e)

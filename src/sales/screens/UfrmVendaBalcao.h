@@ -27,6 +27,8 @@ class TConfigSATBlo;
 namespace vendas {
 
 class TBalancaACBr;
+class TCancelamentoCupom;
+class TFuncoesAdmBalcao;
 class TFechamentoBalcao;
 class TLancamentoBalcao;
 
@@ -134,6 +136,20 @@ public slots:
   void btnFuncoesADMClick();
   void btnTEFClick();
   void LancarManual();
+  // The ADM and TEF menus, F8 on an empty sale and the NF-e service check.
+  void AberturadeCaixa1Click();
+  void FechamentodeCaixa1Click();
+  void VisualizarCaixa1Click();
+  void Suprimento1Click();
+  void Sangria1Click();
+  void Despesa1Click();
+  void ReimprimirVenda1Click();
+  void ReimprimirSuprimentoSangria1Click();
+  void ReimprimirTransao1Click();
+  void ResgatedePrmio1Click();
+  void CancelarUltimaTransao1Click();
+  void CancelarCupomAnterior();
+  void timerCertificadoTimer();
 
 protected:
   void keyPressEvent(QKeyEvent *e) override;
@@ -154,6 +170,9 @@ private:
   void ApagarTransacoesTEF();
   // The closing model with the screen's current values and answers.
   TFechamentoBalcao &Fechamento();
+  // The administrative and coupon functions with the screen's current sale and forms.
+  TFuncoesAdmBalcao &FuncoesAdm();
+  TCancelamentoCupom &Cancelamento();
   // Runs an operation as an event handler: errors shown with the caption and logged.
   template <class F>
   void Tratar(F &&f);
@@ -162,6 +181,8 @@ private:
   std::unique_ptr<TVenda> fVenda;
   std::unique_ptr<TLancamentoBalcao> fLancamento;
   std::unique_ptr<TFechamentoBalcao> fFechamento;
+  std::unique_ptr<TFuncoesAdmBalcao> fFuncoesAdm;
+  std::unique_ptr<TCancelamentoCupom> fCancelamento;
   int fIdEntregador = 0;
   bool fAutoFechar = false;
   bool fDelivery = false;
@@ -176,6 +197,7 @@ private:
   bool fPodeFechar = false;
   bool fVRZM = false;
   bool fPagamentoParcial = false;
+  bool fServicoVerificado = false;
 };
 
 } // namespace vendas

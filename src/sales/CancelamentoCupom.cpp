@@ -1,0 +1,257 @@
+#include "sales/CancelamentoCupom.h"
+
+#include "finance/Estorno.h"
+#include "fiscal/nfe/EmissorNFe.h"
+#include "fiscal/sat/ConfigSAT.h"
+#include "fiscal/sat/Sat.h"
+#include "fiscal/sat/SatFactory.h"
+#include "foundation/ConfigIni.h"
+#include "foundation/Configuracoes.h"
+#include "foundation/Dialogos.h"
+#include "foundation/Exceptions.h"
+#include "movements/BloMovimentacao.h"
+#include "movements/Valores.h"
+#include "platform/db/EventosConexao.h"
+#include "platform/db/Transacao.h"
+#include "sales/BloVendas.h"
+#include "sales/Validacao.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace vendas {
+
+TCancelamentoCupom::TCancelamentoCupom(const QSqlDatabase &conexao, const QString &titulo)
+    : fConexao(conexao), fTitulo(titulo)
+{
+}
+
+bool TCancelamentoCupom::Config(const QString &grupo, const QString &chave, bool padrao) const
+{
+  const QString v = GetConfig(grupo, chave, padrao ? u"True"_s : u"False"_s, fConexao).toString();
+  return v.compare(u"True"_s, Qt::CaseInsensitive) == 0 || v == u"1"_s;
+}
+
+QString TCancelamentoCupom::ArquivoCFe(const QString &pastaXML, const QString &mes, const QString &chave)
+{
+  static const QRegularExpression chaveValida(u"^\\d{44}$"_s);
+  static const QRegularExpression mesValido(u"^\\d{6}$"_s);
+  if (!chaveValida.match(chave).hasMatch() || !mesValido.match(mes).hasMatch())
+    return QString();
+  const QDir pasta(QDir(QDir::fromNativeSeparators(pastaXML)).filePath(u"CF-e/Aut/"_s + mes));
+  // The SAT driver names the file after the coupon's id, "CFe" and the key; a file named after
+  // the bare key is taken too.
+  const QString doDriver = pasta.filePath(u"CFe"_s + chave + u"-cfe.xml"_s);
+  if (QFileInfo(doDriver).isFile())
+    return doDriver;
+  return pasta.filePath(chave + u"-cfe.xml"_s);
+}
+
+QString TCancelamentoCupom::ArquivoCFe(const TCupomEscolhido &cupom)
+{
+  const QString pasta = sat::TConfigSATBlo::GetInstance()->fSat.DiretorioXML();
+  EncerrarLeitura(fConexao);
+  const QString arquivo = ArquivoCFe(pasta, cupom.Data, cupom.Chave);
+  return !arquivo.isEmpty() && QFileInfo(arquivo).isFile() ? arquivo : QString();
+}
+
+emissaonfe::TEmissorNFe *TCancelamentoCupom::Emissor()
+{
+  emissaonfe::TEmissorNFe *e = nullptr;
+  try {
+    e = ObterEmissor ? ObterEmissor()
+                     : emissaonfe::TEmissorNFeFactory::GetEmissorNFe(emissaonfe::TTipoVendaXML::toNFCe, fConexao,
+                                                                     emissaonfe::TTipoOperacao::toEmissao);
+    EncerrarLeitura(fConexao);
+    if (!e)
+      throw Exception(u"Emissor NFe não configurado."_s);
+  } catch (const std::exception &ex) {
+    EncerrarLeitura(fConexao);
+    Mensagem(ExceptionMessage(ex), fTitulo, MB_ICONERROR);
+    return nullptr;
+  }
+  return e;
+}
+
+sat::ISat *TCancelamentoCupom::Sat() { return ObterSat ? ObterSat() : sat::TSatFactory::GetTSat(); }
+
+void TCancelamentoCupom::ReimprimirCupom()
+{
+  if (!EscolherReimpressao)
+    return;
+  const std::optional<TCupomEscolhido> cupom = EscolherReimpressao(TipoEmissao);
+  EncerrarLeitura(fConexao);
+  if (!cupom)
+    return;
+  if (TipoEmissao == TTipoEmissaoDocumento::NFCe) {
+    emissaonfe::TEmissorNFe *e = Emissor();
+    if (!e)
+      return;
+    const TReturnBoolean r = e->CarregarPelaChave(emissaonfe::TTipoXML::txNFe, cupom->Chave, QString());
+    if (r.HasError) {
+      Mensagem(r.Mensage, fTitulo, MB_ICONERROR);
+      return;
+    }
+    e->Imprimir();
+  } else if (TipoEmissao == TTipoEmissaoDocumento::CFe) {
+    const QString arquivo = ArquivoCFe(*cupom);
+    if (arquivo.isEmpty()) {
+      Mensagem(u"Arquivo XML não encontrado"_s, fTitulo, MB_ICONERROR);
+      return;
+    }
+    if (sat::ISat *s = Sat())
+      s->ImprimirCFe(arquivo);
+  }
+}
+
+std::optional<QString> TCancelamentoCupom::Motivo()
+{
+  for (;;) {
+    QString valor;
+    if (!Dialogos().InputTexto(fTitulo, u"Informe o motivo do cancelamento."_s, valor))
+      return std::nullopt;
+    valor = valor.trimmed();
+    if (valor.size() >= 15)
+      return valor;
+  }
+}
+
+bool TCancelamentoCupom::AindaEmitido(const QString &chave)
+{
+  QSqlQuery q = movimentos::ExecutarSql(
+      fConexao, u"SELECT COUNT(*) FROM movimentacao WHERE chaveNFe = ? AND stMov = 'E'"_s, {chave});
+  const bool emitido = q.next() && q.value(0).toInt() > 0;
+  EncerrarLeitura(fConexao);
+  if (!emitido)
+    Mensagem(u"Este documento não está mais emitido: outra estação já o cancelou."_s, fTitulo, MB_ICONERROR);
+  return emitido;
+}
+
+void TCancelamentoCupom::RegistrarCancelamento(const QString &chave)
+{
+  try {
+    TTransacao t(fConexao);
+    movimentos::TMovimentacaoBlo movimento(fConexao);
+    const TReturnInt64 m = movimento.Cancelar(chave, 0);
+    if (m.HasError)
+      throw Exception(m.Mensage);
+    TVendaBlo venda(fConexao);
+    venda.Cancelar(m.Value);
+    CancelarContasOrigem(financeiro::TTipoOrigem::toMovimentacao, false, m.Value, fConexao);
+    if (Venda)
+      Venda->CancelarVenda();
+    if (Config(u"Scanntech"_s, u"Ativado"_s, false))
+      movimentos::ExecutarSql(fConexao,
+                              u"UPDATE vendas SET envioScanntech = 'P' WHERE idVenda IN "
+                              "(SELECT idVenda FROM movimentacao WHERE idMovimentacao = ?)"_s,
+                              {qlonglong(m.Value)});
+    t.commit();
+  } catch (const std::exception &e) {
+    // The authority has cancelled the document: the operator must know the records were not.
+    throw Exception(u"O documento foi cancelado, mas o cancelamento não foi gravado na movimentação: "_s
+                    + ExceptionMessage(e));
+  }
+}
+
+void TCancelamentoCupom::Concluir()
+{
+  Confirmar(fConexao);
+  if (NovaVenda)
+    NovaVenda(true);
+}
+
+void TCancelamentoCupom::CancelarCupomAnterior()
+{
+  {
+    TSenha senha(fConexao);
+    senha.Titulo = fTitulo;
+    senha.Texto = u"Digite a senha para cancelar a venda"_s;
+    const TReturnBoolean r = senha.ParaDesconto(false);
+    EncerrarLeitura(fConexao);
+    if (r.HasError || !r.Value) {
+      Mensagem(r.Mensage, fTitulo, MB_ICONERROR);
+      return;
+    }
+  }
+  if (Mensagem(u"Deseja cancelar venda anteriores?"_s, fTitulo, MB_YESNO + MB_ICONQUESTION) != IDYES)
+    return;
+  if (TConfigIni::GetInstance()->IdCaixa() == 0)
+    throw Exception(u"Selecione um caixa em: Manutenção >> Configurações livres >> Vendas >> Caixa padrão."_s);
+  const QString contaEstorno = GetConfig(u"InfoGeral"_s, u"codContaCaixaEstorno"_s, QString(), fConexao).toString();
+  EncerrarLeitura(fConexao);
+  if (contaEstorno.trimmed().isEmpty())
+    throw Exception(u"Defina uma conta de caixa padrão para o estorno."_s);
+
+  switch (TipoEmissao) {
+  case TTipoEmissaoDocumento::NFCe: {
+    const std::optional<TCupomEscolhido> cupom = EscolherCancelamento ? EscolherCancelamento(TipoEmissao)
+                                                                      : std::nullopt;
+    EncerrarLeitura(fConexao);
+    if (!cupom)
+      break;
+    const std::optional<QString> motivo = Motivo();
+    if (!motivo)
+      return;
+    emissaonfe::TEmissorNFe *e = Emissor();
+    if (!e)
+      return;
+    const TReturnBoolean carregado = e->CarregarPelaChave(emissaonfe::TTipoXML::txNFe, cupom->Chave, QString());
+    if (carregado.HasError) {
+      Mensagem(carregado.Mensage, fTitulo, MB_ICONERROR);
+      return;
+    }
+    if (!AindaEmitido(cupom->Chave))
+      return;
+    const TReturnInteger r = e->CancelarNFe(*motivo);
+    if (r.HasError) {
+      Mensagem(QString::number(r.Value) + u" - "_s + r.Mensage, fTitulo, MB_ICONERROR);
+      return;
+    }
+    e->GravarEvento(emissaonfe::TpcnTpEvento::teCancelamento, QString());
+    RegistrarCancelamento(cupom->Chave);
+    if (TConfigIni::GetInstance()->ImpComprovante()
+        || Mensagem(u"NFCe cancelada com sucesso, deseja imprimir o cancelamento?"_s, fTitulo,
+                    MB_YESNO + MB_ICONQUESTION)
+               == IDYES)
+      e->ImprimirCancelado();
+    break;
+  }
+  case TTipoEmissaoDocumento::CFe: {
+    const std::optional<TCupomEscolhido> cupom = EscolherCancelamento ? EscolherCancelamento(TipoEmissao)
+                                                                      : std::nullopt;
+    EncerrarLeitura(fConexao);
+    if (!cupom)
+      break;
+    const QString arquivo = ArquivoCFe(*cupom);
+    if (arquivo.isEmpty()) {
+      Mensagem(u"Arquivo XML não encontrado"_s, fTitulo, MB_ICONERROR);
+      return;
+    }
+    if (!AindaEmitido(cupom->Chave))
+      return;
+    sat::ISat *s = Sat();
+    if (s && s->Cancelar(arquivo)) {
+      RegistrarCancelamento(cupom->Chave);
+      if (TConfigIni::GetInstance()->ImpComprovante()
+          || Mensagem(u"CFe cancelado com sucesso, deseja imprimir o cancelamento?"_s, fTitulo,
+                      MB_YESNO + MB_ICONQUESTION)
+                 == IDYES)
+        s->ImprimirCFeCancelado(QString());
+    }
+    break;
+  }
+  default:
+    if (Venda) {
+      TTransacao t(fConexao);
+      Venda->CancelarVenda();
+      t.commit();
+    }
+    break;
+  }
+  Concluir();
+}
+
+} // namespace vendas

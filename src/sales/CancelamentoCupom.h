@@ -1,0 +1,74 @@
+#pragma once
+// The counter sale's fiscal coupon functions, without their widgets: the reprint of an NFC-e or
+// CF-e and the cancellation of an earlier one (F8 on an empty sale). The screen hands over its
+// sale, its document kind and the pickers; tests drive it directly.
+//
+// A cancellation the authority (or the SAT) accepted is written as one unit of work: the movement
+// with that key, its sale and the accounts it originated are cancelled together or not at all.
+#include "sales/Venda.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace sat {
+class ISat;
+}
+namespace emissaonfe {
+class TEmissorNFe;
+}
+
+namespace vendas {
+
+// The document picked: its access key and the month of its issue ("yyyymm").
+struct TCupomEscolhido
+{
+  QString Chave;
+  QString Data;
+};
+
+class TCancelamentoCupom
+{
+public:
+  TCancelamentoCupom(const QSqlDatabase &conexao, const QString &titulo);
+
+  // The screen's sale (not owned) and document kind.
+  TVenda *Venda = nullptr;
+  TTipoEmissaoDocumento TipoEmissao = TTipoEmissaoDocumento::dNaoFiscal;
+
+  // The pickers of the kind, shown modally; no value when closed without a choice.
+  std::function<std::optional<TCupomEscolhido>(TTipoEmissaoDocumento)> EscolherCancelamento;
+  std::function<std::optional<TCupomEscolhido>(TTipoEmissaoDocumento)> EscolherReimpressao;
+  // The fiscal services; by default the station's.
+  std::function<sat::ISat *()> ObterSat;
+  std::function<emissaonfe::TEmissorNFe *()> ObterEmissor;
+  std::function<void(bool limparVenda)> NovaVenda;
+
+  // "Reimprimir Venda".
+  void ReimprimirCupom();
+  // F8 on an empty sale. The two set-up errors are raised before anything is asked of a picker.
+  void CancelarCupomAnterior();
+
+  // The authorised CF-e file of a key issued in a month ("yyyymm") under the SAT XML folder; empty
+  // when the key is not 44 digits or the month not 6 (they come from the database and must not
+  // reach the path unchecked).
+  static QString ArquivoCFe(const QString &pastaXML, const QString &mes, const QString &chave);
+
+private:
+  emissaonfe::TEmissorNFe *Emissor();
+  sat::ISat *Sat();
+  QString ArquivoCFe(const TCupomEscolhido &cupom);
+  // The reason, asked until it has 15 characters; no value when the box is cancelled.
+  std::optional<QString> Motivo();
+  // True when the key's movement is still issued (another station may have cancelled it).
+  bool AindaEmitido(const QString &chave);
+  void RegistrarCancelamento(const QString &chave);
+  void Concluir();
+  bool Config(const QString &grupo, const QString &chave, bool padrao) const;
+
+  QSqlDatabase fConexao;
+  QString fTitulo;
+};
+
+} // namespace vendas

@@ -1,0 +1,204 @@
+#include "sales/FuncoesAdmBalcao.h"
+
+#include "fiscal/nfe/EmissorNFe.h"
+#include "foundation/ConfigIni.h"
+#include "foundation/Configuracoes.h"
+#include "foundation/Dialogos.h"
+#include "foundation/Exceptions.h"
+#include "foundation/LogErro.h"
+#include "foundation/OperadorLogado.h"
+#include "payments/ControleCaixa.h"
+#include "payments/tef/TEF.h"
+#include "platform/db/Transacao.h"
+#include "qmc/GerencialQmc.h"
+#include "sales/Validacao.h"
+#include "sales/Venda.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+
+using namespace Qt::StringLiterals;
+
+namespace vendas {
+
+TFuncoesAdmBalcao::TFuncoesAdmBalcao(const QSqlDatabase &conexao, const QString &titulo)
+    : fConexao(conexao), fTitulo(titulo)
+{
+}
+
+int TFuncoesAdmBalcao::Caixa() { return TConfigIni::GetInstance()->IdCaixa(); }
+
+int TFuncoesAdmBalcao::Operador() { return IdOperadorLogado.toInt(); }
+
+bool TFuncoesAdmBalcao::Config(const QString &grupo, const QString &chave, bool padrao) const
+{
+  const QString v = GetConfig(grupo, chave, padrao ? u"True"_s : u"False"_s, fConexao).toString();
+  return v.compare(u"True"_s, Qt::CaseInsensitive) == 0 || v == u"1"_s;
+}
+
+void TFuncoesAdmBalcao::Aviso()
+{
+  EncerrarLeitura(fConexao);
+  if (AtualizarAviso)
+    AtualizarAviso();
+}
+
+bool TFuncoesAdmBalcao::CaixaDoOperador()
+{
+  const bool aberto = TControleCaixa::GetInstance(fConexao)->VerificarCaixa(Caixa(), Operador(), true);
+  EncerrarLeitura(fConexao);
+  return aberto;
+}
+
+bool TFuncoesAdmBalcao::Liberar(const QString &texto)
+{
+  TSenha senha(fConexao);
+  senha.Titulo = fTitulo;
+  senha.Texto = texto;
+  const TReturnBoolean r = senha.ParaDesconto(false);
+  EncerrarLeitura(fConexao);
+  if (r.HasError || !r.Value) {
+    Mensagem(r.Mensage, fTitulo, MB_ICONERROR);
+    return false;
+  }
+  return true;
+}
+
+void TFuncoesAdmBalcao::AberturaCaixa()
+{
+  try {
+    const bool aberto = TControleCaixa::GetInstance(fConexao)->AbrirCaixa(Caixa(), Operador(), true);
+    EncerrarLeitura(fConexao);
+    if (aberto && Mensagem(u"Deseja fazer o suprimento?"_s, fTitulo, MB_YESNO + MB_ICONQUESTION) == IDYES)
+      Suprimento();
+  } catch (...) {
+    Aviso();
+    throw;
+  }
+  Aviso();
+}
+
+void TFuncoesAdmBalcao::Suprimento()
+{
+  if (CaixaDoOperador() && MostrarSuprimento)
+    MostrarSuprimento();
+}
+
+void TFuncoesAdmBalcao::Despesa()
+{
+  if (CaixaDoOperador() && MostrarDespesa)
+    MostrarDespesa();
+}
+
+void TFuncoesAdmBalcao::Sangria()
+{
+  if (!CaixaDoOperador() || !Liberar(u"Digite a senha para realizar a sangria."_s))
+    return;
+  if (MostrarSangria)
+    MostrarSangria();
+}
+
+void TFuncoesAdmBalcao::VisualizarCaixa()
+{
+  if (!CaixaDoOperador() || !Liberar(u"Digite a senha para visualizar o Caixa."_s))
+    return;
+  TControleCaixa::GetInstance(fConexao)->ExibirPrevia(Caixa());
+  EncerrarLeitura(fConexao);
+}
+
+void TFuncoesAdmBalcao::FechamentoCaixa()
+{
+  try {
+    TControleCaixa *controle = TControleCaixa::GetInstance(fConexao);
+    if (!controle->VerificarCaixa(Caixa(), -1, false)) {
+      EncerrarLeitura(fConexao);
+      Mensagem(u"O Caixa já está fechado."_s, fTitulo, MB_ICONERROR);
+      Aviso();
+      return;
+    }
+    GerencialQmc::SetConnector(fConexao);
+    // Parked sales and open orders are settled into the last open cash box, so that one may not close.
+    if (Config(u"VRZM"_s, u"BloquearFechamentoCaixaQMC"_s, true) && controle->GetQtdeCaixaAberto(-1) == 1
+        && (controle->GetVendaEmAberto() || GerencialQmc::GetQMCEmAberto())) {
+      EncerrarLeitura(fConexao);
+      Mensagem(u"O Caixa não pode ser fechado porque ainda há mesas/cartões/deliverys em aberto."_s, fTitulo,
+               MB_ICONERROR);
+      Aviso();
+      return;
+    }
+    EncerrarLeitura(fConexao);
+    if (Mensagem(u"Deseja executar o fechamento do caixa?"_s, fTitulo, MB_YESNO + MB_ICONQUESTION) != IDNO) {
+      controle->FecharCaixa(Caixa(), Operador(), true);
+      EncerrarLeitura(fConexao);
+      if (Config(u"InfoGeral"_s, u"EnviarFechamentoWpp"_s, false) && EnviarFechamentoWpp) {
+        EncerrarLeitura(fConexao);
+        EnviarFechamentoWpp(QString::number(Caixa()));
+      }
+    }
+  } catch (...) {
+    Aviso();
+    throw;
+  }
+  Aviso();
+}
+
+void TFuncoesAdmBalcao::ReimprimirTEF()
+{
+  try {
+    if (Venda)
+      Venda->ReimprimirTEF();
+  } catch (const std::exception &e) {
+    GravarLogErro(ExceptionMessage(e));
+  }
+}
+
+void TFuncoesAdmBalcao::ResgatePremio()
+{
+  try {
+    if (tef::ATEF *d = tef::TEFAtivo())
+      d->TransacaoResgatePremio(0, QString::number(0));
+  } catch (const std::exception &e) {
+    GravarLogErro(ExceptionMessage(e));
+  }
+}
+
+void TFuncoesAdmBalcao::CancelarTEF()
+{
+  const bool ampulheta = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+  if (ampulheta)
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  try {
+    if (Venda)
+      Venda->CancelarTEF();
+  } catch (const std::exception &e) {
+    GravarLogErro(ExceptionMessage(e));
+  }
+  if (ampulheta)
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void TFuncoesAdmBalcao::VerificarServicoNFe()
+{
+  try {
+    const bool ativado = Config(u"NFCe"_s, u"ativado"_s, false);
+    EncerrarLeitura(fConexao);
+    if (!ativado)
+      return;
+    emissaonfe::TEmissorNFe *e =
+        ObterEmissorNFe ? ObterEmissorNFe()
+                        : emissaonfe::TEmissorNFeFactory::GetEmissorNFe(emissaonfe::TTipoVendaXML::toNFe, fConexao,
+                                                                        emissaonfe::TTipoOperacao::toEmissao);
+    EncerrarLeitura(fConexao);
+    if (!e)
+      return;
+    const TReturnBoolean r = e->ConsultaServico();
+    if (r.HasError)
+      Mensagem(u"Erro ao verificar comunicação com o servidor da Sefaz."_s + u'\r' + r.Mensage, fTitulo,
+               MB_ICONERROR);
+  } catch (const std::exception &e) {
+    EncerrarLeitura(fConexao);
+    GravarLogErro(ExceptionMessage(e));
+  }
+}
+
+} // namespace vendas
