@@ -7,6 +7,7 @@
 
 #include "data/blo/PontuacaoFidelidade.h"
 #include "finance/Estorno.h"
+#include "platform/fiscaldev/DocumentoCFe.h"
 #include "fiscal/sat/SATDto.h"
 #include "foundation/Clock.h"
 #include "foundation/DM1.h"
@@ -269,7 +270,8 @@ TReturnBoolean TVenda::FinalizarSemRestaurar(TTipoEmissaoDocumento TipoEmissao)
     if (TipoEmissao == TTipoEmissaoDocumento::CFe) {
       m.SetNumFabricacao(QString::number(fSatDto->NumSerie));
       m.SetNumNf(fSatDto->NumCFe);
-      m.SetChaveNfe(fSatDto->Chave);
+      // The SAT's id is "CFe" + the key: the movement keeps the 44-digit key, as for every document.
+      m.SetChaveNfe(cfe::DigitosChaveCFe(fSatDto->Chave));
     }
     m.SetTroco(fVTroco);
     if (TipoEmissao != TTipoEmissaoDocumento::CFe && m.IdMovimentacao() > 0)

@@ -137,7 +137,9 @@ private slots:
     QCOMPARE(fDialogos, 1);
     QCOMPARE(Envios(), 1);
     QCOMPARE(Outra(u"SELECT status FROM vendas"_s), u"F"_s);
-    QCOMPARE(Outra(u"SELECT numFabricacao, numNF, LENGTH(chaveNFe) FROM movimentacao"_s), u"900004019:101:44"_s);
+    // The key without the SAT id's "CFe": 44 digits, none cut off by the column.
+    QCOMPARE(Outra(u"SELECT numFabricacao, numNF, chaveNFe REGEXP '^[0-9]{44}$' FROM movimentacao"_s),
+             u"900004019:101:1"_s);
     QCOMPARE(fNovas, 1);
     QVERIFY(!fFech->CFeAceito());
   }

@@ -197,7 +197,7 @@ private slots:
     QCOMPARE(s->v->GetSAT()->Itens.Count(), 1);
     s->v->GetSAT()->NumSerie = 900001234;
     s->v->GetSAT()->NumCFe = 4321;
-    s->v->GetSAT()->Chave = u"CFe35240511222333000181590009000012340043215"_s;
+    s->v->GetSAT()->Chave = u"CFe35240511222333000181590009000012340043215678"_s;
     vz::SetFixedNow(QDateTime(QDate(2024, 5, 20), QTime(10, 31, 5)));
     {
       TTransacao t(f.fCon);
@@ -207,7 +207,7 @@ private slots:
     }
     QCOMPARE(Outra(u"SELECT status, hrVenda FROM vendas WHERE idVenda = %1"_s.arg(id)), u"F:10:31:05"_s);
     QCOMPARE(Outra(u"SELECT tpNota, stMov, numFabricacao, numNF, chaveNFe FROM movimentacao"_s),
-             u"CFe:E:900001234:4321:CFe35240511222333000181590009000012340043215"_s);
+             u"CFe:E:900001234:4321:35240511222333000181590009000012340043215678"_s);
   }
 
   // A posting that the server refuses after the movement was written: the caller rolls back and
