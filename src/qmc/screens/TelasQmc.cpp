@@ -1,5 +1,6 @@
 // The screens of the orders reached from the main menu, registered when the widget library loads.
 #include "qmc/screens/UfrmOcupacao.h"
+#include "qmc/screens/UfrmSelecaoQmc.h"
 #include "qmc/screens/UlstQmc.h"
 #include "qmc/screens/uLstTamanho.h"
 #include "shell/screens/RegistroTelas.h"
@@ -9,6 +10,7 @@ namespace {
 [[maybe_unused]] const bool TelasQmcRegistradas = [] {
   RegistrarTela(QStringLiteral("TfrmOcupacao"), [](QWidget *pai) -> QWidget * { return new TfrmOcupacao(pai); });
   RegistrarTela(QStringLiteral("TlstQmc"), [](QWidget *pai) -> QWidget * { return new TlstQmc(pai); });
+  RegistrarTelaModal(QStringLiteral("TfrmSelecaoQmc"), &TfrmSelecaoQmc::Executar);
   RegistrarTela(QStringLiteral("TlstTamanho"), [](QWidget *pai) -> QWidget * { return new TlstTamanho(pai); });
   return true;
 }();
