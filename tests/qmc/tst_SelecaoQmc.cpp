@@ -423,6 +423,8 @@ private slots:
     QVERIFY(d.PageControl1->isTabVisible(selecaoqmc::abaCartoes));
     QTest::keyClick(d.dbcgMesas, Qt::Key_2);
     QVERIFY(!d.PageControl1->isTabVisible(selecaoqmc::abaCartoes));
+    QVERIFY(d.AbaAtiva() != selecaoqmc::abaCartoes);
+    QVERIFY((d.AbaAtiva() == selecaoqmc::abaMesas ? d.dbcgMesas : d.dbcgDeliverys)->model()->rowCount() > 0);
 
     QTest::keyClick(d.PageControl1->currentWidget(), Qt::Key_Escape);
     QCOMPARE(d.result(), int(QDialog::Rejected));

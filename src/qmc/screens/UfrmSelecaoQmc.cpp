@@ -208,6 +208,11 @@ void TfrmSelecaoQmc::Mostrar(int aba)
     fMudandoAba = true;
     PageControl1->setTabVisible(selecaoqmc::abaCartoes, false);
     fMudandoAba = false;
+    // The page shown in its place is loaded too.
+    if (const int outra = AbaAtiva(); outra != selecaoqmc::abaCartoes) {
+      fSelecao->Carregar(outra);
+      Mostrar(outra);
+    }
   }
 }
 
