@@ -1,6 +1,7 @@
 // The screens of the orders reached from the main menu, registered when the widget library loads.
 #include "qmc/screens/UfrmAgendaZelm.h"
 #include "qmc/screens/UfrmOcupacao.h"
+#include "qmc/screens/UfrmSelecaoQmc.h"
 #include "qmc/screens/UlstQmc.h"
 #include "qmc/screens/uLstTamanho.h"
 #include "shell/screens/RegistroTelas.h"
@@ -11,6 +12,7 @@ namespace {
   RegistrarTela(QStringLiteral("TfrmOcupacao"), [](QWidget *pai) -> QWidget * { return new TfrmOcupacao(pai); });
   RegistrarTela(QStringLiteral("TlstQmc"), [](QWidget *pai) -> QWidget * { return new TlstQmc(pai); });
   RegistrarTela(QStringLiteral("TfrmAgendaZelm"), [](QWidget *pai) -> QWidget * { return new TfrmAgendaZelm(pai); });
+  RegistrarTelaModal(QStringLiteral("TfrmSelecaoQmc"), &TfrmSelecaoQmc::Executar);
   RegistrarTela(QStringLiteral("TlstTamanho"), [](QWidget *pai) -> QWidget * { return new TlstTamanho(pai); });
   return true;
 }();

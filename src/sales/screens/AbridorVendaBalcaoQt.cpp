@@ -20,24 +20,28 @@ public:
     // those lines, so the operator finishes or cancels that sale first.
     if (tela->Venda() && tela->Lancamento().VendaAberta())
       throw Exception(QStringLiteral("Existe uma venda em andamento na Venda Balcão. Finalize-a ou cancele-a antes."));
-    tela->SetVenda(std::make_unique<vendas::TVenda>(a.Conector, vendas::TModoVenda::VendaBalcao));
-    tela->SetIdQmc(a.fIdQmc);
-    if (a.fDelivery) {
-      tela->SetIdEntregador(a.fIdEntregador);
-      tela->SetDelivery(true);
-    }
-    tela->SetTaxaServico(a.bTaxaServico);
-    tela->SetTipoComissao(a.fTipoComissao);
-    tela->SetPercentTaxa(a.fPercentTaxa);
-    tela->SetValorTaxa(a.fValorTaxa);
-    if (a.DesabilitarBotoes)
-      for (QPushButton *b : {tela->btnVendas, tela->BtnCancel, tela->BtnCacelaItem})
-        b->setEnabled(false);
-    tela->SetAutoFechar(a.fAutoFechar);
-    tela->AbrirVenda(a.idVenda, true, a.PagamentoParcial);
+    EntregarVendaBalcao(*tela, a);
   }
 };
 
 } // namespace
+
+void EntregarVendaBalcao(vendas::TfrmVendaBalcao &tela, const TAberturaVendaBalcao &a)
+{
+  tela.SetVenda(std::make_unique<vendas::TVenda>(a.Conector, vendas::TModoVenda::VendaBalcao));
+  tela.SetIdQmc(a.fIdQmc);
+  // Set either way: a screen that held a delivery before takes a table over without its courier.
+  tela.SetIdEntregador(a.fDelivery ? a.fIdEntregador : 0);
+  tela.SetDelivery(a.fDelivery);
+  tela.SetTaxaServico(a.bTaxaServico);
+  tela.SetTipoComissao(a.fTipoComissao);
+  tela.SetPercentTaxa(a.fPercentTaxa);
+  tela.SetValorTaxa(a.fValorTaxa);
+  if (a.DesabilitarBotoes)
+    for (QPushButton *b : {tela.btnVendas, tela.BtnCancel, tela.BtnCacelaItem})
+      b->setEnabled(false);
+  tela.SetAutoFechar(a.fAutoFechar);
+  tela.AbrirVenda(a.idVenda, true, a.PagamentoParcial);
+}
 
 void InstalarAbridorVendaBalcaoQt() { InstalarAbridorVendaBalcao(std::make_unique<TAbridorVendaBalcaoQt>()); }

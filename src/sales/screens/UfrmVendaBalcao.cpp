@@ -21,6 +21,7 @@
 #include "platform/ui/MDI.h"
 #include "qmc/DtoPessoa.h"
 #include "qmc/DtoVenda.h"
+#include "qmc/screens/UfrmSelecaoQmc.h"
 #include "sales/Balanca.h"
 #include "sales/CancelamentoCupom.h"
 #include "sales/FuncoesAdmBalcao.h"
@@ -28,6 +29,7 @@
 #include "sales/LancamentoBalcao.h"
 #include "sales/PagamentoBalcao.h"
 #include "sales/screens/UfrmCancelamentoCFe.h"
+#include "sales/screens/AbridorVendaBalcaoQt.h"
 #include "sales/screens/UfrmEntradaManual.h"
 #include "sales/screens/UfrmReimprimirCFe.h"
 #include "sales/screens/UfrmFinalizaVendaBalcao.h"
@@ -916,6 +918,16 @@ void TfrmVendaBalcao::btnVendasClick()
 {
   if (!BotaoUtil(btnVendas))
     return;
+  Tratar([this] {
+    // A sale of the screen's own that may not be left is never replaced: refused before any order
+    // is closed.
+    if (fVenda && fVenda->GetDados()->Itens().Count() > 0 && fIdQmc == 0)
+      throw Exception(u"Existe uma venda em andamento na Venda Balcão. Finalize-a ou cancele-a antes."_s);
+    TfrmSelecaoQmc selecao(ConexaoBalcao(), this);
+    if (selecao.exec() != QDialog::Accepted)
+      return;
+    EntregarVendaBalcao(*this, selecaoqmc::AberturaSelecao(selecao.Parametros(), ConexaoBalcao()));
+  });
 }
 void TfrmVendaBalcao::btnFuncoesADMClick()
 {
