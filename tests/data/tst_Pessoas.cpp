@@ -19,7 +19,7 @@ namespace {
 const QString kAmostra = QStringLiteral("D'Ávila \\ Filho & Cia, pizzas \"da casa\" e bebidas geladas");
 
 // Every column of the table on the server, in lower case, with its text length (0 for the others).
-QHash<QString, int> Colunas(QSqlDatabase &db, const QString &tabela)
+QHash<QString, int> ComprimentosColunas(QSqlDatabase &db, const QString &tabela)
 {
   QHash<QString, int> r;
   QSqlQuery q(db);
@@ -51,9 +51,9 @@ void Atribuir(TBaseField &f, const QVariant &v)
 // Fills every written column (all but the AutoInc key, which comes from getId) with a value of
 // its own, so a column read into the wrong field shows; texts carry the quote and the backslash.
 // A column the table does not have fails the test.
-void Preencher(TDto &dto, QSqlDatabase &db, const QHash<QString, QVariant> &fixos)
+void PreencherCadastro(TDto &dto, QSqlDatabase &db, const QHash<QString, QVariant> &fixos)
 {
-  const QHash<QString, int> colunas = Colunas(db, dto.GetTableName());
+  const QHash<QString, int> colunas = ComprimentosColunas(db, dto.GetTableName());
   int n = 0;
   for (TBaseField *f : dto.Fields()) {
     if (f->KeyField() != TKeyField::Normal && f->KeyField() != TKeyField::PrimaryKey)
@@ -102,10 +102,10 @@ QList<TFiltroSelect> FiltroDaChave(const TDto &dto)
 // Insert through the business object, commit, read back through another connection's business
 // object, compare every written field.
 template <typename TBlo, typename TObj>
-void IdaEVolta(QSqlDatabase &con, QSqlDatabase &outra, const QHash<QString, QVariant> &fixos)
+void IdaEVoltaCadastro(QSqlDatabase &con, QSqlDatabase &outra, const QHash<QString, QVariant> &fixos)
 {
   TObj dto;
-  Preencher(dto, con, fixos);
+  PreencherCadastro(dto, con, fixos);
   if (QTest::currentTestFailed())
     return;
   TBlo blo(con);
@@ -135,7 +135,7 @@ void IdaEVolta(QSqlDatabase &con, QSqlDatabase &outra, const QHash<QString, QVar
   outra.rollback();
 }
 
-QString Ids(const TReturnObjLstDto<TPessoasDto> &r)
+QString IdsPessoas(const TReturnObjLstDto<TPessoasDto> &r)
 {
   if (r.HasError)
     return u"erro: " + r.Mensage;
@@ -190,15 +190,15 @@ private slots:
   {
     QFETCH(QString, tabela);
     if (tabela == u"pessoas")
-      IdaEVolta<TPessoasBlo, TPessoasDto>(fCon, fOutra, {{QStringLiteral("codCidade"), QStringLiteral("9999999")}});
+      IdaEVoltaCadastro<TPessoasBlo, TPessoasDto>(fCon, fOutra, {{QStringLiteral("codCidade"), QStringLiteral("9999999")}});
     else if (tabela == u"cidades")
-      IdaEVolta<TCidadesBlo, TCidadesDto>(fCon, fOutra, {});
+      IdaEVoltaCadastro<TCidadesBlo, TCidadesDto>(fCon, fOutra, {});
     else if (tabela == u"rotas")
-      IdaEVolta<TRotasBlo, TRotasDto>(fCon, fOutra, {});
+      IdaEVoltaCadastro<TRotasBlo, TRotasDto>(fCon, fOutra, {});
     else if (tabela == u"tamanho")
-      IdaEVolta<TTamanhoBlo, TTamanhoDto>(fCon, fOutra, {});
+      IdaEVoltaCadastro<TTamanhoBlo, TTamanhoDto>(fCon, fOutra, {});
     else
-      IdaEVolta<TProdutosBlo, TProdutosDto>(fCon, fOutra, {{QStringLiteral("idgrupoProduto"), GrupoInicial()}});
+      IdaEVoltaCadastro<TProdutosBlo, TProdutosDto>(fCon, fOutra, {{QStringLiteral("idgrupoProduto"), GrupoInicial()}});
   }
 
   void defaultSelectDeProdutos()
@@ -441,7 +441,7 @@ private slots:
                                             : busca == u"nome" ? blo.SelectByNome(argumento)
                                                                : blo.SelectByCel(argumento);
     fCon.rollback();
-    QCOMPARE(Ids(r), ids);
+    QCOMPARE(IdsPessoas(r), ids);
     QCOMPARE(Contar(fCon, QStringLiteral("SELECT COUNT(*) FROM pessoas")), 5);
     fCon.rollback();
   }

@@ -13,8 +13,8 @@
 #include <thread>
 
 namespace {
-const QDateTime Agora(QDate(2024, 3, 15), QTime(10, 0));
-Currency C(const QString &t) { return Currency::Parse(t); }
+const QDateTime AgoraBaixa(QDate(2024, 3, 15), QTime(10, 0));
+Currency ValorBaixa(const QString &t) { return Currency::Parse(t); }
 } // namespace
 
 // Settlement: the account row, the cash book, the remainder account, payment from credit, and
@@ -27,8 +27,8 @@ class TestBaixa : public QObject
   static void Preencher(TBaixa &b, qint64 id, const QString &valBaixa)
   {
     b.SetIdConta(id);
-    b.SetValBaixa(C(valBaixa));
-    b.SetDtBaixa(Agora);
+    b.SetValBaixa(ValorBaixa(valBaixa));
+    b.SetDtBaixa(AgoraBaixa);
     b.SetCodTipoPg(u"01"_s);
     b.SetIdOperador(3);
     b.SetIdCaixa(1);
@@ -39,7 +39,7 @@ private slots:
   {
     VZ_SKIP_SEM_BANCO();
     f.Preparar();
-    vz::SetFixedNow(Agora);
+    vz::SetFixedNow(AgoraBaixa);
   }
   void cleanupTestCase()
   {
@@ -268,12 +268,12 @@ private slots:
     QFETCH(int, carencia);
     QFETCH(int, diasDesconto);
     TBaixa b(f.fCon);
-    b.SetValor(C(u"100"_s));
+    b.SetValor(ValorBaixa(u"100"_s));
     b.SetDtVencimento(vencimento);
     b.SetDtBaixa(QDateTime(pagamento, QTime(23, 59)));
-    b.SetPerJuros(C(u"0.33"_s));
-    b.SetPerMulta(C(u"2"_s));
-    b.SetPerDesconto(C(u"0.10"_s));
+    b.SetPerJuros(ValorBaixa(u"0.33"_s));
+    b.SetPerMulta(ValorBaixa(u"2"_s));
+    b.SetPerDesconto(ValorBaixa(u"0.10"_s));
     b.SetDesconciderarDias(carencia);
     b.SetDiasDesconto(diasDesconto);
     QTEST(b.GetJuros().ToString(), "juros");

@@ -12,7 +12,7 @@
 #include <QTest>
 
 namespace {
-const QDateTime Agora(QDate(2024, 3, 15), QTime(10, 0));
+const QDateTime AgoraEstorno(QDate(2024, 3, 15), QTime(10, 0));
 }
 
 // Reversal of settlements and cancellation of accounts, one by one or by their origin.
@@ -35,7 +35,7 @@ class TestEstorno : public QObject
     TEstorno e(f.fCon);
     e.SetIdConta(id);
     e.SetMotivo(u"Engano"_s);
-    e.SetDtEstorno(Agora);
+    e.SetDtEstorno(AgoraEstorno);
     e.SetIdOperador(3);
     e.SetIdCaixa(2);
     e.SetCodContasCaixa(u"9.99"_s);
@@ -50,7 +50,7 @@ private slots:
     f.Preparar();
     // The accounts given fixed ids below stay clear of the ids the table hands out.
     Executar(f.fCon, u"ALTER TABLE contas AUTO_INCREMENT = 100000"_s);
-    vz::SetFixedNow(Agora);
+    vz::SetFixedNow(AgoraEstorno);
   }
   void cleanupTestCase()
   {
@@ -143,7 +143,7 @@ private slots:
     TBaixa b(f.fCon);
     b.SetIdConta(id);
     b.SetValBaixa(Currency::Parse(u"100"_s));
-    b.SetDtBaixa(Agora);
+    b.SetDtBaixa(AgoraEstorno);
     b.SetCodTipoPg(u"01"_s);
     b.SetIdCaixa(2);
     QVERIFY(b.Baixar(true, false, true));
@@ -157,7 +157,7 @@ private slots:
     TBaixa dinheiro(f.fCon);
     dinheiro.SetIdConta(id);
     dinheiro.SetValBaixa(Currency::Parse(u"100"_s));
-    dinheiro.SetDtBaixa(Agora);
+    dinheiro.SetDtBaixa(AgoraEstorno);
     dinheiro.SetCodTipoPg(u"01"_s);
     QVERIFY(dinheiro.Baixar(true, false, false));
     QVERIFY(Estorno(id).Estornar(false));

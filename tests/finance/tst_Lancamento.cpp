@@ -7,7 +7,7 @@
 #include <QTest>
 
 namespace {
-const QDateTime Agora(QDate(2024, 3, 15), QTime(10, 0));
+const QDateTime AgoraLancamento(QDate(2024, 3, 15), QTime(10, 0));
 }
 
 // Posting: the account row, the card fee payable, the paid and credit postings, due dates of
@@ -39,7 +39,7 @@ private slots:
   {
     VZ_SKIP_SEM_BANCO();
     f.Preparar();
-    vz::SetFixedNow(Agora);
+    vz::SetFixedNow(AgoraLancamento);
   }
   void cleanupTestCase()
   {

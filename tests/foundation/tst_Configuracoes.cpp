@@ -13,7 +13,7 @@
 
 namespace {
 
-QString Valor(QSqlDatabase &db, const char *sql)
+QString ValorConfig(QSqlDatabase &db, const char *sql)
 {
   QSqlQuery q(db);
   if (!q.exec(QString::fromUtf8(sql)) || !q.next())
@@ -164,16 +164,16 @@ private slots:
     SalvarImagemArquivo("10", arquivo, false, db);
     SalvarImagem("10", vermelha, true, db, true);
     SalvarImagem("10", vermelha, true, db, true);
-    QCOMPARE(Valor(db, "SELECT nome FROM produtos_imagem WHERE idProduto = 10"), QStringLiteral("foto 1.jpg"));
-    QCOMPARE(Valor(db, "SELECT COUNT(*) FROM grupo_produtos_imagem WHERE nome = 'webcam'"), QStringLiteral("2"));
+    QCOMPARE(ValorConfig(db, "SELECT nome FROM produtos_imagem WHERE idProduto = 10"), QStringLiteral("foto 1.jpg"));
+    QCOMPARE(ValorConfig(db, "SELECT COUNT(*) FROM grupo_produtos_imagem WHERE nome = 'webcam'"), QStringLiteral("2"));
     const QImage lida = GetImagem("10", false, db);
     QCOMPARE(lida.size(), QSize(8, 8));
     QVERIFY(qRed(lida.pixel(4, 4)) > 200);
 
     // Replacing the group's pictures leaves the product's alone.
     SalvarImagem("10", vermelha, true, db, false);
-    QCOMPARE(Valor(db, "SELECT COUNT(*) FROM grupo_produtos_imagem"), QStringLiteral("1"));
-    QCOMPARE(Valor(db, "SELECT COUNT(*) FROM produtos_imagem"), QStringLiteral("1"));
+    QCOMPARE(ValorConfig(db, "SELECT COUNT(*) FROM grupo_produtos_imagem"), QStringLiteral("1"));
+    QCOMPARE(ValorConfig(db, "SELECT COUNT(*) FROM produtos_imagem"), QStringLiteral("1"));
     QVERIFY(GetImagem("11", false, db).isNull());
     QVERIFY_THROWS_EXCEPTION(Exception, GetImagem(QString(), false, db));
     QVERIFY_THROWS_EXCEPTION(Exception, SalvarImagemArquivo("10", QString(), false, db));
@@ -184,7 +184,7 @@ private slots:
         grande.setPixel(x, y, qRgb((x * 7919) % 256, (y * 104729) % 256, (x * y) % 256));
     QVERIFY(grande.save(pasta.filePath("grande.jpg"), "JPG", 100));
     QVERIFY_THROWS_EXCEPTION(Exception, SalvarImagemArquivo("10", pasta.filePath("grande.jpg"), false, db));
-    QCOMPARE(Valor(db, "SELECT nome FROM produtos_imagem WHERE idProduto = 10"), QStringLiteral("foto 1.jpg"));
+    QCOMPARE(ValorConfig(db, "SELECT nome FROM produtos_imagem WHERE idProduto = 10"), QStringLiteral("foto 1.jpg"));
     db.rollback();
   }
 

@@ -5,7 +5,7 @@
 #include <QTest>
 
 namespace {
-Currency C(const char *text) { return Currency::Parse(QString::fromLatin1(text)); }
+Currency Moeda(const char *text) { return Currency::Parse(QString::fromLatin1(text)); }
 } // namespace
 
 class TestNumeros : public QObject
@@ -17,26 +17,26 @@ private slots:
     QTest::addColumn<bool>("moeda");
     QTest::addColumn<Currency>("valor");
     QTest::addColumn<QString>("esperado");
-    QTest::newRow("thousands, units and cents") << true << C("1234.56")
+    QTest::newRow("thousands, units and cents") << true << Moeda("1234.56")
         << "Um Mil e Duzentos e Trinta e Quatro Reais e Cinquenta e Seis Centavos";
-    QTest::newRow("one cent") << true << C("0.01") << "Um Centavo";
-    QTest::newRow("zero cents") << true << C("2.00") << "Dois Reais e Zero Centavos";
-    QTest::newRow("nothing") << true << C("0") << "Zero Centavos";
-    QTest::newRow("hundred") << false << C("100") << "Cem";
-    QTest::newRow("hundred and ten") << false << C("110") << "Cento e Dez";
-    QTest::newRow("teens alone") << false << C("515") << "Quinhentos e Quinze";
-    QTest::newRow("tens and units") << false << C("99") << "Noventa e Nove";
-    QTest::newRow("one million") << false << C("1000000") << "Um Milhão";
-    QTest::newRow("two millions") << false << C("2000000") << "Dois Milhões";
-    QTest::newRow("millions and thousands") << false << C("3100000") << "Tres Milhões e Cem Mil";
+    QTest::newRow("one cent") << true << Moeda("0.01") << "Um Centavo";
+    QTest::newRow("zero cents") << true << Moeda("2.00") << "Dois Reais e Zero Centavos";
+    QTest::newRow("nothing") << true << Moeda("0") << "Zero Centavos";
+    QTest::newRow("hundred") << false << Moeda("100") << "Cem";
+    QTest::newRow("hundred and ten") << false << Moeda("110") << "Cento e Dez";
+    QTest::newRow("teens alone") << false << Moeda("515") << "Quinhentos e Quinze";
+    QTest::newRow("tens and units") << false << Moeda("99") << "Noventa e Nove";
+    QTest::newRow("one million") << false << Moeda("1000000") << "Um Milhão";
+    QTest::newRow("two millions") << false << Moeda("2000000") << "Dois Milhões";
+    QTest::newRow("millions and thousands") << false << Moeda("3100000") << "Tres Milhões e Cem Mil";
     // " e" before the units only when thousands exist.
-    QTest::newRow("millions and units") << false << C("1000001") << "Um Milhão Um";
-    QTest::newRow("flag ignores cents without it") << false << C("7.89") << "Sete";
-    QTest::newRow("cents rounded half up") << true << C("0.125") << "Treze Centavos";
-    QTest::newRow("largest") << true << C("999999999.99")
+    QTest::newRow("millions and units") << false << Moeda("1000001") << "Um Milhão Um";
+    QTest::newRow("flag ignores cents without it") << false << Moeda("7.89") << "Sete";
+    QTest::newRow("cents rounded half up") << true << Moeda("0.125") << "Treze Centavos";
+    QTest::newRow("largest") << true << Moeda("999999999.99")
         << "Novecentos e Noventa e Nove Milhões e Novecentos e Noventa e Nove Mil e Novecentos e "
            "Noventa e Nove Reais e Noventa e Nove Centavos";
-    QTest::newRow("negative as its size") << true << C("-1.01") << "Um Reais e Um Centavo";
+    QTest::newRow("negative as its size") << true << Moeda("-1.01") << "Um Reais e Um Centavo";
   }
   void porExtenso()
   {
@@ -48,28 +48,28 @@ private slots:
 
   void porExtensoForaDoLimite()
   {
-    QVERIFY_THROWS_EXCEPTION(EParamError, ValorPorExtenso(true, C("1000000000")));
+    QVERIFY_THROWS_EXCEPTION(EParamError, ValorPorExtenso(true, Moeda("1000000000")));
   }
 
   void formatos_data()
   {
     QTest::addColumn<QString>("resultado");
     QTest::addColumn<QString>("esperado");
-    QTest::newRow("fixed") << FormatarValor(C("1234.5"), ffFixed, 2) << "1234,50";
-    QTest::newRow("number") << FormatarValor(C("1234567.891"), ffNumber, 2) << "1.234.567,89";
-    QTest::newRow("number tie away from zero") << FormatarValor(C("-2.345"), ffNumber, 2) << "-2,35";
-    QTest::newRow("number no decimals") << FormatarValor(C("999.5"), ffNumber, 0) << "1.000";
-    QTest::newRow("currency") << FormatarValor(C("-1234.5"), ffCurrency, 2) << "-R$ 1.234,50";
-    QTest::newRow("general") << FormatarValor(C("12.50"), ffGeneral, 2) << "12,5";
-    QTest::newRow("fixed beyond four decimals") << FormatarValor(C("1234.5"), ffFixed, 6) << "1234,500000";
-    QTest::newRow("number beyond four decimals") << FormatarValor(C("-1234.5678"), ffNumber, 5) << "-1.234,56780";
-    QTest::newRow("negative rounding to zero") << FormatarValor(C("-0.001"), ffFixed, 2) << "0,00";
-    QTest::newRow("texto") << ValorTexto(C("12.5")) << "12,5";
-    QTest::newRow("sql") << ValorSQL(C("12.5")) << "12.5";
-    QTest::newRow("sql negative") << ValorSQL(C("-1234.5678")) << "-1234.5678";
-    QTest::newRow("without punctuation") << ValorSemPontuacao(C("1234.5"), 2) << "123450";
-    QTest::newRow("without punctuation six decimals") << ValorSemPontuacao(C("12.3456"), 6) << "12345600";
-    QTest::newRow("without punctuation drops minus") << ValorSemPontuacao(C("-5"), 2) << "500";
+    QTest::newRow("fixed") << FormatarValor(Moeda("1234.5"), ffFixed, 2) << "1234,50";
+    QTest::newRow("number") << FormatarValor(Moeda("1234567.891"), ffNumber, 2) << "1.234.567,89";
+    QTest::newRow("number tie away from zero") << FormatarValor(Moeda("-2.345"), ffNumber, 2) << "-2,35";
+    QTest::newRow("number no decimals") << FormatarValor(Moeda("999.5"), ffNumber, 0) << "1.000";
+    QTest::newRow("currency") << FormatarValor(Moeda("-1234.5"), ffCurrency, 2) << "-R$ 1.234,50";
+    QTest::newRow("general") << FormatarValor(Moeda("12.50"), ffGeneral, 2) << "12,5";
+    QTest::newRow("fixed beyond four decimals") << FormatarValor(Moeda("1234.5"), ffFixed, 6) << "1234,500000";
+    QTest::newRow("number beyond four decimals") << FormatarValor(Moeda("-1234.5678"), ffNumber, 5) << "-1.234,56780";
+    QTest::newRow("negative rounding to zero") << FormatarValor(Moeda("-0.001"), ffFixed, 2) << "0,00";
+    QTest::newRow("texto") << ValorTexto(Moeda("12.5")) << "12,5";
+    QTest::newRow("sql") << ValorSQL(Moeda("12.5")) << "12.5";
+    QTest::newRow("sql negative") << ValorSQL(Moeda("-1234.5678")) << "-1234.5678";
+    QTest::newRow("without punctuation") << ValorSemPontuacao(Moeda("1234.5"), 2) << "123450";
+    QTest::newRow("without punctuation six decimals") << ValorSemPontuacao(Moeda("12.3456"), 6) << "12345600";
+    QTest::newRow("without punctuation drops minus") << ValorSemPontuacao(Moeda("-5"), 2) << "500";
   }
   void formatos()
   {
@@ -82,12 +82,12 @@ private slots:
   {
     QTest::addColumn<QString>("texto");
     QTest::addColumn<Currency>("valor");
-    QTest::newRow("thousands and comma") << "1.234,56" << C("1234.56");
-    QTest::newRow("comma") << "12,5" << C("12.5");
-    QTest::newRow("dot is a thousands separator") << "12.5" << C("125");
+    QTest::newRow("thousands and comma") << "1.234,56" << Moeda("1234.56");
+    QTest::newRow("comma") << "12,5" << Moeda("12.5");
+    QTest::newRow("dot is a thousands separator") << "12.5" << Moeda("125");
     QTest::newRow("not a number") << "abc" << Currency();
     QTest::newRow("two commas") << "1,2,3" << Currency();
-    QTest::newRow("negative") << " -0,75 " << C("-0.75");
+    QTest::newRow("negative") << " -0,75 " << Moeda("-0.75");
   }
   void leitura()
   {

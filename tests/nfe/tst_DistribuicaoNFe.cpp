@@ -31,7 +31,7 @@ QString Gzip64(const QString &texto)
 }
 
 // A key of the company's suppliers with a valid check digit.
-QString Chave(int numero)
+QString ChaveDistribuida(int numero)
 {
   const QString base = u"3521121122233300018155001"_s + QString::number(numero).rightJustified(9, u'0') + u"112345678"_s;
   return base + TValidaChaveNFe::DigitoVerificador(base);
@@ -137,15 +137,15 @@ private slots:
                                             << QStringList() << qint64(11) << QStringList{"10", "10"};
     QTest::newRow("refused mid-run")
         << qint64(0)
-        << QList<Pagina>{{138, 0, 20, {}}, {138, 10, 20, {ResNFe(Chave(1), u"A"_s), ResNFe(Chave(2), u"B"_s)}}, {656, 0, 0, {}}}
+        << QList<Pagina>{{138, 0, 20, {}}, {138, 10, 20, {ResNFe(ChaveDistribuida(1), u"A"_s), ResNFe(ChaveDistribuida(2), u"B"_s)}}, {656, 0, 0, {}}}
         << true << "Rejeicao: Consumo Indevido" << QStringList() << qint64(0) << QStringList{"0", "0", "10"};
     QTest::newRow("a key delivered twice")
         << qint64(0)
         << QList<Pagina>{{138, 0, 20, {}},
-                         {138, 10, 20, {ResNFe(Chave(1), u"A"_s), ResNFe(Chave(2), u"B"_s)}},
-                         {138, 20, 20, {ResNFe(Chave(2), u"B2"_s), ResNFe(Chave(3), u"C"_s)}},
+                         {138, 10, 20, {ResNFe(ChaveDistribuida(1), u"A"_s), ResNFe(ChaveDistribuida(2), u"B"_s)}},
+                         {138, 20, 20, {ResNFe(ChaveDistribuida(2), u"B2"_s), ResNFe(ChaveDistribuida(3), u"C"_s)}},
                          {137, 20, 20, {}}}
-        << false << "" << QStringList{Chave(3), Chave(2), Chave(1)} << qint64(20) << QStringList{"0", "0", "10", "20"};
+        << false << "" << QStringList{ChaveDistribuida(3), ChaveDistribuida(2), ChaveDistribuida(1)} << qint64(20) << QStringList{"0", "0", "10", "20"};
   }
   void distribuicao()
   {
@@ -189,7 +189,7 @@ private slots:
     auto ult = std::make_shared<int>(0);
     fSefaz.Responder([ult](const EmuladorSefaz::Requisicao &) {
       *ult += 1;
-      return Resposta({138, *ult, 100000, {ResNFe(Chave(*ult), u"X"_s)}});
+      return Resposta({138, *ult, 100000, {ResNFe(ChaveDistribuida(*ult), u"X"_s)}});
     });
     qint64 nsu = 0;
     const TReturnList<TresDFe> r = e->GetNFeDistribuicao(nsu);
@@ -205,12 +205,12 @@ private slots:
     QTest::addColumn<bool>("erro");
     QTest::addColumn<QString>("mensagem");
     QTest::addColumn<int>("pedidos");
-    QString errada = Chave(7);
+    QString errada = ChaveDistribuida(7);
     errada[43] = QChar(u'0' + (errada[43].digitValue() + 1) % 10);
-    QTest::newRow("found") << Chave(7) << 138 << false << "" << 1;
-    QTest::newRow("not yet released") << Chave(7) << 137 << true
+    QTest::newRow("found") << ChaveDistribuida(7) << 138 << false << "" << 1;
+    QTest::newRow("not yet released") << ChaveDistribuida(7) << 137 << true
                                       << "Nenhum documento localizado, aguarde a Sefaz liberar o documento para download." << 1;
-    QTest::newRow("refused") << Chave(7) << 656 << true << "Rejeicao: Consumo Indevido" << 1;
+    QTest::newRow("refused") << ChaveDistribuida(7) << 656 << true << "Rejeicao: Consumo Indevido" << 1;
     QTest::newRow("wrong check digit") << errada << 138 << true << "A chave informada é inválida." << 0;
   }
   void downloadPorChave()
@@ -269,7 +269,7 @@ private slots:
       return nfe::EscreverRetorno(u"retEnvEvento"_s, ret);
     });
     const TReturnBoolean r =
-        e->ManifestacaoDestinario(TTipoManifestacao::teManifDestCiencia, QStringList{Chave(1), Chave(2), Chave(3)});
+        e->ManifestacaoDestinario(TTipoManifestacao::teManifDestCiencia, QStringList{ChaveDistribuida(1), ChaveDistribuida(2), ChaveDistribuida(3)});
     QCOMPARE(r.Value, valor);
     QCOMPARE(r.HasError, !valor);
     QCOMPARE(r.Mensage, mensagem);

@@ -104,7 +104,7 @@ private slots:
     QFETCH(int, tipo);
     QFETCH(QString, arquivo);
     Semear();
-    const QStringList linhas = f.Controle().ImprimirCaixa(int(fTurno), TTipoImpressao(tipo));
+    const QStringList linhas = f.Controle().ImprimirCaixa(int(fTurno), ::TTipoImpressao(tipo));
     QCOMPARE(linhas.join(u'\n') + u'\n', Referencia(arquivo, linhas));
   }
 

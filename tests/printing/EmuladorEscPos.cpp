@@ -7,8 +7,6 @@
 #include <qrencode.h>
 #include <zbar.h>
 
-using namespace zbar;
-
 using namespace Qt::StringLiterals;
 
 QStringList TFolhaEmulada::Textos() const
@@ -305,6 +303,9 @@ QStringList LerQrCodes(const QImage &imagem)
   for (int y = 0; y < cinza.height(); ++y)
     dados.append(reinterpret_cast<const char *>(cinza.constScanLine(y)), cinza.width());
 
+  // The reader's C calls are declared in its namespace; the directive stays in this function so
+  // that it reaches no other source of a unity batch.
+  using namespace zbar;
   zbar_image_scanner_t *leitor = zbar_image_scanner_create();
   zbar_image_scanner_set_config(leitor, ZBAR_NONE, ZBAR_CFG_ENABLE, 0);
   zbar_image_scanner_set_config(leitor, ZBAR_QRCODE, ZBAR_CFG_ENABLE, 1);

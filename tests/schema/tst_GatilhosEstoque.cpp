@@ -38,7 +38,7 @@ struct OutraConexao
   }
 };
 
-QString Texto(const QVariant &v) { return v.isNull() ? u"NULL"_s : u"'"_s + v.toString() + u'\''; }
+QString TextoSql(const QVariant &v) { return v.isNull() ? u"NULL"_s : u"'"_s + v.toString() + u'\''; }
 
 } // namespace
 
@@ -99,7 +99,7 @@ protected:
                     .arg(produto)
                     .arg(qtde)
                     .arg(local)
-                    .arg(Texto(codCfop), cancelado))
+                    .arg(TextoSql(codCfop), cancelado))
         .toLongLong();
   }
   qint64 ItemGrade(qint64 item, qint64 grade, int qtde)

@@ -12,7 +12,7 @@
 
 namespace {
 
-QSqlQuery Exec(QSqlDatabase &db, const QString &sql)
+QSqlQuery ExecTabela(QSqlDatabase &db, const QString &sql)
 {
   QSqlQuery q(db);
   if (!q.exec(sql))
@@ -20,9 +20,9 @@ QSqlQuery Exec(QSqlDatabase &db, const QString &sql)
   return q;
 }
 
-QString Valor(QSqlDatabase &db, const QString &sql)
+QString TextoConsulta(QSqlDatabase &db, const QString &sql)
 {
-  QSqlQuery q = Exec(db, sql);
+  QSqlQuery q = ExecTabela(db, sql);
   return q.next() ? q.value(0).toString() : QString();
 }
 
@@ -90,7 +90,7 @@ class TstTabelasBanco : public QObject
   {
     std::map<QString, QString> r;
     for (const auto &e : fRegistro) {
-      QSqlQuery q = Exec(Con(), u"SHOW CREATE TABLE `" + e.Tabela->Nome() + u'`');
+      QSqlQuery q = ExecTabela(Con(), u"SHOW CREATE TABLE `" + e.Tabela->Nome() + u'`');
       q.next();
       r[e.Tabela->Nome()] = q.value(1).toString();
     }
@@ -119,7 +119,7 @@ private slots:
     for (const auto &e : fRegistro)
       esperadas << e.Tabela->Nome();
     QSet<QString> achadas;
-    QSqlQuery q = Exec(Con(), u"SELECT TABLE_NAME, TABLE_TYPE, ENGINE, TABLE_COLLATION FROM information_schema.TABLES "
+    QSqlQuery q = ExecTabela(Con(), u"SELECT TABLE_NAME, TABLE_TYPE, ENGINE, TABLE_COLLATION FROM information_schema.TABLES "
                               u"WHERE TABLE_SCHEMA = '" + Banco() + u'\'');
     while (q.next()) {
       const QString nome = q.value(0).toString();
@@ -134,12 +134,12 @@ private slots:
 
   void versoesGravadas()
   {
-    QCOMPARE(Valor(Con(), "SELECT valor FROM configuracoes WHERE grupo = 'MYSQL' AND chave = 'VERSAO_BD'"),
+    QCOMPARE(TextoConsulta(Con(), "SELECT valor FROM configuracoes WHERE grupo = 'MYSQL' AND chave = 'VERSAO_BD'"),
              QStringLiteral("305"));
-    QCOMPARE(Valor(Con(), "SELECT valor FROM configuracoes WHERE grupo = 'MYSQL' AND chave = 'VERSAO_BD_VENDAS'"),
+    QCOMPARE(TextoConsulta(Con(), "SELECT valor FROM configuracoes WHERE grupo = 'MYSQL' AND chave = 'VERSAO_BD_VENDAS'"),
              QStringLiteral("21"));
     for (const auto &e : fRegistro)
-      QCOMPARE(Valor(Con(), u"SELECT valor FROM configuracoes WHERE grupo = 'MYSQL' AND chave = 'VERSAO_BD_" +
+      QCOMPARE(TextoConsulta(Con(), u"SELECT valor FROM configuracoes WHERE grupo = 'MYSQL' AND chave = 'VERSAO_BD_" +
                                 e.Tabela->Nome().toUpper() + u'\''),
                QString::number(e.Tabela->Versao()));
     QCOMPARE(TDefVRZM::VersaoBDPrograma(), 305);
@@ -158,7 +158,7 @@ private slots:
   void colunasDasTabelasGrandes()
   {
     QFETCH(QString, tabela);
-    QTEST(Valor(Con(), u"SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = '" + Banco() +
+    QTEST(TextoConsulta(Con(), u"SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = '" + Banco() +
                            u"' AND TABLE_NAME = '" + tabela + u'\'')
               .toInt(),
           "colunas");
@@ -172,7 +172,7 @@ private slots:
     const QStringList convertidas{QStringLiteral("entrega_itens.nome"), QStringLiteral("produtos_tamanho.valor")};
     for (const auto &e : fRegistro) {
       const TTabela &t = *e.Tabela;
-      QSqlQuery q = Exec(Con(), u"SELECT COLUMN_NAME, DATA_TYPE, COLUMN_TYPE, IS_NULLABLE, EXTRA, COLUMN_COMMENT, "
+      QSqlQuery q = ExecTabela(Con(), u"SELECT COLUMN_NAME, DATA_TYPE, COLUMN_TYPE, IS_NULLABLE, EXTRA, COLUMN_COMMENT, "
                                 u"CHARACTER_MAXIMUM_LENGTH, NUMERIC_PRECISION, NUMERIC_SCALE "
                                 u"FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = '" + Banco() +
                                     u"' AND TABLE_NAME = '" + t.Nome() + u"' ORDER BY ORDINAL_POSITION");
@@ -241,7 +241,7 @@ private slots:
   {
     QFETCH(QString, tabela);
     QFETCH(QString, coluna);
-    QSqlQuery q = Exec(Con(), u"SELECT COLUMN_TYPE, COALESCE(COLUMN_DEFAULT, 'NULL') FROM information_schema.COLUMNS "
+    QSqlQuery q = ExecTabela(Con(), u"SELECT COLUMN_TYPE, COALESCE(COLUMN_DEFAULT, 'NULL') FROM information_schema.COLUMNS "
                               u"WHERE TABLE_SCHEMA = '" + Banco() + u"' AND TABLE_NAME = '" + tabela +
                                   u"' AND COLUMN_NAME = '" + coluna + u'\'');
     QVERIFY(q.next());
@@ -254,7 +254,7 @@ private slots:
   void chavesEstrangeiras()
   {
     std::map<QString, QStringList> achadas; // "table.key" -> master, update, delete, column, master column
-    QSqlQuery q = Exec(Con(), u"SELECT r.TABLE_NAME, r.CONSTRAINT_NAME, r.REFERENCED_TABLE_NAME, r.UPDATE_RULE, "
+    QSqlQuery q = ExecTabela(Con(), u"SELECT r.TABLE_NAME, r.CONSTRAINT_NAME, r.REFERENCED_TABLE_NAME, r.UPDATE_RULE, "
                               u"r.DELETE_RULE, k.COLUMN_NAME, k.REFERENCED_COLUMN_NAME "
                               u"FROM information_schema.REFERENTIAL_CONSTRAINTS r "
                               u"JOIN information_schema.KEY_COLUMN_USAGE k ON k.CONSTRAINT_SCHEMA = r.CONSTRAINT_SCHEMA "
@@ -282,7 +282,7 @@ private slots:
   {
     std::map<QString, QStringList> achados;
     std::map<QString, bool> unicos;
-    QSqlQuery q = Exec(Con(), u"SELECT TABLE_NAME, INDEX_NAME, COLUMN_NAME, NON_UNIQUE FROM information_schema.STATISTICS "
+    QSqlQuery q = ExecTabela(Con(), u"SELECT TABLE_NAME, INDEX_NAME, COLUMN_NAME, NON_UNIQUE FROM information_schema.STATISTICS "
                               u"WHERE TABLE_SCHEMA = '" + Banco() +
                                   u"' AND INDEX_NAME <> 'PRIMARY' ORDER BY TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX");
     while (q.next()) {
@@ -316,7 +316,7 @@ private slots:
     Construir();
     QCOMPARE(CreateTables(), antes);
 
-    Exec(Con(), "DELETE FROM configuracoes WHERE grupo = 'MYSQL'");
+    ExecTabela(Con(), "DELETE FROM configuracoes WHERE grupo = 'MYSQL'");
     Construir();
     // Re-adding a dropped foreign key makes the server copy the table, and a copied table lists the
     // indexes that keys made for themselves after the declared ones: the same lines, in another order.
@@ -327,41 +327,41 @@ private slots:
       b.sort();
       QCOMPARE(b, a);
     }
-    QCOMPARE(Valor(Con(), "SELECT valor FROM configuracoes WHERE grupo = 'MYSQL' AND chave = 'VERSAO_BD'"),
+    QCOMPARE(TextoConsulta(Con(), "SELECT valor FROM configuracoes WHERE grupo = 'MYSQL' AND chave = 'VERSAO_BD'"),
              QStringLiteral("305"));
-    QCOMPARE(Valor(Con(), "SELECT COUNT(*) FROM caixas"), QStringLiteral("2"));
+    QCOMPARE(TextoConsulta(Con(), "SELECT COUNT(*) FROM caixas"), QStringLiteral("2"));
     Con().commit();
   }
 
   void comportamentoDasChaves()
   {
     QSqlDatabase &c = Con();
-    Exec(c, "INSERT INTO produtos (idProduto, nome) VALUES (501, 'PIZZA'), (502, 'BORDA'), (503, 'AGUA')");
-    Exec(c, "INSERT INTO tamanho (idTamanho, nome) VALUES (1, 'GRANDE')");
+    ExecTabela(c, "INSERT INTO produtos (idProduto, nome) VALUES (501, 'PIZZA'), (502, 'BORDA'), (503, 'AGUA')");
+    ExecTabela(c, "INSERT INTO tamanho (idTamanho, nome) VALUES (1, 'GRANDE')");
 
     // Deleting a sale deletes its items.
-    Exec(c, "INSERT INTO vendas (idVenda) VALUES (9001)");
-    Exec(c, "INSERT INTO itens_vendas (idVenda, idItem, idProduto) VALUES (9001, 1, 501), (9001, 2, 502)");
+    ExecTabela(c, "INSERT INTO vendas (idVenda) VALUES (9001)");
+    ExecTabela(c, "INSERT INTO itens_vendas (idVenda, idItem, idProduto) VALUES (9001, 1, 501), (9001, 2, 502)");
     QCOMPARE(Erro(c, "DELETE FROM vendas WHERE idVenda = 9001"), 0);
-    QCOMPARE(Valor(c, "SELECT COUNT(*) FROM itens_vendas WHERE idVenda = 9001"), QStringLiteral("0"));
+    QCOMPARE(TextoConsulta(c, "SELECT COUNT(*) FROM itens_vendas WHERE idVenda = 9001"), QStringLiteral("0"));
 
     // A product used by a movement item cannot be deleted.
-    Exec(c, "INSERT INTO movimentacao (idMovimentacao, dtMovimentacao, dtEmissao) VALUES (7001, '2026-01-02', "
+    ExecTabela(c, "INSERT INTO movimentacao (idMovimentacao, dtMovimentacao, dtEmissao) VALUES (7001, '2026-01-02', "
             "'2026-01-02')");
-    Exec(c, "INSERT INTO itens (idMovimentacao, idItem, idProduto) VALUES (7001, 1, 503)");
+    ExecTabela(c, "INSERT INTO itens (idMovimentacao, idItem, idProduto) VALUES (7001, 1, 503)");
     QCOMPARE(Erro(c, "DELETE FROM produtos WHERE idProduto = 503"), 1451);
-    QCOMPARE(Valor(c, "SELECT COUNT(*) FROM produtos WHERE idProduto = 503"), QStringLiteral("1"));
+    QCOMPARE(TextoConsulta(c, "SELECT COUNT(*) FROM produtos WHERE idProduto = 503"), QStringLiteral("1"));
 
     // Deleting a product removes its sizes, optionals, bar codes and pictures.
-    Exec(c, "INSERT INTO produtos_tamanho (idProduto, idTamanho, valor) VALUES (501, 1, 40)");
-    Exec(c, "INSERT INTO produtos_opcionais (idProduto, idOpcional) VALUES (501, 502), (503, 501)");
-    Exec(c, "INSERT INTO produtos_barras (idProduto, codBarras) VALUES (501, '7890000000017')");
-    Exec(c, "INSERT INTO produtos_imagem (idProduto, nome, base64) VALUES (501, 'pizza.png', 'iVBORw0KGgo=')");
+    ExecTabela(c, "INSERT INTO produtos_tamanho (idProduto, idTamanho, valor) VALUES (501, 1, 40)");
+    ExecTabela(c, "INSERT INTO produtos_opcionais (idProduto, idOpcional) VALUES (501, 502), (503, 501)");
+    ExecTabela(c, "INSERT INTO produtos_barras (idProduto, codBarras) VALUES (501, '7890000000017')");
+    ExecTabela(c, "INSERT INTO produtos_imagem (idProduto, nome, base64) VALUES (501, 'pizza.png', 'iVBORw0KGgo=')");
     QCOMPARE(Erro(c, "DELETE FROM produtos WHERE idProduto = 501"), 0);
-    QCOMPARE(Valor(c, "SELECT (SELECT COUNT(*) FROM produtos_tamanho) + (SELECT COUNT(*) FROM produtos_opcionais) + "
+    QCOMPARE(TextoConsulta(c, "SELECT (SELECT COUNT(*) FROM produtos_tamanho) + (SELECT COUNT(*) FROM produtos_opcionais) + "
                       "(SELECT COUNT(*) FROM produtos_barras) + (SELECT COUNT(*) FROM produtos_imagem)"),
              QStringLiteral("0"));
-    QCOMPARE(Valor(c, "SELECT COUNT(*) FROM tamanho"), QStringLiteral("1"));
+    QCOMPARE(TextoConsulta(c, "SELECT COUNT(*) FROM tamanho"), QStringLiteral("1"));
     c.rollback();
   }
 };

@@ -13,7 +13,7 @@
 namespace {
 
 // Types text character by character, accents included (QTest::keyClicks covers ASCII only).
-void Digitar(QWidget *w, const QString &texto)
+void DigitarNoEditor(QWidget *w, const QString &texto)
 {
   for (QChar c : texto) {
     QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
@@ -90,7 +90,7 @@ private slots:
     QCOMPARE(e->OldText(), QStringLiteral("ABC"));
     QCOMPARE(e->selectedText(), QStringLiteral("ABC"));
     QTest::keyClick(e, Qt::Key_End);
-    Digitar(e, QStringLiteral("dç"));
+    DigitarNoEditor(e, QStringLiteral("dç"));
     QCOMPARE(e->text(), QStringLiteral("ABCDÇ"));
     QTest::keyClick(e, Qt::Key_Backspace);
     QTest::keyClick(e, Qt::Key_Backspace);
@@ -123,7 +123,7 @@ private slots:
     TEditEx e;
     e.SetNumbersOnly(soNumeros);
     e.SetNoEspecialChar(semEspeciais);
-    Digitar(&e, digitado);
+    DigitarNoEditor(&e, digitado);
     QCOMPARE(e.text(), esperado);
   }
 };
