@@ -18,11 +18,12 @@ function(vz_test_compile_options target)
   set_target_properties(${target} PROPERTIES AUTOGEN_ORIGIN_DEPENDS OFF AUTOUIC OFF)
 endfunction()
 
-# Test folders whose sources still compile one file at a time; every other folder compiles in
-# unity batches like the libraries, which costs half the time: a folder's headers are read once a
-# batch instead of once a source. In a batched folder, names private to a source (anonymous
-# namespace, static, a file-scope `using namespace`'s effect) meet the other sources of its batch:
-# give them names unique in the folder. Take a folder off this list once its names are.
+# Test folders whose sources still compile one file at a time. Every other folder compiles in unity
+# batches like the libraries: the Qt headers a test includes are read once a batch instead of once a
+# source, which halves the compile of the tests. In a batch, what a source keeps to itself (names in
+# an anonymous namespace or static, the names a file-scope `using namespace` brings in) meets the
+# sources after it: such names must be unique in the folder. Take a folder off this list once its
+# names are.
 set(VZ_TEST_FOLDERS_ONE_BY_ONE qmc sales)
 set(VZ_TEST_UNITY_BATCH_SIZE 16)
 
