@@ -1,6 +1,8 @@
 // The screens of the orders reached from the main menu, registered when the widget library loads.
+#include "qmc/screens/UfrmEntregaDelivery.h"
 #include "qmc/screens/UfrmOcupacao.h"
 #include "qmc/screens/UlstQmc.h"
+#include "qmc/screens/uFrmFechamentoDelivery.h"
 #include "qmc/screens/uLstTamanho.h"
 #include "shell/screens/RegistroTelas.h"
 
@@ -10,6 +12,8 @@ namespace {
   RegistrarTela(QStringLiteral("TfrmOcupacao"), [](QWidget *pai) -> QWidget * { return new TfrmOcupacao(pai); });
   RegistrarTela(QStringLiteral("TlstQmc"), [](QWidget *pai) -> QWidget * { return new TlstQmc(pai); });
   RegistrarTela(QStringLiteral("TlstTamanho"), [](QWidget *pai) -> QWidget * { return new TlstTamanho(pai); });
+  RegistrarTela(QStringLiteral("TfrmFechamentoDelivery"), [](QWidget *pai) -> QWidget * { return new TfrmFechamentoDelivery(pai); });
+  RegistrarTelaModal(QStringLiteral("TfrmEntregaDelivery"), [](QWidget *pai) { TfrmEntregaDelivery(pai).exec(); });
   return true;
 }();
 
