@@ -93,7 +93,7 @@ TfrmFechamentoDelivery::TfrmFechamentoDelivery(QWidget *parent)
   pal.setColor(QPalette::Base, pal.color(QPalette::ToolTipBase));
   pal.setColor(QPalette::Text, pal.color(QPalette::ToolTipText));
   cxGrid1->setPalette(pal);
-  const int larguras[] = {90, 120, 80, 200, 110, 380, 110};
+  const int larguras[] = {90, 120, 80, 200, 110, 300, 110};
   for (int c = 0; c < 7; ++c)
     cxGrid1->setColumnWidth(c, larguras[c]);
 
