@@ -16,11 +16,14 @@
 #include "qmc/screens/UfrmEntregaDelivery.h"
 #include "qmc/screens/UfrmOcupacao.h"
 #include "qmc/screens/uFrmFechamentoDelivery.h"
+#include "printing/ApoioImpressoras.h"
 #include "support/ApoioDados.h"
 #include "support/ApoioTelas.h"
 #include "support/DialogosRoteiro.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTest>
@@ -311,6 +314,11 @@ private slots:
   // typed id of a deliverer is chosen without the list, and the order goes out with him.
   void conferenciaEntrega()
   {
+    // The station's receipt printer writes to a file: the pre-bill shows there.
+    AmbienteImpressoras impressora;
+    const QString captura = impressora.Pasta() + u"previa.bin"_s;
+    impressora.Configurar({{u"fabricante"_s, u"4"_s}, {u"porta"_s, u"COM1"_s}});
+    impressora.Instalacao("[PortasImpressora]\r\nCOM1=arquivo:" + captura.toUtf8() + "\r\n");
     DialogosRoteiro::Guarda op;
     Modais modais;
     TfrmOcupacao *f = Mapa();
@@ -320,6 +328,7 @@ private slots:
     QCOMPARE(modais.Titulos(), QStringList{u"Entregar"_s});
     QVERIFY(!f->bEntregaRealizada);
     QCOMPARE(Estado(501), u"A:0"_s);
+    QVERIFY(!QFile::exists(captura));
 
     QString campo;
     modais.Responder(DialogoEntregador(u"41"_s, true, &campo));
@@ -329,6 +338,7 @@ private slots:
     QCOMPARE(campo, u"41 - Caio"_s);
     QVERIFY(f->bEntregaRealizada);
     QCOMPARE(Estado(501), u"E:41"_s);
+    QVERIFY(QFileInfo(captura).size() > 0);
     QVERIFY(op->Chamadas(u"Mensagem"_s).isEmpty());
   }
 
