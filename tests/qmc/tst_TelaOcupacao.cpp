@@ -2,6 +2,7 @@
 #include "foundation/Clock.h"
 #include "foundation/DireitosTela.h"
 #include "foundation/OperadorLogado.h"
+#include "payments/ControleCaixa.h"
 #include "qmc/GerencialQmc.h"
 #include "qmc/GerencialQmcApoio.h"
 #include "qmc/screens/UfrmOcupacao.h"
@@ -95,6 +96,8 @@ private slots:
   void cleanupTestCase()
   {
     vz::ClearFixedNow();
+    // A double click sells, and selling checks the register: its connection goes with the data module.
+    TControleCaixa::ResetInstanceForTests();
     fTelas.Destruir();
     qmc::ConexaoDaClasse() = QSqlDatabase();
     FecharConexao(fOutra);

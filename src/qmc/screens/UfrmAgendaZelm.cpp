@@ -5,6 +5,7 @@
 #include "foundation/Exceptions.h"
 #include "platform/ui/MDI.h"
 #include "qmc/screens/AcessoTelasQmc.h"
+#include "qmc/screens/UfrmEntregaDelivery.h"
 #include "qmc/screens/uFrmCancelarItemQmc.h"
 #include "qmc/screens/uFrmReimprimirItemQmc.h"
 
@@ -16,7 +17,6 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
-#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -282,9 +282,10 @@ TTelasAgenda TfrmAgendaZelm::Telas()
     AbrirVendaQmc(TAberturaVendaQmc{encomenda, true, quando});
   };
   t.EscolherEntregador = [this]() -> int32_t {
-    if (!EntregadorAgendaInstalado())
-      throw std::logic_error("TfrmEntregaDelivery não está instalado.");
-    return EntregadorAgendaInstalado()(this);
+    if (EntregadorAgendaInstalado())
+      return EntregadorAgendaInstalado()(this);
+    TfrmEntregaDelivery dlg(this);
+    return dlg.exec() == QDialog::Accepted ? dlg.fID : 0;
   };
   t.AbrirCancelarItem = [](const std::shared_ptr<TQmcDto> &e) { AbrirDialogoAgenda<TfrmCancelarItemQmc>(e); };
   t.AbrirReimprimirItem = [](const std::shared_ptr<TQmcDto> &e) { AbrirDialogoAgenda<TfrmReimprimirItemQmc>(e); };

@@ -15,9 +15,9 @@
 #include <functional>
 #include <memory>
 
-// The deliverer dialog ("Entregar") the agenda asks before an order goes out: the chosen person's
-// id, or 0 when cancelled. Installed by the dialog's own screen; installing returns what was
-// installed. Without one, the actions that send an order out stop with an error.
+// The deliverer choice the agenda asks before an order goes out: the chosen person's id, or 0 when
+// cancelled. Without one installed the "Entregar" dialog is shown; tests install a scripted one.
+// Installing returns what was installed.
 using TEscolherEntregadorAgenda = std::function<int32_t(QWidget *pai)>;
 TEscolherEntregadorAgenda InstalarEntregadorAgenda(TEscolherEntregadorAgenda escolher);
 

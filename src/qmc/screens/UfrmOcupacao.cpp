@@ -361,6 +361,7 @@ TfrmOcupacao::TfrmOcupacao(QWidget *parent) : TFormTela(parent)
   });
   connect(btnLocalizar, &QPushButton::clicked, this, [this] { FormActivate(); });
   connect(btnBuscar, &QPushButton::clicked, this, [this] { Proteger([this] { Buscar(); }); });
+  connect(btnFecharDelivery, &QPushButton::clicked, this, [this] { btnFecharDeliveryClick(); });
   connect(btnSair, &QPushButton::clicked, this, [this] { close(); });
 
   timerResumo = new QTimer(this);

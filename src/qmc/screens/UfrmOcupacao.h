@@ -4,6 +4,7 @@
 // dialogs and business objects; here they exist with their captions, rights and enabling rules).
 #include "foundation/screens/BaseTela.h"
 #include "qmc/AcoesQmc.h"
+#include "qmc/EntregaDelivery.h"
 #include "qmc/MapaOcupacao.h"
 
 #include <QAction>
@@ -156,6 +157,23 @@ public:
   void actSelecionarGarcomCartaoExecute() { AcaoMesaCartao(acoesqmc::TAcaoQmc::SelecionarGarcom, 1); }
   void actSelecionarGarcomDeliveryExecute() { AcaoMesaCartao(acoesqmc::TAcaoQmc::SelecionarGarcom, 2); }
 
+  // The delivery actions (UfrmOcupacaoAcoes.cpp): their checks first, then the dialog or the
+  // operation, the commit and the reload.
+  void actVenderDeliveryExecute() { AcaoDelivery(entregadelivery::TAcaoDelivery::Vender); }
+  void actPreviaDeliveryExecute() { AcaoDelivery(entregadelivery::TAcaoDelivery::Previa); }
+  void actConferenciaDeliveryExecute() { AcaoDelivery(entregadelivery::TAcaoDelivery::Conferencia); }
+  void actFinalizarDeliveryExecute() { AcaoDelivery(entregadelivery::TAcaoDelivery::Finalizar); }
+  void actReimprimirDeliveryExecute() { AcaoDelivery(entregadelivery::TAcaoDelivery::Reimprimir); }
+  void actTransferirDeliveryExecute() { AcaoDelivery(entregadelivery::TAcaoDelivery::Transferir); }
+  void actCancelarItemDeliveryExecute() { AcaoDelivery(entregadelivery::TAcaoDelivery::CancelarItem); }
+  void actCancelarDeliveryExecute() { AcaoDelivery(entregadelivery::TAcaoDelivery::Cancelar); }
+  void actAprovarDeliveryExecute() { AcaoDelivery(entregadelivery::TAcaoDelivery::Aprovar); }
+  void actRejeitarDeliveryExecute() { AcaoDelivery(entregadelivery::TAcaoDelivery::Rejeitar); }
+  void actEntregarDeliveryExecute() { AcaoDelivery(entregadelivery::TAcaoDelivery::Entregar); }
+  // "Fechar Deliverys": the closing screen with the delivery list, loaded first when the tab
+  // was never shown.
+  void btnFecharDeliveryClick();
+
   QTabWidget *PageControl1;
   QWidget *tsMesas;
   QWidget *tsCartoes;
@@ -238,6 +256,12 @@ private:
   void SelecionarPessoa(bool garcom, int aba, TQmcDto &qmc);
   void CancelarQmc(int aba, TQmcDto &qmc);
   void FinalizarQmc(TQmcDto &qmc);
+  void AcaoDelivery(entregadelivery::TAcaoDelivery acao);
+  void ExecutarAcaoDelivery(entregadelivery::TAcaoDelivery acao, const std::shared_ptr<TQmcDto> &qmc);
+  std::shared_ptr<TQmcDto> EscolherDelivery();
+  // The deliverer dialog, then the order sent out, committed and the map reloaded; sets
+  // bEntregaRealizada.
+  void EntregarDelivery(const std::shared_ptr<TQmcDto> &qmc);
 
   QSqlDatabase fConexao;
   std::unique_ptr<ocupacao::TCarregadorOcupacao> fCarregador;

@@ -1,5 +1,5 @@
-// The occupation map's actions on tables and cards and the customer and waiter choice of every
-// tab: the checks, then the dialog or the business operation, the commit and the reload.
+// The occupation map's actions on tables, cards and deliveries and the customer and waiter choice
+// of every tab: the checks, then the dialog or the business operation, the commit and the reload.
 #include "qmc/screens/UfrmOcupacao.h"
 
 #include "foundation/DM1.h"
@@ -14,6 +14,8 @@
 #include "qmc/GerencialQmc.h"
 #include "qmc/QmcBlo.h"
 #include "qmc/screens/AcessoTelasQmc.h"
+#include "qmc/screens/UfrmEntregaDelivery.h"
+#include "qmc/screens/uFrmFechamentoDelivery.h"
 #include "qmc/screens/uFrmAnexarSepararQMC.h"
 #include "qmc/screens/uFrmCancelarItemQmc.h"
 #include "qmc/screens/uFrmReimprimirItemQmc.h"
@@ -21,6 +23,7 @@
 #include "shell/Inicio.h"
 
 using acoesqmc::TAcaoQmc;
+using entregadelivery::TAcaoDelivery;
 
 namespace {
 
@@ -66,6 +69,26 @@ void TfrmOcupacao::LigarAcoesMesaCartao()
         continue;
       const TAcaoQmc tipo = a.tipo;
       connect(acao, &QAction::triggered, this, [this, tipo, aba] { AcaoMesaCartao(tipo, aba); });
+    }
+  const struct
+  {
+    const char *acao;
+    TAcaoDelivery tipo;
+  } deliverys[] = {{"actVenderDelivery", TAcaoDelivery::Vender},
+                   {"actPreviaDelivery", TAcaoDelivery::Previa},
+                   {"actConferenciaDelivery", TAcaoDelivery::Conferencia},
+                   {"actFinalizarDelivery", TAcaoDelivery::Finalizar},
+                   {"actReimprimirDelivery", TAcaoDelivery::Reimprimir},
+                   {"actTransferirDelivery", TAcaoDelivery::Transferir},
+                   {"actCancelarItemDelivery", TAcaoDelivery::CancelarItem},
+                   {"actCancelarDelivery", TAcaoDelivery::Cancelar},
+                   {"actAprovarDelivery", TAcaoDelivery::Aprovar},
+                   {"actRejeitarDelivery", TAcaoDelivery::Rejeitar},
+                   {"actEntregarDelivery", TAcaoDelivery::Entregar}};
+  for (const auto &d : deliverys)
+    if (QAction *acao = Acao(QString::fromLatin1(d.acao))) {
+      const TAcaoDelivery tipo = d.tipo;
+      connect(acao, &QAction::triggered, this, [this, tipo] { AcaoDelivery(tipo); });
     }
 }
 
@@ -172,10 +195,13 @@ void TfrmOcupacao::FinalizarQmc(TQmcDto &qmc)
 void TfrmOcupacao::CancelarQmc(int aba, TQmcDto &qmc)
 {
   const bool mesa = aba == 0;
-  if (Mensagem(mesa ? QStringLiteral("Deseja cancelar a mesa?") : QStringLiteral("Deseja cancelar o cartão?"),
-               kCaptionAcoesOcupacao, MB_YESNO | MB_ICONQUESTION) != IDYES)
+  const QString pergunta = aba == 2 ? QStringLiteral("Deseja cancelar o delivery?")
+                           : mesa   ? QStringLiteral("Deseja cancelar a mesa?")
+                                    : QStringLiteral("Deseja cancelar o cartão?");
+  if (Mensagem(pergunta, kCaptionAcoesOcupacao, MB_YESNO | MB_ICONQUESTION) != IDYES)
     return;
-  if (mesa && ConfigVerdadeira(QStringLiteral("InfoGeral"), QStringLiteral("InformarMotivoCancelamento"), false, fConexao)) {
+  // Tables and deliveries may ask for a reason; cards never do.
+  if ((mesa || aba == 2) && ConfigVerdadeira(QStringLiteral("InfoGeral"), QStringLiteral("InformarMotivoCancelamento"), false, fConexao)) {
     QString motivo;
     do {
       motivo.clear();
@@ -228,4 +254,134 @@ void TfrmOcupacao::SelecionarPessoa(bool garcom, int aba, TQmcDto &qmc)
     dbcgDeliverysClick();
   else
     MostrarMesaCartao(aba);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Deliveries.
+
+std::shared_ptr<TQmcDto> TfrmOcupacao::EscolherDelivery()
+{
+  const int linha = LinhaAtual(2);
+  TListaDeliverysDto *l = fCarregador->lstDelivery();
+  if (linha < 0 || !l)
+    return nullptr;
+  const int index = fModelos[2]->Ladrilho(linha).Index;
+  if (index < 0 || index >= l->Count())
+    return nullptr;
+  // A new-delivery entry is always the list's own (it has no sale to read again).
+  if (bAtualizarQmc)
+    return fCarregador->AtualizarDelivery(index);
+  return l->Compartilhado(index);
+}
+
+void TfrmOcupacao::AcaoDelivery(TAcaoDelivery acao)
+{
+  Proteger([&] {
+    acoesqmc::TChecagensAcao c;
+    c.VerificarCaixa = [this](int operador) { return CaixaAberto(operador); };
+    c.Liberar = [this] { return acoesqmc::LiberarOperacao(fConexao, kCaptionAcoesOcupacao); };
+    c.Escolher = [this] { return EscolherDelivery(); };
+    const entregadelivery::TChecagemDelivery r = entregadelivery::ChecarAcaoDelivery(acao, kCaptionAcoesOcupacao, c);
+    if (r.Recarregar)
+      FormActivate();
+    if (r.Qmc)
+      ExecutarAcaoDelivery(acao, r.Qmc);
+  });
+}
+
+void TfrmOcupacao::ExecutarAcaoDelivery(TAcaoDelivery acao, const std::shared_ptr<TQmcDto> &qmc)
+{
+  switch (acao) {
+  case TAcaoDelivery::Vender:
+    // A new delivery is of the kind the screen's kind buttons show.
+    if (qmc->DeliveryZero() && TipoDelivery >= 0 && TipoDelivery <= 2)
+      qmc->SetTipoDelivery(uint8_t(TipoDelivery));
+    AbrirVendaQmc(TAberturaVendaQmc{qmc, false, {}});
+    return;
+  case TAcaoDelivery::Reimprimir: AbrirDialogoOcupacao<TfrmReimprimirItemQmc>(qmc); return;
+  case TAcaoDelivery::Transferir: AbrirDialogoOcupacao<TfrmTransferirMC>(qmc); return;
+  case TAcaoDelivery::CancelarItem: AbrirDialogoOcupacao<TfrmCancelarItemQmc>(qmc); return;
+  case TAcaoDelivery::Previa: {
+    // Whatever the print wrote is never kept.
+    TTransacao t(fConexao);
+    auto blo = TQmcBloFactory::GetTQmcBlo(qmc.get());
+    blo->SetConnector(fConexao);
+    blo->SetQmc(qmc.get());
+    blo->ImpPreviaDelivery();
+    const int linha = LinhaAtual(2);
+    dbcgDeliverysClick();
+    fModelos[2]->SetValor(linha, qmc->GetTotal(true));
+    return;
+  }
+  case TAcaoDelivery::Conferencia:
+    if (qmc->Situacao() == sqOcupado && qmc->TipoDelivery() == TipoDeliveryQmc::Entregar) {
+      // Sent out with its deliverer, committed and reloaded there; the pre-bill only then.
+      EntregarDelivery(qmc);
+      if (bEntregaRealizada) {
+        TTransacao t(fConexao);
+        auto blo = TQmcBloFactory::GetTQmcBlo(qmc.get());
+        blo->SetConnector(fConexao);
+        blo->SetQmc(qmc.get());
+        blo->ImpPreviaDelivery();
+      }
+      return;
+    }
+    entregadelivery::ConferirOuReabrirDelivery(fConexao, *qmc);
+    FormActivate();
+    return;
+  case TAcaoDelivery::Finalizar: FinalizarQmc(*qmc); return;
+  case TAcaoDelivery::Cancelar: CancelarQmc(2, *qmc); return;
+  case TAcaoDelivery::Aprovar:
+  case TAcaoDelivery::Rejeitar: {
+    const bool aprovar = acao == TAcaoDelivery::Aprovar;
+    if (Mensagem(aprovar ? QStringLiteral("Deseja aprovar o delivery web?") : QStringLiteral("Deseja rejeitar o delivery web?"),
+                 kCaptionAcoesOcupacao, MB_YESNO | MB_ICONQUESTION) != IDYES)
+      return;
+    bool feito = false;
+    try {
+      feito = entregadelivery::DecidirDeliveryWeb(fConexao, *qmc, aprovar);
+    } catch (const std::exception &e) {
+      Mensagem(ExceptionMessage(e), kCaptionAcoesOcupacao, MB_OK | MB_ICONERROR);
+      return;
+    }
+    if (feito)
+      FormActivate();
+    return;
+  }
+  case TAcaoDelivery::Entregar: EntregarDelivery(qmc); return;
+  case TAcaoDelivery::FecharDeliverys: return;
+  }
+}
+
+void TfrmOcupacao::EntregarDelivery(const std::shared_ptr<TQmcDto> &qmc)
+{
+  bEntregaRealizada = false;
+  TfrmEntregaDelivery dlg(this, fConexao);
+  if (dlg.exec() != QDialog::Accepted)
+    return;
+  try {
+    entregadelivery::EntregarDelivery(fConexao, *qmc, dlg.fID);
+  } catch (const std::exception &e) {
+    Mensagem(ExceptionMessage(e), kCaptionAcoesOcupacao, MB_OK | MB_ICONERROR);
+    return;
+  }
+  FormActivate();
+  bEntregaRealizada = true;
+}
+
+void TfrmOcupacao::btnFecharDeliveryClick()
+{
+  Proteger([this] {
+    if (!CaixaAberto(-1))
+      return;
+    // Never shown: the deliveries are read here.
+    if (!fCarregador->lstDelivery()) {
+      ocupacao::TContagemDelivery c;
+      fCarregador->CarregarDeliverys(c);
+    }
+    if (!MDI())
+      throw Exception(QStringLiteral("Nenhuma área de telas para abrir o diálogo."));
+    if (auto *f = qobject_cast<TfrmFechamentoDelivery *>(MDI()->CriaForm<TfrmFechamentoDelivery>()))
+      f->Execute(*fCarregador->lstDelivery());
+  });
 }
