@@ -24,7 +24,7 @@ endfunction()
 # an anonymous namespace or static, the names a file-scope `using namespace` brings in) meets the
 # sources after it: such names must be unique in the folder. Take a folder off this list once its
 # names are.
-set(VZ_TEST_FOLDERS_ONE_BY_ONE qmc sales)
+set(VZ_TEST_FOLDERS_ONE_BY_ONE)
 set(VZ_TEST_UNITY_BATCH_SIZE 16)
 
 # One executable per folder of tests/. Every class registered with VZ_TEST(Class) in that folder

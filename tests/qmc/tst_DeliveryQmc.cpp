@@ -20,7 +20,7 @@ using namespace apoioqmc;
 
 namespace {
 
-QString T(Currency c) { return c.ToString(); }
+QString TextoDelivery(Currency c) { return c.ToString(); }
 
 template <typename L>
 QString Vendas(const L &lista)
@@ -108,16 +108,16 @@ private slots:
     QCOMPARE(a.Cliente().Idpessoa(), 31);
     QCOMPARE(a.Cliente().Cel(), u"41999990000"_s);
     QCOMPARE(a.Cliente().Nomerota(), u"Centro"_s);
-    QCOMPARE(T(a.Cliente().Taxarota()), u"7.5"_s);
+    QCOMPARE(TextoDelivery(a.Cliente().Taxarota()), u"7.5"_s);
     QCOMPARE(a.Atendente().Razaosocial(), u"Rui"_s);
     QCOMPARE(a.Entregador().Razaosocial(), u"Zé"_s);
     QCOMPARE(a.NomeFormaPg(), u"Dinheiro"_s);
-    QCOMPARE(T(a.Troco()), u"50"_s);
+    QCOMPARE(TextoDelivery(a.Troco()), u"50"_s);
     QCOMPARE(a.Itens().Count(), qsizetype(1));
     QCOMPARE(a.Itens().GetObject(0)->IdQmc(), 61);
     QCOMPARE(a.Itens().GetObject(0)->IdVendedor(), 0);
     // the route's fee is the delivery fee: 4 + 7.50
-    QCOMPARE(T(a.GetTotal(true)), u"11.5"_s);
+    QCOMPARE(TextoDelivery(a.GetTotal(true)), u"11.5"_s);
     // no delivery kind stored reads as none in the lists
     QCOMPARE(int(lista->GetObject(3)->TipoDelivery()), 255);
     const TDeliveryDto &web = *lista->GetObject(5);

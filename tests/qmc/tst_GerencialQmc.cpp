@@ -15,7 +15,7 @@ using namespace apoioqmc;
 
 namespace {
 
-QString T(Currency c) { return c.ToString(); }
+QString TextoGerencial(Currency c) { return c.ToString(); }
 
 template <typename L>
 QString Ids(const L &lista)
@@ -91,7 +91,7 @@ private slots:
     QCOMPARE(dois.IdVenda(), int64_t(100));
     QCOMPARE(dois.Descricao(), u"2"_s);
     QCOMPARE(dois.Atendente().Razaosocial(), u"Rui"_s);
-    QCOMPARE(T(dois.Atendente().Comissaovenda()), u"10"_s);
+    QCOMPARE(TextoGerencial(dois.Atendente().Comissaovenda()), u"10"_s);
     QCOMPARE(dois.Cliente().Idpessoa(), 31);
     QCOMPARE(dois.DhInicio(), QDateTime(QDate(2026, 3, 1), QTime(19, 30)));
     QCOMPARE(dois.ListaAnexados().ToString(), u"3"_s);
@@ -165,7 +165,7 @@ private slots:
     const TItemDto &refri = *itens.GetObject(0);
     QCOMPARE(refri.Ordem(), 1);
     QCOMPARE(refri.Nome(), u"Refrigerante"_s);
-    QCOMPARE(T(refri.Quantidade()), u"2"_s);
+    QCOMPARE(TextoGerencial(refri.Quantidade()), u"2"_s);
     QCOMPARE(int(refri.Tipo()), int(tgServico));
     QCOMPARE(refri.IdQmc(), 4);
     QCOMPARE(refri.Opcionais().Count(), qsizetype(1));
@@ -174,18 +174,18 @@ private slots:
     const TItemDto &pizza = *itens.GetObject(1);
     QCOMPARE(pizza.Ordem(), 2);
     QCOMPARE(pizza.Nome(), nome);
-    QCOMPARE(T(pizza.ValorUn()), u"44"_s);
-    QCOMPARE(T(pizza.Quantidade()), u"1"_s);
+    QCOMPARE(TextoGerencial(pizza.ValorUn()), u"44"_s);
+    QCOMPARE(TextoGerencial(pizza.Quantidade()), u"1"_s);
     QCOMPARE(pizza.IdPizza(), 1);
     QCOMPARE(pizza.Obs(), u"sem cebola"_s);
     QCOMPARE(pizza.Sabores().Count(), qsizetype(2));
     QCOMPARE(pizza.Sabores().GetObject(0)->QtdeFatias(), 4);
-    QCOMPARE(T(pizza.Sabores().GetObject(1)->Valor()), u"6"_s);
+    QCOMPARE(TextoGerencial(pizza.Sabores().GetObject(1)->Valor()), u"6"_s);
     // the option row inside the pizza belongs to the flavour before it
     QCOMPARE(pizza.Sabores().GetObject(0)->Opcionais().Count(), qsizetype(0));
     QCOMPARE(pizza.Sabores().GetObject(1)->Opcionais().GetObject(0)->Nome(), u"Borda"_s);
     // 13 + 3 (option) + 44 + 8 (flavour option)
-    QCOMPARE(T(mesa->GetSubTotal(true)), u"68"_s);
+    QCOMPARE(TextoGerencial(mesa->GetSubTotal(true)), u"68"_s);
     QCOMPARE(GerencialQmc::GetMaxVinculo(200), int16_t(2));
   }
 
@@ -208,7 +208,7 @@ private slots:
       linhas << u"%1:%2:%3:%4"_s.arg(i->Ordem()).arg(i->IdVenda()).arg(i->IdItem()).arg(i->IdQmc());
     QCOMPARE(linhas.join(u' '), u"1:100:1:2 2:100:2:2 3:101:2:3"_s);
     QVERIFY(itens->GetObject(0)->Cancelado());
-    QCOMPARE(T(itens->GetObject(0)->ValDesconto()), u"0.5"_s);
+    QCOMPARE(TextoGerencial(itens->GetObject(0)->ValDesconto()), u"0.5"_s);
     // a letter outside the list of kinds reads as a product
     QCOMPARE(int(itens->GetObject(1)->Tipo()), int(tgProduto));
     QCOMPARE(itens->GetObject(2)->IdVendaOrigem(), int64_t(55));
@@ -221,7 +221,7 @@ private slots:
     const auto mesas = GerencialQmc::GetMesas(-1);
     QCOMPARE(mesas->GetObject(0)->Itens().Count(), qsizetype(3));
     QCOMPARE(mesas->GetObject(1)->Itens().Count(), qsizetype(1));
-    QCOMPARE(T(mesas->GetObject(0)->GetSubTotal(true)), u"23"_s);
+    QCOMPARE(TextoGerencial(mesas->GetObject(0)->GetSubTotal(true)), u"23"_s);
   }
 
   void pagamentosAntecipados()
@@ -241,12 +241,12 @@ private slots:
     const auto &pg = *dois->LstPgtoAntecipado().GetObject(0);
     QCOMPARE(pg.IdConta(), int64_t(1));
     QCOMPARE(pg.Forma(), u"[DI] Dinheiro"_s);
-    QCOMPARE(T(pg.Valor()), u"10"_s);
+    QCOMPARE(TextoGerencial(pg.Valor()), u"10"_s);
     QCOMPARE(pg.Lancamento(), QDateTime(QDate(2026, 3, 1), QTime(20, 0)));
     // in the list the base also shows its attached order's payments
     const auto mesas = GerencialQmc::GetMesas(-1);
-    QCOMPARE(T(mesas->GetObject(0)->GetTotalAntecipado()), u"15"_s);
-    QCOMPARE(T(mesas->GetObject(1)->GetTotalAntecipado()), u"5"_s);
+    QCOMPARE(TextoGerencial(mesas->GetObject(0)->GetTotalAntecipado()), u"15"_s);
+    QCOMPARE(TextoGerencial(mesas->GetObject(1)->GetTotalAntecipado()), u"5"_s);
   }
 
   void erros_data()
@@ -320,7 +320,7 @@ private slots:
     QCOMPARE(sabores->Count(), qsizetype(2));
     QCOMPARE(sabores->GetObject(0)->ID(), int64_t(20));
     QCOMPARE(sabores->GetObject(1)->Nome(), u"Mussarela"_s);
-    QCOMPARE(T(sabores->GetObject(1)->Valor()), u"6.25"_s);
+    QCOMPARE(TextoGerencial(sabores->GetObject(1)->Valor()), u"6.25"_s);
     QCOMPARE(sabores->GetObject(1)->QtdeFatias(), 0);
   }
 

@@ -23,7 +23,7 @@ using vendaqmc::TLancamentoQmc;
 
 namespace {
 
-Currency C(const QString &s) { return Currency::Parse(s); }
+Currency MoedaLancamento(const QString &s) { return Currency::Parse(s); }
 
 } // namespace
 
@@ -102,7 +102,7 @@ private slots:
     l->Total = u"15,50"_s;
     l->TotalAlterado();
     QCOMPARE(l->Qtde, u"0,5"_s);
-    QCOMPARE(l->Produto()->Quantidade(), C(u"0.5"_s));
+    QCOMPARE(l->Produto()->Quantidade(), MoedaLancamento(u"0.5"_s));
     QCOMPARE(l->Total, u"15,50"_s);
     QCOMPARE(l->ValUn, u"31,00"_s);
   }
@@ -142,7 +142,7 @@ private slots:
     QCOMPARE(l->Total, u"38,75"_s);
     QCOMPARE(avisos, 1);
     QVERIFY(l->Adicionar());
-    QCOMPARE(l->Itens().GetObject(0)->Quantidade(), C(u"1.25"_s));
+    QCOMPARE(l->Itens().GetObject(0)->Quantidade(), MoedaLancamento(u"1.25"_s));
     // the line is added: later readings no longer touch the entry
     QVERIFY(!fBalanca->Acompanhando());
   }
@@ -207,8 +207,8 @@ private slots:
     l->QtdeAlterada();
     QCOMPARE(l->Ajustes.vAcrescimo, u"6,00"_s);
     QVERIFY(l->Adicionar());
-    QCOMPARE(l->Itens().GetObject(0)->ValAcrescimo(), C(u"6"_s));
-    QCOMPARE(l->Linhas().at(0).Subtotal(), C(u"66"_s));
+    QCOMPARE(l->Itens().GetObject(0)->ValAcrescimo(), MoedaLancamento(u"6"_s));
+    QCOMPARE(l->Linhas().at(0).Subtotal(), MoedaLancamento(u"66"_s));
   }
 
   // The discount password is the shop's: a wrong one turns the value into 0.
@@ -362,7 +362,7 @@ class TestPizzaVendaQmc : public QObject
       auto s = std::make_shared<TSaborDto>();
       s->SetID(id++);
       s->SetNome(nome);
-      s->SetValor(C(valor));
+      s->SetValor(MoedaLancamento(valor));
       l->Add(s);
     }
     return l;
@@ -397,12 +397,12 @@ private slots:
                                      pizzaqmc::PrecoPeloMaiorSabor(f.con), u"Sabores"_s);
     QVERIFY(d.DefinirFatias(0, 4));
     QVERIFY(d.DefinirFatias(1, 4));
-    QCOMPARE(d.ValorPizza(), C(preco));
+    QCOMPARE(d.ValorPizza(), MoedaLancamento(preco));
     auto escolhidos = d.Confirmar();
     QVERIFY(escolhidos);
     QCOMPARE(escolhidos->Count(), 2);
     // each flavour row costs the slice value, so the rows add up to the pizza
-    QCOMPARE(escolhidos->GetObject(0)->Valor() * int64_t(8), C(preco));
+    QCOMPARE(escolhidos->GetObject(0)->Valor() * int64_t(8), MoedaLancamento(preco));
     QVERIFY(d.Resumo().startsWith(u"SABOR   FATIAS\nCALABRESA      4  \nMUSSARELA      4  \nTOTAL:   R$ "_s));
   }
 
@@ -410,8 +410,8 @@ private slots:
   {
     auto s = Sabores({{u"ATUM"_s, u"4.99"_s}});
     s->GetObject(0)->SetQtdeFatias(3);
-    QCOMPARE(pizzaqmc::ValorFatia(*s, 8, false), C(u"1.871"_s));
-    QCOMPARE(pizzaqmc::ValorFatia(*s, 8, true), C(u"4.99"_s));
+    QCOMPARE(pizzaqmc::ValorFatia(*s, 8, false), MoedaLancamento(u"1.871"_s));
+    QCOMPARE(pizzaqmc::ValorFatia(*s, 8, true), MoedaLancamento(u"4.99"_s));
   }
 
   void titulo_data()
@@ -497,14 +497,14 @@ private slots:
     auto borda = std::make_shared<TOpcionalDto>();
     borda->SetNome(u"BORDA"_s);
     borda->SetQtde(1);
-    borda->SetValor(C(u"3"_s));
+    borda->SetValor(MoedaLancamento(u"3"_s));
     sabores->GetObject(1)->Opcionais().Add(borda);
     const Currency opcionais = sabores->GetObject(1)->ValorOpcionais();
-    l.AdicionarPizza(uDtoTamanho::TTamanhoDto(2, u"GRANDE"_s, 8, 2), std::move(sabores), C(u"48"_s), opcionais, true);
+    l.AdicionarPizza(uDtoTamanho::TTamanhoDto(2, u"GRANDE"_s, 8, 2), std::move(sabores), MoedaLancamento(u"48"_s), opcionais, true);
     QCOMPARE(l.Linhas().size(), 1);
     QCOMPARE(l.Linhas().at(0).Nome, u"PIZZA GRANDE"_s);
-    QCOMPARE(l.Linhas().at(0).Opcionais, C(u"3"_s));
-    QCOMPARE(l.Linhas().at(0).Subtotal(), C(u"51"_s));
+    QCOMPARE(l.Linhas().at(0).Opcionais, MoedaLancamento(u"3"_s));
+    QCOMPARE(l.Linhas().at(0).Subtotal(), MoedaLancamento(u"51"_s));
     QCOMPARE(l.TotalGeralTexto, u"51,00"_s);
     QCOMPARE(l.Itens().GetObject(0)->IdTamanho(), 2);
     QCOMPARE(l.Itens().GetObject(0)->IdProduto(), int64_t(20));
@@ -523,7 +523,7 @@ class TestPagamentoVendaQmc : public QObject
   {
     auto p = std::make_unique<pagamentoqmc::TCalculoPagamento>(f.con, u"Finalização"_s);
     p->LiberarSenha = [] { return true; };
-    p->SubTotal = C(subTotal);
+    p->SubTotal = MoedaLancamento(subTotal);
     p->CarregarTipos();
     p->Iniciar();
     for (int i = 0; i < p->Tipos().size(); ++i)
@@ -594,7 +594,7 @@ private slots:
   void cartaoTravaNoTotal()
   {
     auto p = Pagamento(u"57.30"_s, u"CC"_s);
-    p->TaxaEntrega = C(u"7.50"_s);
+    p->TaxaEntrega = MoedaLancamento(u"7.50"_s);
     p->CalcularPagamento(true);
     QVERIFY(!p->ValorPagoEditavel());
     QCOMPARE(p->ValorPagoTexto, u"64,80"_s);
@@ -606,13 +606,13 @@ private slots:
   void descontoPercentual()
   {
     auto p = Pagamento(u"40"_s, u"DI"_s);
-    p->VendaAtual = C(u"10"_s);
+    p->VendaAtual = MoedaLancamento(u"10"_s);
     p->Ajustes.pDesconto = u"10"_s;
     p->AjusteAlterado(TCampoAjuste::pDesconto);
     QCOMPARE(p->Ajustes.vDesconto, u"4,00"_s);
-    QCOMPARE(p->Desconto(), C(u"4"_s));
-    QCOMPARE(p->Total(), C(u"46"_s));
-    QCOMPARE(p->TotalParcial(), C(u"36"_s));
+    QCOMPARE(p->Desconto(), MoedaLancamento(u"4"_s));
+    QCOMPARE(p->Total(), MoedaLancamento(u"46"_s));
+    QCOMPARE(p->TotalParcial(), MoedaLancamento(u"36"_s));
     QCOMPARE(p->ValorPagoTexto, u"46,00"_s);
     QVERIFY(p->Lancar());
   }
@@ -631,7 +631,7 @@ private slots:
   {
     QVERIFY(Executar(f.outra, u"DELETE FROM tipo_pg WHERE codTipoPg = 'VA'"_s) && f.outra.commit());
     pagamentoqmc::TCalculoPagamento p(f.con, u"Finalização"_s);
-    p.SubTotal = C(u"10"_s);
+    p.SubTotal = MoedaLancamento(u"10"_s);
     p.Iniciar();
     DialogosRoteiro::Guarda op;
     QVERIFY(!p.Lancar());

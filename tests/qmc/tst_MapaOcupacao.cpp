@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-std::shared_ptr<TItemDto> Item(int ordem, int idProduto, const QString &nome, const QString &qtde, const QString &valor)
+std::shared_ptr<TItemDto> ItemMapa(int ordem, int idProduto, const QString &nome, const QString &qtde, const QString &valor)
 {
   auto i = std::make_shared<TItemDto>();
   i->SetOrdem(ordem);
@@ -123,7 +123,7 @@ private slots:
   void linhaItemCancelado()
   {
     TListaItensDto itens;
-    auto i = Item(1, 2, u"PROD 1"_s, u"1"_s, u"2"_s);
+    auto i = ItemMapa(1, 2, u"PROD 1"_s, u"1"_s, u"2"_s);
     i->SetCancelado(true);
     itens.Add(i);
     const QStringList l = ocupacao::LinhasItens(itens);
@@ -139,7 +139,7 @@ private slots:
   void linhaItemAberto()
   {
     TListaItensDto itens;
-    itens.Add(Item(12, 7, QString(60, u'X'), u"1234.5"_s, u"2.5"_s));
+    itens.Add(ItemMapa(12, 7, QString(60, u'X'), u"1234.5"_s, u"2.5"_s));
     const QStringList l = ocupacao::LinhasItens(itens);
     QCOMPARE(l.at(0), u"0012 7 - "_s + QString(60, u'X').left(43 - 4));
     QCOMPARE(l.at(0).size(), 48);
@@ -151,7 +151,7 @@ private slots:
   void pizzaComSaboresEOpcionais()
   {
     TListaItensDto itens;
-    auto p = Item(1, 20, u"PIZZA GRANDE"_s, u"1"_s, u"40"_s);
+    auto p = ItemMapa(1, 20, u"PIZZA GRANDE"_s, u"1"_s, u"40"_s);
     p->SetIdPizza(1);
     auto s = std::make_shared<TSaborDto>();
     s->SetNome(u"Calabresa"_s);

@@ -7,15 +7,15 @@
 
 namespace {
 
-Currency C(const char *t) { return Currency::Parse(QString::fromLatin1(t)); }
-QString T(Currency c) { return c.ToString(); }
+Currency MoedaModelo(const char *t) { return Currency::Parse(QString::fromLatin1(t)); }
+QString TextoModelo(Currency c) { return c.ToString(); }
 
 std::shared_ptr<TItemDto> Item(int64_t produto, const char *qtde, const char *valor)
 {
   auto i = std::make_shared<TItemDto>();
   i->SetIdProduto(produto);
-  i->SetQuantidade(C(qtde));
-  i->SetValorUn(C(valor));
+  i->SetQuantidade(MoedaModelo(qtde));
+  i->SetValorUn(MoedaModelo(valor));
   return i;
 }
 
@@ -64,9 +64,9 @@ private slots:
     Currency soma;
     for (const auto &i : itens) {
       const Currency parte = desconto ? i->ValDesconto() : i->ValAcrescimo();
-      obtidas << T(parte);
+      obtidas << TextoModelo(parte);
       soma += parte;
-      QCOMPARE(T(desconto ? i->ValAcrescimo() : i->ValDesconto()), QStringLiteral("0"));
+      QCOMPARE(TextoModelo(desconto ? i->ValAcrescimo() : i->ValDesconto()), QStringLiteral("0"));
     }
     QCOMPARE(obtidas, partes);
     QCOMPARE(soma, Currency::Parse(valor));
@@ -78,38 +78,38 @@ private slots:
     auto lanche = Item(1, "1", "18");
     auto bacon = std::make_shared<TOpcionalDto>();
     bacon->SetQtde(1);
-    bacon->SetValor(C("2"));
+    bacon->SetValor(MoedaModelo("2"));
     lanche->Opcionais().Add(bacon);
-    lanche->SetValDesconto(C("1"));
+    lanche->SetValDesconto(MoedaModelo("1"));
     itens.Add(lanche);
-    RatearValorItens(itens, TRateioQmc::Acrescimo, C("2"), false);
-    QCOMPARE(T(lanche->ValAcrescimo()), QStringLiteral("1.8"));
-    QCOMPARE(T(bacon->Acrescimo()), QStringLiteral("0.2"));
-    QCOMPARE(T(lanche->ValDesconto()), QStringLiteral("1"));
+    RatearValorItens(itens, TRateioQmc::Acrescimo, MoedaModelo("2"), false);
+    QCOMPARE(TextoModelo(lanche->ValAcrescimo()), QStringLiteral("1.8"));
+    QCOMPARE(TextoModelo(bacon->Acrescimo()), QStringLiteral("0.2"));
+    QCOMPARE(TextoModelo(lanche->ValDesconto()), QStringLiteral("1"));
 
     RatearValorItens(itens, TRateioQmc::Acrescimo, Currency(), false);
-    QCOMPARE(T(lanche->ValAcrescimo()), QStringLiteral("1.8"));
+    QCOMPARE(TextoModelo(lanche->ValAcrescimo()), QStringLiteral("1.8"));
     RatearValorItens(itens, TRateioQmc::Acrescimo, Currency(), true);
-    QCOMPARE(T(lanche->ValAcrescimo()), QStringLiteral("0"));
-    QCOMPARE(T(lanche->ValDesconto()), QStringLiteral("0"));
-    QCOMPARE(T(bacon->Acrescimo()), QStringLiteral("0"));
+    QCOMPARE(TextoModelo(lanche->ValAcrescimo()), QStringLiteral("0"));
+    QCOMPARE(TextoModelo(lanche->ValDesconto()), QStringLiteral("0"));
+    QCOMPARE(TextoModelo(bacon->Acrescimo()), QStringLiteral("0"));
 
     TListaItensDto vazia;
-    QVERIFY_THROWS_EXCEPTION(EParamError, RatearValorItens(vazia, TRateioQmc::Desconto, C("1"), false));
+    QVERIFY_THROWS_EXCEPTION(EParamError, RatearValorItens(vazia, TRateioQmc::Desconto, MoedaModelo("1"), false));
   }
 
   void itemArredondaSubtotalEAplicaAcrescimoEDesconto()
   {
     auto i = Item(1, "3", "3.333");
-    QCOMPARE(T(i->GetSubTotal()), QStringLiteral("10"));
-    i->SetValAcrescimo(C("1.50"));
-    i->SetValDesconto(C("0.50"));
-    QCOMPARE(T(i->GetTotal(false, false)), QStringLiteral("11"));
-    QCOMPARE(T(i->GetTotal(true, false)), QStringLiteral("10"));
-    QCOMPARE(T(i->GetPAcrescimoTotal()), QStringLiteral("15"));
+    QCOMPARE(TextoModelo(i->GetSubTotal()), QStringLiteral("10"));
+    i->SetValAcrescimo(MoedaModelo("1.50"));
+    i->SetValDesconto(MoedaModelo("0.50"));
+    QCOMPARE(TextoModelo(i->GetTotal(false, false)), QStringLiteral("11"));
+    QCOMPARE(TextoModelo(i->GetTotal(true, false)), QStringLiteral("10"));
+    QCOMPARE(TextoModelo(i->GetPAcrescimoTotal()), QStringLiteral("15"));
     i->SetCancelado(true);
-    QCOMPARE(T(i->GetSubTotal()), QStringLiteral("0"));
-    QCOMPARE(T(i->GetPAcrescimoTotal()), QStringLiteral("0"));
+    QCOMPARE(TextoModelo(i->GetSubTotal()), QStringLiteral("0"));
+    QCOMPARE(TextoModelo(i->GetPAcrescimoTotal()), QStringLiteral("0"));
   }
 
   void opcoesESaboresEntramNoSubtotalENoTotal()
@@ -118,22 +118,22 @@ private slots:
     auto lanche = Item(1, "2", "10");
     auto bacon = std::make_shared<TOpcionalDto>();
     bacon->SetQtde(2);
-    bacon->SetValor(C("1.5"));
-    bacon->SetDesconto(C("0.5"));
+    bacon->SetValor(MoedaModelo("1.5"));
+    bacon->SetDesconto(MoedaModelo("0.5"));
     lanche->Opcionais().Add(bacon);
     auto pizza = Item(2, "1", "40");
     auto sabor = std::make_shared<TSaborDto>();
     auto borda = std::make_shared<TOpcionalDto>();
     borda->SetQtde(3); // the flavour's options count once, at their unit price
-    borda->SetValor(C("4"));
+    borda->SetValor(MoedaModelo("4"));
     sabor->Opcionais().Add(borda);
     pizza->Sabores().Add(sabor);
     q.SetItens(Lista({lanche, pizza}));
     // 20 + 3 (option) + 40 + 4 (flavour option)
-    QCOMPARE(T(q.GetSubTotal(true)), QStringLiteral("67"));
+    QCOMPARE(TextoModelo(q.GetSubTotal(true)), QStringLiteral("67"));
     // the option's discount counts in its total and in TotalDescontos
-    QCOMPARE(T(q.GetTotal(false)), QStringLiteral("66.5"));
-    QCOMPARE(T(q.TotalDescontos()), QStringLiteral("0.5"));
+    QCOMPARE(TextoModelo(q.GetTotal(false)), QStringLiteral("66.5"));
+    QCOMPARE(TextoModelo(q.TotalDescontos()), QStringLiteral("0.5"));
   }
 
   // A cancelled item adds nothing to the subtotal, but its surcharge and discount still count in
@@ -142,20 +142,20 @@ private slots:
   {
     auto ativo = Item(1, "1", "10");
     auto cancelado = Item(2, "1", "5");
-    cancelado->SetValAcrescimo(C("2"));
-    cancelado->SetValDesconto(C("0.75"));
+    cancelado->SetValAcrescimo(MoedaModelo("2"));
+    cancelado->SetValDesconto(MoedaModelo("0.75"));
     cancelado->SetCancelado(true);
 
     TQmcDto base{QSqlDatabase()};
     base.SetItens(Lista({ativo, cancelado}));
-    QCOMPARE(T(base.GetSubTotal(true)), QStringLiteral("10"));
-    QCOMPARE(T(base.GetTotal(false)), QStringLiteral("10"));
-    QCOMPARE(T(base.TotalAcrescimos()), QStringLiteral("2"));
-    QCOMPARE(T(base.TotalDescontos()), QStringLiteral("0.75"));
+    QCOMPARE(TextoModelo(base.GetSubTotal(true)), QStringLiteral("10"));
+    QCOMPARE(TextoModelo(base.GetTotal(false)), QStringLiteral("10"));
+    QCOMPARE(TextoModelo(base.TotalAcrescimos()), QStringLiteral("2"));
+    QCOMPARE(TextoModelo(base.TotalDescontos()), QStringLiteral("0.75"));
 
     TMesaDto mesa{QSqlDatabase()};
     mesa.SetItens(Lista({ativo, cancelado}));
-    QCOMPARE(T(mesa.GetTotal(false)), QStringLiteral("11.25"));
+    QCOMPARE(TextoModelo(mesa.GetTotal(false)), QStringLiteral("11.25"));
     QVERIFY(mesa.ItensEmAberto());
     ativo->SetTransferido(true);
     QVERIFY(!mesa.ItensEmAberto());
@@ -164,7 +164,7 @@ private slots:
   void mesaSemItensSomaSubtotaisDosAnexados()
   {
     auto base = std::make_shared<TMesaDto>(QSqlDatabase());
-    base->SetSubTotal(C("5"));
+    base->SetSubTotal(MoedaModelo("5"));
     auto anexada = std::make_shared<TMesaDto>(QSqlDatabase());
     anexada->SetId(3);
     auto semTaxa = Item(4, "1", "2.5");
@@ -172,28 +172,28 @@ private slots:
     anexada->SetItens(Lista({Item(1, "1", "12.34"), semTaxa}));
     base->ListaAnexados().Add(anexada);
     // the attached order's complete subtotal, whatever the argument
-    QCOMPARE(T(base->GetSubTotal(false)), QStringLiteral("19.84"));
-    QCOMPARE(T(base->GetSubTotal(true)), QStringLiteral("19.84"));
+    QCOMPARE(TextoModelo(base->GetSubTotal(false)), QStringLiteral("19.84"));
+    QCOMPARE(TextoModelo(base->GetSubTotal(true)), QStringLiteral("19.84"));
     QCOMPARE(base->ListaAnexados().ToString(), QStringLiteral("3"));
     // an order without items, of any kind, answers its stored subtotal
     TQmcDto solta{QSqlDatabase()};
-    solta.SetSubTotal(C("7.5"));
-    QCOMPARE(T(solta.GetSubTotal(false)), QStringLiteral("7.5"));
+    solta.SetSubTotal(MoedaModelo("7.5"));
+    QCOMPARE(TextoModelo(solta.GetSubTotal(false)), QStringLiteral("7.5"));
   }
 
   void pagamentosAntecipadosEDivisaoDaConta()
   {
     TQmcDto q{QSqlDatabase()};
-    q.SetSubTotal(C("130"));
+    q.SetSubTotal(MoedaModelo("130"));
     auto pg = std::make_shared<uDtoVenda::TPgtoAntecipado>();
-    pg->SetValor(C("30"));
+    pg->SetValor(MoedaModelo("30"));
     q.LstPgtoAntecipado().Add(pg);
-    QCOMPARE(T(q.GetTotalAntecipado()), QStringLiteral("30"));
-    QCOMPARE(T(q.GetTotal(true)), QStringLiteral("100"));
-    QCOMPARE(T(q.TotalPor2Pessoas()), QStringLiteral("50"));
-    QCOMPARE(T(q.TotalPor3Pessoas()), QStringLiteral("33.3333"));
-    q.SetTroco(C("20"));
-    QCOMPARE(T(q.GetTotalDinheiro()), QStringLiteral("120"));
+    QCOMPARE(TextoModelo(q.GetTotalAntecipado()), QStringLiteral("30"));
+    QCOMPARE(TextoModelo(q.GetTotal(true)), QStringLiteral("100"));
+    QCOMPARE(TextoModelo(q.TotalPor2Pessoas()), QStringLiteral("50"));
+    QCOMPARE(TextoModelo(q.TotalPor3Pessoas()), QStringLiteral("33.3333"));
+    q.SetTroco(MoedaModelo("20"));
+    QCOMPARE(TextoModelo(q.GetTotalDinheiro()), QStringLiteral("120"));
     q.Clear();
     QCOMPARE(q.LstPgtoAntecipado().Count(), qsizetype(0));
   }
@@ -214,10 +214,10 @@ private slots:
     TDeliveryDto d{QSqlDatabase()};
     d.SetTipo(tpDelivery);
     d.SetTipoDelivery(uint8_t(tipoDelivery));
-    d.Cliente().SetTaxarota(C("7.5"));
-    d.SetSubTotal(C("40"));
-    QCOMPARE(T(d.GetTaxaServico()), taxa);
-    QCOMPARE(T(d.GetTotal(true)), T(C("40") + Currency::Parse(taxa)));
+    d.Cliente().SetTaxarota(MoedaModelo("7.5"));
+    d.SetSubTotal(MoedaModelo("40"));
+    QCOMPARE(TextoModelo(d.GetTaxaServico()), taxa);
+    QCOMPARE(TextoModelo(d.GetTotal(true)), TextoModelo(MoedaModelo("40") + Currency::Parse(taxa)));
   }
 
   void situacaoDaLetraDaVenda_data()
@@ -322,16 +322,16 @@ private slots:
       default: return i.ValDesconto();
       }
     };
-    gravar(C("2.5"));
+    gravar(MoedaModelo("2.5"));
     try {
-      gravar(C("-0.01"));
+      gravar(MoedaModelo("-0.01"));
       QFAIL("aceitou um valor negativo");
     } catch (const EParamError &e) {
       QCOMPARE(e.Message(), mensagem);
     }
-    QCOMPARE(T(ler()), QStringLiteral("2.5"));
+    QCOMPARE(TextoModelo(ler()), QStringLiteral("2.5"));
     gravar(Currency());
-    QCOMPARE(T(ler()), QStringLiteral("0"));
+    QCOMPARE(TextoModelo(ler()), QStringLiteral("0"));
   }
 
   void listaDeItensAusenteRecusada()
@@ -395,15 +395,15 @@ private slots:
     const auto grupo = lista->GroupBy();
     QCOMPARE(grupo->Count(), qsizetype(2));
     QCOMPARE(grupo->GetObject(0)->IdProduto(), int64_t(7));
-    QCOMPARE(T(grupo->GetObject(0)->Quantidade()), QStringLiteral("3"));
-    QCOMPARE(T(grupo->GetObject(0)->ValorUn()), QStringLiteral("4"));
+    QCOMPARE(TextoModelo(grupo->GetObject(0)->Quantidade()), QStringLiteral("3"));
+    QCOMPARE(TextoModelo(grupo->GetObject(0)->ValorUn()), QStringLiteral("4"));
     QCOMPARE(grupo->GetObject(0)->Ordem(), 1);
     QCOMPARE(grupo->GetObject(1)->IdProduto(), int64_t(9));
     QCOMPARE(grupo->GetObject(1)->Ordem(), 2);
     // the source list ends in Ordem order again, its items untouched
     QCOMPARE(lista->GetObject(0), a.get());
     QCOMPARE(lista->GetObject(2), b.get());
-    QCOMPARE(T(a->Quantidade()), QStringLiteral("1"));
+    QCOMPARE(TextoModelo(a->Quantidade()), QStringLiteral("1"));
   }
 
   void cloneDeItemZeraIdsECopiaListas()
@@ -414,12 +414,12 @@ private slots:
     i->SetIdQmc(8);
     i->SetOpcional(true);
     i->SetIdVenda(40);
-    i->SetValDesconto(C("1"));
+    i->SetValDesconto(MoedaModelo("1"));
     auto o = std::make_shared<TOpcionalDto>();
     o->SetNome(QStringLiteral("Bacon"));
     i->Opcionais().Add(o);
     auto p = std::make_shared<TPrecoDto>();
-    p->SetValor(C("1.2346"));
+    p->SetValor(MoedaModelo("1.2346"));
     i->ListaPrecos().Add(p);
     const auto c = i->Clone();
     QCOMPARE(c->IdItem(), 0);
@@ -427,14 +427,14 @@ private slots:
     QCOMPARE(c->IdQmc(), 0);
     QVERIFY(!c->Opcional());
     QCOMPARE(c->IdVenda(), int64_t(40));
-    QCOMPARE(T(c->ValDesconto()), QStringLiteral("1"));
+    QCOMPARE(TextoModelo(c->ValDesconto()), QStringLiteral("1"));
     QCOMPARE(c->Opcionais().Count(), qsizetype(1));
     QVERIFY(c->Opcionais().GetObject(0) != o.get());
     o->SetNome(QStringLiteral("Cebola"));
     QCOMPARE(c->Opcionais().GetObject(0)->Nome(), QStringLiteral("Bacon"));
     // a price is read, and cloned, rounded to three decimals
-    QCOMPARE(T(p->Valor()), QStringLiteral("1.235"));
-    QCOMPARE(T(c->ListaPrecos().GetObject(0)->Valor()), QStringLiteral("1.235"));
+    QCOMPARE(TextoModelo(p->Valor()), QStringLiteral("1.235"));
+    QCOMPARE(TextoModelo(c->ListaPrecos().GetObject(0)->Valor()), QStringLiteral("1.235"));
   }
 
   // A dialog that keeps an order after its list is released keeps a whole order; the references
@@ -484,48 +484,48 @@ private slots:
     QFETCH(QString, subtotal);
     uDtoVenda::TItemVendaDto i;
     i.SetTipo(tipo);
-    i.SetQtde(C("3"));
-    i.SetValUn(C("1.999"));
-    QCOMPARE(T(i.GetSubTotal(false)), subtotal);
-    QCOMPARE(T(i.GetVEntrada(false)), subtotal);
+    i.SetQtde(MoedaModelo("3"));
+    i.SetValUn(MoedaModelo("1.999"));
+    QCOMPARE(TextoModelo(i.GetSubTotal(false)), subtotal);
+    QCOMPARE(TextoModelo(i.GetVEntrada(false)), subtotal);
   }
 
   void totalDescontaAntecipadoESomaJurosEFrete()
   {
     uDtoVenda::TVendaDto v;
     auto i = std::make_shared<uDtoVenda::TItemVendaDto>();
-    i->SetQtde(C("1"));
-    i->SetValUn(C("100"));
+    i->SetQtde(MoedaModelo("1"));
+    i->SetValUn(MoedaModelo("100"));
     v.Itens().Add(i);
     auto cancelado = std::make_shared<uDtoVenda::TItemVendaDto>();
-    cancelado->SetQtde(C("1"));
-    cancelado->SetValUn(C("50"));
+    cancelado->SetQtde(MoedaModelo("1"));
+    cancelado->SetValUn(MoedaModelo("50"));
     cancelado->SetCancelado(QStringLiteral("S"));
     v.Itens().Add(cancelado);
     auto pg = std::make_shared<uDtoVenda::TPgtoAntecipado>();
-    pg->SetValor(C("20"));
+    pg->SetValor(MoedaModelo("20"));
     v.LstPgtoParcial().Add(pg);
-    v.SetVJuros(C("5"));
-    v.SetFrete(C("10"));
-    QCOMPARE(T(v.GetSubTotal(false)), QStringLiteral("100"));
+    v.SetVJuros(MoedaModelo("5"));
+    v.SetFrete(MoedaModelo("10"));
+    QCOMPARE(TextoModelo(v.GetSubTotal(false)), QStringLiteral("100"));
     QCOMPARE(v.GetQtdeItens(), 1);
-    QCOMPARE(T(v.GetTotal(false, false, false)), QStringLiteral("80"));
-    QCOMPARE(T(v.GetTotal(false, true, true)), QStringLiteral("95"));
+    QCOMPARE(TextoModelo(v.GetTotal(false, false, false)), QStringLiteral("80"));
+    QCOMPARE(TextoModelo(v.GetTotal(false, true, true)), QStringLiteral("95"));
   }
 
   void percentualDeAcrescimo()
   {
     uDtoVenda::TVendaDto v;
-    QCOMPARE(T(v.GetPAcrescimoTotal()), QStringLiteral("0"));
-    QCOMPARE(T(v.GetTotal(true, true, true)), QStringLiteral("0"));
+    QCOMPARE(TextoModelo(v.GetPAcrescimoTotal()), QStringLiteral("0"));
+    QCOMPARE(TextoModelo(v.GetTotal(true, true, true)), QStringLiteral("0"));
     auto i = std::make_shared<uDtoVenda::TItemVendaDto>();
-    i->SetQtde(C("1"));
-    i->SetValUn(C("30"));
-    i->SetVAcrescimo(C("1.5"));
+    i->SetQtde(MoedaModelo("1"));
+    i->SetValUn(MoedaModelo("30"));
+    i->SetVAcrescimo(MoedaModelo("1.5"));
     v.Itens().Add(i);
-    QCOMPARE(T(i->GetPAcrescimoTotal()), QStringLiteral("5"));
-    QCOMPARE(T(v.GetPAcrescimoTotal()), QStringLiteral("5"));
-    QCOMPARE(T(i->GetTotal(false)), QStringLiteral("31.5"));
+    QCOMPARE(TextoModelo(i->GetPAcrescimoTotal()), QStringLiteral("5"));
+    QCOMPARE(TextoModelo(v.GetPAcrescimoTotal()), QStringLiteral("5"));
+    QCOMPARE(TextoModelo(i->GetTotal(false)), QStringLiteral("31.5"));
   }
 
   void intervaloDasParcelas_data()
@@ -565,9 +565,9 @@ private slots:
     QCOMPARE(l.FindProduto(10), a.get());
     QCOMPARE(l.FindProdutoEstoque(2, 10), b.get());
     QVERIFY(!l.FindProdutoEstoque(3, 10));
-    b->SetQtdeM2(C("2"));
-    b->SetAlturaM2(C("1.5"));
-    b->SetLarguraM2(C("0.75"));
+    b->SetQtdeM2(MoedaModelo("2"));
+    b->SetAlturaM2(MoedaModelo("1.5"));
+    b->SetLarguraM2(MoedaModelo("0.75"));
     QCOMPARE(b->GetM2(), QStringLiteral("2 X 1,5 X 0,75"));
   }
 };

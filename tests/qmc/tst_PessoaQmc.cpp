@@ -12,8 +12,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Currency C(const char *t) { return Currency::Parse(QString::fromLatin1(t)); }
-QString T(Currency c) { return c.ToString(); }
+Currency MoedaPessoa(const char *t) { return Currency::Parse(QString::fromLatin1(t)); }
+QString TextoPessoa(Currency c) { return c.ToString(); }
 
 } // namespace
 
@@ -65,12 +65,12 @@ private slots:
     QCOMPARE(p.Cidade(), u"Curitiba"_s);
     QCOMPARE(p.Uf(), u"PR"_s);
     QCOMPARE(p.NomeContador(), u"Contábil D'Ávila"_s);
-    QCOMPARE(T(p.VRepasse()), u"12.5"_s);
+    QCOMPARE(TextoPessoa(p.VRepasse()), u"12.5"_s);
     QCOMPARE(p.Idgerente(), 91);
-    QCOMPARE(T(p.Comissaogerente()), u"3.25"_s);
+    QCOMPARE(TextoPessoa(p.Comissaogerente()), u"3.25"_s);
     QCOMPARE(p.Nomerota(), u"Centro"_s);
-    QCOMPARE(T(p.Taxarota()), u"7.5"_s);
-    QCOMPARE(T(p.Comissaovenda()), u"10"_s);
+    QCOMPARE(TextoPessoa(p.Taxarota()), u"7.5"_s);
+    QCOMPARE(TextoPessoa(p.Comissaovenda()), u"10"_s);
     QCOMPARE(p.Dtnascimento(), QDate(1990, 5, 17));
     QCOMPARE(p.Tpcliente(), u"S"_s);
     // the district is empty: street, number and city
@@ -93,7 +93,7 @@ private slots:
     p.SetIdpessoa(id);
     QCOMPARE(p.Idpessoa(), 0);
     QCOMPARE(p.Razaosocial(), QString());
-    QCOMPARE(T(p.Taxarota()), u"0"_s);
+    QCOMPARE(TextoPessoa(p.Taxarota()), u"0"_s);
     QCOMPARE(p.Dtnascimento(), DataZero());
     QCOMPARE(p.Conector().connectionName(), fCon.connectionName());
     fCon.rollback();
@@ -200,13 +200,13 @@ class TestTaxaServicoQmc : public QObject
   {
     auto m = std::make_shared<TMesaDto>(fCon);
     m->SetTipo(tpMesa);
-    m->Atendente().SetComissaovenda(C("10"));
+    m->Atendente().SetComissaovenda(MoedaPessoa("10"));
     auto a = std::make_shared<TItemDto>();
-    a->SetQuantidade(C("1"));
-    a->SetValorUn(C("87.35"));
+    a->SetQuantidade(MoedaPessoa("1"));
+    a->SetValorUn(MoedaPessoa("87.35"));
     auto semTaxa = std::make_shared<TItemDto>();
-    semTaxa->SetQuantidade(C("1"));
-    semTaxa->SetValorUn(C("20"));
+    semTaxa->SetQuantidade(MoedaPessoa("1"));
+    semTaxa->SetValorUn(MoedaPessoa("20"));
     semTaxa->SetCobrarTaxaServico(false);
     auto l = std::make_unique<TListaItensDto>();
     l->Add(a);
@@ -247,13 +247,13 @@ private slots:
     if (!config.isEmpty())
       SetConfig(u"VRZM"_s, u"CalcularTaxaServico"_s, config, fCon, false);
     const auto mesa = Mesa();
-    QCOMPARE(T(mesa->GetTaxaServico()), taxa);
-    QCOMPARE(T(mesa->GetTotal(true)), T(C("107.35") + Currency::Parse(taxa)));
+    QCOMPARE(TextoPessoa(mesa->GetTaxaServico()), taxa);
+    QCOMPARE(TextoPessoa(mesa->GetTotal(true)), TextoPessoa(MoedaPessoa("107.35") + Currency::Parse(taxa)));
     // a card follows the same rule; a room pays no fee
     mesa->SetTipo(tpCartao);
-    QCOMPARE(T(mesa->GetTaxaServico()), taxa);
+    QCOMPARE(TextoPessoa(mesa->GetTaxaServico()), taxa);
     mesa->SetTipo(tpQuarto);
-    QCOMPARE(T(mesa->GetTaxaServico()), u"0"_s);
+    QCOMPARE(TextoPessoa(mesa->GetTaxaServico()), u"0"_s);
     fCon.rollback();
   }
 };

@@ -20,7 +20,7 @@ using namespace vendas;
 
 namespace {
 
-const QString kTitulo = u"Venda Balcão"_s;
+const QString kTituloCancelamento = u"Venda Balcão"_s;
 
 // An NF-e emitter that answers the cancellation as scripted and finds the note's file by its key.
 class EmissorCancelamento final : public emissaonfe::TEmissorNFe
@@ -171,7 +171,7 @@ private slots:
     fEscolhas = fNovas = 0;
     fVenda = std::make_unique<TVenda>(f.fCon, TModoVenda::VendaBalcao);
     fVenda->NewVenda();
-    fCanc = std::make_unique<TCancelamentoCupom>(f.fCon, kTitulo);
+    fCanc = std::make_unique<TCancelamentoCupom>(f.fCon, kTituloCancelamento);
     fCanc->Venda = fVenda.get();
     fCanc->ObterEmissor = [this] { return &fEmissor; };
     sat::ISat *s = fSat.DriverBiblioteca();
@@ -222,7 +222,7 @@ private slots:
     const auto pedidos = fOp->Chamadas(u"InputTexto"_s);
     QCOMPARE(pedidos.size(), perguntas);
     QCOMPARE(pedidos.first().texto, u"Informe o motivo do cancelamento."_s);
-    QCOMPARE(pedidos.first().titulo, kTitulo);
+    QCOMPARE(pedidos.first().titulo, kTituloCancelamento);
     QCOMPARE(fEmissor.Registro, (QStringList{u"Carregar "_s + fChaveNFCe, u"Cancelar "_s + motivos.last().trimmed(),
                                              u"Evento"_s}));
     QCOMPARE(fOp->Textos({u"Mensagem"_s}), (QStringList{u"Deseja cancelar venda anteriores?"_s,

@@ -39,7 +39,7 @@ public:
   }
 };
 
-const QString kTitulo = u"Venda Balcão"_s;
+const QString kTituloAdm = u"Venda Balcão"_s;
 
 } // namespace
 
@@ -96,7 +96,7 @@ private slots:
     fTelas = &TelasCaixaRoteiro::Instalar();
     fMostradas.clear();
     fAvisos = 0;
-    fAdm = std::make_unique<TFuncoesAdmBalcao>(f.fCon, kTitulo);
+    fAdm = std::make_unique<TFuncoesAdmBalcao>(f.fCon, kTituloAdm);
     fAdm->MostrarSuprimento = [this] { fMostradas << u"Suprimento"_s; };
     fAdm->MostrarSangria = [this] { fMostradas << u"Sangria"_s; };
     fAdm->MostrarDespesa = [this] { fMostradas << u"Despesa"_s; };
@@ -153,7 +153,7 @@ private slots:
       fAdm->VisualizarCaixa();
     const auto pedidos = op->Chamadas(u"InputSenha"_s);
     QCOMPARE(pedidos.size(), 1);
-    QCOMPARE(pedidos.first().titulo, kTitulo);
+    QCOMPARE(pedidos.first().titulo, kTituloAdm);
     QCOMPARE(pedidos.first().texto, sangria ? u"Digite a senha para realizar a sangria."_s
                                             : u"Digite a senha para visualizar o Caixa."_s);
     if (liberado) {

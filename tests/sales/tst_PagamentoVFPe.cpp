@@ -17,7 +17,7 @@
 #include <QTest>
 
 using namespace vendas;
-using R = TPagamentoBalcao::TResultado;
+using RVFPe = TPagamentoBalcao::TResultado;
 
 class TestPagamentoVFPe : public QObject
 {
@@ -219,7 +219,7 @@ private slots:
     for (int t : tempo)
       fOp->Responder(t);
 
-    QCOMPARE(p->Pagar(), R::OK);
+    QCOMPARE(p->Pagar(), RVFPe::OK);
     QCOMPARE(Metodos(peer), metodos);
     const TFormaPgtoDto *credito = p->ListaFormaPgto()->GetObject(2);
     const TFormaPgtoDto *debito = p->ListaFormaPgto()->GetObject(3);
@@ -255,9 +255,9 @@ private slots:
     auto v = Venda();
     auto p = Dialogo(*v);
     fOp->Responder(IDYES);
-    QCOMPARE(p->Pagar(), R::OK);
+    QCOMPARE(p->Pagar(), RVFPe::OK);
     fOp->Responder(IDYES);
-    QCOMPARE(p->Pagar(), R::OK);
+    QCOMPARE(p->Pagar(), RVFPe::OK);
     QCOMPARE(Metodos(peer), (QStringList{u"EnviarPagamento"_s, u"EnviarStatusPagamento"_s, u"EnviarPagamento"_s,
                                          u"EnviarStatusPagamento"_s}));
     QCOMPARE(p->ListaFormaPgto()->GetObject(2)->IdPagamento(), u"4521"_s);
@@ -272,7 +272,7 @@ private slots:
     auto p = Dialogo(*v);
     p->ObterSat = [] { return static_cast<sat::ISat *>(nullptr); };
     fOp->Responder(IDYES);
-    QCOMPARE(p->Pagar(), R::OK);
+    QCOMPARE(p->Pagar(), RVFPe::OK);
     QCOMPARE(fOp->Textos({u"Mensagem"_s}).last(), u"SAT não configurado."_s);
     QCOMPARE(v->GetListaFormaPgto(), p->ListaFormaPgto());
   }
@@ -302,7 +302,7 @@ private slots:
     auto p = Dialogo(*v);
     p->MFe = mfe;
     fOp->Responder(IDYES);
-    QCOMPARE(p->Pagar(), R::OK);
+    QCOMPARE(p->Pagar(), RVFPe::OK);
     QCOMPARE(Metodos(peer), QStringList());
     QCOMPARE(p->ListaFormaPgto()->GetObject(2)->IdPagamento(), QString());
   }
@@ -330,7 +330,7 @@ private slots:
         p.ValRec[n] = u"0,00"_s;
       p.ValRec[2] = u"100"_s;
       p.DialogoTEF = [this](const TPedidoTEF &pd) { return f.fTef->Transacao(pd, true); };
-      return p.Pagar() == R::OK;
+      return p.Pagar() == RVFPe::OK;
     };
     fOp->Responder(IDYES); // pay
     fOp->Responder(IDNO);  // receipt
