@@ -165,17 +165,8 @@ void TCancelamentoCupom::Concluir()
 
 void TCancelamentoCupom::CancelarCupomAnterior()
 {
-  {
-    TSenha senha(fConexao);
-    senha.Titulo = fTitulo;
-    senha.Texto = u"Digite a senha para cancelar a venda"_s;
-    const TReturnBoolean r = senha.ParaDesconto(false);
-    EncerrarLeitura(fConexao);
-    if (r.HasError || !r.Value) {
-      Mensagem(r.Mensage, fTitulo, MB_ICONERROR);
-      return;
-    }
-  }
+  if (!LiberarComSenhaDesconto(fConexao, fTitulo, u"Digite a senha para cancelar a venda"_s))
+    return;
   if (Mensagem(u"Deseja cancelar venda anteriores?"_s, fTitulo, MB_YESNO + MB_ICONQUESTION) != IDYES)
     return;
   if (TConfigIni::GetInstance()->IdCaixa() == 0)

@@ -691,15 +691,8 @@ void TFechamentoBalcao::MarcarEnvioScanntech(int64_t idVenda)
 
 void TFechamentoBalcao::CancelarVendaAtual()
 {
-  TSenha senha(fConexao);
-  senha.Titulo = fTitulo;
-  senha.Texto = u"Digite a senha para cancelar a venda"_s;
-  const TReturnBoolean r = senha.ParaDesconto(false);
-  EncerrarLeitura(fConexao);
-  if (r.HasError || !r.Value) {
-    Mensagem(r.Mensage, fTitulo, MB_ICONERROR);
+  if (!LiberarComSenhaDesconto(fConexao, fTitulo, u"Digite a senha para cancelar a venda"_s))
     return;
-  }
   if (Mensagem(u"Deseja cancelar esta venda?"_s, fTitulo, MB_YESNO + MB_ICONQUESTION) != IDYES)
     return;
   const int64_t idVenda = Venda->GetDados()->IdVenda();

@@ -50,19 +50,7 @@ bool TFuncoesAdmBalcao::CaixaDoOperador()
   return aberto;
 }
 
-bool TFuncoesAdmBalcao::Liberar(const QString &texto)
-{
-  TSenha senha(fConexao);
-  senha.Titulo = fTitulo;
-  senha.Texto = texto;
-  const TReturnBoolean r = senha.ParaDesconto(false);
-  EncerrarLeitura(fConexao);
-  if (r.HasError || !r.Value) {
-    Mensagem(r.Mensage, fTitulo, MB_ICONERROR);
-    return false;
-  }
-  return true;
-}
+bool TFuncoesAdmBalcao::Liberar(const QString &texto) { return LiberarComSenhaDesconto(fConexao, fTitulo, texto); }
 
 void TFuncoesAdmBalcao::AberturaCaixa()
 {

@@ -101,4 +101,18 @@ bool TSenha::Resetar(const QString &chave)
   }
 }
 
+bool LiberarComSenhaDesconto(const QSqlDatabase &conexao, const QString &titulo, const QString &texto)
+{
+  TSenha senha(conexao);
+  senha.Titulo = titulo;
+  senha.Texto = texto;
+  const TReturnBoolean r = senha.ParaDesconto(false);
+  EncerrarLeitura(conexao);
+  if (r.HasError || !r.Value) {
+    Mensagem(r.Mensage, titulo, MB_ICONERROR);
+    return false;
+  }
+  return true;
+}
+
 } // namespace vendas

@@ -35,4 +35,9 @@ private:
   QSqlDatabase fConetor;
 };
 
+// The discount right's release without a token renewal, as the counter sale's cash and cancel
+// functions ask it: the prompt texto under titulo; a refusal or failure shows its message. The
+// read ends before any box shows.
+bool LiberarComSenhaDesconto(const QSqlDatabase &conexao, const QString &titulo, const QString &texto);
+
 } // namespace vendas
