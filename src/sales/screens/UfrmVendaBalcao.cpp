@@ -24,15 +24,15 @@
 #include "qmc/screens/UfrmSelecaoQmc.h"
 #include "sales/Balanca.h"
 #include "sales/CancelamentoCupom.h"
-#include "sales/FuncoesAdmBalcao.h"
 #include "sales/FechamentoBalcao.h"
+#include "sales/FuncoesAdmBalcao.h"
 #include "sales/LancamentoBalcao.h"
 #include "sales/PagamentoBalcao.h"
-#include "sales/screens/UfrmCancelamentoCFe.h"
 #include "sales/screens/AbridorVendaBalcaoQt.h"
+#include "sales/screens/UfrmCancelamentoCFe.h"
 #include "sales/screens/UfrmEntradaManual.h"
-#include "sales/screens/UfrmReimprimirCFe.h"
 #include "sales/screens/UfrmFinalizaVendaBalcao.h"
+#include "sales/screens/UfrmReimprimirCFe.h"
 #include "stock/DtoProduto.h"
 
 #include <QCloseEvent>
