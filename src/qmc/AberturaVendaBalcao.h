@@ -49,6 +49,12 @@ struct TAberturaVendaBalcao
   bool PagamentoParcial = false;
 };
 
+// The values of a closed order p for the screen: the courier only for a delivery to be delivered,
+// the fees, auto-close on; idQmc marks the screen's sale as an order's, desabilitarBotoes as the
+// field says.
+TAberturaVendaBalcao AberturaDoFechamento(const TParametros &p, const QSqlDatabase &conector, int32_t idQmc,
+                                          bool desabilitarBotoes);
+
 class IAbridorVendaBalcao
 {
 public:

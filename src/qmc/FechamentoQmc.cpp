@@ -326,22 +326,7 @@ TReturnCustom<TParametros> TMesaCartaoBlo::Finalizar(Currency acrescimo, Currenc
       IAbridorVendaBalcao *abridor = AbridorVendaBalcao();
       if (!abridor)
         throw Exception(QStringLiteral("A venda balcão não está disponível neste programa."));
-      TAberturaVendaBalcao a;
-      a.Conector = fConector;
-      a.fIdQmc = fQmc->Id();
-      if (tipo == tpDelivery && fQmc->TipoDelivery() == TipoDeliveryQmc::Entregar) {
-        a.fIdEntregador = p.IdEntregador;
-        a.fDelivery = true;
-      }
-      a.bTaxaServico = p.TaxaServico;
-      a.fTipoComissao = p.TipoComissao;
-      a.fPercentTaxa = p.PercentTaxa;
-      a.fValorTaxa = p.ValorTaxa;
-      a.fAutoFechar = true;
-      a.DesabilitarBotoes = true;
-      a.idVenda = p.IdVenda;
-      a.PagamentoParcial = p.PagamentoParcial;
-      abridor->AbrirVendaBalcao(a);
+      abridor->AbrirVendaBalcao(AberturaDoFechamento(p, fConector, fQmc->Id(), true));
     }
   } catch (const EParamError &e) {
     throw EParamError(e.Message());

@@ -27,24 +27,9 @@ QString NaoEncontradoSelecao(int aba)
 
 TAberturaVendaBalcao AberturaSelecao(const TParametros &p, const QSqlDatabase &conector)
 {
-  TAberturaVendaBalcao a;
-  a.Conector = conector;
   // Any value but 0 marks the screen's sale as an order's; a sale id beyond the screen's integer
   // must not read as 0.
-  a.fIdQmc = p.IdVenda > INT_MAX ? INT_MAX : int32_t(p.IdVenda);
-  if (p.Tipo == tpDelivery && p.TipoDelivery == TipoDeliveryQmc::Entregar) {
-    a.fIdEntregador = p.IdEntregador;
-    a.fDelivery = true;
-  }
-  a.bTaxaServico = p.TaxaServico;
-  a.fTipoComissao = p.TipoComissao;
-  a.fPercentTaxa = p.PercentTaxa;
-  a.fValorTaxa = p.ValorTaxa;
-  a.fAutoFechar = true;
-  a.DesabilitarBotoes = false;
-  a.idVenda = p.IdVenda;
-  a.PagamentoParcial = p.PagamentoParcial;
-  return a;
+  return AberturaDoFechamento(p, conector, p.IdVenda > INT_MAX ? INT_MAX : int32_t(p.IdVenda), false);
 }
 
 TSelecaoQmc::TSelecaoQmc(const QSqlDatabase &conexao, const QString &caption)
