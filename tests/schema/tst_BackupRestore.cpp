@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlError>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -126,8 +127,8 @@ private slots:
     QVERIFY(cmdline.contains(fDb.Nome()));
 
     // Lost and made again empty: the restore fills the database it is connected to.
-    QVERIFY(q.exec("DROP DATABASE `" + fDb.Nome() + u'`'));
-    QVERIFY(q.exec("CREATE DATABASE `" + fDb.Nome() + u'`'));
+    QVERIFY2(q.exec("DROP DATABASE `" + fDb.Nome() + u'`'), qPrintable(q.lastError().text()));
+    QVERIFY2(q.exec("CREATE DATABASE `" + fDb.Nome() + u'`'), qPrintable(q.lastError().text()));
     q = QSqlQuery();
     FecharConexao(db);
     db = AbrirConexao(fDb.Parametros());
