@@ -27,14 +27,6 @@ bool EncomendaDoDiaAgenda(const TDeliveryDto &e, const QDate &dia)
   return e.IdVenda() > 0 && e.DhFim().date() == dia;
 }
 
-std::unique_ptr<TMesaCartaoBlo> BloAgenda(const QSqlDatabase &conexao, TQmcDto &encomenda)
-{
-  auto blo = TQmcBloFactory::GetTQmcBlo(&encomenda);
-  blo->SetConnector(conexao);
-  blo->SetQmc(&encomenda);
-  return blo;
-}
-
 // The deliverer dialog's choice; 0 or less: cancelled. Asked before any unit of work opens, so
 // that nothing is held open while the operator chooses.
 int32_t EscolherEntregadorAgenda(const TTelasAgenda &telas)
@@ -432,7 +424,7 @@ void TAgendaQmc::Finalizar(TDeliveryDto &e)
   }
   try {
     // The closing is its own unit of work, committed before the counter sale opens.
-    BloAgenda(fConexao, e)->Finalizar(Currency(), Currency(), true);
+    TQmcBloFactory::GetTQmcBlo(fConexao, &e)->Finalizar(Currency(), Currency(), true);
   } catch (const EParamError &x) {
     Informar(ExceptionMessage(x));
     CarregarEncomendas();
@@ -456,7 +448,7 @@ void TAgendaQmc::Conferencia(TDeliveryDto &e, const TTelasAgenda &telas)
   {
     // Any error leaves nothing written.
     TTransacao t(fConexao);
-    auto blo = BloAgenda(fConexao, e);
+    auto blo = TQmcBloFactory::GetTQmcBlo(fConexao, &e);
     if (s != sqOcupado) {
       blo->ReabrirQmc();
     } else if (entregar) {
@@ -490,7 +482,7 @@ void TAgendaQmc::Entregar(TDeliveryDto &e, const TTelasAgenda &telas)
     {
       TTransacao t(fConexao);
       e.Entregador().SetIdpessoa(entregador);
-      BloAgenda(fConexao, e)->Entregar();
+      TQmcBloFactory::GetTQmcBlo(fConexao, &e)->Entregar();
       t.commit();
     }
     CarregarEncomendas();
@@ -513,7 +505,7 @@ void TAgendaQmc::CancelarEncomenda(TDeliveryDto &e)
       return;
     {
       TTransacao t(fConexao);
-      BloAgenda(fConexao, e)->Cancelar(nullptr, 0, false);
+      TQmcBloFactory::GetTQmcBlo(fConexao, &e)->Cancelar(nullptr, 0, false);
       t.commit();
     }
     CarregarEncomendas();

@@ -18,14 +18,6 @@ Currency OpcionaisSaboresDlg(const TItemDto &item)
   return r;
 }
 
-std::unique_ptr<TMesaCartaoBlo> BloDlg(const QSqlDatabase &conexao, TQmcDto &qmc)
-{
-  auto blo = TQmcBloFactory::GetTQmcBlo(&qmc);
-  blo->SetConnector(conexao);
-  blo->SetQmc(&qmc);
-  return blo;
-}
-
 // Runs the work in one unit of work: committed when it ends, rolled back and shown on an error.
 template <typename F>
 TResultadoSalvar SalvarDlg(const QSqlDatabase &conexao, const QString &titulo, const QString &prefixo, F trabalho)
@@ -78,7 +70,7 @@ TResultadoSalvar SalvarAnexarSeparar(const QSqlDatabase &conexao, TQmcDto &qmc, 
                MB_YESNO | MB_ICONQUESTION) != IDYES)
     return TResultadoSalvar::Nada;
   return SalvarDlg(conexao, titulo, QStringLiteral("TfrmAnexarSepararQMC.BtnOkClick: \r"), [&] {
-    auto blo = BloDlg(conexao, qmc);
+    auto blo = TQmcBloFactory::GetTQmcBlo(conexao, &qmc);
     for (const TLinhaAnexar &l : linhas) {
       TQmcDto *c = candidatos.GetObject(l.Index);
       if (l.Anexada)
@@ -139,7 +131,7 @@ TResultadoSalvar SalvarCancelamento(const QSqlDatabase &conexao, TQmcDto &qmc, c
   if (Mensagem(QStringLiteral("Deseja cancelar as quantidades informadas?"), titulo, MB_YESNO | MB_ICONQUESTION) != IDYES)
     return TResultadoSalvar::Nada;
   return SalvarDlg(conexao, titulo, QString(), [&] {
-    auto blo = BloDlg(conexao, qmc);
+    auto blo = TQmcBloFactory::GetTQmcBlo(conexao, &qmc);
     // Items first gathered: a cancel may drop items from the order's list.
     QList<std::shared_ptr<TItemDto>> itens;
     for (const TLinhaCancelamento &l : linhas)
@@ -205,7 +197,7 @@ TResultadoSalvar SalvarReimpressao(const QSqlDatabase &conexao, TQmcDto &qmc, co
                                    const QString &titulo)
 {
   return SalvarDlg(conexao, titulo, QString(), [&] {
-    auto blo = BloDlg(conexao, qmc);
+    auto blo = TQmcBloFactory::GetTQmcBlo(conexao, &qmc);
     for (const TLinhaReimpressao &l : linhas)
       if (l.Reimprimir)
         blo->ReimprimirItem(qmc.Itens().GetObject(l.Index));

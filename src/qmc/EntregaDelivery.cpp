@@ -138,14 +138,6 @@ TChecagemDelivery ChecarAcaoDelivery(TAcaoDelivery acao, const QString &titulo, 
 
 namespace {
 
-std::unique_ptr<TMesaCartaoBlo> BloEntrega(const QSqlDatabase &conexao, TQmcDto &qmc)
-{
-  auto blo = TQmcBloFactory::GetTQmcBlo(&qmc);
-  blo->SetConnector(conexao);
-  blo->SetQmc(&qmc);
-  return blo;
-}
-
 } // namespace
 
 void EntregarDelivery(const QSqlDatabase &conexao, TQmcDto &qmc, int32_t idEntregador)
@@ -163,14 +155,14 @@ void EntregarDelivery(const QSqlDatabase &conexao, TQmcDto &qmc, int32_t idEntre
   if (!recusa.isEmpty())
     throw EPropertyError(recusa);
   qmc.Entregador().SetIdpessoa(idEntregador);
-  BloEntrega(conexao, qmc)->Entregar();
+  TQmcBloFactory::GetTQmcBlo(conexao, &qmc)->Entregar();
   t.commit();
 }
 
 void ConferirOuReabrirDelivery(const QSqlDatabase &conexao, TQmcDto &qmc)
 {
   TTransacao t(conexao);
-  auto blo = BloEntrega(conexao, qmc);
+  auto blo = TQmcBloFactory::GetTQmcBlo(conexao, &qmc);
   const TSituacaoQmc s = qmc.Situacao();
   if (s == sqEntregar || s == sqConferencia) {
     blo->ReabrirQmc();
@@ -187,7 +179,7 @@ void ConferirOuReabrirDelivery(const QSqlDatabase &conexao, TQmcDto &qmc)
 bool DecidirDeliveryWeb(const QSqlDatabase &conexao, TQmcDto &qmc, bool aprovar)
 {
   TTransacao t(conexao);
-  auto blo = BloEntrega(conexao, qmc);
+  auto blo = TQmcBloFactory::GetTQmcBlo(conexao, &qmc);
   const bool r = aprovar ? blo->AprovarDelivery() : blo->RejeitarDelivery();
   if (r)
     t.commit();

@@ -127,9 +127,7 @@ void TFechamentoDeliverys::Fechar(int visivel)
     const TSituacaoQmc s = qmc->Situacao();
     if (s == sqOcupado || s == sqConferencia || s == sqPendente)
       throw EParamError(QStringLiteral("Não é possível finalizar um delivery que não foi para entregar."));
-    auto blo = TQmcBloFactory::GetTQmcBlo(qmc.get());
-    blo->SetConnector(fConexao);
-    blo->SetQmc(qmc.get());
+    auto blo = TQmcBloFactory::GetTQmcBlo(fConexao, qmc.get());
     blo->Finalizar(Currency(), Currency(), true);
   } catch (...) {
     EncerrarLeitura(fConexao);

@@ -199,9 +199,7 @@ bool TMesaCartaoBlo::TransfereItens()
         if (status == u"C" || status == u"F")
           continue;
       }
-      std::unique_ptr<TMesaCartaoBlo> blo = TQmcBloFactory::GetTQmcBlo(anexado.get());
-      blo->SetConnector(fConector);
-      blo->SetQmc(anexado.get());
+      std::unique_ptr<TMesaCartaoBlo> blo = TQmcBloFactory::GetTQmcBlo(fConector, anexado.get());
       // The new rows keep the attached sale as their origin.
       if (!anexado->Itens().IsEmpty() && !Vender(&anexado->Itens(), false, QDate(), QTime())) {
         Mensagem(QStringLiteral("Não foi possível fazer a transferência dos itens."), QStringLiteral("Aviso"),

@@ -78,6 +78,14 @@ std::unique_ptr<TMesaCartaoBlo> TQmcBloFactory::GetTQmcBlo(const TQmcDto *qmc)
   return std::make_unique<TMesaCartaoBlo>();
 }
 
+std::unique_ptr<TMesaCartaoBlo> TQmcBloFactory::GetTQmcBlo(const QSqlDatabase &conector, TQmcDto *qmc)
+{
+  auto blo = GetTQmcBlo(qmc);
+  blo->SetConnector(conector);
+  blo->SetQmc(qmc);
+  return blo;
+}
+
 void TQmcBlo::VerificarPropriedades() const
 {
   if (!fConector.isValid())

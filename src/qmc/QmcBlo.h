@@ -146,4 +146,6 @@ public:
   // A new business object for the order, owned by the caller and not yet bound; null raises
   // EParamError "Informe QMC".
   static std::unique_ptr<TMesaCartaoBlo> GetTQmcBlo(const TQmcDto *qmc);
+  // The same, bound to the connection and the order.
+  static std::unique_ptr<TMesaCartaoBlo> GetTQmcBlo(const QSqlDatabase &conector, TQmcDto *qmc);
 };

@@ -145,9 +145,7 @@ bool TSelecaoQmc::Finalizar(int aba, int linha)
   try {
     // The closing is one unit of work of its own: committed when it completes, rolled back when
     // it stops (a couvert count not given, attached items not gathered).
-    auto blo = TQmcBloFactory::GetTQmcBlo(qmc.get());
-    blo->SetConnector(fConexao);
-    blo->SetQmc(qmc.get());
+    auto blo = TQmcBloFactory::GetTQmcBlo(fConexao, qmc.get());
     r = blo->Finalizar(Currency(), Currency(), false);
   } catch (const EParamError &e) {
     return Recusar(aba, e.Message());

@@ -227,9 +227,7 @@ TResultadoTransferencia TTransferenciaQmc::Gravar()
 {
   TTransacao t(fConexao);
   GerencialQmc::SetConnector(fConexao);
-  auto blo = TQmcBloFactory::GetTQmcBlo(fOrigem.get());
-  blo->SetConnector(fConexao);
-  blo->SetQmc(fOrigem.get());
+  auto blo = TQmcBloFactory::GetTQmcBlo(fConexao, fOrigem.get());
   auto itens = std::make_unique<TListaItensDto>();
   Currency S;
   for (const TLinhaTransferencia &l : std::as_const(fLinhas)) {
@@ -263,9 +261,7 @@ TResultadoTransferencia TTransferenciaQmc::Gravar()
     fDestino->SetCodFormaPg(p.CodTipoPG);
     fDestino->SetNomeFormaPg(p.DescricaoPG);
   }
-  auto bloDestino = TQmcBloFactory::GetTQmcBlo(fDestino.get());
-  bloDestino->SetConnector(fConexao);
-  bloDestino->SetQmc(fDestino.get());
+  auto bloDestino = TQmcBloFactory::GetTQmcBlo(fConexao, fDestino.get());
   if (!bloDestino->Vender(itens.get(), false))
     return Falha();
   const std::shared_ptr<TQmcDto> origem =

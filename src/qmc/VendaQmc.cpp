@@ -691,9 +691,7 @@ bool TLancamentoQmc::Vender(const std::function<bool(TPagamentoDelivery &)> &per
     bool vendido = false;
     {
       TTransacao unidade(fConexao);
-      auto blo = TQmcBloFactory::GetTQmcBlo(&qmc);
-      blo->SetConnector(fConexao);
-      blo->SetQmc(&qmc);
+      auto blo = TQmcBloFactory::GetTQmcBlo(fConexao, &qmc);
       vendido = blo->Vender(fItens.get(), true, Agendamento ? DataAgendada : QDate(),
                             Agendamento ? HoraAgendada : QTime());
       if (vendido)

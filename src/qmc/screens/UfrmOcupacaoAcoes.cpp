@@ -145,9 +145,7 @@ void TfrmOcupacao::ExecutarAcao(TAcaoQmc acao, int aba, const std::shared_ptr<TQ
   case TAcaoQmc::Previa: {
     // Whatever the print wrote is never kept.
     TTransacao t(fConexao);
-    auto blo = TQmcBloFactory::GetTQmcBlo(qmc.get());
-    blo->SetConnector(fConexao);
-    blo->SetQmc(qmc.get());
+    auto blo = TQmcBloFactory::GetTQmcBlo(fConexao, qmc.get());
     blo->ImpPreviaMesaCartao(true, false);
     MostrarMesaCartao(aba);
     // The tile shows what the pre-bill charged, couverts and fee included.
@@ -156,9 +154,7 @@ void TfrmOcupacao::ExecutarAcao(TAcaoQmc acao, int aba, const std::shared_ptr<TQ
   }
   case TAcaoQmc::Conferencia: {
     TTransacao t(fConexao);
-    auto blo = TQmcBloFactory::GetTQmcBlo(qmc.get());
-    blo->SetConnector(fConexao);
-    blo->SetQmc(qmc.get());
+    auto blo = TQmcBloFactory::GetTQmcBlo(fConexao, qmc.get());
     if (qmc->Situacao() == sqConferencia) {
       blo->ReabrirQmc();
     } else {
@@ -179,9 +175,7 @@ void TfrmOcupacao::ExecutarAcao(TAcaoQmc acao, int aba, const std::shared_ptr<TQ
 void TfrmOcupacao::FinalizarQmc(TQmcDto &qmc)
 {
   try {
-    auto blo = TQmcBloFactory::GetTQmcBlo(&qmc);
-    blo->SetConnector(fConexao);
-    blo->SetQmc(&qmc);
+    auto blo = TQmcBloFactory::GetTQmcBlo(fConexao, &qmc);
     blo->Finalizar(Currency(), Currency(), true);
   } catch (const EParamError &e) {
     Mensagem(ExceptionMessage(e), kCaptionAcoesOcupacao, MB_OK | MB_ICONINFORMATION);
@@ -213,9 +207,7 @@ void TfrmOcupacao::CancelarQmc(int aba, TQmcDto &qmc)
   }
   try {
     TTransacao t(fConexao);
-    auto blo = TQmcBloFactory::GetTQmcBlo(&qmc);
-    blo->SetConnector(fConexao);
-    blo->SetQmc(&qmc);
+    auto blo = TQmcBloFactory::GetTQmcBlo(fConexao, &qmc);
     blo->Cancelar(nullptr, 0, false);
     t.commit();
   } catch (const std::exception &e) {
@@ -304,9 +296,7 @@ void TfrmOcupacao::ExecutarAcaoDelivery(TAcaoDelivery acao, const std::shared_pt
   case TAcaoDelivery::Previa: {
     // Whatever the print wrote is never kept.
     TTransacao t(fConexao);
-    auto blo = TQmcBloFactory::GetTQmcBlo(qmc.get());
-    blo->SetConnector(fConexao);
-    blo->SetQmc(qmc.get());
+    auto blo = TQmcBloFactory::GetTQmcBlo(fConexao, qmc.get());
     blo->ImpPreviaDelivery();
     const int linha = LinhaAtual(2);
     dbcgDeliverysClick();
@@ -319,9 +309,7 @@ void TfrmOcupacao::ExecutarAcaoDelivery(TAcaoDelivery acao, const std::shared_pt
       EntregarDelivery(qmc);
       if (bEntregaRealizada) {
         TTransacao t(fConexao);
-        auto blo = TQmcBloFactory::GetTQmcBlo(qmc.get());
-        blo->SetConnector(fConexao);
-        blo->SetQmc(qmc.get());
+        auto blo = TQmcBloFactory::GetTQmcBlo(fConexao, qmc.get());
         blo->ImpPreviaDelivery();
       }
       return;

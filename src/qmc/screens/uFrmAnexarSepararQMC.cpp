@@ -60,9 +60,7 @@ void TfrmAnexarSepararQMC::Execute(const std::shared_ptr<TQmcDto> &qmc)
 {
   fQmc = qmc;
   const QSqlDatabase conexao = ConexaoAnexar();
-  auto blo = TQmcBloFactory::GetTQmcBlo(qmc.get());
-  blo->SetConnector(conexao);
-  blo->SetQmc(qmc.get());
+  auto blo = TQmcBloFactory::GetTQmcBlo(conexao, qmc.get());
   fLstQmc = blo->GetAnexarSepara();
   EncerrarLeitura(conexao);
   fLinhas = itensqmc::LinhasAnexarSeparar(*fLstQmc);
