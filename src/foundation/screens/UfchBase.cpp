@@ -57,15 +57,24 @@ void TfchBase::FormCreate()
     FDQMestre = DBENumReg->DataSet();
   State = FDQMestre ? FDQMestre->State() : TDataSetState::dsInactive;
   BtnPrint->setVisible(Relatorio.Definida());
-  if (State == TDataSetState::dsInsert)
+  if (State == TDataSetState::dsInsert) {
+    NovoRegistro();
     FocarPrimeiro();
+  }
+}
+
+void TfchBase::Focar(QWidget *controle)
+{
+  if (!window()->isActiveWindow())
+    window()->activateWindow();
+  controle->setFocus();
 }
 
 void TfchBase::FocarPrimeiro()
 {
   for (QWidget *w : pnlDados->findChildren<QWidget *>()) {
     if (w->focusPolicy() != Qt::NoFocus && w->isEnabled() && !w->isHidden()) {
-      w->setFocus();
+      Focar(w);
       return;
     }
   }
@@ -89,6 +98,7 @@ void TfchBase::BtnOkClick()
     if (!FDQMestre->Active())
       FDQMestre->Open();
     FDQMestre->Append();
+    NovoRegistro();
     FocarPrimeiro();
     return;
   }
