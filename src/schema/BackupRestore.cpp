@@ -175,9 +175,18 @@ QString NomeBackup(const QString &banco, const QDateTime &momento)
          QStringLiteral(".sql");
 }
 
+QString PastaBackups()
+{
+  const QString pasta = PastaPrograma() + QStringLiteral("Backup/");
+  // A dialog opened on a missing folder starts wherever the process happens to be.
+  QDir().mkpath(pasta);
+  return pasta;
+}
+
 QString EscolherArquivoBackup(const QString &banco)
 {
-  QString escolhido = Dialogos().SalvarArquivo(QStringLiteral("Backup do Banco de dados"), NomeBackup(banco, vz::Now()),
+  QString escolhido = Dialogos().SalvarArquivo(QStringLiteral("Backup do Banco de dados"),
+                                               PastaBackups() + NomeBackup(banco, vz::Now()),
                                                QStringLiteral("Backup (*.sql)"));
   if (!escolhido.isEmpty() && QFileInfo(escolhido).suffix().isEmpty())
     escolhido += QStringLiteral(".sql");
@@ -339,7 +348,7 @@ bool TBackup::Execute(bool aMsg)
 void TBackup::ApagarAntigos()
 {
   const QDate limite = vz::Today().addMonths(-1);
-  QDir pasta(PastaPrograma() + QStringLiteral("Backup"));
+  QDir pasta(PastaBackups());
   const QFileInfoList arquivos = pasta.entryInfoList({QStringLiteral("*.sql")}, QDir::Files);
   for (const QFileInfo &f : arquivos) {
     QDateTime criado = f.birthTime();
@@ -381,7 +390,7 @@ void TRestore::Clear()
 
 bool TRestore::SelecionaArquivo(QString &caminho)
 {
-  const QString escolhido = Dialogos().AbrirArquivo(QStringLiteral("Restore do Banco de dados"), QString(),
+  const QString escolhido = Dialogos().AbrirArquivo(QStringLiteral("Restore do Banco de dados"), PastaBackups(),
                                                     QStringLiteral("Restore (*.sql)"));
   if (escolhido.isEmpty())
     return false;

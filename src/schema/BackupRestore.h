@@ -26,7 +26,11 @@ void DefinirDesligarBackupAutomatico(std::function<void()> acao);
 
 // The name a dump of banco taken at momento is proposed under: "BANCO YYYYMMDD hhmmss.sql".
 QString NomeBackup(const QString &banco, const QDateTime &momento);
-// The save dialog of every backup, proposing NomeBackup for now; empty when cancelled.
+// The folder "Backup" of the program folder, where backups go and are looked for (with a trailing
+// "/"); made when missing.
+QString PastaBackups();
+// The save dialog of every backup, proposing NomeBackup for now in PastaBackups; empty when
+// cancelled.
 QString EscolherArquivoBackup(const QString &banco);
 
 // What a dump's file name (named as NomeBackup does) tells: the database and the moment of the

@@ -8,6 +8,7 @@
 #include "sales/DtoFormaPgto.h"
 #include "support/ApoioErros.h"
 #include "support/ApoioSchema.h"
+#include "support/ApoioTextos.h"
 #include "support/TestDb.h"
 #include "support/VzTest.h"
 
@@ -400,7 +401,10 @@ private slots:
     f.Preparar(linha, fDb.Conexao());
     f.show();
     QCOMPARE(f.lblAviso->text(), QStringLiteral("Aguardando confirmação do operador..."));
-    QCOMPARE(f.size(), QSize(584, 533));
+    // As wide as designed, whole texts, and within a 1366x768 screen.
+    QCOMPARE(f.width(), 584);
+    QVERIFY(f.height() >= 533 && f.height() <= 768);
+    QCOMPARE(vztest::TextosCortados(&f), QStringList());
     QVERIFY(f.grab().save(QDir(vztest::ArtifactDir()).filePath(QStringLiteral("pix-tela.png"))));
     const QList<QByteArray> lidos = LerQrPix(f.qrCode->pixmap().toImage());
     QCOMPARE(lidos.size(), 1);

@@ -7,9 +7,14 @@
 #include "support/ApoioTelas.h"
 #include "shell/screens/RegistroTelas.h"
 #include "support/DialogosRoteiro.h"
+#include "platform/ui/DialogosQt.h"
 
+#include <QAbstractButton>
 #include <QHeaderView>
+#include <QMessageBox>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -55,6 +60,21 @@ class TestCadastroQmc : public QObject
       r << ds->ValueAt(i, ds->FieldByName(u"idQmc"_s).Index()).toString() + u':' +
                ds->ValueAt(i, ds->FieldByName(u"TipoStr"_s).Index()).toString();
     return r.join(u',');
+  }
+  // Clicks the button of the message box that opens next, once it is on screen; its text goes to
+  // texto.
+  static void ResponderCaixa(const QString &botao, QString *texto)
+  {
+    texto->clear();
+    QTimer::singleShot(0, [botao, texto] {
+      auto *caixa = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+      if (!caixa)
+        return;
+      *texto = caixa->text();
+      for (QAbstractButton *b : caixa->buttons())
+        if (b->text() == botao)
+          QTest::mouseClick(b, Qt::LeftButton);
+    });
   }
   bool SelecionarQmc(TlstQmc *l, int id)
   {
@@ -147,6 +167,38 @@ private slots:
     QCOMPARE(op->Ultima().texto, u"Deseja inserir outro registro?"_s);
     QVERIFY(!Ficha<TfchQmc>("TfchQmc"));
     QCOMPARE(Linhas(fOutra, u"SELECT idQmc, codMesaConta, tipo FROM qmc WHERE idQmc = 12"_s), u"12:12:0"_s);
+  }
+
+  void outroRegistroDepoisDoSim()
+  {
+    // The program's own question box, answered with a click as the operator does: the box's
+    // window takes the activation, and the second record must still get what is typed.
+    InstalarDialogosQt();
+    const auto fim = qScopeGuard([] { DialogosRoteiro::Desinstalar(); });
+    TlstQmc *l = Abrir<TlstQmc>();
+    l->BtnAdd->click();
+    ApoioTelas::Processar();
+    auto *f = Ficha<TfchQmc>("TfchQmc");
+    QVERIFY(f);
+    Digitar(f->edtCodigo, u"31"_s);
+    QString pergunta;
+    ResponderCaixa(u"Sim"_s, &pergunta);
+    Salvar(f->edtCodigo);
+    QCOMPARE(pergunta, u"Deseja inserir outro registro?"_s);
+    QVERIFY(Ficha<TfchQmc>("TfchQmc"));
+
+    QVERIFY(QTest::qWaitForWindowActive(f->window()));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->edtCodigo));
+    QCOMPARE(f->rgTipo->ItemIndex(), 0);
+    fTelas.Foto(u"ficha_mesas_contas_outro"_s);
+    QTest::keyClicks(QApplication::focusWidget(), u"32"_s);
+    ResponderCaixa(u"Não"_s, &pergunta);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ApoioTelas::Processar();
+    QCOMPARE(pergunta, u"Deseja inserir outro registro?"_s);
+    QVERIFY(!Ficha<TfchQmc>("TfchQmc"));
+    QCOMPARE(Linhas(fOutra, u"SELECT idQmc, codMesaConta, tipo FROM qmc WHERE idQmc IN (31, 32) ORDER BY idQmc"_s),
+             u"31:31:0|32:32:0"_s);
   }
 
   void umSoDelivery()

@@ -127,6 +127,30 @@ private slots:
     QCOMPARE(fContas->shortcut(), QKeySequence(Qt::Key_F11));
   }
 
+  void outraTelaVemParaFrente_data()
+  {
+    QTest::addColumn<QString>("classe");
+    QTest::newRow("janela de configurações") << u"TfrmConfiguracoesLivres"_s;
+    QTest::newRow("lista de cadastro") << u"TlstQmc"_s;
+  }
+  void outraTelaVemParaFrente()
+  {
+    // Opened from the menu while the counter sale fills the area: the new screen is the one seen
+    // and used, also once what the opening left pending has run.
+    QFETCH(QString, classe);
+    TfrmVendaBalcao *t = Abrir();
+    QVERIFY(t);
+    ApoioTelas::Processar();
+    QVERIFY(t->parentWidget()->isMaximized());
+    QWidget *outra = AbrirTela(classe);
+    QVERIFY(outra);
+    ApoioTelas::Processar();
+    QCOMPARE(f.Area()->activeSubWindow(), outra->parentWidget());
+    QWidget *visto = f.Area()->viewport()->childAt(f.Area()->viewport()->rect().center());
+    QVERIFY(visto == outra || outra->isAncestorOf(visto));
+    f.Foto(u"venda_balcao_e_"_s + classe);
+  }
+
   void sairComVendaAberta()
   {
     TfrmVendaBalcao *t = Abrir();

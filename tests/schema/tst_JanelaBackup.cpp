@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -107,7 +108,11 @@ private slots:
     QCOMPARE(salvar.size(), 1);
     QCOMPARE(salvar.first().titulo, QStringLiteral("Backup do Banco de dados"));
     QCOMPARE(salvar.first().detalhe, QStringLiteral("Backup (*.sql)"));
-    QVERIFY(salvar.first().texto.startsWith(fDb.Nome().toUpper() + vz::Today().toString(" yyyyMMdd "))); // + time
+    // Proposed in the backup folder of the program's own folder, not wherever the process runs.
+    const QString pastaBackup = QDir(fHome.path()).filePath("Backup") + u'/';
+    QVERIFY2(salvar.first().texto.startsWith(pastaBackup + fDb.Nome().toUpper() + vz::Today().toString(" yyyyMMdd ")),
+             qPrintable(salvar.first().texto)); // + time
+    QVERIFY(QFileInfo(pastaBackup).isDir());
 
     // Only a complete dump leaves a file and records the day; a failure is told as one.
     QCOMPARE(!arquivo.isEmpty() && QFile::exists(arquivo), concluido);
@@ -116,8 +121,10 @@ private slots:
       QVERIFY(f.open(QIODevice::ReadOnly));
       QVERIFY(f.readAll().contains("-- Dump completed"));
     }
-    QCOMPARE(Ler("SELECT valor FROM configuracoes WHERE grupo = 'BACKUP' AND chave = 'DATA'"),
-             concluido ? vz::Today().toString("dd/MM/yyyy") : QStringLiteral("01/01/2000"));
+    const QString ultimo = concluido ? vz::Today().toString("dd/MM/yyyy") : QStringLiteral("01/01/2000");
+    QCOMPARE(Ler("SELECT valor FROM configuracoes WHERE grupo = 'BACKUP' AND chave = 'DATA'"), ultimo);
+    // The window shows the backup it has just made.
+    QCOMPARE(Texto(janela, "LdtBkp"), ultimo);
     const auto mensagens = op->Chamadas("Mensagem");
     const bool falhou = !concluido && !arquivo.isEmpty();
     QCOMPARE(mensagens.size(), falhou ? 1 : 0);
@@ -169,6 +176,7 @@ private slots:
     op->Responder(arquivo);
     Clicar(*janela, "BitBtn1");
     QCOMPARE(op->Chamadas("AbrirArquivo").first().titulo, QStringLiteral("Restore do Banco de dados"));
+    QCOMPARE(op->Chamadas("AbrirArquivo").first().texto, QDir(fHome.path()).filePath("Backup") + u'/');
     QCOMPARE(Texto(*janela, "labelArquivo"), arquivo);
     QCOMPARE(Texto(*janela, "Lbd"), fDb.Nome().toUpper());
     QCOMPARE(Texto(*janela, "LdtBkp"), QStringLiteral("31/12/2021 23:59:59"));

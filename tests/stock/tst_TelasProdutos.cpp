@@ -422,6 +422,54 @@ private slots:
     QCOMPARE(Linhas2(u"SELECT idTamanho FROM produtos_tamanho WHERE idProduto = 10 ORDER BY idTamanho"_s), u"1|2"_s);
   }
 
+  void cabecalhosDaLista_data()
+  {
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("legenda");
+    QTest::newRow("chave") << u"idProduto"_s << u"ID"_s;
+    QTest::newRow("grupo") << u"idgrupoProduto"_s << u"ID Grupo"_s;
+    QTest::newRow("cadastro") << u"dtCadastro"_s << u"Dt. Cadastro"_s;
+    QTest::newRow("juntada") << u"estoque"_s << u"Estoque"_s;
+  }
+  void cabecalhosDaLista()
+  {
+    QFETCH(QString, campo);
+    QFETCH(QString, legenda);
+    DialogosRoteiro::Guarda op;
+    fTelas.Mdi().CriaForm<TlstProtudos>();
+    ProcessarProdutos();
+    auto *lista = Tela<TlstProtudos>();
+    QVERIFY(lista);
+    QAbstractItemModel *m = lista->cxGrid1DBTableView1->model();
+    const int coluna = fTelas.DM().zqProdutos->FieldByName(campo).Index();
+    QCOMPARE(m->headerData(coluna, Qt::Horizontal).toString(), legenda);
+  }
+
+  void fichaCabeNaTela()
+  {
+    // A 1366x768 screen less the main window's menu, bars and frame.
+    fTelas.Area()->window()->resize(1366, 640);
+    ProcessarProdutos();
+    DialogosRoteiro::Guarda op;
+    fTelas.Mdi().CriaForm<TlstProtudos>();
+    ProcessarProdutos();
+    auto *lista = Tela<TlstProtudos>();
+    QVERIFY(lista);
+    QTest::mouseClick(lista->BtnAdd, Qt::LeftButton);
+    ProcessarProdutos();
+    auto *f = Tela<TfchProdutos>();
+    QVERIFY(f);
+    const QRect area(QPoint(0, 0), fTelas.Area()->viewport()->size());
+    for (QWidget *b : {static_cast<QWidget *>(f->BtnOk), static_cast<QWidget *>(f->BtnCancel)}) {
+      const QRect onde(b->mapTo(fTelas.Area()->viewport(), QPoint(0, 0)), b->size());
+      QVERIFY2(b->isVisible() && area.contains(onde), qPrintable(b->objectName()));
+    }
+    fTelas.Foto(u"produto_ficha_1366"_s);
+    QTest::mouseClick(f->BtnCancel, Qt::LeftButton);
+    ProcessarProdutos();
+    QVERIFY(!Tela<TfchProdutos>());
+  }
+
   void listaETransferencia()
   {
     DialogosRoteiro::Guarda op;

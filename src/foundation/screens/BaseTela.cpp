@@ -111,8 +111,7 @@ void TFormTela::showEvent(QShowEvent *evento)
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
       // Borderless, and maximised on every activation.
       sub->setWindowFlags(sub->windowFlags() | Qt::FramelessWindowHint);
-      connect(sub, &QMdiSubWindow::aboutToActivate, sub, [sub] { sub->showMaximized(); });
-      sub->showMaximized();
+      MaximizarAoAtivar(this);
     }
     Proteger([this] { FormCreate(); });
     // The operator's rights disable what they do not grant, once the form has built itself.

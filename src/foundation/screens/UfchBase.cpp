@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 TfchBase::TfchBase(QWidget *parent) : TFormTela(parent)
@@ -28,11 +29,16 @@ TfchBase::TfchBase(QWidget *parent) : TFormTela(parent)
   cabecalho->addStretch();
   layout->addLayout(cabecalho);
 
-  pnlDados = new QWidget(this);
+  // The fields scroll on a screen smaller than they need: Salvar and Cancelar stay in reach.
+  auto *rolagem = new QScrollArea(this);
+  rolagem->setObjectName(QStringLiteral("sbDados"));
+  rolagem->setFrameShape(QFrame::NoFrame);
+  rolagem->setWidgetResizable(true);
+  pnlDados = new QWidget(rolagem);
   pnlDados->setObjectName(QStringLiteral("pnlDados"));
   lytDados = new QFormLayout(pnlDados);
-  layout->addWidget(pnlDados);
-  layout->addStretch(1);
+  rolagem->setWidget(pnlDados);
+  layout->addWidget(rolagem, 1);
 
   lcBotoes = new QWidget(this);
   lcBotoes->setObjectName(QStringLiteral("lcBotoes"));
@@ -57,15 +63,24 @@ void TfchBase::FormCreate()
     FDQMestre = DBENumReg->DataSet();
   State = FDQMestre ? FDQMestre->State() : TDataSetState::dsInactive;
   BtnPrint->setVisible(Relatorio.Definida());
-  if (State == TDataSetState::dsInsert)
+  if (State == TDataSetState::dsInsert) {
+    NovoRegistro();
     FocarPrimeiro();
+  }
+}
+
+void TfchBase::Focar(QWidget *controle)
+{
+  if (!window()->isActiveWindow())
+    window()->activateWindow();
+  controle->setFocus();
 }
 
 void TfchBase::FocarPrimeiro()
 {
   for (QWidget *w : pnlDados->findChildren<QWidget *>()) {
     if (w->focusPolicy() != Qt::NoFocus && w->isEnabled() && !w->isHidden()) {
-      w->setFocus();
+      Focar(w);
       return;
     }
   }
@@ -89,6 +104,7 @@ void TfchBase::BtnOkClick()
     if (!FDQMestre->Active())
       FDQMestre->Open();
     FDQMestre->Append();
+    NovoRegistro();
     FocarPrimeiro();
     return;
   }

@@ -42,6 +42,13 @@ protected:
   void FormCreate() override;
   bool FormKeyDown(QKeyEvent *tecla, QWidget *foco) override;
   void FormClose() override;
+  // The starting values of a new row: the one the form opened on and each one "inserir outro"
+  // appends.
+  virtual void NovoRegistro() {}
+  // The focus to a control of the form, with the form's window active again: after a question
+  // the box's window may still be the active one, and a focus given meanwhile comes back only as
+  // a window change, so what the operator types would never reach the field.
+  void Focar(QWidget *controle);
 
 private:
   // The first editor of the form, for a new row.

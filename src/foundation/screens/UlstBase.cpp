@@ -245,3 +245,12 @@ void TlstBase::FormClose()
       throw;
   }
 }
+
+void TlstBase::DefinirLegendas(const QList<QPair<QString, QString>> &legendas)
+{
+  TDataSet *ds = FDQMestre ? FDQMestre : cxGrid1DBTableView1->DataSet();
+  if (!ds)
+    return;
+  for (const auto &[campo, legenda] : legendas)
+    ds->SetFieldDefLabel(campo, legenda);
+}

@@ -46,6 +46,9 @@ protected:
   // the operator's words); the first column of the picked row is located, whole and ignoring case,
   // in the list's first field. Positions the list, never filters it. False when nothing was picked.
   bool BuscarRegistro(const QStringList &sql);
+  // The captions of the list's columns by field name, where the register names them; the other
+  // columns keep their field names. Given before the list is shown.
+  void DefinirLegendas(const QList<QPair<QString, QString>> &legendas);
 
   void FormCreate() override;
   void FormShow() override;

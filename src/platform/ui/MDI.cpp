@@ -107,3 +107,17 @@ void TMDI::ApagaForm(QWidget *form)
   while (QApplication::overrideCursor())
     QApplication::restoreOverrideCursor();
 }
+
+void MaximizarAoAtivar(QWidget *tela)
+{
+  auto *sub = qobject_cast<QMdiSubWindow *>(tela->parentWidget());
+  if (!sub)
+    return;
+  if (!sub->property("vzMaximizarAoAtivar").toBool()) {
+    sub->setProperty("vzMaximizarAoAtivar", true);
+    QObject::connect(sub, &QMdiSubWindow::aboutToActivate, sub, [sub] { sub->showMaximized(); });
+  }
+  const QMdiArea *area = sub->mdiArea();
+  if (!area || !area->activeSubWindow() || area->activeSubWindow() == sub)
+    sub->showMaximized();
+}

@@ -47,6 +47,12 @@ private:
   QPointer<QWidget> m_filho;
 };
 
+// Keeps a screen maximised each time it becomes the active screen, and maximises it now unless
+// another screen is the active one: a screen that maximised itself whenever it was shown again
+// (as the area does to the one it puts back when another comes forward) would take the front
+// from the screen being opened.
+void MaximizarAoAtivar(QWidget *tela);
+
 // The program's registry, created at start-up; null before.
 TMDI *MDI();
 void SetMDI(TMDI *mdi);

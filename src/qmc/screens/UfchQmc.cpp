@@ -34,12 +34,14 @@ TfchQmc::TfchQmc(QWidget *parent) : TfchBase(parent)
   rgTipo->SetDataSet(ds);
   rgTipo->SetDataField(QStringLiteral("tipo"));
   lytDados->addRow(rgTipo);
-  // A new record starts as a table.
-  if (ds->State() == TDataSetState::dsInsert) {
-    ds->FieldByName(QStringLiteral("tipo")).SetValue(0);
-    rgTipo->SetIndexByValue(0);
-  }
   BtnOk->SetOnClick([this] { BtnOkClick(); });
+}
+
+void TfchQmc::NovoRegistro()
+{
+  // Every new record starts as a table.
+  FDQMestre->FieldByName(QStringLiteral("tipo")).SetValue(0);
+  rgTipo->SetIndexByValue(0);
 }
 
 bool TfchQmc::ValidarRegistro()

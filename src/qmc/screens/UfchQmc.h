@@ -15,6 +15,9 @@ public:
 
   void BtnOkClick();
 
+protected:
+  void NovoRegistro() override;
+
 private:
   // The checks before saving; true when the record may be saved.
   bool ValidarRegistro();

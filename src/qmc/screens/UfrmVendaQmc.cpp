@@ -462,8 +462,7 @@ void TfrmVendaQmc::Execute(std::shared_ptr<TQmcDto> qmc)
 void TfrmVendaQmc::showEvent(QShowEvent *e)
 {
   QWidget::showEvent(e);
-  if (auto *sub = parentWidget(); sub && sub->inherits("QMdiSubWindow"))
-    sub->showMaximized();
+  MaximizarAoAtivar(this);
 }
 
 void TfrmVendaQmc::Mostrar()

@@ -21,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
@@ -357,18 +356,6 @@ TfchPessoas::TfchPessoas(QWidget *parent) : TfchBase(parent)
       SomenteDigitosNaColuna("cep");
   });
   BtnOk->SetOnClick([this] { BtnOkClick(); });
-
-  // The form is taller than a small screen: its fields scroll, the buttons stay.
-  auto *rolagem = new QScrollArea(this);
-  rolagem->setObjectName(QStringLiteral("sbDados"));
-  rolagem->setFrameShape(QFrame::NoFrame);
-  rolagem->setWidgetResizable(true);
-  delete layout()->replaceWidget(pnlDados, rolagem);
-  rolagem->setWidget(pnlDados);
-  for (int i = layout()->count() - 1; i >= 0; --i)
-    if (layout()->itemAt(i)->spacerItem())
-      delete layout()->takeAt(i);
-  static_cast<QVBoxLayout *>(layout())->setStretchFactor(rolagem, 1);
 }
 
 void TfchPessoas::SomenteDigitosNaColuna(const char *campo)

@@ -1148,8 +1148,7 @@ void TfrmVendaBalcao::mousePressEvent(QMouseEvent *e)
 void TfrmVendaBalcao::showEvent(QShowEvent *e)
 {
   QWidget::showEvent(e);
-  if (auto *sub = parentWidget(); sub && sub->inherits("QMdiSubWindow") && !sub->isMaximized())
-    QTimer::singleShot(0, sub, [sub] { sub->showMaximized(); });
+  MaximizarAoAtivar(this);
   btnGravar->setVisible(btnGravar->isEnabled() && !fAutoFechar);
   AtualizarAviso();
   timerCertificado->start();

@@ -3,6 +3,7 @@
 #include "foundation/Configuracoes.h"
 #include "foundation/DM1.h"
 #include "foundation/Dialogos.h"
+#include "platform/db/Transacao.h"
 #include "platform/ui/UiAux.h"
 #include "schema/BackupRestore.h"
 
@@ -77,10 +78,17 @@ void TfrmBackup::FormShow()
     Lbd->setText(FConect.databaseName());
     LqtdeTabs->setText(QString::number(contagem.QuantidadeTabelas()));
     LqtdeRegs->setText(QString::number(contagem.QuantidadeRegistros()));
-    LdtBkp->setText(GetConfig(QStringLiteral("Backup"), QStringLiteral("data"), QString(), FConect).toString());
+    MostrarUltimoBackup();
   } catch (const std::exception &e) {
     vzui::FalhaNaTela(this, QStringLiteral("TfrmBackup.FormShow"), e);
   }
+}
+
+void TfrmBackup::MostrarUltimoBackup()
+{
+  // As stored, so the day just recorded shows once the backup is done.
+  LdtBkp->setText(GetConfig(QStringLiteral("Backup"), QStringLiteral("data"), QString(), FConect).toString());
+  EncerrarLeitura(FConect);
 }
 
 void TfrmBackup::Status(const QString &texto)
@@ -92,7 +100,9 @@ void TfrmBackup::Status(const QString &texto)
 void TfrmBackup::btnBackupClick()
 {
   try {
-    BackupDoOperador(FConect, [this](const QString &texto) { Status(texto); });
+    if (BackupDoOperador(FConect, [this](const QString &texto) { Status(texto); }))
+      // The day just recorded, as stored.
+      MostrarUltimoBackup();
   } catch (const std::exception &e) {
     Status(QStringLiteral("Aguardando."));
     vzui::FalhaNaTela(this, QStringLiteral("TfrmBackup.btnBackupClick"), e);

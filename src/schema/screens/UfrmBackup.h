@@ -28,6 +28,7 @@ protected:
 private:
   void FormShow();
   void Status(const QString &texto);
+  void MostrarUltimoBackup();
 
   QSqlDatabase FConect;
 };

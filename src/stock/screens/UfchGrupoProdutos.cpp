@@ -321,7 +321,7 @@ void TfchGrupoProdutos::Salvar()
     lgImpEnt->Limpar();
     lgImpSai->Limpar();
     lgImpostos->setCurrentWidget(lgImpEnt);
-    DBEditEx1->setFocus();
+    Focar(DBEditEx1);
     return;
   }
   State = TDataSetState::dsBrowse;

@@ -248,7 +248,7 @@ void TfchProdutos::BtnOkClickProduto()
     lstPT.reset();
     cdsTemp.reset();
     CarregarProduto();
-    edtNome->setFocus();
+    Focar(edtNome);
     return;
   }
   // The option links and size prices, after the product's commit, when the form closes.

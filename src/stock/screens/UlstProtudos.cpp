@@ -20,6 +20,8 @@
 #include <QPainter>
 #include <QScrollBar>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Rows below the minimum stock in red text (the list's style cxStyle3), on the grid's own background.
@@ -63,6 +65,41 @@ TlstProtudos::TlstProtudos(QWidget *parent) : TlstBase(parent)
   FDQMestre = dm ? dm->zqProdutos : nullptr;
   if (FDQMestre)
     cxGrid1DBTableView1->SetDataSet(FDQMestre);
+  // As the search and the product form name them.
+  DefinirLegendas({{u"idProduto"_s, u"ID"_s},
+                   {u"idgrupoProduto"_s, u"ID Grupo"_s},
+                   {u"grupo"_s, u"Grupo"_s},
+                   {u"status"_s, u"Status"_s},
+                   {u"nome"_s, u"Nome"_s},
+                   {u"descricao"_s, u"Descrição"_s},
+                   {u"referencia"_s, u"Referência"_s},
+                   {u"marca"_s, u"Marca"_s},
+                   {u"similar"_s, u"Similar"_s},
+                   {u"localizacao"_s, u"Localização"_s},
+                   {u"codBarras"_s, u"Cód. Barras"_s},
+                   {u"un"_s, u"Unid."_s},
+                   {u"tpManufatura"_s, u"Produção"_s},
+                   {u"tipoProd"_s, u"Tipo Produto"_s},
+                   {u"ncm"_s, u"NCM"_s},
+                   {u"cest"_s, u"CEST"_s},
+                   {u"valCompra"_s, u"Val. Compra"_s},
+                   {u"valVenda"_s, u"Val. Venda"_s},
+                   {u"estoque"_s, u"Estoque"_s},
+                   {u"EstoqueMin"_s, u"Estoque Min."_s},
+                   {u"EstoqueMax"_s, u"Estoque Máx."_s},
+                   {u"pesoLiquido"_s, u"Peso Líquido"_s},
+                   {u"pesoBruto"_s, u"Peso Bruto"_s},
+                   {u"qtdeDiasVenc"_s, u"Prazo Validade"_s},
+                   {u"cstICMS"_s, u"CST ICMS"_s},
+                   {u"pRedICMS"_s, u"Red. ICMS %"_s},
+                   {u"pICMS"_s, u"ICMS %"_s},
+                   {u"pAgrICMSST"_s, u"Agr. ICMS ST %"_s},
+                   {u"pRedICMSST"_s, u"Red. ICMS ST %"_s},
+                   {u"pICMSST"_s, u"ICMS ST %"_s},
+                   {u"cstPIS"_s, u"CST PIS"_s},
+                   {u"pPIS"_s, u"PIS %"_s},
+                   {u"dtCadastro"_s, u"Dt. Cadastro"_s},
+                   {u"dtAtualizacao"_s, u"Dt. Atualização"_s}});
   cxGrid1DBTableView1->setSortingEnabled(false);
   cxGrid1DBTableView1->setItemDelegate(new TEstiloEstoque(this, cxGrid1DBTableView1));
 

@@ -13,6 +13,9 @@
 
 namespace {
 
+constexpr int kLargura = 584;
+constexpr int kAltura = 533;
+
 QFont FontePix(int pixels)
 {
   QFont f;
@@ -27,7 +30,7 @@ TfrmPix::TfrmPix(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
 {
   setObjectName(QStringLiteral("frmPix"));
   setWindowTitle(QStringLiteral("Pagamento PIX"));
-  setFixedSize(584, 533);
+  setFixedSize(kLargura, kAltura);
   setStyleSheet(QStringLiteral("TfrmPix { background: white; border: 1px solid gray; }"));
 
   auto *lay = new QVBoxLayout(this);
@@ -35,6 +38,7 @@ TfrmPix::TfrmPix(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
   lblAviso->setObjectName(QStringLiteral("lblAviso"));
   lblAviso->setFont(FontePix(30));
   lblAviso->setAlignment(Qt::AlignCenter);
+  lblAviso->setWordWrap(true);
   lay->addWidget(lblAviso);
 
   qrCode = new QLabel(this);
@@ -48,13 +52,16 @@ TfrmPix::TfrmPix(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
 
   pnlAtalhos = new QWidget(this);
   pnlAtalhos->setObjectName(QStringLiteral("pnlAtalhos"));
-  auto *la = new QHBoxLayout(pnlAtalhos);
+  // One under the other: side by side they are wider than the window.
+  auto *la = new QVBoxLayout(pnlAtalhos);
   la->setContentsMargins(0, 0, 0, 0);
   for (const QString &t : {QStringLiteral("ENTER - CONFIRMA PAGAMENTO"), QStringLiteral("ESC - CANCELA PAGAMENTO")})
   {
     auto *l = new QLabel(t, pnlAtalhos);
     l->setFont(FontePix(19));
-    la->addWidget(l, 1, Qt::AlignCenter);
+    l->setAlignment(Qt::AlignCenter);
+    l->setWordWrap(true);
+    la->addWidget(l);
   }
   pnlAtalhos->hide();
   lay->addWidget(pnlAtalhos);
@@ -76,6 +83,8 @@ void TfrmPix::Preparar(const vendas::TFormaPgtoDto &FormaPgto, const QSqlDatabas
 
 void TfrmPix::showEvent(QShowEvent *e)
 {
+  // As wide as designed; as tall as its texts need, wrapped to that width.
+  setFixedHeight(std::max(kAltura, layout()->totalHeightForWidth(kLargura)));
   QDialog::showEvent(e);
   if (QWidget *principal = QApplication::activeWindow(); principal && principal != this)
     move(principal->geometry().center() - rect().center());
