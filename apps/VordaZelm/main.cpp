@@ -1,4 +1,5 @@
 #include "fiscal/sat/screens/ImpressaoExtratoSatQt.h"
+#include "foundation/CodigoSuporte.h"
 #include "foundation/DM1.h"
 #include "foundation/Exceptions.h"
 #include "foundation/LogErro.h"
@@ -10,9 +11,16 @@
 #include "shell/screens/Programa.h"
 
 #include <QApplication>
+#include <cstdio>
+#include <cstring>
 
 int main(int argc, char *argv[])
 {
+  // The installer reads the day's code here, without a display or a database.
+  if (argc == 2 && std::strcmp(argv[1], "--codigo-suporte") == 0) {
+    std::printf("%s\n", qPrintable(GerarSenhaSuporte()));
+    return 0;
+  }
   QApplication app(argc, argv);
   InstalarDialogosQt();
   InstalarVisualizadorQt();

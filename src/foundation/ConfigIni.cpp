@@ -1,4 +1,5 @@
 #include "foundation/ConfigIni.h"
+#include "foundation/DM1.h"
 
 #include "foundation/Cifra.h"
 #include "foundation/Exceptions.h"
@@ -96,7 +97,13 @@ void TConfigIni::SetSincronizar(bool value)
   fSincronizar = value;
 }
 
-void TConfigIni::SetIdCaixa(int value) { Definir(fIdCaixa, kInfoGeral, QStringLiteral("idCaixa"), value); }
+void TConfigIni::SetIdCaixa(int value)
+{
+  Definir(fIdCaixa, kInfoGeral, QStringLiteral("idCaixa"), value);
+  // The screens read the station's box from the process copy: it follows the file at once.
+  if (this == gInstancia)
+    IdCaixaEstacao = fIdCaixa;
+}
 
 void TConfigIni::SetBaixaAutomatica(bool value) { Definir(fBaixaAutomatica, kMini, QStringLiteral("BaixaAutomatica"), value); }
 

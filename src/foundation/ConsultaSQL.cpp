@@ -1,6 +1,8 @@
 #include "foundation/ConsultaSQL.h"
 
+#include "foundation/DM1.h"
 #include "foundation/Dialogos.h"
+#include "foundation/ErrosServidor.h"
 #include "foundation/Exceptions.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/EventosConexao.h"
@@ -179,6 +181,11 @@ void TratarErroGravacao(const QString &mensagem)
 {
   if (mensagem.contains(QStringLiteral("Duplicate entry")) || mensagem.contains(QStringLiteral("duplicate entry"))) {
     Mensagem(QStringLiteral("Já existe um registro com esse código."), QStringLiteral("Registro"), MB_ICONERROR);
+    return;
+  }
+  TDM1 *dm = TDM1::Instancia();
+  if (!TraduzirErroServidor(mensagem, dm ? dm->FDConnection() : QSqlDatabase()).isEmpty()) {
+    MensagemFalha(mensagem, QStringLiteral("Registro"), dm ? dm->FDConnection() : QSqlDatabase());
     return;
   }
   const QString alvo = QStringLiteral("is not a valid date");

@@ -44,6 +44,7 @@ void SQLRemoveWhere(QStringList &linhas);
 void SQLRemoveOrder(QStringList &linhas);
 void SQLLimparFiltros(QStringList &linhas);
 
-// A post error turned into a message for the operator; other errors are raised as
+// A post error turned into a message for the operator (a duplicate key, a missing or still used
+// referenced row, a bad date); other errors are raised as
 // "Erro em sttSalvar.\r" + message.
 void TratarErroGravacao(const QString &mensagem);

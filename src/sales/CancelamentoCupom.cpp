@@ -6,6 +6,7 @@
 #include "fiscal/sat/Sat.h"
 #include "fiscal/sat/SatFactory.h"
 #include "foundation/ConfigIni.h"
+#include "foundation/DM1.h"
 #include "foundation/Configuracoes.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Exceptions.h"
@@ -169,7 +170,7 @@ void TCancelamentoCupom::CancelarCupomAnterior()
     return;
   if (Mensagem(u"Deseja cancelar venda anteriores?"_s, fTitulo, MB_YESNO + MB_ICONQUESTION) != IDYES)
     return;
-  if (TConfigIni::GetInstance()->IdCaixa() == 0)
+  if (IdCaixaEstacao == 0)
     throw Exception(u"Selecione um caixa em: Manutenção >> Configurações livres >> Vendas >> Caixa padrão."_s);
   const QString contaEstorno = GetConfig(u"InfoGeral"_s, u"codContaCaixaEstorno"_s, QString(), fConexao).toString();
   EncerrarLeitura(fConexao);

@@ -12,6 +12,7 @@
 #include "foundation/Configuracoes.h"
 #include "foundation/DM1.h"
 #include "foundation/Dialogos.h"
+#include "foundation/ErrosServidor.h"
 #include "foundation/Exceptions.h"
 #include "foundation/LogErro.h"
 #include "foundation/OperadorLogado.h"
@@ -317,7 +318,7 @@ void TFechamentoBalcao::FinalizarVenda()
     }
     // Shown once the unit is closed: no transaction waits on the operator.
     if (erro) {
-      Mensagem(*erro, fTitulo, MB_ICONERROR);
+      MensagemFalha(*erro, fTitulo, fConexao);
       return;
     }
   }
@@ -499,7 +500,7 @@ bool TFechamentoBalcao::ConcluirCFe()
   }
   if (erro) {
     FecharStatus();
-    Mensagem(*erro, fTitulo, MB_ICONERROR);
+    MensagemFalha(*erro, fTitulo, fConexao);
     return false;
   }
   fChave = fCFeAceito->Chave;

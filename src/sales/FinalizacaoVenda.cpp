@@ -201,6 +201,9 @@ TReturnBoolean TVenda::PreFinalizarSemRestaurar(TTipoEmissaoDocumento TipoEmissa
   const QDateTime agora = vz::Now();
   v->SetDtVenda(agora.date());
   v->SetHrVenda(agora.time());
+  // Every road (counter, table, delivery) records the box whose cash book takes the payment.
+  if (IdCaixaEstacao > 0)
+    v->SetIdCaixa(IdCaixaEstacao);
   if (!bTaxaServico)
     CalcularComissao();
   if (fTipoComissao == TTipoComissao::Normal || fTipoComissao == TTipoComissao::ParcelaUnica)

@@ -1,7 +1,7 @@
 #include "sales/FuncoesAdmBalcao.h"
 
 #include "fiscal/nfe/EmissorNFe.h"
-#include "foundation/ConfigIni.h"
+#include "foundation/DM1.h"
 #include "foundation/Configuracoes.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Exceptions.h"
@@ -26,7 +26,7 @@ TFuncoesAdmBalcao::TFuncoesAdmBalcao(const QSqlDatabase &conexao, const QString 
 {
 }
 
-int TFuncoesAdmBalcao::Caixa() { return TConfigIni::GetInstance()->IdCaixa(); }
+int TFuncoesAdmBalcao::Caixa() { return IdCaixaEstacao; }
 
 int TFuncoesAdmBalcao::Operador() { return IdOperadorLogado.toInt(); }
 

@@ -3,6 +3,7 @@
 #include "foundation/Calculo.h"
 #include "foundation/Clock.h"
 #include "foundation/ConfigIni.h"
+#include "foundation/DM1.h"
 #include "foundation/Configuracoes.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Exceptions.h"
@@ -57,7 +58,7 @@ TLancamentoBalcao::TLancamentoBalcao(const QSqlDatabase &conexao, TVenda *venda,
     : fConexao(conexao), fVenda(venda), fTitulo(titulo)
 {
   VerificarCaixa = [this]() {
-    return TControleCaixa::GetInstance(fConexao)->VerificarCaixa(TConfigIni::GetInstance()->IdCaixa(),
+    return TControleCaixa::GetInstance(fConexao)->VerificarCaixa(IdCaixaEstacao,
                                                                  IdOperadorLogado.toInt(), true);
   };
 }

@@ -11,6 +11,7 @@
 #include "foundation/Configuracoes.h"
 #include "foundation/DM1.h"
 #include "foundation/Dialogos.h"
+#include "foundation/ErrosServidor.h"
 #include "foundation/Exceptions.h"
 #include "foundation/IniFile.h"
 #include "foundation/Instalacao.h"
@@ -18,6 +19,7 @@
 #include "foundation/Numeros.h"
 #include "foundation/Segredo.h"
 #include "foundation/SerialMaquina.h"
+#include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
 #include "printing/MiniImpressora.h"
 
@@ -25,6 +27,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -49,6 +53,54 @@ bool BooleanoConfigLivre(const QString &texto)
 QString TextoBooleanoConfigLivre(bool valor) { return valor ? u"True"_s : u"False"_s; }
 
 bool SeladoConfigLivre(const QString &armazenado, const QString &revelado) { return !armazenado.isEmpty() && armazenado != revelado; }
+
+// What a stored text means, for telling a change: a sealed value seals anew at every save.
+QString ComparavelConfigLivre(const TChaveConfig &c, const QString &armazenado)
+{
+  return c.Forma == TFormaConfig::Segredo ? RevelarSegredo(armazenado) : armazenado;
+}
+
+QString IdChaveConfigLivre(const TChaveConfig &c) { return NormalizarGrupoConfig(c.Grupo) + u'/' + NormalizarChaveConfig(c.Chave); }
+
+// The stored text of a key, or none without a row (inside the caller's unit of work).
+std::optional<QString> ArmazenadoConfigLivre(const TChaveConfig &c, const QSqlDatabase &conexao)
+{
+  const QVariant v = GetConfig(c.Grupo, c.Chave, QVariant(), conexao);
+  return v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt;
+}
+
+// A row refused for its cash account: the account settings whose code the chart lacks.
+QString ContasAusentesConfigLivre(const QSqlDatabase &conexao)
+{
+  QStringList linhas;
+  try {
+    QSqlDatabase db = conexao;
+    QSqlQuery q(db);
+    q.prepare(u"SELECT 1 FROM contas_caixa WHERE codContasCaixa = ?"_s);
+    for (const TChaveConfig &c : ChavesConfiguracoesLivres()) {
+      if (!c.Controle.contains(u"ContaCaixa"_s))
+        continue;
+      const QString codigo = ArmazenadoConfigLivre(c, conexao).value_or(QString()).trimmed();
+      if (codigo.isEmpty())
+        continue;
+      q.addBindValue(codigo);
+      if (!q.exec())
+        throw EDatabaseError(q.lastError().text());
+      if (!q.next())
+        linhas << u"- Manutenção >> Configurações livres >> "_s + c.Aba + u" >> "_s + c.Legenda + u": \""_s + codigo + u'"';
+    }
+  } catch (const std::exception &) {
+    linhas.clear(); // the caller's plain text is better than none
+  }
+  EncerrarLeitura(conexao);
+  if (linhas.isEmpty())
+    return {};
+  return u"Nada foi gravado: o plano de contas do caixa não tem a conta indicada em:\n"_s + linhas.join(u'\n') +
+         u"\nCadastre a conta no plano de contas do caixa ou escolha outra na configuração e repita a operação."_s;
+}
+
+[[maybe_unused]] const bool gContasAusentesRegistradas =
+    (RegistrarExplicacaoReferencia(u"contas_caixa"_s, ContasAusentesConfigLivre), true);
 
 } // namespace
 
@@ -308,7 +360,7 @@ void TConfiguracoesLivres::GravarArquivo(const TChaveConfig &c, const QString &t
     ini->NFE()->SetCaminhoUniDANFE(texto);
 }
 
-QVariant TConfiguracoesLivres::LerValor(const TChaveConfig &c, const QString &texto) const
+QVariant TConfiguracoesLivres::LerValor(const TChaveConfig &c, const QString &texto)
 {
   switch (c.Forma) {
   case TFormaConfig::Booleano:
@@ -317,8 +369,22 @@ QVariant TConfiguracoesLivres::LerValor(const TChaveConfig &c, const QString &te
   case TFormaConfig::Inteiro:
     return TextoParaInteiro(texto);
   case TFormaConfig::Codigo:
-  case TFormaConfig::CodigoInteiro:
-    return IndexOfCodigo(fListas.value(c.Controle), texto.trimmed(), 0);
+  case TFormaConfig::CodigoInteiro: {
+    // Nothing stored: the first item. A stored code the list lacks (an empty chart, a row removed)
+    // is shown as stored and kept, never replaced by blank or by the first item.
+    const QString codigo = texto.trimmed();
+    QStringList &itens = fListas[c.Controle];
+    const int i = IndexOfCodigo(itens, codigo, -1);
+    if (i >= 0 || (itens.isEmpty() && codigo.isEmpty()))
+      return i;
+    if (codigo.isEmpty())
+      return 0;
+    // The none code shows the none item, or nothing in a list without one.
+    if (codigo == c.Nenhum)
+      return !itens.isEmpty() && GetCodigo(itens.first()).isEmpty() ? 0 : -1;
+    itens << u'[' + codigo + u']';
+    return int(itens.size() - 1);
+  }
   case TFormaConfig::Numero:
     return NumeroConfigTexto(texto, c.Decimais);
   case TFormaConfig::FracaoDia:
@@ -349,7 +415,15 @@ void TConfiguracoesLivres::Carregar()
     for (const TChaveConfig &c : ChavesConfiguracoesLivres()) {
       if (c.Forma == TFormaConfig::Agora || c.Forma == TFormaConfig::SomenteLeitura)
         continue;
-      const QString texto = c.Arquivo() ? LerArquivo(c) : GetConfig(c.Grupo, c.Chave, Padrao(c), fConexao).toString();
+      QString texto;
+      if (c.Arquivo()) {
+        texto = LerArquivo(c);
+      } else {
+        const std::optional<QString> armazenado = ArmazenadoConfigLivre(c, fConexao);
+        if (armazenado)
+          fArmazenados.insert(IdChaveConfigLivre(c), *armazenado);
+        texto = armazenado.value_or(Padrao(c));
+      }
       const QVariant valor = LerValor(c, texto);
       if (c.Forma == TFormaConfig::Segredo) {
         fSelados.insert(c.Controle, SeladoConfigLivre(texto, valor.toString()) ? texto : QString());
@@ -380,6 +454,9 @@ void TConfiguracoesLivres::Carregar()
     }
     fListas.insert(u"cbMaquinaDelivery"_s, maquinas);
     fValores.insert(u"cbMaquinaDelivery"_s, guardada);
+    for (const TChaveConfig &c : ChavesConfiguracoesLivres())
+      if (!c.Arquivo() && c.Forma != TFormaConfig::Agora && c.Forma != TFormaConfig::SomenteLeitura)
+        fMostrados.insert(IdChaveConfigLivre(c), ComparavelConfigLivre(c, TextoArmazenado(c)));
   } catch (...) {
     EncerrarLeitura(fConexao);
     throw;
@@ -480,6 +557,58 @@ void TConfiguracoesLivres::AtualizarUniNFe() const
     throw EFileError(u"Não foi possível gravar o arquivo "_s + caminho + u": "_s + saida.errorString());
 }
 
+bool TConfiguracoesLivres::GravarSeInalterado(const TChaveConfig &c, const QString &textoLido)
+{
+  const QString id = IdChaveConfigLivre(c);
+  const QString texto = TextoConfig(textoLido); // the column holds no NULL
+  QSqlDatabase db = fConexao;
+  // Writes when the row still holds `antes` (none: no row yet); false when it does not.
+  const auto gravar = [&](const std::optional<QString> &antes) {
+    QSqlQuery q(db);
+    if (antes) {
+      // Byte for byte: the column's collation would take "TRUE" for "True".
+      q.prepare(u"UPDATE configuracoes SET valor = ? WHERE grupo = ? AND chave = ? AND BINARY valor = ?"_s);
+      q.addBindValue(texto);
+      q.addBindValue(NormalizarGrupoConfig(c.Grupo));
+      q.addBindValue(NormalizarChaveConfig(c.Chave));
+      q.addBindValue(*antes);
+    } else {
+      q.prepare(u"INSERT INTO configuracoes (grupo, chave, valor) VALUES (?, ?, ?)"_s);
+      q.addBindValue(NormalizarGrupoConfig(c.Grupo));
+      q.addBindValue(NormalizarChaveConfig(c.Chave));
+      q.addBindValue(texto);
+    }
+    if (q.exec())
+      return q.numRowsAffected() > 0;
+    if (q.lastError().nativeErrorCode() == u"1062")
+      return false;
+    VerificarConexaoPerdida(db, q.lastError());
+    throw EDatabaseError(u"Erro SetConfig.\r"_s + q.lastError().text());
+  };
+  if (gravar(fArmazenados.contains(id) ? std::optional<QString>(fArmazenados.value(id)) : std::nullopt))
+    return true;
+  // Another station wrote since the read. The same value, or the value this screen showed (that
+  // station's default or an equal choice), is no change of theirs to keep.
+  const std::optional<QString> atual = ArmazenadoConfigLivre(c, fConexao);
+  if (!atual)
+    return false;
+  if (ComparavelConfigLivre(c, *atual) == ComparavelConfigLivre(c, texto))
+    return true;
+  return ComparavelConfigLivre(c, *atual) == fMostrados.value(id) && gravar(atual);
+}
+
+void TConfiguracoesLivres::AdotarArmazenado(const TChaveConfig &c)
+{
+  const QString id = IdChaveConfigLivre(c);
+  const std::optional<QString> atual = ArmazenadoConfigLivre(c, fConexao);
+  if (atual)
+    fArmazenados.insert(id, *atual);
+  else
+    fArmazenados.remove(id);
+  fValores.insert(c.Controle, LerValor(c, atual.value_or(Padrao(c))));
+  fMostrados.insert(id, ComparavelConfigLivre(c, TextoArmazenado(c)));
+}
+
 std::optional<TFalhaConfig> TConfiguracoesLivres::Salvar(const QString &titulo)
 {
   if (std::optional<TFalhaConfig> falha = Verificar()) {
@@ -487,19 +616,74 @@ std::optional<TFalhaConfig> TConfiguracoesLivres::Salvar(const QString &titulo)
     return falha;
   }
   const QList<TChaveConfig> &chaves = ChavesConfiguracoesLivres();
+  QHash<QString, QString> gravados, mostrados, selados;
+  QList<const TChaveConfig *> conflitos, adotados;
   {
     TTransacao t(fConexao);
-    for (const TChaveConfig &c : chaves)
-      if (!c.Arquivo() && c.Forma != TFormaConfig::SomenteLeitura)
-        SetConfig(c.Grupo, c.Chave, TextoArmazenado(c), fConexao, false);
+    for (const TChaveConfig &c : chaves) {
+      if (c.Arquivo() || c.Forma == TFormaConfig::SomenteLeitura)
+        continue;
+      const QString texto = TextoArmazenado(c);
+      const QString id = IdChaveConfigLivre(c);
+      if (c.Forma == TFormaConfig::Agora) {
+        SetConfig(c.Grupo, c.Chave, texto, fConexao, false);
+        continue;
+      }
+      // Only what the operator changed here, and the defaults shown for keys without a row: the
+      // rest may be another station's newer value.
+      // A secret still stored in clear is sealed by the save.
+      const bool emClaro = c.Forma == TFormaConfig::Segredo && !fArmazenados.value(id).isEmpty() &&
+                           fSelados.value(c.Controle).isEmpty();
+      const bool mudou = emClaro || ComparavelConfigLivre(c, texto) != fMostrados.value(id);
+      if (!mudou && fArmazenados.contains(id))
+        continue;
+      if (GravarSeInalterado(c, texto)) {
+        gravados.insert(id, texto);
+        mostrados.insert(id, ComparavelConfigLivre(c, texto));
+        if (c.Forma == TFormaConfig::Segredo)
+          selados.insert(c.Controle, texto);
+      }
+      else
+        (mudou ? conflitos : adotados) << &c;
+    }
     t.commit();
+  }
+  for (auto i = gravados.cbegin(); i != gravados.cend(); ++i)
+    fArmazenados.insert(i.key(), i.value());
+  for (auto i = mostrados.cbegin(); i != mostrados.cend(); ++i)
+    fMostrados.insert(i.key(), i.value());
+  for (auto i = selados.cbegin(); i != selados.cend(); ++i) {
+    fSelados.insert(i.key(), i.value());
+    fLidos.insert(i.key(), fValores.value(i.key()).toString());
   }
   for (const TChaveConfig &c : chaves)
     if (c.Arquivo())
       GravarArquivo(c, TextoArmazenado(c));
   AtualizarUniNFe();
-  // The station's cash box changes at once, without a restart.
-  if (Valor(u"cbCaixa"_s).toInt() >= 0 && !Itens(u"cbCaixa"_s).isEmpty())
-    IdCaixaEstacao = TextoArmazenado(*ChaveConfigPorControle(u"cbCaixa"_s)).toInt();
-  return std::nullopt;
+  if (conflitos.isEmpty() && adotados.isEmpty())
+    return std::nullopt;
+
+  // The model takes what the other station stored, so a second save keeps it.
+  QStringList linhas;
+  try {
+    for (const TChaveConfig *c : std::as_const(adotados))
+      AdotarArmazenado(*c);
+    for (const TChaveConfig *c : std::as_const(conflitos)) {
+      AdotarArmazenado(*c);
+      linhas << u"- "_s + c->Aba + u" >> "_s + c->Legenda;
+    }
+  } catch (...) {
+    EncerrarLeitura(fConexao);
+    throw;
+  }
+  EncerrarLeitura(fConexao);
+  // Only defaults another station stored first: saved, nothing to tell.
+  if (conflitos.isEmpty())
+    return std::nullopt;
+  TFalhaConfig f{QString(), MB_ICONWARNING, conflitos.first()->Aba, conflitos.first()->Controle, true};
+  f.Mensagem = u"Outra estação alterou estas configurações depois que esta tela foi aberta; o valor dela foi "
+               "mantido:\n"_s + linhas.join(u'\n') +
+               u"\nAs demais alterações foram gravadas. Confira os valores e salve novamente se precisar."_s;
+  Mensagem(f.Mensagem, titulo, f.Icone);
+  return f;
 }

@@ -100,6 +100,8 @@ struct TFalhaConfig
   int Icone = 0;
   QString Aba;
   QString Controle;
+  // Another station changed keys since the read: the screen shows the values now stored.
+  bool Conflito = false;
 };
 
 // The installation's defaults of the sender account and of the platform's software-house password
@@ -140,13 +142,20 @@ public:
 
   // The four checks, in order; the first that fails.
   std::optional<TFalhaConfig> Verificar() const;
-  // Checks (showing the refusal), then writes every key in one unit of work and commits; the file
-  // values, the UniNFe file and the station's cash box follow. The refusal, or none when saved.
+  // Checks (showing the refusal), then writes, in one unit of work, the keys the operator changed
+  // and the defaults shown for keys without a row; the file values and the UniNFe file follow. A
+  // key another station changed since the read keeps that station's value: the model takes it and
+  // the changed ones are reported (Conflito) after the others were saved. The refusal or report,
+  // or none when saved.
   std::optional<TFalhaConfig> Salvar(const QString &titulo);
 
 private:
   void CarregarListas();
-  QVariant LerValor(const TChaveConfig &c, const QString &texto) const;
+  QVariant LerValor(const TChaveConfig &c, const QString &texto);
+  // Writes one changed key unless another station changed it since the read; false then.
+  bool GravarSeInalterado(const TChaveConfig &c, const QString &texto);
+  // The model takes the value now stored for a key another station wrote.
+  void AdotarArmazenado(const TChaveConfig &c);
   QString TextoArmazenado(const TChaveConfig &c) const;
   QString LerArquivo(const TChaveConfig &c) const;
   void GravarArquivo(const TChaveConfig &c, const QString &texto) const;
@@ -159,6 +168,10 @@ private:
   // The stored text of the sealed keys as read, to write them back untouched.
   QHash<QString, QString> fSelados;
   QHash<QString, QString> fLidos;
+  // The stored text of each key of the table as read, by control (or key); absent: no row.
+  QHash<QString, QString> fArmazenados;
+  // The stored form of what the screen showed after the read (or the last save), by key.
+  QHash<QString, QString> fMostrados;
   TPadroesInstalacaoConfig fPadroes;
   int fEmissorNFe = 1;
 };

@@ -1,6 +1,7 @@
 #include "shell/VerificacaoBanco.h"
 
 #include "foundation/Cifra.h"
+#include "foundation/CaixaEstacao.h"
 #include "foundation/ConfigIni.h"
 #include "foundation/Configuracoes.h"
 #include "foundation/DM1.h"
@@ -100,6 +101,8 @@ void VerificarBancoPrograma(TDM1 &dm, bool estrutura)
         TControleCaixa::GetInstance(fConexao);
       IdCaixaEstacao = ConfigIni->IdCaixa();
       dm.AbrirConexao();
+      if (estrutura)
+        AssumirCaixaEstacao(fConexao);
     }
   } catch (const std::exception &e) {
     const QString msg = ExceptionMessage(e);

@@ -10,10 +10,13 @@
 #include "printing/MiniImpressora.h"
 #include "qmc/web/DeliveryManipulator.h"
 #include "qmcweb/ServidorPlataforma.h"
+#include "foundation/LogErro.h"
 #include "foundation/Pastas.h"
 #include "foundation/Configuracoes.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include "qmc/DtoPessoa.h"
 #include "sales/FechamentoBalcao.h"
@@ -188,12 +191,44 @@ private slots:
     QCOMPARE(Outra(u"SELECT status, tipo, vTroco FROM vendas"_s), u"F:NOR:7.5"_s);
     QCOMPARE(Outra(u"SELECT COUNT(*) FROM itens_vendas"_s), u"2"_s);
     QVERIFY(Outra(u"SELECT COUNT(*) FROM contas"_s).toInt() > 0);
+    // The sale names the box whose cash book took the payment.
+    QCOMPARE(Outra(u"SELECT idCaixa FROM vendas"_s), u"1"_s);
     // The fee and the emission kind go back to the screen's.
     QCOMPARE(fFech->TipoEmissao, TTipoEmissaoDocumento::dNaoFiscal);
     // Nothing left open on the connection.
     QCOMPARE(Linhas(f.fCon, u"SELECT COUNT(*) FROM information_schema.innodb_trx WHERE trx_mysql_thread_id = "
                             "CONNECTION_ID()"_s),
              u"0"_s);
+  }
+
+  // A sale setting naming an account the chart lacks: the operator reads which setting and which
+  // account, in Portuguese; the server's text goes to the error log only; nothing is written.
+  void contaCaixaAusente()
+  {
+    f.Config(u"InfoGeral"_s, u"codContasCaixaVenda"_s, u"9.01"_s);
+    Confirmar(f.fCon);
+    auto volta = qScopeGuard([this] {
+      f.Config(u"InfoGeral"_s, u"codContasCaixaVenda"_s, u"1.01"_s);
+      Confirmar(f.fCon);
+    });
+    Nova({{1, "30"}});
+    fPagamento = {u"1=50"_s};
+    fOp->Responder(IDYES); // "Deseja pagar?"
+    fFech->Finalizar();
+    const QString texto = fOp->Ultima().texto;
+    QVERIFY2(texto.contains(u"Manutenção >> Configurações livres >> Vendas >> Conta Caixa padrão: \"9.01\""_s),
+             qPrintable(texto));
+    QVERIFY2(!texto.contains(u"foreign key"_s, Qt::CaseInsensitive) && !texto.contains(u"QMYSQL"_s), qPrintable(texto));
+    QCOMPARE(Outra(u"SELECT COUNT(*) FROM vendas WHERE status = 'F'"_s), u"0"_s);
+    QCOMPARE(Outra(u"SELECT COUNT(*) FROM contas"_s), u"0"_s);
+    QCOMPARE(Outra(u"SELECT COUNT(*) FROM livro_caixa"_s), u"0"_s);
+    QString log;
+    for (const QFileInfo &i : QDir(PastaLog()).entryInfoList({u"Erros*"_s}, QDir::Files)) {
+      QFile arq(i.filePath());
+      if (arq.open(QIODevice::ReadOnly))
+        log += QString::fromUtf8(arq.readAll());
+    }
+    QVERIFY(log.contains(u"FK_contas_contasCaixa"_s));
   }
 
   // Nothing to pay: F6 and F11 do nothing.

@@ -51,7 +51,7 @@ private slots:
                                     << "1:GERAL:P:00:1";
     QTest::newRow("cidades") << "SELECT codCidade, uf, cidade FROM cidades" << "9999999:EX:EXTERIOR";
     QTest::newRow("aidfs") << "SELECT especie, serie, aidf, numInicial, numFinal FROM aidfs ORDER BY idAidf"
-                           << "NFE:1:NFE:1:99999999|NFCE:1:NFCE:1:99999999";
+                           << "NFE:1:NFE:1:99999999|NFCE:1:NFCE:1:99999999|CFE:1:CFE:1:99999999";
     QTest::newRow("nat_op")
         << "SELECT idNatOp, descricao, tipo, alteraProduto, transferencia FROM nat_op ORDER BY idNatOp"
         << QStringLiteral("1:COMPRA:E:S:N|2:VENDA:S:S:N|3:DEVOLUÇÃO:E:S:N|4:REMESSA:S:S:N|"

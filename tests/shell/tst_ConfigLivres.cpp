@@ -1,5 +1,7 @@
+#include "foundation/CaixaEstacao.h"
 #include "foundation/Clock.h"
 #include "foundation/Exceptions.h"
+#include "foundation/ItensCodigo.h"
 #include "foundation/Segredo.h"
 #include "platform/db/Transacao.h"
 #include "support/DialogosRoteiro.h"
@@ -9,6 +11,7 @@
 #include <QDomDocument>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -346,19 +349,94 @@ private slots:
     QCOMPARE(Carregado()->Valor(u"edtSenhaDesconto"_s).toString(), u"4821"_s);
   }
 
-  // A stored code no longer listed shows the first item, which the save then stores.
+  // A stored code the list lacks (an inactive stock, an account not in the chart) is shown as
+  // stored and kept by the save, never replaced by the first item or by blank.
+  void codigoSumido_data()
+  {
+    QTest::addColumn<QString>("controle");
+    QTest::addColumn<QString>("grupo");
+    QTest::addColumn<QString>("chave");
+    QTest::addColumn<QString>("codigo");
+    QTest::newRow("estoque inativo") << u"cbEstoquePadraoVenda"_s << u"InfoGeral"_s << u"idEstoquePadraoVenda"_s << u"3"_s;
+    QTest::newRow("lista com nenhum") << u"cbEstoquePadraoEnt"_s << u"NFE"_s << u"EstoquePadraoEnt"_s << u"3"_s;
+    QTest::newRow("caixa de sangria") << u"cbCaixaSuprimentoSangria"_s << u"InfoGeral"_s << u"idCaixaSuprimentoSangria"_s
+                                      << u"7"_s;
+    // The ten account boxes.
+    for (const char *c : {"cbContaCaixaPadrao", "cbContaCaixaFrete", "cbContaCaixaComissaoTerceiros", "cbContaCaixaRT",
+                          "cbContaCaixaEstorno", "cbbContaCaixaTaxaCartao", "cbContaCaixaSuprimento",
+                          "cbContaCaixaSangria", "cbContaCaixaBatEntrada", "cbContaCaixaBatSaida"}) {
+      const TChaveConfig *k = ChaveConfigPorControle(QString::fromLatin1(c));
+      QTest::newRow(c) << k->Controle << k->Grupo << k->Chave << u"9.99.04"_s;
+    }
+  }
   void codigoSumido()
   {
-    Executar(f.Con(), u"INSERT INTO configuracoes (grupo, chave, valor) VALUES ('INFOGERAL', 'IDESTOQUEPADRAOVENDA', '3'), "
-                      "('INFOGERAL', 'CODCONTASCAIXAVENDA', '9.99'), ('NFE', 'ESTOQUEPADRAOENT', '3')"_s);
-    Confirmar(f.Con());
-    std::unique_ptr<TConfiguracoesLivres> m = Valido();
-    QCOMPARE(m->Valor(u"cbEstoquePadraoVenda"_s).toInt(), 0);
+    QFETCH(QString, controle);
+    QFETCH(QString, grupo);
+    QFETCH(QString, chave);
+    QFETCH(QString, codigo);
+    SetConfig(grupo, chave, codigo, f.Con(), true);
+    std::unique_ptr<TConfiguracoesLivres> m = Carregado();
+    const int i = m->Valor(controle).toInt();
+    QCOMPARE(GetCodigo(m->Itens(controle).value(i)), codigo);
+    QCOMPARE(m->CodigoDe(controle, i), codigo);
+    m->SetValor(u"cbCaixa"_s, 1);
+    if (controle != u"cbCaixaSuprimentoSangria")
+      m->SetValor(u"cbCaixaSuprimentoSangria"_s, 0);
     DialogosRoteiro::Guarda op;
     QVERIFY(!m->Salvar(u"Configurações"_s));
-    QCOMPARE(f.Valor(u"InfoGeral"_s, u"idEstoquePadraoVenda"_s), u"1"_s);
-    QCOMPARE(f.Valor(u"InfoGeral"_s, u"codContasCaixaVenda"_s), u"1.01"_s);
-    QCOMPARE(f.Valor(u"NFE"_s, u"EstoquePadraoEnt"_s), u"0"_s);
+    QCOMPARE(f.Valor(grupo, chave), codigo);
+    // With an empty chart every stored account stays as it was.
+    Executar(f.Con(), u"DELETE FROM contas_caixa"_s);
+    Confirmar(f.Con());
+    const QString antes = f.Configuracoes();
+    std::unique_ptr<TConfiguracoesLivres> vazio = Carregado();
+    QVERIFY(!vazio->Salvar(u"Configurações"_s));
+    QCOMPARE(f.Configuracoes().remove(QRegularExpression(u"INFOGERAL:DHENTRADACONTINGENCIA:[^|]*"_s)),
+             QString(antes).remove(QRegularExpression(u"INFOGERAL:DHENTRADACONTINGENCIA:[^|]*"_s)));
+  }
+
+  // A station whose file names no cash box takes the installation's default at start, and keeps it.
+  void caixaPadraoDaInstalacao_data()
+  {
+    QTest::addColumn<int>("doArquivo");
+    QTest::addColumn<QString>("padrao");
+    QTest::addColumn<int>("esperado");
+    QTest::newRow("nova estação") << 0 << u"2"_s << 2;
+    QTest::newRow("padrão é um banco") << 0 << u"3"_s << 0;
+    QTest::newRow("padrão inexistente") << 0 << u"9"_s << 0;
+    QTest::newRow("sem padrão") << 0 << QString() << 0;
+    QTest::newRow("estação com caixa") << 1 << u"2"_s << 1;
+  }
+  void caixaPadraoDaInstalacao()
+  {
+    QFETCH(int, doArquivo);
+    QFETCH(QString, padrao);
+    QFETCH(int, esperado);
+    if (doArquivo)
+      TConfigIni::GetInstance()->SetIdCaixa(doArquivo);
+    if (!padrao.isEmpty())
+      SetConfig(u"InfoGeral"_s, u"IdCaixa"_s, padrao, f.Con(), true);
+    IdCaixaEstacao = -1;
+    QCOMPARE(AssumirCaixaEstacao(f.Con()), esperado);
+    QCOMPARE(IdCaixaEstacao, esperado);
+    // Nothing left open, and the file keeps it for the next start.
+    QCOMPARE(Linhas(f.Con(), u"SELECT COUNT(*) FROM information_schema.innodb_trx WHERE trx_mysql_thread_id = "
+                             "CONNECTION_ID()"_s),
+             u"0"_s);
+    TConfigIni::DeleteInstance();
+    QCOMPARE(TConfigIni::GetInstance()->IdCaixa(), esperado);
+  }
+
+  // The station's cash box shows what its file holds: nothing when it holds none.
+  void caixaDaEstacaoComoGuardado()
+  {
+    std::unique_ptr<TConfiguracoesLivres> m = Carregado();
+    QCOMPARE(m->Valor(u"cbCaixa"_s).toInt(), -1);
+    TConfigIni::GetInstance()->SetIdCaixa(2);
+    QCOMPARE(IdCaixaEstacao, 2);
+    m = Carregado();
+    QCOMPARE(GetCodigo(m->Itens(u"cbCaixa"_s).value(m->Valor(u"cbCaixa"_s).toInt())), u"2"_s);
   }
 
   void booleanos_data()
@@ -554,6 +632,71 @@ private slots:
     QCOMPARE(outro->Valor(u"edtSenhaIfood"_s).toString(), u"ifood-Segredo-2"_s);
     QVERIFY(!outro->Salvar(u"Configurações"_s));
     QCOMPARE(f.Configuracoes(), tudo);
+  }
+
+  // Two stations with the screen open: each save writes only what its operator changed; a key the
+  // other station changed since the read keeps that station's value and is reported.
+  void duasEstacoes_data()
+  {
+    QTest::addColumn<bool>("linhasGravadas");
+    QTest::addColumn<QString>("valorA");
+    QTest::addColumn<QString>("valorB");
+    QTest::addColumn<bool>("conflito");
+    QTest::newRow("sem linhas, chaves diferentes") << false << QString() << u"B"_s << false;
+    QTest::newRow("sem linhas, mesma chave") << false << u"A"_s << u"B"_s << true;
+    QTest::newRow("com linhas, chaves diferentes") << true << QString() << u"B"_s << false;
+    QTest::newRow("com linhas, mesma chave") << true << u"A"_s << u"B"_s << true;
+    QTest::newRow("com linhas, mesmo valor") << true << u"B"_s << u"B"_s << false;
+  }
+  void duasEstacoes()
+  {
+    QFETCH(bool, linhasGravadas);
+    QFETCH(QString, valorA);
+    QFETCH(QString, valorB);
+    QFETCH(bool, conflito);
+    DialogosRoteiro::Guarda op;
+    if (linhasGravadas)
+      QVERIFY(!Valido()->Salvar(u"Configurações"_s));
+    QSqlDatabase outra = ConexaoConfigurada(f.fDb.Nome());
+    QVERIFY(outra.open());
+    std::unique_ptr<TConfiguracoesLivres> a = Valido();
+    auto b = std::make_unique<TConfiguracoesLivres>(outra);
+    b->Carregar();
+    b->SetValor(u"cbCaixa"_s, 1);
+    b->SetValor(u"cbCaixaSuprimentoSangria"_s, 0);
+
+    b->SetValor(u"memoObsVenda"_s, valorB);
+    b->SetValor(u"cbInformarEstoque"_s, true);
+    QVERIFY(!b->Salvar(u"Configurações"_s));
+    op->Limpar();
+    if (!valorA.isNull())
+      a->SetValor(u"memoObsVenda"_s, valorA);
+    a->SetValor(u"cbImprimirOrdem"_s, true);
+    const std::optional<TFalhaConfig> r = a->Salvar(u"Configurações"_s);
+    QCOMPARE(bool(r), conflito);
+    // Both stations' other changes are in, and the contested key keeps the other station's value.
+    QCOMPARE(f.Valor(u"VRZM"_s, u"InformarEstoque"_s), u"True"_s);
+    QCOMPARE(f.Valor(u"VRZM"_s, u"ImprimirOrdemPedido"_s), u"True"_s);
+    QCOMPARE(f.Valor(u"Vendas"_s, u"ObsAdicional"_s), valorB);
+    if (conflito) {
+      QVERIFY(r->Conflito);
+      QCOMPARE(r->Controle, u"memoObsVenda"_s);
+      QCOMPARE(op->Chamadas(u"Mensagem"_s).size(), 1);
+      QVERIFY(op->Ultima().texto.contains(u"Outra estação alterou"_s));
+      QVERIFY(op->Ultima().texto.contains(u"Vendas >> Obs. Adicional:"_s));
+      QCOMPARE(a->Valor(u"memoObsVenda"_s).toString(), valorB);
+    } else {
+      QCOMPARE(op->Chamadas(u"Mensagem"_s).size(), 0);
+    }
+    // A second press (a double click) writes nothing more and reports nothing.
+    op->Limpar();
+    const QString depois = f.Configuracoes();
+    QVERIFY(!a->Salvar(u"Configurações"_s));
+    QCOMPARE(op->Chamadas(u"Mensagem"_s).size(), 0);
+    QCOMPARE(f.Configuracoes().remove(QRegularExpression(u"INFOGERAL:DHENTRADACONTINGENCIA:[^|]*"_s)),
+             QString(depois).remove(QRegularExpression(u"INFOGERAL:DHENTRADACONTINGENCIA:[^|]*"_s)));
+    EncerrarLeitura(outra);
+    outra.close();
   }
 
   // A second station sees the save only once it is committed, whole.

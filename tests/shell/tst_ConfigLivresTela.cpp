@@ -227,6 +227,8 @@ private slots:
   void recusaMostraAba()
   {
     TfrmConfiguracoesLivres *t = Abrir();
+    // The operator gives the station the box of the withdrawals.
+    C<TComboBoxEx2>(t, u"cbCaixa"_s)->setCurrentIndex(0);
     Aba(t, u"Delivery Web"_s);
     DialogosRoteiro::Guarda op;
     QTest::mouseClick(t->BtnOk, Qt::LeftButton);

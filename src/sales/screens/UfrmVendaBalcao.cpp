@@ -599,7 +599,7 @@ void TfrmVendaBalcao::AtualizarAviso()
   bool aberto = false;
   try {
     aberto = TControleCaixa::GetInstance(ConexaoBalcao())
-                 ->VerificarCaixa(TConfigIni::GetInstance()->IdCaixa(), IdOperadorLogado.toInt(), false);
+                 ->VerificarCaixa(IdCaixaEstacao, IdOperadorLogado.toInt(), false);
   } catch (const std::exception &e) {
     GravarLogErro(ExceptionMessage(e));
   }

@@ -20,6 +20,9 @@ std::unique_ptr<TExtras> ExtraRegistrosIniciaisAidfs()
   *e->AddSQLExecucao()
       << u"INSERT INTO `:schema`.`aidfs` (`especie`, `serie`, `aidf`)"_s
       << u"VALUES ('NFCE', '1', 'NFCE')"_s;
+  *e->AddSQLExecucao()
+      << u"INSERT INTO `:schema`.`aidfs` (`especie`, `serie`, `aidf`)"_s
+      << u"VALUES ('CFE', '1', 'CFE')"_s;
   return e;
 }
 

@@ -1,7 +1,47 @@
 // Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
 #include "schema/tables/UDefEmpresa.h"
 
+#include "foundation/IniFile.h"
+#include "foundation/Instalacao.h"
+
+#include <QRegularExpression>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A text of the installation file as an SQL value: hexadecimal, so no quote, backslash or
+// ":schema" in a company's name can change the statement.
+QString ValorHexEmpresa(const QString &texto, int tamanho)
+{
+  return u"CONVERT(X'"_s + QString::fromLatin1(texto.trimmed().left(tamanho).toUtf8().toHex()) + u"' USING utf8mb4)"_s;
+}
+
+// The company of a new installation, from section [Empresa] of the installation file, written
+// once by the first build (the settings show these three read-only).
+std::unique_ptr<TExtras> ExtraEmpresaInstalacao()
+{
+  const TIniFile ini(ArquivoInstalacao());
+  const QString razao = ini.ReadString(u"Empresa"_s, u"RazaoSocial"_s, QString()).trimmed();
+  if (razao.isEmpty())
+    return nullptr;
+  const QString fantasia = ini.ReadString(u"Empresa"_s, u"NomeFantasia"_s, razao).trimmed();
+  QString cnpj = ini.ReadString(u"Empresa"_s, u"CNPJ"_s, QString());
+  cnpj.remove(QRegularExpression(u"[.\\-/\\s]"_s));
+  auto e = std::make_unique<TExtras>(true);
+  e->SetNome(u"EMPRESA DA INSTALACAO"_s);
+  e->SetOrdemExecucao(oePorUltimo);
+  e->SQLConsulta() << u"SELECT COUNT(*) AS qtde FROM `:schema`.`empresa`"_s;
+  e->SetCampoRetConsulta(u"qtde"_s);
+  e->SetIgualdade(u"0"_s);
+  *e->AddSQLExecucao() << u"INSERT INTO `:schema`.`empresa` (`razaoSocial`, `nomeFantasia`, `cnpj`)"_s
+                       << u"VALUES ("_s + ValorHexEmpresa(razao, 45) + u", "_s +
+                              ValorHexEmpresa(fantasia.isEmpty() ? razao : fantasia, 45) + u", "_s +
+                              ValorHexEmpresa(cnpj, 18) + u')';
+  return e;
+}
+
+} // namespace
 
 std::unique_ptr<TTabela> DefEmpresa()
 {
@@ -65,5 +105,7 @@ std::unique_ptr<TTabela> DefEmpresa()
   t->AddCampo(u"pNfse"_s, tpString, 30, 0, {}, false, Nulo, false, {});
   t->AddCampo(u"idToken"_s, tpString, 6, 0, {}, false, Nulo, false, {});
   t->AddCampo(u"csc"_s, tpString, 36, 0, {}, false, Nulo, false, {});
+  if (std::unique_ptr<TExtras> e = ExtraEmpresaInstalacao())
+    t->AddExtras(std::move(e));
   return t;
 }

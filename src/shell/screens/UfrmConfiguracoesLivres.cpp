@@ -718,6 +718,11 @@ void TfrmConfiguracoesLivres::BtnOkClick()
       return;
     ColetarValores();
     if (const std::optional<TFalhaConfig> falha = fModelo->Salvar(windowTitle())) {
+      if (falha->Conflito) {
+        fCarregando = true;
+        MostrarValores();
+        fCarregando = false;
+      }
       MostrarFalha(*falha);
       return;
     }
