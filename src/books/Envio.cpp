@@ -87,7 +87,8 @@ QByteArray NomeArquivoFormulario(const QString &arquivo)
 // HTTP status is returned (from 400 up it raises when statusComoErro); a network failure or the
 // time-out raises Exception.
 TRespostaEnvio PostarFormularioEnvio(const QUrl &url, const QList<TParteEnvio> &partes,
-                                     const TCabecalhosEnvio &cabecalhos, bool statusComoErro)
+                                     const TCabecalhosEnvio &cabecalhos, bool statusComoErro,
+                                     QNetworkRequest::RedirectPolicy redirecionar = QNetworkRequest::NoLessSafeRedirectPolicy)
 {
   auto *formulario = new QHttpMultiPart(QHttpMultiPart::FormDataType);
   for (const TParteEnvio &p : partes) {
@@ -105,7 +106,7 @@ TRespostaEnvio PostarFormularioEnvio(const QUrl &url, const QList<TParteEnvio> &
   for (const auto &[nome, valor] : cabecalhos)
     pedido.setRawHeader(nome, valor);
   // Redirects are followed, never from HTTPS down to HTTP.
-  pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+  pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, redirecionar);
   pedido.setTransferTimeout(TempoLimiteEnvio());
 
   QNetworkAccessManager rede;
@@ -172,6 +173,20 @@ QString TentarEnvioSped(const std::function<TRespostaEnvio()> &postar)
     }
   }
   return QString();
+}
+
+// The archive holds customers' documents: it goes only over HTTPS to the service's own host or a
+// subdomain of it, whatever address the service's first reply names.
+QUrl EnderecoArquivoSped(const QString &texto, const QUrl &servico)
+{
+  const QUrl url(texto.trimmed(), QUrl::StrictMode);
+  const QString host = url.host().toLower();
+  const QString permitido = servico.host().toLower();
+  if (!url.isValid() || url.scheme().toLower() != u"https" || host.isEmpty()
+      || !(host == permitido || host.endsWith(u'.' + permitido)))
+    throw EParamError(QStringLiteral("O serviço de envio indicou um endereço não permitido para o arquivo: \"") + texto.trimmed()
+                      + QStringLiteral("\". O arquivo só é enviado por HTTPS a ") + permitido + QStringLiteral("."));
+  return url;
 }
 
 } // namespace
@@ -249,11 +264,18 @@ TReturnBoolean SendSpedFile(const QString &arquivo, const QString &competencia, 
       r.Mensage = QStringLiteral("Não foi possível obter a URL para envio do arquivo.");
       return r;
     }
+    QUrl urlArquivo;
+    try {
+      urlArquivo = EnderecoArquivoSped(endereco, urlServico);
+    } catch (const EParamError &e) {
+      r.Mensage = e.Message();
+      return r;
+    }
     const QString resposta = TentarEnvioSped([&] {
       const QList<TParteEnvio> partes{{"p1", cnpj, {}, {}},
                                       {"p2", mes, {}, {}},
                                       {"p3", conteudo, NomeArquivoFormulario(arquivo), "text/plain"}};
-      return PostarFormularioEnvio(EnderecoWebEnvio(endereco), partes, cabecalhos, true);
+      return PostarFormularioEnvio(urlArquivo, partes, cabecalhos, true, QNetworkRequest::SameOriginRedirectPolicy);
     });
     if (resposta.isEmpty())
       r.Mensage = QStringLiteral("Não foi possível enviar o arquivo, servidor não responde.");

@@ -2,6 +2,7 @@
 
 #include "foundation/Exceptions.h"
 
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -49,13 +50,20 @@ Leitura Ler(const QString &text, Currency &out)
   QChar decimal = lastComma > lastDot ? u',' : u'.';
   if (lastComma < 0 && lastDot < 0)
     decimal = u'.';
-  const QChar thousands = decimal == u',' ? u'.' : u',';
+  QChar thousands = decimal == u',' ? u'.' : u',';
   if (t.count(decimal) > 1) {
     // "1.234.567" with no other separator: all thousands.
     if (t.contains(thousands))
       return Leitura::Invalido;
-    t.remove(decimal);
-  } else {
+    thousands = decimal;
+  }
+  if (t.contains(thousands)) {
+    // "1,2.3" is a slip, not 12.3: thousands separators stand between groups of three digits.
+    const qsizetype sep = thousands == decimal ? -1 : t.indexOf(decimal);
+    const QStringList grupos = (sep < 0 ? t : t.left(sep)).split(thousands);
+    for (qsizetype i = 0; i < grupos.size(); ++i)
+      if (grupos.at(i).isEmpty() || grupos.at(i).size() > 3 || (i > 0 && grupos.at(i).size() != 3))
+        return Leitura::Invalido;
     t.remove(thousands);
   }
   const int sep = t.indexOf(decimal);

@@ -126,15 +126,24 @@ QString ValorTexto(Currency valor)
 
 QString ValorSQL(Currency valor) { return ValorTexto(valor).replace(u',', u'.'); }
 
+// "1.5" reads 1.5 and "1.500" 1500; a number beyond the range of the currency raises EOverflow.
 Currency TextoParaValor(const QString &texto)
 {
-  QString s = texto;
+  QString s = texto.trimmed();
+  // Operators type "1.5" meaning one and a half: a lone dot that cannot be a thousands separator
+  // (not followed by exactly three digits) and no comma is the decimal separator. "1.500" stays 1500.
+  const qsizetype ponto = s.indexOf(u'.');
+  if (ponto >= 0 && s.count(u'.') == 1 && !s.contains(u',') && s.size() - ponto - 1 != 3)
+    s[ponto] = u',';
   s.remove(u'.');
   // With the thousands dots gone, a comma is the only separator left.
   if (s.count(u',') > 1)
     return {};
-  Currency c;
-  return Currency::TryParse(s, c) ? c : Currency();
+  try {
+    return Currency::Parse(s);
+  } catch (const EConvertError &) {
+    return {};
+  }
 }
 
 int TextoParaInteiro(const QString &texto)
@@ -175,7 +184,7 @@ QString ValorPorExtenso(bool moeda, Currency valor)
   if (moeda) {
     const QString palavrasCentavos = centavos == 0 ? QStringLiteral("Zero") : Grupo(centavos);
     if (milhoes > 0 || milhares > 0 || unidades > 0)
-      s += QStringLiteral(" Reais e");
+      s += milhoes == 0 && milhares == 0 && unidades == 1 ? QStringLiteral(" Real e") : QStringLiteral(" Reais e");
     s += u' ' + palavrasCentavos
          + (palavrasCentavos == QStringLiteral("Um") ? QStringLiteral(" Centavo") : QStringLiteral(" Centavos"));
   }

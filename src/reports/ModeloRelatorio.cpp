@@ -1,5 +1,6 @@
 #include "reports/ModeloRelatorio.h"
 
+#include "data/EmpresaAtual.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Exceptions.h"
 #include "foundation/Pastas.h"
@@ -11,12 +12,6 @@
 #include <optional>
 
 namespace {
-
-TEmpresa &Empresa()
-{
-  static TEmpresa e;
-  return e;
-}
 
 QString SeHouver(const QString &separador, const QString &valor)
 {
@@ -39,6 +34,7 @@ TRelElemento Novo(const QString &nome, const QRectF &area, TRelTipoElemento tipo
 
 } // namespace
 
+// The report headers show the one company record the program selected.
 const TEmpresa &EmpresaRelatorios()
 {
   return Empresa();

@@ -2,6 +2,11 @@
 
 #include <QHostAddress>
 #include <QRegularExpression>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -44,9 +49,27 @@ bool ServidorHttpTeste::Iniciar()
   return fServidor->listen(QHostAddress::LocalHost, 0);
 }
 
+bool ServidorHttpTeste::IniciarTls(const QByteArray &certificadoPem, const QByteArray &chavePem)
+{
+  QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+  ssl.setLocalCertificate(QSslCertificate(certificadoPem, QSsl::Pem));
+  ssl.setPrivateKey(QSslKey(chavePem, QSsl::Rsa, QSsl::Pem));
+  ssl.setPeerVerifyMode(QSslSocket::VerifyNone);
+  auto *servidor = new QSslServer(this);
+  servidor->setSslConfiguration(ssl);
+  fServidor = servidor;
+  fTls = true;
+  connect(fServidor, &QTcpServer::pendingConnectionAvailable, this, [this] {
+    while (QTcpSocket *s = fServidor->nextPendingConnection())
+      Atender(s);
+  });
+  return fServidor->listen(QHostAddress::LocalHost, 0);
+}
+
 QString ServidorHttpTeste::Endereco(const QString &caminho) const
 {
-  return QStringLiteral("http://127.0.0.1:%1").arg(fServidor->serverPort()) + caminho;
+  return (fTls ? QStringLiteral("https://127.0.0.1:%1") : QStringLiteral("http://127.0.0.1:%1")).arg(fServidor->serverPort())
+         + caminho;
 }
 
 void ServidorHttpTeste::Atender(QTcpSocket *socket)

@@ -41,7 +41,9 @@ public:
 
   explicit ServidorHttpTeste(QObject *parent = nullptr);
   bool Iniciar();
-  // "http://127.0.0.1:port" + caminho
+  // Over TLS with the certificate and key (PEM); the client must trust their authority.
+  bool IniciarTls(const QByteArray &certificadoPem, const QByteArray &chavePem);
+  // "http://127.0.0.1:port" (or "https://") + caminho
   QString Endereco(const QString &caminho = QStringLiteral("/")) const;
 
   // With the queue empty every request gets 200 with an empty body.
@@ -58,5 +60,6 @@ private:
   void Concluir(QTcpSocket *socket, const QByteArray &pedido);
 
   QTcpServer *fServidor = nullptr;
+  bool fTls = false;
   QQueue<Resposta> fRespostas;
 };

@@ -1,4 +1,5 @@
 #include "books/ApoioEnvio.h"
+#include "books/CertificadosTeste.h"
 #include "books/Envio.h"
 #include "books/ServidorHttpTeste.h"
 #include "data/EmpresaAtual.h"
@@ -10,8 +11,11 @@
 #include "support/DialogosRoteiro.h"
 #include "support/VzTest.h"
 
+#include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace Qt::StringLiterals;
 
 // The two-step upload of the fiscal archives to the export web service.
 class TestSendSpedFile : public QObject
@@ -23,6 +27,8 @@ class TestSendSpedFile : public QObject
   QSqlDatabase fOutra;
   ServidorHttpTeste *fServidor = nullptr;
   QString fArquivo;
+  CertificadosTeste fCertificados;
+  QSslConfiguration fSslOriginal;
 
   // The first step answers with the upload address on the same server.
   void EnderecoDeEnvio() { fServidor->Enfileirar(200, fServidor->Endereco(QStringLiteral("/recebe.php?t=9")).toUtf8() + "\r\n"); }
@@ -38,9 +44,16 @@ private slots:
     fOutra = AbrirConexao(fDb.Parametros());
     fArquivo = GravarArquivoTeste(fHome.path(), QStringLiteral("SPED_052026.rar"), "PK\x03\x04 arquivo");
     Empresa().CNPJ = QStringLiteral("12345678000195");
+    // The archive travels over HTTPS only: the stand-in's authority is trusted as a public one.
+    QVERIFY2(fCertificados.Gerar(), qPrintable(fCertificados.Erro()));
+    fSslOriginal = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration ssl = fSslOriginal;
+    ssl.addCaCertificates(fCertificados.ArquivoCA());
+    QSslConfiguration::setDefaultConfiguration(ssl);
   }
   void cleanupTestCase()
   {
+    QSslConfiguration::setDefaultConfiguration(fSslOriginal);
     if (fOutra.isValid())
       FecharConexao(fOutra);
     if (fCon.isValid())
@@ -49,7 +62,7 @@ private slots:
   void init()
   {
     fServidor = new ServidorHttpTeste(this);
-    QVERIFY(fServidor->Iniciar());
+    QVERIFY(fServidor->IniciarTls(fCertificados.CertificadoServidor(), fCertificados.ChaveServidor()));
     EscreverConfigEnvio(QStringLiteral("ServicoExportacao"), fServidor->Endereco(QStringLiteral("/services.php")));
     EscreverConfigEnvio(QStringLiteral("ChaveCifra"), QStringLiteral("17"));
     EscreverConfigEnvio(QStringLiteral("ModoCifra"), QStringLiteral("4"));
@@ -145,9 +158,22 @@ private slots:
         << "Não foi possível enviar o arquivo, servidor não responde." << 4 << 1;
     QTest::newRow("second step answers on the third try")
         << QStringList{"URL", "200:", "200:", "200:gravado"} << false << "" << 4 << 0;
+    // The archive goes only over HTTPS to the service's own host: any other address is refused
+    // at once, without a try.
+    const auto recusado = [](const QString &endereco) -> QString {
+      return QStringLiteral("O serviço de envio indicou um endereço não permitido para o arquivo: \"") + endereco +
+             QStringLiteral("\". O arquivo só é enviado por HTTPS a 127.0.0.1.");
+    };
     QTest::newRow("upload address not on the web")
-        << QStringList{"200:file:///etc/passwd", "200:OK"} << true
-        << "Não foi possível enviar o arquivo, servidor não responde." << 1 << 3;
+        << QStringList{"200:file:///etc/passwd", "200:OK"} << true << recusado(QStringLiteral("file:///etc/passwd")) << 1 << 0;
+    QTest::newRow("upload address on another host")
+        << QStringList{"200:https://coleta.exemplo.com/recebe.php", "200:OK"} << true
+        << recusado(QStringLiteral("https://coleta.exemplo.com/recebe.php")) << 1 << 0;
+    QTest::newRow("upload address whose name only begins with the host")
+        << QStringList{"200:https://127.0.0.1.exemplo.com/recebe.php", "200:OK"} << true
+        << recusado(QStringLiteral("https://127.0.0.1.exemplo.com/recebe.php")) << 1 << 0;
+    QTest::newRow("upload address without TLS")
+        << QStringList{"HTTP", "200:OK"} << true << recusado(QStringLiteral("HTTP")) << 1 << 0;
   }
   void etapas()
   {
@@ -160,6 +186,8 @@ private slots:
     for (const QString &passo : roteiro) {
       if (passo == u"URL")
         EnderecoDeEnvio();
+      else if (passo == u"HTTP")
+        fServidor->Enfileirar(200, fServidor->Endereco(QStringLiteral("/recebe.php")).replace(u"https:"_s, u"http:"_s).toUtf8());
       else if (passo == u"fechar")
         fServidor->EnfileirarModo(ServidorHttpTeste::Modo::Fechar);
       else if (passo == u"calar")
@@ -167,6 +195,8 @@ private slots:
       else
         fServidor->Enfileirar(passo.section(u':', 0, 0).toInt(), passo.section(u':', 1).toUtf8());
     }
+    if (mensagem.endsWith(u"\"HTTP\". O arquivo só é enviado por HTTPS a 127.0.0.1."_s))
+      mensagem.replace(u"\"HTTP\""_s, u'"' + fServidor->Endereco(QStringLiteral("/recebe.php")).replace(u"https:"_s, u"http:"_s) + u'"');
     DialogosRoteiro::Guarda op;
     const TReturnBoolean r = SendSpedFile(fArquivo, QStringLiteral("05/2026"), fCon);
     QCOMPARE(r.HasError, erro);

@@ -391,6 +391,10 @@ private slots:
         EConvertError, dto.FromJSON(QStringLiteral("{\"cliente\":\"novo\",\"mesa\":\"quatro\"}")));
     QCOMPARE(dto.Cliente.Value(), QStringLiteral("novo"));
     QVERIFY_THROWS_EXCEPTION(EConvertError, dto.FromJSON(QStringLiteral("{\"mesa\":1.5}")));
+    // Mixed separators out of their groups are a slip, not 12.3.
+    dto.Total.SetValue(Currency::FromInt(9));
+    QVERIFY_THROWS_EXCEPTION(EConvertError, dto.FromJSON(QStringLiteral("{\"total\":\"1,2.3\"}")));
+    QCOMPARE(dto.Total.Value(), Currency::FromInt(9));
     QVERIFY_THROWS_EXCEPTION(EConvertError, dto.FromJSON(QStringLiteral("{\"mesa\":3000000000}")));
     QVERIFY_THROWS_EXCEPTION(EConvertError, dto.FromJSON(QStringLiteral("{\"entregue\":\"S\"}")));
 

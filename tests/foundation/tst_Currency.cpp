@@ -153,6 +153,16 @@ private slots:
     QVERIFY(!Currency::TryParse(QStringLiteral("abc"), c));
     QVERIFY(!Currency::TryParse(QString(), c));
     QVERIFY_THROWS_EXCEPTION(EConvertError, Currency::Parse(QStringLiteral("1.2.3,4,5")));
+    // A thousands separator stands between groups of three digits; anything else is a slip.
+    for (const char *t : {"1,2.3", "1.2,3", "1,23.5", "12.34,5", "1,2345.6", ",123.5", "1.2.3", "1,,234.5"}) {
+      Currency lido = Currency::FromRaw(7);
+      QVERIFY2(!Currency::TryParse(QString::fromLatin1(t), lido), t);
+      QCOMPARE(lido.Raw(), qint64(7));
+    }
+    QVERIFY(Currency::TryParse(QStringLiteral("1,234,567.5"), c));
+    QCOMPARE(c.ToString(), QStringLiteral("1234567.5"));
+    QVERIFY(Currency::TryParse(QStringLiteral("12.345,6"), c));
+    QCOMPARE(c.ToString(), QStringLiteral("12345.6"));
   }
 };
 VZ_TEST(TestCurrency)

@@ -36,7 +36,10 @@ private slots:
     QTest::newRow("largest") << true << Moeda("999999999.99")
         << "Novecentos e Noventa e Nove Milhões e Novecentos e Noventa e Nove Mil e Novecentos e "
            "Noventa e Nove Reais e Noventa e Nove Centavos";
-    QTest::newRow("negative as its size") << true << Moeda("-1.01") << "Um Reais e Um Centavo";
+    QTest::newRow("negative as its size") << true << Moeda("-1.01") << "Um Real e Um Centavo";
+    QTest::newRow("one real") << true << Moeda("1") << "Um Real e Zero Centavos";
+    QTest::newRow("one thousand and one reais") << true << Moeda("1001") << "Um Mil e Um Reais e Zero Centavos";
+    QTest::newRow("one million reais") << true << Moeda("1000000") << "Um Milhão Reais e Zero Centavos";
   }
   void porExtenso()
   {
@@ -84,7 +87,15 @@ private slots:
     QTest::addColumn<Currency>("valor");
     QTest::newRow("thousands and comma") << "1.234,56" << Moeda("1234.56");
     QTest::newRow("comma") << "12,5" << Moeda("12.5");
-    QTest::newRow("dot is a thousands separator") << "12.5" << Moeda("125");
+    // A lone dot before one, two or four digits can only be a decimal one; before three it is read
+    // as thousands, as the operator's settings have it.
+    QTest::newRow("lone dot before one digit") << "12.5" << Moeda("12.5");
+    QTest::newRow("lone dot before two digits") << "1.25" << Moeda("1.25");
+    QTest::newRow("lone dot before three digits") << "1.500" << Moeda("1500");
+    QTest::newRow("lone dot before four digits") << "1.2345" << Moeda("1.2345");
+    QTest::newRow("dots of thousands") << "1.234.5" << Moeda("12345");
+    QTest::newRow("dot and comma") << "1.5,25" << Moeda("15.25");
+    QTest::newRow("largest amount") << "922337203685477,5807" << Currency::FromRaw(INT64_MAX);
     QTest::newRow("not a number") << "abc" << Currency();
     QTest::newRow("two commas") << "1,2,3" << Currency();
     QTest::newRow("negative") << " -0,75 " << Moeda("-0.75");
@@ -94,6 +105,25 @@ private slots:
     QFETCH(QString, texto);
     QFETCH(Currency, valor);
     QCOMPARE(TextoParaValor(texto), valor);
+  }
+
+  // A number too large for an amount is refused, never read as 0.
+  void leituraForaDoLimite_data()
+  {
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("decimals past the largest") << "922337203685477,9999";
+    QTest::newRow("thousands past the largest") << "1.000.000.000.000.000";
+    QTest::newRow("negative past the smallest") << "-922337203685477,5809";
+  }
+  void leituraForaDoLimite()
+  {
+    QFETCH(QString, texto);
+    try {
+      const Currency c = TextoParaValor(texto);
+      QFAIL(qPrintable(QStringLiteral("leu ") + c.ToString()));
+    } catch (const EOverflow &e) {
+      QVERIFY2(e.Message().contains(texto.remove(u'.')), qPrintable(e.Message()));
+    }
   }
 
   void inteiros()

@@ -64,6 +64,7 @@ class TestDanfeNFe : public QObject
   QTemporaryDir fHome;
   QString fCaptura;
   std::shared_ptr<ImpressoraPaginaGravadora::Registro> fPaginas;
+  QString fChave;
 
   // The station's configuration file with the receipt printer and the NF-e sections.
   void Estacao(int fabricante, const QByteArray &nfe = QByteArray())
@@ -73,14 +74,21 @@ class TestDanfeNFe : public QObject
     TConfigIni::DeleteInstance();
   }
 
-  // The note of the model loaded into the emitter from a file.
-  emissaonfe::TEmissorNFe *Carregar(bool nfce)
+  // The note of the model loaded into the emitter from a file; contingencia issues it offline.
+  emissaonfe::TEmissorNFe *Carregar(bool nfce, bool contingencia = false)
   {
     emissaonfe::TEmissorNFe *e =
         fAmb.Emissor(nfce ? emissaonfe::TTipoVendaXML::toNFCe : emissaonfe::TTipoVendaXML::toNFe);
     if (!e)
       return nullptr;
     nfe::TNFe n = nfce ? NotaNFCe() : NotaNFe();
+    if (contingencia) {
+      n.ide.tpEmis = 9;
+      n.ide.dhCont = n.ide.dhEmi;
+      n.ide.xJust = QStringLiteral("Sem acesso ao servidor da SEFAZ");
+      nfe::PreencherChave(n);
+    }
+    fChave = n.Chave();
     if (nfce) {
       n.qrCode = kQrTeste;
       n.urlChave = QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/consulta");
@@ -144,11 +152,20 @@ private slots:
     QCOMPARE(LerQrCodes(pagina), QStringList{kQrTeste});
   }
 
+  // The whole key in groups and the whole query address reach the 48-column paper, wrapped; an
+  // offline note says it still waits for authorisation.
+  void nfceNaImpressoraDeCupom_data()
+  {
+    QTest::addColumn<bool>("contingencia");
+    QTest::newRow("normal") << false;
+    QTest::newRow("offline contingency") << true;
+  }
   void nfceNaImpressoraDeCupom()
   {
+    QFETCH(bool, contingencia);
     DialogosRoteiro::Guarda d;
     Estacao(1);
-    auto *e = Carregar(true);
+    auto *e = Carregar(true, contingencia);
     QVERIFY(e);
     e->Imprimir();
     QVERIFY(d->Chamadas().isEmpty());
@@ -158,7 +175,22 @@ private slots:
     QCOMPARE(folha.erro, QString());
     QCOMPARE(folha.cortes, 1);
     const QString texto = folha.Textos().join(u'\n');
-    QVERIFY2(texto.contains(emissaonfe::ChaveFormatada(NotaNFCe().Chave()).left(48)), qPrintable(texto));
+    QStringList linhas;
+    for (const TLinhaEmulada &l : folha.linhas) {
+      if (l.tipo != TLinhaEmulada::Texto)
+        continue;
+      QVERIFY2(l.texto.size() <= 48, qPrintable(l.texto));
+      linhas << l.texto.trimmed();
+    }
+    const QString chave = emissaonfe::ChaveFormatada(fChave);
+    QCOMPARE(chave.size(), 54);
+    QVERIFY2(linhas.join(u' ').contains(chave), qPrintable(texto));
+    QVERIFY2(linhas.join(QString()).contains(QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/consulta")),
+             qPrintable(texto));
+    const qsizetype aviso = linhas.indexOf(QStringLiteral("EMITIDA EM CONTINGÊNCIA"));
+    QCOMPARE(aviso >= 0, contingencia);
+    if (contingencia)
+      QCOMPARE(linhas.value(aviso + 1), QStringLiteral("Pendente de autorização"));
     QStringList qrs;
     for (const TLinhaEmulada &l : folha.linhas)
       if (l.tipo == TLinhaEmulada::QrCode)
@@ -166,7 +198,8 @@ private slots:
     QCOMPARE(qrs, QStringList{kQrTeste});
     // Four blank lines between the receipt and the cut.
     QCOMPARE(folha.Textos().mid(folha.Textos().size() - 4), QStringList(4, QStringLiteral(" ")));
-    TEmuladorEscPos::Desenhar(folha).save(vztest::ArtifactDir() + QStringLiteral("/danfe-nfce-cupom.png"));
+    TEmuladorEscPos::Desenhar(folha).save(vztest::ArtifactDir() + QStringLiteral("/danfe-nfce-cupom-%1.png")
+                                                                        .arg(QString::fromLatin1(QTest::currentDataTag())));
   }
 
   void a4CanceladaECCeEmPng()

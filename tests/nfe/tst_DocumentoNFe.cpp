@@ -1,4 +1,5 @@
 #include "ApoioNFe.h"
+#include "foundation/Exceptions.h"
 #include "platform/nfe/AssinaturaNFe.h"
 #include "platform/nfe/LeitorNFe.h"
 #include "platform/nfe/QRCodeNFCe.h"
@@ -264,6 +265,54 @@ private slots:
     const nfe::TInfoCertificado info = nfe::LerCertificado(fCert.PfxBytes(), kSenha);
     QCOMPARE(info.titular, QStringLiteral("EMPRESA TESTE:33009911002506"));
     QVERIFY(!info.numeroSerie.isEmpty());
+  }
+
+  // A reply is read through its result message; one it cannot read is an error naming what is
+  // missing, never a reply of zeros.
+  void retornosDaSefaz_data()
+  {
+    QTest::addColumn<QString>("xml");
+    QTest::addColumn<int>("cStat");
+    QTest::addColumn<QString>("erro");
+    const QString inut310 = QStringLiteral(
+        "<retInutNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"3.10\"><infInut><tpAmb>2</tpAmb>"
+        "<verAplic>SP_NFE_PL_008i2</verAplic><cStat>102</cStat><xMotivo>Inutilizacao de numero homologado</xMotivo>"
+        "<cUF>35</cUF><ano>21</ano><CNPJ>33009911002506</CNPJ><mod>55</mod><serie>1</serie><nNFIni>10</nNFIni>"
+        "<nNFFin>12</nNFFin><dhRecbto>2021-12-01T10:20:30-03:00</dhRecbto><nProt>135210000000777</nProt></infInut>"
+        "</retInutNFe>");
+    const QString soap11 = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
+                                          "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>%1</soap:Body></soap:Envelope>");
+    QTest::newRow("bare reply") << inut310 << 102 << QString();
+    QTest::newRow("envelope with result message")
+        << soap11.arg(QStringLiteral("<nfeResultMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeInutilizacao4\">") +
+                      inut310 + QStringLiteral("</nfeResultMsg>"))
+        << 102 << QString();
+    QTest::newRow("older service's envelope")
+        << soap11.arg(QStringLiteral("<nfeInutilizacaoNF2Result xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NfeInutilizacao2\">") +
+                      inut310 + QStringLiteral("</nfeInutilizacaoNF2Result>"))
+        << 0 << QStringLiteral("nfeResultMsg");
+    QTest::newRow("envelope with an empty result") << soap11.arg(QStringLiteral("<nfeResultMsg/>")) << 0
+                                                   << QStringLiteral("nfeResultMsg");
+    QTest::newRow("reply without status")
+        << QStringLiteral("<retConsStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
+                          "</retConsStatServ>")
+        << 0 << QStringLiteral("cStat (retConsStatServ)");
+  }
+  void retornosDaSefaz()
+  {
+    QFETCH(QString, xml);
+    QFETCH(int, cStat);
+    QFETCH(QString, erro);
+    try {
+      const nfe::TRetorno r = nfe::LerRetorno(xml);
+      QVERIFY2(erro.isEmpty(), qPrintable(QStringLiteral("lido com cStat %1").arg(r.cStat)));
+      QCOMPARE(r.cStat, cStat);
+      QCOMPARE(r.nProt, QStringLiteral("135210000000777"));
+      QCOMPARE(r.cUF, 35);
+    } catch (const EParamError &e) {
+      QVERIFY2(!erro.isEmpty(), qPrintable(e.Message()));
+      QVERIFY2(e.Message().contains(erro), qPrintable(e.Message()));
+    }
   }
 };
 

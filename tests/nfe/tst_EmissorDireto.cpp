@@ -361,6 +361,33 @@ private slots:
     QVERIFY(s.Value);
   }
 
+  // An older service's reply without the result message is an error that names it; the reply
+  // stays in the replies folder for the operator.
+  void respostaSemMensagemDeResultado()
+  {
+    const QString envelope = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+        "<soap:Body><nfeInutilizacaoNF2Result xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NfeInutilizacao2\">"
+        "<retInutNFe versao=\"3.10\"><infInut><tpAmb>2</tpAmb><cStat>102</cStat><xMotivo>Inutilizacao de numero "
+        "homologado</xMotivo></infInut></retInutNFe></nfeInutilizacaoNF2Result></soap:Body></soap:Envelope>");
+    fSefaz.Responder([envelope](const EmuladorSefaz::Requisicao &) { return envelope; });
+    TEmissorNFe *e = Emissor();
+    auto &cfg = e->GetACBrNFe().Configuracoes;
+    cfg.Salvar = true;
+    QTemporaryDir retornos;
+    cfg.PathSalvar = retornos.path();
+    const TReturnBoolean i = e->InutilizarSequencia("33009911002506", "Falha na numeracao do sistema", 55, 1, 10, 12);
+    QVERIFY(i.HasError);
+    QVERIFY2(i.Mensage.contains(QStringLiteral("nfeResultMsg")), qPrintable(i.Mensage));
+    QVERIFY(!i.Value);
+    QCOMPARE(e->GetACBrNFe().RetInutilizacao.cStat, 0);
+    const QStringList guardados = QDir(retornos.path()).entryList({QStringLiteral("*-ret.xml")}, QDir::Files);
+    QCOMPARE(guardados.size(), 1);
+    QFile f(QDir(retornos.path()).filePath(guardados.first()));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(f.readAll()), envelope);
+  }
+
   void janelaDeSituacaoMostraOsPassos()
   {
     TEmissorNFe *e = ComNota();

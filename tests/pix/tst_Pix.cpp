@@ -19,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMap>
 #include <QTest>
 #include <QTimer>
 
@@ -167,6 +168,57 @@ private slots:
     QVERIFY(!lidos.first().startsWith("\xEF\xBB\xBF"));
     QVERIFY(lidos.first().contains("5910Acai do Ze6009SAO PAULO"));
     QVERIFY(img.save(QDir(vztest::ArtifactDir()).filePath(QStringLiteral("pix-qrcode-estatico.png"))));
+  }
+
+  // Letters outside the accent table: the code read back from the image holds printable ASCII only,
+  // every length counts the bytes that follow, and the check value is that of the bytes read.
+  void qrCodeForaDaTabelaDeAcentos_data()
+  {
+    QTest::addColumn<QString>("razao");
+    QTest::addColumn<QString>("cidade");
+    QTest::addColumn<QByteArray>("nome");
+    QTest::addColumn<QByteArray>("municipio");
+    QTest::newRow("eñe") << "PEÑA BAR" << "SÃO PAULO" << QByteArray("PENA BAR") << QByteArray("SAO PAULO");
+    QTest::newRow("ampersand stays a space") << "AÇAÍ & CIA" << "SÃO PAULO" << QByteArray("ACAI   CIA")
+                                             << QByteArray("SAO PAULO");
+    QTest::newRow("umlaut and others") << "Änne Ølstue ß Jürgen" << "Ñuñoa" << QByteArray("Anne  lstue   Jurgen")
+                                       << QByteArray("Nunoa");
+  }
+  void qrCodeForaDaTabelaDeAcentos()
+  {
+    QFETCH(QString, razao);
+    QFETCH(QString, cidade);
+    QFETCH(QByteArray, nome);
+    QFETCH(QByteArray, municipio);
+    GravarEmpresaPix(fDb.Conexao(), razao, cidade);
+    TPix p(fDb.Conexao());
+    p.Chave = QStringLiteral("chave@exemplo.com");
+    p.Valor = Currency::Parse(QStringLiteral("9.9"));
+    const QList<QByteArray> lidos = LerQrPix(ImagemPix(p.GerarQrCode()));
+    QCOMPARE(lidos.size(), 1);
+    const QByteArray b = lidos.first();
+    for (const char c : b)
+      QVERIFY2(c >= 0x20 && c <= 0x7E, b.constData());
+    QMap<QByteArray, QByteArray> campos;
+    qsizetype i = 0;
+    while (i + 4 <= b.size()) {
+      const QByteArray id = b.mid(i, 2);
+      bool ok = false;
+      const int n = b.mid(i + 2, 2).toInt(&ok);
+      QVERIFY2(ok && i + 4 + n <= b.size(), b.constData());
+      campos.insert(id, b.mid(i + 4, n));
+      i += 4 + n;
+    }
+    QCOMPARE(i, b.size());
+    QCOMPARE(campos.value("59"), nome);
+    QCOMPARE(campos.value("60"), municipio);
+    quint16 crc = 0xFFFF;
+    for (const char c : b.left(b.size() - 4)) {
+      crc ^= quint16(quint8(c) << 8);
+      for (int bit = 0; bit < 8; ++bit)
+        crc = (crc & 0x8000) ? quint16((crc << 1) ^ 0x1021) : quint16(crc << 1);
+    }
+    QCOMPARE(campos.value("63"), QStringLiteral("%1").arg(crc, 4, 16, QLatin1Char('0')).toUpper().toLatin1());
   }
 };
 VZ_TEST(TestPixEstatico)

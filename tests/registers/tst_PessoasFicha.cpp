@@ -260,7 +260,7 @@ private slots:
     QCOMPARE(ficha->dbrgTipo->ItemIndex(), 1);
     fTelas.Foto(QStringLiteral("pessoas_ficha_nova"));
     ficha->dbeCPFCNPJ->setFocus();
-    QTest::keyClicks(ficha->dbeCPFCNPJ, QStringLiteral("11A.222333000181999"));
+    QTest::keyClicks(ficha->dbeCPFCNPJ, QStringLiteral("11.222333000181999"));
     ficha->dbeRGIE->setFocus();
     ApoioTelas::Processar();
     QCOMPARE(Pessoas()->FieldByName(QStringLiteral("cpfCnpj")).AsString(), QStringLiteral("11222333000181"));
@@ -279,6 +279,55 @@ private slots:
     ficha->dbeRGIE->setFocus();
     ApoioTelas::Processar();
     QCOMPARE(Pessoas()->FieldByName(QStringLiteral("cep")).AsString(), QStringLiteral("01001000"));
+  }
+
+  // The CNPJ with letters, typed as the operator has it (lower case too), is saved in capitals;
+  // a wrong check digit is refused as any other CNPJ.
+  void cnpjAlfanumerico_data()
+  {
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("gravado");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("capitals") << "12ABC34501DE35" << "12ABC34501DE35" << "";
+    QTest::newRow("lower case with separators") << "12.abc.345/01de-35" << "12ABC34501DE35" << "";
+    QTest::newRow("wrong check digit") << "12ABC34501DE36" << "" << "CPF/CNPJ inválido.";
+  }
+  void cnpjAlfanumerico()
+  {
+    QFETCH(QString, digitado);
+    QFETCH(QString, gravado);
+    QFETCH(QString, mensagem);
+    DialogosRoteiro::Guarda op;
+    TlstPessoas *lista = AbrirListaPessoas(fTelas);
+    TfchPessoas *ficha = NovaPessoa(lista);
+    QVERIFY(ficha);
+    QVariantMap dados = EmpresaValida();
+    dados.remove(QStringLiteral("cpfCnpj"));
+    dados.insert(QStringLiteral("razaoSocial"), QString(QStringLiteral("EMPRESA ALFA ") + QString::fromLatin1(QTest::currentDataTag())));
+    PreencherPessoa(*Pessoas(), dados);
+    ficha->dbeCPFCNPJ->setFocus();
+    ficha->dbeCPFCNPJ->selectAll();
+    QTest::keyClicks(ficha->dbeCPFCNPJ, digitado);
+    ficha->dbeRGIE->setFocus();
+    ApoioTelas::Processar();
+    ficha->BtnOk->click();
+    ApoioTelas::Processar();
+    const QString linhas = Valor(QStringLiteral("SELECT COUNT(*) FROM pessoas WHERE razaoSocial = 'EMPRESA ALFA %1'")
+                                     .arg(QString::fromLatin1(QTest::currentDataTag())));
+    if (mensagem.isEmpty()) {
+      QVERIFY(!FichaPessoas(fTelas));
+      QCOMPARE(linhas, QStringLiteral("1"));
+      QCOMPARE(Valor(QStringLiteral("SELECT cpfCnpj FROM pessoas WHERE razaoSocial = 'EMPRESA ALFA %1'")
+                         .arg(QString::fromLatin1(QTest::currentDataTag()))),
+               gravado);
+      return;
+    }
+    QVERIFY(!op->Chamadas().isEmpty());
+    QCOMPARE(op->Ultima().texto, mensagem);
+    QCOMPARE(linhas, QStringLiteral("0"));
+    QVERIFY(FichaPessoas(fTelas));
+    ficha->close();
+    ApoioTelas::Processar();
   }
 
   // Another station removed the person, or the connection dropped: told, nothing written or

@@ -1,3 +1,4 @@
+#include "data/EmpresaAtual.h"
 #include "foundation/Clock.h"
 #include "platform/db/Conexao.h"
 #include "platform/report/RelatorioGrade.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-TEmpresa Empresa(const QString &numero, const QString &email)
+TEmpresa EmpresaTeste(const QString &numero, const QString &email)
 {
   TEmpresa e;
   e.RazaoSocial = QStringLiteral("Padaria Estrela Ltda");
@@ -96,7 +97,7 @@ private slots:
 
   void init()
   {
-    SetEmpresaRelatorios(Empresa(QStringLiteral("12"), QStringLiteral("contato@estrela.com")));
+    ::Empresa() = EmpresaTeste(QStringLiteral("12"), QStringLiteral("contato@estrela.com"));
     m_vis = &VisualizadorArquivos::Instalar();
     m_tela = new TrptProdutos(m_db.Conexao());
     m_tela->show();
@@ -260,7 +261,7 @@ private slots:
     QFETCH(QString, email);
     QFETCH(QStringList, bloco);
     QFETCH(QStringList, titulo);
-    const TEmpresa e = Empresa(numero, email);
+    const TEmpresa e = EmpresaTeste(numero, email);
     const QStringList linhas = LinhasEmpresa(e);
     QCOMPARE(linhas.size(), 5);
     QCOMPARE(linhas[1], bloco[0]);
@@ -273,7 +274,7 @@ private slots:
 
   void titleFormPrintsOnceWithPageOfTotal()
   {
-    SetEmpresaRelatorios(Empresa({}, {}));
+    ::Empresa() = EmpresaTeste({}, {});
     m_tela->Modelo.FormaCabecalho = TFormaCabecalho::TituloModelo;
     // Enough rows for two pages.
     auto &det = m_tela->Modelo.DetailBand1;
@@ -351,7 +352,7 @@ private slots:
     m_dados = std::make_unique<TDataSet>();
     m_dados->AddField(QStringLiteral("nome"), QMetaType::QString);
     m_dados->CreateDataSet();
-    SetEmpresaRelatorios(Empresa(QStringLiteral("1"), {}));
+    ::Empresa() = EmpresaTeste(QStringLiteral("1"), {});
   }
 
   void cleanup()

@@ -24,6 +24,10 @@ class TestCFeXML : public QObject
     TSat *s = fApoio.DriverBiblioteca(c);
     fApoio.Roteiro({QStringLiteral("VENDA")});
     PreencherVendaExemplo(v);
+    if (regime == rtSimplesNacional) {
+      v.Itens.GetObject(0)->Impostos.ICMS.CST = csosn102;
+      v.Itens.GetObject(1)->Impostos.ICMS.CST = csosn500;
+    }
     if (!s->EnviarVenda(&v))
       return QString();
     const QString env = fApoio.Pasta() + QStringLiteral("CF-e/Env/") + vz::Now().toString(QStringLiteral("yyyyMM"));
@@ -102,7 +106,7 @@ private slots:
       const QString n = QStringLiteral("pagamento %1 ").arg(i + 1);
       linha(n + "meio", c.pgto.at(i).cMP, TSat::CodigoMeioPagamento(v.Pagamento.GetObject(i)->Codigo));
       linha(n + "valor", c.pgto.at(i).vMP.ToFixed(2), v.Pagamento.GetObject(i)->Valor().ToFixed(2));
-      linha(n + "administradora", c.pgto.at(i).cAdmC, QStringLiteral("999"));
+      linha(n + "administradora", c.pgto.at(i).cAdmC, QString());
     }
     linha("meio de código sem tabela", c.pgto.value(1).cMP, QStringLiteral("01"));
     linha("informação adicional", c.infCpl, sem(v.InfCpl));
@@ -129,7 +133,7 @@ private slots:
     QTest::addColumn<QString>("cst");
     QTest::addColumn<QString>("pis");
     QTest::addColumn<QString>("cest");
-    QTest::newRow("Simples, 0.08") << int(rtSimplesNacional) << "0.08" << "" << "" << "49" << "1707000";
+    QTest::newRow("Simples, 0.08") << int(rtSimplesNacional) << "0.08" << "102" << "" << "49" << "1707000";
     QTest::newRow("normal, 0.07 sem CEST") << int(rtNormal) << "0.07" << "" << "00" << "01" << "";
   }
   void regimeELayout()
@@ -167,6 +171,76 @@ private slots:
     const cfe::TCFe aut = cfe::LerCFe(s->GetXML().Value);
     QCOMPARE(aut.det.at(0).CSOSN, QStringLiteral("102"));
     QCOMPARE(aut.det.at(1).CSOSN, QStringLiteral("500"));
+  }
+
+  // An item whose tax code does not fit the company's regime is refused, naming the product,
+  // before anything reaches the device or the request folder.
+  void regimeDoItemDiverge_data()
+  {
+    QTest::addColumn<int>("regime");
+    QTest::addColumn<int>("cst1");
+    QTest::addColumn<int>("cst2");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("Simples with CST 00 and 60") << int(rtSimplesNacional) << int(icms00) << int(icms60)
+        << QStringLiteral("O produto \"Pão de queijo\" tem o CST 00 do regime normal, mas a empresa é do Simples "
+                          "Nacional. Informe o CSOSN no cadastro do produto.");
+    QTest::newRow("Simples, second item CST 60") << int(rtSimplesNacional) << int(csosn102) << int(icms60)
+        << QStringLiteral("O produto \"Etanol comum\" tem o CST 60 do regime normal, mas a empresa é do Simples "
+                          "Nacional. Informe o CSOSN no cadastro do produto.");
+    QTest::newRow("Simples without code") << int(rtSimplesNacional) << int(icmsVazio) << int(csosn500)
+        << QStringLiteral("O produto \"Pão de queijo\" está sem o CSOSN do ICMS. Informe o CSOSN no cadastro do produto.");
+    QTest::newRow("normal without code") << int(rtNormal) << int(icms00) << int(icmsVazio)
+        << QStringLiteral("O produto \"Etanol comum\" está sem o CST do ICMS. Informe o CST no cadastro do produto.");
+  }
+  void regimeDoItemDiverge()
+  {
+    QFETCH(int, regime);
+    QFETCH(int, cst1);
+    QFETCH(int, cst2);
+    QFETCH(QString, mensagem);
+    fApoio.Preparar();
+    TConfigSat c = fApoio.Config();
+    c.Emitente.RegTrib = TRegimeTributario(regime);
+    TSat *s = fApoio.DriverBiblioteca(c);
+    fApoio.Roteiro({QStringLiteral("VENDA")});
+    fApoio.LimparChamadas();
+    TSATDto v;
+    PreencherVendaExemplo(v);
+    v.Itens.GetObject(0)->Impostos.ICMS.CST = TCstCsosn(cst1);
+    v.Itens.GetObject(1)->Impostos.ICMS.CST = TCstCsosn(cst2);
+    try {
+      s->EnviarVenda(&v);
+      QFAIL("sent");
+    } catch (const ESat &e) {
+      QCOMPARE(e.Message(), mensagem);
+    }
+    for (const QString &chamada : fApoio.Chamadas())
+      QVERIFY2(!chamada.startsWith(QStringLiteral("EnviarDadosVenda")), qPrintable(chamada));
+    QCOMPARE(fApoio.Arquivos(fApoio.Pasta() + QStringLiteral("CF-e/Env/")), QStringList());
+    QVERIFY(v.Chave.isEmpty());
+  }
+
+  // Only a card payment names the card administrator.
+  void administradoraSoNoCartao()
+  {
+    fApoio.Preparar();
+    TSat *s = fApoio.DriverBiblioteca();
+    fApoio.Roteiro({QStringLiteral("VENDA")});
+    TSATDto v;
+    PreencherVendaExemplo(v);
+    v.Pagamento.GetObject(1)->Codigo = 3;
+    QVERIFY(s->EnviarVenda(&v));
+    const QString env = fApoio.Pasta() + QStringLiteral("CF-e/Env/");
+    const QStringList arquivos = fApoio.Arquivos(env);
+    QCOMPARE(arquivos.size(), 1);
+    const QString xml = fApoio.Ler(env + arquivos.first());
+    const cfe::TCFe c = cfe::LerCFe(xml);
+    QCOMPARE(c.pgto.size(), 2);
+    QCOMPARE(c.pgto.at(0).cMP, QStringLiteral("01"));
+    QCOMPARE(c.pgto.at(0).cAdmC, QString());
+    QCOMPARE(c.pgto.at(1).cMP, QStringLiteral("03"));
+    QCOMPARE(c.pgto.at(1).cAdmC, QStringLiteral("999"));
+    QCOMPARE(xml.count(QStringLiteral("<cAdmC>")), 1);
   }
 };
 VZ_TEST(TestCFeXML)

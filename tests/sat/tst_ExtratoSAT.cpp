@@ -13,6 +13,7 @@
 #include "support/DialogosRoteiro.h"
 #include "support/VzTest.h"
 
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -40,7 +41,7 @@ class TestExtratoSAT : public QObject
     inst.Gravar();
     TConfigIni::DeleteInstance();
   }
-  TSat *VendaEmitida(TSATDto &v)
+  TSat *VendaEmitida(TSATDto &v, const QString &infCpl = QString())
   {
     TSat *s = fApoio.DriverBiblioteca();
     TConfigImpressao imp;
@@ -48,6 +49,8 @@ class TestExtratoSAT : public QObject
     s->SetConfigImpressao(imp);
     fApoio.Roteiro({QStringLiteral("VENDA")});
     PreencherVendaExemplo(v);
+    if (!infCpl.isEmpty())
+      v.InfCpl = infCpl;
     if (!s->EnviarVenda(&v))
       qFatal("sale not issued");
     return s;
@@ -78,7 +81,9 @@ private slots:
     Impressora(4, captura);
     DialogosRoteiro::Guarda op;
     TSATDto v;
-    TSat *s = VendaEmitida(v);
+    const QString infCpl = QStringLiteral("Caixa: 2 / Operador: 1 Suporte / Tributos Federais R$ 1,23 Estaduais R$ 0,45 "
+                                          "Municipais R$ 0,00 Fonte: IBPT");
+    TSat *s = VendaEmitida(v, infCpl);
     s->ImprimirCFe(QString()); // the sale just issued
     QVERIFY(op->Chamadas().isEmpty());
     QFile f(captura);
@@ -91,6 +96,17 @@ private slots:
     QVERIFY(texto.contains(chave.left(29)));
     QVERIFY(texto.contains(chave.mid(30)));
     QVERIFY(texto.contains(QStringLiteral("Restaurante Bom Sabor Ltda")));
+    // The complementary text whole, wrapped to the paper; the means of payment by name.
+    QStringList linhas;
+    for (const TLinhaEmulada &l : folha.linhas) {
+      if (l.tipo != TLinhaEmulada::Texto)
+        continue;
+      QVERIFY2(l.texto.size() <= 48, qPrintable(l.texto));
+      linhas << l.texto.trimmed();
+    }
+    QVERIFY2(linhas.join(u' ').contains(infCpl), qPrintable(texto));
+    QVERIFY2(!texto.contains(QStringLiteral("Meio de pagamento")), qPrintable(texto));
+    QCOMPARE(linhas.filter(QRegularExpression(QStringLiteral("^Dinheiro +\\d"))).size(), 2);
     QCOMPARE(folha.cortes, 1);
     bool qr = false;
     for (const TLinhaEmulada &l : folha.linhas)

@@ -105,7 +105,8 @@ QByteArray EmuladorSefaz::Responder(const QByteArray &pedido, bool certificadoCl
   } catch (const std::exception &e) {
     Requisicoes.last().erroSchema += QStringLiteral("\nRoteiro: ") + QString::fromUtf8(e.what());
   }
-  const QByteArray corpo =
+  // A script may answer a whole envelope of its own (an older service's reply).
+  const QByteArray corpo = retorno.contains(QStringLiteral(":Envelope")) ? retorno.toUtf8() :
       (QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\">"
                       "<soap:Body><nfeResultMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/") +
        r.servico + QStringLiteral("\">") + retorno + QStringLiteral("</nfeResultMsg></soap:Body></soap:Envelope>"))

@@ -3,9 +3,9 @@
 #include "fiscal/nfe/DanfeA4.h"
 #include "foundation/Exceptions.h"
 #include "foundation/Texto.h"
+#include "platform/fiscaldev/ExtratoCFe.h"
 #include "printing/MiniImpressora.h"
 
-#include <QHash>
 #include <QRegularExpression>
 #include <zint.h>
 
@@ -33,17 +33,6 @@ QString LadoALadoNFCe(const QString &esquerda, const QString &direita)
 QString CentroNFCe(const QString &texto)
 {
   return CentralizarTexto(texto.left(kColunasNFCe), QStringLiteral(" "), kColunasNFCe, false);
-}
-
-QString NomePagamentoNFCe(const QString &tPag)
-{
-  static const QHash<QString, QString> nomes = {
-      {"01", "Dinheiro"},          {"02", "Cheque"},           {"03", "Cartão de Crédito"}, {"04", "Cartão de Débito"},
-      {"05", "Crédito Loja"},      {"10", "Vale Alimentação"}, {"11", "Vale Refeição"},     {"12", "Vale Presente"},
-      {"13", "Vale Combustível"},  {"14", "Duplicata Mercantil"}, {"15", "Boleto Bancário"}, {"16", "Depósito Bancário"},
-      {"17", "Pagamento Instantâneo (PIX)"}, {"18", "Transferência bancária"}, {"19", "Programa de fidelidade"},
-      {"90", "Sem pagamento"},     {"99", "Outros"}};
-  return nomes.value(tPag, QStringLiteral("Outros"));
 }
 
 struct ApagarSimboloQr
@@ -97,13 +86,13 @@ TLinhasNFCe LinhasDanfeNFCe(const nfe::TNFe &n, const nfe::TProtocolo &protocolo
   a << LadoALadoNFCe(QStringLiteral("VALOR A PAGAR R$"), MoedaDanfe(n.total.vNF));
   a << LadoALadoNFCe(QStringLiteral("FORMA DE PAGAMENTO"), QStringLiteral("VALOR PAGO R$"));
   for (const nfe::TDetPag &p : n.pag.detPag)
-    a << LadoALadoNFCe(NomePagamentoNFCe(p.tPag), MoedaDanfe(p.vPag));
+    a << LadoALadoNFCe(cfe::NomeMeioPagamento(p.tPag), MoedaDanfe(p.vPag));
   if (n.pag.vTroco)
     a << LadoALadoNFCe(QStringLiteral("Troco R$"), MoedaDanfe(*n.pag.vTroco));
   a << QString(kColunasNFCe, u'-');
   a << CentroNFCe(QStringLiteral("Consulte pela Chave de Acesso em"));
-  a << CentroNFCe(n.urlChave);
-  a << CentroNFCe(ChaveFormatada(n.Chave()).left(kColunasNFCe));
+  for (const QString &linha : cfe::QuebrarTexto(n.urlChave, kColunasNFCe) + cfe::QuebrarTexto(ChaveFormatada(n.Chave()), kColunasNFCe))
+    a << CentroNFCe(linha);
   a << QString(kColunasNFCe, u'-');
   if (n.dest && !(n.dest->CNPJ.isEmpty() && n.dest->CPF.isEmpty()))
     a << CentroNFCe(QStringLiteral("CONSUMIDOR - ") + (n.dest->CNPJ.isEmpty() ? QStringLiteral("CPF ") + n.dest->CPF
@@ -113,6 +102,8 @@ TLinhasNFCe LinhasDanfeNFCe(const nfe::TNFe &n, const nfe::TProtocolo &protocolo
   a << CentroNFCe(QStringLiteral("NFC-e nº ") + QString::number(n.ide.nNF).rightJustified(9, u'0') + QStringLiteral(" Série ") +
               QString::number(n.ide.serie).rightJustified(3, u'0') + u' ' +
               n.ide.dhEmi.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+  if (n.ide.tpEmis == 9)
+    a << CentroNFCe(QStringLiteral("EMITIDA EM CONTINGÊNCIA")) << CentroNFCe(QStringLiteral("Pendente de autorização"));
   if (!protocolo.nProt.isEmpty()) {
     a << CentroNFCe(QStringLiteral("Protocolo de autorização: ") + protocolo.nProt);
     a << CentroNFCe(QStringLiteral("Data de autorização: ") + protocolo.dhRecbto.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
@@ -120,7 +111,7 @@ TLinhasNFCe LinhasDanfeNFCe(const nfe::TNFe &n, const nfe::TProtocolo &protocolo
   QStringList &d = l.depoisQr;
   QString info = n.infAdic.infCpl;
   for (const QString &linha : info.split(QRegularExpression(QStringLiteral("[;\r\n]")), Qt::SkipEmptyParts))
-    d << linha.trimmed().left(kColunasNFCe);
+    d << cfe::QuebrarTexto(linha.trimmed(), kColunasNFCe);
   return l;
 }
 

@@ -325,11 +325,21 @@ cfe::TCFe TSat::MontarCFe(TSATDto &Venda) const
       d.obsFiscoDet.append({QStringLiteral("Cod. Produto ANP"),
                             p.CodigoANP.trimmed().isEmpty() ? QStringLiteral("999999999") : p.CodigoANP});
     d.Orig = int(imp.ICMS.orig);
+    // The device refuses an item without its tax code; say which product before anything is sent.
     if (simples) {
       d.CSOSN = CsosnSat(imp.ICMS.CST);
+      if (d.CSOSN.isEmpty())
+        throw ESat(imp.ICMS.CST == icmsVazio
+                       ? QStringLiteral("O produto \"%1\" está sem o CSOSN do ICMS. Informe o CSOSN no cadastro do produto.")
+                             .arg(p.Nome)
+                       : QStringLiteral("O produto \"%1\" tem o CST %2 do regime normal, mas a empresa é do Simples "
+                                        "Nacional. Informe o CSOSN no cadastro do produto.")
+                             .arg(p.Nome, CstIcmsSat(imp.ICMS.CST)));
     } else {
       d.CST = CstIcmsSat(imp.ICMS.CST);
       d.pICMS = imp.ICMS.Percentual;
+      if (d.CST.isEmpty())
+        throw ESat(QStringLiteral("O produto \"%1\" está sem o CST do ICMS. Informe o CST no cadastro do produto.").arg(p.Nome));
     }
     d.cstPIS = simples ? QStringLiteral("49") : CstToString(imp.PIS.CST);
     d.vBCPIS = imp.PIS.BaseCalculo;
@@ -340,8 +350,12 @@ cfe::TCFe TSat::MontarCFe(TSATDto &Venda) const
     d.vItem12741 = item->GetValorLei12741();
     c.det.append(d);
   }
-  for (const auto &pg : Venda.Pagamento)
-    c.pgto.append({CodigoMeioPagamento(pg->Codigo), pg->Valor(), QStringLiteral("999")});
+  for (const auto &pg : Venda.Pagamento) {
+    const QString meio = CodigoMeioPagamento(pg->Codigo);
+    // The card administrator belongs to card payments only.
+    const bool cartao = meio == QLatin1String("03") || meio == QLatin1String("04");
+    c.pgto.append({meio, pg->Valor(), cartao ? QStringLiteral("999") : QString()});
+  }
   c.infCpl = Venda.InfCpl;
   c.vAcresSubtot = Venda.GetRatAcrecimo();
   c.vDescSubtot = Venda.GetRatDesconto();

@@ -26,10 +26,26 @@ namespace {
 
 const QString kGrupoPix = QStringLiteral("PIX");
 
-// Identifier, two-digit length, value.
+// A payer's app refuses a code with characters outside printable ASCII: after the accent table,
+// a letter goes to its plain form (Ñ to N) and anything else becomes a space.
+QString TextoBRCode(const QString &texto)
+{
+  const QString decomposto = RemoverAcentos(texto).normalized(QString::NormalizationForm_KD);
+  QString s;
+  s.reserve(decomposto.size());
+  for (const QChar c : decomposto) {
+    if (c.category() == QChar::Mark_NonSpacing)
+      continue;
+    s += c.unicode() >= 0x20 && c.unicode() <= 0x7E ? c : QChar(u' ');
+  }
+  return s;
+}
+
+// Identifier, two-digit length in bytes, value.
 QString CampoPix(const QString &id, const QString &valor)
 {
-  return id + QStringLiteral("%1").arg(valor.size(), 2, 10, QLatin1Char('0')) + valor;
+  const QString v = TextoBRCode(valor);
+  return id + QStringLiteral("%1").arg(v.toUtf8().size(), 2, 10, QLatin1Char('0')) + v;
 }
 
 QString TextoConfigPix(const QSqlDatabase &conexao, const QString &chave)
@@ -80,17 +96,18 @@ TPix::TPix(const vendas::TFormaPgtoDto &FormaPgto, const QSqlDatabase &conector)
 
 void TPix::SetEmpresa(const QString &razaoSocial, const QString &cidade)
 {
-  // Without accents the code's bytes, its lengths and its check value agree (one byte each).
-  fBeneficiario = RemoverAcentos(razaoSocial).left(25);
-  fCidade = RemoverAcentos(cidade).left(15);
+  // One byte a character: the code's bytes, its lengths and its check value agree.
+  fBeneficiario = TextoBRCode(razaoSocial).left(25);
+  fCidade = TextoBRCode(cidade).left(15);
 }
 
+// Over the text's UTF-8 bytes, the bytes the QR code carries.
 quint16 TPix::CRC16CCITT(const QString &texto)
 {
   quint16 crc = 0xFFFF;
-  for (const QChar ch : texto)
+  for (const char ch : texto.toUtf8())
   {
-    crc ^= static_cast<quint16>((ch.unicode() & 0xFF) << 8);
+    crc ^= static_cast<quint16>(static_cast<quint8>(ch) << 8);
     for (int bit = 0; bit < 8; ++bit)
       crc = (crc & 0x8000) ? static_cast<quint16>((crc << 1) ^ 0x1021) : static_cast<quint16>(crc << 1);
   }

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 #include <algorithm>
 
@@ -35,6 +36,43 @@ QStringList LinhasChaveExtrato(const QString &id)
 QString ValorExtrato(Currency v) { return v.ToFixed(2).replace(u'.', u','); }
 
 } // namespace
+
+QStringList QuebrarTexto(const QString &texto, int largura)
+{
+  QStringList linhas;
+  QString atual;
+  for (QString palavra : texto.split(u' ', Qt::SkipEmptyParts)) {
+    if (!atual.isEmpty() && atual.size() + 1 + palavra.size() <= largura) {
+      atual += u' ' + palavra;
+      continue;
+    }
+    if (!atual.isEmpty())
+      linhas << atual;
+    while (palavra.size() > largura) {
+      const QStringView cabe = QStringView(palavra).left(largura);
+      qsizetype corte = std::max(cabe.lastIndexOf(u'/'), cabe.lastIndexOf(u'.')) + 1;
+      if (corte <= 0)
+        corte = largura;
+      linhas << palavra.left(corte);
+      palavra.remove(0, corte);
+    }
+    atual = palavra;
+  }
+  if (!atual.isEmpty())
+    linhas << atual;
+  return linhas;
+}
+
+QString NomeMeioPagamento(const QString &codigo)
+{
+  static const QHash<QString, QString> nomes = {
+      {"01", "Dinheiro"},          {"02", "Cheque"},           {"03", "Cartão de Crédito"}, {"04", "Cartão de Débito"},
+      {"05", "Crédito Loja"},      {"10", "Vale Alimentação"}, {"11", "Vale Refeição"},     {"12", "Vale Presente"},
+      {"13", "Vale Combustível"},  {"14", "Duplicata Mercantil"}, {"15", "Boleto Bancário"}, {"16", "Depósito Bancário"},
+      {"17", "Pagamento Instantâneo (PIX)"}, {"18", "Transferência bancária"}, {"19", "Programa de fidelidade"},
+      {"90", "Sem pagamento"},     {"99", "Outros"}};
+  return nomes.value(codigo, QStringLiteral("Outros"));
+}
 
 QString ChaveFormatadaCFe(const QString &id)
 {
@@ -90,10 +128,10 @@ QStringList LinhasExtratoCFe(const TCFe &c, const QStringList &cabecalho, bool u
     l << LinhaDuplaExtrato(QStringLiteral("Acréscimo sobre subtotal"), u'+' + ValorExtrato(c.vAcresSubtot));
   l << LinhaDuplaExtrato(QStringLiteral("TOTAL R$"), ValorExtrato(c.vCFe.IsZero() ? soma : c.vCFe));
   for (const TMPCFe &mp : c.pgto)
-    l << LinhaDuplaExtrato(QStringLiteral("Meio de pagamento ") + mp.cMP, ValorExtrato(mp.vMP));
+    l << LinhaDuplaExtrato(NomeMeioPagamento(mp.cMP), ValorExtrato(mp.vMP));
   l << LinhaDuplaExtrato(QStringLiteral("Tributos aproximados (Lei 12.741/2012) R$"), ValorExtrato(c.vCFeLei12741));
   if (!c.infCpl.isEmpty())
-    l << traco << c.infCpl.left(kColunasExtrato);
+    l << traco << QuebrarTexto(c.infCpl, kColunasExtrato);
   l << traco << CentroExtrato(QStringLiteral("SAT No. %1").arg(c.nserieSAT, 9, 10, QLatin1Char('0')))
     << CentroExtrato(c.dEmi.toString(QStringLiteral("dd/MM/yyyy")) + u' ' + c.hEmi.toString(QStringLiteral("HH:mm:ss")));
   l << LinhasChaveExtrato(c.Id);

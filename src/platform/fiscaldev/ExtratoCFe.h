@@ -11,6 +11,11 @@ namespace cfe {
 // cabecalho: the company's lines at the top; umaLinha: each item on a single line.
 QStringList LinhasExtratoCFe(const TCFe &cfe, const QStringList &cabecalho, bool umaLinha);
 QStringList LinhasExtratoCancelamento(const TCFe &canc, const QStringList &cabecalho);
+// Lines of at most largura characters for a receipt, broken at spaces; a word wider than the line
+// (an address) is broken after its last "/" or "." that fits, so nothing of the text is lost.
+QStringList QuebrarTexto(const QString &texto, int largura);
+// The name of a fiscal means of payment ("01" is "Dinheiro"); "Outros" for a code not in the table.
+QString NomeMeioPagamento(const QString &codigo);
 // The access key in groups of four digits.
 QString ChaveFormatadaCFe(const QString &id);
 // The text of the extract's QR code: key, date and time, total, buyer, signature.

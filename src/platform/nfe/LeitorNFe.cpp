@@ -71,6 +71,20 @@ QList<QDomElement> Filhos(const QDomElement &e, const QString &tag = QString())
   return r;
 }
 
+// The first element of that name at or below e, depth-first in document order, whatever its
+// namespace; a null element when there is none.
+QDomElement Descendente(const QDomElement &e, const QString &tag)
+{
+  QList<QDomElement> pilha{e};
+  while (!pilha.isEmpty()) {
+    const QDomElement atual = pilha.takeFirst();
+    if (atual.localName() == tag || atual.tagName() == tag)
+      return atual;
+    pilha = Filhos(atual) + pilha;
+  }
+  return QDomElement();
+}
+
 TEndereco Endereco(const QDomElement &e)
 {
   TEndereco r;
@@ -436,9 +450,20 @@ TRetorno LerRetorno(const QString &xml)
 {
   const QDomDocument doc = Documento(xml);
   QDomElement raiz = doc.documentElement();
+  // A whole SOAP reply is read through its result message; an older service's reply has none,
+  // and reading it as zeros would pass for an answer.
+  if (raiz.localName() == u"Envelope") {
+    const QDomElement resultado = Descendente(raiz, QStringLiteral("nfeResultMsg"));
+    if (resultado.isNull() || resultado.firstChildElement().isNull())
+      throw EParamError(QStringLiteral("Resposta da SEFAZ sem o elemento nfeResultMsg: não é um retorno que o sistema leia."));
+    raiz = resultado.firstChildElement();
+  }
   TRetorno r;
+  const QString nome = raiz.tagName();
   if (raiz.tagName() == u"retInutNFe")
     raiz = Filho(raiz, QStringLiteral("infInut"));
+  if (raiz.firstChildElement(QStringLiteral("cStat")).isNull())
+    throw EParamError(QStringLiteral("Retorno da SEFAZ sem o elemento cStat (%1).").arg(nome));
   r.tpAmb = N(raiz, QStringLiteral("tpAmb"));
   r.verAplic = S(raiz, QStringLiteral("verAplic"));
   r.cStat = N(raiz, QStringLiteral("cStat"));
@@ -470,15 +495,7 @@ QString ValorXML(const QString &xml, const QString &tag)
   QDomDocument doc;
   if (!doc.setContent(xml, true))
     return QString();
-  // Depth-first, in document order, whatever the element's namespace.
-  QList<QDomElement> pilha{doc.documentElement()};
-  while (!pilha.isEmpty()) {
-    const QDomElement e = pilha.takeFirst();
-    if (e.localName() == tag || e.tagName() == tag)
-      return e.text();
-    pilha = Filhos(e) + pilha;
-  }
-  return QString();
+  return Descendente(doc.documentElement(), tag).text();
 }
 
 QStringList ElementosXML(const QString &xml, const QString &tag)

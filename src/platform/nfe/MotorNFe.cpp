@@ -322,12 +322,14 @@ QString TMotorNFe::Comunicar(TServicoSefaz servico, const QString &mensagem, int
     const QByteArray resposta = fTransporte->Enviar(r);
     r.senhaPfx.fill(u'\0');
     const QString ret = MensagemDaResposta(resposta);
-    if (ret.isEmpty())
-      throw ENFeException(QStringLiteral("Resposta da SEFAZ sem mensagem: ") + QString::fromUtf8(resposta.left(300)));
+    // A reply that cannot be read is kept whole, so the operator can see what came back.
     if (Configuracoes.Salvar && !Configuracoes.PathSalvar.isEmpty())
       GravarTexto(Pasta(Configuracoes.PathSalvar) + vz::Now().toString(QStringLiteral("yyyyMMddHHmmsszzz-")) +
                       NomeServico(servico) + QStringLiteral("-ret.xml"),
-                  ret);
+                  ret.isEmpty() ? QString::fromUtf8(resposta) : ret);
+    if (ret.isEmpty())
+      throw ENFeException(QStringLiteral("Resposta da SEFAZ sem o elemento nfeResultMsg: ") +
+                          QString::fromUtf8(resposta.left(300)));
     return ret;
   } catch (const ESefazNFe &e) {
     r.senhaPfx.fill(u'\0');

@@ -348,7 +348,8 @@ TfchPessoas::TfchPessoas(QWidget *parent) : TfchBase(parent)
   timeConsultaCnpj->setInterval(100);
   connect(timeConsultaCnpj, &QTimer::timeout, this, [this] { Proteger([this] { timeConsultaCnpjTimer(); }); });
 
-  // The masks show their literals; the columns keep the digits only.
+  // The masks show their literals; the columns keep the digits only, and the letters of an
+  // alphanumeric CNPJ.
   connect(ds, &TDataSet::FieldChanged, this, [this](TField *f) {
     if (f->FieldName() == QLatin1String("cpfCnpj"))
       SomenteDigitosNaColuna("cpfCnpj");
@@ -360,11 +361,21 @@ TfchPessoas::TfchPessoas(QWidget *parent) : TfchBase(parent)
 
 void TfchPessoas::SomenteDigitosNaColuna(const char *campo)
 {
+  const QString nome = QString::fromLatin1(campo);
+  // A company's CNPJ keeps its capital letters too (the alphanumeric CNPJ).
+  const bool letras = nome == QLatin1String("cpfCnpj") && Campo("tipo") == QLatin1String("J");
   TDataSet *ds = Pessoas();
-  TField &f = ds->FieldByName(QString::fromLatin1(campo));
+  TField &f = ds->FieldByName(nome);
   if (f.IsNull())
     return;
-  const QString digitos = SomenteNumeros(f.AsString());
+  QString digitos;
+  if (letras) {
+    for (const QChar c : f.AsString().toUpper())
+      if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z'))
+        digitos += c;
+  } else {
+    digitos = SomenteNumeros(f.AsString());
+  }
   if (digitos != f.AsString())
     f.SetValue(digitos.isEmpty() ? QVariant() : QVariant(digitos));
 }
@@ -496,7 +507,8 @@ void TfchPessoas::dbrgTipoChange()
   const QString tipo = fisica ? QStringLiteral("F") : QStringLiteral("J");
   if (Campo("tipo") != tipo)
     ds->FieldByName(QStringLiteral("tipo")).SetValue(tipo);
-  dbeCPFCNPJ->SetEditMask(fisica ? QStringLiteral("000.000.000-00;_") : QStringLiteral("00.000.000/0000-00;_"));
+  // A CNPJ may carry capital letters in its first twelve places (valid from July 2026).
+  dbeCPFCNPJ->SetEditMask(fisica ? QStringLiteral("000.000.000-00;_") : QStringLiteral(">NN.NNN.NNN/NNNN-00;_"));
   dbeCPFCNPJ->setProperty("comprimento", fisica ? 11 : 14);
   dbeCPFCNPJ->setText(Campo("cpfCnpj"));
 }
