@@ -154,6 +154,24 @@ private slots:
     QCOMPARE(fFinalizacoes, 0);
   }
 
+  // The start-up check's upgrade of a built database adds no reference row twice.
+  void atualizacaoNaoDuplicaReferencia()
+  {
+    PartidaInicial();
+    const QString contar = QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM cidades), ':', (SELECT COUNT(*) FROM "
+                                          "contas_caixa), ':', (SELECT COUNT(*) FROM configuracoes WHERE grupo = "
+                                          "'REFERENCIA'))");
+    const QString antes = Valor(fBanco, contar).toString();
+    QCOMPARE(Valor(fBanco, QStringLiteral("SELECT COUNT(*) FROM contas_caixa WHERE codContasCaixa = '1.01'")).toInt(), 1);
+    Exec(fBanco, QStringLiteral("UPDATE configuracoes SET valor = '4.1.0.1' WHERE grupo = 'VRZM' AND chave = 'VERSAOATUAL'"));
+    cleanup();
+    PartidaInicial();
+    QCOMPARE(Valor(fBanco, QStringLiteral("SELECT valor FROM configuracoes WHERE grupo = 'VRZM' AND chave = 'VERSAOATUAL'"))
+                 .toString(),
+             VersaoPrograma());
+    QCOMPARE(Valor(fBanco, contar).toString(), antes);
+  }
+
   void portaSoQuandoOPadraoANomeia()
   {
     SetArquivoConfiguracao(ArquivoCfg());

@@ -8,6 +8,7 @@
 #include "foundation/screens/UlstAuxiliar.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTimer>
 
 using namespace apoiopessoas;
@@ -174,6 +175,12 @@ private slots:
   void cidadesDaInstalacao()
   {
     CarregarReferenciaDoPrograma(fOutra);
+    // The other tests pick from the fixture's few cities.
+    const auto volta = qScopeGuard([this] {
+      Executar(fOutra, u"DELETE FROM cidades WHERE codCidade NOT IN "
+                       "('3550308', '3547809', '3100001', '3500001', '9999999')"_s);
+      fOutra.commit();
+    });
     TfchPessoas *ficha = NovaFicha();
     EscolherNaLista(u"Lista auxiliar de Cidades"_s, u"fortaleza"_s, true);
     ficha->dbeCidade->ButtonClick();

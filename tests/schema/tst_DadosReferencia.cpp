@@ -2,6 +2,7 @@
 #include "support/ApoioSchema.h"
 #include "foundation/Configuracoes.h"
 #include "foundation/Exceptions.h"
+#include "foundation/Pastas.h"
 #include "schema/DadosReferencia.h"
 #include "support/VzTest.h"
 
@@ -132,6 +133,20 @@ private slots:
     Con().rollback();
   }
 
+  // A new installation without a schema folder of its own validates against the shipped package.
+  void schemasDaInstalacao()
+  {
+    if (QDir(PastaPrograma() + QStringLiteral("Schemas")).exists())
+      QSKIP("A pasta do programa tem Schemas próprios.");
+    Executar(Con(), "DELETE FROM configuracoes WHERE grupo IN ('INFOGERAL', 'NFE')");
+    Con().commit();
+    TDefVRZM::ConfigInicial(Con());
+    const QString pasta = GetConfig(QStringLiteral("NFe"), QStringLiteral("pastaSchemas"), QString(), Con()).toString();
+    Con().rollback();
+    QCOMPARE(pasta, PastaSchemasNFePadrao());
+    QVERIFY2(QFileInfo::exists(pasta + QStringLiteral("nfe_v4.00.xsd")), qPrintable(pasta));
+  }
+
   // Later starts add nothing twice and keep what the shop changed; a database built before the
   // data shipped gets the rows it lacks, but a chart of cash accounts of its own stays its own.
   void partidasSeguintes()
@@ -260,6 +275,7 @@ private slots:
       Executar(fTrava, u"CREATE TABLE base_sistema." + t + u" LIKE `" + banco + u"`." + t);
     Executar(fTrava, "INSERT INTO base_sistema.bancos VALUES ('999', 'BANCO DA CASA')");
     Executar(fTrava, "INSERT INTO base_sistema.contas_caixa VALUES ('7', 'CONTA DA CASA', 'L', 'C', 'N', 0, 0)");
+    fTrava.commit();
     const QString erro = Carregar(Con());
     Executar(fTrava, "DROP DATABASE base_sistema");
     QCOMPARE(erro, QString());
