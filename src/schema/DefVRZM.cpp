@@ -9,6 +9,7 @@
 #include "foundation/Exceptions.h"
 #include "foundation/Pastas.h"
 #include "foundation/Texto.h"
+#include "schema/DadosReferencia.h"
 #include "schema/Registro.h"
 
 #include <QDir>
@@ -289,8 +290,11 @@ void TDefVRZM::ConfigInicial(const QSqlDatabase &conexao, const std::optional<TE
 {
   if (!GetConfig(QStringLiteral("InfoGeral"), QStringLiteral("tpEmissao"), QString(), conexao).toString().isEmpty())
     return;
-  const QString schemas = PastaPrograma() + QStringLiteral("Schemas/");
-  if (QDir(schemas).exists())
+  // A folder of schemas the installation keeps itself wins over the ones shipped with the program.
+  QString schemas = PastaPrograma() + QStringLiteral("Schemas/");
+  if (!QDir(schemas).exists())
+    schemas = PastaSchemasNFePadrao();
+  if (!schemas.isEmpty())
     SetConfig(QStringLiteral("NFe"), QStringLiteral("pastaSchemas"), schemas, conexao, false);
   SetConfig(QStringLiteral("InfoGeral"), QStringLiteral("BloquearEstoqueNegativo"), true, conexao, false);
   SetConfig(QStringLiteral("InfoGeral"), QStringLiteral("tpEmissao"), 1, conexao, false);
@@ -311,35 +315,4 @@ void TDefVRZM::ConfigInicial(const QSqlDatabase &conexao, const std::optional<TE
   Confirmar(db);
 }
 
-void TDefVRZM::InserirRegistros(const QSqlDatabase &conexao)
-{
-  QSqlQuery q(conexao);
-  if (!q.exec(QStringLiteral("SELECT COUNT(*) AS qtde FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = 'base_sistema'")))
-    throw EDatabaseError(q.lastError().text());
-  if (!q.next() || q.value(0).toInt() != 1)
-    return;
-  static const struct
-  {
-    const char *tabela, *colunas;
-  } copias[] = {
-    {"bancos", "codBanco, nome"},
-    {"cest", "codNcm, codCest, descricao"},
-    {"cfops", "codCfop, idNatOp, descricao, estoque"},
-    {"cidades", "codCidade, uf, cidade"},
-    {"cnaes", "idCnae, descricao"},
-    {"contas_caixa", "codContasCaixa, descricao, tipo, tipoLancamento, drg, drgBase, tpTransferencia"},
-    {"cps", "codServico, descricao"},
-    {"nat_receita", "idNatReceita, cst, natReceita, descricao"},
-    {"ncm", "codNcm, descricao, pInternacional, pNacional, pEstadual, pMunicipal"},
-    {"paises", "codPais, pais"},
-  };
-  const QString banco = EntreCrases(conexao.databaseName());
-  for (const auto &c : copias) {
-    const QString tabela = QString::fromLatin1(c.tabela);
-    const QString colunas = QString::fromLatin1(c.colunas);
-    QSqlQuery ins(conexao);
-    if (!ins.exec(QStringLiteral("INSERT IGNORE INTO ") + banco + u'.' + tabela + QStringLiteral(" (") + colunas +
-                  QStringLiteral(") SELECT ") + colunas + QStringLiteral(" FROM base_sistema.") + tabela))
-      throw EDatabaseError(ins.lastError().text());
-  }
-}
+void TDefVRZM::InserirRegistros(const QSqlDatabase &conexao) { CarregarDadosReferencia(conexao); }

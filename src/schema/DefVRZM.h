@@ -40,7 +40,7 @@ public:
   // First settings of a new installation (InfoGeral/tpEmissao still empty), the reference tables,
   // then a commit of the connection.
   static void ConfigInicial(const QSqlDatabase &conexao, const std::optional<TEmailPadrao> &email = std::nullopt);
-  // Copies the reference tables from schema base_sistema when the server has it. No commit.
+  // Fills the reference tables not yet loaded (DadosReferencia.h). No commit.
   static void InserirRegistros(const QSqlDatabase &conexao);
 
   // How a secret is put into its stored form (the program installs the system's scrambler here).

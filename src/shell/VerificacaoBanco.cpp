@@ -75,6 +75,8 @@ void VerificarBancoPrograma(TDM1 &dm, bool estrutura)
       TDefVRZM(fConexao, ConfigIni->Sincronizar()).CriarBD();
       dm.AbrirConexao();
       TTransacao t(fConexao);
+      // Reference tables a database still lacks (a new one, or one built before they shipped).
+      TDefVRZM::InserirRegistros(fConexao);
       SetConfig(CodigoProduto(), QStringLiteral("VersaoAtual"), VersaoPrograma(), fConexao, false);
       t.commit();
       break;

@@ -18,23 +18,17 @@ inline Currency C(const char *texto)
   return Currency::Parse(QString::fromLatin1(texto));
 }
 
-// The official schemas beside the project (../shared/reference/nfe-xsd/PL_009_V4); empty when absent.
+// The official schemas shipped with the project (data/Schemas/PL_009_V4); empty when absent.
 inline QString PastaSchemas()
 {
-  const QString raiz = qEnvironmentVariable("VZ_SOURCE_DIR", QDir::currentPath());
-  for (const QString &rel : {QStringLiteral("/../shared/reference/nfe-xsd/PL_009_V4"),
-                             QStringLiteral("/../../shared/reference/nfe-xsd/PL_009_V4")}) {
-    const QDir d(raiz + rel);
-    if (d.exists(QStringLiteral("nfe_v4.00.xsd")))
-      return d.absolutePath();
-  }
-  return QString();
+  const QDir d(qEnvironmentVariable("VZ_SOURCE_DIR", QDir::currentPath()) + QStringLiteral("/data/Schemas/PL_009_V4"));
+  return d.exists(QStringLiteral("nfe_v4.00.xsd")) ? d.absolutePath() : QString();
 }
 
 #define VZ_SKIP_SEM_SCHEMAS()                                                                       \
   do {                                                                                              \
     if (apoionfe::PastaSchemas().isEmpty())                                                         \
-      QSKIP("Schemas oficiais da NF-e ausentes em ../shared/reference/nfe-xsd/PL_009_V4.");         \
+      QSKIP("Schemas oficiais da NF-e ausentes em data/Schemas/PL_009_V4.");                       \
   } while (0)
 
 // The item groups of an item under the normal regime (ICMS 00, IPI, PIS and COFINS by rate).

@@ -3,6 +3,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/Instalacao.h"
 #include "registers/ConsultaCep.h"
+#include "support/ApoioReferencia.h"
 
 #include "foundation/screens/UlstAuxiliar.h"
 
@@ -167,6 +168,18 @@ private slots:
     ApoioTelas::Processar();
     QCOMPARE(fCep->pedidos.size(), 1);
     QVERIFY(op->Chamadas().isEmpty());
+  }
+
+  // On a new installation the city list offers the cities shipped with the program.
+  void cidadesDaInstalacao()
+  {
+    CarregarReferenciaDoPrograma(fOutra);
+    TfchPessoas *ficha = NovaFicha();
+    EscolherNaLista(u"Lista auxiliar de Cidades"_s, u"fortaleza"_s, true);
+    ficha->dbeCidade->ButtonClick();
+    QCOMPARE(Pessoas()->FieldByName(u"codCidade"_s).AsString(), u"2304400"_s);
+    QCOMPARE(ficha->dbeUF->text(), u"CE"_s);
+    QCOMPARE(ficha->dbeCidade->text(), u"FORTALEZA"_s);
   }
 
   // A country other than Brazil makes the person foreign; the city list sets city and UF; a list

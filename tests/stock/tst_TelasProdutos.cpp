@@ -9,6 +9,7 @@
 #include "stock/screens/UlstGrupoProdutos.h"
 #include "stock/screens/UlstProtudos.h"
 #include "support/ApoioDados.h"
+#include "support/ApoioReferencia.h"
 #include "support/ApoioTelas.h"
 #include "support/DialogosRoteiro.h"
 
@@ -231,6 +232,31 @@ private slots:
     QCOMPARE(f->tabImpSaida->cbCstIcms->GetCode().toString(), u"00"_s);
     QCOMPARE(f->tabImpSaida->edtIcms->text(), u"17,00"_s);
     QCOMPARE(p.FieldByName(u"cstICMS"_s).AsString(), u"000"_s);
+  }
+
+  // On a new installation the NCM list offers the codes shipped with the program.
+  void ncmDaInstalacao()
+  {
+    CarregarReferenciaDoPrograma(fOutra);
+    TDataSet &p = *fTelas.DM().zqProdutos;
+    p.Open();
+    QVERIFY(p.Locate(u"idProduto"_s, 20));
+    p.Edit();
+    auto *f = qobject_cast<TfchProdutos *>(fTelas.Mdi().CriaForm<TfchProdutos>());
+    ProcessarProdutos();
+    QVERIFY(f);
+    fEscolha->Produtos.enqueue(-1);
+    f->btnNcm->click();
+    QVERIFY(!fEscolha->ListasProdutos.isEmpty());
+    const QList<QVariantMap> linhas = fEscolha->ListasProdutos.last();
+    int cerveja = -1;
+    for (int i = 0; i < linhas.size(); ++i)
+      if (linhas.at(i).value(u"NCM"_s).toString() == u"22030000")
+        cerveja = i;
+    QVERIFY(cerveja >= 0);
+    fEscolha->Produtos.enqueue(cerveja);
+    f->btnNcm->click();
+    QCOMPARE(p.FieldByName(u"ncm"_s).AsString(), u"22030000"_s);
   }
 
   void grupoSoComSaidaLimpaEntrada()

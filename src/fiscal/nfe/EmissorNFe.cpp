@@ -4,6 +4,7 @@
 #include "foundation/Configuracoes.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Exceptions.h"
+#include "schema/DadosReferencia.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -186,7 +187,7 @@ void TEmissorNFe::GetInstanceBase(TTipoVendaXML TipoVenda, const QSqlDatabase &C
   c.SepararPorCNPJ = true;
   c.SepararPorModelo = true;
   c.PathSalvar = Pasta(emp.Retorno);
-  c.PathSchemas = cfg("NFe", "pastaSchemas", QString()).toString();
+  c.PathSchemas = cfg("NFe", "pastaSchemas", PastaSchemasNFePadrao()).toString();
   c.PathNFe = c.PathInu = c.PathEvento = Pasta(emp.Enviadas);
 
   c.ForcarGerarTagRejeicao938 = TipoVenda == TTipoVendaXML::toNFCe ? nfe::TForcarTag938::Nunca : nfe::TForcarTag938::Sempre;

@@ -11,6 +11,7 @@
 #include "foundation/Validadores.h"
 #include "platform/db/Transacao.h"
 #include "platform/nfe/EscritorNFe.h"
+#include "schema/DadosReferencia.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,7 +93,8 @@ void TRaizXML::ConfigurarComponente()
   c.SalvarArquivos = false;
   c.EmissaoPathNFe = false;
   c.SalvarEvento = false;
-  c.PathSchemas = GetConfig(QStringLiteral("NFe"), QStringLiteral("pastaSchemas"), QString(), FConector).toString();
+  c.PathSchemas =
+      GetConfig(QStringLiteral("NFe"), QStringLiteral("pastaSchemas"), PastaSchemasNFePadrao(), FConector).toString();
   c.FormatoAlerta = QStringLiteral("TAG:%TAGNIVEL% ID:%ID%/%TAG%(%DESCRICAO%) - %MSG%.");
   const int tpEmissao =
       raiz::InteiroOu(GetConfig(QStringLiteral("InfoGeral"), QStringLiteral("tpEmissao"), QStringLiteral("1"), FConector).toString(), 1);

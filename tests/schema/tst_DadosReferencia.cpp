@@ -1,0 +1,274 @@
+#include "support/ApoioDados.h"
+#include "support/ApoioSchema.h"
+#include "foundation/Configuracoes.h"
+#include "foundation/Exceptions.h"
+#include "schema/DadosReferencia.h"
+#include "support/VzTest.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <atomic>
+#include <thread>
+
+// The reference tables shipped with the programs: what the first start of a new database gets,
+// and how later starts, a second station and a server with its own reference schema treat them.
+class TstDadosReferencia : public QObject
+{
+  Q_OBJECT
+
+  vztest::TestDb fDb;
+  QSqlDatabase fTrava;
+  QSqlDatabase &Con() { return fDb.Conexao(); }
+
+  static QString Pasta() { return PastaDadosPrograma() + QStringLiteral("referencia/"); }
+  static int LinhasDoArquivo(const QString &tabela)
+  {
+    return int(LerArquivoReferencia(Pasta() + tabela + QStringLiteral(".tsv")).Linhas.size());
+  }
+  static QStringList Tabelas()
+  {
+    QStringList r;
+    for (const TTabelaReferencia &t : TabelasReferencia())
+      r << QString::fromLatin1(t.Tabela);
+    return r;
+  }
+  // Each table as many rows as its file has: nothing missing, nothing twice.
+  QString Diferencas()
+  {
+    QStringList r;
+    for (const QString &t : Tabelas()) {
+      const int n = Linhas(Con(), u"SELECT COUNT(*) FROM " + t).toInt();
+      if (n != LinhasDoArquivo(t))
+        r << t + u' ' + QString::number(n);
+    }
+    Con().rollback();
+    return r.join(u", ");
+  }
+  void Esvaziar()
+  {
+    for (const QString &t : Tabelas())
+      Executar(Con(), u"DELETE FROM " + t);
+    Executar(Con(), "DELETE FROM configuracoes WHERE grupo = 'REFERENCIA'");
+    Con().commit();
+  }
+  QString Carregar(QSqlDatabase &c, const QString &pasta = QString())
+  {
+    try {
+      CarregarDadosReferencia(c, pasta);
+      c.commit();
+      return QString();
+    } catch (const std::exception &e) {
+      c.rollback();
+      return ExceptionMessage(e);
+    }
+  }
+
+private slots:
+  void initTestCase()
+  {
+    VZ_SKIP_SEM_BANCO();
+    QVERIFY2(!PastaDadosPrograma().isEmpty(), "pasta data/referencia não encontrada");
+    fDb.Criar();
+    ConstruirSchema(fDb.Nome(), false);
+    // base_sistema is one per server: a test that must not see one holds this lock while it runs.
+    fTrava = AbrirConexao(vztest::TestDb::Parametros(fDb.Nome()));
+    QCOMPARE(Linhas(fTrava, "SELECT GET_LOCK('vz_teste_base_sistema', 300)"), QStringLiteral("1"));
+    TDefVRZM::InserirRegistros(Con());
+    Con().commit();
+  }
+  void cleanupTestCase()
+  {
+    if (!vztest::TestDb::Disponivel())
+      return;
+    if (fTrava.isOpen()) {
+      Linhas(fTrava, "SELECT RELEASE_LOCK('vz_teste_base_sistema')");
+      FecharConexao(fTrava);
+    }
+    fDb.Apagar();
+  }
+
+  void primeiraPartidaEncheTodas()
+  {
+    QCOMPARE(Diferencas(), QString());
+    for (const QString &t : Tabelas())
+      QVERIFY2(LinhasDoArquivo(t) > 0, qPrintable(t));
+    // The rows the build itself writes are part of the public tables and keep their values.
+    QCOMPARE(Linhas(Con(), "SELECT uf, cidade FROM cidades WHERE codCidade = '9999999'"), QStringLiteral("EX:EXTERIOR"));
+    QCOMPARE(Linhas(Con(), "SELECT idNatOp, estoque FROM cfops WHERE codCfop = '5102'"), QStringLiteral("2:0"));
+    Con().rollback();
+  }
+
+  // Every cash account the first-run settings name exists, of the kind the settings screen lists
+  // for that setting, under summary accounts down from its first level.
+  void contasDosAjustesIniciais_data()
+  {
+    QTest::addColumn<QString>("chave");
+    QTest::addColumn<QString>("tipoLancamento");
+    QTest::addColumn<int>("transferencia");
+    QTest::newRow("venda") << "CodContasCaixaVenda" << "C" << 0;
+    QTest::newRow("batimento entrada") << "CodContasCaixaBatEntrada" << "C" << 0;
+    QTest::newRow("frete") << "CodContaCaixaFrete" << "D" << 0;
+    QTest::newRow("comissão terceiros") << "CodContaCaixaComissaoTerceiros" << "D" << 0;
+    QTest::newRow("RT") << "CodContasCaixaRt" << "D" << 0;
+    QTest::newRow("estorno") << "CodContaCaixaEstorno" << "D" << 0;
+    QTest::newRow("taxa cartão") << "CodContasCaixaTaxaCartao" << "D" << 0;
+    QTest::newRow("batimento saída") << "CodContasCaixaBatSaida" << "D" << 0;
+    QTest::newRow("suprimento") << "CodContasCaixaSuprimento" << "C" << 1;
+    QTest::newRow("sangria") << "CodContasCaixaSangria" << "D" << 1;
+  }
+  void contasDosAjustesIniciais()
+  {
+    QFETCH(QString, chave);
+    const QString codigo = GetConfig(QStringLiteral("INFOGERAL"), chave, QString(), Con()).toString();
+    QVERIFY(!codigo.isEmpty());
+    QFETCH(QString, tipoLancamento);
+    QFETCH(int, transferencia);
+    QCOMPARE(Linhas(Con(), u"SELECT tipo, tipoLancamento, tpTransferencia FROM contas_caixa WHERE codContasCaixa = '" +
+                               codigo + u'\''),
+             QStringLiteral("L:%1:%2").arg(tipoLancamento).arg(transferencia));
+    for (QString pai = codigo.section(u'.', 0, -2); !pai.isEmpty(); pai = pai.section(u'.', 0, -2))
+      QCOMPARE(Linhas(Con(), u"SELECT tipo FROM contas_caixa WHERE codContasCaixa = '" + pai + u'\''),
+               QStringLiteral("S"));
+    Con().rollback();
+  }
+
+  // Later starts add nothing twice and keep what the shop changed; a database built before the
+  // data shipped gets the rows it lacks, but a chart of cash accounts of its own stays its own.
+  void partidasSeguintes()
+  {
+    Executar(Con(), "UPDATE ncm SET descricao = 'MEU TEXTO' WHERE codNcm = '22021000'");
+    Executar(Con(), "DELETE FROM cidades WHERE codCidade = '2304400'");
+    Con().commit();
+    QCOMPARE(Carregar(Con()), QString());
+    ConstruirSchema(fDb.Nome(), false);
+    QCOMPARE(Carregar(Con()), QString());
+    QCOMPARE(Linhas(Con(), "SELECT COUNT(*) FROM cidades WHERE codCidade = '2304400'"), QStringLiteral("0"));
+
+    Executar(Con(), "DELETE FROM configuracoes WHERE grupo = 'REFERENCIA'");
+    Executar(Con(), "DELETE FROM contas_caixa");
+    Executar(Con(), "INSERT INTO contas_caixa (codContasCaixa, descricao, tipo, tipoLancamento) "
+                    "VALUES ('9', 'MINHA CONTA', 'L', 'C')");
+    Con().commit();
+    QCOMPARE(Carregar(Con()), QString());
+    QCOMPARE(Linhas(Con(), "SELECT descricao FROM ncm WHERE codNcm = '22021000'"), QStringLiteral("MEU TEXTO"));
+    QCOMPARE(Linhas(Con(), "SELECT uf FROM cidades WHERE codCidade = '2304400'"), QStringLiteral("CE"));
+    QCOMPARE(Linhas(Con(), "SELECT codContasCaixa FROM contas_caixa"), QStringLiteral("9"));
+    Executar(Con(), "DELETE FROM contas_caixa");
+    Executar(Con(), "DELETE FROM configuracoes WHERE grupo = 'REFERENCIA' AND chave = 'CONTAS_CAIXA'");
+    Con().commit();
+    QCOMPARE(Carregar(Con()), QString());
+    QCOMPARE(Diferencas(), QString());
+  }
+
+  // Two stations start on the new database at once: the second waits for the first's rows and
+  // then adds none of its own.
+  void duasEstacoesAoMesmoTempo()
+  {
+    Esvaziar();
+    CarregarDadosReferencia(Con());
+    std::atomic<bool> terminou{false};
+    QString erro;
+    const TParametrosConexao parametros = fDb.Parametros();
+    std::thread segunda([&] {
+      try {
+        QSqlDatabase c = AbrirConexao(parametros);
+        erro = Carregar(c);
+        FecharConexao(c);
+      } catch (const std::exception &e) {
+        erro = ExceptionMessage(e);
+      }
+      terminou = true;
+    });
+    bool esperando = false;
+    for (int i = 0; i < 600 && !esperando && !terminou; ++i) {
+      QTest::qSleep(50);
+      esperando = Linhas(fTrava, QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX t "
+                                                "JOIN information_schema.PROCESSLIST p ON p.ID = t.trx_mysql_thread_id "
+                                                "WHERE t.trx_state = 'LOCK WAIT' AND p.DB = '%1'")
+                                     .arg(fDb.Nome())) != u"0";
+    }
+    Con().commit();
+    segunda.join();
+    QVERIFY(esperando);
+    QCOMPARE(erro, QString());
+    QCOMPARE(Diferencas(), QString());
+  }
+
+  // A session lost halfway leaves nothing behind; the next start loads everything once.
+  void conexaoPerdida()
+  {
+    Esvaziar();
+    QSqlDatabase outra = AbrirConexao(fDb.Parametros());
+    const QString sessao = Linhas(Con(), "SELECT CONNECTION_ID()");
+    Con().rollback();
+    Executar(outra, u"KILL " + sessao);
+    FecharConexao(outra);
+    QVERIFY(Carregar(Con()).startsWith(u"A conexão com o servidor foi perdida"));
+    QCOMPARE(Linhas(Con(), "SELECT COUNT(*) FROM configuracoes WHERE grupo = 'REFERENCIA'"), QStringLiteral("0"));
+    Con().rollback();
+    QCOMPARE(Carregar(Con()), QString());
+    QCOMPARE(Diferencas(), QString());
+  }
+
+  // A damaged file stops the load with its name and line, and nothing of the load is kept; a
+  // missing folder is logged and leaves the tables for the next start.
+  void arquivosComDefeito_data()
+  {
+    QTest::addColumn<QString>("arquivo");
+    QTest::addColumn<QByteArray>("conteudo");
+    QTest::addColumn<QString>("erro");
+    QTest::newRow("campo a menos") << "paises.tsv" << QByteArray("codPais\tpais\n1058\tBRASIL\n0639\n")
+                                   << "paises.tsv, linha 3: 1 campos, esperados 2.";
+    QTest::newRow("colunas trocadas") << "paises.tsv" << QByteArray("pais\tcodPais\nBRASIL\t1058\n")
+                                      << "paises.tsv: colunas esperadas: codPais, pais";
+    QTest::newRow("pasta ausente") << QString() << QByteArray() << QString();
+  }
+  void arquivosComDefeito()
+  {
+    QFETCH(QString, arquivo);
+    QFETCH(QByteArray, conteudo);
+    QFETCH(QString, erro);
+    Esvaziar();
+    QTemporaryDir pasta;
+    QString origem = pasta.path() + QStringLiteral("/nada");
+    if (!arquivo.isEmpty()) {
+      origem = pasta.path();
+      for (const QString &t : Tabelas())
+        QVERIFY(QFile::copy(Pasta() + t + QStringLiteral(".tsv"), origem + u'/' + t + QStringLiteral(".tsv")));
+      QFile f(origem + u'/' + arquivo);
+      QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(conteudo);
+    }
+    const QString mensagem = Carregar(Con(), origem);
+    QVERIFY2(erro.isEmpty() ? mensagem.isEmpty() : mensagem.endsWith(erro), qPrintable(mensagem));
+    QCOMPARE(Linhas(Con(), "SELECT (SELECT COUNT(*) FROM bancos) + (SELECT COUNT(*) FROM ncm) + "
+                           "(SELECT COUNT(*) FROM configuracoes WHERE grupo = 'REFERENCIA')"),
+             QStringLiteral("0"));
+    Con().rollback();
+    QCOMPARE(Carregar(Con()), QString());
+    QCOMPARE(Diferencas(), QString());
+  }
+
+  // A server with its own reference schema keeps it as the source.
+  void baseSistemaVence()
+  {
+    Esvaziar();
+    const QString banco = fDb.Nome();
+    Executar(fTrava, "DROP DATABASE IF EXISTS base_sistema");
+    Executar(fTrava, "CREATE DATABASE base_sistema DEFAULT CHARACTER SET utf8mb4");
+    for (const QString &t : Tabelas())
+      Executar(fTrava, u"CREATE TABLE base_sistema." + t + u" LIKE `" + banco + u"`." + t);
+    Executar(fTrava, "INSERT INTO base_sistema.bancos VALUES ('999', 'BANCO DA CASA')");
+    Executar(fTrava, "INSERT INTO base_sistema.contas_caixa VALUES ('7', 'CONTA DA CASA', 'L', 'C', 'N', 0, 0)");
+    const QString erro = Carregar(Con());
+    Executar(fTrava, "DROP DATABASE base_sistema");
+    QCOMPARE(erro, QString());
+    QCOMPARE(Linhas(Con(), "SELECT codBanco FROM bancos"), QStringLiteral("999"));
+    QCOMPARE(Linhas(Con(), "SELECT codContasCaixa FROM contas_caixa"), QStringLiteral("7"));
+    QCOMPARE(Linhas(Con(), "SELECT COUNT(*) FROM ncm"), QStringLiteral("0"));
+    Con().rollback();
+  }
+};
+
+VZ_TEST(TstDadosReferencia)
+#include "tst_DadosReferencia.moc"
