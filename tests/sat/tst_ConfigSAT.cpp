@@ -142,6 +142,9 @@ private slots:
     fApoio.Roteiro({QStringLiteral("{sessao}|06004|1999|Rejeição|||")});
     TSATDto v;
     PreencherVendaExemplo(v);
+    // The settings' company is of the Simples Nacional: its items carry CSOSN.
+    v.Itens.GetObject(0)->Impostos.ICMS.CST = csosn102;
+    v.Itens.GetObject(1)->Impostos.ICMS.CST = csosn500;
     QVERIFY(!sat->EnviarVenda(&v));
     sat->ConsultarSat();
     GravarLogErro(sat->GetResposta().MensagemRetorno);
