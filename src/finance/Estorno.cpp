@@ -168,6 +168,10 @@ bool CancelarContasOrigem(financeiro::TTipoOrigem origem, bool somenteListarBaix
       while (q.next())
         contas.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toInt(), q.value(3).toString()});
     }
+    // Without an operator no account could be cancelled: the origin's cancellation fails as a
+    // whole rather than leaving its accounts open behind a cancelled document.
+    if (!contas.empty() && IdOperadorLogado.isEmpty())
+      throw Exception(QStringLiteral("Não Existe nenhum Operador Cadastrado!"));
     QStringList mensagem{QStringLiteral("Não foi Possível Cancelar essas Contas pois já foram Baixadas")};
     for (const TLinha &c : contas) {
       if (c.status != u"P") {

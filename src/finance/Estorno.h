@@ -44,7 +44,8 @@ void CancelarConta(const QString &motivo, qint64 idConta, const QSqlDatabase &co
 // Cancels every account of one origin: open ones directly, paid ones reversed into the reversal
 // cash account (InfoGeral/codContaCaixaEstorno) and cancelled, or, with somenteListarBaixadas,
 // listed and left as they are. True when nothing was listed and every reversal went through.
-// Errors, the two set-up checks among them, raise "Erro ao Cancelar Conta\r" + the message.
+// Errors, the two set-up checks and an origin with accounts but no operator logged in among them,
+// raise "Erro ao Cancelar Conta\r" + the message.
 bool CancelarContasOrigem(financeiro::TTipoOrigem origem, bool somenteListarBaixadas, qint64 idOrigem);
 bool CancelarContasOrigem(financeiro::TTipoOrigem origem, bool somenteListarBaixadas, qint64 idOrigem,
                           const QSqlDatabase &conexao);

@@ -21,8 +21,8 @@ using TColunas = QList<QPair<QString, QVariant>>;
 // Runs the statement with the values bound in order. A session found gone runs the program's
 // recovery and raises EConexaoPerdida; any other failure raises EDatabaseError.
 QSqlQuery Executar(const QSqlDatabase &conexao, const QString &sql, const QVariantList &valores = {});
-// Inserts one row whose key field takes a value of getId; a duplicate key (another station took
-// the same value) takes a fresh one, four times at most. Returns the key.
+// Inserts one row whose key field takes a value of getId; a duplicate key (a row written with a key
+// of its own) takes a fresh one, four times at most. Returns the key.
 qint64 InserirComId(const QSqlDatabase &conexao, const QString &tabela, const QString &campoChave,
                     const TColunas &colunas);
 

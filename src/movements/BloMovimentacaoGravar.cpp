@@ -169,7 +169,7 @@ void TMovimentacaoBlo::Numerar(TTipoNota tipo)
                      .toInt(&ok);
   if (!ok)
     servidor = 1;
-  chave.cNF = QString::number(servidor) + m.HrEmissao().toString(QStringLiteral("hhmmss"));
+  chave.cNF = CodigoNumericoChave(servidor, m.HrEmissao());
   chave.GeraID();
   m.SetChaveNfe(chave.getID().mid(3));
 }

@@ -309,8 +309,8 @@ bool TQmcBlo::CreateVenda(const QDate &aDtVenda, const QTime &aHrVenda)
       } catch (const EConexaoPerdida &) {
         throw;
       } catch (const EDatabaseError &e) {
-        // getId reads the next key without reserving it: a station that drew the same one at the
-        // same moment inserted first. Draw again (and see whether that sale took this table).
+        // getId never hands a key out twice, but a row written with a key of its own (by hand, by
+        // an older station) may hold it: draw again (and see whether that sale took this table).
         if (tentativa >= 4 || !e.Message().contains(QLatin1String("Duplicate entry"), Qt::CaseInsensitive))
           throw;
       }

@@ -267,6 +267,7 @@ void TFechamentoBalcao::FinalizarVenda()
   pg.ObterSat = ObterSat;
   if (PrepararPagamento)
     PrepararPagamento(pg);
+  pg.VerificarVenda = [this] { return EnsaiarFechamento(); };
   pg.SetVenda(Venda);
   if (Lancamento->PercentDesconto > Currency()
       && Mensagem(u"Cliente tem um desconto pré-cadastrado, deseja aplicar na venda?"_s, fTitulo,
@@ -305,7 +306,7 @@ void TFechamentoBalcao::FinalizarVenda()
   // The closing of the sale: one unit of work, undone as a whole on any failure.
   {
     std::optional<QString> erro;
-    {
+    try {
       TTransacao t(fConexao);
       const TReturnBoolean r = Venda->PreFinalizar(TipoEmissao);
       if (r.HasError)
@@ -315,9 +316,17 @@ void TFechamentoBalcao::FinalizarVenda()
           TipoEmissao = TTipoEmissaoDocumento::dNaoFiscal;
         t.commit();
       }
+    } catch (const EGravacaoIncerta &) {
+      // The sale may be stored: its card payments wait for the operator's check, neither
+      // confirmed nor undone.
+      throw;
+    } catch (...) {
+      DesfazerCobrancaTEF();
+      throw;
     }
     // Shown once the unit is closed: no transaction waits on the operator.
     if (erro) {
+      DesfazerCobrancaTEF();
       MensagemFalha(*erro, fTitulo, fConexao);
       return;
     }
@@ -432,10 +441,56 @@ TFechamentoBalcao::TPasso TFechamentoBalcao::EmitirNFCe(bool tefPendente)
   return TPasso::Seguir;
 }
 
+bool TFechamentoBalcao::EnsaiarFechamento()
+{
+  std::optional<QString> erro;
+  {
+    // Never committed: the guard rolls the trial back.
+    TTransacao t(fConexao);
+    const TReturnBoolean r = Venda->EnsaiarPreFinalizar(TipoEmissao);
+    if (r.HasError)
+      erro = r.Mensage;
+  }
+  if (!erro)
+    return true;
+  Mensagem(*erro, fTitulo, MB_ICONERROR);
+  return false;
+}
+
+void TFechamentoBalcao::DesfazerCobrancaTEF()
+{
+  tef::ATEF *d = tef::TEFAtivo();
+  if (!TConfigIni::GetInstance()->TEF()->AtivarTEF() || !d || d->GetTransacoesEfetuadas().Count() == 0)
+    return;
+  try {
+    tef::DesfazerTransacoesPendentes(*d);
+  } catch (const std::exception &e) {
+    // The closing's own error is the one the operator needs; the pin pad's goes to the log.
+    GravarLogErro(fTitulo + u": "_s + ExceptionMessage(e));
+  }
+  if (TListaFormaPgto *lista = Venda->GetListaFormaPgto())
+    for (TFormaPgtoDto *l : *lista)
+      if (l && l->TEF() && l->TipoIntegracao() == 1)
+        l->SetTrasacaoEfetuada(false);
+}
+
+bool TFechamentoBalcao::PagamentoCobrado(bool tefPendente) const
+{
+  if (tefPendente)
+    return true;
+  if (const TListaFormaPgto *lista = Venda->GetListaFormaPgto())
+    for (const TFormaPgtoDto *l : *lista)
+      if (l && l->TrasacaoEfetuada() && l->Valor() > Currency())
+        return true;
+  return false;
+}
+
 TFechamentoBalcao::TPasso TFechamentoBalcao::FalhaNFCe(const QString &mensagem, bool tefPendente)
 {
   FecharStatus();
-  if (IdQmc == 0 && !tefPendente
+  // A card, POS or PIX payment already received is not thrown away with the sale.
+  const bool cobrado = PagamentoCobrado(tefPendente);
+  if (IdQmc == 0 && !cobrado
       && Mensagem(u"Ocorreu um erro ao emitir NFCe"_s + u'\r' + mensagem + u'\r' + u"Deseja cancelar a operação?"_s,
                   fTitulo, MB_YESNO + MB_ICONQUESTION)
              == IDYES) {
@@ -446,7 +501,7 @@ TFechamentoBalcao::TPasso TFechamentoBalcao::FalhaNFCe(const QString &mensagem, 
       NovaVenda(true);
     return TPasso::Fim;
   }
-  if (IdQmc != 0 || tefPendente)
+  if (IdQmc != 0 || cobrado)
     Mensagem(u"Ocorreu um erro ao emitir NFCe"_s + u'\r' + mensagem + u'\r'
                  + u"Vá em Estoque >> Saída no Estoque, para emitir o NFCe pendente."_s,
              fTitulo, MB_ICONINFORMATION);
@@ -607,12 +662,8 @@ void TFechamentoBalcao::AposEmissao(bool imprimir, bool tefPendente)
   if (Venda->PagamentoParcial()) {
     if (Mensagem(u"Deseja continuar o pagamento?"_s, fTitulo, MB_YESNO + MB_ICONQUESTION) == IDYES) {
       tef::ATEF *d = tef::TEFAtivo();
-      if (TConfigIni::GetInstance()->TEF()->AtivarTEF() && d) {
-        if (d->GetTransacoesEfetuadas().Count() > 0)
-          d->FinalizaTransacao();
-        d->GetTransacoesEfetuadas().ApagaArquivo();
-        d->GetTransacoesEfetuadas().Clear();
-      }
+      if (TConfigIni::GetInstance()->TEF()->AtivarTEF() && d)
+        tef::DesfazerTransacoesPendentes(*d);
       Venda->SetValAcrescimo({}, true);
       Venda->GetVendaBlo()->AtualizarPgAntecipado();
       EncerrarLeitura(fConexao);
@@ -706,12 +757,8 @@ void TFechamentoBalcao::CancelarVendaAtual()
   if (idVenda > 0 && Config(u"Scanntech"_s, u"Ativado"_s))
     MarcarEnvioScanntech(idVenda);
   tef::ATEF *d = tef::TEFAtivo();
-  if (TConfigIni::GetInstance()->TEF()->AtivarTEF() && d) {
-    if (d->GetTransacoesEfetuadas().Count() > 0)
-      d->FinalizaTransacao();
-    d->GetTransacoesEfetuadas().ApagaArquivo();
-    d->GetTransacoesEfetuadas().Clear();
-  }
+  if (TConfigIni::GetInstance()->TEF()->AtivarTEF() && d)
+    tef::DesfazerTransacoesPendentes(*d);
   EncerrarLeitura(fConexao);
   if (NovaVenda)
     NovaVenda(true);

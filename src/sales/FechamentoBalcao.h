@@ -95,6 +95,14 @@ private:
   TPasso EmitirCFe();
   bool ConcluirCFe();
   TPasso FalhaNFCe(const QString &mensagem, bool tefPendente);
+  // The closing tried and rolled back before a charge starts; false (after the message) when the
+  // sale would be refused.
+  bool EnsaiarFechamento();
+  // Card payments approved for a closing that did not happen are undone, never left to be
+  // confirmed with a later attempt.
+  void DesfazerCobrancaTEF();
+  // A card, POS or PIX payment of the sale has been received.
+  bool PagamentoCobrado(bool tefPendente) const;
   void InformarEntregaDelivery();
   void ImprimirConfirmarTEF(bool imprimir);
   void AposEmissao(bool imprimir, bool tefPendente);

@@ -373,7 +373,11 @@ struct TIdsFinalizacao
 
 } // namespace
 
-TReturnBoolean TVenda::PreFinalizar(TTipoEmissaoDocumento TipoEmissao)
+TReturnBoolean TVenda::PreFinalizar(TTipoEmissaoDocumento TipoEmissao) { return PreFinalizar(TipoEmissao, false); }
+
+TReturnBoolean TVenda::EnsaiarPreFinalizar(TTipoEmissaoDocumento TipoEmissao) { return PreFinalizar(TipoEmissao, true); }
+
+TReturnBoolean TVenda::PreFinalizar(TTipoEmissaoDocumento TipoEmissao, bool ensaio)
 {
   ChecarVenda();
   const TIdsFinalizacao antes{GetDados()->IdVenda(), fVendaBlo->NewVenda(),
@@ -390,7 +394,7 @@ TReturnBoolean TVenda::PreFinalizar(TTipoEmissaoDocumento TipoEmissao)
   };
   try {
     const TReturnBoolean r = PreFinalizarSemRestaurar(TipoEmissao);
-    if (r.HasError)
+    if (r.HasError || ensaio)
       restaurar();
     return r;
   } catch (...) {

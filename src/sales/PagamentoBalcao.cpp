@@ -516,16 +516,15 @@ TPagamentoBalcao::TResultado TPagamentoBalcao::PagarSemTratar()
     return TResultado::Aberto;
   }
 
+  if (VerificarVenda && HaCobranca()) {
+    AplicarNaVenda();
+    if (!VerificarVenda())
+      return TResultado::Aberto;
+  }
   if (!ProcessarLinhas(somaCartao))
     return TResultado::Aberto;
 
-  fVenda->SetValAcrescimo(Acrecimo, false);
-  fVenda->SetValDesconto(Desconto, false);
-  fVenda->SetTaxaServico(TaxaServico);
-  fVenda->SetTipoComissao(TipoComissao);
-  fVenda->SetComissaoTaxa(ValorTaxa);
-  fVenda->SetEntregador(IdEntregador);
-  fVenda->SetPagamento(fLista.get());
+  AplicarNaVenda();
   TransmitirVFPe();
 
   // The dialog's own setting, committed where it is written.
@@ -573,6 +572,28 @@ bool TPagamentoBalcao::VerificarCreditoCliente(Currency a)
   return true;
 }
 
+void TPagamentoBalcao::AplicarNaVenda()
+{
+  fVenda->SetValAcrescimo(Acrecimo, false);
+  fVenda->SetValDesconto(Desconto, false);
+  fVenda->SetTaxaServico(TaxaServico);
+  fVenda->SetTipoComissao(TipoComissao);
+  fVenda->SetComissaoTaxa(ValorTaxa);
+  fVenda->SetEntregador(IdEntregador);
+  fVenda->SetPagamento(fLista.get());
+}
+
+bool TPagamentoBalcao::HaCobranca() const
+{
+  for (const TFormaPgtoDto *l : *fLista) {
+    if (l->Valor() <= Currency() || l->TrasacaoEfetuada())
+      continue;
+    if (l->TEF() || (l->PIX() && !l->TipoPix().isEmpty() && !l->ChavePix().isEmpty()))
+      return true;
+  }
+  return false;
+}
+
 bool TPagamentoBalcao::ProcessarLinhas(Currency somaCartao)
 {
   fEscolhaTEF = true;
@@ -592,8 +613,12 @@ bool TPagamentoBalcao::ProcessarLinhas(Currency somaCartao)
     if (l->Valor() <= Currency() || l->TrasacaoEfetuada() || !(l->TEF() || l->PIX()))
       continue;
     if (l->PIX()) {
-      if (!l->TipoPix().isEmpty() && !l->ChavePix().isEmpty() && !PagaComPIX(*l))
-        return false;
+      if (!l->TipoPix().isEmpty() && !l->ChavePix().isEmpty()) {
+        if (!PagaComPIX(*l))
+          return false;
+        // Received: a second press does not ask for it again.
+        l->SetTrasacaoEfetuada(true);
+      }
       continue;
     }
     const TResultadoPagamento r = viaTEF ? PagaComTEF(*l) : PagaComPOS(*l);
@@ -822,11 +847,7 @@ void TPagamentoBalcao::CancelaTef()
   try {
     if (!TefEmUso())
       return;
-    tef::ATEF *driver = tef::TEFAtivo();
-    if (driver->GetTransacoesEfetuadas().Count() > 0)
-      driver->FinalizaTransacao();
-    driver->GetTransacoesEfetuadas().ApagaArquivo();
-    driver->GetTransacoesEfetuadas().Clear();
+    tef::DesfazerTransacoesPendentes(*tef::TEFAtivo());
     PaineisHabilitados = true;
   } catch (const std::exception &e) {
     throw Exception(u"TfrmFinalizaVendaBalcao.CancelaTef: "_s + ExceptionMessage(e));

@@ -154,6 +154,10 @@ public:
   std::function<std::optional<Currency>(const TPedidoTEF &)> DialogoTEF;
   std::function<std::optional<TRespostaPOS>(const TPedidoPOS &)> DialogoPOS;
   std::function<bool(const TFormaPgtoDto &)> DialogoPIX;
+  // Whether the sale, with the lines as they stand, can be closed; asked before a card, POS or PIX
+  // charge starts, so that nothing is charged for a sale that would then be refused. False keeps
+  // the dialog open (the check has shown why).
+  std::function<bool()> VerificarVenda;
   // The station's SAT object, for the VFP-e transmission of an MF-e; by default the factory's.
   std::function<sat::ISat *()> ObterSat;
 
@@ -169,6 +173,9 @@ private:
   bool LiberarDesconto();
   bool VerificarCreditoCliente(Currency a);
   bool ProcessarLinhas(Currency somaCartao);
+  // Some line is still to be charged by card, POS or PIX.
+  bool HaCobranca() const;
+  void AplicarNaVenda();
   TResultadoPagamento PagaComTEF(TFormaPgtoDto &linha);
   TResultadoPagamento PagaComPOS(TFormaPgtoDto &linha);
   bool PagaComPIX(TFormaPgtoDto &linha);

@@ -116,6 +116,9 @@ public:
   // Finalizar), writes its documents and postings through Finalizar. A partial payment only posts
   // its payment lines with origin "VEN".
   TReturnBoolean PreFinalizar(TTipoEmissaoDocumento TipoEmissao);
+  // The same closing as a trial, for the caller to roll back: the sale is left as before it, so that
+  // what would refuse the sale is known before any payment is charged.
+  TReturnBoolean EnsaiarPreFinalizar(TTipoEmissaoDocumento TipoEmissao);
   // The movement and/or service document, the postings, the commission rows and the loyalty points.
   TReturnBoolean Finalizar(TTipoEmissaoDocumento TipoEmissao);
   // Saves the open sale with its commission amounts.
@@ -221,6 +224,7 @@ private:
   // Fills the CF-e data from the sale; a refused sale raises EParamError.
   void PrepararCFe();
   bool ImprimirComprovanteTEF(const QString &NumeroControle);
+  TReturnBoolean PreFinalizar(TTipoEmissaoDocumento TipoEmissao, bool ensaio);
   TReturnBoolean PreFinalizarSemRestaurar(TTipoEmissaoDocumento TipoEmissao);
   TReturnBoolean FinalizarSemRestaurar(TTipoEmissaoDocumento TipoEmissao);
 };

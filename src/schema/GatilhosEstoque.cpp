@@ -200,12 +200,17 @@ QStringList LeituraItemGrade(const QString &r)
     u"    SET @cancelado = (SELECT i.`cancelado`"_s + item + onde + u");"_s,
     u"    SET @idEstoque = (SELECT i.`idEstoque`"_s + item + onde + u");"_s,
     u"    SET @codCfop = (SELECT i.`codCfop`"_s + item + onde + u");"_s,
+    u"    SET @tpManufatura = (SELECT p.`tpManufatura`"_s + item +
+        u" INNER JOIN `:schema`.`produtos` p ON p.`idProduto` = i.`idProduto`"_s + onde + u");"_s,
   };
 }
 
+// A grid row moves its totals only where its item moves its product's own totals: the same rule as
+// the movement's issue and cancellation, so a cancelled sale gives back exactly what it took.
 QString ContaItemGrade()
 {
-  return u"@stMov = \"E\" AND @cancelado = \"N\" AND (@estoque = 0 OR COALESCE(@codCfop, \"\") = \"\")"_s;
+  return u"@stMov = \"E\" AND @cancelado = \"N\" AND (@estoque = 0 OR COALESCE(@codCfop, \"\") = \"\") AND ("_s +
+         MoveProprio(QString()) + u")"_s;
 }
 
 // Grid total and place grid total (on the item's place) of grid row r's entry, plus or minus its
@@ -271,11 +276,11 @@ std::unique_ptr<TSQL> SQLItens()
 std::unique_ptr<TSQL> SQLItensGrade()
 {
   auto sql = std::make_unique<TSQL>();
-  sql->Insert() << Ligado() << LeituraItemGrade(u"NEW"_s) << u"    IF ("_s + ContaItemGrade() + u") THEN"_s
+  sql->Insert() << Ligado() << Configuracoes() << LeituraItemGrade(u"NEW"_s) << u"    IF ("_s + ContaItemGrade() + u") THEN"_s
                 << TotaisGrade(u"NEW"_s, u"+"_s) << FimSe(u"    "_s) << FimSe();
-  sql->Update() << Ligado() << LeituraItemGrade(u"NEW"_s) << u"    IF ("_s + ContaItemGrade() + u") THEN"_s
+  sql->Update() << Ligado() << Configuracoes() << LeituraItemGrade(u"NEW"_s) << u"    IF ("_s + ContaItemGrade() + u") THEN"_s
                 << TotaisGrade(u"OLD"_s, u"-"_s) << TotaisGrade(u"NEW"_s, u"+"_s) << FimSe(u"    "_s) << FimSe();
-  sql->Delete() << Ligado() << LeituraItemGrade(u"OLD"_s) << u"    IF ("_s + ContaItemGrade() + u") THEN"_s
+  sql->Delete() << Ligado() << Configuracoes() << LeituraItemGrade(u"OLD"_s) << u"    IF ("_s + ContaItemGrade() + u") THEN"_s
                 << TotaisGrade(u"OLD"_s, u"-"_s) << FimSe(u"    "_s) << FimSe();
   return sql;
 }

@@ -15,6 +15,7 @@
 #include "schema/tables/UDefBlock.h"
 #include "schema/tables/UDefCDRelatorios.h"
 #include "schema/tables/UDefCaixas.h"
+#include "schema/tables/UDefChavesReservadas.h"
 #include "schema/tables/UDefCategorias.h"
 #include "schema/tables/UDefCentroCusto.h"
 #include "schema/tables/UDefCest.h"
@@ -102,7 +103,7 @@
 std::vector<TTabelaRegistrada> TabelasRegistradas(bool sincronizar, const QSqlDatabase &conexao)
 {
   std::vector<TTabelaRegistrada> r;
-  r.reserve(94);
+  r.reserve(95);
   const auto add = [&r](std::unique_ptr<TTabela> t, int prioridade, std::unique_ptr<TSQL> sql, bool todas) {
     TTabelaRegistrada e;
     e.Tabela = std::move(t);
@@ -122,6 +123,7 @@ std::vector<TTabelaRegistrada> TabelasRegistradas(bool sincronizar, const QSqlDa
   add(DefBeneficiamentos(),                      6, nullptr, true);
   add(DefBlock(),                                0, nullptr, true);
   add(DefCaixas(),                               1, nullptr, true);
+  add(DefChavesReservadas(),                     0, nullptr, true);
   add(DefCategorias(),                           1, nullptr, true);
   add(DefCentroCusto(),                          1, nullptr, true);
   add(DefCest(),                                 1, nullptr, true);

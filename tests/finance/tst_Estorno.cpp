@@ -9,6 +9,7 @@
 #include "support/DialogosRoteiro.h"
 #include "support/VzTest.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -237,6 +238,24 @@ private slots:
       QCOMPARE(f.Um(u"SELECT tipo, valor, codContasCaixa, idCaixa, docGerador FROM livro_caixa"_s),
                u"D:60:9.99:1:"_s + QString::number(p));
     }
+  }
+
+  // Without an operator the origin's accounts cannot be cancelled: an error, nothing changed.
+  void origemSemOperador()
+  {
+    f.Config(u"InfoGeral"_s, u"codContaCaixaEstorno"_s, u"9.99"_s);
+    f.Conta(u"C"_s, u"A"_s, u"10"_s, QDate(2024, 4, 1), u"P1"_s, 10, u"VEN"_s, 50);
+    const QString operador = IdOperadorLogado;
+    IdOperadorLogado.clear();
+    const auto volta = qScopeGuard([&] { IdOperadorLogado = operador; });
+    DialogosRoteiro::Guarda op;
+    try {
+      CancelarContasOrigem(financeiro::TTipoOrigem::toVenda, false, 50, f.fCon);
+      QFAIL("cancelled without an operator");
+    } catch (const Exception &e) {
+      QCOMPARE(e.Message(), u"Erro ao Cancelar Conta\rNão Existe nenhum Operador Cadastrado!"_s);
+    }
+    QCOMPARE(f.Um(u"SELECT GROUP_CONCAT(status) FROM contas"_s), u"A"_s);
   }
 
   // The typed motive is a value: quote, backslash and a four-byte character kept, cut at 50

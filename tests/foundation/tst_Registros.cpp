@@ -2,6 +2,7 @@
 #include "foundation/Registros.h"
 #include "platform/db/DataSet.h"
 #include "schema/DB.h"
+#include "schema/tables/UDefChavesReservadas.h"
 #include "schema/tables/UDefConfiguracoes.h"
 #include "support/DialogosRoteiro.h"
 #include "support/TestDb.h"
@@ -61,7 +62,7 @@ private slots:
     VZ_SKIP_SEM_BANCO();
     qputenv("VZ_HOME", fHome.path().toUtf8());
     fDb.Criar();
-    // getId comes with the settings table; cadastro has the shape of the system's registers.
+    // getId comes with the settings table and its key reservations; cadastro has the shape of the system's registers.
     TDB db;
     const TParametrosConexao p = fDb.Parametros();
     db.SetNome(fDb.Nome());
@@ -70,6 +71,7 @@ private slots:
     db.SetUsuario(p.Usuario);
     db.SetSenha(p.Senha);
     db.AddTabela(DefConfiguracoes(fDb.Conexao()), 0, nullptr, tsTodos);
+    db.AddTabela(DefChavesReservadas(), 0, nullptr, tsTodos);
     auto t = std::make_unique<TTabela>(1);
     t->SetNome(QStringLiteral("cadastro"));
     t->AddCampo(QStringLiteral("idCadastro"), tpInteger, 0, 0, QString(), true, AutoInc, true, QString());
@@ -85,6 +87,8 @@ private slots:
     QVERIFY(q.exec("DELETE FROM cadastro"));
     QVERIFY(q.exec("INSERT INTO cadastro (idCadastro, nome, qtde) VALUES (1, 'BRUNO', 1), (2, 'ANA', 2)"));
     QVERIFY(q.exec("ALTER TABLE cadastro AUTO_INCREMENT = 40"));
+    // The table starts over: so do the keys handed out for it.
+    QVERIFY(q.exec("DELETE FROM chaves_reservadas"));
     fDb.Conexao().commit();
   }
   void cleanup() { DialogosRoteiro::Desinstalar(); }

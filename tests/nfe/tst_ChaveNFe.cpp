@@ -1,8 +1,12 @@
 #include "fiscal/nfe/ChaveNFe.h"
 #include "foundation/Clock.h"
+#include "foundation/Exceptions.h"
 #include "support/VzTest.h"
 
+#include <QSet>
 #include <QTest>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -19,6 +23,21 @@ QString Chave(const QString &uf, const QString &ano, const QString &modelo)
                    QStringLiteral("012000000780026730161"));
 }
 
+// The parts of an NF-e of CNPJ 33009911002506, number 123, with the given numeric code.
+TGeraChaveNFe Gerador(const QString &cNF)
+{
+  TGeraChaveNFe g(55, 2);
+  g.cUF = 35;
+  g.dhEmi = QDateTime(QDate(2021, 12, 3), QTime(14, 30));
+  g.CnpjCpf = QStringLiteral("33.009.911/0025-06");
+  g.modelo = QStringLiteral("55");
+  g.serie = 1;
+  g.nNF = 123;
+  g.tpEmis = 1;
+  g.cNF = cNF;
+  return g;
+}
+
 } // namespace
 
 class TestChaveNFe : public QObject
@@ -30,21 +49,44 @@ private slots:
 
   void geraIdMontaAsPartesEODigito()
   {
-    TGeraChaveNFe g(55, 2);
-    g.cUF = 35;
-    g.dhEmi = QDateTime(QDate(2021, 12, 3), QTime(14, 30));
-    g.CnpjCpf = QStringLiteral("33.009.911/0025-06");
-    g.modelo = QStringLiteral("55");
-    g.serie = 1;
-    g.nNF = 123;
-    g.tpEmis = 1;
-    g.cNF = QStringLiteral("1234567");
+    TGeraChaveNFe g = Gerador(QStringLiteral("1234567"));
     QVERIFY(g.GeraID());
     const QString base = QStringLiteral("3521123300991100250655001000000123101234567");
     QCOMPARE(g.getID(), QStringLiteral("NFe") + ComDigito(base));
     QCOMPARE(g.getID().size(), 47);
     QCOMPARE(QString::number(g.cDV), g.getID().right(1));
     QVERIFY(!TValidaChaveNFe(g.getID().mid(3)).GetResultado().HasError);
+  }
+
+  // Eight digits for every server number, and two servers never share a code at the same moment.
+  void codigoNumerico_data()
+  {
+    QTest::addColumn<qint64>("servidor");
+    QTest::addColumn<QTime>("hora");
+    QTest::addColumn<QString>("codigo");
+    QTest::newRow("server 1") << qint64(1) << QTime(9, 30, 0) << u"01093000"_s;
+    QTest::newRow("server 12") << qint64(12) << QTime(23, 59, 59) << u"12235959"_s;
+    QTest::newRow("server 100") << qint64(100) << QTime(0, 0, 1) << u"00240001"_s;
+    QTest::newRow("server 127") << qint64(127) << QTime(23, 59, 59) << u"27475959"_s;
+  }
+  void codigoNumerico()
+  {
+    QFETCH(qint64, servidor);
+    QFETCH(QTime, hora);
+    QFETCH(QString, codigo);
+    QCOMPARE(CodigoNumericoChave(servidor, hora), codigo);
+    QSet<QString> codigos;
+    for (qint64 s = 0; s < 128; ++s)
+      codigos << CodigoNumericoChave(s, hora);
+    QCOMPARE(codigos.size(), 128);
+  }
+
+  // Parts that do not make 44 digits (a code of nine digits) are refused, never turned into a key.
+  void chaveDeOutroTamanhoRecusada()
+  {
+    TGeraChaveNFe g = Gerador(QStringLiteral("100143000"));
+    QVERIFY_THROWS_EXCEPTION(Exception, g.GeraID());
+    QVERIFY(g.getID().isEmpty());
   }
 
   void validacao_data()

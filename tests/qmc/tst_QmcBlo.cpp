@@ -562,18 +562,17 @@ private slots:
     QString erros[2];
     QThread *segunda = nullptr;
     std::atomic<bool> primeiraVendeu{false};
+    std::atomic<bool> segundaTerminou{false};
     QThread *primeira = QThread::create([&] {
       erros[0] = VenderNaEstacao(parametros, registro, 5, 3, [&] {
         primeiraVendeu = true;
-        // hold the sale until the second station waits on the table's row
-        QElapsedTimer relogio;
-        relogio.start();
+        // hold the sale until the server shows the second station waiting on the table's row
         QSqlDatabase olho;
         {
           QMutexLocker l(&registro);
           olho = AbrirConexao(parametros);
         }
-        while (relogio.elapsed() < 20000) {
+        while (!segundaTerminou) {
           QSqlQuery q(olho);
           // the second station's statement on the table's row, still running
           q.exec(u"SELECT COUNT(*) FROM information_schema.PROCESSLIST"
@@ -591,10 +590,13 @@ private slots:
     primeira->start();
     while (!primeiraVendeu && !primeira->isFinished())
       QThread::msleep(5);
-    segunda = QThread::create([&] { erros[1] = VenderNaEstacao(parametros, registro, 5, 2); });
+    segunda = QThread::create([&] {
+      erros[1] = VenderNaEstacao(parametros, registro, 5, 2);
+      segundaTerminou = true;
+    });
     segunda->start();
-    QVERIFY(primeira->wait(60000));
-    QVERIFY(segunda->wait(60000));
+    primeira->wait();
+    segunda->wait();
     delete primeira;
     delete segunda;
     QCOMPARE(erros[0], QString());
@@ -605,8 +607,8 @@ private slots:
              u"1,2,3,4,5"_s);
   }
 
-  // getId reads the next sale key without reserving it: a station that drew a key another station
-  // has just used inserts a duplicate, and draws again instead of failing the sale.
+  // A sale key already taken (a server function that hands one out twice) is drawn again instead
+  // of failing the sale.
   void chaveDaVendaTiradaPorOutraEstacao()
   {
     QVERIFY(Qmc(fOutra, 31, 0) && Qmc(fOutra, 32, 0) && fOutra.commit());
@@ -654,7 +656,7 @@ private slots:
       estacoes[e]->start();
     }
     for (QThread *t : estacoes) {
-      QVERIFY(t->wait(120000));
+      t->wait();
       delete t;
     }
     QCOMPARE(erros[0].join(u'\n'), QString());

@@ -16,14 +16,21 @@
 class ApoioFinalizacao : public ApoioVendas
 {
 public:
-  void PrepararFinalizacao()
+  // The company and operator of the station (what a log-in would set).
+  static void DadosDaEstacao()
   {
-    Preparar();
     Empresa().CodCidade = u"3550308"_s;
     Empresa().CNPJ = u"11222333000181"_s;
     Empresa().RazaoSocial = u"Mercado Teste Ltda"_s;
     Empresa().Ambiente = 2;
     Empresa().CRT = 3;
+    IdOperadorLogado = u"8"_s;
+    NomeOperadorLogado = u"Operadora"_s;
+  }
+  void PrepararFinalizacao()
+  {
+    Preparar();
+    DadosDaEstacao();
     for (const QString &s : {
              u"UPDATE produtos SET codCfop = '5656', cstICMS = '000', cstIPI = '99', origem = '0', pICMS = 18 "
              "WHERE idProduto IN (1, 2)"_s,
@@ -44,8 +51,6 @@ public:
          })
       Executar(fCon, s);
     Confirmar(fCon);
-    IdOperadorLogado = u"8"_s;
-    NomeOperadorLogado = u"Operadora"_s;
   }
   void EncerrarFinalizacao()
   {

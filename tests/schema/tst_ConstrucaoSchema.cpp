@@ -76,16 +76,16 @@ private slots:
     const QStringList esperadas{"acesso_logados", "acesso_menu", "acesso_menuex", "acesso_operadores", "block",
                                 "cd_relatorios",  "config_form", "configuracoes", "logs", "mensagens", "sql_sync"};
     const auto antes = CreateTables(db);
-    QCOMPARE(antes.size(), 94);
+    QCOMPARE(antes.size(), 95);
     for (const QString &t : esperadas)
       QVERIFY2(antes.contains(t), qPrintable(t));
 
-    QCOMPARE(GetConfig("MYSQL", "VERSAO_GETID", QString(), db).toString(), QStringLiteral("3"));
+    QCOMPARE(GetConfig("MYSQL", "VERSAO_GETID", QString(), db).toString(), QStringLiteral("4"));
     QCOMPARE(Valor(db, "SELECT COUNT(*) FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = DATABASE() "
                        "AND ROUTINE_NAME = 'getId'").toInt(), 1);
     QCOMPARE(GetConfig("MYSQL", "VERSAO_BD", QString(), db).toInt(), TDefVRZM::VersaoBDPrograma());
     QCOMPARE(GetConfig("MYSQL", "VERSAO_BD_CD_RELATORIOS", QString(), db).toString(), QStringLiteral("3"));
-    QCOMPARE(Valor(db, "SELECT COUNT(*) FROM configuracoes WHERE chave LIKE 'VERSAO\\_BD\\_%'").toInt(), 94);
+    QCOMPARE(Valor(db, "SELECT COUNT(*) FROM configuracoes WHERE chave LIKE 'VERSAO\\_BD\\_%'").toInt(), 95);
     // The default rows, upper-cased, values as written (single backslashes, accents kept).
     QCOMPARE(Valor(db, "SELECT COUNT(*) FROM configuracoes WHERE grupo <> 'MYSQL'").toInt(), 39);
     QCOMPARE(GetConfig("Vendas", "ClienteVendaBalcaoPadrao", QString(), db).toString(),
@@ -141,7 +141,7 @@ private slots:
                        "AND COLUMN_NAME = 'antiga'").toInt(), 1);
     QCOMPARE(GetConfig("MYSQL", "VERSAO_BD_LOGS", QString(), db).toString(), QStringLiteral("1"));
     QCOMPARE(GetConfig("MYSQL", "VERSAO_BD", QString(), db).toInt(), TDefVRZM::VersaoBDPrograma());
-    QCOMPARE(GetConfig("MYSQL", "VERSAO_GETID", QString(), db).toString(), QStringLiteral("3"));
+    QCOMPARE(GetConfig("MYSQL", "VERSAO_GETID", QString(), db).toString(), QStringLiteral("4"));
     QCOMPARE(GetId(db, QStringLiteral("config_form")), qint64(1));
     FecharConexao(db);
   }

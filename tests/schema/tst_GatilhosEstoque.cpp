@@ -399,6 +399,64 @@ private slots:
     QCOMPARE(Total(c), componente);
   }
 
+  // A sale cancelled gives back exactly what it took, grid totals included, whatever the product,
+  // whether its items were written into the issued sale or the sale was issued after them.
+  void vendaCanceladaDevolveOQueTirou_data()
+  {
+    QTest::addColumn<QString>("tpManufatura");
+    QTest::addColumn<bool>("composto");
+    QTest::addColumn<QString>("calcular"); // CALCULAR_PRODUCAO_PROPRIA
+    QTest::addColumn<QString>("stMov");    // the state the sale is written in
+    QTest::newRow("plain, issued at once") << "T" << false << "N" << "E";
+    QTest::newRow("plain, issued later") << "T" << false << "N" << "M";
+    QTest::newRow("composite, issued at once") << "P" << true << "N" << "E";
+    QTest::newRow("composite, issued later") << "P" << true << "N" << "M";
+    QTest::newRow("own production, issued at once") << "P" << false << "N" << "E";
+    QTest::newRow("own production, issued later") << "P" << false << "N" << "M";
+    QTest::newRow("own production with own totals, at once") << "P" << true << "S" << "E";
+    QTest::newRow("own production with own totals, later") << "P" << true << "S" << "M";
+  }
+  void vendaCanceladaDevolveOQueTirou()
+  {
+    QFETCH(QString, tpManufatura);
+    QFETCH(bool, composto);
+    QFETCH(QString, calcular);
+    QFETCH(QString, stMov);
+    Configurar(u"CALCULAR_PRODUCAO_PROPRIA"_s, calcular);
+    Configurar(u"MODULO_PRODUCAO"_s, QString());
+    const int L = Local();
+    const qint64 p = Produto(tpManufatura);
+    const qint64 g1 = Grade(p), g2 = Grade(p);
+    const qint64 c = Produto();
+    if (composto)
+      Composicao(p, c, u"2"_s);
+    // Some stock before the sale, so a drift shows against a number other than zero.
+    Sql(u"UPDATE produtos_estoque SET estoque = 50 WHERE idProduto IN (%1, %2)"_s.arg(p).arg(c));
+    Sql(u"UPDATE estoque_grade SET estoque = 20 WHERE idProduto = %1"_s.arg(p));
+    Sql(u"UPDATE estoque_multiplo_grade SET estoque = 10 WHERE idProduto = %1"_s.arg(p));
+    const auto quadro = [&] {
+      return QStringList{Total(p), TotalLocal(p, L), TotalGrade(g1), TotalGrade(g2), TotalLocalGrade(g1, L),
+                         TotalLocalGrade(g2, L), Total(c)}
+          .join(u' ');
+    };
+    const QString antes = quadro();
+
+    const qint64 m = Movimento(stMov, u"S"_s);
+    const qint64 i = Item(m, p, u"5"_s, L);
+    ItemGrade(i, g1, 3);
+    ItemGrade(i, g2, 2);
+    if (stMov != u"E")
+      Emitir(m);
+    const QString vendido = quadro();
+    Emitir(m, u"C"_s);
+    QCOMPARE(quadro(), antes);
+    // Sold again and then deleted: the same.
+    Emitir(m);
+    QCOMPARE(quadro(), vendido);
+    Sql(u"DELETE FROM movimentacao WHERE idMovimentacao = %1"_s.arg(m));
+    QCOMPARE(quadro(), antes);
+  }
+
   void itensQueNaoContam_data()
   {
     QTest::addColumn<QString>("cancelado");

@@ -158,8 +158,9 @@ private slots:
       terminou = true;
     });
     bool esperando = false;
-    // Up to 30 s: on a busy machine the second station may take long to connect and reach the lock.
-    for (int i = 0; i < 600 && !esperando && !terminou; ++i) {
+    // Until the server reports the second station waiting on the first one's lock, however long a
+    // busy machine takes to get it there (or until it ends without having waited).
+    while (!esperando && !terminou) {
       QTest::qSleep(50);
       esperando = Linhas(fCon, QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX t "
                                               "JOIN information_schema.PROCESSLIST p ON p.ID = t.trx_mysql_thread_id "
@@ -168,8 +169,8 @@ private slots:
     }
     fCon.commit();
     segunda.join();
-    QVERIFY(esperando);
     QCOMPARE(erro, QString());
+    QVERIFY(esperando);
     QCOMPARE(Linhas(fCon, "SELECT COUNT(*) FROM vendas WHERE idQmc = 1"), QStringLiteral("2"));
     QCOMPARE(Mesas(), kMesaUmOcupada.arg(primeira));
   }

@@ -31,23 +31,31 @@ private slots:
       FecharConexao(fCon);
   }
 
+  // The next key after the table's and after the last one handed out, in this server's share.
   void passoDoServidor_data()
   {
     QTest::addColumn<QString>("qtdeServ");
     QTest::addColumn<QString>("idServ");
     QTest::addColumn<int>("proximo");
+    QTest::addColumn<qint64>("ultima");
     QTest::addColumn<qint64>("esperado");
-    QTest::newRow("3 servers, server 2, next 10") << "3" << "2" << 10 << qint64(11);
-    QTest::newRow("3 servers, server 2, next 11") << "3" << "2" << 11 << qint64(11);
-    QTest::newRow("3 servers, server 1, next 12") << "3" << "1" << 12 << qint64(13);
-    QTest::newRow("one server") << "1" << "2" << 10 << qint64(10);
-    QTest::newRow("no rows") << QString() << QString() << 10 << qint64(10);
+    QTest::newRow("3 servers, server 2, next 10") << "3" << "2" << 10 << qint64(-1) << qint64(11);
+    QTest::newRow("3 servers, server 2, next 11") << "3" << "2" << 11 << qint64(-1) << qint64(11);
+    QTest::newRow("3 servers, server 1, next 12") << "3" << "1" << 12 << qint64(-1) << qint64(13);
+    QTest::newRow("one server") << "1" << "2" << 10 << qint64(-1) << qint64(10);
+    QTest::newRow("no rows") << QString() << QString() << 10 << qint64(-1) << qint64(10);
+    QTest::newRow("11 handed out, not yet written") << "3" << "2" << 10 << qint64(11) << qint64(14);
+    QTest::newRow("table ahead of the last handed out") << "3" << "2" << 20 << qint64(11) << qint64(20);
+    QTest::newRow("last handed out in another share") << "3" << "2" << 10 << qint64(12) << qint64(14);
+    QTest::newRow("one server, 10 handed out") << "1" << "2" << 10 << qint64(10) << qint64(11);
+    QTest::newRow("no rows, 15 handed out") << QString() << QString() << 10 << qint64(15) << qint64(16);
   }
   void passoDoServidor()
   {
     QFETCH(QString, qtdeServ);
     QFETCH(QString, idServ);
     QFETCH(int, proximo);
+    QFETCH(qint64, ultima);
     QFETCH(qint64, esperado);
     QSqlQuery q(fCon);
     QVERIFY(q.exec("DELETE FROM configuracoes WHERE grupo = 'MYSQL' AND chave IN ('QTDESERV', 'IDSERV')"));
@@ -57,8 +65,46 @@ private slots:
     }
     QVERIFY(q.exec("DELETE FROM config_form"));
     QVERIFY(q.exec(QStringLiteral("ALTER TABLE config_form AUTO_INCREMENT = %1").arg(proximo)));
+    QVERIFY(q.exec("DELETE FROM chaves_reservadas"));
+    if (ultima >= 0)
+      QVERIFY(q.exec(QStringLiteral("INSERT INTO chaves_reservadas VALUES ('config_form', %1)").arg(ultima)));
     QCOMPARE(GetId(fCon, QStringLiteral("config_form")), esperado);
     fCon.commit();
+  }
+
+  // A key once handed out is never handed out again, even when the unit of work that drew it rolls
+  // back, and a second station draws its keys without waiting for the first one's commit.
+  void chaveTiradaNaoVolta()
+  {
+    QSqlQuery q(fCon);
+    QVERIFY(q.exec("DELETE FROM configuracoes WHERE grupo = 'MYSQL' AND chave IN ('QTDESERV', 'IDSERV')"));
+    SetConfig("MYSQL", "QTDESERV", "3", fCon, false);
+    SetConfig("MYSQL", "IDSERV", "2", fCon, false);
+    QVERIFY(q.exec("DELETE FROM config_form"));
+    QVERIFY(q.exec("ALTER TABLE config_form AUTO_INCREMENT = 10"));
+    QVERIFY(q.exec("DELETE FROM chaves_reservadas"));
+    fCon.commit();
+
+    QCOMPARE(GetId(fCon, QStringLiteral("config_form")), qint64(11));
+    QCOMPARE(GetId(fCon, QStringLiteral("config_form")), qint64(14));
+    QVERIFY(q.exec("INSERT INTO config_form (idConfigForm, form) VALUES (getId('config_form'), 'a'), "
+                   "(getId('config_form'), 'b')"));
+    QCOMPARE(Valor(fCon, "SELECT GROUP_CONCAT(idConfigForm ORDER BY idConfigForm) FROM config_form").toString(),
+             QStringLiteral("17,20"));
+
+    // This unit stays open while another station draws: it neither waits nor gets these keys.
+    QSqlDatabase outra = AbrirConexao(fDb.Parametros());
+    QSqlQuery o(outra);
+    QVERIFY(o.exec("SET SESSION innodb_lock_wait_timeout = 1, SESSION lock_wait_timeout = 1"));
+    QVERIFY2(o.exec("SELECT getId('config_form')") && o.next(), qPrintable(o.lastError().text()));
+    QCOMPARE(o.value(0).toLongLong(), qint64(23));
+    o = QSqlQuery();
+    outra.rollback();
+    FecharConexao(outra);
+
+    fCon.rollback();
+    QCOMPARE(GetId(fCon, QStringLiteral("config_form")), qint64(26));
+    fCon.rollback();
   }
 };
 

@@ -10,7 +10,8 @@ namespace {
 // The registration order, which is also the order of every per-table step of a build.
 const QStringList kOrdem{
     "acesso_logados", "acesso_menuex", "acesso_menu", "acesso_operadores", "aidfs", "bancos",
-    "bandeiras_taxas", "beneficiamentos", "block", "caixas", "categorias", "centro_custo", "cest", "cfops",
+    "bandeiras_taxas", "beneficiamentos", "block", "caixas", "chaves_reservadas", "categorias", "centro_custo",
+    "cest", "cfops",
     "cheques", "cidades", "classificacao", "cnaes", "comissoes", "composicao", "compras", "configuracoes",
     "contas", "config_form", "contas_caixa", "cps", "descriminacao", "diferenca", "empresa",
     "entrada_operadores", "entrega", "entrega_itens", "estoque", "faixa_preco", "fornecedor_produtos",
@@ -114,12 +115,12 @@ private slots:
     int soma = 0;
     for (const auto &e : TabelasRegistradas(false, QSqlDatabase()))
       soma += e.Tabela->Versao();
-    QCOMPARE(soma, 305);
+    QCOMPARE(soma, 307);
 
     TDB db;
     RegistrarTabelas(db, false, QSqlDatabase());
-    QCOMPARE(db.CountTabela(), 94);
-    QCOMPARE(db.VersaoBD(), 305);
+    QCOMPARE(db.CountTabela(), 95);
+    QCOMPARE(db.VersaoBD(), 307);
     QCOMPARE(db.Tabelas().front()->Nome(), QStringLiteral("acesso_logados"));
     QCOMPARE(db.Tabelas().back()->Nome(), QStringLiteral("pontuacao_fidelidade"));
   }

@@ -112,7 +112,7 @@ private slots:
       fDb.Apagar();
   }
 
-  // Exactly the registered tables, all InnoDB and utf8mb4.
+  // Exactly the registered tables, all InnoDB but the key reservations, and utf8mb4.
   void somenteAsTabelasRegistradas()
   {
     QSet<QString> esperadas;
@@ -125,24 +125,28 @@ private slots:
       const QString nome = q.value(0).toString();
       achadas << nome;
       QCOMPARE(q.value(1).toString(), QStringLiteral("BASE TABLE"));
-      QCOMPARE(q.value(2).toString(), QStringLiteral("InnoDB"));
+      // Key reservations must outlive a rollback: that one table is not transactional.
+      if (nome == u"chaves_reservadas")
+        QVERIFY2(q.value(2).toString() == u"Aria" || q.value(2).toString() == u"MyISAM", qPrintable(q.value(2).toString()));
+      else
+        QCOMPARE(q.value(2).toString(), QStringLiteral("InnoDB"));
       QVERIFY2(q.value(3).toString().startsWith(u"utf8mb4_"), qPrintable(nome + u' ' + q.value(3).toString()));
     }
-    QCOMPARE(achadas.size(), 94);
+    QCOMPARE(achadas.size(), 95);
     QCOMPARE(achadas, esperadas);
   }
 
   void versoesGravadas()
   {
     QCOMPARE(TextoConsulta(Con(), "SELECT valor FROM configuracoes WHERE grupo = 'MYSQL' AND chave = 'VERSAO_BD'"),
-             QStringLiteral("305"));
+             QStringLiteral("307"));
     QCOMPARE(TextoConsulta(Con(), "SELECT valor FROM configuracoes WHERE grupo = 'MYSQL' AND chave = 'VERSAO_BD_VENDAS'"),
              QStringLiteral("21"));
     for (const auto &e : fRegistro)
       QCOMPARE(TextoConsulta(Con(), u"SELECT valor FROM configuracoes WHERE grupo = 'MYSQL' AND chave = 'VERSAO_BD_" +
                                 e.Tabela->Nome().toUpper() + u'\''),
                QString::number(e.Tabela->Versao()));
-    QCOMPARE(TDefVRZM::VersaoBDPrograma(), 305);
+    QCOMPARE(TDefVRZM::VersaoBDPrograma(), 307);
   }
 
   void colunasDasTabelasGrandes_data()
@@ -328,7 +332,7 @@ private slots:
       QCOMPARE(b, a);
     }
     QCOMPARE(TextoConsulta(Con(), "SELECT valor FROM configuracoes WHERE grupo = 'MYSQL' AND chave = 'VERSAO_BD'"),
-             QStringLiteral("305"));
+             QStringLiteral("307"));
     QCOMPARE(TextoConsulta(Con(), "SELECT COUNT(*) FROM caixas"), QStringLiteral("2"));
     Con().commit();
   }

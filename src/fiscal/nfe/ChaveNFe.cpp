@@ -1,6 +1,7 @@
 #include "fiscal/nfe/ChaveNFe.h"
 
 #include "foundation/Clock.h"
+#include "foundation/Exceptions.h"
 #include "foundation/Numeros.h"
 #include "foundation/Texto.h"
 #include "foundation/Validadores.h"
@@ -28,10 +29,22 @@ bool TGeraChaveNFe::GeraID()
                        Zeros(RemoverCaracteresEspeciais(CnpjCpf, true), 14) + Zeros(modelo, 2) +
                        Zeros(QString::number(serie), 3) + Zeros(QString::number(nNF), 9) + QString::number(tpEmis) +
                        Zeros(cNF, 8);
+  if (base.size() != 43)
+    throw Exception(QStringLiteral("A chave de acesso deve conter 44 caracteres."));
   const QString dv = TValidaChaveNFe::DigitoVerificador(base);
   cDV = dv.toInt();
   fID = QStringLiteral("NFe") + base + dv;
   return true;
+}
+
+QString CodigoNumericoChave(qint64 servidor, const QTime &hora)
+{
+  // The hour carries the hundreds of the server number (24 more per hundred): three-digit numbers
+  // keep the code at 8 digits and never meet another server's code.
+  servidor = qAbs(servidor) % 400;
+  const int hora24 = hora.hour() + 24 * int(servidor / 100);
+  return QString::number(servidor % 100).rightJustified(2, u'0') + QString::number(hora24).rightJustified(2, u'0') +
+         hora.toString(QStringLiteral("mmss"));
 }
 
 TValidaChaveNFe::TValidaChaveNFe(const QString &chave)

@@ -24,8 +24,8 @@ public:
   QString cNF;
   int cDV = 0;
 
-  // Always true. The parts are concatenated as the layout says: cUF as written (not padded), a
-  // longer cNF is never cut.
+  // The parts are concatenated as the layout says: cUF as written (not padded), a longer cNF is
+  // never cut. Parts that do not make 44 digits raise Exception: such a key is refused, never stored.
   bool GeraID();
   // "NFe" followed by the 44 digits.
   QString getID() const { return fID; }
@@ -35,6 +35,10 @@ private:
   int fAmbiente;
   QString fID;
 };
+
+// The numeric code of a key from the server number and the time of emission, always 8 digits: the
+// number (two digits) and "HHmmss", the hour raised by 24 for each hundred of the number.
+QString CodigoNumericoChave(qint64 servidor, const QTime &hora);
 
 // Takes a typed or read key apart and checks it; only the digits of the text count.
 class TValidaChaveNFe

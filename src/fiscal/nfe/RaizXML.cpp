@@ -1,6 +1,7 @@
 #include "fiscal/nfe/RaizXML.h"
 
 #include "data/EmpresaAtual.h"
+#include "fiscal/nfe/ChaveNFe.h"
 #include "fiscal/nfe/ContasNFe.h"
 #include "fiscal/nfe/RaizXMLApoio.h"
 #include "foundation/Clock.h"
@@ -265,8 +266,7 @@ void TRaizXML::Identificacao(nfe::TNFe &n)
     i.cNF = QString::number(cNFGuardado).rightJustified(8, u'0');
   } else {
     const QDateTime hr = DataMaisHoraRaiz(dtEmissao, fCab.value(QStringLiteral("hrEmissao")));
-    const qint64 cNF = QString(QString::number(nIdServidor) + hr.time().toString(QStringLiteral("HHmmss"))).toLongLong();
-    i.cNF = QString::number(cNF).rightJustified(8, u'0');
+    i.cNF = CodigoNumericoChave(nIdServidor, hr.time());
   }
   i.natOp = raiz::Texto(fCab, "natOp");
   i.mod = NFCe() ? nfe::TModeloDF::NFCe : nfe::TModeloDF::NFe;

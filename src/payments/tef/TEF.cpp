@@ -220,6 +220,15 @@ void ATEF::Relancar(const QString &origem, const std::exception &e)
 ATEF *TEFAtivo() { return Ativo().get(); }
 void SetTEFAtivo(std::unique_ptr<ATEF> driver) { Ativo() = std::move(driver); }
 
+void DesfazerTransacoesPendentes(ATEF &driver)
+{
+  TListaTransacoesEfetuadas &lista = driver.GetTransacoesEfetuadas();
+  if (lista.Count() > 0)
+    driver.FinalizaTransacao();
+  lista.ApagaArquivo();
+  lista.Clear();
+}
+
 QString CNPJEmpresaTEF() { return CnpjEmpresa(); }
 void SetCNPJEmpresaTEF(const QString &cnpj) { CnpjEmpresa() = cnpj; }
 

@@ -189,6 +189,9 @@ private:
 // The one driver of the run; null when TEF is switched off or its factory failed.
 ATEF *TEFAtivo();
 void SetTEFAtivo(std::unique_ptr<ATEF> driver);
+// Undoes the approved transactions not yet confirmed (finishing without confirmation) and forgets
+// them, file included.
+void DesfazerTransacoesPendentes(ATEF &driver);
 
 // The company's CNPJ (digits), kept for the run once the company record has been read; the SiTef
 // client receives it.

@@ -71,7 +71,17 @@ QStringList TextoGetId(int majorVersion)
   else
     s << QStringLiteral("  select `auto_increment` into _id from information_schema.`TABLES` where TABLE_SCHEMA = SCHEMA() and TABLE_NAME = _tabela;");
   s << QString() << QStringLiteral("  while mod((_id - _idServ), _qtdeServ) <> 0 do") << QStringLiteral("    set _id = _id + 1;")
-    << QStringLiteral("  end while;") << QString() << QStringLiteral("  RETURN _id;") << QStringLiteral("END");
+    << QStringLiteral("  end while;") << QString()
+    // The key is taken in one statement of a table that does not roll back: two stations never get
+    // the same one, and neither waits for the other's commit. The next key after the last one taken
+    // stays in this server's share.
+    << QStringLiteral("  if _id is null then") << QStringLiteral("    RETURN NULL;") << QStringLiteral("  end if;")
+    << QStringLiteral("  if _idServ is null or _qtdeServ is null or _qtdeServ < 1 then")
+    << QStringLiteral("    set _idServ = 0;") << QStringLiteral("    set _qtdeServ = 1;") << QStringLiteral("  end if;")
+    << QStringLiteral("  insert into chaves_reservadas (tabela, ultima) values (_tabela, last_insert_id(_id))")
+    << QStringLiteral("    on duplicate key update ultima = last_insert_id(greatest(_id, ultima + 1 +")
+    << QStringLiteral("      mod(mod(_idServ - ultima - 1, _qtdeServ) + _qtdeServ, _qtdeServ)));")
+    << QString() << QStringLiteral("  RETURN last_insert_id();") << QStringLiteral("END");
   return s;
 }
 
@@ -98,7 +108,7 @@ std::unique_ptr<TTabela> DefConfiguracoes(const QSqlDatabase &conexao)
   e->SetOrdemExecucao(oeDepoisDasFK);
   e->SetCampoRetConsulta(QStringLiteral("apagar_getid"));
   e->SetIgualdade(QStringLiteral("1"));
-  e->SQLConsulta() << QStringLiteral("SELECT") << QStringLiteral("  IF (valor <> \"3\", 1, 0) apagar_getid")
+  e->SQLConsulta() << QStringLiteral("SELECT") << QStringLiteral("  IF (valor <> \"4\", 1, 0) apagar_getid")
                    << QStringLiteral("FROM `:schema`.`configuracoes`")
                    << QStringLiteral("WHERE grupo = \"MYSQL\" AND chave = \"VERSAO_GETID\"");
   *e->AddSQLExecucao() << QStringLiteral("DROP FUNCTION IF EXISTS `:schema`.`getId`");
@@ -114,7 +124,7 @@ std::unique_ptr<TTabela> DefConfiguracoes(const QSqlDatabase &conexao)
                      << QStringLiteral("WHERE ROUTINE_SCHEMA = ':schema' AND SPECIFIC_NAME = \"getId\"");
     *e->AddSQLExecucao() << TextoGetId(VersaoMaiorServidor(conexao));
     *e->AddSQLExecucao() << QStringLiteral(
-        "UPDATE `:schema`.`configuracoes` SET valor = \"3\" WHERE grupo = \"MYSQL\" AND chave = \"VERSAO_GETID\"");
+        "UPDATE `:schema`.`configuracoes` SET valor = \"4\" WHERE grupo = \"MYSQL\" AND chave = \"VERSAO_GETID\"");
     t->AddExtras(std::move(e));
   }
 

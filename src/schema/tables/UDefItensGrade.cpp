@@ -36,7 +36,7 @@ std::unique_ptr<TChaveEstrangeira> fk_itensGrade_grade()
 
 std::unique_ptr<TTabela> DefItensGrade(bool sincronizar)
 {
-  auto t = std::make_unique<TTabela>(4);
+  auto t = std::make_unique<TTabela>(5);
   t->SetNome(u"itens_grade"_s);
   // nome, tipo, tamanho, decimais, valorPadrao, semSinal, obrigatoriedade, chavePrimaria, comentario
   t->AddCampo(u"idItensGrade"_s, tpBigInt, 0, 0, {}, true, AutoInc, true, {});
