@@ -121,12 +121,23 @@ bool TQmcBlo::Vender(TListaItensDto *aItens, bool imprimir, const QDate &aDtVend
       return;
     // Under the lock: the numbers go on from the sale's highest ones.
     QSqlQuery q = qmc::Consultar(fConector,
-                                 QStringLiteral("SELECT COALESCE(MAX(idItem), 0), COALESCE(MAX(idPizza), 0)"
-                                                " FROM itens_vendas WHERE idVenda = ?"),
+                                 QStringLiteral("SELECT COALESCE(MAX(idItem), 0), COALESCE(MAX(idPizza), 0),"
+                                                " COALESCE(MAX(vinculo), 0) FROM itens_vendas WHERE idVenda = ?"),
                                  {Inteiro64Qmc(fQmc->IdVenda())});
     q.next();
     fUltimoItem = q.value(0).toInt();
     fUltimaPizza = q.value(1).toInt();
+    // The screen numbered its links from what the sale held when it opened; another station
+    // may have used those numbers since. The new lines move up past the sale's highest link,
+    // keeping their groups.
+    int menorVinculo = 0;
+    for (const std::shared_ptr<TItemDto> &item : *aItens)
+      if (item->Vinculo() > 0 && (menorVinculo == 0 || item->Vinculo() < menorVinculo))
+        menorVinculo = item->Vinculo();
+    if (const int desvio = q.value(2).toInt() - (menorVinculo - 1); menorVinculo > 0 && desvio > 0)
+      for (const std::shared_ptr<TItemDto> &item : *aItens)
+        if (item->Vinculo() > 0)
+          item->SetVinculo(int16_t(item->Vinculo() + desvio));
     fInsercaoItem = std::make_unique<QSqlQuery>(QSqlDatabase(fConector));
     if (!fInsercaoItem->prepare(SqlInsercaoItemQmc())) {
       QSqlDatabase db = fConector;

@@ -132,7 +132,7 @@ private slots:
     tela->cbTipo->SetItemIndex(IndiceCodigo(tela->cbTipo, u"4"_s));
     QVERIFY(!tela->cbInverter->isVisible());
     QVERIFY(!tela->cbInverter->isChecked());
-    tela->BtnOkClick();
+    tela->BtnOk->click();
     QSqlDatabase outra = AbrirConexao(fDb.Parametros());
     QCOMPARE(Valor(outra, u"INVERTER"_s), u"False"_s);
     QCOMPARE(Valor(outra, u"TIPO"_s), u"4"_s);
@@ -146,7 +146,7 @@ private slots:
       auto tela = Config();
       QCOMPARE(tela->cbTabelaPreco->itemText(0), u"- Nenhum"_s);
       tela->cbTabelaPreco->SetItemIndex(0);
-      tela->BtnOkClick();
+      tela->BtnOk->click();
     }
     QCOMPARE(Valor(fCon, u"TABELAPRECO"_s), u"-1"_s);
     {
@@ -172,12 +172,12 @@ private slots:
     QVERIFY(mono.save(monocromatica, "BMP"));
     auto tela = Config();
     op->Responder(colorida);
-    tela->edtCaminhoImagemPropertiesButtonClick();
+    tela->btnCaminhoImagem->click();
     QCOMPARE(op->Ultima().texto, u"A imagem selecionada não é monocromática."_s);
     QCOMPARE(op->Ultima().titulo, u"Configuração de Etiqueta"_s);
     QCOMPARE(tela->edtCaminhoImagem->text(), QString());
     op->Responder(monocromatica);
-    tela->edtCaminhoImagemPropertiesButtonClick();
+    tela->btnCaminhoImagem->click();
     QCOMPARE(tela->edtCaminhoImagem->text(), monocromatica);
   }
 
@@ -209,7 +209,7 @@ private slots:
     tela.resize(1100, 560);
     tela.show();
     QCOMPARE(tela.Impressao().Produtos().RecordCount(), 4);
-    tela.btnAdicionarTodosClick();
+    tela.btnAdicionarTodos->click();
     QCOMPARE(tela.Impressao().Lista().RecordCount(), 4);
     // Only the quantity is edited in the list.
     TDataSet &lista = tela.Impressao().Lista();
@@ -227,8 +227,8 @@ private slots:
     op->Responder(IDYES);
     QCoreApplication::sendEvent(tela.DBGridEx1, &del);
     QCOMPARE(lista.RecordCount(), 3);
-    tela.btnRemoverTodosClick();
-    tela.btnImprimirClick();
+    tela.btnRemoverTodos->click();
+    tela.btnImprimir->click();
     QCOMPARE(op->Ultima().texto, u"Nenhum produto foi adicionado a lista de impressão."_s);
   }
 
@@ -246,12 +246,12 @@ private slots:
     VisualizadorArquivos &vis = VisualizadorArquivos::Instalar(vztest::ArtifactDir() + u"/TrptEtiquetaA4"_s);
     {
       TrptEtiqueta tela(nullptr, fCon);
-      tela.btnAdicionarTodosClick();
+      tela.btnAdicionarTodos->click();
       TDataSet &lista = tela.Impressao().Lista();
       lista.setData(lista.index(0, lista.FieldByName(u"Qtde"_s).Index()), 0); // no A4 label for it
       lista.setData(lista.index(1, lista.FieldByName(u"Qtde"_s).Index()), 2);
       tela.rgTipo->SetItemIndex(1);
-      tela.btnImprimirClick();
+      tela.btnImprimir->click();
       QCOMPARE(Linhas(fCon, u"SELECT valor FROM configuracoes WHERE grupo = 'RPTETIQUETA' AND chave = 'RGTIPO'"_s), u"1"_s);
       QVERIFY(!Linhas(fCon, u"SELECT valor FROM configuracoes WHERE grupo = 'ETIQUETA' AND chave = 'ULTIMAATUALIZACAO'"_s)
                    .isEmpty());
@@ -259,8 +259,7 @@ private slots:
       QVERIFY(a4);
       QCOMPARE(a4->Quantidade(), 4);
       a4->rgTipoImpressao->SetItemIndex(1);
-      a4->rgTipoImpressaoClick();
-      a4->BtnPrintClick();
+      a4->BtnPrint->click();
       QCOMPARE(vis.chamadas.size(), 1);
       QVERIFY(vis.chamadas[0].modal);
       QCOMPARE(vis.chamadas[0].paginas, 1);
@@ -269,7 +268,7 @@ private slots:
       QCOMPARE(Linhas(fCon, u"SELECT valor FROM configuracoes WHERE grupo = 'RPTETIQUETAA4'"_s), u"1"_s);
       // An empty sheet: the warning, no preview.
       TrptEtiquetaA4 vazia(nullptr, fCon);
-      vazia.BtnPrintClick();
+      vazia.BtnPrint->click();
       QCOMPARE(op->Ultima().texto, u"Não existe dados para exibir."_s);
       QCOMPARE(op->Ultima().titulo, u"Aviso"_s);
       QCOMPARE(vis.chamadas.size(), 1);

@@ -7,12 +7,18 @@
 #include "payments/cash/screens/UfrmReimprimirSuprimentoSangria.h"
 #include "payments/cash/screens/UfrmVisualizarCaixa.h"
 #include "platform/db/DataSet.h"
+#include "platform/ui/MDI.h"
+#include "shell/screens/RegistroTelas.h"
 #include "support/DialogosRoteiro.h"
 #include "support/VzTest.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -63,16 +69,51 @@ private slots:
     QCOMPARE(q->FieldByName(u"idCaixa"_s).AsString(), u"2"_s);
     QCOMPARE(q->FieldByName(u"dtHrEntrada"_s).AsString(), QString());
     Foto(&tela, u"TfrmControleCaixa"_s);
+    auto *abrir = tela.findChild<QPushButton *>(u"BtnAbrir"_s);
+    auto *fechar = tela.findChild<QPushButton *>(u"BtnFechar"_s);
     tela.Grade()->setCurrentIndex(q->index(1, 0));
-    tela.BtnFecharClick();
+    QTest::mouseClick(fechar, Qt::LeftButton);
     QCOMPARE(op->Ultima().texto, u"O caixa CAIXA 2 não está aberto"_s);
     op->Responder(IDYES);
-    tela.BtnAbrirClick();
+    QTest::mouseClick(abrir, Qt::LeftButton);
     QCOMPARE(op->Ultima().texto, u"Deseja abrir o caixa?"_s);
     QCOMPARE(f.Um(u"SELECT idOprAbertura, dtHrSaida IS NULL FROM entrada_operadores WHERE idCaixa = 2"_s), u"1:1"_s);
     tela.Grade()->setCurrentIndex(q->index(0, 0));
-    tela.BtnAbrirClick();
+    QTest::mouseClick(abrir, Qt::LeftButton);
     QCOMPARE(op->Ultima().texto, u"O caixa CAIXA 1 já está aberto"_s);
+  }
+
+  // Opened from the menu: "Sair" and Esc take the frame away too, so the menu opens a fresh
+  // screen; an operator with no box says where boxes are granted.
+  void controleCaixaNoMenu()
+  {
+    QMainWindow janela;
+    auto *area = new QMdiArea(&janela);
+    janela.setCentralWidget(area);
+    TMDI mdi;
+    mdi.SetFormPai(&janela);
+    SetMDI(&mdi);
+    const auto fim = qScopeGuard([] { SetMDI(nullptr); });
+    janela.show();
+    DialogosRoteiro::Guarda op;
+    for (const Qt::Key tecla : {Qt::Key_unknown, Qt::Key_Escape}) {
+      QPointer<QWidget> tela = AbrirTela(u"TfrmControleCaixa"_s);
+      QVERIFY(tela);
+      QCOMPARE(area->subWindowList().size(), 1);
+      if (tecla == Qt::Key_unknown)
+        QTest::mouseClick(tela->findChild<QPushButton *>(u"BtnSair"_s), Qt::LeftButton);
+      else
+        QTest::keyClick(tela, tecla);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      QCOMPARE(area->subWindowList().size(), 0);
+      QVERIFY(!tela);
+    }
+    IdOperadorLogado = u"77"_s;
+    const auto operador = qScopeGuard([] { IdOperadorLogado = u"1"_s; });
+    QWidget *tela = AbrirTela(u"TfrmControleCaixa"_s);
+    QTest::mouseClick(tela->findChild<QPushButton *>(u"BtnAbrir"_s), Qt::LeftButton);
+    QVERIFY2(op->Ultima().texto.contains(u"Acesso ao caixa"_s), qPrintable(op->Ultima().texto));
+    QCOMPARE(f.Um(u"SELECT COUNT(*) FROM entrada_operadores"_s), u"0"_s);
   }
 
   void reimprimir_data()

@@ -46,7 +46,7 @@ class TestCadastroPOS : public QObject
     TlstMaquinetaPOS *lista = AbrirLista();
     if (!lista)
       return nullptr;
-    lista->BtnAdd->Click();
+    lista->BtnAdd->click();
     ApoioTelas::Processar();
     TfchMaquinetaPOS *f = Ficha();
     if (!f)
@@ -107,7 +107,7 @@ private slots:
     TfchMaquinetaPOS *f = NovaFicha(false);
     QVERIFY(f);
     QCOMPARE(f->edtFinanceira->text(), QStringLiteral("[0] Sem Financeira"));
-    f->BtnOk->Click();
+    f->BtnOk->click();
     ApoioTelas::Processar();
     QCOMPARE(op->Ultima().texto, QStringLiteral("Informe a Financeira."));
     QVERIFY(Ficha());
@@ -128,7 +128,7 @@ private slots:
     f->grdTaxas->item(9, 15)->setText(QStringLiteral("4,99"));
     fTelas.Foto(QStringLiteral("pos-ficha-maquineta"));
     op->Responder(IDNO); // "Deseja inserir outro registro?"
-    f->BtnOk->Click();
+    f->BtnOk->click();
     ApoioTelas::Processar();
     QVERIFY(!Ficha());
     QCOMPARE(Maquinas(), QStringLiteral("BALCAO:REDE X:S123:%1").arg(fIdFinanceira));
@@ -147,7 +147,7 @@ private slots:
                                     "BEGIN IF NEW.debito = 7.77 THEN SIGNAL SQLSTATE '45000' "
                                     "SET MESSAGE_TEXT = 'taxa recusada'; END IF; END"));
     f->grdTaxas->item(2, 1)->setText(QStringLiteral("7,77"));
-    f->BtnOk->Click();
+    f->BtnOk->click();
     ApoioTelas::Processar();
     QVERIFY(Ficha());
     QCOMPARE(op->Chamadas(QStringLiteral("Mensagem")).size(), 1);
@@ -159,7 +159,7 @@ private slots:
     Executar(fOutra, QStringLiteral("DROP TRIGGER tst_taxa_recusada"));
     f->grdTaxas->item(2, 1)->setText(QStringLiteral("7,78"));
     op->Responder(IDNO);
-    f->BtnOk->Click();
+    f->BtnOk->click();
     ApoioTelas::Processar();
     QVERIFY2(!Ficha(), qPrintable(op->Textos({QStringLiteral("Mensagem")}).join(u'|')));
     QCOMPARE(Maquinas(), QStringLiteral("BALCAO:REDE X:S123:%1").arg(fIdFinanceira));
@@ -185,7 +185,7 @@ private slots:
     QCOMPARE(f->rgTipo->isVisible(), visivel);
     f->edtFinanceira->setText(QStringLiteral("[%1] BANCO FIN").arg(fIdFinanceira));
     op->Responder(IDNO);
-    f->BtnOk->Click();
+    f->BtnOk->click();
     ApoioTelas::Processar();
     if (visivel)
     {

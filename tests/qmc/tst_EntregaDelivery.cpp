@@ -202,18 +202,34 @@ class TestAcoesDeliveryMapa : public QObject
     ApoioTelas::Processar();
     return f;
   }
-  // The tile of the deliveries tab under the kind button tag.
+  // The deliveries tab by its digit, the kind by its letter key, a click on the tile.
   static bool Escolher(TfrmOcupacao *f, int tag, const QString &texto)
   {
-    f->SelecionarAba(2);
-    f->sbComerAquiClick(tag);
+    static const Qt::Key letras[] = {Qt::Key_C, Qt::Key_P, Qt::Key_E, Qt::Key_D};
+    QTest::keyClick(f->PageControl1, Qt::Key_3);
+    ApoioTelas::Processar();
+    f->dbcgDeliverys->setFocus();
+    QTest::keyClick(f->dbcgDeliverys, letras[tag]);
+    ApoioTelas::Processar();
     QAbstractItemModel *m = f->Grade(2)->model();
     for (int i = 0; i < m->rowCount(); ++i)
       if (m->index(i, 0).data().toString() == texto) {
-        f->Grade(2)->setCurrentIndex(m->index(i, 0));
+        QTest::mouseClick(f->dbcgDeliverys->viewport(), Qt::LeftButton, {},
+                          f->dbcgDeliverys->visualRect(m->index(i, 0)).center());
+        ApoioTelas::Processar();
         return true;
       }
     return false;
+  }
+  // The tab's button of the action, pressed with the mouse; false when it cannot be pressed.
+  static bool Botao(TfrmOcupacao *f, const QString &nome)
+  {
+    auto *b = f->findChild<QToolButton *>(nome);
+    if (!b || !b->isEnabled() || !b->isVisibleTo(f))
+      return false;
+    QTest::mouseClick(b, Qt::LeftButton);
+    ApoioTelas::Processar();
+    return true;
   }
   QString Estado(qint64 venda)
   {
@@ -282,7 +298,7 @@ private slots:
     DialogosRoteiro::Guarda op;
     TfrmOcupacao *f = Mapa();
     QVERIFY(Escolher(f, tag, u"N.Delivery"_s));
-    f->actVenderDeliveryExecute();
+    QVERIFY(Botao(f, u"sbVenderDelivery"_s));
     QCOMPARE(fVendas.size(), 1);
     QVERIFY(fVendas.first().Qmc->DeliveryZero());
     QCOMPARE(int(fVendas.first().Qmc->TipoDelivery()), tag);
@@ -296,16 +312,16 @@ private slots:
     DialogosRoteiro::Guarda op;
     TfrmOcupacao *f = Mapa();
     QVERIFY(Escolher(f, 2, u"7"_s));
-    f->actFinalizarDeliveryExecute();
+    QVERIFY(Botao(f, u"sbFinalizarDelivery"_s));
     QCOMPARE(op->Ultima().texto, u"Não é possível finalizar um delivery que não foi para entregar."_s);
     QVERIFY(fBalcao->chamadas.isEmpty());
     QVERIFY(Escolher(f, 2, u"8"_s));
-    f->actFinalizarDeliveryExecute();
+    QVERIFY(Botao(f, u"sbFinalizarDelivery"_s));
     QCOMPARE(fBalcao->chamadas.size(), 1);
     QCOMPARE(fBalcao->chamadas.first().idVenda, 502);
     QCOMPARE(fBalcao->chamadas.first().fIdEntregador, 40);
     QVERIFY(Escolher(f, 1, u"9"_s));
-    f->actFinalizarDeliveryExecute();
+    QVERIFY(Botao(f, u"sbFinalizarDelivery"_s));
     QCOMPARE(fBalcao->chamadas.size(), 2);
     QCOMPARE(fBalcao->chamadas.last().idVenda, 503);
   }
@@ -324,7 +340,7 @@ private slots:
     TfrmOcupacao *f = Mapa();
     QVERIFY(Escolher(f, 2, u"7"_s));
     modais.Responder(DialogoEntregador(QString(), false));
-    f->actConferenciaDeliveryExecute();
+    QVERIFY(Botao(f, u"sbConferenciaDelivery"_s));
     QCOMPARE(modais.Titulos(), QStringList{u"Entregar"_s});
     QVERIFY(!f->bEntregaRealizada);
     QCOMPARE(Estado(501), u"A:0"_s);
@@ -333,7 +349,7 @@ private slots:
     QString campo;
     modais.Responder(DialogoEntregador(u"41"_s, true, &campo));
     QVERIFY(Escolher(f, 2, u"7"_s));
-    f->actConferenciaDeliveryExecute();
+    QVERIFY(Botao(f, u"sbConferenciaDelivery"_s));
     QCOMPARE(modais.Titulos(), (QStringList{u"Entregar"_s, u"Entregar"_s}));
     QCOMPARE(campo, u"41 - Caio"_s);
     QVERIFY(f->bEntregaRealizada);
@@ -349,7 +365,7 @@ private slots:
     TfrmOcupacao *f = Mapa();
     QVERIFY(Escolher(f, 2, u"8"_s));
     QCOMPARE(f->Acao(u"actConferenciaDelivery"_s)->text(), u"Reabrir"_s);
-    f->actConferenciaDeliveryExecute();
+    QVERIFY(Botao(f, u"sbConferenciaDelivery"_s));
     QCOMPARE(Estado(502), u"A:40"_s);
   }
 
@@ -364,7 +380,7 @@ private slots:
     QVERIFY(Executar(fOutra, u"UPDATE vendas SET status = 'E', idEntregador = 40 WHERE idVenda = 501"_s) && fOutra.commit());
     modais.Responder(DialogoEntregador(u"41"_s, true));
     f->bAtualizarQmc = false;
-    f->actEntregarDeliveryExecute();
+    QVERIFY(Botao(f, u"sbEntregarDelivery"_s));
     QCOMPARE(op->Ultima().texto, u"O delivery 7 já foi para entregar."_s);
     QVERIFY(!f->bEntregaRealizada);
     QCOMPARE(Estado(501), u"E:40"_s);
@@ -390,14 +406,14 @@ private slots:
       d->BtnOk->click();
     });
     f->bAtualizarQmc = false;
-    f->actEntregarDeliveryExecute();
+    QVERIFY(Botao(f, u"sbEntregarDelivery"_s));
     QVERIFY(!f->bEntregaRealizada);
     QVERIFY(!op->Chamadas(u"Mensagem"_s).isEmpty());
     QCOMPARE(op->Ultima().estilo & MB_ICONERROR, int(MB_ICONERROR));
     QCOMPARE(Estado(501), u"A:0"_s);
     modais.Responder(DialogoEntregador(u"40"_s, true));
     QVERIFY(Escolher(f, 2, u"7"_s));
-    f->actEntregarDeliveryExecute();
+    QVERIFY(Botao(f, u"sbEntregarDelivery"_s));
     QVERIFY(f->bEntregaRealizada);
     QCOMPARE(Estado(501), u"E:40"_s);
   }
@@ -409,14 +425,14 @@ private slots:
     DialogosRoteiro::Guarda op;
     TfrmOcupacao *f = Mapa();
     QVERIFY(Escolher(f, 2, u"7"_s));
-    f->actAprovarDeliveryExecute();
+    f->Acao(u"actAprovarDelivery"_s)->trigger();
     QCOMPARE(op->Textos({u"Mensagem"_s}), QStringList{u"O delivery 7 não está pendente."_s});
     op->Limpar();
     Config(u"InfoGeral"_s, u"SenhaDesconto"_s, Criptografar(u"4821"_s, ChaveCifra(), 2));
     op->Responder(u"1111"_s);
-    f->actAprovarDeliveryExecute();
+    f->Acao(u"actAprovarDelivery"_s)->trigger();
     op->Responder(u"1111"_s);
-    f->actRejeitarDeliveryExecute();
+    f->Acao(u"actRejeitarDelivery"_s)->trigger();
     QCOMPARE(op->Textos({u"Mensagem"_s}), (QStringList{u"Senha errada."_s, u"Senha errada."_s}));
     QCOMPARE(op->Chamadas(u"InputSenha"_s).size(), 2);
     QCOMPARE(Estado(501), u"A:0"_s);
@@ -451,8 +467,6 @@ private slots:
     DialogosRoteiro::Guarda op;
     TfrmOcupacao *f = Mapa();
     QVERIFY(Escolher(f, 3, u"10"_s));
-    f->dbcgDeliverysClick();
-    ApoioTelas::Processar();
     QCOMPARE(f->findChild<QToolButton *>(u"sbVenderDelivery"_s)->text(), u"Aceitar Pedido"_s);
     FotoEntrega(f, u"deliverys_pedido_web.png"_s);
   }
@@ -501,6 +515,19 @@ class TestFechamentoDeliverys : public QObject
     for (int i = 0; i < f->cxGrid1->model()->rowCount(); ++i)
       r << f->cxGrid1->model()->index(i, 2).data().toString();
     return r;
+  }
+  // The operator goes to another window and comes back.
+  void Reativar(TfrmFechamentoDelivery *f)
+  {
+    auto *sub = qobject_cast<QMdiSubWindow *>(f->parentWidget());
+    QVERIFY(sub);
+    QMdiSubWindow *outra = fTelas.Area()->addSubWindow(new QWidget);
+    outra->show();
+    fTelas.Area()->setActiveSubWindow(outra);
+    fTelas.Area()->setActiveSubWindow(sub);
+    ApoioTelas::Processar();
+    outra->close();
+    ApoioTelas::Processar();
   }
   static QString Totais(TfrmFechamentoDelivery *f)
   {
@@ -601,14 +628,14 @@ private slots:
     EscolherEntregador(f, u"40"_s);
     f->cxGrid1->setCurrentIndex(f->cxGrid1->model()->index(0, 0));
     op->Responder(IDYES);
-    f->btnFecharClick();
+    QTest::mouseClick(f->btnFechar, Qt::LeftButton);
     QCOMPARE(op->Ultima().texto, u"Deseja fechar o delivery selecionado?"_s);
     QCOMPARE(fBalcao->chamadas.size(), 1);
     QCOMPARE(fBalcao->chamadas.first().idVenda, 601);
     QCOMPARE(fBalcao->chamadas.first().fIdEntregador, 40);
     QCOMPARE(Ids(f), QStringList{u"602"_s});
     QCOMPARE(Totais(f), u"75,50|20,00|95,50"_s);
-    f->FormActivate();
+    Reativar(f);
     QCOMPARE(Ids(f), QStringList{u"602"_s});
     QCOMPARE(Totais(f), u"45,50|0,00|45,50"_s);
   }
@@ -618,12 +645,12 @@ private slots:
   {
     DialogosRoteiro::Guarda op;
     TfrmFechamentoDelivery *f = Abrir();
-    f->btnFecharClick();
+    QTest::mouseClick(f->btnFechar, Qt::LeftButton);
     QCOMPARE(op->Ultima().texto, u"Não há nenhum delivery selecionado."_s);
     QCOMPARE(op->Ultima().estilo & MB_ICONERROR, int(MB_ICONERROR));
     EscolherEntregador(f, u"40"_s);
     op->Responder(IDNO);
-    f->btnFecharClick();
+    QTest::mouseClick(f->btnFechar, Qt::LeftButton);
     QVERIFY(fBalcao->chamadas.isEmpty());
     QCOMPARE(Ids(f).size(), 2);
   }
@@ -640,16 +667,16 @@ private slots:
     QVERIFY(Executar(fOutra, u"UPDATE vendas SET status = 'A' WHERE idVenda = 602"_s) && fOutra.commit());
     f->cxGrid1->setCurrentIndex(f->cxGrid1->model()->index(0, 0));
     op->Responder(IDYES);
-    f->btnFecharClick();
+    QTest::mouseClick(f->btnFechar, Qt::LeftButton);
     QCOMPARE(op->Ultima().texto, u"O delivery já foi finalizado por outro PC."_s);
     f->cxGrid1->setCurrentIndex(f->cxGrid1->model()->index(1, 0));
     op->Responder(IDYES);
-    f->btnFecharClick();
+    QTest::mouseClick(f->btnFechar, Qt::LeftButton);
     QCOMPARE(op->Ultima().texto, u"Não é possível finalizar um delivery que não foi para entregar."_s);
     QCOMPARE(op->Ultima().estilo & MB_ICONINFORMATION, int(MB_ICONINFORMATION));
     QVERIFY(fBalcao->chamadas.isEmpty());
     QCOMPARE(Ids(f), (QStringList{u"601"_s, u"602"_s}));
-    f->FormActivate();
+    Reativar(f);
     QCOMPARE(Ids(f), QStringList());
     QCOMPARE(Totais(f), u"0,00|0,00|0,00"_s);
   }
@@ -666,11 +693,11 @@ private slots:
     con.rollback();
     QVERIFY(Executar(fOutra, u"KILL "_s + sessao));
     op->Responder(IDYES);
-    f->btnFecharClick();
+    QTest::mouseClick(f->btnFechar, Qt::LeftButton);
     QVERIFY(fBalcao->chamadas.isEmpty());
     QCOMPARE(Ids(f), (QStringList{u"601"_s, u"602"_s}));
     op->Responder(IDYES);
-    f->btnFecharClick();
+    QTest::mouseClick(f->btnFechar, Qt::LeftButton);
     QCOMPARE(fBalcao->chamadas.size(), 1);
     QCOMPARE(Ids(f), QStringList{u"602"_s});
   }

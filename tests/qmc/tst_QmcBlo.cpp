@@ -513,8 +513,13 @@ class TestVenderDuasEstacoes : public QObject
       mesa.SetId(id);
       mesa.SetTipo(tpMesa);
       TListaItensDto itens;
-      for (int i = 0; i < n; ++i)
-        itens.Add(ItemVendido(7, u"Refrigerante"_s, u"1"_s, u"6"_s));
+      // The screen numbers its links from what the table held when it opened: every station
+      // starts at 1, two lines a link.
+      for (int i = 0; i < n; ++i) {
+        auto item = ItemVendido(7, u"Refrigerante"_s, u"1"_s, u"6"_s);
+        item->SetVinculo(int16_t(i / 2 + 1));
+        itens.Add(item);
+      }
       TMesaCartaoBlo blo;
       blo.SetConnector(db);
       blo.SetQmc(&mesa);
@@ -605,6 +610,10 @@ private slots:
     QCOMPARE(L(u"SELECT GROUP_CONCAT(idItem ORDER BY idItem) FROM itens_vendas i JOIN vendas v ON v.idVenda = i.idVenda"
                " WHERE v.idQmc = 5"_s),
              u"1,2,3,4,5"_s);
+    // The second station's links moved past the first one's, still grouped as it chose them.
+    QCOMPARE(L(u"SELECT GROUP_CONCAT(vinculo ORDER BY idItem) FROM itens_vendas i JOIN vendas v ON v.idVenda = i.idVenda"
+               " WHERE v.idQmc = 5"_s),
+             u"1,1,2,3,3"_s);
   }
 
   // A sale key already taken (a server function that hands one out twice) is drawn again instead

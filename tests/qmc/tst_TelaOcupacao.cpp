@@ -288,14 +288,22 @@ private slots:
     QVERIFY(f->bAtualizarQmc);
     QVERIFY(f->timerResumo->isActive());
     QCOMPARE(f->DetalheMesas.lCodigo->text(), u"3"_s);
-    f->timerResumoTimer(); // a second later
+    QCOMPARE(f->timerResumo->interval(), 1000);
+    QSignalSpy resumo(f->timerResumo, &QTimer::timeout);
+    QVERIFY(resumo.wait(5000)); // a second later
+    ApoioTelas::Processar();
     QVERIFY(!f->timerResumo->isActive());
     QCOMPARE(f->DetalheMesas.lCodigo->text(), u"2"_s);
     QVERIFY(!f->bAtualizarQmc);
-    f->timerInatividadeTimer();
-    QVERIFY(f->bAtualizarQmc);
     QVERIFY(f->timerInatividade->isActive());
     QCOMPARE(f->timerInatividade->interval(), 30000);
+    // The idle tick, brought forward.
+    f->timerInatividade->setInterval(1);
+    QSignalSpy inativo(f->timerInatividade, &QTimer::timeout);
+    QVERIFY(inativo.wait(5000));
+    QVERIFY(f->bAtualizarQmc);
+    QVERIFY(f->timerInatividade->isActive());
+    f->timerInatividade->setInterval(30000);
 
     // Enter opens the menu at the current tile.
     f->pmMesas->hide();
@@ -443,12 +451,13 @@ private slots:
   void memoriaEstavelEmMilRecargas()
   {
     TfrmOcupacao *f = Abrir();
+    QPushButton *atualizar = f->btnLocalizar;
     for (int i = 0; i < 50; ++i)
-      f->FormActivate();
+      QTest::mouseClick(atualizar, Qt::LeftButton);
     const long antes = MemoriaResidente();
     std::weak_ptr<TQmcDto> primeiro = f->Carregador().lstMesas()->Compartilhado(0);
     for (int i = 0; i < 1000; ++i)
-      f->FormActivate();
+      QTest::mouseClick(atualizar, Qt::LeftButton);
     const long depois = MemoriaResidente();
     QVERIFY(primeiro.expired());
     QVERIFY2(depois - antes < 4096, qPrintable(u"%1 kB a mais"_s.arg(depois - antes)));

@@ -1,4 +1,6 @@
 #include "ApoioQmc.h"
+#include "monitor/ApoioMonitor.h"
+#include "monitors/kitchen/UVRZM.h"
 #include "foundation/Cifra.h"
 #include "foundation/Configuracoes.h"
 #include "foundation/DM1.h"
@@ -16,10 +18,14 @@
 #include "qmc/screens/uFrmCancelarItemQmc.h"
 #include "qmc/screens/uFrmReimprimirItemQmc.h"
 #include "qmc/screens/uFrmTransferirMC.h"
+#include "sales/screens/AbridorVendaBalcaoQt.h"
+#include "sales/screens/UfrmVendaBalcao.h"
+#include "shell/screens/RegistroTelas.h"
 #include "support/ApoioDados.h"
 #include "support/ApoioTelas.h"
 #include "support/DialogosRoteiro.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QQueue>
@@ -83,6 +89,27 @@ void TeclaQmc(QWidget *w, int tecla)
 }
 
 void FotoQmc(QWidget *w, const QString &nome) { w->grab().save(QDir(vztest::ArtifactDir()).filePath(nome)); }
+
+// A mouse click on the tile with that code of a grid of the occupation map.
+void ClicarLadrilhoQmc(QAbstractItemView *g, const QString &codigo)
+{
+  QAbstractItemModel *m = g->model();
+  for (int i = 0; i < m->rowCount(); ++i)
+    if (m->index(i, 0).data().toString() == codigo) {
+      QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(m->index(i, 0)).center());
+      ApoioTelas::Processar();
+      return;
+    }
+  QFAIL(qPrintable(u"sem ladrilho "_s + codigo));
+}
+
+// A button pressed with the mouse, once it can be pressed.
+void PressionarQmc(QWidget *w)
+{
+  QVERIFY2(w && w->isEnabled(), w ? qPrintable(w->objectName()) : "sem controle");
+  QTest::mouseClick(w, Qt::LeftButton);
+  ApoioTelas::Processar();
+}
 
 } // namespace
 
@@ -289,16 +316,26 @@ class TestAcoesOcupacao : public QObject
     ApoioTelas::Processar();
     return f;
   }
+  // The tab's digit key, then a click on the tile.
   static void Escolher(TfrmOcupacao *f, int aba, const QString &codigo)
   {
-    f->SelecionarAba(aba);
-    QAbstractItemModel *m = f->Grade(aba)->model();
-    for (int i = 0; i < m->rowCount(); ++i)
-      if (m->index(i, 0).data().toString() == codigo) {
-        f->Grade(aba)->setCurrentIndex(m->index(i, 0));
-        return;
-      }
-    QFAIL("tile not found");
+    TeclaQmc(f->PageControl1, Qt::Key_1 + aba);
+    ClicarLadrilhoQmc(f->Grade(aba), codigo);
+  }
+  // The action's button on the tab.
+  static void Botao(TfrmOcupacao *f, const QString &nome) { PressionarQmc(f->findChild<QToolButton *>(nome)); }
+  // The item of the tab's popup menu, opened with Enter on the grid and clicked.
+  static void Menu(TfrmOcupacao *f, int aba, const QString &item)
+  {
+    QMenu *menu = aba == 0 ? f->pmMesas : aba == 1 ? f->pmCartao : f->pmDeliverys;
+    TGradeOcupacao *g = f->Grade(aba);
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Return);
+    QVERIFY(menu->isVisible());
+    QAction *a = menu->findChild<QAction *>(item);
+    QVERIFY2(a && a->isEnabled(), qPrintable(item));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+    ApoioTelas::Processar();
   }
   QString Vendas() { return L(u"SELECT GROUP_CONCAT(idVenda, status, COALESCE(idCliente, '-'), COALESCE(idVendedor, '-')"
                               " ORDER BY idVenda) FROM vendas"_s); }
@@ -358,11 +395,11 @@ private slots:
     DialogosRoteiro::Guarda op;
     TfrmOcupacao *f = Mapa();
     Escolher(f, 0, u"1"_s);
-    f->actVenderMesaExecute();
+    Botao(f, u"sbVenderMesa"_s);
     QVERIFY(fVendas.isEmpty());
     QVERIFY2(op->Ultima().texto.contains(u"está fechado"_s), qPrintable(op->Ultima().texto));
     Escolher(f, 0, u"1"_s);
-    f->actConferenciaMesaExecute();
+    Botao(f, u"sbConferenciaMesa"_s);
     QCOMPARE(L(u"SELECT status FROM vendas WHERE idVenda = 101"_s), u"V"_s);
   }
 
@@ -375,22 +412,22 @@ private slots:
     TfrmOcupacao *f = Mapa();
     Escolher(f, 0, u"2"_s);
     op->Responder(u"1111"_s);
-    f->actTransferirMesaExecute();
+    Botao(f, u"sbTransferirMesa"_s);
     QCOMPARE(op->Textos({u"Mensagem"_s}), QStringList{u"Senha errada."_s});
     QVERIFY(!fTelas.Mdi().FindForm<TfrmTransferirMC>());
     op->Limpar();
-    f->actVenderMesaExecute();
+    Botao(f, u"sbVenderMesa"_s);
     QCOMPARE(op->Ultima().texto, u"Não é possível Vender itens para uma mesa que esteja Conferida."_s);
     Escolher(f, 0, u"1"_s);
-    f->actSelecionarGarcomMesaExecute();
+    Menu(f, 0, u"miSelecionarGarcomMesa"_s);
     QCOMPARE(op->Ultima().texto, u"Não é possível alterar o garçom da mesa."_s);
     Escolher(f, 0, u"1"_s);
-    f->actVenderMesaExecute();
+    Botao(f, u"sbVenderMesa"_s);
     QCOMPARE(fVendas.size(), 1);
     QCOMPARE(fVendas.first().Qmc->Id(), 1);
     // The program's own opener: the order sale screen for that table.
     InstalarAbrirVendaQmc(fAbrirVendaReal);
-    f->actVenderMesaExecute();
+    Botao(f, u"sbVenderMesa"_s);
     ApoioTelas::Processar();
     QVERIFY(fTelas.Mdi().FindForm<TfrmVendaQmc>());
   }
@@ -404,10 +441,10 @@ private slots:
     Escolher(f, 0, u"1"_s);
     QVERIFY(Executar(fOutra, u"UPDATE vendas SET status = 'V' WHERE idVenda = 101"_s) && fOutra.commit());
     f->bAtualizarQmc = false;
-    f->actVenderMesaExecute();
+    Botao(f, u"sbVenderMesa"_s);
     QCOMPARE(fVendas.size(), 1);
     f->bAtualizarQmc = true;
-    f->actVenderMesaExecute();
+    Botao(f, u"sbVenderMesa"_s);
     QCOMPARE(fVendas.size(), 1);
     QCOMPARE(op->Ultima().texto, u"Não é possível Vender itens para uma mesa que esteja Conferida."_s);
   }
@@ -423,14 +460,14 @@ private slots:
     op->Responder(QString());
     op->Responder(QString());
     op->Responder(u"cliente saiu"_s);
-    f->actCancelarMesaExecute();
+    Menu(f, 0, u"miCancelarMesa"_s);
     QCOMPARE(op->Chamadas(u"InputTexto"_s).size(), 3);
     QCOMPARE(op->Chamadas(u"InputTexto"_s).first().titulo, u"Observação do Cancelamento"_s);
     QCOMPARE(L(u"SELECT CONCAT(status, ':', motivoCancelamento) FROM vendas WHERE idVenda = 101"_s), u"C:cliente saiu"_s);
     op->Limpar();
     Escolher(f, 1, u"11"_s);
     op->Responder(IDYES);
-    f->actCancelarCartaoExecute();
+    Menu(f, 1, u"miCancelarCartao"_s);
     QCOMPARE(op->Textos({u"Mensagem"_s}), QStringList{u"Deseja cancelar o cartão?"_s});
     QVERIFY(op->Chamadas(u"InputTexto"_s).isEmpty());
     QCOMPARE(L(u"SELECT status FROM vendas WHERE idVenda = 111"_s), u"C"_s);
@@ -444,13 +481,13 @@ private slots:
     TfrmOcupacao *f = Mapa();
     Escolher(f, 0, u"1"_s);
     modais.Lista(u"NENHUM"_s);
-    f->actSelecionarClienteMesaExecute();
+    Menu(f, 0, u"miSelecionarClienteMesa"_s);
     QCOMPARE(modais.Titulos(), QStringList{u"Lista auxiliar de Clientes"_s});
     QCOMPARE(L(u"SELECT CONCAT(COALESCE(idCliente, 'NULL'), ':', razaoSocial) FROM vendas WHERE idVenda = 101"_s), u"NULL:"_s);
     QCOMPARE(f->DetalheMesas.lCliente->text(), QString());
     Escolher(f, 0, u"3"_s);
     modais.Lista(u"Rui"_s);
-    f->actSelecionarGarcomMesaExecute();
+    Menu(f, 0, u"miSelecionarGarcomMesa"_s);
     QCOMPARE(L(u"SELECT idVendedor FROM vendas WHERE idVenda = 103"_s), u"30"_s);
     QVERIFY(op->Chamadas(u"Mensagem"_s).isEmpty());
   }
@@ -470,18 +507,254 @@ private slots:
     QVERIFY(ItemVenda(fOutra, 101, 2, 7, u"1"_s, u"5"_s) && fOutra.commit());
     const QString antes = Vendas();
     f->bAtualizarQmc = true;
-    f->actPreviaMesaExecute();
+    Menu(f, 0, u"miPreviaMesa"_s);
     QCOMPARE(Vendas(), antes);
     const ocupacao::TLadrilho *mesa = f->LadrilhoAtual();
     QVERIFY(mesa);
     QCOMPARE(mesa->Codigo, u"1"_s);
     QCOMPARE(mesa->Valor, Currency::FromInt(15));
     Escolher(f, 0, u"3"_s);
-    f->actFinalizarMesaExecute();
+    Botao(f, u"sbFinalizarMesa"_s);
     QCOMPARE(op->Ultima().texto, u"A mesa 3 não está ocupada."_s);
+  }
+};
+
+
+// A table served from the occupation map as the staff do it, every step through the map's own
+// buttons, keys and popup menu: Vender opens the sale, whose items reach the kitchen printer;
+// Transferir moves an item to another table; Conferência pre-bills; Finalizar closes the table
+// into the counter sale.
+class TestMesaPeloMapa : public QObject
+{
+  Q_OBJECT
+  vztest::TestDb fDb;
+  ApoioTelas fTelas;
+  QSqlDatabase fOutra;
+
+  QString L(const QString &sql)
+  {
+    const QString r = Linhas(fOutra, sql);
+    fOutra.rollback();
+    return r;
+  }
+  // Enter on the grid opens its popup; the item's digit runs it.
+  static void PeloMenu(TGradeOcupacao *g, QMenu *menu, Qt::Key digito)
+  {
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Return);
+    QVERIFY(menu->isVisible());
+    QTest::keyClick(menu, digito);
+    ApoioTelas::Processar();
+    QVERIFY(!menu->isVisible());
+  }
+
+private slots:
+  void initTestCase()
+  {
+    VZ_SKIP_SEM_BANCO();
+    fTelas.Criar(fDb);
+    fOutra = AbrirConexao(fDb.Parametros());
+    QVERIFY(Cadastros(fOutra));
+    const QStringList sql{
+        u"UPDATE produtos SET un = 'UN', valVenda = 6.00, tpManufatura = 'T', tipoProd = 0, cstICMS = '102'"
+        " WHERE idProduto IN (7, 20)"_s,
+        u"UPDATE produtos SET valVenda = 30.00 WHERE idProduto = 20"_s,
+        u"UPDATE grupo_produtos SET tipo = 'P', SubTipo = '00', tpFracionado = 'N' WHERE idgrupoProduto = 900"_s,
+        u"INSERT IGNORE INTO estoque (idEstoque, status, descricao) VALUES (1, 'A', 'Loja')"_s,
+        u"INSERT INTO produtos_estoque (idProduto, estoque) VALUES (7, 100), (20, 100)"
+        " ON DUPLICATE KEY UPDATE estoque = VALUES(estoque)"_s,
+        u"INSERT INTO plano_vendas (idPlanoVenda, nome, codTipoPgEnt, codTipoPgPar) VALUES (1, 'Restaurante', 'DI', 'DI')"_s,
+    };
+    for (const QString &c : sql)
+      QVERIFY2(Executar(fOutra, c), qPrintable(c));
+    QVERIFY(fOutra.commit());
+    SetConfig(u"InfoGeral"_s, u"idEstoquePadraoVenda"_s, u"1"_s, fOutra, false);
+    QVERIFY(fOutra.commit());
+    IdOperadorLogado = u"1"_s;
+    IdCaixaEstacao = 1;
+    InstalarAbridorVendaBalcaoQt();
+  }
+  void cleanupTestCase()
+  {
+    InstalarAbridorVendaBalcao(nullptr);
+    TControleCaixa::ResetInstanceForTests();
+    fTelas.Destruir();
+    qmc::ConexaoDaClasse() = QSqlDatabase();
+    FecharConexao(fOutra);
+  }
+  void init()
+  {
+    QVERIFY(Executar(fOutra, u"DELETE FROM impressao_cozinhas"_s));
+    QVERIFY(Limpar(fOutra));
+    QVERIFY(Qmc(fOutra, 3, 0) && Qmc(fOutra, 4, 0) && fOutra.commit());
+    SetConfig(u"VRZM"_s, u"PlanoVendasPadrao"_s, u"1"_s, fOutra, false);
+    QVERIFY(fOutra.commit());
+    fTelas.AbrirJanela();
+  }
+  void cleanup()
+  {
+    fTelas.FecharJanela();
+    DialogosRoteiro::Desinstalar();
+  }
+
+  void mesaDoInicioAoFim()
+  {
+    TImpressoraTcp cozinha;
+    QVERIFY(cozinha.Porta());
+    QVERIFY(Executar(fOutra, u"UPDATE grupo_produtos SET fabricante = 4, ipImpressora = '%1' WHERE idgrupoProduto = 900"_s
+                                 .arg(cozinha.Endereco())) &&
+            fOutra.commit());
+    DialogosRoteiro::Guarda op;
+    RespostasModaisQmc modais;
+    QPointer<TfrmOcupacao> mapa = qobject_cast<TfrmOcupacao *>(AbrirTela(u"TfrmOcupacao"_s));
+    ApoioTelas::Processar();
+    QVERIFY(mapa);
+
+    // Vender: table 3 chosen with the mouse, the popup opened with Enter, "1" pressed.
+    ClicarLadrilhoQmc(mapa->dbcgMesas, u"3"_s);
+    PeloMenu(mapa->dbcgMesas, mapa->pmMesas, Qt::Key_1);
+    QPointer<TfrmVendaQmc> venda = qobject_cast<TfrmVendaQmc *>(fTelas.Mdi().FindForm(u"TfrmVendaQmc"_s));
+    QVERIFY2(venda, qPrintable(op->Ultima().texto));
+    const auto digitar = [](QWidget *w, const QString &texto) {
+      w->setFocus();
+      if (auto *e = qobject_cast<QLineEdit *>(w))
+        e->clear();
+      QTest::keyClicks(w, texto);
+      QTest::keyClick(w, Qt::Key_Return);
+      ApoioTelas::Processar();
+    };
+    if (venda->edtGarcom->isEnabled())
+      digitar(venda->edtGarcom, u"30"_s);
+    // Enter in the quantity leads to "Adicionar", and Enter there adds the line.
+    digitar(venda->edtProduto, u"7"_s);
+    QVERIFY2(venda->edtProduto->text().startsWith(u"7 - "_s),
+             qPrintable(venda->edtProduto->text() + u" | "_s + op->Textos({u"Mensagem"_s}).join(u" | "_s)));
+    digitar(venda->edtQtde, u"2"_s);
+    QCOMPARE(QApplication::focusWidget(), venda->btnAdicionar);
+    QTest::keyClick(venda->btnAdicionar, Qt::Key_Return);
+    ApoioTelas::Processar();
+    QCOMPARE(venda->DBGrid1->rowCount(), 1);
+    digitar(venda->edtProduto, u"20"_s);
+    digitar(venda->edtQtde, u"1"_s);
+    QTest::keyClick(venda->btnAdicionar, Qt::Key_Enter);
+    ApoioTelas::Processar();
+    QCOMPARE(venda->DBGrid1->rowCount(), 2);
+    QTest::keyClick(venda, Qt::Key_F6);
+    ApoioTelas::Processar();
+    QVERIFY2(!venda, qPrintable(op->Ultima().texto));
+    QCOMPARE(L(u"SELECT GROUP_CONCAT(i.idProduto, 'x', CAST(i.qtde AS DOUBLE) ORDER BY i.idItem) FROM itens_vendas i"
+               " JOIN vendas v ON v.idVenda = i.idVenda WHERE v.idQmc = 3 AND v.status = 'A'"_s),
+             u"7x2,20x1"_s);
+
+    // The kitchen service prints the queue on the kitchen printer.
+    {
+      TVRZM servico;
+      servico.SetConector(fDb.Parametros());
+      servico.SetIntervalo(3600000);
+      servico.Iniciar();
+      servico.ExecutarCiclo();
+      QTRY_COMPARE(cozinha.Fechadas(), 1);
+      servico.Parar();
+    }
+    const QStringList ticket = SemBrancos(cozinha.Textos());
+    QVERIFY2(ticket.contains(u"MESA: 3"_s), qPrintable(ticket.join(u'\n')));
+    QVERIFY2(ticket.filter(u"REFRIGERANTE"_s, Qt::CaseInsensitive).size() == 1, qPrintable(ticket.join(u'\n')));
+    QVERIFY2(ticket.filter(u"CALABRESA"_s, Qt::CaseInsensitive).size() == 1, qPrintable(ticket.join(u'\n')));
+    QCOMPARE(L(u"SELECT COUNT(*) FROM impressao_cozinhas"_s), u"0"_s);
+
+    // Transferir by its button: table 4 chosen in the lookup, the second line marked with Space.
+    QVERIFY(mapa);
+    ClicarLadrilhoQmc(mapa->dbcgMesas, u"3"_s);
+    modais.Lista(u"4"_s);
+    PressionarQmc(mapa->findChild<QToolButton *>(u"sbTransferirMesa"_s));
+    QPointer<TfrmTransferirMC> transf = qobject_cast<TfrmTransferirMC *>(fTelas.Mdi().FindForm(u"TfrmTransferirMC"_s));
+    QVERIFY2(transf, qPrintable(op->Ultima().texto));
+    QCOMPARE(transf->lblOrigem->text(), u"3"_s);
+    QCOMPARE(transf->lblDestino->text(), u"4"_s);
+    QTableView *g = transf->Grade();
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(1, 3));
+    TeclaQmc(g, Qt::Key_Space);
+    op->Responder(IDYES);
+    modais.Lista(u"Rui"_s);
+    PressionarQmc(transf->btnTransferir);
+    QVERIFY(!transf);
+    QCOMPARE(L(u"SELECT GROUP_CONCAT(i.idProduto ORDER BY i.idItem) FROM itens_vendas i JOIN vendas v ON v.idVenda = i.idVenda"
+               " WHERE v.idQmc = 4 AND i.cancelado = 'N'"_s),
+             u"20"_s);
+
+    // Conferência by its button: the table is pre-billed and the button turns to "Reabrir".
+    QVERIFY(mapa);
+    PressionarQmc(mapa->btnLocalizar);
+    ClicarLadrilhoQmc(mapa->dbcgMesas, u"3"_s);
+    PressionarQmc(mapa->findChild<QToolButton *>(u"sbConferenciaMesa"_s));
+    QCOMPARE(L(u"SELECT status FROM vendas WHERE idQmc = 3 AND status <> 'C'"_s), u"V"_s);
+    ClicarLadrilhoQmc(mapa->dbcgMesas, u"3"_s);
+    QCOMPARE(mapa->findChild<QToolButton *>(u"sbConferenciaMesa"_s)->text(), u"Reabrir"_s);
+
+    // Finalizar by the popup's "2": the table goes to the counter sale with its lines.
+    PeloMenu(mapa->dbcgMesas, mapa->pmMesas, Qt::Key_2);
+    auto *balcao = qobject_cast<vendas::TfrmVendaBalcao *>(fTelas.Mdi().FindForm(u"TfrmVendaBalcao"_s));
+    QVERIFY2(balcao, qPrintable(op->Ultima().texto));
+    QCOMPARE(balcao->IdQmc(), 3);
+    QCOMPARE(balcao->dbcgItens->rowCount(), 1);
+  }
+
+  // The settings saved on the same station while a take-away order is being typed: the order
+  // screen stays with its line, and the deliveries tab still sells.
+  void configuracoesSalvasComPedidoAberto()
+  {
+    QVERIFY(Qmc(fOutra, 60, 3) && Executar(fOutra, u"INSERT IGNORE INTO caixas (idCaixa, tipo, descricao) VALUES"
+                                                    " (1, 'C', 'CAIXA 1'), (2, 'C', 'CAIXA 2')"_s) &&
+            fOutra.commit());
+    DialogosRoteiro::Guarda op;
+    QPointer<TfrmOcupacao> mapa = qobject_cast<TfrmOcupacao *>(AbrirTela(u"TfrmOcupacao"_s));
+    ApoioTelas::Processar();
+    QVERIFY(mapa);
+    QTest::keyClick(mapa->PageControl1, Qt::Key_3);
+    ApoioTelas::Processar();
+    TeclaQmc(mapa->dbcgDeliverys, Qt::Key_P);
+    ClicarLadrilhoQmc(mapa->dbcgDeliverys, u"N.Delivery"_s);
+    PressionarQmc(mapa->findChild<QToolButton *>(u"sbVenderDelivery"_s));
+    QPointer<TfrmVendaQmc> venda = qobject_cast<TfrmVendaQmc *>(fTelas.Mdi().FindForm(u"TfrmVendaQmc"_s));
+    QVERIFY2(venda, qPrintable(op->Ultima().texto));
+    // The customer first: the order's lines come after it.
+    if (!venda->edtProduto->isEnabled()) {
+      venda->edtCliente->setFocus();
+      QTest::keyClicks(venda->edtCliente, u"31"_s);
+      QTest::keyClick(venda->edtCliente, Qt::Key_Return);
+      ApoioTelas::Processar();
+    }
+    QVERIFY2(venda->edtProduto->isEnabled(), qPrintable(op->Textos({u"Mensagem"_s}).join(u" | "_s)));
+    venda->edtProduto->setFocus();
+    QTest::keyClicks(venda->edtProduto, u"7"_s);
+    QTest::keyClick(venda->edtProduto, Qt::Key_Return);
+    QVERIFY2(venda->edtProduto->text().startsWith(u"7 - "_s), qPrintable(op->Textos({u"Mensagem"_s}).join(u" | "_s)));
+    QTest::keyClick(venda->edtQtde, Qt::Key_Return);
+    QTest::keyClick(venda->btnAdicionar, Qt::Key_Return);
+    ApoioTelas::Processar();
+    QCOMPARE(venda->DBGrid1->rowCount(), 1);
+
+    QPointer<QWidget> config = AbrirTela(u"TfrmConfiguracoesLivres"_s);
+    ApoioTelas::Processar();
+    QVERIFY(config);
+    auto *caixa = config->findChild<QComboBox *>(u"cbCaixa"_s);
+    QVERIFY(caixa);
+    caixa->setCurrentIndex(1);
+    QTest::mouseClick(config->findChild<QPushButton *>(u"BtnOk"_s), Qt::LeftButton);
+    ApoioTelas::Processar();
+    QVERIFY2(!config, qPrintable(op->Ultima().texto));
+
+    QVERIFY2(venda, "a tela do pedido fechou");
+    QCOMPARE(venda->DBGrid1->rowCount(), 1);
+    QVERIFY(mapa);
+    PressionarQmc(mapa->findChild<QToolButton *>(u"sbVenderDelivery"_s));
+    QCOMPARE(qobject_cast<TfrmVendaQmc *>(fTelas.Mdi().FindForm(u"TfrmVendaQmc"_s)), venda.data());
+    QCOMPARE(venda->DBGrid1->rowCount(), 1);
   }
 };
 
 VZ_TEST(TestTelasItensQmc)
 VZ_TEST(TestAcoesOcupacao)
+VZ_TEST(TestMesaPeloMapa)
 #include "tst_TelasAcoesQmc.moc"

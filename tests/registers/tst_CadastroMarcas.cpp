@@ -111,7 +111,7 @@ private slots:
     TlstMarcas *lista = AbrirLista();
     QVERIFY(lista);
     VisualizadorArquivos &prev = VisualizadorArquivos::Instalar();
-    lista->BtnPrint->Click();
+    lista->BtnPrint->click();
     const QList<VisualizadorArquivos::Chamada> chamadas = prev.chamadas;
     VisualizadorArquivos::Desinstalar();
     QCOMPARE(chamadas.size(), 1);

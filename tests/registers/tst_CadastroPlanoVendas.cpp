@@ -27,7 +27,7 @@ class TestCadastroPlanoVendas : public QObject
   TfchPlanoVendas *Novo()
   {
     TlstCadastro *lista = Lista();
-    lista->BtnAdd->Click();
+    lista->BtnAdd->click();
     ApoioTelas::Processar();
     return Ficha();
   }

@@ -36,7 +36,7 @@ class TestCadastrosEspeciais : public QObject
   TfchCadastro *Ficha(const QString &classe) { return qobject_cast<TfchCadastro *>(fTelas.Mdi().FindForm(classe)); }
   TfchCadastro *Adicionar(TlstCadastro *lista)
   {
-    lista->BtnAdd->Click();
+    lista->BtnAdd->click();
     ApoioTelas::Processar();
     return Ficha(lista->Def().ClasseFicha);
   }
@@ -91,7 +91,7 @@ private slots:
     TlstCadastro *lista = Lista(classe);
     QVERIFY(lista);
     op->Responder(IDYES);
-    lista->BtnDelete->Click();
+    lista->BtnDelete->click();
     ApoioTelas::Processar();
     const auto erros = op->Chamadas(QStringLiteral("Mensagem"));
     QVERIFY(!erros.isEmpty());
@@ -112,7 +112,7 @@ private slots:
     DialogosRoteiro::Guarda op;
     TlstCadastro *lista = Lista(QStringLiteral("TlstRotas"));
     op->Responder(IDYES);
-    lista->BtnDelete->Click();
+    lista->BtnDelete->click();
     QCOMPARE(op->Ultima().texto, QStringLiteral("Deseja apagar o registro atual?"));
     QCOMPARE(Linhas(fOutra, QStringLiteral("SELECT COUNT(*) FROM rotas")), QStringLiteral("0"));
     lista->close();
@@ -129,7 +129,7 @@ private slots:
     Preencher(ficha, ficha->Dados(), {QStringLiteral("edtCodigo=07"), QStringLiteral("edtDescricao=minha")});
     Executar(fOutra, QStringLiteral("INSERT INTO cps (codServico, descricao) VALUES ('07', 'DA OUTRA')"));
     fOutra.commit();
-    ficha->BtnOk->Click();
+    ficha->BtnOk->click();
     ApoioTelas::Processar();
     QCOMPARE(op->Ultima().texto, QStringLiteral("Já existe um registro com esse código."));
     QVERIFY(Ficha(QStringLiteral("TfchCps")));

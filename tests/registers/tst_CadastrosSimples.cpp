@@ -100,7 +100,7 @@ private slots:
     const TDefCadastro &def = lista->Def();
     QCOMPARE(lista->windowTitle(), def.TituloLista);
     fTelas.Foto(QStringLiteral("cadastro_") + classe + QStringLiteral("_lista"));
-    lista->BtnAdd->Click();
+    lista->BtnAdd->click();
     ApoioTelas::Processar();
     TfchCadastro *ficha = Ficha(def.ClasseFicha);
     QVERIFY(ficha);
@@ -108,7 +108,7 @@ private slots:
     fTelas.Foto(QStringLiteral("cadastro_") + classe + QStringLiteral("_ficha"));
 
     // Nothing filled: the checks in order, the form stays open, nothing written.
-    ficha->BtnOk->Click();
+    ficha->BtnOk->click();
     ApoioTelas::Processar();
     QCOMPARE(op->Textos({QStringLiteral("Mensagem")}), mensagens);
     // The form's own checks carry its caption; the base's required check its own.
@@ -121,7 +121,7 @@ private slots:
     op->Limpar();
     Preencher(ficha, ficha->Dados(), campos);
     op->Responder(IDNO); // no other row
-    ficha->BtnOk->Click();
+    ficha->BtnOk->click();
     ApoioTelas::Processar();
     QCOMPARE(op->Textos({QStringLiteral("Mensagem")}), QStringList{QStringLiteral("Deseja inserir outro registro?")});
     QVERIFY(!Ficha(def.ClasseFicha));
@@ -175,7 +175,7 @@ private slots:
     const int total = ds->RecordCount();
     ds->Last();
     const QString ultimo = ds->Fields(0).AsString();
-    const int linhas = ResponderBusca(digitado, true, [&] { lista->BtnLocalizar->Click(); });
+    const int linhas = ResponderBusca(digitado, true, [&] { lista->BtnLocalizar->click(); });
     QVERIFY2(op->Chamadas().isEmpty(), qPrintable(op->Ultima().texto));
     QCOMPARE(linhas, linhasBusca == -2 ? total : linhasBusca);
     QCOMPARE(ds->Fields(0).AsString(), atual.isEmpty() ? ultimo : atual);

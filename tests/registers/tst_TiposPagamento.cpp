@@ -30,7 +30,7 @@ class TestTiposPagamento : public QObject
     lista->FDQMestre->Refresh();
     if (!lista->FDQMestre->Locate(QStringLiteral("codTipoPg"), codigo, {}))
       return nullptr;
-    lista->BtnEdit->Click();
+    lista->BtnEdit->click();
     ApoioTelas::Processar();
     return Ficha();
   }
@@ -74,7 +74,7 @@ private slots:
     QFETCH(QString, mensagem);
     DialogosRoteiro::Guarda op;
     TlstCadastro *lista = Lista();
-    lista->BtnAdd->Click();
+    lista->BtnAdd->click();
     ApoioTelas::Processar();
     TfchTipoPg *ficha = Ficha();
     QVERIFY(ficha);
@@ -115,7 +115,7 @@ private slots:
   {
     DialogosRoteiro::Guarda op;
     TlstCadastro *lista = Lista();
-    lista->BtnAdd->Click();
+    lista->BtnAdd->click();
     ApoioTelas::Processar();
     TfchTipoPg *ficha = Ficha();
     Preencher(ficha, ficha->Dados(), {QStringLiteral("DBENumReg=77"), QStringLiteral("dbeDescricao=minha")});
@@ -198,7 +198,7 @@ private slots:
     DialogosRoteiro::Guarda op;
     TlstCadastro *lista = Lista();
     lista->FDQMestre->First();
-    const int linhas = ResponderBusca(QStringLiteral("cheq"), true, [&] { lista->BtnLocalizar->Click(); });
+    const int linhas = ResponderBusca(QStringLiteral("cheq"), true, [&] { lista->BtnLocalizar->click(); });
     QCOMPARE(linhas, 1);
     QCOMPARE(lista->FDQMestre->FieldByName(QStringLiteral("codTipoPg")).AsString(), QStringLiteral("02"));
     fTelas.Foto(QStringLiteral("cadastro_TlstTipoPg_lista"));

@@ -39,6 +39,16 @@ class TestConfigLivresTela : public QObject
       qFatal("sem o controle %s", qPrintable(nome));
     return w;
   }
+  // The button's tab shown, then the button pressed with the mouse.
+  static void Clicar(TfrmConfiguracoesLivres *t, const QString &nome)
+  {
+    auto *b = C<QPushButton>(t, nome);
+    for (int i = 0; i < t->pgcConfiguracoes->count(); ++i)
+      if (t->pgcConfiguracoes->widget(i)->isAncestorOf(b))
+        t->pgcConfiguracoes->setCurrentIndex(i);
+    QVERIFY2(b->isEnabled(), qPrintable(nome));
+    QTest::mouseClick(b, Qt::LeftButton);
+  }
   static void Aba(TfrmConfiguracoesLivres *t, const QString &nome)
   {
     for (int i = 0; i < t->pgcConfiguracoes->count(); ++i)
@@ -211,7 +221,7 @@ private slots:
     QCOMPARE(C<TEditEx>(t, u"edtSenhaShIfood"_s)->text(), u"sh-da-casa"_s);
     C<TComboBoxEx2>(t, u"cbCaixa"_s)->setCurrentIndex(1);
     DialogosRoteiro::Guarda op;
-    t->BtnOkClick();
+    QTest::mouseClick(t->BtnOk, Qt::LeftButton);
     ApoioTelas::Processar();
     QCOMPARE(op->Chamadas().size(), 0);
     QCOMPARE(f.Valor(u"Email"_s, u"EmailRemetente"_s), u"caixa@loja.test"_s);
@@ -248,26 +258,26 @@ private slots:
     DialogosRoteiro::Guarda op;
     auto *schemas = C<TEditEx>(t, u"edtSchemas"_s);
     op->Responder(u"/srv/vz/Schemas"_s);
-    t->BitBtn1Click();
+    Clicar(t, u"BitBtn1"_s);
     QCOMPARE(op->Ultima().titulo, u"Selecionar pasta de Schemas."_s);
     QCOMPARE(schemas->text(), u"/srv/vz/Schemas/"_s);
-    t->BitBtn1Click(); // cancelled
+    Clicar(t, u"BitBtn1"_s); // cancelled
     QCOMPARE(schemas->text(), u"/srv/vz/Schemas/"_s);
 
     op->Responder(u"/certificados/loja.pfx"_s);
-    t->BitBtn5Click();
+    Clicar(t, u"BitBtn5"_s);
     QCOMPARE(op->Ultima().titulo, u"Selecione o Certificado"_s);
     QCOMPARE(C<TEditEx>(t, u"edtCaminhoA1"_s)->text(), u"/certificados/loja.pfx"_s);
 
     // The UniNFe file of another company is refused; this company's is taken.
     auto *uni = C<TEditEx>(t, u"edtArqConfigUniNFe"_s);
     op->Responder(u"/uninfe/99888777000166/UniNfeConfig.xml"_s);
-    t->btnArqConfigUniNFeClick();
+    Clicar(t, u"btnArqConfigUniNFe"_s);
     QCOMPARE(op->Ultima().texto, u"O arquivo selecionado não pertence a esta empresa."_s);
     QCOMPARE(op->Ultima().estilo, int(MB_ICONINFORMATION));
     QCOMPARE(uni->text(), QString());
     op->Responder(u"/uninfe/12345678000195/UniNfeConfig.xml"_s);
-    t->btnArqConfigUniNFeClick();
+    Clicar(t, u"btnArqConfigUniNFe"_s);
     QCOMPARE(uni->text(), u"/uninfe/12345678000195/UniNfeConfig.xml"_s);
 
     // The certificate's serial from the emitter's choice; a failed choice changes nothing.
@@ -278,18 +288,18 @@ private slots:
       r.HasError = false;
       return r;
     };
-    t->BitBtn3Click();
+    Clicar(t, u"BitBtn3"_s);
     QCOMPARE(serie->text(), u"5A3F0012"_s);
     FontesConfig().SelecionarCertificado = [](const QSqlDatabase &) {
       TReturnString r;
       r.Mensage = u"Nenhum certificado escolhido."_s;
       return r;
     };
-    t->BitBtn3Click();
+    Clicar(t, u"BitBtn3"_s);
     QCOMPARE(serie->text(), u"5A3F0012"_s);
 
     // "Resetar" puts 1 in the ticket order.
-    t->btnResetarClick();
+    Clicar(t, u"btnResetar"_s);
     QCOMPARE(C<TSpinEditEx>(t, u"seOrdemImpressao"_s)->value(), 1);
   }
 
@@ -309,29 +319,32 @@ private slots:
     };
     TfrmConfiguracoesLivres *t = Abrir();
     respostas << QVariantMap{{u"ID"_s, 7}, {u"RazaoSocial"_s, u"MARIA DA SILVA"_s}};
-    t->btnClienteClick();
+    Clicar(t, u"btnCliente"_s);
     QCOMPARE(C<TEditEx>(t, u"edtCliente"_s)->text(), u"[7] MARIA DA SILVA"_s);
     QVERIFY(sqls.last().startsWith(u"Lista auxiliar de Clientes\n"_s));
 
     auto *grupos = C<TEditEx>(t, u"edtGrupoProdutos"_s);
+    // The groups are chosen once a day of redirection is ticked.
+    QVERIFY(!C<QPushButton>(t, u"btnAdicionar"_s)->isEnabled());
+    C<QCheckBox>(t, u"cbSexta"_s)->click();
     for (int id : {1, 12, 45})
       respostas << QVariantMap{{u"Id. Grupo Prod."_s, IdGrupoTexto(id)}};
-    t->btnAdicionarClick();
-    t->btnAdicionarClick();
-    t->btnAdicionarClick();
+    Clicar(t, u"btnAdicionar"_s);
+    Clicar(t, u"btnAdicionar"_s);
+    Clicar(t, u"btnAdicionar"_s);
     QCOMPARE(grupos->text(), u"001,012,045"_s);
     QVERIFY(sqls.last().contains(u"NOT IN (1, 12)"_s));
     respostas << QVariantMap{{u"Id. Grupo Prod."_s, u"012"_s}};
-    t->btnRemoverClick();
+    Clicar(t, u"btnRemover"_s);
     QCOMPARE(grupos->text(), u"001,045"_s);
     QVERIFY(sqls.last().contains(u"IN (1, 12, 45)"_s));
     // Cancelled: nothing changes.
-    t->btnRemoverClick();
+    Clicar(t, u"btnRemover"_s);
     QCOMPARE(grupos->text(), u"001,045"_s);
     // A group above 999 is refused.
     DialogosRoteiro::Guarda op;
     respostas << QVariantMap{{u"Id. Grupo Prod."_s, u"1200"_s}};
-    t->btnAdicionarClick();
+    Clicar(t, u"btnAdicionar"_s);
     QCOMPARE(op->Ultima().texto, u"Grupo de produtos acima de 999 não pode ser redirecionado."_s);
     QCOMPARE(grupos->text(), u"001,045"_s);
     // The statements run as written.
@@ -423,7 +436,7 @@ private slots:
     QCOMPARE(linhas(), u"EPSON FX:/dev/ttyS0"_s);
     outra.close();
     // "Cancelar" writes no setting; the printers stay.
-    t->BtnCancelClick();
+    QTest::mouseClick(t->BtnCancel, Qt::LeftButton);
     ApoioTelas::Processar();
     QVERIFY(!f.fTelas.Mdi().FindForm(u"TfrmConfiguracoesLivres"_s));
     QCOMPARE(f.Configuracoes(), u"IMPRESSORAMATRICIAL:EPSON FX:/dev/ttyS0"_s);

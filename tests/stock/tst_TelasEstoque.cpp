@@ -99,13 +99,13 @@ private slots:
     ApoioTelas::Processar();
     auto *lista = Tela<TlstPromocao>();
     QVERIFY(lista);
-    lista->BtnAdd->Click();
+    lista->BtnAdd->click();
     ApoioTelas::Processar();
     auto *ficha = Tela<TfchPromocao>();
     QVERIFY(ficha);
 
     // No title: products cannot be added yet.
-    ficha->BtnAdicionar->Click();
+    ficha->BtnAdicionar->click();
     QCOMPARE(op->Ultima().texto, u"Informe uma descrição antes de adicionar produtos."_s);
 
     DigitarEstoque(ficha->edtDescricao, u"queima"_s);
@@ -132,34 +132,34 @@ private slots:
     // 10 % off: 5,00 becomes 4,50.
     QCOMPARE(ficha->rgAlteracao->ItemIndex(), 1);
     ficha->edtPorcentagem->setText(u"10"_s);
-    ficha->BtnAplicar->Click();
+    ficha->BtnAplicar->click();
     QCOMPARE(Itens(), u"123:4.5|500:5.4"_s);
     fTelas.Foto(u"promocao_ficha"_s);
 
     // The save checks, in order.
-    ficha->BtnOk->Click();
+    ficha->BtnOk->click();
     QCOMPARE(op->Ultima().texto, u"Informe a data de inicio da promoção"_s);
     QCOMPARE(op->Ultima().titulo, u"Cadastro de Promoções"_s);
     TDataSet &p = *fTelas.DM().zqPromocao;
     p.FieldByName(u"dtInicio"_s).SetValue(QDate(2026, 1, 1));
     p.FieldByName(u"dtFim"_s).SetValue(QDate(2026, 1, 31));
-    ficha->BtnOk->Click();
+    ficha->BtnOk->click();
     QCOMPARE(op->Ultima().texto, u"Informe o horario de inicio da promoção"_s);
     p.FieldByName(u"hrInicio"_s).SetValue(QTime(8, 0));
     p.FieldByName(u"hrFim"_s).SetValue(QTime(11, 0));
     QVERIFY(Executar(fOutra, u"UPDATE promocao_itens SET valVenda = 0 WHERE idProduto = 500"_s));
     QVERIFY(fOutra.commit());
     fTelas.DM().zqPromocaoItens->Refresh();
-    ficha->BtnOk->Click();
+    ficha->BtnOk->click();
     QCOMPARE(op->Ultima().texto, u"O valor de venda deve ser maior que zero."_s);
     QVERIFY(fTelas.DM().zqPromocaoItens->Locate(u"idProduto"_s, 500));
-    ficha->BtnExcluir->Click();
+    ficha->BtnExcluir->click();
     QCOMPARE(Itens(), u"123:4.5"_s);
     // The grid loses the same row, without reading the table again.
     QCOMPARE(fTelas.DM().zqPromocaoItens->RecordCount(), 1);
     QCOMPARE(fTelas.DM().zqPromocaoItens->FieldByName(u"idProduto"_s).AsInteger(), 123);
     op->Responder(IDNO); // no other promotion
-    ficha->BtnOk->Click();
+    ficha->BtnOk->click();
     ApoioTelas::Processar();
     QVERIFY2(!Tela<TfchPromocao>(), qPrintable(op->Textos({u"Mensagem"_s}).join(u'|')));
     QCOMPARE(Linhas(fOutra, u"SELECT descricao, dtInicio, hrInicio, hrFim FROM promocao"_s),
@@ -173,9 +173,9 @@ private slots:
     DialogosRoteiro::Guarda op;
     fTelas.Mdi().CriaForm<TlstPromocao>();
     ApoioTelas::Processar();
-    Tela<TlstPromocao>()->BtnAdd->Click();
+    Tela<TlstPromocao>()->BtnAdd->click();
     ApoioTelas::Processar();
-    Tela<TfchPromocao>()->BtnExcluir->Click();
+    Tela<TfchPromocao>()->BtnExcluir->click();
     QCOMPARE(op->Ultima().texto, u"Não existe nenhum produto para ser excluído."_s);
   }
 
@@ -188,11 +188,11 @@ private slots:
     QVERIFY(lista);
     QCOMPARE(lista->cxGrid1DBTableView1->model()->rowCount(), 3);
     fTelas.Foto(u"tabela_precos_lista"_s);
-    lista->BtnAdd->Click();
+    lista->BtnAdd->click();
     ApoioTelas::Processar();
     auto *ficha = Tela<TfchTabelasPrecos>();
     QVERIFY(ficha);
-    ficha->BtnOk->Click();
+    ficha->BtnOk->click();
     QCOMPARE(op->Ultima().texto, u"Preencha o nome da tabela de preços."_s);
     QCOMPARE(op->Ultima().titulo, u"Ficha da Tabela de Preços"_s);
     QVERIFY(Tela<TfchTabelasPrecos>());
@@ -201,7 +201,7 @@ private slots:
     ficha->rgStatus->SetItemIndex(0);
     fTelas.Foto(u"tabela_precos_ficha"_s);
     op->Responder(IDNO);
-    ficha->BtnOk->Click();
+    ficha->BtnOk->click();
     ApoioTelas::Processar();
     QVERIFY(!Tela<TfchTabelasPrecos>());
     QCOMPARE(Linhas(fOutra, u"SELECT nome, status FROM tabela_precos WHERE idTabelaPreco > 3"_s), u"BALCAO:A"_s);

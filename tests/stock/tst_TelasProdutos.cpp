@@ -124,7 +124,7 @@ private slots:
     QVERIFY(lista);
     QCOMPARE(lista->cxGrid1DBTableView1->model()->rowCount(), 3);
     fTelas.Foto(u"grupos_lista"_s);
-    lista->BtnAdd->Click();
+    lista->BtnAdd->click();
     ProcessarProdutos();
     auto *ficha = Tela<TfchGrupoProdutos>();
     QVERIFY(ficha);
@@ -142,7 +142,7 @@ private slots:
     QVERIFY(ficha->lgImpSai->edtIcms->ReadOnlyEx());
     fTelas.Foto(u"grupos_ficha"_s);
     op->Responder(IDNO);
-    ficha->BtnOk->Click();
+    ficha->BtnOk->click();
     ProcessarProdutos();
     QVERIFY2(!Tela<TfchGrupoProdutos>(), qPrintable(op->Ultima().texto));
     QCOMPARE(Linhas2(u"SELECT i.operacao, i.cstICMS, i.cstPIS FROM impostos i JOIN grupo_produtos g ON "
@@ -150,7 +150,7 @@ private slots:
              u"S:060:-1"_s);
     // Reopened on CST 60, no PIS code.
     QVERIFY(fTelas.DM().zqGrupoProdutos->Locate(u"descricao"_s, u"LANCHES"_s));
-    lista->BtnEdit->Click();
+    lista->BtnEdit->click();
     ProcessarProdutos();
     ficha = Tela<TfchGrupoProdutos>();
     QVERIFY(ficha);
@@ -167,7 +167,7 @@ private slots:
     auto *lista = Tela<TlstProtudos>();
     QVERIFY(lista);
     QVERIFY(fTelas.DM().zqProdutos->Locate(u"idProduto"_s, 10));
-    lista->BtnEditClick();
+    lista->BtnEdit->click();
     ProcessarProdutos();
     auto *f = Tela<TfchProdutos>();
     QVERIFY(f);
@@ -307,7 +307,7 @@ private slots:
     QCOMPARE(uCadastroProduto::Valor(*fTelas.DM().zqProdutos, u"pesoLiquido"_s), Currency::FromInt(1));
     // [P] without composition is refused.
     Escolher(f->cbProducao, u"P"_s);
-    f->BtnOk->Click();
+    f->BtnOk->click();
     QCOMPARE(op->Ultima().texto, u"Cadastre os Itens da Composição!"_s);
     // Grades: "P", a 40-character name, blanks.
     Escolher(f->cbProducao, u"T"_s);
@@ -332,7 +332,7 @@ private slots:
     f->lgAbas->setCurrentWidget(f->tabGrade);
     fTelas.Foto(u"produto_grade"_s);
     Escolher(f->cbTipoProduto, u"0"_s);
-    f->BtnOk->Click();
+    f->BtnOk->click();
     QCOMPARE(op->Ultima().texto, u"Esse produto possui grade e portanto não pode ter seu tipo alterado."_s);
     QCOMPARE(f->cbTipoProduto->GetCode().toString(), u"7"_s);
   }
@@ -364,7 +364,7 @@ private slots:
     c->edtQuantidade->setText(u"1,000"_s);
     c->edtPerda->setText(u"0,000"_s);
     op->Responder(IDNO);
-    c->BtnOk->Click();
+    c->BtnOk->click();
     ProcessarProdutos();
     fEscolha->Produtos.enqueue(1); // FARINHA, acquisition 1,00
     f->AdicionarComposicao();
@@ -373,7 +373,7 @@ private slots:
     QVERIFY(c);
     c->edtQuantidade->setText(u"4,500"_s);
     op->Responder(IDNO);
-    c->BtnOk->Click();
+    c->BtnOk->click();
     ProcessarProdutos();
     QVERIFY2(!Tela<TfchComposicao>(), qPrintable(op->Textos({u"Mensagem"_s}).join(u'|')));
     QCOMPARE(Linhas2(u"SELECT idComponente, qtde FROM composicao WHERE idComposto = 30 ORDER BY idComponente"_s),
@@ -415,7 +415,7 @@ private slots:
     f->lgAbas->setCurrentWidget(f->tabTamanhos);
     fTelas.Foto(u"produto_tamanhos"_s);
     SetConfigProdutos(false);
-    f->BtnOk->Click();
+    f->BtnOk->click();
     ProcessarProdutos();
     QVERIFY2(!Tela<TfchProdutos>(), qPrintable(op->Ultima().texto));
     QCOMPARE(Linhas2(u"SELECT COUNT(*) FROM produtos_opcionais WHERE idProduto = 10"_s), u"0"_s);
@@ -518,7 +518,7 @@ private slots:
 
     QVERIFY(Executar(fOutra, u"UPDATE produtos SET status = 'I' WHERE idProduto = 50"_s));
     QVERIFY(fOutra.commit());
-    lista->btnTransferencia->Click();
+    lista->btnTransferencia->click();
     ProcessarProdutos();
     auto *t = Tela<TfrmGrupoProdutos>();
     QVERIFY(t);
@@ -581,7 +581,7 @@ private slots:
     b->fIdProduto = 10;
     fTelas.DM().zqProdutosBarras->FieldByName(u"codBarras"_s).SetValue(u"7891000100103"_s);
     fTelas.Foto(u"codigo_barras_ficha"_s);
-    b->BtnOk->Click();
+    b->BtnOk->click();
     QCOMPARE(op->Ultima().texto, u"Código de barras já cadastrado."_s);
   }
 

@@ -16,6 +16,11 @@
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 
+namespace {
+// The class whose rights a form follows, when it is not the form's own (a register list).
+constexpr char kClasseDireitos[] = "vzClasseDireitos";
+} // namespace
+
 TBotaoTela::TBotaoTela(const QString &nome, const QString &legenda, const QString &dica, QWidget *parent)
     : QPushButton(legenda, parent)
 {
@@ -26,6 +31,23 @@ TBotaoTela::TBotaoTela(const QString &nome, const QString &legenda, const QStrin
 }
 
 void TBotaoTela::Click()
+{
+  if (!m_handler || !Ativo())
+    return;
+  // The screen may have enabled again what the rights took away.
+  for (const QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+    if (!qobject_cast<const TFormTela *>(w))
+      continue;
+    const QString classe = w->property(kClasseDireitos).toString();
+    const QString form = NomeFormDaClasse(classe.isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : classe);
+    if (ComponentesBloqueados(form).contains(objectName()))
+      return;
+    break;
+  }
+  m_handler();
+}
+
+void TBotaoTela::Executar()
 {
   if (m_handler)
     m_handler();
@@ -90,6 +112,9 @@ bool TFormTela::eventFilter(QObject *objeto, QEvent *evento)
   auto *alvo = qobject_cast<QWidget *>(objeto);
   if (!alvo || !m_criado || m_fechado || (alvo != this && !isAncestorOf(alvo)))
     return false;
+  // An open popup menu of the form takes its own keys (its items' digits and letters).
+  if (alvo->window()->windowType() == Qt::Popup)
+    return false;
   auto *tecla = static_cast<QKeyEvent *>(evento);
   // Ctrl+Tab and Ctrl+Shift+Tab would switch to another screen of the registry.
   if ((tecla->modifiers() & Qt::ControlModifier) && (tecla->key() == Qt::Key_Tab || tecla->key() == Qt::Key_Backtab))
@@ -140,6 +165,8 @@ void TFormTela::closeEvent(QCloseEvent *evento)
 
 void BloquearComponentes(QWidget *form, const QString &classe)
 {
+  if (!classe.isEmpty())
+    form->setProperty(kClasseDireitos, classe);
   const QStringList nomes = ComponentesBloqueados(
       NomeFormDaClasse(classe.isEmpty() ? QString::fromLatin1(form->metaObject()->className()) : classe));
   for (const QString &nome : nomes) {

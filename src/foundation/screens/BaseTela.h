@@ -35,8 +35,12 @@ public:
 
   void SetOnClick(std::function<void()> handler) { m_handler = std::move(handler); }
   bool TemOnClick() const { return static_cast<bool>(m_handler); }
-  // Runs the handler as a press does, enabled or not (the handler decides); errors pass through.
+  // Runs the handler as a press does: nothing on a button that is disabled, hidden or not granted
+  // to the logged operator; errors pass through.
   void Click();
+  // Runs the handler whatever the button's state: a key of a screen whose handler refuses a
+  // disabled button with its own message.
+  void Executar();
   // Enabled and not hidden by the form.
   bool Ativo() const;
 

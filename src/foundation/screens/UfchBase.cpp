@@ -138,7 +138,7 @@ bool TfchBase::FormKeyDown(QKeyEvent *tecla, QWidget *foco)
     return true;
   case Qt::Key_Escape:
     if (TBotaoTela *b = Botao(QStringLiteral("BtnCancel")))
-      b->Click();
+      b->Executar();
     return true;
   default:
     return false;

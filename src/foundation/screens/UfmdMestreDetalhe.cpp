@@ -80,7 +80,7 @@ TfmdMestreDetalhe::TfmdMestreDetalhe(QWidget *parent) : TFormTela(parent)
     Proteger([this] {
       try {
         if (TBotaoTela *b = Botao(QStringLiteral("BtnEdit")))
-          b->Click();
+          b->Executar();
       } catch (const std::exception &e) {
         Repassar(kClasseFmd + QStringLiteral("DBGridExDblClick"), e);
       }
@@ -218,7 +218,7 @@ bool TfmdMestreDetalhe::FormKeyDown(QKeyEvent *tecla, QWidget *foco)
     default: return false;
     }
     if (TBotaoTela *b = Botao(nome))
-      b->Click();
+      b->Executar();
     return true;
   } catch (const std::exception &e) {
     Repassar(kClasseFmd + QStringLiteral("FormKeyDown"), e);

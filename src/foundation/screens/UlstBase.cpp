@@ -218,7 +218,7 @@ bool TlstBase::FormKeyDown(QKeyEvent *tecla, QWidget *foco)
     default: return false;
     }
     if (TBotaoTela *b = Botao(nome))
-      b->Click();
+      b->Executar();
     return true;
   } catch (const std::exception &e) {
     Repassar(kClasseLst + QStringLiteral("FormKeyDown"), e);

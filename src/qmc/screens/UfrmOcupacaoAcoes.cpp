@@ -64,7 +64,7 @@ void TfrmOcupacao::LigarAcoesMesaCartao()
       // The delivery tab's own actions belong to its own handlers.
       if (aba == 2 && a.tipo != TAcaoQmc::SelecionarCliente && a.tipo != TAcaoQmc::SelecionarGarcom)
         continue;
-      QAction *acao = Acao(QString::fromLatin1(a.acao) + QString::fromLatin1(sufixos[aba]));
+      QAction *acao = Acao(u"act" + QString::fromLatin1(a.acao) + QString::fromLatin1(sufixos[aba]));
       if (!acao)
         continue;
       const TAcaoQmc tipo = a.tipo;

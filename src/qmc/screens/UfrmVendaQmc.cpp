@@ -156,7 +156,8 @@ void TfrmVendaQmc::Criar()
   };
   auto botao = [this](const QString &texto, const QString &nome) {
     auto *b = NomearQmc(new QPushButton(texto, this), nome);
-    b->setAutoDefault(false);
+    // Enter presses the button that has the focus, as Space does: the entry boxes' Enter leads here.
+    b->setAutoDefault(true);
     return b;
   };
 

@@ -61,6 +61,20 @@ void RegistrarComando(const QString &nome, std::function<void()> comando) { Coma
 
 bool TelaRegistrada(const QString &classe) { return Telas().contains(classe) || Modais().contains(classe); }
 
+QStringList TelasRegistradas()
+{
+  QStringList r = Telas().keys();
+  r.sort();
+  return r;
+}
+
+QStringList TelasModaisRegistradas()
+{
+  QStringList r = Modais().keys();
+  r.sort();
+  return r;
+}
+
 bool ComandoRegistrado(const QString &nome) { return Comandos().contains(nome); }
 
 QWidget *AbrirTela(const QString &classe)

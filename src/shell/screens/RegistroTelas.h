@@ -6,6 +6,7 @@
 #include "platform/ui/MDI.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 
@@ -17,6 +18,9 @@ void RegistrarTela(const QString &classe, TMDI::Fabrica fabrica, TAoCriarTela ao
 void RegistrarTelaModal(const QString &classe, TExecutarModal executar);
 void RegistrarComando(const QString &nome, std::function<void()> comando);
 bool TelaRegistrada(const QString &classe);
+// The classes registered so far, sorted: the screens of the form registry and the modal ones.
+QStringList TelasRegistradas();
+QStringList TelasModaisRegistradas();
 bool ComandoRegistrado(const QString &nome);
 
 // Opens the screen of that class through the form registry (one per class); the per-action rights

@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
@@ -91,7 +92,7 @@ TfrmControleCaixa::TfrmControleCaixa(QWidget *parent) : QWidget(parent)
   connect(abrir, &QAction::triggered, this, &TfrmControleCaixa::BtnAbrirClick);
   connect(BtnFechar, &QPushButton::clicked, this, &TfrmControleCaixa::BtnFecharClick);
   connect(fechar, &QAction::triggered, this, &TfrmControleCaixa::BtnFecharClick);
-  connect(BtnSair, &QPushButton::clicked, this, &QWidget::close);
+  connect(BtnSair, &QPushButton::clicked, this, &TfrmControleCaixa::Sair);
   try {
     Atualizar();
   } catch (const std::exception &e) {
@@ -137,8 +138,12 @@ QString TfrmControleCaixa::Coluna(const QString &campo) const
 void TfrmControleCaixa::BtnAbrirClick()
 {
   try {
-    if (qryCaixas->IsEmpty())
+    if (qryCaixas->IsEmpty()) {
+      Mensagem(u"Nenhum caixa está liberado para este operador. Libere o acesso na Lista de Caixas, "
+               "item \"Acesso ao caixa\", e abra esta tela de novo."_s,
+               windowTitle(), MB_ICONINFORMATION);
       return;
+    }
     const QString descricao = Coluna(u"descricao"_s);
     if (!Coluna(u"oprAbertura"_s).isEmpty() && Coluna(u"oprFechamento"_s).isEmpty()) {
       Mensagem(u"O caixa "_s + descricao + u" já está aberto"_s, windowTitle(), MB_ICONINFORMATION);
@@ -176,10 +181,20 @@ void TfrmControleCaixa::BtnFecharClick()
   }
 }
 
+void TfrmControleCaixa::Sair()
+{
+  // The screen leaves with its frame, so the menu opens a new one next time.
+  if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+    sub->close();
+    return;
+  }
+  close();
+}
+
 void TfrmControleCaixa::keyPressEvent(QKeyEvent *e)
 {
   if (e->key() == Qt::Key_Escape) {
-    close();
+    Sair();
     return;
   }
   QWidget::keyPressEvent(e);

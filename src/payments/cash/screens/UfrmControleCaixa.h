@@ -16,6 +16,8 @@ public:
 
   void BtnAbrirClick();
   void BtnFecharClick();
+  // "Sair" and Esc: the screen and its frame close.
+  void Sair();
   void Atualizar();
   TDataSet *Consulta() const { return qryCaixas; }
   QTableView *Grade() const { return grdCaixas; }
