@@ -10,6 +10,7 @@
 #include "stock/screens/UlstProtudos.h"
 #include "support/ApoioDados.h"
 #include "support/ApoioTelas.h"
+#include "support/ApoioTextos.h"
 #include "support/DialogosRoteiro.h"
 
 #include <QTest>
@@ -442,6 +443,23 @@ private slots:
     QTest::mouseClick(f->BtnCancel, Qt::LeftButton);
     ProcessarProdutos();
     QVERIFY(!Tela<TfchProdutos>());
+  }
+
+  void textosInteiros()
+  {
+    DialogosRoteiro::Guarda op;
+    fTelas.Mdi().CriaForm<TlstProtudos>();
+    ProcessarProdutos();
+    auto *lista = Tela<TlstProtudos>();
+    QVERIFY(lista);
+    QCOMPARE(vztest::TextosCortados(lista->lcBotoes), QStringList());
+    QTest::mouseClick(lista->BtnAdd, Qt::LeftButton);
+    ProcessarProdutos();
+    auto *f = Tela<TfchProdutos>();
+    QVERIFY(f);
+    QCOMPARE(vztest::TextosCortados(f->findChild<QWidget *>(u"gbPreco"_s)), QStringList());
+    QCOMPARE(vztest::TextosCortados(f->lcBotoes), QStringList());
+    fTelas.Foto(u"produto_ficha_textos"_s);
   }
 
   void listaETransferencia()
