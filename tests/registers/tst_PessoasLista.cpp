@@ -151,6 +151,23 @@ private slots:
     QCOMPARE(Linhas(fOutra, u"SELECT COUNT(*) FROM pessoas"_s), u"4"_s);
   }
 
+  void cabecalhos_data()
+  {
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("legenda");
+    QTest::newRow("chave") << u"idPessoa"_s << u"ID"_s;
+    QTest::newRow("nome") << u"razaoSocial"_s << u"Razão Social"_s;
+    QTest::newRow("classificação juntada") << u"descricao"_s << u"Classificação"_s;
+  }
+  void cabecalhos()
+  {
+    QFETCH(QString, campo);
+    QFETCH(QString, legenda);
+    TlstPessoas *lista = AbrirListaPessoas(fTelas);
+    QCOMPARE(lista->cxGrid1DBTableView1->model()->headerData(Pessoas()->FieldByName(campo).Index(), Qt::Horizontal).toString(),
+             legenda);
+  }
+
   void ordenarPeloCabecalho()
   {
     TlstPessoas *lista = AbrirListaPessoas(fTelas);

@@ -11,6 +11,7 @@
 #include "support/ApoioDados.h"
 #include "support/ApoioReferencia.h"
 #include "support/ApoioTelas.h"
+#include "support/ApoioTextos.h"
 #include "support/DialogosRoteiro.h"
 
 #include <QTest>
@@ -468,6 +469,23 @@ private slots:
     QTest::mouseClick(f->BtnCancel, Qt::LeftButton);
     ProcessarProdutos();
     QVERIFY(!Tela<TfchProdutos>());
+  }
+
+  void textosInteiros()
+  {
+    DialogosRoteiro::Guarda op;
+    fTelas.Mdi().CriaForm<TlstProtudos>();
+    ProcessarProdutos();
+    auto *lista = Tela<TlstProtudos>();
+    QVERIFY(lista);
+    QCOMPARE(vztest::TextosCortados(lista->lcBotoes), QStringList());
+    QTest::mouseClick(lista->BtnAdd, Qt::LeftButton);
+    ProcessarProdutos();
+    auto *f = Tela<TfchProdutos>();
+    QVERIFY(f);
+    QCOMPARE(vztest::TextosCortados(f->findChild<QWidget *>(u"gbPreco"_s)), QStringList());
+    QCOMPARE(vztest::TextosCortados(f->lcBotoes), QStringList());
+    fTelas.Foto(u"produto_ficha_textos"_s);
   }
 
   void listaETransferencia()

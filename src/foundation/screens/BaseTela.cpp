@@ -26,7 +26,10 @@ TBotaoTela::TBotaoTela(const QString &nome, const QString &legenda, const QStrin
 {
   setObjectName(nome);
   setToolTip(dica);
-  setFixedSize(90, 29);
+  // At least the usual width; wider when the caption needs it, never cut.
+  setFixedHeight(29);
+  setMinimumWidth(90);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   setAutoDefault(false);
 }
 

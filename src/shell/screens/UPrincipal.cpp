@@ -263,3 +263,12 @@ void TfrmPrincipal::Proteger(const std::function<void()> &acao)
     MensagemDoLog(msg, windowTitle(), MB_ICONERROR);
   }
 }
+
+QString TfrmPrincipal::Legenda() const
+{
+  QString t = windowTitle();
+  const qsizetype marca = t.lastIndexOf(QStringLiteral(" - ["));
+  if (marca >= 0 && t.endsWith(u']'))
+    t.truncate(marca);
+  return t;
+}

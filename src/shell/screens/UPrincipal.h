@@ -24,6 +24,8 @@ class TfrmPrincipal : public QMainWindow
   Q_OBJECT
 public:
   explicit TfrmPrincipal(QWidget *parent = nullptr);
+  // The window's own caption: while a screen fills the area, the title also names that screen.
+  QString Legenda() const;
 
   QMdiArea *AreaMDI() const { return fArea; }
   // The status bar's panels: company, operator, and the drawn one.

@@ -77,7 +77,7 @@ void TfrmPrincipal::ExecutarItem(const TItemMenu &item)
     return;
   case TTipoItemMenu::Comando:
     if (!ExecutarComando(item.Alvo))
-      Mensagem(u"Comando ainda não disponível: "_s + item.Alvo, windowTitle(), MB_ICONINFORMATION);
+      Mensagem(u"Comando ainda não disponível: "_s + item.Alvo, Legenda(), MB_ICONINFORMATION);
     return;
   case TTipoItemMenu::Acesso:
   case TTipoItemMenu::Tela:
@@ -110,7 +110,7 @@ bool TfrmPrincipal::Preparar(const QString &nome)
   }
   if (nome == u"EntradanoEstoque1"_s || nome == u"SadanoEstoqu1"_s) {
     if (Aberta(u"TlstMovimentacaoNFe"_s)) {
-      Mensagem(u"Uma janela do estoque já está aberta."_s, windowTitle(), MB_ICONINFORMATION);
+      Mensagem(u"Uma janela do estoque já está aberta."_s, Legenda(), MB_ICONINFORMATION);
       return false;
     }
     ModoMovTela = nome == u"EntradanoEstoque1"_s ? u"E"_s : u"S"_s;
@@ -118,7 +118,7 @@ bool TfrmPrincipal::Preparar(const QString &nome)
   }
   if (nome == u"EntradaDeServicos1"_s || nome == u"SaidaDeServicos1"_s) {
     if (Aberta(u"TlstServicos"_s)) {
-      Mensagem(u"Uma janela do serviço já está aberta."_s, windowTitle(), MB_ICONINFORMATION);
+      Mensagem(u"Uma janela do serviço já está aberta."_s, Legenda(), MB_ICONINFORMATION);
       return false;
     }
     ServicoSaidaTela = nome == u"SaidaDeServicos1"_s;
@@ -126,14 +126,14 @@ bool TfrmPrincipal::Preparar(const QString &nome)
   }
   if (nome == u"Ocupacao1"_s) {
     if (Aberta(u"TfrmVendaBalcao"_s)) {
-      Mensagem(u"Feche a tela de venda balcão antes de abrir a ocupação."_s, windowTitle(), MB_ICONINFORMATION);
+      Mensagem(u"Feche a tela de venda balcão antes de abrir a ocupação."_s, Legenda(), MB_ICONINFORMATION);
       return false;
     }
     return true;
   }
   if (nome == u"Baixaporretornobancrio1"_s) {
     if (IdOperadorLogado.isEmpty()) {
-      Mensagem(u"Não Existe nenhum Operador Cadastrado!"_s, windowTitle(), MB_ICONERROR);
+      Mensagem(u"Não Existe nenhum Operador Cadastrado!"_s, Legenda(), MB_ICONERROR);
       return false;
     }
     return true;

@@ -34,6 +34,7 @@ QPixmap Imagem()
 TfrmAbertura::TfrmAbertura(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
   setObjectName(QStringLiteral("frmAbertura"));
+  // As wide as the picture; the status line below it wraps, and the window grows to show it.
   setFixedSize(500, 520);
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -46,6 +47,7 @@ TfrmAbertura::TfrmAbertura(QWidget *parent) : QWidget(parent, Qt::SplashScreen |
   fLabel1 = new QLabel(this);
   fLabel1->setObjectName(QStringLiteral("Label1"));
   fLabel1->setFixedHeight(19);
+  fLabel1->setWordWrap(true);
   QFont f(QStringLiteral("Tahoma"));
   f.setPixelSize(16);
   fLabel1->setFont(f);
@@ -57,6 +59,9 @@ TfrmAbertura::TfrmAbertura(QWidget *parent) : QWidget(parent, Qt::SplashScreen |
 void TfrmAbertura::SetTexto(const QString &texto)
 {
   fLabel1->setText(texto);
+  const int altura = std::max(19, fLabel1->heightForWidth(500));
+  fLabel1->setFixedHeight(altura);
+  setFixedHeight(500 + altura);
   emit TextoMudou(texto);
 }
 

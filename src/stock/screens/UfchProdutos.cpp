@@ -140,7 +140,6 @@ void TfchProdutos::MontarGeral()
   corpo->addLayout(esquerda, 3);
   auto *direita = new QWidget(pnlDados);
   direita->setObjectName(QStringLiteral("pnlDireita"));
-  direita->setMaximumWidth(330);
   MontarPreco(direita);
   corpo->addWidget(direita, 1);
   lytDados->addRow(corpo);
