@@ -65,8 +65,6 @@ private slots:
     QTest::newRow("quantidade acima da coluna") << "qtde" << "Qtde" << "1234567"
                                                 << "O valor 1234567 não cabe no campo \"Qtde\" (até 999999,999).";
     QTest::newRow("quantidade no limite") << "qtde" << "Qtde" << "999999,999" << QString();
-    QTest::newRow("quantidade negativa sem sinal") << "qtde" << "Qtde" << "-1"
-                                                   << "O campo \"Qtde\" não aceita valores negativos (-1).";
     QTest::newRow("parcelas acima de 255") << "parcelas" << QString() << "300"
                                            << "O valor 300 não cabe no campo \"parcelas\" (até 255).";
     QTest::newRow("código abaixo do int") << "codigo" << "Código" << "-2147483649"

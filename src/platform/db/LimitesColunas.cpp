@@ -3,7 +3,6 @@
 #include "foundation/Exceptions.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
@@ -162,9 +161,10 @@ void VerificarLimitesColunas(const QSqlDatabase &db, const QString &tabela, cons
     QString digitos = numero.mid(negativo || numero.startsWith(u'+') ? 1 : 0).section(u'.', 0, 0);
     while (digitos.size() > 1 && digitos.startsWith(u'0'))
       digitos.remove(0, 1);
-    const bool zero = digitos == u"0" && !numero.section(u'.', 1).contains(QRegularExpression(u"[1-9]"_s));
-    if (negativo && !zero && l.semSinal)
-      throw EOverflow(u"O campo \"%1\" não aceita valores negativos (%2)."_s.arg(campo, ParaTela(numero)));
+    // A negative value in an unsigned column is left to the server, which stores 0: screens write
+    // -1 for "none" into such columns.
+    if (negativo && l.semSinal)
+      continue;
     bool cabe = true;
     QString maximoTexto;
     if (inteiro) {
