@@ -6,6 +6,7 @@
 #include "foundation/screens/UfrmSelecaoEmpresa.h"
 #include "monitors/terminal/InstanciaUnica.h"
 #include "monitors/terminal/screens/UfrmQuorvel.h"
+#include "platform/db/FimLeituras.h"
 #include "platform/ui/DialogosQt.h"
 #include "shell/VerificacaoBanco.h"
 
@@ -23,6 +24,8 @@ int main(int argc, char *argv[])
   // The window hides behind the tray icon; closing it is what ends the program.
   QApplication::setQuitOnLastWindowClosed(false);
   InstalarDialogosQt();
+  // Reads end when the loop has nothing left to do: no handler leaves metadata locks behind.
+  TFimLeituras::Instalar();
 
   TDM1 dm;
   bool encerrar = false;

@@ -3,6 +3,7 @@
 #include "foundation/DM1.h"
 #include "foundation/Exceptions.h"
 #include "foundation/LogErro.h"
+#include "platform/db/FimLeituras.h"
 #include "platform/ui/DialogosQt.h"
 #include "platform/ui/VisualizadorQt.h"
 #include "qmc/web/screens/AlertaDeliveryQt.h"
@@ -23,6 +24,8 @@ int main(int argc, char *argv[])
   }
   QApplication app(argc, argv);
   InstalarDialogosQt();
+  // Reads end when the loop has nothing left to do: no handler leaves metadata locks behind.
+  TFimLeituras::Instalar();
   InstalarVisualizadorQt();
   InstalarImpressaoExtratoSat();
   InstalarDeliveryWebQt();

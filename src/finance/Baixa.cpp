@@ -104,7 +104,7 @@ bool TBaixa::BaixarConta(bool ForcarNovaParcela, bool Credito)
       fHistorico = Caracteres(QString::fromUtf16(MarcadorPgCred) + fHistorico, 1000);
 
     // Only an open account turns paid: a second station settling the same account (or one that
-    // read it before the other committed) changes no row, and writes nothing else either.
+    // read it before the other committed) changes no row, writes nothing else, and is told so.
     QString sql = QStringLiteral("UPDATE contas SET ");
     QVariantList v;
     if (!fCodContasCaixa.isEmpty()) {
@@ -117,7 +117,7 @@ bool TBaixa::BaixarConta(bool ForcarNovaParcela, bool Credito)
     v << ValorBind(fValDesconto) << ValorBind(fValMulta) << ValorBind(fValJuros) << fDtBaixa << fCodTipoPg
       << ValorBind(fValBaixa) << fIdOperador << fHistorico << vz::Now() << fIdConta;
     if (Executar(fConexao, sql, v).numRowsAffected() < 1)
-      return true;
+      throw Exception(QStringLiteral("A conta %1 já foi baixada por outra estação.").arg(fIdConta));
 
     const QString tipo = conta.value(QStringLiteral("tipo")).toString();
     TLinhaLivroCaixa lc;

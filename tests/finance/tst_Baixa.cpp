@@ -157,7 +157,13 @@ private slots:
                               u"valBaixa = 100, dtBaixa = '2024-03-11 09:00:00'"_s);
     TBaixa b(f.fCon);
     Preencher(b, id, u"50"_s);
-    QVERIFY(b.Baixar(true, true, true));
+    // Settled already (by another station): told so, and nothing is written.
+    try {
+      b.Baixar(true, true, true);
+      QFAIL("settled a paid account again");
+    } catch (const Exception &e) {
+      QCOMPARE(e.Message(), u"TContas.Baixar\rA conta %1 já foi baixada por outra estação."_s.arg(id));
+    }
     QCOMPARE(f.Campo(id, u"status, valBaixa, historico, dtBaixa"_s), u"P:100:Venda 3:2024-03-11T09:00:00.000"_s);
     QCOMPARE(f.Um(u"SELECT (SELECT COUNT(*) FROM contas) + (SELECT COUNT(*) FROM livro_caixa) + "
                   "(SELECT COUNT(*) FROM diferenca)"_s),
@@ -172,7 +178,7 @@ private slots:
   }
 
   // Another station settles the account while this one holds it: once this one commits, the
-  // other finds it paid and writes nothing: one cash-book row. Undone, nothing stays.
+  // other finds it paid, is told so and writes nothing: one cash-book row. Undone, nothing stays.
   void duasEstacoes()
   {
     const qint64 id = f.Conta(u"C"_s, u"A"_s, u"100"_s, QDate(2024, 3, 10));
@@ -195,20 +201,19 @@ private slots:
     QString erro;
     const TParametrosConexao p = f.fDb.Parametros();
     std::thread outra([&] {
+      QSqlDatabase con = AbrirConexao(p);
       try {
-        QSqlDatabase con = AbrirConexao(p);
-        {
-          TBaixa b(con);
-          Preencher(b, id, u"100"_s);
-          b.SetIdCaixa(2);
-          resultado = b.Baixar(true, false, false) ? 1 : 0;
-          QSqlQuery(con).exec(u"COMMIT"_s);
-        }
-        FecharConexao(con);
+        TBaixa b(con);
+        Preencher(b, id, u"100"_s);
+        b.SetIdCaixa(2);
+        resultado = b.Baixar(true, false, false) ? 1 : 0;
+        QSqlQuery(con).exec(u"COMMIT"_s);
       } catch (const std::exception &e) {
         erro = ExceptionMessage(e);
+        QSqlQuery(con).exec(u"ROLLBACK"_s);
         resultado = 2;
       }
+      FecharConexao(con);
     });
     QElapsedTimer espera;
     espera.start();
@@ -217,7 +222,8 @@ private slots:
       QThread::msleep(20);
     Confirmar(f.fCon);
     outra.join();
-    QVERIFY2(resultado == 1, qPrintable(erro));
+    QCOMPARE(int(resultado), 2);
+    QCOMPARE(erro, u"TContas.Baixar\rA conta %1 já foi baixada por outra estação."_s.arg(id));
     QCOMPARE(f.Um(u"SELECT COUNT(*), SUM(valor), MIN(idCaixa) FROM livro_caixa"_s), u"1:100:1"_s);
   }
 

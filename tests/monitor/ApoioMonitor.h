@@ -1,11 +1,11 @@
 #pragma once
-// What the kitchen-print tests share: TCP printers on 127.0.0.1 that keep what they receive and
-// read it back as printed lines, a program folder of their own with "VRZM.cfg", queue rows, and the
-// day's error log.
+// What the kitchen-print tests share: TCP printers on 127.0.0.1 (ImpressoraRede.h), a program
+// folder of their own with "VRZM.cfg", queue rows, and the day's error log.
 #include "foundation/BaseConfig.h"
 #include "foundation/Clock.h"
 #include "foundation/ConfigIni.h"
 #include "foundation/Pastas.h"
+#include "monitor/ImpressoraRede.h"
 #include "printing/EmuladorEscPos.h"
 #include "support/ApoioDados.h"
 #include "support/TestDb.h"
@@ -20,48 +20,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
-
-// A network receipt printer: accepts connections and keeps every byte received.
-class TImpressoraTcp : public QObject
-{
-public:
-  explicit TImpressoraTcp(quint16 porta = 0)
-  {
-    connect(&fServidor, &QTcpServer::newConnection, this, [this] {
-      while (QTcpSocket *s = fServidor.nextPendingConnection()) {
-        connect(s, &QTcpSocket::readyRead, this, [this, s] { fDados += s->readAll(); });
-        connect(s, &QTcpSocket::disconnected, this, [this, s] {
-          fDados += s->readAll();
-          ++fFechadas;
-          s->deleteLater();
-        });
-      }
-    });
-    Abrir(porta);
-  }
-  bool Abrir(quint16 porta = 0)
-  {
-    return fServidor.listen(QHostAddress::LocalHost, porta ? porta : fPorta) && (fPorta = fServidor.serverPort());
-  }
-  void Fechar() { fServidor.close(); }
-  quint16 Porta() const { return fPorta; }
-  QString Endereco() const { return QStringLiteral("127.0.0.1:") + QString::number(fPorta); }
-  int Fechadas() const { return fFechadas; }
-  // The lines printed so far (the events that bring them in are processed first).
-  TFolhaEmulada Folha(TFamiliaEscPos familia = TFamiliaEscPos::Epson)
-  {
-    QCoreApplication::processEvents();
-    return TEmuladorEscPos(familia).Decodificar(fDados);
-  }
-  QStringList Textos() { return Folha().Textos(); }
-  void Limpar() { fDados.clear(); }
-
-private:
-  QTcpServer fServidor;
-  QByteArray fDados;
-  quint16 fPorta = 0;
-  int fFechadas = 0;
-};
 
 // A program folder of its own (VZ_HOME) holding "VRZM.cfg".
 class TPastaMonitor

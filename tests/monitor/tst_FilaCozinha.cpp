@@ -73,7 +73,8 @@ private slots:
     w.Iniciar();
     w.ExecutarCiclo();
     QVERIFY(!w.bReiniciar);
-    QTRY_COMPARE(a.Fechadas() + b.Fechadas(), 4);
+    // One connection per ticket: the printer confirms each job on its own.
+    QTRY_COMPARE(a.Fechadas() + b.Fechadas(), 5);
 
     // Maker 4 before 7; for maker 4 the empty name before "X", and the smaller address first.
     QStringList esperado;

@@ -54,6 +54,40 @@ private:
   QStringList fRecebidas;
 };
 
+// A started service program with its own notify socket.
+class TMonitorFilho
+{
+public:
+  TMonitorFilho(const QString &pasta, const QString &nome) : fNotify(Livre(pasta + nome + QStringLiteral(".sock")))
+  {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VZ_HOME"), pasta);
+    env.insert(QStringLiteral("NOTIFY_SOCKET"), pasta + nome + QStringLiteral(".sock"));
+    fProcesso.setProcessEnvironment(env);
+    fProcesso.setProcessChannelMode(QProcess::ForwardedChannels);
+    fProcesso.start(QCoreApplication::applicationDirPath() + QStringLiteral("/ZelmMonitor"), {});
+  }
+  ~TMonitorFilho()
+  {
+    if (fProcesso.state() != QProcess::NotRunning) {
+      ::kill(pid_t(fProcesso.processId()), SIGTERM);
+      fProcesso.waitForFinished(10000);
+    }
+  }
+  bool Pronto() { return fNotify.Recebidas().contains(QStringLiteral("READY=1")); }
+  QProcess &Processo() { return fProcesso; }
+
+private:
+  // A socket file left by an earlier service of the same name would refuse the new one.
+  static QString Livre(const QString &caminho)
+  {
+    QFile::remove(caminho);
+    return caminho;
+  }
+  TSocketNotificacao fNotify;
+  QProcess fProcesso;
+};
+
 } // namespace
 
 // The built program as systemd runs it: ready message, pause and continue by signal, and a stop
@@ -79,6 +113,11 @@ private slots:
   {
     if (fCon.isValid())
       FecharConexao(fCon);
+  }
+  void init()
+  {
+    Executar(fCon, QStringLiteral("DELETE FROM impressao_cozinhas"));
+    Executar(fCon, QStringLiteral("COMMIT"));
   }
 
   void sinais()
@@ -128,6 +167,57 @@ private slots:
     QCOMPARE(Linhas(fCon, QStringLiteral("SELECT idImpressaoCozina FROM impressao_cozinhas")), QString::number(terceiro));
     EncerrarLeitura(fCon);
     QVERIFY(!impressora.Textos().contains(QStringLiteral("TERCEIRO")));
+  }
+
+  // Two services on one database: the queue is printed by one at a time, each ticket once.
+  void doisServicosUmaFila()
+  {
+    if (!QFile::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/ZelmMonitor")))
+      QSKIP("ZelmMonitor não foi construído ao lado dos testes.");
+    fPasta.Servidor(fDb.Parametros());
+    TImpressoraTcp impressora;
+    TMonitorFilho a(fPasta.Pasta(), QStringLiteral("a")), b(fPasta.Pasta(), QStringLiteral("b"));
+    QTRY_VERIFY_WITH_TIMEOUT(a.Pronto() && b.Pronto(), 10000);
+
+    QStringList itens;
+    for (int i = 1; i <= 30; ++i) {
+      itens << QStringLiteral("ITEM %1").arg(i);
+      InserirTicket(fCon, 4, impressora.Endereco(), TicketCozinha(TicketMesa(itens.last())));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(Contagem(), QStringLiteral("0"), 60000);
+    QTRY_COMPARE(impressora.Fechadas(), impressora.Conexoes());
+    const QList<QStringList> trabalhos = impressora.TextosTrabalhos();
+    QCOMPARE(trabalhos.size(), itens.size());
+    for (const QString &item : std::as_const(itens)) {
+      const auto vezes = std::count_if(trabalhos.begin(), trabalhos.end(), [&](const QStringList &t) { return t.contains(item); });
+      QVERIFY2(vezes == 1, qPrintable(item + QStringLiteral(": ") + QString::number(vezes)));
+    }
+  }
+
+  // A service killed while a printer holds its job: the server frees the queue with its
+  // connection, and the other service prints the ticket once more, under the reprint mark.
+  void servicoMortoLiberaAFila()
+  {
+    if (!QFile::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/ZelmMonitor")))
+      QSKIP("ZelmMonitor não foi construído ao lado dos testes.");
+    fPasta.Servidor(fDb.Parametros());
+    TImpressoraTcp impressora;
+    impressora.Roteiro({{TImpressoraTcp::TModo::NuncaLe, 0}});
+    TMonitorFilho a(fPasta.Pasta(), QStringLiteral("a"));
+    QTRY_VERIFY_WITH_TIMEOUT(a.Pronto(), 10000);
+    InserirTicket(fCon, 4, impressora.Endereco(), TicketCozinha(TicketMesa(QStringLiteral("EM ANDAMENTO"))));
+    QTRY_COMPARE_WITH_TIMEOUT(impressora.Conexoes(), 1, 10000);
+
+    TMonitorFilho b(fPasta.Pasta(), QStringLiteral("b"));
+    QTRY_VERIFY_WITH_TIMEOUT(b.Pronto(), 10000);
+    ::kill(pid_t(a.Processo().processId()), SIGKILL);
+    QVERIFY(a.Processo().waitForFinished(10000));
+
+    QTRY_COMPARE_WITH_TIMEOUT(Contagem(), QStringLiteral("0"), 20000);
+    QTRY_COMPARE(impressora.Trabalhos().size(), 1);
+    const QStringList texto = impressora.TextosTrabalhos().first();
+    QCOMPARE(texto.value(0), QStringLiteral("REIMPRESSÃO"));
+    QVERIFY(texto.contains(QStringLiteral("EM ANDAMENTO")));
   }
 };
 VZ_TEST(ProcessoMonitor)

@@ -137,7 +137,8 @@ private slots:
 
     TImpressoraTcp &destino = redirecionado ? redirecao : propria;
     TImpressoraTcp &vazia = redirecionado ? propria : redirecao;
-    QTRY_COMPARE(destino.Fechadas(), 1);
+    // One connection per ticket: the printer confirms each job on its own.
+    QTRY_COMPARE(destino.Fechadas(), 2);
     const QStringList textos = SemBrancos(destino.Textos());
     QVERIFY(textos.contains(QStringLiteral("PRIMEIRO")));
     QVERIFY(textos.contains(QStringLiteral("SEGUNDO")));

@@ -78,8 +78,9 @@ private slots:
     fStatus.clear();
   }
 
-  // A printer that refuses: the pass logs "<message> Imp: 4", the service restarts the worker and
-  // logs it, the row waits; once the printer is back the row prints.
+  // A printer that refuses: its line is written once, the service restarts the worker quietly
+  // while it stays off, and says once that it runs again when the printer is back; the row waits
+  // and then prints once.
   void impressoraFechadaReinicia()
   {
     fPasta.Servidor(fDb.Parametros());
@@ -94,21 +95,28 @@ private slots:
     servico.ServiceStart();
     QVERIFY(servico.Conectado());
 
-    QTRY_VERIFY(fPasta.Log().contains(QStringLiteral("Serviço Reiniciado")));
-    const QStringList log = fPasta.Log();
-    const QString falha = log.first();
-    QVERIFY2(falha.startsWith(QStringLiteral("Não foi possível conectar à impressora em ") + impressora.Endereco()),
-             qPrintable(falha));
-    QVERIFY2(falha.endsWith(QStringLiteral(" Imp: 4")), qPrintable(falha));
-    QVERIFY(log.indexOf(QStringLiteral("Serviço Reiniciado")) > 0);
+    QTRY_VERIFY(servico.Reinicios() >= 3);
+    QStringList log = fPasta.Log();
+    QCOMPARE(log.size(), 1);
+    QVERIFY2(log.first().startsWith(QStringLiteral("Não foi possível conectar à impressora em ") + impressora.Endereco()),
+             qPrintable(log.first()));
+    QVERIFY2(log.first().endsWith(QStringLiteral(" Imp: 4")), qPrintable(log.first()));
     QCOMPARE(Linhas(fCon, QStringLiteral("SELECT idImpressaoCozina FROM impressao_cozinhas")), QString::number(id));
     EncerrarLeitura(fCon);
 
     QVERIFY(impressora.Abrir(porta));
-    QTRY_VERIFY(impressora.Textos().contains(QStringLiteral("ESPERA")));
+    QTRY_VERIFY(fPasta.Log().contains(QStringLiteral("Serviço Reiniciado")));
+    QVERIFY(impressora.Textos().contains(QStringLiteral("ESPERA")));
     QTRY_COMPARE(Linhas(fCon, QStringLiteral("SELECT COUNT(*) FROM impressao_cozinhas")), QStringLiteral("0"));
     EncerrarLeitura(fCon);
+    const int reinicios = servico.Reinicios();
+    InserirTicket(fCon, 4, impressora.Endereco(), TicketCozinha(TicketMesa(QStringLiteral("DEPOIS"))));
+    QTRY_VERIFY(impressora.Textos().contains(QStringLiteral("DEPOIS")));
     servico.ServiceStop();
+    QCOMPARE(servico.Reinicios(), reinicios);
+    log = fPasta.Log();
+    QCOMPARE(log.size(), 2);
+    QCOMPARE(log.last(), QStringLiteral("Serviço Reiniciado"));
     QCOMPARE(impressora.Textos().count(QStringLiteral("ESPERA")), 1);
   }
 

@@ -1,4 +1,7 @@
 #include "foundation/Exceptions.h"
+#include "foundation/Clock.h"
+#include "foundation/LogErro.h"
+#include "foundation/Pastas.h"
 #include "payments/tef/TEF.h"
 #include "support/VzTest.h"
 
@@ -154,21 +157,67 @@ private slots:
     QVERIFY(!QFile::exists(lista.ArquivoDeDados()));
   }
 
-  // Damaged values read as their defaults; a count beyond the sections gives empty transactions.
+  // Damaged values read as their defaults.
   void arquivoDanificado()
   {
     QFile f(PastaPrograma() + QStringLiteral("ListaTransacoesEfetuadas.ini"));
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("[GERAL]\nQTDE=2\n[0]\nCOO=abc\nValorOperacao=doze\nTipo=9\nImpressoCCD=sim\n");
+    f.write("[GERAL]\nQTDE=1\n[0]\nCOO=abc\nValorOperacao=doze\nTipo=9\nImpressoCCD=sim\n");
     f.close();
     TListaTransacoesEfetuadas lida;
     lida.LerArquivo();
-    QCOMPARE(lida.Count(), 2);
+    QCOMPARE(lida.Count(), 1);
     QCOMPARE(lida.Items(0)->COO(), 0);
     QCOMPARE(lida.Items(0)->ValorOperacao(), Currency());
     QCOMPARE(lida.Items(0)->Tipo(), ttCredito);
     QCOMPARE(lida.Items(0)->ImpressoCCD(), false);
-    QCOMPARE(lida.Items(1)->NumeroControle(), QString());
+  }
+
+  // The sections in the file are the transactions; a count that disagrees is noted in the error
+  // log and changes nothing (a huge one costs neither time nor memory).
+  void contagemDoArquivo_data()
+  {
+    QTest::addColumn<QByteArray>("conteudo");
+    QTest::addColumn<QStringList>("controles");
+    QTest::addColumn<bool>("anotada");
+    QTest::newRow("conta certa") << QByteArray("[GERAL]\nQTDE=2\n[0]\nNumeroControle=A\n[1]\nNumeroControle=B\n")
+                                 << QStringList{"A", "B"} << false;
+    QTest::newRow("dois milhões") << QByteArray("[GERAL]\nQTDE=2000000\n[0]\nNumeroControle=A\n")
+                                  << QStringList{"A"} << true;
+    QTest::newRow("dois bilhões") << QByteArray("[GERAL]\nQTDE=2000000000\n[0]\nNumeroControle=A\n")
+                                  << QStringList{"A"} << true;
+    QTest::newRow("três com uma seção") << QByteArray("[GERAL]\nQTDE=3\n[0]\nNumeroControle=A\n")
+                                        << QStringList{"A"} << true;
+    QTest::newRow("menos que as seções") << QByteArray("[GERAL]\nQTDE=1\n[0]\nNumeroControle=A\n[1]\nNumeroControle=B\n")
+                                         << QStringList{"A", "B"} << true;
+    QTest::newRow("sem número") << QByteArray("[GERAL]\nQTDE=muitas\n[0]\nNumeroControle=A\n")
+                                << QStringList{"A"} << true;
+    QTest::newRow("numeração com salto, em ordem") << QByteArray("[GERAL]\nQTDE=2\n[7]\nNumeroControle=B\n[2]\nNumeroControle=A\n[x]\nNumeroControle=C\n")
+                                                   << QStringList{"A", "B"} << false;
+  }
+  void contagemDoArquivo()
+  {
+    QFETCH(QByteArray, conteudo);
+    QFETCH(QStringList, controles);
+    QFETCH(bool, anotada);
+    QFile log(PastaLog() + QStringLiteral("Erros") + TituloAplicacao() + u' ' + vz::Today().toString(QStringLiteral("yyyy_MM_dd")) +
+              QStringLiteral(".txt"));
+    log.remove();
+    QFile f(PastaPrograma() + QStringLiteral("ListaTransacoesEfetuadas.ini"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(conteudo);
+    f.close();
+    TListaTransacoesEfetuadas lida;
+    lida.LerArquivo();
+    QStringList lidos;
+    for (int i = 0; i < lida.Count(); ++i)
+      lidos << lida.Items(i)->NumeroControle();
+    QCOMPARE(lidos, controles);
+    QCOMPARE(log.exists(), anotada);
+    if (anotada) {
+      QVERIFY(log.open(QIODevice::ReadOnly));
+      QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("seções encontradas: %1").arg(controles.size())));
+    }
   }
 
   void arquivoAusente()

@@ -197,6 +197,9 @@ TFolhaEmulada TEmuladorEscPos::Decodificar(const QByteArray &bytes) const
       } else {
         falha(u"GS "_s + QString::number(cmd));
       }
+    } else if (c == 0x10 && byte(i + 1) == 0x04) {
+      ++folha.pedidosStatus; // real-time status request: answered, never printed
+      i += 3;
     } else if (c == 0x1C && byte(i + 1) == 'p') {
       elemento(TLinhaEmulada::Logo, u"%1,%2"_s.arg(byte(i + 2)).arg(byte(i + 3)));
       i += 4;

@@ -27,6 +27,7 @@ struct TFolhaEmulada
   int cortes = 0;
   int gavetas = 0;
   int reinicios = 0;
+  int pedidosStatus = 0;
   int codePage = -1;
   int espacoLinhas = -1;
   QString erro; // the first byte sequence the printer would not understand

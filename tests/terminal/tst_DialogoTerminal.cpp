@@ -123,6 +123,9 @@ private slots:
     QTest::newRow("quantidade zero") << u"1\r12\r7\r101\r0\r"_s << u"  012 0101 0____"_s << u"Atd Prod Qde"_s << u"  012 0101 _____"_s;
     QTest::newRow("quantidade em letras") << u"1\r12\r7\r101\rxy\r"_s << u"  012 0101 xy___"_s << u"Atd Prod Qde"_s << u"  012 0101 _____"_s;
     QTest::newRow("quantidade negativa") << u"1\r12\r7\r101\r-1\r"_s << u"  012 0101 -1___"_s << u"Atd Prod Qde"_s << u"  012 0101 _____"_s;
+    // The field has five places; the sale's columns hold 999999,999.
+    QTest::newRow("sete dígitos: o campo leva cinco") << u"1\r12\r7\r101\r1234567\r"_s << u"  012 0101 12345"_s << u"Atd Prod Qde"_s << u"  012 0101 12345"_s;
+    QTest::newRow("quantidade que a venda não comporta") << u"1\r12\r7\r101\r99999\r\r"_s << u"  012 *Qtde excede"_s << u"Atd Prod Qde"_s << u"  012 0101 _____"_s;
     QTest::newRow("apagar a quantidade volta ao produto") << u"1\r12\r7\r101\r4\r\b"_s << u"  012 0101 00004"_s << u"Atd Prod Qde"_s << u"  012 0101 _____"_s;
     QTest::newRow("correção do código") << u"1\r19\b2"_s << u"  19_"_s << u"Atd Atendente"_s << u"  12_"_s;
     QTest::newRow("itens até o fim") << u"5\r13\r\r\r\r"_s << u"  013 0001     2"_s << u"Atd Prod Qde"_s << u"  013 0000 >Ultimo"_s;

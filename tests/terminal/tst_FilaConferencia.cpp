@@ -1,6 +1,8 @@
 #include "ApoioTerminal.h"
 #include "monitors/terminal/MesaCartaoTerminal.h"
 #include "support/DialogosRoteiro.h"
+
+#include <QSignalSpy>
 #include "support/VzTest.h"
 
 #include <QTest>
@@ -157,14 +159,18 @@ private slots:
     Pedir(12);
     Pedir(16);
     Pedir(17);
+    QSignalSpy falhou(fFila.get(), &TConferencia::Falhou);
     fFila->Tick();
     QCOMPARE(f.L(u"SELECT GROUP_CONCAT(idQmc ORDER BY idQmc) FROM impressao_conferencia"_s), u"12,16,17"_s);
     QCOMPARE(f.L(u"SELECT GROUP_CONCAT(status ORDER BY idVenda) FROM vendas"_s), u"A,A,A"_s);
     QCOMPARE(f.L(u"SELECT COUNT(*) FROM itens_vendas WHERE idProduto = 40"_s), u"0"_s);
-    // Logged and shown once, naming the order being handled.
+    // Logged once, naming the order being handled, and told after the pass without a box that
+    // would hold the queue and the terminals until somebody clicks at the monitor.
     QCOMPARE(f.LogErros().filter(u"Erro ao Emitir Conferencia da Mesa/Cartao: 16 TCartaoBlo.ImpPreviaMesaCartao: "_s).size(), 1);
-    QCOMPARE(op->Chamadas().size(), 1);
-    SemPerguntas(*op);
+    QVERIFY(op->Chamadas().isEmpty());
+    QCOMPARE(falhou.count(), 1);
+    QVERIFY(falhou.first().at(0).toString().startsWith(u"Erro ao Emitir Conferencia da Mesa/Cartao: 16 "_s));
+    QVERIFY(fFila->Executando());
 
     // The printer is back: the next pass prints all three, the first again.
     f.Ambiente->Configurar({{u"fabricante"_s, u"4"_s}, {u"porta"_s, u"COM1"_s}});

@@ -179,14 +179,24 @@ void TMyZelmMonitor::VerificarMySQLTimer()
 void TMyZelmMonitor::ReiniciarServicoTimer()
 {
   try {
-    if (!fWorker || !fWorker->bReiniciar || fPausado)
+    if (!fWorker || fPausado)
       return;
+    // A printer that stays off fails every pass: the restarts go on without a line each, and the
+    // log says once that the service runs again when a pass goes through.
+    if (!fWorker->bReiniciar) {
+      if (fReiniciado && !fWorker->EmFalha()) {
+        fReiniciado = false;
+        Log(u"Serviço Reiniciado"_s);
+      }
+      return;
+    }
     ServiceStop();
     ServiceStart();
+    ++fReinicios;
+    fReiniciado = true;
     // Without a server the re-test takes over: no restart and no log line every few seconds.
     if (!fConectado)
       fWorker->bReiniciar = false;
-    Log(u"Serviço Reiniciado"_s);
   } catch (const std::exception &e) {
     Log(u"TMyService.ReiniciarServicoTimer: "_s + ExceptionMessage(e));
   }

@@ -52,6 +52,9 @@ public:
   QTimer &VerificarMySQL() { return fVerificarMySQL; }
   QTimer &ReiniciarServico() { return fReiniciarServico; }
 
+  // Restarts of the worker so far (tests wait on it).
+  int Reinicios() const { return fReinicios; }
+
   void VerificarMySQLTimer();
   void ReiniciarServicoTimer();
   void TimerComandoMilagrosoTimer();
@@ -69,6 +72,9 @@ private:
   TParametrosConexao fServidor;
   bool fConectado = false;
   bool fPausado = false;
+  // The worker was restarted and has not printed since.
+  bool fReiniciado = false;
+  int fReinicios = 0;
   TVRZM *fWorker = nullptr;
   QTimer fComandoMilagroso;
   QTimer fVerificarMySQL;

@@ -8,6 +8,7 @@
 #include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
 #include "printing/DarumaDLL.h"
+#include "platform/devices/EscPos.h"
 #include "printing/PosPrinter.h"
 
 #include <QSet>
@@ -31,6 +32,8 @@ struct TTicketCozinha
 {
   qint64 id = 0;
   QString conteudo;
+  // Sent before without the printer confirming it: it may be on paper already, whole or in part.
+  bool reimpressao = false;
 };
 
 QSqlQuery ExecutarVRZM(QSqlDatabase &db, const QString &sql, const QVariantList &valores = {})
@@ -46,6 +49,38 @@ QSqlQuery ExecutarVRZM(QSqlDatabase &db, const QString &sql, const QVariantList 
     throw EDatabaseError(q.lastError().text());
   }
   return q;
+}
+
+// One worker prints a database's queue at a time: the server releases the lock when the worker's
+// connection ends, also when its process dies, and another worker takes over at its next tick.
+bool ObterVezDaFila(QSqlDatabase &db)
+{
+  QSqlQuery q = ExecutarVRZM(db, u"SELECT GET_LOCK(CONCAT('vz_cozinha_', MD5(DATABASE())), 0)"_s);
+  return q.next() && q.value(0).toInt() == 1;
+}
+
+void LiberarVezDaFila(QSqlDatabase &db)
+{
+  ExecutarVRZM(db, u"DO RELEASE_LOCK(CONCAT('vz_cozinha_', MD5(DATABASE())))"_s);
+}
+
+// Status 'I': the row was sent and the printer has not confirmed it yet (confirmed rows are
+// deleted). Marks the row as sent (committed before the first byte goes out); false when the row is no
+// longer approved (deleted or held back by another station meanwhile).
+bool MarcarEmImpressao(QSqlDatabase &db, qint64 id)
+{
+  QSqlQuery q = ExecutarVRZM(db, u"UPDATE impressao_cozinhas SET status = 'I' WHERE idImpressaoCozina = ? AND status = 'A'"_s,
+                             {id});
+  const bool marcado = q.numRowsAffected() == 1;
+  Confirmar(db);
+  return marcado;
+}
+
+// Nothing reached the printer: the row is an ordinary approved ticket again.
+void DesmarcarEmImpressao(QSqlDatabase &db, qint64 id)
+{
+  ExecutarVRZM(db, u"UPDATE impressao_cozinhas SET status = 'A' WHERE idImpressaoCozina = ? AND status = 'I'"_s, {id});
+  Confirmar(db);
 }
 
 // The driver of a maker code on a destination; null for a code without one (3, above 8).
@@ -184,10 +219,13 @@ void TVRZM::ImprimirPedidosCozinha(QSqlDatabase &db)
   bool falha = false;
   QString fabricanteAtual;
   try {
+    // Another worker on this database holds the queue: it prints, this one waits for its turn.
+    if (!ObterVezDaFila(db))
+      return;
     std::vector<TGrupoCozinha> grupos;
     {
       QSqlQuery q = ExecutarVRZM(db, u"SELECT fabricante, COALESCE(impressora, '') AS imp, COALESCE(ip, '') AS ipConexao "
-                                     u"FROM impressao_cozinhas WHERE status = 'A' "
+                                     u"FROM impressao_cozinhas WHERE status IN ('A', 'I') "
                                      u"GROUP BY fabricante, imp, ipConexao ORDER BY fabricante, imp, ipConexao"_s);
       while (q.next())
         grupos.push_back({q.value(0), q.value(1).toString(), q.value(2).toString()});
@@ -247,12 +285,12 @@ void TVRZM::ImprimirPedidosCozinha(QSqlDatabase &db)
           fabricanteAtual = g.fabricante.isNull() ? QString() : QString::number(g.fabricante.toInt());
           std::vector<TTicketCozinha> tickets;
           {
-            QSqlQuery q = ExecutarVRZM(db, u"SELECT idImpressaoCozina, conteudo FROM impressao_cozinhas "
-                                           u"WHERE status = 'A' AND fabricante <=> ? AND COALESCE(impressora, '') = ? "
+            QSqlQuery q = ExecutarVRZM(db, u"SELECT idImpressaoCozina, conteudo, status FROM impressao_cozinhas "
+                                           u"WHERE status IN ('A', 'I') AND fabricante <=> ? AND COALESCE(impressora, '') = ? "
                                            u"AND COALESCE(ip, '') = ? ORDER BY ip, idImpressaoCozina"_s,
                                        {g.fabricante, g.imp, g.ipConexao});
             while (q.next())
-              tickets.push_back({q.value(0).toLongLong(), q.value(1).toString()});
+              tickets.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString() == QLatin1StringView("I")});
           }
           if (tickets.empty() || g.fabricante.isNull())
             continue;
@@ -267,9 +305,15 @@ void TVRZM::ImprimirPedidosCozinha(QSqlDatabase &db)
           // No driver for this printer: its rows wait in the queue and the other printers go on.
           if (!driver)
             continue;
+          if (TEscPos *pos = driver->GetPosPrinter())
+            pos->SetConfirmarRecebimento(true);
 
           for (const TTicketCozinha &t : tickets) {
+            if (!t.reimpressao && !MarcarEmImpressao(db, t.id))
+              continue;
             driver->LimparBuf();
+            if (t.reimpressao)
+              driver->AddTexto(u"REIMPRESSÃO"_s, &cabecalho);
             const QStringList linhas = LinhasTicketCozinha(t.conteudo);
             const bool entrega = t.conteudo.contains(u"DELIVERY: "_s)
                                  && (t.conteudo.contains(u"ENTREGAR"_s) || t.conteudo.contains(u"PARA LEVAR"_s));
@@ -279,8 +323,21 @@ void TVRZM::ImprimirPedidosCozinha(QSqlDatabase &db)
                 driver->AddTexto(u"#ORDEM: "_s + QString::number(ordem) + u'#', &ordemFonte);
               driver->AddTexto(linhas.at(i), i < inicioMeio ? &cabecalho : &corpo);
             }
-            if (!driver->Imprimir(false))
+            bool impresso = false;
+            try {
+              impresso = driver->Imprimir(false);
+            } catch (const std::exception &) {
+              // Only a job that never reached the printer goes back unmarked.
+              const TEscPos *pos = driver->GetPosPrinter();
+              if (!t.reimpressao && pos && !pos->TrabalhoIniciado())
+                DesmarcarEmImpressao(db, t.id);
+              throw;
+            }
+            if (!impresso) {
+              if (!t.reimpressao)
+                DesmarcarEmImpressao(db, t.id);
               continue; // nothing printed: the row stays for the next pass
+            }
             ExecutarVRZM(db, u"DELETE FROM impressao_cozinhas WHERE idImpressaoCozina = ?"_s, {t.id});
             Confirmar(db);
             if (ordem > 0) {
@@ -291,16 +348,24 @@ void TVRZM::ImprimirPedidosCozinha(QSqlDatabase &db)
         }
       }
     }
+    LiberarVezDaFila(db);
   } catch (const std::exception &e) {
     const QString msg = ExceptionMessage(e) + u" Imp: "_s + fabricanteAtual;
-    try {
-      GravarLogErro(msg);
-    } catch (const std::exception &) {
-      // A log that cannot be written must not hide the failure: the flag below still says it.
+    // A printer that stays off fails every pass: its line is written when the failure starts or
+    // changes, not at every pass.
+    if (msg != fFalhaRegistrada) {
+      try {
+        GravarLogErro(msg);
+      } catch (const std::exception &) {
+        // A log that cannot be written must not hide the failure: the flag below still says it.
+      }
+      fFalhaRegistrada = msg;
     }
     falha = true;
     bReiniciar = falha;
     throw Exception(msg);
   }
+  if (!bReiniciar)
+    fFalhaRegistrada.clear();
   bReiniciar = falha;
 }

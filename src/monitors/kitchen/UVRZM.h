@@ -27,6 +27,8 @@ public:
   bool bExecutar() const { return fExecutar; }
   // The last pass failed; the service's restart timer reads it.
   bool bReiniciar = false;
+  // A failure was logged and no pass has printed since (the service logs the recovery once).
+  bool EmFalha() const { return !fFalhaRegistrada.isEmpty(); }
   // The connection of the current tick succeeded.
   bool bBancoConectado() const { return fBancoConectado; }
 
@@ -51,4 +53,6 @@ private:
   bool fBancoConectado = false;
   // A wait inside a tick (printer pauses) lets the event loop run: a tick never starts inside one.
   bool fEmCiclo = false;
+  // The failure last written to the log, until a pass runs through again.
+  QString fFalhaRegistrada;
 };

@@ -53,14 +53,15 @@ void TConferencia::Tick()
   if (fVez.Ocupado)
     return;
   fTimer.stop();
+  QString falha;
   {
     TGuardaVez vez(fVez);
     bBancoConectado = Conectar();
     if (bExecutar && bBancoConectado) {
       try {
         ImprimirConferencias();
-      } catch (const std::exception &) {
-        // Logged and shown by the pass.
+      } catch (const std::exception &e) {
+        falha = ExceptionMessage(e); // logged by the pass
       }
     }
     if (fConector.isOpen())
@@ -68,6 +69,10 @@ void TConferencia::Tick()
   }
   if (bExecutar)
     fTimer.start();
+  // No box waits for a click here: the terminals and the queue go on while the monitor sits in
+  // the tray.
+  if (!falha.isEmpty())
+    emit Falhou(falha);
 }
 
 std::shared_ptr<TQmcDto> TConferencia::BuscarQmc(int32_t idQmc)
@@ -130,7 +135,7 @@ void TConferencia::ImprimirConferencias()
       fConector.rollback();
     const QString texto = QStringLiteral("Erro ao Emitir Conferencia da Mesa/Cartao: ") + codigo + u' ' +
                           ExceptionMessage(e);
-    GravarLogErro(texto, true);
+    GravarLogErro(texto);
     throw Exception(texto);
   }
 }

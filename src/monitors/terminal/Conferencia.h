@@ -36,6 +36,10 @@ public:
   // The timer's event.
   void Tick();
 
+signals:
+  // A pass failed (already logged and rolled back); told after the pass, never inside it.
+  void Falhou(const QString &texto);
+
 private:
   // Opens the connection when it is closed, and again when its session is gone.
   bool Conectar();

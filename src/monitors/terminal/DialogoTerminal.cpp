@@ -23,6 +23,21 @@ bool TeclaIgnoradaTerminal(char16_t c) { return c == 2 || c == 3 || c == 17 || c
 
 QString LimpoTerminal(const QString &valor) { return RemoverCaracteresEspeciais(valor); }
 
+// The quantity field's places on the display ("_____").
+constexpr qsizetype kCasasQtde = 5;
+// What a sale's quantity and subtotal columns hold (9 digits, 3 of them decimals).
+const Currency kMaximoColunaVenda = Currency::FromRaw(int64_t(999999999) * 10);
+
+// The amount of a list of items as the sale's subtotal column adds it up.
+Currency SomaItens(const TListaItensDto &itens)
+{
+  Currency soma;
+  for (const auto &i : itens)
+    if (!i->Cancelado())
+      soma = soma + i->Quantidade() * i->ValorUn();
+  return soma;
+}
+
 Currency QuantidadeTerminal(const QString &texto)
 {
   Currency q;
@@ -269,6 +284,9 @@ void TDialogoTerminal::Digitar(int t, TEstadoTerminal &e, QChar ch)
   case toProduto:
   case toQtde:
   case toProdutoPrevia:
+    // The field has five places: a sixth key is not taken.
+    if (e.TipoOperacao == toQtde && ch != u' ' && e.sTemp.size() >= kCasasQtde)
+      return;
     if (e.sTemp.isEmpty()) {
       if (e.TipoOperacao == toVenda || e.TipoOperacao == toPrevia || e.TipoOperacao == toConferencia) {
         Cursor(t);
@@ -473,7 +491,14 @@ void TDialogoTerminal::Confirmar(int t, TEstadoTerminal &e)
     e.TipoOperacao = toGuardarVenda;
     return;
   case toGuardarVenda:
-    AdicionarItem(e);
+    if (!AdicionarItem(e)) {
+      // More than the sale can hold: the quantity is asked again.
+      MostrarComanda(t, e, true);
+      Texto(t, QStringLiteral("*Qtde excede"));
+      vz::Wait(500);
+      PedirQtde(t, e);
+      return;
+    }
     PedirProduto(t, e);
     return;
   case toPrevia:
@@ -604,18 +629,19 @@ bool TDialogoTerminal::BuscarProduto(int t, TEstadoTerminal &e)
   return true;
 }
 
-void TDialogoTerminal::AdicionarItem(TEstadoTerminal &e)
+bool TDialogoTerminal::AdicionarItem(TEstadoTerminal &e)
 {
   try {
+    TListaItensDto novos;
     uEstoque::TEstoque *estoque = uEstoque::TEstoque::GetInstance(nullptr, fConexao);
     estoque->ExibirRestaurante = true;
     bool ok = false;
     const int id = e.sIdProduto.trimmed().toInt(&ok);
     if (!ok || id == 0)
-      return;
+      return true;
     std::unique_ptr<uDtoProduto::TProdutoDto> linha = estoque->GetSaida(QString::number(id));
     if (!linha || linha->ID() == 0)
-      return;
+      return true;
     linha->SetQuantidade(QuantidadeTerminal(e.sQtde));
     std::unique_ptr<uDtoProduto::TListaProdutosDto> kit = estoque->GetKit(*linha, mmSaida);
     for (qsizetype k = 0; kit && k < kit->Count(); ++k) {
@@ -658,12 +684,25 @@ void TDialogoTerminal::AdicionarItem(TEstadoTerminal &e)
       item->SetvalorAquisicao(p.valorAquisicao());
       item->SetvalorCompra(p.valorCompra());
       item->SetValorCusto(p.ValorCusto());
-      e.fLstItens->Add(item);
+      novos.Add(item);
     }
+    // The sale's columns would clip what they cannot hold, while the kitchen ticket and the bill
+    // show the whole amount.
+    Currency total = SomaItens(novos) + SomaItens(*e.fLstItens);
+    if (e.fQmc)
+      total = total + SomaItens(e.fQmc->Itens());
+    for (const auto &i : novos)
+      if (i->Quantidade() > kMaximoColunaVenda)
+        return false;
+    if (total > kMaximoColunaVenda)
+      return false;
+    for (const auto &i : novos)
+      e.fLstItens->Add(i);
     e.ListaItens << QStringLiteral("Venda: Comanda - ") + e.sComanda + QStringLiteral(" Garcom: ") + e.sGarcom +
                         QStringLiteral(" Produto: ") + e.sIdProduto + QStringLiteral(" Qtde: ") + e.sQtde;
     e.sIdProduto.clear();
     e.sQtde.clear();
+    return true;
   } catch (const std::exception &ex) {
     throw Exception(QStringLiteral("TfrmVendaQmc.btnProdutoClick:\rErro ao Selecionar Produto.\r") +
                     ExceptionMessage(ex));

@@ -82,7 +82,8 @@ private:
   bool BuscarComanda(int t, TEstadoTerminal &e);
   bool BuscarGarcom(int t, TEstadoTerminal &e);
   bool BuscarProduto(int t, TEstadoTerminal &e);
-  void AdicionarItem(TEstadoTerminal &e);
+  // False, and nothing added, when the sale could not hold the quantity or its amount.
+  bool AdicionarItem(TEstadoTerminal &e);
   void GravarVenda(TEstadoTerminal &e);
   void ImprimirConta(int t, TEstadoTerminal &e);
 

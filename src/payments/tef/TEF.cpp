@@ -2,12 +2,14 @@
 
 #include "foundation/Exceptions.h"
 #include "foundation/IniFile.h"
+#include "foundation/LogErro.h"
 #include "foundation/Numeros.h"
 #include "foundation/Pastas.h"
 #include "foundation/Texto.h"
 
 #include <QFile>
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -167,8 +169,26 @@ void TListaTransacoesEfetuadas::LerArquivo()
 {
   DefinirArquivo();
   const TIniFile ini(fArquivoDeDados);
-  const int qtde = ini.ReadString(QStringLiteral("GERAL"), QStringLiteral("QTDE"), QStringLiteral("0")).trimmed().toInt();
-  for (int i = 0; i < qtde; ++i) {
+  // The file is written by this program but lives on the disk: the sections it holds say which
+  // transactions there are, never the count, which may be damaged or made up.
+  QList<qint64> numeros;
+  for (const QString &secao : ini.Sections()) {
+    bool ok = false;
+    const qint64 n = secao.toLongLong(&ok);
+    if (ok && n >= 0 && secao == QString::number(n))
+      numeros << n;
+  }
+  std::sort(numeros.begin(), numeros.end());
+  const QString qtde = ini.ReadString(QStringLiteral("GERAL"), QStringLiteral("QTDE"), QString()).trimmed();
+  if (ini.Existe() && qtde != QString::number(numeros.size()) && !(qtde.isEmpty() && numeros.isEmpty())) {
+    try {
+      GravarLogErro(QStringLiteral("Arquivo de transações TEF ") + fArquivoDeDados + QStringLiteral(": QTDE=") + qtde +
+                    QStringLiteral(", seções encontradas: ") + QString::number(numeros.size()));
+    } catch (const std::exception &) {
+      // The transactions are read whether the note could be written or not.
+    }
+  }
+  for (const qint64 i : std::as_const(numeros)) {
     const QString s = QString::number(i);
     auto t = std::make_unique<TTransacaoEfetuada>();
     t->SetNumeroControle(ini.ReadString(s, QStringLiteral("NumeroControle"), QString()));

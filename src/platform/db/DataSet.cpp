@@ -1,4 +1,5 @@
 #include "platform/db/DataSet.h"
+#include "platform/db/LimitesColunas.h"
 
 #include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
@@ -967,12 +968,15 @@ void TDataSet::GravarNoBanco()
   // (and those of other tables) never reach the update table.
   QStringList colunas;
   QVariantList valores;
+  QList<TValorColuna> conferir;
   for (int i = 0; i < FieldCount(); ++i) {
     if (!m_alterados.value(i) || !FieldDefInUpdate(m_campos[size_t(i)]->FieldName()))
       continue;
     colunas << drv->escapeIdentifier(m_campos[size_t(i)]->FieldName(), QSqlDriver::FieldName);
     valores << m_linhas[m_atual][i];
+    conferir << TValorColuna{m_campos[size_t(i)]->FieldName(), m_campos[size_t(i)]->DisplayLabel(), valores.last()};
   }
+  VerificarLimitesColunas(m_db, m_tabela, conferir);
   if (m_estado == TDataSetState::dsInsert) {
     if (colunas.isEmpty())
       throw EDatabaseError(QStringLiteral("Nenhum campo do registro foi preenchido."));

@@ -21,6 +21,7 @@ void TEscPos::Ativar()
     fTransporte = CriarTransporteFila(fPorta.mid(4));
   else
     fTransporte = CriarTransportePorta(fPorta, LerParametrosDispositivo(fParametros));
+  fTransporte->SetConfirmarRecebimento(fConfirmar);
   fInicializado = false;
 }
 
@@ -36,6 +37,15 @@ void TEscPos::SetTransporte(std::unique_ptr<ITransporteImpressora> transporte)
 {
   Desativar();
   fTransporte = std::move(transporte);
+  if (fTransporte)
+    fTransporte->SetConfirmarRecebimento(fConfirmar);
+}
+
+void TEscPos::SetConfirmarRecebimento(bool confirmar)
+{
+  fConfirmar = confirmar;
+  if (fTransporte)
+    fTransporte->SetConfirmarRecebimento(confirmar);
 }
 
 void TEscPos::Enviar(const QByteArray &bytes, bool concluir)
@@ -45,10 +55,19 @@ void TEscPos::Enviar(const QByteArray &bytes, bool concluir)
   if (!fInicializado)
     saida = fRenderizador.Inicializacao(fEspacoLinhas);
   saida += bytes;
-  fTransporte->Enviar(saida);
-  fInicializado = true;
-  if (concluir)
-    fTransporte->Concluir();
+  try {
+    fTransporte->Enviar(saida);
+    fInicializado = true;
+    if (concluir)
+      fTransporte->Concluir();
+  } catch (...) {
+    // The next attempt starts on a new connection: the printer is set up again.
+    fInicializado = false;
+    throw;
+  }
+  // A confirmed job ends its connection, and the next one starts from a printer reset.
+  if (concluir && fConfirmar)
+    fInicializado = false;
 }
 
 void TEscPos::Imprimir(const QString &texto) { Enviar(fRenderizador.Renderizar(texto), false); }

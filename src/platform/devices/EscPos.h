@@ -37,6 +37,10 @@ public:
 
   // Tests and callers with a device of their own: the transport to use from now on (activates).
   void SetTransporte(std::unique_ptr<ITransporteImpressora> transporte);
+  // See ITransporteImpressora: a job counts only when the device confirms it took all of it.
+  void SetConfirmarRecebimento(bool confirmar);
+  // Bytes of the job under way may have reached the printer.
+  bool TrabalhoIniciado() const { return fTransporte && fTransporte->TrabalhoIniciado(); }
 
   // Tag text, converted to the printer's code page; no line feed is added beyond the text's own.
   void Imprimir(const QString &texto);
@@ -52,5 +56,6 @@ private:
   QString fParametros;
   int fEspacoLinhas = 40;
   bool fInicializado = false;
+  bool fConfirmar = false;
   std::unique_ptr<ITransporteImpressora> fTransporte;
 };

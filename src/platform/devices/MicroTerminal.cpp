@@ -1,6 +1,7 @@
 #include "platform/devices/MicroTerminal.h"
 
 #include "foundation/Exceptions.h"
+#include "foundation/LogErro.h"
 
 #include <QList>
 #include <QPair>
@@ -18,9 +19,45 @@ QByteArray DoisDigitosTerminal(int n) { return QByteArray::number(qBound(0, n, 9
 TMicroTerminal::TMicroTerminal(QObject *parent) : QObject(parent)
 {
   connect(&fPorta, &QSerialPort::readyRead, this, &TMicroTerminal::Ler);
+  connect(&fPorta, &QSerialPort::errorOccurred, this, &TMicroTerminal::ErroPorta);
+  fReabrir.setInterval(1000);
+  connect(&fReabrir, &QTimer::timeout, this, &TMicroTerminal::TentarReabrir);
 }
 
 TMicroTerminal::~TMicroTerminal() { Desativar(); }
+
+void TMicroTerminal::ErroPorta(QSerialPort::SerialPortError erro)
+{
+  if (erro != QSerialPort::ResourceError && erro != QSerialPort::WriteError && erro != QSerialPort::ReadError)
+    return;
+  if (!fPorta.isOpen() || fReabrir.isActive())
+    return;
+  // A port left open on a dead device wakes the loop for ever: closed now, opened again later.
+  const QString motivo = fPorta.errorString();
+  fReabrir.start();
+  QTimer::singleShot(0, this, [this] {
+    if (fReabrir.isActive() && fPorta.isOpen())
+      fPorta.close();
+  });
+  try {
+    GravarLogErro(QStringLiteral("Terminal na porta %1 desconectado: %2").arg(fPorta.portName(), motivo));
+  } catch (const std::exception &) {
+    // The terminal comes back whether the log could be written or not.
+  }
+}
+
+void TMicroTerminal::TentarReabrir()
+{
+  if (fPorta.isOpen())
+    fPorta.close();
+  try {
+    Ativar();
+  } catch (const std::exception &) {
+    return; // still away: tried again at the next tick
+  }
+  fReabrir.stop();
+  emit Reconectado();
+}
 
 void TMicroTerminal::Configurar(TModeloTerminal modelo, const QString &porta, bool comutadora)
 {
@@ -47,6 +84,7 @@ void TMicroTerminal::Ativar()
 
 void TMicroTerminal::Desativar()
 {
+  fReabrir.stop();
   if (fPorta.isOpen())
     fPorta.close();
   fEntrada.clear();
@@ -62,7 +100,7 @@ QByteArray TMicroTerminal::Quadro(bool comutadora, int terminal, const QByteArra
 
 void TMicroTerminal::Enviar(int terminal, const QByteArray &comando)
 {
-  if (!fPorta.isOpen())
+  if (!fPorta.isOpen() || fReabrir.isActive())
     return;
   fPorta.write(Quadro(fComutadora, terminal, comando));
   fPorta.flush();

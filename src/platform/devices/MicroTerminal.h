@@ -10,12 +10,16 @@
 // digits of row and two of column moves the cursor (row 00 top, 01 bottom); 'E' and the text writes
 // the text at the cursor (Latin-1). A direct terminal is terminal 0.
 //
+// A port that fails (the terminal unplugged, its device gone) is closed at once, one line goes to
+// the error log, and it is opened again once a second until it answers.
+//
 // The callers place the cursor with line 0, column 0 and mean the start of the display's second
 // line (the input line): PosicionaCursor adds one to the line.
 #include <QByteArray>
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
+#include <QTimer>
 
 enum class TModeloTerminal { Nenhum, Wilbor };
 
@@ -43,16 +47,24 @@ public:
   // The frame of a command for a terminal as it goes on the line.
   static QByteArray Quadro(bool comutadora, int terminal, const QByteArray &comando);
 
+  // How often a port lost to an error is tried again (1000 ms).
+  void SetIntervaloReabertura(int ms) { fReabrir.setInterval(ms); }
+
 signals:
   // One key pressed on a terminal.
   void RecebeChar(int terminal, QChar ch);
+  // The port came back after an error closed it (the displays show nothing of before).
+  void Reconectado();
 
 private:
   void Ler();
   void Enviar(int terminal, const QByteArray &comando);
+  void ErroPorta(QSerialPort::SerialPortError erro);
+  void TentarReabrir();
 
   TModeloTerminal fModelo = TModeloTerminal::Nenhum;
   bool fComutadora = false;
   QSerialPort fPorta;
   QByteArray fEntrada;
+  QTimer fReabrir;
 };

@@ -11,7 +11,15 @@
 #include <QSerialPort>
 #include <QTcpSocket>
 
+#include <QDeadlineTimer>
+
+#include <cerrno>
+#include <cstring>
 #include <cups/cups.h>
+#include <linux/sockios.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 
 using namespace Qt::StringLiterals;
 
@@ -19,6 +27,9 @@ namespace {
 
 constexpr int kEsperaMs = 5000;
 constexpr quint16 kPortaPadraoTcp = 9100;
+// A printer may print the whole ticket before it closes the connection.
+int gEsperaConfirmacaoMs = 15000;
+int EsperaConfirmacao() { return gEsperaConfirmacaoMs; }
 
 QString Recusa(const QString &porta)
 {
@@ -72,6 +83,7 @@ public:
       if (fParametros.dtrDsr)
         fPorta.setDataTerminalReady(true);
     }
+    fIniciado = true;
     qint64 escritos = 0;
     while (escritos < bytes.size()) {
       const qint64 n = fPorta.write(bytes.constData() + escritos, bytes.size() - escritos);
@@ -90,11 +102,13 @@ public:
       fPorta.close();
   }
   QString Descricao() const override { return u"serial "_s + fDispositivo; }
+  bool TrabalhoIniciado() const override { return fIniciado; }
 
 private:
   QString fDispositivo;
   TParametrosSerial fParametros;
   QSerialPort fPorta;
+  bool fIniciado = false;
 };
 
 class TTransporteTcp final : public ITransporteImpressora
@@ -107,15 +121,25 @@ public:
   {
     if (fSocket.state() != QAbstractSocket::ConnectedState) {
       fSocket.abort();
+      fIniciado = false;
       fSocket.connectToHost(fHost, fPorta);
       if (!fSocket.waitForConnected(kEsperaMs))
         throw Exception(u"Não foi possível conectar à impressora em "_s + Endereco() + u": "_s + fSocket.errorString());
     }
+    fIniciado = true;
     if (fSocket.write(bytes) != bytes.size())
-      throw Exception(u"Erro ao enviar à impressora em "_s + Endereco() + u": "_s + fSocket.errorString());
+      Falhar(u"Erro ao enviar à impressora em "_s + Endereco() + u": "_s + fSocket.errorString());
     while (fSocket.bytesToWrite() > 0)
       if (!fSocket.waitForBytesWritten(kEsperaMs))
-        throw Exception(u"A impressora em "_s + Endereco() + u" não recebeu os dados: "_s + fSocket.errorString());
+        Falhar(u"A impressora em "_s + Endereco() + u" não recebeu os dados: "_s + fSocket.errorString());
+  }
+  void Concluir() override
+  {
+    if (!fConfirmar || !fIniciado)
+      return;
+    ConfirmarRecebimento();
+    fSocket.abort();
+    fIniciado = false;
   }
   void Fechar() override
   {
@@ -127,12 +151,87 @@ public:
     fSocket.abort();
   }
   QString Descricao() const override { return u"TCP "_s + Endereco(); }
+  void SetConfirmarRecebimento(bool confirmar) override { fConfirmar = confirmar; }
+  bool TrabalhoIniciado() const override { return fIniciado; }
 
 private:
+  [[noreturn]] void Falhar(const QString &mensagem)
+  {
+    fSocket.abort();
+    throw Exception(mensagem);
+  }
+
+  // The last byte was handed to the kernel, which says nothing of the printer. Ask its status, close
+  // our side and wait: its orderly close, once every byte we sent is acknowledged, or a real-time
+  // status byte proves it read the whole job; a reset or silence leaves the job unconfirmed.
+  void ConfirmarRecebimento()
+  {
+    static const QByteArray kPedidoStatus("\x10\x04\x01", 3);
+    const auto naoConfirmou = [&](const QString &motivo) {
+      Falhar(u"A impressora em "_s + Endereco() + u" não confirmou o recebimento do pedido inteiro: "_s + motivo);
+    };
+    if (fSocket.state() != QAbstractSocket::ConnectedState)
+      naoConfirmou(fSocket.errorString());
+    fSocket.write(kPedidoStatus);
+    while (fSocket.bytesToWrite() > 0)
+      if (!fSocket.waitForBytesWritten(kEsperaMs))
+        naoConfirmou(fSocket.errorString());
+    if (EhRespostaStatus(fSocket.readAll()))
+      return;
+    const int fd = int(fSocket.socketDescriptor());
+    if (fd < 0 || ::shutdown(fd, SHUT_WR) != 0)
+      naoConfirmou(QString::fromLocal8Bit(std::strerror(errno)));
+    QDeadlineTimer prazo(EsperaConfirmacao());
+    bool fimDaImpressora = false;
+    for (;;) {
+      if (fimDaImpressora) {
+        int pendentes = 0;
+        if (::ioctl(fd, SIOCOUTQ, &pendentes) == 0 && pendentes == 0 && ErroSocket(fd) == 0)
+          return;
+      }
+      pollfd p{fd, short(fimDaImpressora ? 0 : POLLIN), 0};
+      const qint64 resta = prazo.remainingTime();
+      if (resta == 0)
+        naoConfirmou(u"sem resposta"_s);
+      // After the printer's close only the acknowledgements are awaited: they need no event.
+      const int n = ::poll(&p, 1, fimDaImpressora ? int(qMin<qint64>(resta, 10)) : int(resta));
+      if (n < 0 && errno != EINTR)
+        naoConfirmou(QString::fromLocal8Bit(std::strerror(errno)));
+      if (const int erro = ErroSocket(fd))
+        naoConfirmou(QString::fromLocal8Bit(std::strerror(erro)));
+      if (n <= 0 || fimDaImpressora)
+        continue;
+      char resposta[64];
+      const ssize_t lidos = ::recv(fd, resposta, sizeof(resposta), MSG_DONTWAIT);
+      if (lidos == 0)
+        fimDaImpressora = true;
+      else if (lidos > 0 && EhRespostaStatus(QByteArray(resposta, lidos)))
+        return;
+      else if (lidos < 0 && errno != EAGAIN && errno != EINTR)
+        naoConfirmou(QString::fromLocal8Bit(std::strerror(errno)));
+    }
+  }
+  static int ErroSocket(int fd)
+  {
+    int erro = 0;
+    socklen_t tamanho = sizeof(erro);
+    return ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &erro, &tamanho) == 0 ? erro : errno;
+  }
+  // A real-time status byte: bits 1 and 4 set, bits 0 and 7 clear.
+  static bool EhRespostaStatus(const QByteArray &bytes)
+  {
+    for (const char c : bytes)
+      if ((uchar(c) & 0x93) == 0x12)
+        return true;
+    return false;
+  }
+
   QString Endereco() const { return fHost + u':' + QString::number(fPorta); }
   QString fHost;
   quint16 fPorta;
   QTcpSocket fSocket;
+  bool fConfirmar = false;
+  bool fIniciado = false;
 };
 
 // A device file written directly (USB and parallel printers), or a capture file appended to.
@@ -150,16 +249,19 @@ public:
       if (!fFile.open(modo))
         throw Exception(u"Não foi possível abrir "_s + fArquivo + u": "_s + fFile.errorString());
     }
+    fIniciado = true;
     if (fFile.write(bytes) != bytes.size() || !fFile.flush())
       throw Exception(u"Erro ao escrever em "_s + fArquivo + u": "_s + fFile.errorString());
   }
   void Fechar() override { fFile.close(); }
   QString Descricao() const override { return (fCaptura ? u"arquivo "_s : u"dispositivo "_s) + fArquivo; }
+  bool TrabalhoIniciado() const override { return fIniciado; }
 
 private:
   QString fArquivo;
   bool fCaptura;
   QFile fFile;
+  bool fIniciado = false;
 };
 
 // A raw queue: what a job sends is gathered and handed to CUPS as one document, unfiltered.
@@ -178,6 +280,7 @@ public:
     const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, fila.constData(), "Vorda ZELM", 0, nullptr);
     if (job <= 0)
       throw Exception(u"A fila de impressão "_s + fFila + u" recusou o trabalho: "_s + QString::fromUtf8(cupsLastErrorString()));
+    fIniciado = true;
     if (cupsStartDocument(CUPS_HTTP_DEFAULT, fila.constData(), job, "cupom", CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE
         || cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes.constData(), size_t(bytes.size())) != HTTP_STATUS_CONTINUE
         || cupsFinishDocument(CUPS_HTTP_DEFAULT, fila.constData()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
@@ -188,10 +291,12 @@ public:
   }
   void Fechar() override { fPendente.clear(); }
   QString Descricao() const override { return u"fila "_s + fFila; }
+  bool TrabalhoIniciado() const override { return fIniciado; }
 
 private:
   QString fFila;
   QByteArray fPendente;
+  bool fIniciado = false;
 };
 
 std::unique_ptr<ITransporteImpressora> TransporteDispositivo(const QString &caminho, const TParametrosSerial &serial)
@@ -219,6 +324,8 @@ std::unique_ptr<ITransporteImpressora> TransporteListado(const QString &nome, co
 }
 
 } // namespace
+
+void DefinirEsperaConfirmacaoRede(int milissegundos) { gEsperaConfirmacaoMs = milissegundos; }
 
 TParametrosSerial LerParametrosDispositivo(const QString &texto)
 {

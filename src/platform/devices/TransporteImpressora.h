@@ -26,7 +26,16 @@ public:
   virtual void Fechar() {}
   // What the bytes reach, for messages ("serial /dev/ttyS0", "TCP 10.0.0.5:9100", ...).
   virtual QString Descricao() const = 0;
+  // With it on, a job ends only when the device shows it took every byte (on a network printer:
+  // our side closed after the last byte, then the printer's orderly close or its status reply);
+  // a reset or silence is a failure. Devices that cannot tell ignore it.
+  virtual void SetConfirmarRecebimento(bool) {}
+  // Some bytes of the job under way may have reached the device (false after a refused connect).
+  virtual bool TrabalhoIniciado() const { return true; }
 };
+
+// How long a network printer may take to confirm a job (tests shorten it).
+void DefinirEsperaConfirmacaoRede(int milissegundos);
 
 // "BAUD=9600 HANDSHAKE=DTR/DSR": what a serial port is set to.
 struct TParametrosSerial

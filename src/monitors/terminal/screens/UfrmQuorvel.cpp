@@ -89,8 +89,11 @@ TfrmQuorvel::TfrmQuorvel(QWidget *parent) : QWidget(parent)
   btnMinimizar->setToolTip(QStringLiteral("Cancelar e Sair"));
   connect(BtnOk, &QPushButton::clicked, this, &TfrmQuorvel::BtnOkClick);
   connect(btnMinimizar, &QPushButton::clicked, this, &TfrmQuorvel::btnMinimizarClick);
+  lblStatus = new QLabel(this);
+  lblStatus->setObjectName(QStringLiteral("lblStatus"));
+  lblStatus->setWordWrap(true);
   auto *rodape = new QHBoxLayout;
-  rodape->addStretch();
+  rodape->addWidget(lblStatus, 1);
   rodape->addWidget(BtnOk);
   rodape->addWidget(btnMinimizar);
   auto *principal = new QVBoxLayout(this);
@@ -165,6 +168,9 @@ void TfrmQuorvel::FormCreate(QSqlDatabase &conexao)
     fDialogo->SetGravarLog([this](const QString &texto) { GravarLog(texto); });
 
     fConferencia = new TConferencia(fVez, this);
+    connect(fConferencia, &TConferencia::Falhou, this, &TfrmQuorvel::MostrarStatus);
+    // A terminal plugged back starts from the menu: its display lost what it showed.
+    connect(fTerminal, &TMicroTerminal::Reconectado, fDialogo, [this] { fDialogo->MostrarMenu(0); });
     fConferencia->SetConector(conexao);
     fConferencia->Iniciar();
 
@@ -188,6 +194,15 @@ void TfrmQuorvel::GravarLog(const QString &texto)
     Memo1->appendPlainText(TLogPedidos::GravarLog(texto));
   } catch (const std::exception &e) {
     Falha(QStringLiteral("GravarLog"), e);
+  }
+}
+
+void TfrmQuorvel::MostrarStatus(const QString &texto)
+{
+  lblStatus->setText(texto);
+  if (fBandeja) {
+    fBandeja->setToolTip(QApplication::applicationDisplayName() + u'\n' + texto);
+    fBandeja->showMessage(QApplication::applicationDisplayName(), texto, QSystemTrayIcon::Warning);
   }
 }
 

@@ -11,6 +11,7 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
@@ -47,6 +48,8 @@ public:
   TDialogoTerminal *Dialogo() const { return fDialogo; }
   TConferencia *Conferencia() const { return fConferencia; }
   QMenu *PopupMenu1() const { return fPopup; }
+  // The program's status: the last failure of the bill-request queue, shown without a box.
+  void MostrarStatus(const QString &texto);
 
 protected:
   void closeEvent(QCloseEvent *event) override;
@@ -62,6 +65,7 @@ private:
   QButtonGroup *rgModelo = nullptr;
   QLineEdit *edtPorta = nullptr;
   QCheckBox *cbComutadora = nullptr;
+  QLabel *lblStatus = nullptr;
   QMenu *fPopup = nullptr;
   QSystemTrayIcon *fBandeja = nullptr;
   TMicroTerminal *fTerminal = nullptr;
