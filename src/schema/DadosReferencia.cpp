@@ -181,11 +181,32 @@ TArquivoReferencia LerArquivoReferencia(const QString &arquivo)
   return r;
 }
 
+namespace {
+QString &NomeBaseSistema()
+{
+  static QString nome = QStringLiteral("base_sistema");
+  return nome;
+}
+} // namespace
+
+QString EsquemaBaseSistema() { return NomeBaseSistema(); }
+
+void DefinirEsquemaBaseSistema(const QString &nome)
+{
+  NomeBaseSistema() = nome.isEmpty() ? QStringLiteral("base_sistema") : nome;
+}
+
 int CarregarDadosReferencia(const QSqlDatabase &conexao, const QString &pasta)
 {
-  const bool baseSistema =
-      Contar(conexao, QStringLiteral("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = 'base_sistema'")) ==
-      1;
+  QSqlQuery existe(conexao);
+  existe.prepare(QStringLiteral("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?"));
+  existe.addBindValue(EsquemaBaseSistema());
+  if (!existe.exec()) {
+    QSqlDatabase db = conexao;
+    VerificarConexaoPerdida(db, existe.lastError());
+    throw EDatabaseError(existe.lastError().text());
+  }
+  const bool baseSistema = existe.next() && existe.value(0).toInt() == 1;
   QString origem = pasta;
   if (!baseSistema && origem.isEmpty()) {
     const QString dados = PastaDadosPrograma();
@@ -215,8 +236,8 @@ int CarregarDadosReferencia(const QSqlDatabase &conexao, const QString &pasta)
     const QString destino = banco + u'.' + tabela;
     if (baseSistema) {
       QSqlQuery q = Executar(conexao, QStringLiteral("INSERT IGNORE INTO ") + destino + QStringLiteral(" (") + colunas +
-                                          QStringLiteral(") SELECT ") + colunas + QStringLiteral(" FROM base_sistema.") +
-                                          tabela);
+                                          QStringLiteral(") SELECT ") + colunas + QStringLiteral(" FROM ") +
+                                          EntreCrases(EsquemaBaseSistema()) + u'.' + tabela);
       inseridas += q.numRowsAffected();
       SetConfig(kGrupoMarca, tabela, QStringLiteral("base_sistema"), conexao, false);
       continue;

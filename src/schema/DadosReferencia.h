@@ -42,3 +42,8 @@ const QList<TTabelaReferencia> &TabelasReferencia();
 // never loaded again, so rows a shop removed stay removed. A missing folder or file is written to
 // the error log and its tables are left for a later start. Returns the rows inserted. No commit.
 int CarregarDadosReferencia(const QSqlDatabase &conexao, const QString &pasta = QString());
+
+// The server-wide schema that wins over the files ("base_sistema"). Tests name one of their own, so
+// that a test's schema never feeds the databases other tests build on the same server.
+QString EsquemaBaseSistema();
+void DefinirEsquemaBaseSistema(const QString &nome);

@@ -353,20 +353,28 @@ private slots:
                 if (auto *b = qobject_cast<TfrmBatimentoCaixa *>(m)) {
                   QTableView *g = b->Grade();
                   g->setFocus();
-                  const QModelIndex contado = g->model()->index(0, TBatimentoCaixaModelo::colValorInformado);
-                  g->setCurrentIndex(contado);
-                  // What the cell's editor commits: the cash counted in the drawer.
-                  QVERIFY(g->model()->setData(contado, u"25,00"_s, Qt::EditRole));
+                  // What the cells' editors commit: the cash counted in the drawer, nothing of the
+                  // other means of payment.
+                  for (int linha = 0; linha < g->model()->rowCount(); ++linha) {
+                    const QModelIndex contado = g->model()->index(linha, TBatimentoCaixaModelo::colValorInformado);
+                    g->setCurrentIndex(contado);
+                    const bool dinheiro =
+                        g->model()->index(linha, TBatimentoCaixaModelo::colCodTipoPg).data().toString() == u"01"_s;
+                    QVERIFY(g->model()->setData(contado, dinheiro ? u"25,00"_s : u"0,00"_s, Qt::EditRole));
+                  }
                   Foto(b, u"fechamento-cego"_s);
                   // The first press shows the expected amounts beside the count, the second ends it.
                   for (int i = 0; i < 2 && b->isVisible(); ++i)
                     QTest::mouseClick(b->findChild<QAbstractButton *>(u"BtnSalvar"_s), Qt::LeftButton);
+                } else if (m->objectName() == u"frmSangria"_s) {
+                  // The closing takes the drawer's whole balance to the central box.
+                  Foto(m, u"fechamento-sangria"_s);
+                  QTest::mouseClick(m->findChild<QAbstractButton *>(u"BtnOk"_s), Qt::LeftButton);
                 } else if (auto *d = qobject_cast<QDialog *>(m)) {
                   Foto(d, u"fechamento-"_s + d->metaObject()->className());
                   d->reject();
                 }
               });
-    QEXPECT_FAIL("", "the blind count's second stage is not yet driven by this script: the window stays open", Abort);
     QCOMPARE(Ler(u"SELECT COUNT(*) FROM entrada_operadores WHERE idCaixa = 2 AND dtHrSaida IS NULL"_s), u"0"_s);
     Foto(principal.get(), u"caixa-fechado"_s);
     QCOMPARE(Ler(u"SELECT chave, valor FROM configuracoes WHERE grupo = 'INFOGERAL' AND "

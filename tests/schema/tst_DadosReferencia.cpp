@@ -71,9 +71,10 @@ private slots:
     QVERIFY2(!PastaDadosPrograma().isEmpty(), "pasta data/referencia não encontrada");
     fDb.Criar();
     ConstruirSchema(fDb.Nome(), false);
-    // base_sistema is one per server: a test that must not see one holds this lock while it runs.
+    // The server-wide reference schema gets a name of this test's own: other tests build their
+    // databases on the same server at the same time.
+    DefinirEsquemaBaseSistema(fDb.Nome() + QStringLiteral("_base"));
     fTrava = AbrirConexao(vztest::TestDb::Parametros(fDb.Nome()));
-    QCOMPARE(Linhas(fTrava, "SELECT GET_LOCK('vz_teste_base_sistema', 300)"), QStringLiteral("1"));
     TDefVRZM::InserirRegistros(Con());
     Con().commit();
   }
@@ -81,10 +82,9 @@ private slots:
   {
     if (!vztest::TestDb::Disponivel())
       return;
-    if (fTrava.isOpen()) {
-      Linhas(fTrava, "SELECT RELEASE_LOCK('vz_teste_base_sistema')");
+    if (fTrava.isOpen())
       FecharConexao(fTrava);
-    }
+    DefinirEsquemaBaseSistema(QString());
     fDb.Apagar();
   }
 
@@ -269,15 +269,16 @@ private slots:
   {
     Esvaziar();
     const QString banco = fDb.Nome();
-    Executar(fTrava, "DROP DATABASE IF EXISTS base_sistema");
-    Executar(fTrava, "CREATE DATABASE base_sistema DEFAULT CHARACTER SET utf8mb4");
+    const QString base = u'`' + EsquemaBaseSistema() + u'`';
+    Executar(fTrava, u"DROP DATABASE IF EXISTS " + base);
+    Executar(fTrava, u"CREATE DATABASE " + base + u" DEFAULT CHARACTER SET utf8mb4");
     for (const QString &t : Tabelas())
-      Executar(fTrava, u"CREATE TABLE base_sistema." + t + u" LIKE `" + banco + u"`." + t);
-    Executar(fTrava, "INSERT INTO base_sistema.bancos VALUES ('999', 'BANCO DA CASA')");
-    Executar(fTrava, "INSERT INTO base_sistema.contas_caixa VALUES ('7', 'CONTA DA CASA', 'L', 'C', 'N', 0, 0)");
+      Executar(fTrava, u"CREATE TABLE " + base + u'.' + t + u" LIKE `" + banco + u"`." + t);
+    Executar(fTrava, u"INSERT INTO " + base + u".bancos VALUES ('999', 'BANCO DA CASA')");
+    Executar(fTrava, u"INSERT INTO " + base + u".contas_caixa VALUES ('7', 'CONTA DA CASA', 'L', 'C', 'N', 0, 0)");
     fTrava.commit();
     const QString erro = Carregar(Con());
-    Executar(fTrava, "DROP DATABASE base_sistema");
+    Executar(fTrava, u"DROP DATABASE " + base);
     QCOMPARE(erro, QString());
     QCOMPARE(Linhas(Con(), "SELECT codBanco FROM bancos"), QStringLiteral("999"));
     QCOMPARE(Linhas(Con(), "SELECT codContasCaixa FROM contas_caixa"), QStringLiteral("7"));

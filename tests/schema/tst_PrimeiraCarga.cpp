@@ -1,6 +1,7 @@
 #include "support/ApoioDados.h"
 #include "foundation/Exceptions.h"
 #include "platform/db/Conexao.h"
+#include "schema/DadosReferencia.h"
 #include "schema/DefVRZM.h"
 #include "schema/tables/UDefPessoas.h"
 #include "support/TestDb.h"
@@ -153,26 +154,28 @@ private slots:
   void tabelasDeReferencia()
   {
     QSqlDatabase &c = Con();
-    // base_sistema is one per server: tests that create it take this lock first.
-    QCOMPARE(Linhas(c, "SELECT GET_LOCK('vz_teste_base_sistema', 120)"), QStringLiteral("1"));
+    // The server-wide schema gets a name of this test's own: other tests build their databases on
+    // the same server at the same time.
+    DefinirEsquemaBaseSistema(fDb.Nome() + QStringLiteral("_base"));
+    const QString base = u'`' + EsquemaBaseSistema() + u'`';
     const QString banco = fDb.Nome();
     const QStringList tabelas{"bancos", "cest", "cfops", "cidades", "cnaes", "contas_caixa", "cps", "nat_receita",
                               "ncm", "paises"};
-    Executar(c, "DROP DATABASE IF EXISTS base_sistema");
-    Executar(c, "CREATE DATABASE base_sistema DEFAULT CHARACTER SET utf8");
+    Executar(c, u"DROP DATABASE IF EXISTS " + base);
+    Executar(c, u"CREATE DATABASE " + base + u" DEFAULT CHARACTER SET utf8");
     for (const QString &t : tabelas)
-      Executar(c, u"CREATE TABLE base_sistema." + t + u" LIKE `" + banco + u"`." + t);
-    Executar(c, "INSERT INTO base_sistema.bancos VALUES ('001', 'BANCO DO BRASIL S.A.'), ('104', 'CAIXA ECONOMICA FEDERAL')");
-    Executar(c, "INSERT INTO base_sistema.cest VALUES ('22021000', '0300700', 'Água mineral, gaseificada ou não')");
-    Executar(c, "INSERT INTO base_sistema.cfops VALUES ('5102', 2, 'OUTRO TEXTO', 1), "
+      Executar(c, u"CREATE TABLE " + base + u'.' + t + u" LIKE `" + banco + u"`." + t);
+    Executar(c, u"INSERT INTO " + base + u".bancos VALUES ('001', 'BANCO DO BRASIL S.A.'), ('104', 'CAIXA ECONOMICA FEDERAL')");
+    Executar(c, u"INSERT INTO " + base + u".cest VALUES ('22021000', '0300700', 'Água mineral, gaseificada ou não')");
+    Executar(c, u"INSERT INTO " + base + u".cfops VALUES ('5102', 2, 'OUTRO TEXTO', 1), "
             "('5949', 6, 'Outra saída de mercadoria ou prestação de serviço não especificado', 0)");
-    Executar(c, "INSERT INTO base_sistema.cidades VALUES ('2927408', 'BA', 'SALVADOR'), ('9999999', 'XX', 'OUTRO')");
-    Executar(c, "INSERT INTO base_sistema.cnaes VALUES (5611201, 'Restaurantes e similares')");
-    Executar(c, "INSERT INTO base_sistema.contas_caixa VALUES ('1.01', 'RECEITAS', 'S', 'C', 'S', 1, 0)");
-    Executar(c, "INSERT INTO base_sistema.cps VALUES ('1701', 'Assessoria ou consultoria de qualquer natureza')");
-    Executar(c, "INSERT INTO base_sistema.nat_receita VALUES (1, '04', '101', 'Receita de venda de produto monofásico')");
-    Executar(c, "INSERT INTO base_sistema.ncm VALUES ('22021000', 'Águas minerais', 13.45, 15.45, 18, 0)");
-    Executar(c, "INSERT INTO base_sistema.paises VALUES ('1058', 'BRASIL'), ('0639', 'ARGENTINA')");
+    Executar(c, u"INSERT INTO " + base + u".cidades VALUES ('2927408', 'BA', 'SALVADOR'), ('9999999', 'XX', 'OUTRO')");
+    Executar(c, u"INSERT INTO " + base + u".cnaes VALUES (5611201, 'Restaurantes e similares')");
+    Executar(c, u"INSERT INTO " + base + u".contas_caixa VALUES ('1.01', 'RECEITAS', 'S', 'C', 'S', 1, 0)");
+    Executar(c, u"INSERT INTO " + base + u".cps VALUES ('1701', 'Assessoria ou consultoria de qualquer natureza')");
+    Executar(c, u"INSERT INTO " + base + u".nat_receita VALUES (1, '04', '101', 'Receita de venda de produto monofásico')");
+    Executar(c, u"INSERT INTO " + base + u".ncm VALUES ('22021000', 'Águas minerais', 13.45, 15.45, 18, 0)");
+    Executar(c, u"INSERT INTO " + base + u".paises VALUES ('1058', 'BRASIL'), ('0639', 'ARGENTINA')");
     c.commit();
 
     QString erro;
@@ -181,8 +184,8 @@ private slots:
     } catch (const std::exception &e) {
       erro = ExceptionMessage(e);
     }
-    Executar(c, "DROP DATABASE IF EXISTS base_sistema");
-    Linhas(c, "SELECT RELEASE_LOCK('vz_teste_base_sistema')");
+    Executar(c, u"DROP DATABASE IF EXISTS " + base);
+    DefinirEsquemaBaseSistema(QString());
     QCOMPARE(erro, QString());
 
     QCOMPARE(Linhas(c, "SELECT codBanco FROM bancos ORDER BY codBanco"), QStringLiteral("001|104"));
