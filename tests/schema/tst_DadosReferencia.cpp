@@ -182,11 +182,13 @@ private slots:
     Esvaziar();
     CarregarDadosReferencia(Con());
     std::atomic<bool> terminou{false};
+    std::atomic<qint64> sessao{0};
     QString erro;
     const TParametrosConexao parametros = fDb.Parametros();
     std::thread segunda([&] {
       try {
         QSqlDatabase c = AbrirConexao(parametros);
+        sessao = IdSessao(c);
         erro = Carregar(c);
         FecharConexao(c);
       } catch (const std::exception &e) {
@@ -195,12 +197,10 @@ private slots:
       terminou = true;
     });
     bool esperando = false;
-    for (int i = 0; i < 600 && !esperando && !terminou; ++i) {
+    // Until the server shows the second station held (or it ends without having waited).
+    while (!esperando && !terminou) {
       QTest::qSleep(50);
-      esperando = Linhas(fTrava, QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX t "
-                                                "JOIN information_schema.PROCESSLIST p ON p.ID = t.trx_mysql_thread_id "
-                                                "WHERE t.trx_state = 'LOCK WAIT' AND p.DB = '%1'")
-                                     .arg(fDb.Nome())) != u"0";
+      esperando = SessaoEsperando(fTrava, sessao);
     }
     Con().commit();
     segunda.join();

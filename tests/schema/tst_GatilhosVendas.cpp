@@ -139,6 +139,7 @@ private slots:
   {
     const qint64 primeira = AbrirVenda(fCon, QStringLiteral("1"));
     std::atomic<bool> terminou{false};
+    std::atomic<qint64> sessao{0};
     QString erro;
     const TParametrosConexao parametros = fDb.Parametros();
     std::thread segunda([&] {
@@ -147,8 +148,11 @@ private slots:
         {
           QSqlQuery q(c);
           // The isolation the system's sessions run at.
-          if (!q.exec(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED")) ||
-              !q.exec(QStringLiteral("INSERT INTO vendas (idQmc, status) VALUES (1, 'A')")) || !c.commit())
+          if (!q.exec(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED")))
+            erro = q.lastError().text();
+          sessao = IdSessao(c);
+          if (erro.isEmpty() &&
+              (!q.exec(QStringLiteral("INSERT INTO vendas (idQmc, status) VALUES (1, 'A')")) || !c.commit()))
             erro = q.lastError().text();
         }
         FecharConexao(c);
@@ -162,10 +166,7 @@ private slots:
     // busy machine takes to get it there (or until it ends without having waited).
     while (!esperando && !terminou) {
       QTest::qSleep(50);
-      esperando = Linhas(fCon, QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX t "
-                                              "JOIN information_schema.PROCESSLIST p ON p.ID = t.trx_mysql_thread_id "
-                                              "WHERE t.trx_state = 'LOCK WAIT' AND p.DB = '%1'")
-                                   .arg(fDb.Nome())) != u"0";
+      esperando = SessaoEsperando(fCon, sessao);
     }
     fCon.commit();
     segunda.join();

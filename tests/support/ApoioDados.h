@@ -35,3 +35,25 @@ inline QString Linhas(QSqlDatabase &db, const QString &sql)
   }
   return linhas.join(u'|');
 }
+
+// The server's session id of a connection, for SessaoEsperando.
+inline qint64 IdSessao(QSqlDatabase &db)
+{
+  QSqlQuery q(db);
+  return q.exec(QStringLiteral("SELECT CONNECTION_ID()")) && q.next() ? q.value(0).toLongLong() : 0;
+}
+
+// Whether a session is held by another's lock. The server's transaction list can leave a waiting
+// session out while the server is busy, so a statement of that session still running after two
+// seconds counts as waiting too: the test then lets it go a little sooner and still checks the
+// outcome.
+inline bool SessaoEsperando(QSqlDatabase &db, qint64 id)
+{
+  if (id <= 0)
+    return false;
+  return Linhas(db, QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST p "
+                                   "LEFT JOIN information_schema.INNODB_TRX t ON t.trx_mysql_thread_id = p.ID "
+                                   "WHERE p.ID = %1 AND (t.trx_state = 'LOCK WAIT' OR p.STATE LIKE 'Waiting for%lock%' "
+                                   "OR (p.COMMAND = 'Query' AND p.TIME >= 2))")
+                        .arg(id)) != u"0";
+}
