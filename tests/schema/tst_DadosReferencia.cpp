@@ -188,7 +188,7 @@ private slots:
     std::thread segunda([&] {
       try {
         QSqlDatabase c = AbrirConexao(parametros);
-        sessao = IdSessao(c);
+        sessao = IdSessaoServidor(c);
         erro = Carregar(c);
         FecharConexao(c);
       } catch (const std::exception &e) {

@@ -150,7 +150,7 @@ private slots:
           // The isolation the system's sessions run at.
           if (!q.exec(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED")))
             erro = q.lastError().text();
-          sessao = IdSessao(c);
+          sessao = IdSessaoServidor(c);
           if (erro.isEmpty() &&
               (!q.exec(QStringLiteral("INSERT INTO vendas (idQmc, status) VALUES (1, 'A')")) || !c.commit()))
             erro = q.lastError().text();

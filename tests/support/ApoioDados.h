@@ -37,7 +37,7 @@ inline QString Linhas(QSqlDatabase &db, const QString &sql)
 }
 
 // The server's session id of a connection, for SessaoEsperando.
-inline qint64 IdSessao(QSqlDatabase &db)
+inline qint64 IdSessaoServidor(QSqlDatabase &db)
 {
   QSqlQuery q(db);
   return q.exec(QStringLiteral("SELECT CONNECTION_ID()")) && q.next() ? q.value(0).toLongLong() : 0;

@@ -178,6 +178,10 @@ private:
         naoConfirmou(fSocket.errorString());
     if (EhRespostaStatus(fSocket.readAll()))
       return;
+    // A reset the socket already read is gone from the descriptor: the next read would look like
+    // an orderly close and the purged send queue like every byte acknowledged.
+    if (fSocket.state() != QAbstractSocket::ConnectedState || fSocket.error() != QAbstractSocket::UnknownSocketError)
+      naoConfirmou(fSocket.errorString());
     const int fd = int(fSocket.socketDescriptor());
     if (fd < 0 || ::shutdown(fd, SHUT_WR) != 0)
       naoConfirmou(QString::fromLocal8Bit(std::strerror(errno)));
