@@ -166,7 +166,7 @@ private slots:
     lista.Close();
     fCon.rollback();
     // Nothing stays open on the shared connection after the query.
-    QCOMPARE(Linhas(fCon, u"SELECT COUNT(*) FROM information_schema.innodb_trx WHERE trx_mysql_thread_id = CONNECTION_ID()"_s),
+    QCOMPARE(Linhas(fCon, u"SELECT @@in_transaction"_s),
              u"0"_s);
   }
 

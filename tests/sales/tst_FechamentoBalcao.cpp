@@ -196,8 +196,7 @@ private slots:
     // The fee and the emission kind go back to the screen's.
     QCOMPARE(fFech->TipoEmissao, TTipoEmissaoDocumento::dNaoFiscal);
     // Nothing left open on the connection.
-    QCOMPARE(Linhas(f.fCon, u"SELECT COUNT(*) FROM information_schema.innodb_trx WHERE trx_mysql_thread_id = "
-                            "CONNECTION_ID()"_s),
+    QCOMPARE(Linhas(f.fCon, u"SELECT @@in_transaction"_s),
              u"0"_s);
   }
 

@@ -181,8 +181,7 @@ private slots:
       QCOMPARE(v->GetTroco(), Moeda("999999.99"));
     }
     // Nothing the dialog did stays open on the connection.
-    QCOMPARE(Linhas(f.fCon, u"SELECT COUNT(*) FROM information_schema.innodb_trx WHERE trx_mysql_thread_id = "
-                            "CONNECTION_ID()"_s),
+    QCOMPARE(Linhas(f.fCon, u"SELECT @@in_transaction"_s),
              u"0"_s);
   }
 

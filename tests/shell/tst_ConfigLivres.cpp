@@ -421,8 +421,7 @@ private slots:
     QCOMPARE(AssumirCaixaEstacao(f.Con()), esperado);
     QCOMPARE(IdCaixaEstacao, esperado);
     // Nothing left open, and the file keeps it for the next start.
-    QCOMPARE(Linhas(f.Con(), u"SELECT COUNT(*) FROM information_schema.innodb_trx WHERE trx_mysql_thread_id = "
-                             "CONNECTION_ID()"_s),
+    QCOMPARE(Linhas(f.Con(), u"SELECT @@in_transaction"_s),
              u"0"_s);
     TConfigIni::DeleteInstance();
     QCOMPARE(TConfigIni::GetInstance()->IdCaixa(), esperado);
