@@ -4,6 +4,8 @@
 #include "foundation/IniFile.h"
 #include "support/VzTest.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
@@ -55,6 +57,19 @@ void TestDb::ExecAdmin(const QString &sql)
     throw EDatabaseError(erro);
 }
 
+void TestDb::RemoverSobrasDoServidor(const QString &banco)
+{
+  // A trigger statement cut by a killed connection leaves the server's backup of the trigger file
+  // behind for good, and the drop is refused for ever. The private test server keeps its data
+  // folder beside its socket, so the stray file can be taken away here.
+  const QString soquete = qEnvironmentVariable("VZ_TEST_DB_SOCKET");
+  if (soquete.isEmpty())
+    return;
+  QDir pasta(QFileInfo(soquete).absolutePath() + QStringLiteral("/data/") + banco);
+  for (const QString &sobra : pasta.entryList({QStringLiteral("*.TRG-")}, QDir::Files))
+    pasta.remove(sobra);
+}
+
 void TestDb::Apagar()
 {
   if (fConexao.isValid())
@@ -70,6 +85,7 @@ void TestDb::Apagar()
     } catch (const EDatabaseError &e) {
       if (tentativa == 20 || !QString::fromUtf8(e.what()).contains(QStringLiteral("errno: 39")))
         throw;
+      RemoverSobrasDoServidor(fNome);
       QThread::msleep(250);
     }
   }

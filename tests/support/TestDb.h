@@ -34,6 +34,8 @@ public:
   TParametrosConexao Parametros() const { return Parametros(fNome); }
   // Runs one statement on a fresh connection without database; raises on failure.
   static void ExecAdmin(const QString &sql);
+  // Takes away the files a cut statement left in the test server's folder of banco.
+  static void RemoverSobrasDoServidor(const QString &banco);
   // The installation file's [ConexaoPadrao] section: the test server, database banco, that port.
   static void EscreverConexaoPadrao(TIniFile &ini, const QString &banco, int porta);
 
