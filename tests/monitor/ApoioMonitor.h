@@ -89,9 +89,12 @@ inline QStringList TicketMesa(const QString &item, int extras = 5)
   return l;
 }
 
+// A delivery order's ticket in the delivery layout: the company's name and a blank line above the
+// table layout's heading.
 inline QStringList TicketDelivery(const QString &tipo, const QString &item)
 {
-  return {QStringLiteral("************************"), QStringLiteral("*        PEDIDO        *"),
+  return {QStringLiteral("       PIZZARIA       "),   QStringLiteral("                        "),
+          QStringLiteral("************************"), QStringLiteral("*        PEDIDO        *"),
           QStringLiteral("************************"), QStringLiteral("17/12/26 19:30"),
           QStringLiteral("DELIVERY: MARIA"),         tipo,
           QStringLiteral("ATENDENTE: ANA"),          item,

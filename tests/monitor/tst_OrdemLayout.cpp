@@ -71,9 +71,20 @@ private slots:
     w.ExecutarCiclo();
     QTRY_COMPARE(p.Fechadas(), 1);
 
-    QStringList esperado = ticket;
-    if (numerado)
-      esperado.insert(cabecalho, QStringLiteral("#ORDEM: ") + ordem + QStringLiteral("#"));
+    // Blank lines print as blank lines: the others are compared, each with its font.
+    enum { corpoLinha, cabecalhoLinha, ordemLinha };
+    QStringList esperado;
+    QList<int> papel;
+    for (int i = 0; i < ticket.size(); ++i) {
+      if (numerado && i == cabecalho) {
+        esperado << QStringLiteral("#ORDEM: ") + ordem + QStringLiteral("#");
+        papel << ordemLinha;
+      }
+      if (!ticket.at(i).trimmed().isEmpty()) {
+        esperado << ticket.at(i);
+        papel << (i < cabecalho ? cabecalhoLinha : corpoLinha);
+      }
+    }
     QList<TLinhaEmulada> linhas;
     for (const TLinhaEmulada &l : p.Folha().linhas)
       if (!l.texto.trimmed().isEmpty())
@@ -86,8 +97,8 @@ private slots:
     const bool dupla = aumentar != QLatin1String("False");
     for (int i = 0; i < linhas.size(); ++i) {
       const TLinhaEmulada &l = linhas.at(i);
-      const bool eOrdem = numerado && i == cabecalho;
-      const bool eCabecalho = i < cabecalho;
+      const bool eOrdem = papel.at(i) == ordemLinha;
+      const bool eCabecalho = papel.at(i) == cabecalhoLinha;
       QVERIFY2(l.larguraDupla, qPrintable(l.texto));
       QCOMPARE(l.alturaDupla, dupla);
       QCOMPARE(l.negrito, eCabecalho);
