@@ -101,6 +101,25 @@ inline QStringList TicketDelivery(const QString &tipo, const QString &item)
           QStringLiteral("1 X-SALADA"),              QStringLiteral("TOTAL: 25,00")};
 }
 
+// What a printed ticket shows, blank lines left out (they print as blank lines), each line with
+// its font: the first cabecalho lines in the heading font, then the order-number line when
+// ordem is not empty.
+enum TPapelLinha { plCorpo, plCabecalho, plOrdem };
+inline void LinhasEsperadas(const QStringList &ticket, int cabecalho, const QString &ordem, QStringList &linhas,
+                            QList<int> &papeis)
+{
+  for (int i = 0; i < ticket.size(); ++i) {
+    if (!ordem.isEmpty() && i == cabecalho) {
+      linhas << ordem;
+      papeis << plOrdem;
+    }
+    if (!ticket.at(i).trimmed().isEmpty()) {
+      linhas << ticket.at(i);
+      papeis << (i < cabecalho ? plCabecalho : plCorpo);
+    }
+  }
+}
+
 // Inserts a queue row (committed) and answers its key. A null impressora is written as NULL.
 inline qint64 InserirTicket(QSqlDatabase &db, int fabricante, const QString &ip, const QString &conteudo,
                             const QString &impressora = QString(), const QString &status = QStringLiteral("A"))

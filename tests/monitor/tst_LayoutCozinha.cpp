@@ -104,7 +104,9 @@ private slots:
     const QString conteudo = Linhas(fCon, u"SELECT conteudo FROM impressao_cozinhas"_s);
     fCon.rollback();
     QVERIFY(conteudo.endsWith(u"\r\n"_s));
-    const QStringList ticket = conteudo.chopped(2).split(u"\r\n"_s);
+    QStringList ticket = conteudo.chopped(2).split(u"\r\n"_s);
+    for (QString &l : ticket)
+      l = l.trimmed();
     QCOMPARE(ticket.at(cabecalho - 1), QString(24, u'*'));
 
     TVRZM w;
@@ -115,26 +117,15 @@ private slots:
     QTRY_COMPARE(impressora.Fechadas(), 1);
     QVERIFY(!w.bReiniciar);
 
-    // Blank lines print as blank lines: the others are compared, each with its font.
-    enum { corpo, titulo, ordem };
     QStringList esperado;
     QList<int> papel;
-    for (int i = 0; i < ticket.size(); ++i) {
-      if (i == cabecalho) {
-        esperado << u"#ORDEM: 41#"_s;
-        papel << ordem;
-      }
-      if (!ticket.at(i).trimmed().isEmpty()) {
-        esperado << ticket.at(i).trimmed();
-        papel << (i < cabecalho ? titulo : corpo);
-      }
-    }
+    LinhasEsperadas(ticket, cabecalho, u"#ORDEM: 41#"_s, esperado, papel);
     QStringList impresso;
     QList<int> papelImpresso;
     for (const TLinhaEmulada &l : impressora.Folha().linhas)
       if (!l.texto.trimmed().isEmpty()) {
         impresso << l.texto.trimmed();
-        papelImpresso << (l.negrito ? titulo : l.alinhamento == 1 ? ordem : corpo);
+        papelImpresso << (l.negrito ? plCabecalho : l.alinhamento == 1 ? plOrdem : plCorpo);
       }
     QCOMPARE(impresso, esperado);
     QCOMPARE(papelImpresso, papel);

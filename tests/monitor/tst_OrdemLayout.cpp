@@ -71,20 +71,10 @@ private slots:
     w.ExecutarCiclo();
     QTRY_COMPARE(p.Fechadas(), 1);
 
-    // Blank lines print as blank lines: the others are compared, each with its font.
-    enum { corpoLinha, cabecalhoLinha, ordemLinha };
     QStringList esperado;
     QList<int> papel;
-    for (int i = 0; i < ticket.size(); ++i) {
-      if (numerado && i == cabecalho) {
-        esperado << QStringLiteral("#ORDEM: ") + ordem + QStringLiteral("#");
-        papel << ordemLinha;
-      }
-      if (!ticket.at(i).trimmed().isEmpty()) {
-        esperado << ticket.at(i);
-        papel << (i < cabecalho ? cabecalhoLinha : corpoLinha);
-      }
-    }
+    LinhasEsperadas(ticket, cabecalho, numerado ? QStringLiteral("#ORDEM: ") + ordem + QStringLiteral("#") : QString(),
+                    esperado, papel);
     QList<TLinhaEmulada> linhas;
     for (const TLinhaEmulada &l : p.Folha().linhas)
       if (!l.texto.trimmed().isEmpty())
@@ -97,8 +87,8 @@ private slots:
     const bool dupla = aumentar != QLatin1String("False");
     for (int i = 0; i < linhas.size(); ++i) {
       const TLinhaEmulada &l = linhas.at(i);
-      const bool eOrdem = papel.at(i) == ordemLinha;
-      const bool eCabecalho = papel.at(i) == cabecalhoLinha;
+      const bool eOrdem = papel.at(i) == plOrdem;
+      const bool eCabecalho = papel.at(i) == plCabecalho;
       QVERIFY2(l.larguraDupla, qPrintable(l.texto));
       QCOMPARE(l.alturaDupla, dupla);
       QCOMPARE(l.negrito, eCabecalho);
