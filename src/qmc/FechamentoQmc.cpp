@@ -66,6 +66,16 @@ void NaoDisponivelFechamento(TTipoQmc tipo)
 
 } // namespace
 
+QString FinalizadoPorOutroPC(TTipoQmc tipo)
+{
+  switch (tipo) {
+  case tpMesa: return QStringLiteral("A mesa já foi finalizada por outro PC.");
+  case tpCartao: return QStringLiteral("O cartão já foi finalizado por outro PC.");
+  case tpDelivery: return QStringLiteral("O delivery já foi finalizado por outro PC.");
+  default: return {};
+  }
+}
+
 int QtdeCouvertsPerguntada(int minimo)
 {
   const QString texto = QStringLiteral("Informe a qtde de couverts");
@@ -254,17 +264,15 @@ TReturnCustom<TParametros> TMesaCartaoBlo::Finalizar(Currency acrescimo, Currenc
     {
       // One unit: gathered, linked and charged together, or not at all.
       TTransacao unidade(fConector);
-      // The guard against another station that closed the order meanwhile.
-      QSqlQuery q = qmc::Consultar(fConector, QStringLiteral("SELECT status FROM vendas WHERE idVenda = ?"),
+      // The guard against another station that closed the order meanwhile: locked, so a closing
+      // still in flight there is waited for and then seen.
+      QSqlQuery q = qmc::Consultar(fConector, QStringLiteral("SELECT status FROM vendas WHERE idVenda = ? FOR UPDATE"),
                                    {QVariant::fromValue(qlonglong(fQmc->IdVenda()))});
       const TSituacaoQmc situacao = StatusVendaToSituacaoQmc(q.next() ? q.value(0).toString() : QString());
       if (situacao == sqReservado || situacao == sqCancelado || situacao == sqFinalizado) {
-        if (tipo == tpMesa)
-          throw EParamError(QStringLiteral("A mesa já foi finalizada por outro PC."));
-        if (tipo == tpCartao)
-          throw EParamError(QStringLiteral("O cartão já foi finalizado por outro PC."));
-        if (tipo == tpDelivery)
-          throw EParamError(QStringLiteral("O delivery já foi finalizado por outro PC."));
+        const QString texto = FinalizadoPorOutroPC(tipo);
+        if (!texto.isEmpty())
+          throw EParamError(texto);
       }
       if (tipo != tpDelivery) {
         if (!TransfereItens() || !VincularPgtoAntecipado())

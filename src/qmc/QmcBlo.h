@@ -131,6 +131,9 @@ private:
   void RemoverItensAnexados();
 };
 
+// "A mesa já foi finalizada por outro PC." and its card and delivery forms; empty for other kinds.
+QString FinalizadoPorOutroPC(TTipoQmc tipo);
+
 // How many couverts: the program asks the operator (starting at the minimum, asking again below
 // it); the terminal monitor, which has no operator at a screen, installs QtdeCouvertsMinima.
 // The answer -1 cancels.

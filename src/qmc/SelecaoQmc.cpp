@@ -127,11 +127,30 @@ bool TSelecaoQmc::Recusar(int aba, const QString &mensagem)
   return false;
 }
 
+int TSelecaoQmc::Recarregar(int aba, const TQmcDto &escolhido)
+{
+  const int32_t id = escolhido.Id();
+  const int64_t venda = escolhido.IdVenda();
+  Carregar(aba);
+  for (int i = 0; i < fLinhas[aba].size(); ++i)
+    if (const std::shared_ptr<TQmcDto> q = Qmc(aba, i); q && q->Id() == id && q->IdVenda() == venda)
+      return i;
+  return -1;
+}
+
 bool TSelecaoQmc::Finalizar(int aba, int linha)
 {
-  const std::shared_ptr<TQmcDto> qmc = Qmc(aba, linha);
-  if (!qmc)
+  const std::shared_ptr<TQmcDto> escolhido = Qmc(aba, linha);
+  if (!escolhido)
     return false;
+  // The page may be older than what other stations did since: the order is read again, and one
+  // closed meanwhile (gone from the page, or its table holding another sale) is not closed again.
+  const int atual = Recarregar(aba, *escolhido);
+  if (atual < 0) {
+    Mensagem(FinalizadoPorOutroPC(escolhido->Tipo()), fCaption, MB_OK | MB_ICONINFORMATION);
+    return false;
+  }
+  const std::shared_ptr<TQmcDto> qmc = Qmc(aba, atual);
   if (qmc->GetTotal(true).IsZero()) {
     if (aba == abaMesas)
       return Recusar(aba, QStringLiteral("A mesa ") + qmc->Descricao() + QStringLiteral(" não está ocupada."));

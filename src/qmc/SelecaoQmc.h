@@ -58,6 +58,8 @@ public:
 
 private:
   static int Confere(int aba);
+  // Loads the page again and answers the row of the same order (same sale), -1 when it is gone.
+  int Recarregar(int aba, const TQmcDto &escolhido);
   bool Recusar(int aba, const QString &mensagem);
 
   QSqlDatabase fConexao;

@@ -6,12 +6,15 @@ namespace {
 
 // Frees the order row `linha` ("NEW" or "OLD") of a sale that leaves the open states, and detaches
 // the rows attached to it, when the sale was still open before ("F" and "C" are the closed states;
-// a sale without status counts as open).
+// a sale without status counts as open). A row bound to another sale (a second sale opened for the
+// same table) keeps that sale and its attachments.
 QStringList LiberarQmc(const QString &linha, const QString &condicao)
 {
   const QString idQmc = linha + u".`idQmc`"_s;
+  const QString idVenda = linha + u".`idVenda`"_s;
   return {
-    u"  IF ("_s + condicao + u") THEN"_s,
+    u"  IF ("_s + condicao + u") AND NOT EXISTS (SELECT 1 FROM `:schema`.`qmc`"_s,
+    u"      WHERE `idQmc` = "_s + idQmc + u" AND `idVenda` <> "_s + idVenda + u") THEN"_s,
     u"    UPDATE `:schema`.`qmc` SET `idVenda` = NULL WHERE `idQmc` = "_s + idQmc + u';',
     u"    UPDATE `:schema`.`qmc` SET `anexadaA` = NULL"_s,
     u"     WHERE `anexadaA` = "_s + idQmc + u" OR `idQmc` = "_s + idQmc + u';',
@@ -63,7 +66,11 @@ std::unique_ptr<TSQL> SQLItensVendas()
 {
   auto sql = std::make_unique<TSQL>();
   sql->Insert() << RecalcularSubtotal(u"NEW"_s, false);
-  sql->Update() << RecalcularSubtotal(u"NEW"_s, false);
+  // An item moved to another sale leaves its first sale with one item less.
+  sql->Update() << RecalcularSubtotal(u"NEW"_s, false)
+                << u"  IF (NOT (OLD.`idVenda` <=> NEW.`idVenda`)) THEN"_s
+                << RecalcularSubtotal(u"OLD"_s, false)
+                << u"  END IF;"_s;
   // With change capture this body runs BEFORE DELETE, without it AFTER DELETE: the deleted item is
   // left out explicitly so both give the same subtotal.
   sql->Delete() << RecalcularSubtotal(u"OLD"_s, true);

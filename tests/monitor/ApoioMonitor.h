@@ -89,13 +89,35 @@ inline QStringList TicketMesa(const QString &item, int extras = 5)
   return l;
 }
 
+// A delivery order's ticket in the delivery layout: the company's name and a blank line above the
+// table layout's heading.
 inline QStringList TicketDelivery(const QString &tipo, const QString &item)
 {
-  return {QStringLiteral("************************"), QStringLiteral("*        PEDIDO        *"),
+  return {QStringLiteral("       PIZZARIA       "),   QStringLiteral("                        "),
+          QStringLiteral("************************"), QStringLiteral("*        PEDIDO        *"),
           QStringLiteral("************************"), QStringLiteral("17/12/26 19:30"),
           QStringLiteral("DELIVERY: MARIA"),         tipo,
           QStringLiteral("ATENDENTE: ANA"),          item,
           QStringLiteral("1 X-SALADA"),              QStringLiteral("TOTAL: 25,00")};
+}
+
+// What a printed ticket shows, blank lines left out (they print as blank lines), each line with
+// its font: the first cabecalho lines in the heading font, then the order-number line when
+// ordem is not empty.
+enum TPapelLinha { plCorpo, plCabecalho, plOrdem };
+inline void LinhasEsperadas(const QStringList &ticket, int cabecalho, const QString &ordem, QStringList &linhas,
+                            QList<int> &papeis)
+{
+  for (int i = 0; i < ticket.size(); ++i) {
+    if (!ordem.isEmpty() && i == cabecalho) {
+      linhas << ordem;
+      papeis << plOrdem;
+    }
+    if (!ticket.at(i).trimmed().isEmpty()) {
+      linhas << ticket.at(i);
+      papeis << (i < cabecalho ? plCabecalho : plCorpo);
+    }
+  }
 }
 
 // Inserts a queue row (committed) and answers its key. A null impressora is written as NULL.

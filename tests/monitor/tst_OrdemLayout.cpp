@@ -71,9 +71,10 @@ private slots:
     w.ExecutarCiclo();
     QTRY_COMPARE(p.Fechadas(), 1);
 
-    QStringList esperado = ticket;
-    if (numerado)
-      esperado.insert(cabecalho, QStringLiteral("#ORDEM: ") + ordem + QStringLiteral("#"));
+    QStringList esperado;
+    QList<int> papel;
+    LinhasEsperadas(ticket, cabecalho, numerado ? QStringLiteral("#ORDEM: ") + ordem + QStringLiteral("#") : QString(),
+                    esperado, papel);
     QList<TLinhaEmulada> linhas;
     for (const TLinhaEmulada &l : p.Folha().linhas)
       if (!l.texto.trimmed().isEmpty())
@@ -86,8 +87,8 @@ private slots:
     const bool dupla = aumentar != QLatin1String("False");
     for (int i = 0; i < linhas.size(); ++i) {
       const TLinhaEmulada &l = linhas.at(i);
-      const bool eOrdem = numerado && i == cabecalho;
-      const bool eCabecalho = i < cabecalho;
+      const bool eOrdem = papel.at(i) == plOrdem;
+      const bool eCabecalho = papel.at(i) == plCabecalho;
       QVERIFY2(l.larguraDupla, qPrintable(l.texto));
       QCOMPARE(l.alturaDupla, dupla);
       QCOMPARE(l.negrito, eCabecalho);

@@ -79,7 +79,9 @@ private slots:
     QTest::addColumn<QString>("lista");
     QTest::addColumn<QDateTime>("agora");
     QTest::addColumn<bool>("redirecionado");
-    QTest::addColumn<int>("linhaOrdem"); // where the first ticket's order line is printed
+    // Where the first ticket's order line is printed, blank lines left out: 4 in the delivery
+    // layout, 3 in the table layout.
+    QTest::addColumn<int>("linhaOrdem");
     QTest::addColumn<QString>("fim"); // as stored: a time, or the settings screen's day fraction
 
     const QStringList entregar = TicketDelivery(QStringLiteral("ENTREGAR"), QStringLiteral("PRIMEIRO"));
@@ -87,16 +89,16 @@ private slots:
     const QStringList mesa = TicketMesa(QStringLiteral("PRIMEIRO"));
     const QStringList mesa2 = TicketMesa(QStringLiteral("SEGUNDO"));
     const QStringList entregar2 = TicketDelivery(QStringLiteral("ENTREGAR"), QStringLiteral("SEGUNDO"));
-    QTest::newRow("entregar, sexta 10:00") << entregar << mesa2 << "2, x, 5" << Em(18, 10, 0) << true << 5 << "03:00:00";
-    QTest::newRow("entregar, sábado 03:00") << entregar << mesa2 << "2" << Em(19, 3, 0) << true << 5 << "03:00:00";
-    QTest::newRow("entregar, sábado 03:01") << entregar << mesa2 << "2" << Em(19, 3, 1) << false << 5 << "03:00:00";
+    QTest::newRow("entregar, sexta 10:00") << entregar << mesa2 << "2, x, 5" << Em(18, 10, 0) << true << 4 << "03:00:00";
+    QTest::newRow("entregar, sábado 03:00") << entregar << mesa2 << "2" << Em(19, 3, 0) << true << 4 << "03:00:00";
+    QTest::newRow("entregar, sábado 03:01") << entregar << mesa2 << "2" << Em(19, 3, 1) << false << 4 << "03:00:00";
     QTest::newRow("primeiro normal") << mesa << entregar2 << "2" << Em(18, 10, 0) << false << 3 << "03:00:00";
-    QTest::newRow("para levar") << levar << mesa2 << "2" << Em(18, 10, 0) << false << 5 << "03:00:00";
-    QTest::newRow("lista vazia") << entregar << mesa2 << "" << Em(18, 10, 0) << false << 5 << "03:00:00";
-    QTest::newRow("grupo sem nome de impressora") << entregar << mesa2 << "9" << Em(18, 10, 0) << false << 5 << "03:00:00";
-    QTest::newRow("outro grupo") << entregar << mesa2 << "5" << Em(18, 10, 0) << false << 5 << "03:00:00";
-    QTest::newRow("fração 0,125, sábado 03:00") << entregar << mesa2 << "2" << Em(19, 3, 0) << true << 5 << "0,125";
-    QTest::newRow("fração 0,125, sábado 03:01") << entregar << mesa2 << "2" << Em(19, 3, 1) << false << 5 << "0,125";
+    QTest::newRow("para levar") << levar << mesa2 << "2" << Em(18, 10, 0) << false << 4 << "03:00:00";
+    QTest::newRow("lista vazia") << entregar << mesa2 << "" << Em(18, 10, 0) << false << 4 << "03:00:00";
+    QTest::newRow("grupo sem nome de impressora") << entregar << mesa2 << "9" << Em(18, 10, 0) << false << 4 << "03:00:00";
+    QTest::newRow("outro grupo") << entregar << mesa2 << "5" << Em(18, 10, 0) << false << 4 << "03:00:00";
+    QTest::newRow("fração 0,125, sábado 03:00") << entregar << mesa2 << "2" << Em(19, 3, 0) << true << 4 << "0,125";
+    QTest::newRow("fração 0,125, sábado 03:01") << entregar << mesa2 << "2" << Em(19, 3, 1) << false << 4 << "0,125";
   }
   void destino()
   {

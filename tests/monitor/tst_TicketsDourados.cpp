@@ -40,9 +40,9 @@ private slots:
     QTest::newRow("cancelamento") << pasta + QStringLiteral("/mesa_cancelamento_redirecionado_impressora2.txt") << 3;
     QTest::newRow("nome longo") << pasta + QStringLiteral("/mesa_nome_longo.txt") << 3;
     QTest::newRow("delivery entregar") << pasta + QStringLiteral("/delivery_entregar_dados.txt") << 5;
-    // A delivery order's ticket in the table layout also holds "DELIVERY: " and "PARA LEVAR": the
-    // service takes it for the delivery layout, and prints five heading lines.
-    QTest::newRow("para levar, layout de mesa") << pasta + QStringLiteral("/delivery_para_levar_layout_mesa_impressora2.txt") << 5;
+    // A delivery order's ticket in the table layout also holds "DELIVERY: " and "PARA LEVAR": it is
+    // printed with the table layout's three heading lines.
+    QTest::newRow("para levar, layout de mesa") << pasta + QStringLiteral("/delivery_para_levar_layout_mesa_impressora2.txt") << 3;
   }
   void imprime()
   {

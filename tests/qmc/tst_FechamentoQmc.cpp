@@ -408,8 +408,9 @@ private slots:
     QCOMPARE(fAbridor->chamadas.size(), 2);
   }
 
-  // The attached table cannot be sold into the base: another station finalised the base while
-  // this one waited on the table's row. The message is shown and nothing of the closing stays.
+  // Another station is finalising the base while this one closes it: the closing waits on the
+  // base's sale, then refuses with its own text, and nothing of it stays (the attached table is
+  // not sold into a finalised sale).
   void anexadaNaoVendida()
   {
     QVERIFY(Executar(fOutra, u"DELETE FROM configuracoes WHERE grupo = 'VRZM'"_s) && fOutra.commit());
@@ -428,8 +429,8 @@ private slots:
         olho = AbrirConexao(parametros);
       }
       QSqlQuery q(a);
-      if (!q.exec(u"SELECT idVenda FROM qmc WHERE idQmc = 5 FOR UPDATE"_s))
-        erroEstacao = u"trava"_s;
+      if (!q.exec(u"UPDATE vendas SET status = 'F' WHERE idVenda = 700"_s))
+        erroEstacao = u"finalização"_s;
       travado = true;
       QElapsedTimer relogio;
       relogio.start();
@@ -437,15 +438,15 @@ private slots:
       while (!esperando && relogio.elapsed() < 20000) {
         QSqlQuery p(olho);
         p.exec(u"SELECT COUNT(*) FROM information_schema.PROCESSLIST"
-               " WHERE INFO LIKE 'SELECT idVenda FROM qmc WHERE idQmc = ? FOR UPDATE'"_s);
+               " WHERE INFO LIKE 'SELECT status FROM vendas WHERE idVenda = ? FOR UPDATE'"_s);
         esperando = p.next() && p.value(0).toInt() > 0;
         olho.rollback();
         QThread::msleep(20);
       }
       if (!esperando)
         erroEstacao = u"a outra estação não esperou"_s;
-      if (!q.exec(u"UPDATE vendas SET status = 'F' WHERE idVenda = 700"_s) || !a.commit())
-        erroEstacao = u"finalização"_s;
+      if (!a.commit())
+        erroEstacao = u"confirmação"_s;
       QMutexLocker l(&registro);
       FecharConexao(olho);
       FecharConexao(a);
@@ -454,14 +455,12 @@ private slots:
     while (!travado && !estacao->isFinished())
       QThread::msleep(5);
     DialogosRoteiro::Guarda op;
-    const auto r = Blo(*base)->Finalizar(Currency(), Currency(), true);
+    const QString erro = Erro([&] { Blo(*base)->Finalizar(Currency(), Currency(), true); });
     QVERIFY(estacao->wait(60000));
     delete estacao;
     QCOMPARE(erroEstacao, QString());
-    QVERIFY(r.HasError);
-    QCOMPARE(r.Mensage, QString());
-    QVERIFY(op->Textos({u"Mensagem"_s}).contains(u"Não foi possível fazer a transferência dos itens."_s));
-    QCOMPARE(op->Ultima().titulo, u"Aviso"_s);
+    QCOMPARE(erro, u"A mesa já foi finalizada por outro PC."_s);
+    QCOMPARE(op->Chamadas(u"Mensagem"_s).size(), 0);
     QCOMPARE(fAbridor->chamadas.size(), 0);
     QCOMPARE(L(u"SELECT idVenda, status FROM vendas ORDER BY idVenda"_s), u"700:F|701:A"_s);
     QCOMPARE(L(u"SELECT idVenda, transferido FROM itens_vendas ORDER BY idVenda"_s), u"700:N|701:N"_s);

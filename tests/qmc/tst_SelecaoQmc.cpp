@@ -20,6 +20,8 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 using namespace apoioqmc;
@@ -294,6 +296,85 @@ private slots:
     QCOMPARE(op->Ultima().estilo, int(MB_ICONINFORMATION));
     QCOMPARE(Gravado(), antes);
     QCOMPARE(LinhaDoCodigo(s, selecaoqmc::abaMesas, u"5"_s), -1);
+    QCOMPARE(s.Parametros().IdVenda, qint64(0));
+  }
+
+  // Another station is finishing table 5 (its sale's row written, not yet committed) when this one
+  // chooses it from a list loaded before: the choice waits for that station and then refuses,
+  // writing nothing; the page no longer lists the table.
+  void outraEstacaoFinalizando()
+  {
+    DialogosRoteiro::Guarda op;
+    TSelecaoQmc s(fCon, kTituloSelecao);
+    s.Carregar(selecaoqmc::abaMesas);
+    const int linha = LinhaDoCodigo(s, selecaoqmc::abaMesas, u"5"_s);
+    QVERIFY(linha >= 0);
+    fCon.rollback();
+    const qint64 sessao = IdSessaoServidor(fCon);
+    fCon.rollback();
+    std::atomic<bool> travou{false}, terminou{false}, esperou{false};
+    QString erro;
+    const TParametrosConexao parametros = fDb.Parametros();
+    std::thread outra([&] {
+      try {
+        QSqlDatabase c = AbrirConexao(parametros);
+        {
+          QSqlQuery q(c);
+          if (!q.exec(u"UPDATE vendas SET status = 'F' WHERE idVenda = 700"_s))
+            erro = q.lastError().text();
+          travou = true;
+          // Until the server reports this station held by the other's lock, or the choice ended
+          // without having waited.
+          while (erro.isEmpty() && !esperou && !terminou) {
+            esperou = SessaoEsperando(c, sessao);
+            if (!esperou)
+              QTest::qSleep(20);
+          }
+          if (erro.isEmpty() && !c.commit())
+            erro = c.lastError().text();
+        }
+        FecharConexao(c);
+      } catch (const std::exception &e) {
+        erro = QString::fromUtf8(e.what());
+      }
+      travou = true;
+    });
+    while (!travou)
+      QTest::qSleep(10);
+    bool finalizou = false;
+    const QString falha = Erro([&] { finalizou = s.Finalizar(selecaoqmc::abaMesas, linha); });
+    terminou = true;
+    outra.join();
+    QCOMPARE(erro, QString());
+    QCOMPARE(falha, QString());
+    QVERIFY(esperou);
+    QVERIFY(!finalizou);
+    QCOMPARE(op->Ultima().texto, u"A mesa já foi finalizada por outro PC."_s);
+    QCOMPARE(op->Ultima().titulo, kTituloSelecao);
+    QCOMPARE(L(u"SELECT idVenda, idItem, idProduto FROM itens_vendas WHERE idVenda = 700 ORDER BY idItem"_s),
+             u"700:1:7"_s);
+    QCOMPARE(L(u"SELECT status FROM vendas WHERE idVenda IN (700, 703) ORDER BY idVenda"_s), u"F|A"_s);
+    QCOMPARE(LinhaDoCodigo(s, selecaoqmc::abaMesas, u"5"_s), -1);
+    QCOMPARE(s.Parametros().IdVenda, qint64(0));
+  }
+
+  // Between the load and the choice another station finished table 5 and seated new customers
+  // there: the choice refuses the closed sale and the page shows the table with its new sale.
+  void mesaReabertaPorOutraEstacao()
+  {
+    DialogosRoteiro::Guarda op;
+    TSelecaoQmc s(fCon, kTituloSelecao);
+    s.Carregar(selecaoqmc::abaMesas);
+    const int linha = LinhaDoCodigo(s, selecaoqmc::abaMesas, u"5"_s);
+    QVERIFY(Executar(fOutra, u"UPDATE vendas SET status = 'F' WHERE idVenda = 700"_s));
+    QVERIFY(Venda(fOutra, 710, 5, u"A"_s) && ItemVenda(fOutra, 710, 1, 21, u"1"_s, u"9"_s) && fOutra.commit());
+    const QString antes = Gravado();
+    QVERIFY(!s.Finalizar(selecaoqmc::abaMesas, linha));
+    QCOMPARE(op->Ultima().texto, u"A mesa já foi finalizada por outro PC."_s);
+    QCOMPARE(Gravado(), antes);
+    const int nova = LinhaDoCodigo(s, selecaoqmc::abaMesas, u"5"_s);
+    QVERIFY(nova >= 0);
+    QCOMPARE(s.Qmc(selecaoqmc::abaMesas, nova)->IdVenda(), qint64(710));
     QCOMPARE(s.Parametros().IdVenda, qint64(0));
   }
 

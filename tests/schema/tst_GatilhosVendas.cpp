@@ -193,6 +193,27 @@ private slots:
     QCOMPARE(Mesas(), Com(esperado, venda));
   }
 
+  // A second sale opened for table 1 while its first is open: closing or deleting the second
+  // leaves the table bound to the first, with its attachments; closing the first frees it.
+  void segundaVendaNaoLiberaMesa_data()
+  {
+    QTest::addColumn<QString>("fechamento"); // %1: the second sale
+    QTest::newRow("finalizada") << "UPDATE vendas SET status = 'F' WHERE idVenda = %1";
+    QTest::newRow("cancelada") << "UPDATE vendas SET status = 'C' WHERE idVenda = %1";
+    QTest::newRow("apagada aberta") << "DELETE FROM vendas WHERE idVenda = %1";
+  }
+  void segundaVendaNaoLiberaMesa()
+  {
+    QFETCH(QString, fechamento);
+    const qint64 primeira = AbrirVenda(fCon, QStringLiteral("1"));
+    const qint64 segunda = AbrirVenda(fCon, QStringLiteral("1"));
+    QCOMPARE(Mesas(), kMesaUmOcupada.arg(primeira));
+    QVERIFY(Executar(fCon, fechamento.arg(segunda)));
+    QCOMPARE(Mesas(), kMesaUmOcupada.arg(primeira));
+    QVERIFY(Executar(fCon, fechamento.arg(primeira)));
+    QCOMPARE(Mesas(), kMesaUmFechada);
+  }
+
   // A finished sale updated again (even to cancelled) leaves the table alone, here bound anew.
   void vendaFechadaAtualizadaDeNovo()
   {
@@ -276,6 +297,27 @@ private slots:
     QVERIFY(fCon.commit());
     QCOMPARE(Subtotal(venda), QStringLiteral("21.000"));
     QCOMPARE(Subtotal(outra), QStringLiteral("4.000"));
+  }
+
+  // An item moved from one table's sale to another's counts in the sale it went to and no longer
+  // in the one it left; a counter sale receiving it keeps its own subtotal.
+  void itemMovidoParaOutraVenda()
+  {
+    const qint64 origem = AbrirVenda(fCon, QStringLiteral("1"));
+    const qint64 destino = AbrirVenda(fCon, QStringLiteral("4"));
+    const qint64 balcao = AbrirVenda(fCon, QStringLiteral("NULL"));
+    QVERIFY(Executar(fCon, QStringLiteral("UPDATE vendas SET subtotal = 99 WHERE idVenda = %1").arg(balcao)));
+    Item(origem, 1, "2", "10.5");
+    Item(origem, 2, "1", "3.25");
+    Item(destino, 1, "1", "4");
+    QVERIFY(Executar(fCon, QStringLiteral("UPDATE itens_vendas SET idVenda = %1, idItem = 2 WHERE idVenda = %2 AND idItem = 1")
+                               .arg(destino)
+                               .arg(origem)));
+    QCOMPARE(Subtotal(origem), QStringLiteral("3.250"));
+    QCOMPARE(Subtotal(destino), QStringLiteral("25.000"));
+    QVERIFY(Executar(fCon, QStringLiteral("UPDATE itens_vendas SET idVenda = %1 WHERE idVenda = %2").arg(balcao).arg(origem)));
+    QCOMPARE(Subtotal(origem), QStringLiteral("NULL"));
+    QCOMPARE(Subtotal(balcao), QStringLiteral("99.000"));
   }
 
   // The deleted item is not counted, whether the body runs before (capture) or after the delete.

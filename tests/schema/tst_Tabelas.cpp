@@ -41,9 +41,9 @@ private slots:
     QTest::addColumn<int>("colunas");
     QTest::addColumn<int>("indices");
     QTest::addColumn<int>("chaves");
-    QTest::newRow("vendas") << Construtor([] { return DefVendasVRZM(false); }) << "vendas" << 21 << 64 << 4 << 5;
+    QTest::newRow("vendas") << Construtor([] { return DefVendasVRZM(false); }) << "vendas" << 22 << 64 << 4 << 5;
     QTest::newRow("vendas base") << Construtor([] { return DefVendas(false); }) << "vendas" << 13 << 60 << 0 << 4;
-    QTest::newRow("itens_vendas") << Construtor([] { return DefItensVendasVRZM(true); }) << "itens_vendas" << 16 << 44
+    QTest::newRow("itens_vendas") << Construtor([] { return DefItensVendasVRZM(true); }) << "itens_vendas" << 17 << 44
                                   << 0 << 2;
     QTest::newRow("itens_vendas base") << Construtor([] { return DefItensVendas(true); }) << "itens_vendas" << 11
                                        << 37 << 0 << 2;

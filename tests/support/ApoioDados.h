@@ -45,8 +45,8 @@ inline qint64 IdSessaoServidor(QSqlDatabase &db)
 
 // Whether a session is held by another's lock. The server's transaction list can leave a waiting
 // session out while the server is busy, so a statement of that session still running after two
-// seconds counts as waiting too: the test then lets it go a little sooner and still checks the
-// outcome.
+// seconds counts as waiting too (a prepared statement runs as "Execute"): the test then lets it go
+// a little sooner and still checks the outcome.
 inline bool SessaoEsperando(QSqlDatabase &db, qint64 id)
 {
   if (id <= 0)
@@ -54,6 +54,6 @@ inline bool SessaoEsperando(QSqlDatabase &db, qint64 id)
   return Linhas(db, QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST p "
                                    "LEFT JOIN information_schema.INNODB_TRX t ON t.trx_mysql_thread_id = p.ID "
                                    "WHERE p.ID = %1 AND (t.trx_state = 'LOCK WAIT' OR p.STATE LIKE 'Waiting for%lock%' "
-                                   "OR (p.COMMAND = 'Query' AND p.TIME >= 2))")
+                                   "OR (p.COMMAND IN ('Query', 'Execute') AND p.TIME >= 2))")
                         .arg(id)) != u"0";
 }

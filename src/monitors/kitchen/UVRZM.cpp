@@ -120,6 +120,16 @@ bool EhEntregaCozinha(const QString &conteudo)
   return conteudo.contains(u"DELIVERY: "_s) && conteudo.contains(u"ENTREGAR"_s);
 }
 
+// The delivery layout opens with the company's name above the asterisks; the table layout, which a
+// delivery order also gets when "DeliverySeparado" is off, opens with the asterisks.
+bool LayoutEntregaCozinha(const QString &conteudo, const QStringList &linhas)
+{
+  static const QString asteriscos(24, u'*');
+  return conteudo.contains(u"DELIVERY: "_s)
+         && (conteudo.contains(u"ENTREGAR"_s) || conteudo.contains(u"PARA LEVAR"_s))
+         && !linhas.isEmpty() && linhas.constFirst() != asteriscos;
+}
+
 } // namespace
 
 TVRZM::TVRZM(QObject *owner) : QObject(owner)
@@ -315,9 +325,7 @@ void TVRZM::ImprimirPedidosCozinha(QSqlDatabase &db)
             if (t.reimpressao)
               driver->AddTexto(u"REIMPRESSÃO"_s, &cabecalho);
             const QStringList linhas = LinhasTicketCozinha(t.conteudo);
-            const bool entrega = t.conteudo.contains(u"DELIVERY: "_s)
-                                 && (t.conteudo.contains(u"ENTREGAR"_s) || t.conteudo.contains(u"PARA LEVAR"_s));
-            const int inicioMeio = entrega ? 5 : 3;
+            const int inicioMeio = LayoutEntregaCozinha(t.conteudo, linhas) ? 5 : 3;
             for (int i = 0; i < linhas.size(); ++i) {
               if (i == inicioMeio && ordem > 0)
                 driver->AddTexto(u"#ORDEM: "_s + QString::number(ordem) + u'#', &ordemFonte);

@@ -155,7 +155,8 @@ std::unique_ptr<TTabela> DefItensVendasVRZM(bool sincronizar)
 {
   auto t = DefItensVendas(sincronizar);
   // 5: the triggers' subtotal reads through the sale's index (re-created by the version change)
-  t->SetVersao(5);
+  // 6: an item moved to another sale recomputes the subtotal of the sale it left
+  t->SetVersao(6);
   // nome, tipo, tamanho, decimais, valorPadrao, semSinal, obrigatoriedade, chavePrimaria, comentario
   t->AddCampo(u"idPizza"_s, tpSmallInt, 0, 0, u"0"_s, true, NaoNulo, false, {});
   t->AddCampo(u"idTamanho"_s, tpInteger, 0, 0, u"0"_s, true, Nulo, false, {});

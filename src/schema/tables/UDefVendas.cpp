@@ -236,7 +236,8 @@ std::unique_ptr<TTabela> DefVendas([[maybe_unused]] bool sincronizar)
 std::unique_ptr<TTabela> DefVendasVRZM(bool sincronizar)
 {
   auto t = DefVendas(sincronizar);
-  t->SetVersao(8);
+  // 9: finishing a sale frees its table only while the table is bound to it
+  t->SetVersao(9);
   // nome, tipo, tamanho, decimais, valorPadrao, semSinal, obrigatoriedade, chavePrimaria, comentario
   t->AddCampo(u"dtAbertura"_s, tpDate, 0, 0, {}, false, Nulo, false, {});
   t->AddCampo(u"hrAbertura"_s, tpTime, 0, 0, {}, false, Nulo, false, {});
