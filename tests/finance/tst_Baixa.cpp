@@ -198,10 +198,13 @@ private slots:
 
     // The other station reads the account while it is still open here, then waits for its lock.
     std::atomic<int> resultado{-1};
+    std::atomic<qint64> sessao{0};
     QString erro;
     const TParametrosConexao p = f.fDb.Parametros();
     std::thread outra([&] {
       QSqlDatabase con = AbrirConexao(p);
+      sessao = IdSessaoServidor(con);
+      con.rollback();
       try {
         TBaixa b(con);
         Preencher(b, id, u"100"_s);
@@ -215,10 +218,8 @@ private slots:
       }
       FecharConexao(con);
     });
-    QElapsedTimer espera;
-    espera.start();
-    while (f.Um(u"SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_state = 'LOCK WAIT'"_s) != u"1" &&
-           resultado < 0 && espera.elapsed() < 10000)
+    // Until the server reports the other station held by this one's lock (or it ends without).
+    while (resultado < 0 && !SessaoEsperando(f.fCon, sessao))
       QThread::msleep(20);
     Confirmar(f.fCon);
     outra.join();

@@ -36,7 +36,6 @@ class TestSelecaoCupons : public QObject
   Q_OBJECT
   ApoioVendas f;
   QSqlDatabase fOutra;
-  QString fSessao;
 
   // A movement whose key names it.
   void Mov(const QString &chave, const QString &tpNota, const QString &stMov, const QDateTime &emissao,
@@ -61,8 +60,6 @@ private slots:
     VZ_SKIP_SEM_BANCO();
     f.Preparar();
     fOutra = AbrirConexao(f.fDb.Parametros());
-    fSessao = Linhas(f.fCon, u"SELECT CONNECTION_ID()"_s);
-    f.fCon.rollback();
   }
   void cleanupTestCase()
   {
@@ -111,10 +108,7 @@ private slots:
     dlg.show();
     QCOMPARE(Chaves(dlg).size(), listada ? 1 : 0);
     // The list was only read: another station's schema work is not held up.
-    QCOMPARE(Linhas(fOutra, u"SELECT COUNT(*) FROM information_schema.innodb_trx WHERE trx_mysql_thread_id = "_s
-                                + fSessao),
-             u"0"_s);
-    fOutra.rollback();
+    QCOMPARE(Linhas(f.fCon, u"SELECT @@in_transaction"_s), u"0"_s);
   }
 
   // Captions, the date column, Enter takes the current row with its month; Esc gives up.
