@@ -20,6 +20,9 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -230,6 +233,40 @@ private slots:
     tela.btnRemoverTodos->click();
     tela.btnImprimir->click();
     QCOMPARE(op->Ultima().texto, u"Nenhum produto foi adicionado a lista de impressão."_s);
+  }
+
+  // Opened in the main window, "Sair" and Esc take the frame away with the screen, so the menu
+  // opens a fresh one next time.
+  void sairLevaAMoldura_data()
+  {
+    QTest::addColumn<bool>("pelaTecla");
+    QTest::newRow("Sair") << false;
+    QTest::newRow("Esc") << true;
+  }
+  void sairLevaAMoldura()
+  {
+    QFETCH(bool, pelaTecla);
+    QMainWindow janela;
+    auto *area = new QMdiArea(&janela);
+    janela.setCentralWidget(area);
+    TMDI mdi;
+    mdi.SetFormPai(&janela);
+    SetMDI(&mdi);
+    const auto fim = qScopeGuard([] { SetMDI(nullptr); });
+    janela.show();
+    DialogosRoteiro::Guarda op;
+    QPointer<QWidget> tela =
+        mdi.CriaForm(u"TrptEtiqueta"_s, [this](QWidget *pai) -> QWidget * { return new TrptEtiqueta(pai, fCon); });
+    QVERIFY(tela);
+    QCoreApplication::processEvents();
+    QCOMPARE(area->subWindowList().size(), 1);
+    if (pelaTecla)
+      QTest::keyClick(tela, Qt::Key_Escape);
+    else
+      QTest::mouseClick(tela->findChild<QPushButton *>(u"btnSair"_s), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(area->subWindowList().size(), 0);
+    QVERIFY(!tela);
   }
 
   void folhaA4PelaTela()
