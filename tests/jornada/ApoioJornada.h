@@ -10,6 +10,8 @@
 #include "payments/ControleCaixa.h"
 #include "platform/db/Conexao.h"
 #include "platform/ui/MDI.h"
+#include "shell/screens/Programa.h"
+#include "shell/screens/UPrincipal.h"
 #include "support/ApoioDados.h"
 #include "support/DialogosRoteiro.h"
 #include "support/TestDb.h"
@@ -21,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 namespace jornada {
 
@@ -81,6 +84,19 @@ inline void Digitar(QWidget *w, const QString &texto)
   if (auto *e = qobject_cast<QLineEdit *>(w))
     e->selectAll();
   QTest::keyClicks(w, texto);
+}
+
+// The program started as its main does, its window shown; null when the start failed.
+inline std::unique_ptr<TfrmPrincipal> AbrirPrograma(TDM1 &dm)
+{
+  auto principal = IniciarPrograma(dm);
+  if (!principal)
+    return principal;
+  principal->resize(1366, 768);
+  principal->show();
+  if (!QTest::qWaitForWindowExposed(principal.get()))
+    principal.reset();
+  return principal;
 }
 
 // The support user's log-in on the window that the start opened.

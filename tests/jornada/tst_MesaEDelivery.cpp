@@ -105,6 +105,22 @@ class TestMesaEDelivery : public QObject
     Processar();
     return ClicarLadrilho(mapa->dbcgDeliverys, texto);
   }
+  // The tables tab, the table chosen with the mouse, Enter for its popup and the item's digit.
+  static bool MenuDaMesa(TfrmOcupacao *mapa, const QString &mesa, Qt::Key digito)
+  {
+    QTest::mouseClick(mapa->btnLocalizar, Qt::LeftButton);
+    QTest::keyClick(mapa->PageControl1, Qt::Key_1);
+    Processar();
+    if (!ClicarLadrilho(mapa->dbcgMesas, mesa))
+      return false;
+    mapa->dbcgMesas->setFocus();
+    QTest::keyClick(mapa->dbcgMesas, Qt::Key_Return);
+    if (!mapa->pmMesas->isVisible())
+      return false;
+    QTest::keyClick(mapa->pmMesas, digito);
+    Processar();
+    return true;
+  }
   // F6 on the counter sale, paid with the amount in cash.
   void PagarNoBalcao(DialogosRoteiro &op, vendas::TfrmVendaBalcao *balcao, const QString &valor)
   {
@@ -140,11 +156,8 @@ private slots:
   {
     DialogosRoteiro::Guarda op;
     TDM1 dm;
-    auto principal = IniciarPrograma(dm);
+    auto principal = AbrirPrograma(dm);
     QVERIFY2(principal, qPrintable(op->Ultima().texto));
-    principal->resize(1366, 768);
-    principal->show();
-    QVERIFY(QTest::qWaitForWindowExposed(principal.get()));
     QVERIFY(Logar());
     QTRY_VERIFY2(principal->Item(u"VendaBalcao1"_s)->isEnabled(), qPrintable(op->Textos({u"Mensagem"_s}).join(u" / "_s)));
     const int caixa = IdCaixaEstacao;
@@ -168,6 +181,7 @@ private slots:
           " VALUES (31, 'Ana', 5, 'S', 'RUA XV', '10', 'CENTRO')"_s,
           u"INSERT INTO pessoas (idPessoa, razaoSocial, tpTransportador, tpFuncionario) VALUES (32, 'Zé', 'S', 'S')"_s,
           u"INSERT INTO qmc (idQmc, codMesaConta, tipo) VALUES (3, '3', 0), (60, '60', 3)"_s,
+          u"INSERT IGNORE INTO caixas (idCaixa, tipo, descricao) VALUES (3, 'C', 'CAIXA 3')"_s,
           u"INSERT INTO plano_vendas (idPlanoVenda, nome, codTipoPgEnt, codTipoPgPar) VALUES (1, 'Restaurante', '01', '01')"_s,
       };
       for (const QString &c : sql)
@@ -214,19 +228,27 @@ private slots:
     QCOMPARE(pedido->DBGrid1->rowCount(), 1);
     QCOMPARE(pedido->edtTaxaEntrega->text(), u"5,00"_s);
 
-    // The free settings opened from the menu and saved beside it: the order stays as it was.
-    principal->Item(u"ConfiguraesLivres1"_s)->trigger();
-    QTRY_VERIFY(MDI()->FindForm(u"TfrmConfiguracoesLivres"_s));
-    QWidget *livres = MDI()->FindForm(u"TfrmConfiguracoesLivres"_s);
-    op->Limpar();
-    QTest::mouseClick(livres->findChild<QAbstractButton *>(u"BtnOk"_s), Qt::LeftButton);
-    Processar();
-    QTRY_VERIFY2(!MDI()->FindForm(u"TfrmConfiguracoesLivres"_s), qPrintable(op->Ultima().texto));
-    QVERIFY2(pedido, "a tela do pedido fechou com a gravação das configurações");
-    QCOMPARE(pedido->DBGrid1->rowCount(), 1);
-    QCOMPARE(pedido->edtCliente->text().left(2), u"31"_s);
-    QCOMPARE(pedido->edtTotalGeral->text(), u"11,00"_s);
-    QCOMPARE(IdCaixaEstacao, caixa);
+    // The free settings opened from the menu and saved beside it, once with the station's box
+    // changed and once with it put back: the order stays as it was.
+    for (const QString &box : {u"3"_s, QString::number(caixa)}) {
+      principal->Item(u"ConfiguraesLivres1"_s)->trigger();
+      QTRY_VERIFY(MDI()->FindForm(u"TfrmConfiguracoesLivres"_s));
+      QWidget *livres = MDI()->FindForm(u"TfrmConfiguracoesLivres"_s);
+      auto *cbCaixa = livres->findChild<QComboBox *>(u"cbCaixa"_s);
+      QVERIFY(cbCaixa);
+      const int indice = cbCaixa->findText(u'[' + box + u']', Qt::MatchStartsWith);
+      QVERIFY2(indice >= 0, qPrintable(cbCaixa->itemText(0)));
+      cbCaixa->setCurrentIndex(indice);
+      op->Limpar();
+      QTest::mouseClick(livres->findChild<QAbstractButton *>(u"BtnOk"_s), Qt::LeftButton);
+      Processar();
+      QTRY_VERIFY2(!MDI()->FindForm(u"TfrmConfiguracoesLivres"_s), qPrintable(op->Ultima().texto));
+      QCOMPARE(IdCaixaEstacao, box.toInt());
+      QVERIFY2(pedido, "a tela do pedido fechou com a gravação das configurações");
+      QCOMPARE(pedido->DBGrid1->rowCount(), 1);
+      QCOMPARE(pedido->edtCliente->text().left(2), u"31"_s);
+      QCOMPARE(pedido->edtTotalGeral->text(), u"11,00"_s);
+    }
 
     // "Vender" on the order: the payment dialog, then the order is stored.
     pedido->activateWindow();
@@ -278,14 +300,7 @@ private slots:
 
     // A table: "Vender" from the popup, the waiter and a line, F6; "Finalizar", paid in cash.
     QVERIFY(mapa);
-    QTest::mouseClick(mapa->btnLocalizar, Qt::LeftButton);
-    QTest::keyClick(mapa->PageControl1, Qt::Key_1);
-    Processar();
-    QVERIFY(ClicarLadrilho(mapa->dbcgMesas, u"3"_s));
-    mapa->dbcgMesas->setFocus();
-    QTest::keyClick(mapa->dbcgMesas, Qt::Key_Return);
-    QTest::keyClick(mapa->pmMesas, Qt::Key_1);
-    Processar();
+    QVERIFY(MenuDaMesa(mapa, u"3"_s, Qt::Key_1));
     QPointer<TfrmVendaQmc> mesa = qobject_cast<TfrmVendaQmc *>(MDI()->FindForm(u"TfrmVendaQmc"_s));
     QVERIFY2(mesa, qPrintable(op->Ultima().texto));
     if (mesa->edtGarcom->isEnabled())
@@ -301,13 +316,7 @@ private slots:
     const QString idMesa = Ler(u"SELECT idVenda FROM vendas WHERE idQmc = 3 AND status = 'A'"_s);
     QVERIFY(!idMesa.isEmpty());
     QVERIFY(mapa);
-    QTest::mouseClick(mapa->btnLocalizar, Qt::LeftButton);
-    Processar();
-    QVERIFY(ClicarLadrilho(mapa->dbcgMesas, u"3"_s));
-    mapa->dbcgMesas->setFocus();
-    QTest::keyClick(mapa->dbcgMesas, Qt::Key_Return);
-    QTest::keyClick(mapa->pmMesas, Qt::Key_2);
-    Processar();
+    QVERIFY(MenuDaMesa(mapa, u"3"_s, Qt::Key_2));
     fechamento = qobject_cast<vendas::TfrmVendaBalcao *>(MDI()->FindForm(u"TfrmVendaBalcao"_s));
     QVERIFY2(fechamento, qPrintable(op->Ultima().texto));
     QCOMPARE(fechamento->IdQmc(), 3);

@@ -136,11 +136,8 @@ private slots:
     TDM1 dm;
 
     // The first start builds the database and asks for the log-in.
-    auto principal = IniciarPrograma(dm);
+    auto principal = AbrirPrograma(dm);
     QVERIFY2(principal, qPrintable(op->Ultima().texto));
-    principal->resize(1366, 768);
-    principal->show();
-    QVERIFY(QTest::qWaitForWindowExposed(principal.get()));
     QTRY_VERIFY(MDI()->FindForm(u"TfrmLoginWindow"_s));
     // The station took the installation's cash box; the company came from the installation file.
     QCOMPARE(IdCaixaEstacao, 2);

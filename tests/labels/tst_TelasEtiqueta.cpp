@@ -11,6 +11,7 @@
 #include "printing/labels/screens/UrptEtiquetaA4.h"
 #include "support/ApoioDados.h"
 #include "support/ApoioSchema.h"
+#include "support/ApoioTelas.h"
 #include "support/DialogosRoteiro.h"
 #include "support/VisualizadorArquivos.h"
 #include "support/VzTest.h"
@@ -246,19 +247,15 @@ private slots:
   void sairLevaAMoldura()
   {
     QFETCH(bool, pelaTecla);
-    QMainWindow janela;
-    auto *area = new QMdiArea(&janela);
-    janela.setCentralWidget(area);
-    TMDI mdi;
-    mdi.SetFormPai(&janela);
-    SetMDI(&mdi);
-    const auto fim = qScopeGuard([] { SetMDI(nullptr); });
-    janela.show();
+    ApoioTelas telas;
+    telas.AbrirJanela();
+    const auto fim = qScopeGuard([&telas] { telas.FecharJanela(); });
     DialogosRoteiro::Guarda op;
     QPointer<QWidget> tela =
-        mdi.CriaForm(u"TrptEtiqueta"_s, [this](QWidget *pai) -> QWidget * { return new TrptEtiqueta(pai, fCon); });
+        telas.Mdi().CriaForm(u"TrptEtiqueta"_s, [this](QWidget *pai) -> QWidget * { return new TrptEtiqueta(pai, fCon); });
     QVERIFY(tela);
     QCoreApplication::processEvents();
+    QMdiArea *area = telas.Area();
     QCOMPARE(area->subWindowList().size(), 1);
     if (pelaTecla)
       QTest::keyClick(tela, Qt::Key_Escape);
