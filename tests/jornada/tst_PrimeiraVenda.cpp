@@ -2,6 +2,8 @@
 // build and log-in, a product, the settings, the cash register opened, a counter sale paid in cash
 // with change, the cash register closed with the blind count and its report. The checks read the
 // database from a second connection only; nothing is set up with SQL.
+#include "ApoioJornada.h"
+
 #include "foundation/BaseConfig.h"
 #include "foundation/CodigoSuporte.h"
 #include "foundation/ConfigIni.h"
@@ -50,6 +52,7 @@
 
 using namespace Qt::StringLiterals;
 using vztest::TestDb;
+using namespace jornada;
 
 namespace {
 
@@ -87,15 +90,6 @@ void EscolherCodigo(QComboBox *c, const QStringList &codigos)
     }
 }
 
-void Digitar(QWidget *w, const QString &texto)
-{
-  QVERIFY(w);
-  w->setFocus();
-  if (auto *e = qobject_cast<QLineEdit *>(w))
-    e->selectAll();
-  QTest::keyClicks(w, texto);
-}
-
 } // namespace
 
 class TestPrimeiraVenda : public QObject
@@ -105,13 +99,7 @@ class TestPrimeiraVenda : public QObject
   QString fBanco;
   int fPasso = 0;
 
-  QString Ler(const QString &sql)
-  {
-    QSqlDatabase outra = AbrirConexao(TestDb::Parametros(fBanco));
-    const QString r = Linhas(outra, sql);
-    FecharConexao(outra);
-    return r;
-  }
+  QString Ler(const QString &sql) { return LerOutra(fBanco, sql); }
   void Foto(QWidget *w, const QString &nome)
   {
     QCoreApplication::processEvents();
@@ -126,58 +114,18 @@ class TestPrimeiraVenda : public QObject
       qWarning("no action %s", qPrintable(nome));
     return a;
   }
-  // While acao runs, each modal window that opens is handed to tratar (by class name) until it closes.
-  void ComModais(const std::function<void()> &acao, const std::function<void(QWidget *)> &tratar)
-  {
-    QTimer t;
-    t.setInterval(0);
-    QWidget *ultimo = nullptr;
-    int voltas = 0;
-    connect(&t, &QTimer::timeout, this, [&] {
-      QWidget *m = QApplication::activeModalWidget();
-      if (m && m != ultimo && m->isVisible()) {
-        ultimo = m;
-        voltas = 0;
-        tratar(m);
-      } else if (m && m == ultimo && ++voltas > 200) {
-        // A window the script did not close would hold the test: it fails on its checks instead.
-        qWarning("modal window left open: %s", m->metaObject()->className());
-        if (auto *d = qobject_cast<QDialog *>(m))
-          d->reject();
-      }
-    });
-    t.start();
-    acao();
-    t.stop();
-    QCoreApplication::processEvents();
-  }
 
 private slots:
   void initTestCase()
   {
     VZ_SKIP_SEM_BANCO();
     QVERIFY(fHome.isValid());
-    qputenv("VZ_HOME", fHome.path().toUtf8());
-    fBanco = TestDb::NomeDoBanco();
-    TestDb::ExecAdmin(u"DROP DATABASE IF EXISTS `"_s + fBanco + u'`');
-    TIniFile ini(ArquivoInstalacao());
-    TestDb::EscreverConexaoPadrao(ini, fBanco, TestDb::Parametros(QString()).Porta);
-    ini.WriteString(u"Suporte"_s, u"Email"_s, u"suporte@loja.test"_s);
-    ini.WriteString(u"Suporte"_s, u"Senha"_s, u"Pw7#kx2Lq9"_s);
-    ini.WriteString(u"Empresa"_s, u"RazaoSocial"_s, u"MERCEARIA PRIMEIRA LTDA"_s);
-    ini.WriteString(u"Empresa"_s, u"NomeFantasia"_s, u"MERCEARIA PRIMEIRA"_s);
-    ini.WriteString(u"Empresa"_s, u"CNPJ"_s, u"11.222.333/0001-81"_s);
-    ini.Gravar();
+    fBanco = PrepararInstalacao(fHome.path(), u"MERCEARIA PRIMEIRA LTDA"_s, u"MERCEARIA PRIMEIRA"_s);
   }
   void cleanupTestCase()
   {
     uEstoque::InstalarEscolhaEstoque(nullptr);
-    TConfigIni::DeleteInstance();
-    ConfigIni = nullptr;
-    SetArquivoConfiguracao(QString());
-    TControleCaixa::ResetInstanceForTests();
-    if (TestDb::Disponivel())
-      TestDb::ExecAdmin(u"DROP DATABASE IF EXISTS `"_s + fBanco + u'`');
+    EncerrarInstalacao(fBanco);
   }
 
   void primeiraVenda()
@@ -188,11 +136,8 @@ private slots:
     TDM1 dm;
 
     // The first start builds the database and asks for the log-in.
-    auto principal = IniciarPrograma(dm);
+    auto principal = AbrirPrograma(dm);
     QVERIFY2(principal, qPrintable(op->Ultima().texto));
-    principal->resize(1366, 768);
-    principal->show();
-    QVERIFY(QTest::qWaitForWindowExposed(principal.get()));
     QTRY_VERIFY(MDI()->FindForm(u"TfrmLoginWindow"_s));
     // The station took the installation's cash box; the company came from the installation file.
     QCOMPARE(IdCaixaEstacao, 2);
@@ -204,7 +149,7 @@ private slots:
     QWidget *login = MDI()->FindForm(u"TfrmLoginWindow"_s);
     Foto(principal.get(), u"login"_s);
     Digitar(login->findChild<QLineEdit *>(u"EditUsuario"_s), u"Suporte"_s);
-    Digitar(login->findChild<QLineEdit *>(u"EditSenha"_s), u"Pw7#kx2Lq9"_s);
+    Digitar(login->findChild<QLineEdit *>(u"EditSenha"_s), SenhaSuporte());
     QTest::mouseClick(login->findChild<QAbstractButton *>(u"btOK"_s), Qt::LeftButton);
     QTRY_VERIFY(!MDI()->FindForm(u"TfrmLoginWindow"_s));
     QTRY_VERIFY2(principal->Item(u"Produtos1"_s)->isEnabled(), qPrintable(op->Textos({u"Mensagem"_s}).join(u" / "_s)));

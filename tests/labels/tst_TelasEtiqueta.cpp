@@ -11,6 +11,7 @@
 #include "printing/labels/screens/UrptEtiquetaA4.h"
 #include "support/ApoioDados.h"
 #include "support/ApoioSchema.h"
+#include "support/ApoioTelas.h"
 #include "support/DialogosRoteiro.h"
 #include "support/VisualizadorArquivos.h"
 #include "support/VzTest.h"
@@ -20,6 +21,9 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -230,6 +234,36 @@ private slots:
     tela.btnRemoverTodos->click();
     tela.btnImprimir->click();
     QCOMPARE(op->Ultima().texto, u"Nenhum produto foi adicionado a lista de impressão."_s);
+  }
+
+  // Opened in the main window, "Sair" and Esc take the frame away with the screen, so the menu
+  // opens a fresh one next time.
+  void sairLevaAMoldura_data()
+  {
+    QTest::addColumn<bool>("pelaTecla");
+    QTest::newRow("Sair") << false;
+    QTest::newRow("Esc") << true;
+  }
+  void sairLevaAMoldura()
+  {
+    QFETCH(bool, pelaTecla);
+    ApoioTelas telas;
+    telas.AbrirJanela();
+    const auto fim = qScopeGuard([&telas] { telas.FecharJanela(); });
+    DialogosRoteiro::Guarda op;
+    QPointer<QWidget> tela =
+        telas.Mdi().CriaForm(u"TrptEtiqueta"_s, [this](QWidget *pai) -> QWidget * { return new TrptEtiqueta(pai, fCon); });
+    QVERIFY(tela);
+    QCoreApplication::processEvents();
+    QMdiArea *area = telas.Area();
+    QCOMPARE(area->subWindowList().size(), 1);
+    if (pelaTecla)
+      QTest::keyClick(tela, Qt::Key_Escape);
+    else
+      QTest::mouseClick(tela->findChild<QPushButton *>(u"btnSair"_s), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(area->subWindowList().size(), 0);
+    QVERIFY(!tela);
   }
 
   void folhaA4PelaTela()

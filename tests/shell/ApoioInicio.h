@@ -1,5 +1,6 @@
 #pragma once
 // Fakes of the main window's long-lived services and a small HTTP server for the IBPT table.
+#include "foundation/Clock.h"
 #include "foundation/Exceptions.h"
 #include "foundation/ValoresProcesso.h"
 #include "payments/tef/TEF.h"
@@ -7,6 +8,9 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
 #include <optional>
 
 namespace inicioteste {
@@ -96,6 +100,26 @@ public:
 protected:
   QString ComprovanteAtual() override { return QString(); }
 };
+
+// Lets a timer tick once through the event loop, as it does when its time comes: for that tick its
+// interval is shortened by the wait scale (a second at most), and put back afterwards unless the
+// tick chose another. False when it did not tick in time.
+inline bool TiqueDoTimer(QTimer *t, int prazo = 5000)
+{
+  if (!t)
+    return false;
+  const int intervalo = t->interval();
+  const int curto = std::clamp(int(intervalo * vz::WaitScale()), 0, 1000);
+  int tiques = 0;
+  QObject contexto;
+  // Connected after the window's own handler, so it runs once the handler is done.
+  QObject::connect(t, &QTimer::timeout, &contexto, [&] {
+    if (++tiques == 1 && curto != intervalo && t->interval() == curto)
+      t->setInterval(intervalo);
+  });
+  t->start(curto);
+  return QTest::qWaitFor([&] { return tiques > 0; }, prazo + curto);
+}
 
 // Every entry of the registry answers with a fake.
 inline void RegistrarFalsos()

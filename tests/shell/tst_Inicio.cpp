@@ -211,7 +211,7 @@ private slots:
 
     // While the log-in window stays open, the wait looks again and nothing after the log-in runs.
     QVERIFY(principal->Timer1()->isActive());
-    principal->Timer1Timer();
+    QVERIFY(TiqueDoTimer(principal->Timer1()));
     QVERIFY(principal->Timer1()->isActive());
     QVERIFY(principal->Painel(1)->text().isEmpty());
     QVERIFY(!MDI()->FindForm(u"TfrmVendaBalcao"_s));

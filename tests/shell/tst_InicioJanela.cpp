@@ -194,8 +194,8 @@ private slots:
     QFETCH(int, tela);
     QFETCH(QString, aberta);
     ConfigIni->SetTelaInicial(tela);
-    fA.Janela->Timer1()->start();
-    fA.Janela->Timer1Timer();
+    QVERIFY(TiqueDoTimer(fA.Janela->Timer1()));
+    QVERIFY(!fA.Janela->Timer1()->isActive());
     const QList<QMdiSubWindow *> telas = fA.Janela->AreaMDI()->subWindowList();
     QCOMPARE(telas.size(), aberta.isEmpty() ? 0 : 1);
     if (!aberta.isEmpty())
@@ -269,7 +269,7 @@ private slots:
       fA.Config(u"NFe"_s, u"CaminhoCertificado"_s, caminho);
     if (!verificado.isEmpty())
       fA.Config(u"INFOGERAL"_s, u"VERIFICACAONFE"_s, verificado);
-    fA.Janela->TimerVerificarNotasTimer();
+    QVERIFY(TiqueDoTimer(fA.Janela->findChild<QTimer *>(u"TimerVerificarNotas"_s)));
     QCOMPARE(Contar().Radar, consultas);
     if (consultas)
       QCOMPARE(fA.Valor(u"SELECT valor FROM configuracoes WHERE grupo='INFOGERAL' AND chave='VERIFICACAONFE'"_s),
@@ -284,18 +284,14 @@ private slots:
     fA.Config(u"NFe"_s, u"TipoCertificado"_s, u"2"_s);
     RadarFalha() = true;
     ConfigIni->SetTelaInicial(1);
-    fA.Janela->Timer1()->start();
-    QVERIFY_THROWS_EXCEPTION(Exception, fA.Janela->Timer1Timer());
+    QVERIFY(TiqueDoTimer(fA.Janela->Timer1()));
     QCOMPARE(Contar().Radar, 1);
     QVERIFY(!fA.Janela->Timer1()->isActive());
     QVERIFY(fA.Janela->AreaMDI()->subWindowList().isEmpty());
     QCOMPARE(fA.Valor(u"SELECT COUNT(*) FROM configuracoes WHERE grupo='INFOGERAL' AND chave='VERIFICACAONFE'"_s),
              u"0"_s);
-    // Through the timer, the failure is shown and logged.
-    fA.Janela->Timer1()->start();
-    QTRY_VERIFY_WITH_TIMEOUT(!fA.Janela->Timer1()->isActive(), 3000);
+    // The failure is shown.
     QVERIFY(op->Ultima().texto.contains(u"Falha na consulta das notas destinadas."_s));
-    QVERIFY(fA.Janela->AreaMDI()->subWindowList().isEmpty());
   }
 };
 VZ_TEST(TestAposLogin)
@@ -348,7 +344,7 @@ private slots:
     QFETCH(bool, parada);
     DialogosRoteiro::Guarda op;
     Pendentes(fA.Conexao(), vz::Now().addSecs(-60 * minutos), 250);
-    fA.Janela->TimerChkSincronizacaoTimer();
+    QVERIFY(TiqueDoTimer(fA.Janela->TimerChkSincronizacao()));
     QVERIFY(fA.Janela->TimerChkSincronizacao()->isActive());
     const QList<DialogosRoteiro::Chamada> msgs = op->Chamadas(u"MensagemTempo"_s);
     if (parada) {
@@ -383,7 +379,7 @@ private slots:
     Executar(fA.Conexao(), u"DELETE FROM sql_sync"_s);
     Executar(fA.Conexao(), u"COMMIT"_s);
     fA.Janela->TimerChkSincronizacao()->setInterval(600000);
-    fA.Janela->TimerChkSincronizacaoTimer();
+    QVERIFY(TiqueDoTimer(fA.Janela->TimerChkSincronizacao()));
     QCOMPARE(fA.Janela->TimerChkSincronizacao()->interval(), 600000);
     QCOMPARE(fA.Janela->nRegistrosPendentes(), 0);
     QVERIFY(op->Chamadas(u"MensagemTempo"_s).isEmpty());
@@ -391,7 +387,7 @@ private slots:
     QSqlDatabase outra = AbrirConexao(fA.Db.Parametros());
     Pendentes(outra, vz::Now().addSecs(-2 * 3600), 3);
     FecharConexao(outra);
-    fA.Janela->TimerChkSincronizacaoTimer();
+    QVERIFY(TiqueDoTimer(fA.Janela->TimerChkSincronizacao()));
     QCOMPARE(fA.Janela->nRegistrosPendentes(), 3);
     QCOMPARE(op->Chamadas(u"MensagemTempo"_s).size(), 1);
   }
@@ -401,7 +397,7 @@ private slots:
   {
     DialogosRoteiro::Guarda op;
     Executar(fA.Conexao(), u"RENAME TABLE sql_sync TO sql_sync_fora"_s);
-    fA.Janela->TimerChkSincronizacaoTimer();
+    QVERIFY(TiqueDoTimer(fA.Janela->TimerChkSincronizacao()));
     Executar(fA.Conexao(), u"RENAME TABLE sql_sync_fora TO sql_sync"_s);
     QVERIFY(fA.Janela->TimerChkSincronizacao()->isActive());
     QCOMPARE(op->Chamadas(u"Mensagem"_s).size(), 1);
@@ -453,7 +449,7 @@ private slots:
     servicos::SetSatAtivo(comSat ? std::make_unique<SatFalso>() : nullptr);
     fA.Config(u"NFCe"_s, u"ativado"_s, nfce);
     VendaAberta = vendaAberta;
-    fA.Janela->TimerMFeTimer();
+    QVERIFY(TiqueDoTimer(fA.Janela->TimerMFe()));
     QVERIFY(fA.Janela->TimerMFe()->isActive());
     QCOMPARE(Contar().Sat, consultas);
     if (consultas)

@@ -1,0 +1,140 @@
+#pragma once
+// What the journeys through the whole program share: an installation file naming an empty test
+// database, the operator's typing and log-in, the modal windows answered while an action runs,
+// and reads through a second connection.
+#include "foundation/BaseConfig.h"
+#include "foundation/ConfigIni.h"
+#include "foundation/DM1.h"
+#include "foundation/IniFile.h"
+#include "foundation/Instalacao.h"
+#include "payments/ControleCaixa.h"
+#include "platform/db/Conexao.h"
+#include "platform/ui/MDI.h"
+#include "shell/screens/Programa.h"
+#include "shell/screens/UPrincipal.h"
+#include "support/ApoioDados.h"
+#include "support/DialogosRoteiro.h"
+#include "support/TestDb.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+namespace jornada {
+
+inline const QString &SenhaSuporte()
+{
+  static const QString s = QStringLiteral("Pw7#kx2Lq9");
+  return s;
+}
+
+// The installation file beside the program names an empty database of the test's own; returns
+// its name.
+inline QString PrepararInstalacao(const QString &home, const QString &razaoSocial, const QString &fantasia)
+{
+  qputenv("VZ_HOME", home.toUtf8());
+  const QString banco = vztest::TestDb::NomeDoBanco();
+  vztest::TestDb::ExecAdmin(QStringLiteral("DROP DATABASE IF EXISTS `") + banco + QLatin1Char('`'));
+  TIniFile ini(ArquivoInstalacao());
+  vztest::TestDb::EscreverConexaoPadrao(ini, banco, vztest::TestDb::Parametros(QString()).Porta);
+  ini.WriteString(QStringLiteral("Suporte"), QStringLiteral("Email"), QStringLiteral("suporte@loja.test"));
+  ini.WriteString(QStringLiteral("Suporte"), QStringLiteral("Senha"), SenhaSuporte());
+  ini.WriteString(QStringLiteral("Empresa"), QStringLiteral("RazaoSocial"), razaoSocial);
+  ini.WriteString(QStringLiteral("Empresa"), QStringLiteral("NomeFantasia"), fantasia);
+  ini.WriteString(QStringLiteral("Empresa"), QStringLiteral("CNPJ"), QStringLiteral("11.222.333/0001-81"));
+  ini.Gravar();
+  return banco;
+}
+
+inline void EncerrarInstalacao(const QString &banco)
+{
+  TConfigIni::DeleteInstance();
+  ConfigIni = nullptr;
+  SetArquivoConfiguracao(QString());
+  TControleCaixa::ResetInstanceForTests();
+  if (vztest::TestDb::Disponivel())
+    vztest::TestDb::ExecAdmin(QStringLiteral("DROP DATABASE IF EXISTS `") + banco + QLatin1Char('`'));
+}
+
+inline QString LerOutra(const QString &banco, const QString &sql)
+{
+  QSqlDatabase outra = AbrirConexao(vztest::TestDb::Parametros(banco));
+  const QString r = Linhas(outra, sql);
+  FecharConexao(outra);
+  return r;
+}
+
+inline void Processar()
+{
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+inline void Digitar(QWidget *w, const QString &texto)
+{
+  QVERIFY(w);
+  w->setFocus();
+  if (auto *e = qobject_cast<QLineEdit *>(w))
+    e->selectAll();
+  QTest::keyClicks(w, texto);
+}
+
+// The program started as its main does, its window shown; null when the start failed.
+inline std::unique_ptr<TfrmPrincipal> AbrirPrograma(TDM1 &dm)
+{
+  auto principal = IniciarPrograma(dm);
+  if (!principal)
+    return principal;
+  principal->resize(1366, 768);
+  principal->show();
+  if (!QTest::qWaitForWindowExposed(principal.get()))
+    principal.reset();
+  return principal;
+}
+
+// The support user's log-in on the window that the start opened.
+inline bool Logar()
+{
+  if (!QTest::qWaitFor([] { return MDI()->FindForm(QStringLiteral("TfrmLoginWindow")) != nullptr; }))
+    return false;
+  QWidget *login = MDI()->FindForm(QStringLiteral("TfrmLoginWindow"));
+  Digitar(login->findChild<QLineEdit *>(QStringLiteral("EditUsuario")), QStringLiteral("Suporte"));
+  Digitar(login->findChild<QLineEdit *>(QStringLiteral("EditSenha")), SenhaSuporte());
+  QTest::mouseClick(login->findChild<QAbstractButton *>(QStringLiteral("btOK")), Qt::LeftButton);
+  return QTest::qWaitFor([] { return !MDI()->FindForm(QStringLiteral("TfrmLoginWindow")); });
+}
+
+// While acao runs, each modal window that opens is handed to tratar until it closes.
+inline void ComModais(const std::function<void()> &acao, const std::function<void(QWidget *)> &tratar)
+{
+  QTimer t;
+  t.setInterval(0);
+  QWidget *ultimo = nullptr;
+  int voltas = 0;
+  QObject::connect(&t, &QTimer::timeout, &t, [&] {
+    QWidget *m = QApplication::activeModalWidget();
+    if (m && m != ultimo && m->isVisible()) {
+      ultimo = m;
+      voltas = 0;
+      tratar(m);
+    } else if (m && m == ultimo && ++voltas > 200) {
+      // A window the script did not close would hold the test: it fails on its checks instead.
+      qWarning("modal window left open: %s", m->metaObject()->className());
+      if (auto *d = qobject_cast<QDialog *>(m))
+        d->reject();
+    }
+  });
+  t.start();
+  acao();
+  t.stop();
+  QCoreApplication::processEvents();
+}
+
+} // namespace jornada
