@@ -40,17 +40,6 @@ class TestEventosSefaz : public QObject
   // The session to end when SEFAZ answers the next event.
   QString fDerrubar;
 
-  nfe::TRetorno Retorno(int cStat, const QString &xMotivo) const
-  {
-    nfe::TRetorno r;
-    r.tpAmb = 2;
-    r.verAplic = u"EMULADOR"_s;
-    r.cStat = cStat;
-    r.xMotivo = xMotivo;
-    r.cUF = 35;
-    r.dhRecbto = Emissao();
-    return r;
-  }
   QString Sefaz(const EmuladorSefaz::Requisicao &r)
   {
     if (r.servico == u"NFeRecepcaoEvento4") {
@@ -68,7 +57,7 @@ class TestEventosSefaz : public QObject
         fTiposRegistrados << tipo;
         fRegistrados << nfe::EscreverProcEvento(evento, ev);
       }
-      nfe::TRetorno ret = Retorno(128, u"Lote de evento processado"_s);
+      nfe::TRetorno ret = RetornoSefaz(128, u"Lote de evento processado"_s);
       ret.retEvento = {ev};
       if (!fDerrubar.isEmpty()) {
         Executar(fOutra, u"KILL CONNECTION "_s + fDerrubar);
@@ -78,8 +67,8 @@ class TestEventosSefaz : public QObject
     }
     if (r.servico == u"NFeConsultaProtocolo4") {
       const bool cancelada = fTiposRegistrados.contains({int(nfe::TTipoEvento::Cancelamento), 1});
-      nfe::TRetorno ret = cancelada ? Retorno(101, u"Cancelamento de NF-e homologado"_s)
-                                    : Retorno(100, u"Autorizado o uso da NF-e"_s);
+      nfe::TRetorno ret = cancelada ? RetornoSefaz(101, u"Cancelamento de NF-e homologado"_s)
+                                    : RetornoSefaz(100, u"Autorizado o uso da NF-e"_s);
       nfe::TProtocolo p;
       p.tpAmb = 2;
       p.verAplic = u"EMULADOR"_s;

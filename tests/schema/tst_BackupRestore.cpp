@@ -69,6 +69,15 @@ void InserirNoMeio(const QString &arquivo, const QByteArray &linha)
   f.write(dump);
 }
 
+// The backup of the connected database into arquivo, as the operator takes it.
+void Copiar(QSqlDatabase &db, const QString &arquivo)
+{
+  TBackup backup;
+  backup.SetConector(db);
+  backup.SetLocal(arquivo);
+  QVERIFY2(backup.Execute(false), qPrintable(backup.Erro()));
+}
+
 // A database of its own with one table and one row, committed.
 void BancoComUmaLinha(const QString &banco)
 {
@@ -212,12 +221,7 @@ private slots:
                     "`.`block` FOR EACH ROW INSERT INTO `" + fDb.Nome() + "`.`cd_relatorios` (cubo, `sql`) "
                     "VALUES (NEW.serial, 'eco')"));
     const QString arquivo = fHome.filePath("Backup/empresa_a.sql");
-    {
-      TBackup backup;
-      backup.SetConector(a);
-      backup.SetLocal(arquivo);
-      QVERIFY2(backup.Execute(false), qPrintable(backup.Erro()));
-    }
+    Copiar(a, arquivo);
     if (antigo)
       ComoDumpAntigo(arquivo, fDb.Nome());
     const auto copiados = Contagens(a);
@@ -267,12 +271,7 @@ private slots:
     vztest::TestDb::ExecAdmin("INSERT INTO `" + outro + "`.block VALUES ('de c')");
     QSqlDatabase a = AbrirConexao(fDb.Parametros());
     const QString arquivo = fHome.filePath("Backup/cortado.sql");
-    {
-      TBackup backup;
-      backup.SetConector(a);
-      backup.SetLocal(arquivo);
-      QVERIFY2(backup.Execute(false), qPrintable(backup.Erro()));
-    }
+    Copiar(a, arquivo);
     QFile f(arquivo);
     QVERIFY(f.resize(f.size() / 2));
     QSqlDatabase c = AbrirConexao(vztest::TestDb::Parametros(outro));
@@ -318,12 +317,7 @@ private slots:
     BancoComUmaLinha(outro);
     QSqlDatabase a = AbrirConexao(fDb.Parametros());
     const QString arquivo = fHome.filePath("Backup/interrompido.sql");
-    {
-      TBackup backup;
-      backup.SetConector(a);
-      backup.SetLocal(arquivo);
-      QVERIFY2(backup.Execute(false), qPrintable(backup.Erro()));
-    }
+    Copiar(a, arquivo);
     InserirNoMeio(arquivo, "INSERT INTO `tabela_que_nao_existe` VALUES (1);");
     QSqlDatabase d = AbrirConexao(vztest::TestDb::Parametros(outro));
     const auto deA = Contagens(a);
@@ -379,12 +373,7 @@ private slots:
     vztest::TestDb::ExecAdmin("DROP DATABASE IF EXISTS `" + alheio + "_novo`");
     QSqlDatabase a = AbrirConexao(fDb.Parametros());
     const QString arquivo = fHome.filePath("Backup/alheio.sql");
-    {
-      TBackup backup;
-      backup.SetConector(a);
-      backup.SetLocal(arquivo);
-      QVERIFY2(backup.Execute(false), qPrintable(backup.Erro()));
-    }
+    Copiar(a, arquivo);
     InserirNoMeio(arquivo, QString::fromUtf8(linha).arg(alheio).toUtf8());
     QSqlDatabase e = AbrirConexao(vztest::TestDb::Parametros(alheio));
     QSqlDatabase f = AbrirConexao(vztest::TestDb::Parametros(destino));

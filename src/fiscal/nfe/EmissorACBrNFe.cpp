@@ -41,6 +41,19 @@ void ComoResultado(QString &mensagem, F &&f)
   }
 }
 
+// For a consultation that reads SEFAZ's answer without holding the loaded note's digest against it.
+class SemValidarDigest
+{
+public:
+  explicit SemValidarDigest(nfe::TMotorNFe &m) : fMotor(m) { fMotor.ValidarDigest = false; }
+  ~SemValidarDigest() { fMotor.ValidarDigest = true; }
+  SemValidarDigest(const SemValidarDigest &) = delete;
+  SemValidarDigest &operator=(const SemValidarDigest &) = delete;
+
+private:
+  nfe::TMotorNFe &fMotor;
+};
+
 } // namespace
 
 TEmissorNFe *TEmissorACBrNFe::GetInstance(TTipoVendaXML TipoVenda, const QSqlDatabase &Conector, TTipoOperacao TipoOperacao)
@@ -188,12 +201,7 @@ TReturnBoolean TEmissorACBrNFe::EventoRegistrado(TpcnTpEvento tipo, int nSeqEven
   const nfe::TTipoEvento procurado = tipo == TpcnTpEvento::teCancelamento ? nfe::TTipoEvento::Cancelamento
                                                                            : nfe::TTipoEvento::CCe;
   const QString chave = m.NotasFiscais.first().nfe.Chave();
-  m.ValidarDigest = false;
-  struct Religar
-  {
-    nfe::TMotorNFe &m;
-    ~Religar() { m.ValidarDigest = true; }
-  } religar{m};
+  const SemValidarDigest semDigest(m);
   ComoResultado(r.Mensage, [&] {
     m.Consultar(chave, true);
     r.Mensage = m.RetConsulta.xMotivo;
@@ -217,12 +225,7 @@ TReturnBoolean TEmissorACBrNFe::VerificarNFe()
 {
   TReturnBoolean r = Inicio();
   nfe::TMotorNFe &m = GetACBrNFe();
-  m.ValidarDigest = false;
-  struct Religar
-  {
-    nfe::TMotorNFe &m;
-    ~Religar() { m.ValidarDigest = true; }
-  } religar{m};
+  const SemValidarDigest semDigest(m);
   ComoResultado(r.Mensage, [&] {
     r.Value = m.Consultar(QString(), false);
     r.Mensage = m.RetConsulta.xMotivo;
