@@ -7,6 +7,7 @@
 #include "foundation/LogErro.h"
 #include "foundation/Pastas.h"
 #include "platform/db/Transacao.h"
+#include "schema/FiltroDump.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -95,75 +96,6 @@ bool DumpCompleto(const QString &arquivo)
   f.seek(std::max<qint64>(0, f.size() - 512));
   return f.readAll().contains("-- Dump completed");
 }
-
-// A dump on its way to the client tool, line by line, kept to the connected database: statements
-// that create, drop, alter or choose a database are left out (old dumps name their database and
-// choose it), and in trigger and routine definitions (between DELIMITER lines) names qualified by
-// the dump's own database lose the qualifier, so that those objects are made in, and work on, the
-// database being restored. Row data passes untouched.
-class FiltroDump
-{
-public:
-  QByteArray Linha(const QByteArray &linha)
-  {
-    const QByteArray t = linha.trimmed();
-    if (fBancos.isEmpty() && t.startsWith("-- Host:")) {
-      static const QRegularExpression cabecalho(QStringLiteral("\\sDatabase:\\s*(\\S+)\\s*$"));
-      const QRegularExpressionMatch m = cabecalho.match(QString::fromUtf8(t));
-      if (m.hasMatch())
-        fBancos << m.captured(1);
-    }
-    if (fInicio) {
-      if (t.isEmpty() || t.startsWith("--") || t.startsWith("/*M!999999\\-"))
-        return linha;
-      if (t.left(10).toUpper() == "DELIMITER ") {
-        fDelimitador = t.mid(10).trimmed();
-        return linha;
-      }
-      const QString texto = QString::fromUtf8(t);
-      static const QRegularExpression comandoCliente(
-          QStringLiteral("^(?:/\\*M?!\\d*\\s*)?(?:USE|CONNECT)\\b\\s*`?([^`;\\s]*)|^\\\\[ur]"),
-          QRegularExpression::CaseInsensitiveOption);
-      const QRegularExpressionMatch m = comandoCliente.match(texto);
-      if (m.hasMatch()) {
-        // A client command ends with its line.
-        if (!m.captured(1).isEmpty() && !fBancos.contains(m.captured(1)))
-          fBancos << m.captured(1);
-        return QByteArray();
-      }
-      static const QRegularExpression comandoBanco(
-          QStringLiteral("^(?:/\\*M?!\\d*\\s*)?(?:CREATE|DROP|ALTER)\\s+(?:DATABASE|SCHEMA)\\b"),
-          QRegularExpression::CaseInsensitiveOption);
-      fDescartando = comandoBanco.match(texto).hasMatch();
-    }
-    fInicio = t.endsWith(fDelimitador);
-    if (fDescartando) {
-      fDescartando = !fInicio;
-      return QByteArray();
-    }
-    if (fDelimitador != ";" && !fBancos.isEmpty())
-      return SemQualificador(linha);
-    return linha;
-  }
-
-private:
-  QByteArray SemQualificador(const QByteArray &linha) const
-  {
-    QString texto = QString::fromUtf8(linha);
-    for (const QString &banco : fBancos) {
-      const QString nome = QRegularExpression::escape(banco);
-      const QRegularExpression qualificador(QStringLiteral("(^|[^\\w$`.])(?:`") + nome + QStringLiteral("`|") + nome +
-                                            QStringLiteral(")\\s*\\.\\s*(?=[`\\w$])"));
-      texto.replace(qualificador, QStringLiteral("\\1"));
-    }
-    return texto.toUtf8();
-  }
-
-  QByteArray fDelimitador = ";";
-  bool fInicio = true;
-  bool fDescartando = false;
-  QStringList fBancos;
-};
 
 } // namespace
 
@@ -399,6 +331,84 @@ bool TRestore::SelecionaArquivo(QString &caminho)
   return true;
 }
 
+namespace {
+
+QString Nome(const QString &banco)
+{
+  QString n = banco;
+  n.replace(u'`', QStringLiteral("``"));
+  return u'`' + n + u'`';
+}
+
+void ExecutarNoServidor(QSqlDatabase &conexao, const QString &sql)
+{
+  QSqlQuery q(conexao);
+  if (!q.exec(sql))
+    throw EDatabaseError(q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText());
+}
+
+QStringList BancosDoServidor(QSqlDatabase &conexao)
+{
+  QSqlQuery q(conexao);
+  if (!q.exec(QStringLiteral("SHOW DATABASES")))
+    throw EDatabaseError(q.lastError().text());
+  QStringList r;
+  while (q.next())
+    r << q.value(0).toString();
+  q.finish();
+  conexao.rollback();
+  return r;
+}
+
+} // namespace
+
+// The whole dump through the filter, nothing sent: a dump that reaches another database is refused
+// before anything is written.
+void TRestore::Conferir(const QStringList &bancos)
+{
+  QFile dump(FArq);
+  if (!dump.open(QIODevice::ReadOnly))
+    throw EFileError(QStringLiteral("Não foi possível ler o arquivo ") + FArq);
+  TFiltroDump filtro(FConect.databaseName(), bancos);
+  while (!dump.atEnd() && filtro.Recusa().isEmpty())
+    filtro.Linha(dump.readLine());
+  if (!filtro.Recusa().isEmpty())
+    throw EFileError(filtro.Recusa());
+}
+
+void TRestore::Carregar(const QString &ferramentas, const QString &banco, const QStringList &bancos)
+{
+  QFile dump(FArq);
+  if (!dump.open(QIODevice::ReadOnly))
+    throw EFileError(QStringLiteral("Não foi possível ler o arquivo ") + FArq);
+  ArquivoOpcoes opcoes(FConect.password());
+  QStringList args{opcoes.Opcao(), QStringLiteral("-u"), FConect.userName(),
+                   QStringLiteral("--host=") + FConect.hostName()};
+  if (FConect.port() > 0)
+    args << QStringLiteral("--port=") + QString::number(FConect.port());
+  // Statements after a change of database are skipped by the tool itself, should one slip by.
+  args << QStringLiteral("--one-database") << banco;
+  QProcess p;
+  p.setWorkingDirectory(QDir::tempPath());
+  p.start(ferramentas + kCliente, args);
+  if (p.waitForStarted(-1)) {
+    // The tool's sandbox first: no shell command, file or pager that a dump may ask for.
+    p.write("/*M!999999\\- enable the sandbox mode */\n");
+    TFiltroDump filtro(FConect.databaseName(), bancos);
+    while (!dump.atEnd() && p.state() == QProcess::Running) {
+      p.write(filtro.Linha(dump.readLine()));
+      while (p.bytesToWrite() > (1 << 20) && p.waitForBytesWritten(-1)) {
+      }
+    }
+    p.closeWriteChannel();
+    p.waitForFinished(-1);
+  }
+  if (p.error() == QProcess::FailedToStart || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    const QString queixa = Queixa(p);
+    throw EFileError(queixa.isEmpty() ? QStringLiteral("O restore terminou com erro.") : queixa);
+  }
+}
+
 bool TRestore::Execute()
 {
   fErro.clear();
@@ -420,39 +430,43 @@ bool TRestore::Execute()
       throw EFileError(QStringLiteral("Nenhum banco de dados conectado para receber o backup."));
     if (!DumpCompleto(FArq))
       throw EFileError(QStringLiteral("O arquivo de backup está incompleto e não foi restaurado."));
-    QFile dump(FArq);
-    if (!dump.open(QIODevice::ReadOnly))
-      throw EFileError(QStringLiteral("Não foi possível ler o arquivo ") + FArq);
 
     // A read left open on this connection holds table locks that the dump's DROP TABLE would wait
     // for while we wait for the tool; the restore replaces the data anyway.
     if (FConect.isOpen())
       FConect.rollback();
-    ArquivoOpcoes opcoes(FConect.password());
-    QStringList args{opcoes.Opcao(), QStringLiteral("-u"), FConect.userName(),
-                     QStringLiteral("--host=") + FConect.hostName()};
-    if (FConect.port() > 0)
-      args << QStringLiteral("--port=") + QString::number(FConect.port());
-    // Statements after a change of database are skipped by the tool itself, should one slip by.
-    args << QStringLiteral("--one-database") << FConect.databaseName();
-    QProcess p;
-    p.setWorkingDirectory(QDir::tempPath());
-    p.start(ferramentas.Value + kCliente, args);
-    if (p.waitForStarted(-1)) {
-      // The tool's sandbox first: no shell command, file or pager that a dump may ask for.
-      p.write("/*M!999999\\- enable the sandbox mode */\n");
-      FiltroDump filtro;
-      while (!dump.atEnd() && p.state() == QProcess::Running) {
-        p.write(filtro.Linha(dump.readLine()));
-        while (p.bytesToWrite() > (1 << 20) && p.waitForBytesWritten(-1)) {
-        }
-      }
-      p.closeWriteChannel();
-      p.waitForFinished(-1);
+    const QStringList bancos = BancosDoServidor(FConect);
+    Conferir(bancos);
+
+    // A trial into a database of its own first: a dump the server stops midway (a statement it
+    // refuses) leaves the company's database as it was.
+    QString sessao;
+    {
+      QSqlQuery q(FConect);
+      if (!q.exec(QStringLiteral("SELECT CONNECTION_ID()")) || !q.next())
+        throw EDatabaseError(q.lastError().text());
+      sessao = q.value(0).toString();
     }
-    if (p.error() == QProcess::FailedToStart || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-      const QString queixa = Queixa(p);
-      throw EFileError(queixa.isEmpty() ? QStringLiteral("O restore terminou com erro.") : queixa);
+    FConect.rollback();
+    const QString rascunho = FConect.databaseName().left(40) + QStringLiteral("_restauro_") + sessao;
+    ExecutarNoServidor(FConect, QStringLiteral("DROP DATABASE IF EXISTS ") + Nome(rascunho));
+    ExecutarNoServidor(FConect, QStringLiteral("CREATE DATABASE ") + Nome(rascunho));
+    try {
+      Carregar(ferramentas.Value, rascunho, bancos);
+    } catch (const std::exception &e) {
+      try {
+        ExecutarNoServidor(FConect, QStringLiteral("DROP DATABASE IF EXISTS ") + Nome(rascunho));
+      } catch (...) {
+      }
+      throw EFileError(QStringLiteral("O backup não pôde ser restaurado e o banco de dados não foi alterado.\r") +
+                       ExceptionMessage(e));
+    }
+    ExecutarNoServidor(FConect, QStringLiteral("DROP DATABASE ") + Nome(rascunho));
+    try {
+      Carregar(ferramentas.Value, FConect.databaseName(), bancos);
+    } catch (const std::exception &e) {
+      throw EFileError(QStringLiteral("O banco de dados ficou restaurado só em parte. Restaure de novo o arquivo ") + FArq +
+                       QStringLiteral(", que foi mantido.\r") + ExceptionMessage(e));
     }
   } catch (const std::exception &e) {
     fErro = QStringLiteral("Falha ao restaurar o banco de dados.\r") + ExceptionMessage(e);

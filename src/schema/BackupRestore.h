@@ -106,11 +106,16 @@ public:
 
   // Open-file dialog; on OK the chosen path becomes Arquivo and is returned.
   bool SelecionaArquivo(QString &caminho);
-  // Runs the restore. True only when the tool ended well; failures are shown.
+  // Runs the restore: first into a scratch database, then, when that went through, into the
+  // connected one. True only when the tool ended well; failures are shown, and say whether the
+  // database was left as it was or only partly restored.
   bool Execute();
   const QString &Erro() const { return fErro; }
 
 private:
+  void Conferir(const QStringList &bancos);
+  void Carregar(const QString &ferramentas, const QString &banco, const QStringList &bancos);
+
   QSqlDatabase FConect;
   QString FArq;
   QString fErro;

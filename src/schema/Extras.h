@@ -26,6 +26,12 @@ public:
   void SetNome(const QString &v) { sNome = v; }
   bool Sincronizar() const { return fSincronizar; }
   void SetSincronizar(bool v) { fSincronizar = v; }
+  // Rows the step could not mend: read after its statements and, when there are any, written one
+  // a line to the file of that name in the log folder and counted in the error log.
+  QStringList &SQLRelatorio() { return FSQLRelatorio; }
+  const QStringList &SQLRelatorio() const { return FSQLRelatorio; }
+  const QString &ArquivoRelatorio() const { return fArquivoRelatorio; }
+  void SetArquivoRelatorio(const QString &v) { fArquivoRelatorio = v; }
 
   // With no statement a new empty one is made; either way it becomes current and is appended.
   QStringList *AddSQLExecucao(std::unique_ptr<QStringList> sql = nullptr)
@@ -45,5 +51,7 @@ private:
   QStringList *FSQLExecucao = nullptr;
   TOrdemExecucao FOrdem = oeAntesDasTabelas;
   QString sNome;
+  QStringList FSQLRelatorio;
+  QString fArquivoRelatorio;
   bool fSincronizar;
 };

@@ -3,6 +3,7 @@
 #include "foundation/ConsultaSQL.h"
 #include "foundation/Exceptions.h"
 #include "foundation/LabelStatus.h"
+#include "foundation/LogErro.h"
 #include "foundation/Pastas.h"
 #include "foundation/Sistema.h"
 #include "foundation/Texto.h"
@@ -367,6 +368,27 @@ void TMysql::CriarChaveEstrangeira(const TChaveEstrangeira &chave)
   }
 }
 
+void TMysql::Relatar(const TExtras &extra)
+{
+  QSqlQuery q(FConnector);
+  q.setForwardOnly(true);
+  ++fComandos;
+  if (!q.exec(TrocarSchema(extra.SQLRelatorio().join(u'\n'), FSchema)))
+    throw EDatabaseError(q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText());
+  QStringList linhas;
+  while (q.next()) {
+    QStringList campos;
+    for (int i = 0; i < q.record().count(); ++i)
+      campos << q.value(i).toString();
+    linhas << campos.join(u';');
+  }
+  if (linhas.isEmpty())
+    return;
+  SalvarLog(extra.ArquivoRelatorio(), linhas.join(u'\n') + u'\n');
+  GravarLogErro(extra.Nome() + QStringLiteral(": %1 registro(s) não corrigido(s), listados em Log/").arg(linhas.size()) +
+                extra.ArquivoRelatorio());
+}
+
 void TMysql::ExecutaExtras(const TExtras &extra)
 {
   QString sql = TrocarSchema(extra.SQLConsulta().join(u'\n'), FSchema);
@@ -410,6 +432,10 @@ void TMysql::ExecutaExtras(const TExtras &extra)
       }
       if (fSincronizar && extra.Sincronizar())
         GravarSqlSync(FSchema, original);
+    }
+    if (!extra.SQLRelatorio().isEmpty()) {
+      sql = TrocarSchema(extra.SQLRelatorio().join(u'\n'), FSchema);
+      Relatar(extra);
     }
   } catch (const std::exception &e) {
     SalvarLog(QStringLiteral("SQL_ExecutaExtras.txt"), sql);

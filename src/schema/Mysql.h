@@ -54,6 +54,7 @@ private:
   void Executar(const QString &sql);
   void GravarSqlSync(const QString &tabela, const QString &sql);
   static void SalvarLog(const QString &arquivo, const QString &sql);
+  void Relatar(const TExtras &extra);
   static void Status(const QString &texto);
 
   QString FSchema;

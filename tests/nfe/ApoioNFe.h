@@ -134,6 +134,19 @@ inline QDateTime Emissao()
   return QDateTime(QDate(2021, 12, 3), QTime(14, 30, 5), QTimeZone(-3 * 3600));
 }
 
+// A reply of the SEFAZ stand-in for the São Paulo test environment.
+inline nfe::TRetorno RetornoSefaz(int cStat, const QString &xMotivo)
+{
+  nfe::TRetorno r;
+  r.tpAmb = 2;
+  r.verAplic = QStringLiteral("EMULADOR");
+  r.cStat = cStat;
+  r.xMotivo = xMotivo;
+  r.cUF = 35;
+  r.dhRecbto = Emissao();
+  return r;
+}
+
 inline nfe::TNFe NotaBase(nfe::TModeloDF modelo)
 {
   nfe::TNFe n;

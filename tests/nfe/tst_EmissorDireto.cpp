@@ -32,18 +32,6 @@ nfe::TProtocolo Protocolo(const QString &chave, int cStat, const QString &digVal
   return p;
 }
 
-nfe::TRetorno Retorno(int cStat, const QString &xMotivo)
-{
-  nfe::TRetorno r;
-  r.tpAmb = 2;
-  r.verAplic = QStringLiteral("EMULADOR");
-  r.cStat = cStat;
-  r.xMotivo = xMotivo;
-  r.cUF = 35;
-  r.dhRecbto = Emissao();
-  return r;
-}
-
 // The key and digest of the note in a batch.
 QString ChaveDoLote(const QString &mensagem)
 {
@@ -60,22 +48,22 @@ EmuladorSefaz::Roteiro Autorizacao(int cStatNota)
       *chave = ChaveDoLote(r.mensagem);
       *digest = nfe::DigestValue(r.mensagem);
       if (nfe::ValorXML(r.mensagem, QStringLiteral("indSinc")) == u"0") {
-        nfe::TRetorno ret = Retorno(103, QStringLiteral("Lote recebido com sucesso"));
+        nfe::TRetorno ret = RetornoSefaz(103, QStringLiteral("Lote recebido com sucesso"));
         ret.nRec = kRecibo;
         return nfe::EscreverRetorno(QStringLiteral("retEnviNFe"), ret);
       }
-      nfe::TRetorno ret = Retorno(104, QStringLiteral("Lote processado"));
+      nfe::TRetorno ret = RetornoSefaz(104, QStringLiteral("Lote processado"));
       ret.protNFe = {Protocolo(*chave, cStatNota, *digest)};
       return nfe::EscreverRetorno(QStringLiteral("retEnviNFe"), ret);
     }
     if (r.servico == u"NFeRetAutorizacao4") {
-      nfe::TRetorno ret = Retorno(104, QStringLiteral("Lote processado"));
+      nfe::TRetorno ret = RetornoSefaz(104, QStringLiteral("Lote processado"));
       ret.nRec = kRecibo;
       ret.protNFe = {Protocolo(*chave, cStatNota, *digest)};
       return nfe::EscreverRetorno(QStringLiteral("retConsReciNFe"), ret);
     }
     if (r.servico == u"NFeConsultaProtocolo4") {
-      nfe::TRetorno ret = Retorno(100, QStringLiteral("Autorizado o uso da NF-e"));
+      nfe::TRetorno ret = RetornoSefaz(100, QStringLiteral("Autorizado o uso da NF-e"));
       ret.protNFe = {Protocolo(*chave, 100, *digest)};
       return nfe::EscreverRetorno(QStringLiteral("retConsSitNFe"), ret);
     }
@@ -256,7 +244,7 @@ private slots:
   {
     fSefaz.Responder([](const EmuladorSefaz::Requisicao &) {
       return nfe::EscreverRetorno(QStringLiteral("retConsSitNFe"),
-                                  Retorno(217, QStringLiteral("Rejeicao: NF-e nao consta na base de dados da SEFAZ")));
+                                  RetornoSefaz(217, QStringLiteral("Rejeicao: NF-e nao consta na base de dados da SEFAZ")));
     });
     const TReturnBoolean r = ComNota()->VerificarNFe();
     QVERIFY(!r.HasError);
@@ -284,7 +272,7 @@ private slots:
     QFETCH(QString, motivo);
     QFETCH(bool, enviado);
     fSefaz.Responder([](const EmuladorSefaz::Requisicao &req) {
-      nfe::TRetorno ret = Retorno(128, QStringLiteral("Lote de evento processado"));
+      nfe::TRetorno ret = RetornoSefaz(128, QStringLiteral("Lote de evento processado"));
       nfe::TEvento ev = nfe::LerEvento(nfe::ElementosXML(req.mensagem, QStringLiteral("evento")).first());
       ev.retEvento = Protocolo(ev.chNFe, 100, QString());
       ev.retEvento.cStat = 135;
@@ -316,7 +304,7 @@ private slots:
   void cartaDeCorrecao()
   {
     fSefaz.Responder([](const EmuladorSefaz::Requisicao &req) {
-      nfe::TRetorno ret = Retorno(128, QStringLiteral("Lote de evento processado"));
+      nfe::TRetorno ret = RetornoSefaz(128, QStringLiteral("Lote de evento processado"));
       nfe::TEvento ev = nfe::LerEvento(nfe::ElementosXML(req.mensagem, QStringLiteral("evento")).first());
       ev.retEvento = Protocolo(ev.chNFe, 135, QString());
       ev.retEvento.xMotivo = QStringLiteral("Evento registrado e vinculado a NF-e");
@@ -339,11 +327,11 @@ private slots:
   {
     fSefaz.Responder([](const EmuladorSefaz::Requisicao &req) {
       if (req.servico == u"NFeInutilizacao4") {
-        nfe::TRetorno ret = Retorno(102, QStringLiteral("Inutilizacao de numero homologado"));
+        nfe::TRetorno ret = RetornoSefaz(102, QStringLiteral("Inutilizacao de numero homologado"));
         ret.nProt = QStringLiteral("135210000000777");
         return nfe::EscreverRetorno(QStringLiteral("retInutNFe"), ret);
       }
-      return nfe::EscreverRetorno(QStringLiteral("retConsStatServ"), Retorno(107, QStringLiteral("Servico em Operacao")));
+      return nfe::EscreverRetorno(QStringLiteral("retConsStatServ"), RetornoSefaz(107, QStringLiteral("Servico em Operacao")));
     });
     TEmissorNFe *e = Emissor();
     QCOMPARE(e->InutilizarSequencia(QString(), "x", 55, 1, 1, 2).Mensage, QStringLiteral("Informe o CNPJ."));

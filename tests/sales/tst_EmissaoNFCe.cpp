@@ -30,18 +30,6 @@ namespace {
 
 const QString kSenhaPfxVenda = u"Pfx#Balcao-2026"_s;
 
-nfe::TRetorno RetornoSefaz(int cStat, const QString &xMotivo)
-{
-  nfe::TRetorno r;
-  r.tpAmb = 2;
-  r.verAplic = u"EMULADOR"_s;
-  r.cStat = cStat;
-  r.xMotivo = xMotivo;
-  r.cUF = 35;
-  r.dhRecbto = apoionfe::Emissao();
-  return r;
-}
-
 nfe::TProtocolo ProtocoloSefaz(const QString &chave, int cStat, const QString &digVal)
 {
   nfe::TProtocolo p;
@@ -92,12 +80,12 @@ class TestEmissaoNFCe : public QObject
     if (r.servico == u"NFeAutorizacao4") {
       fChave = nfe::LerNFe(nfe::ElementosXML(r.mensagem, u"NFe"_s).first()).nfe.Chave();
       fDigest = nfe::DigestValue(r.mensagem);
-      nfe::TRetorno ret = RetornoSefaz(104, u"Lote processado"_s);
+      nfe::TRetorno ret = apoionfe::RetornoSefaz(104, u"Lote processado"_s);
       ret.protNFe = {ProtocoloSefaz(fChave, fCStatAutorizacao, fDigest)};
       return nfe::EscreverRetorno(u"retEnviNFe"_s, ret);
     }
     if (r.servico == u"NFeConsultaProtocolo4") {
-      nfe::TRetorno ret = RetornoSefaz(100, u"Autorizado o uso da NF-e"_s);
+      nfe::TRetorno ret = apoionfe::RetornoSefaz(100, u"Autorizado o uso da NF-e"_s);
       ret.protNFe = {ProtocoloSefaz(fChave, 100, fDigest)};
       return nfe::EscreverRetorno(u"retConsSitNFe"_s, ret);
     }

@@ -53,6 +53,57 @@ void ComoDumpAntigo(const QString &arquivo, const QString &banco)
   f.write(dump);
 }
 
+// The dump with linha put in before the table section in its middle, between two statements.
+void InserirNoMeio(const QString &arquivo, const QByteArray &linha)
+{
+  QFile f(arquivo);
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  QByteArray dump = f.readAll();
+  f.close();
+  QList<qsizetype> secoes;
+  for (qsizetype i = dump.indexOf("\n--\n-- Table structure"); i >= 0; i = dump.indexOf("\n--\n-- Table structure", i + 1))
+    secoes << i;
+  QVERIFY(secoes.size() > 2);
+  dump.insert(secoes.at(secoes.size() / 2) + 1, linha + '\n');
+  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(dump);
+}
+
+// The backup of the connected database into arquivo, as the operator takes it.
+void Copiar(QSqlDatabase &db, const QString &arquivo)
+{
+  TBackup backup;
+  backup.SetConector(db);
+  backup.SetLocal(arquivo);
+  QVERIFY2(backup.Execute(false), qPrintable(backup.Erro()));
+}
+
+// A database of its own with one table and one row, committed.
+void BancoComUmaLinha(const QString &banco)
+{
+  vztest::TestDb::ExecAdmin("DROP DATABASE IF EXISTS `" + banco + u'`');
+  vztest::TestDb::ExecAdmin("CREATE DATABASE `" + banco + u'`');
+  vztest::TestDb::ExecAdmin("CREATE TABLE `" + banco + "`.block (serial VARCHAR(50))");
+  QSqlDatabase db = AbrirConexao(vztest::TestDb::Parametros(banco));
+  QVERIFY(QSqlQuery(db).exec("INSERT INTO block VALUES ('de " + banco + "')"));
+  QVERIFY(db.commit());
+  FecharConexao(db);
+}
+
+QStringList Rascunhos()
+{
+  QStringList r;
+  QSqlDatabase db = AbrirConexao(vztest::TestDb::Parametros(QString()));
+  {
+    QSqlQuery q(db);
+    q.exec("SHOW DATABASES LIKE '%\\_restauro\\_%'");
+    while (q.next())
+      r << q.value(0).toString();
+  }
+  FecharConexao(db);
+  return r;
+}
+
 } // namespace
 
 class TestBackupRestore : public QObject
@@ -170,12 +221,7 @@ private slots:
                     "`.`block` FOR EACH ROW INSERT INTO `" + fDb.Nome() + "`.`cd_relatorios` (cubo, `sql`) "
                     "VALUES (NEW.serial, 'eco')"));
     const QString arquivo = fHome.filePath("Backup/empresa_a.sql");
-    {
-      TBackup backup;
-      backup.SetConector(a);
-      backup.SetLocal(arquivo);
-      QVERIFY2(backup.Execute(false), qPrintable(backup.Erro()));
-    }
+    Copiar(a, arquivo);
     if (antigo)
       ComoDumpAntigo(arquivo, fDb.Nome());
     const auto copiados = Contagens(a);
@@ -225,12 +271,7 @@ private slots:
     vztest::TestDb::ExecAdmin("INSERT INTO `" + outro + "`.block VALUES ('de c')");
     QSqlDatabase a = AbrirConexao(fDb.Parametros());
     const QString arquivo = fHome.filePath("Backup/cortado.sql");
-    {
-      TBackup backup;
-      backup.SetConector(a);
-      backup.SetLocal(arquivo);
-      QVERIFY2(backup.Execute(false), qPrintable(backup.Erro()));
-    }
+    Copiar(a, arquivo);
     QFile f(arquivo);
     QVERIFY(f.resize(f.size() / 2));
     QSqlDatabase c = AbrirConexao(vztest::TestDb::Parametros(outro));
@@ -266,6 +307,118 @@ private slots:
     FecharConexao(a);
     FecharConexao(c);
     vztest::TestDb::ExecAdmin("DROP DATABASE `" + outro + u'`');
+  }
+
+  // A dump that the server stops in its middle (a statement it refuses, as a damaged file gives)
+  // leaves the receiving database as it was, and says so.
+  void dumpInterrompidoNaoAltera()
+  {
+    const QString outro = fDb.Nome() + QStringLiteral("_d");
+    BancoComUmaLinha(outro);
+    QSqlDatabase a = AbrirConexao(fDb.Parametros());
+    const QString arquivo = fHome.filePath("Backup/interrompido.sql");
+    Copiar(a, arquivo);
+    InserirNoMeio(arquivo, "INSERT INTO `tabela_que_nao_existe` VALUES (1);");
+    QSqlDatabase d = AbrirConexao(vztest::TestDb::Parametros(outro));
+    const auto deA = Contagens(a);
+    const auto deD = Contagens(d);
+
+    fOp->Limpar();
+    {
+      TRestore restore;
+      restore.SetConector(d);
+      restore.SetArquivo(arquivo);
+      QVERIFY(!restore.Execute());
+    }
+    const QStringList mensagens = fOp->Textos({"Mensagem"});
+    QCOMPARE(mensagens.size(), 1);
+    QVERIFY2(mensagens.first().startsWith(QStringLiteral(
+                 "Falha ao restaurar o banco de dados.\rO backup não pôde ser restaurado e o banco de dados não foi alterado.\r")),
+             qPrintable(mensagens.first()));
+    QVERIFY2(mensagens.first().contains(QStringLiteral("tabela_que_nao_existe")), qPrintable(mensagens.first()));
+    const QString deDestino = Valor(d, "SELECT serial FROM block").toString();
+    d.rollback();
+    QCOMPARE(deDestino, "de " + outro);
+    QCOMPARE(Contagens(d), deD);
+    QCOMPARE(Contagens(a), deA);
+    QCOMPARE(Rascunhos(), QStringList());
+    QVERIFY(QFile::exists(arquivo));
+    FecharConexao(a);
+    FecharConexao(d);
+    vztest::TestDb::ExecAdmin("DROP DATABASE `" + outro + u'`');
+  }
+
+  // A dump whose statements reach another database is refused before the tool runs; naming one
+  // inside a text is only data.
+  void dumpDeOutroBancoRecusado_data()
+  {
+    QTest::addColumn<QByteArray>("linha");
+    QTest::addColumn<bool>("recusado");
+    QTest::newRow("chooses another") << QByteArray("USE `%1`;") << true;
+    QTest::newRow("creates another") << QByteArray("CREATE DATABASE /*!32312 IF NOT EXISTS*/ `%1_novo`;") << true;
+    QTest::newRow("drops another") << QByteArray("DROP DATABASE IF EXISTS `%1`;") << true;
+    QTest::newRow("writes into another") << QByteArray("INSERT INTO `%1`.`block` VALUES ('invasao');") << true;
+    QTest::newRow("unquoted, spaced") << QByteArray("DELETE FROM %1 . block;") << true;
+    QTest::newRow("system database") << QByteArray("/*!40000 UPDATE mysql.`user` SET User = User WHERE 0 = 1 */;") << true;
+    QTest::newRow("named in a text") << QByteArray("INSERT INTO `block` VALUES ('`%1`.`block` e %1.block');") << false;
+  }
+  void dumpDeOutroBancoRecusado()
+  {
+    QFETCH(QByteArray, linha);
+    QFETCH(bool, recusado);
+    const QString alheio = fDb.Nome() + QStringLiteral("_e");
+    const QString destino = fDb.Nome() + QStringLiteral("_f");
+    for (const QString &b : {alheio, destino})
+      BancoComUmaLinha(b);
+    vztest::TestDb::ExecAdmin("DROP DATABASE IF EXISTS `" + alheio + "_novo`");
+    QSqlDatabase a = AbrirConexao(fDb.Parametros());
+    const QString arquivo = fHome.filePath("Backup/alheio.sql");
+    Copiar(a, arquivo);
+    InserirNoMeio(arquivo, QString::fromUtf8(linha).arg(alheio).toUtf8());
+    QSqlDatabase e = AbrirConexao(vztest::TestDb::Parametros(alheio));
+    QSqlDatabase f = AbrirConexao(vztest::TestDb::Parametros(destino));
+    const auto deE = Contagens(e);
+    const auto deF = Contagens(f);
+    QFile linhas(fFerramentas.filePath("cmdline.txt"));
+    const qint64 execucoes = linhas.size();
+
+    fOp->Limpar();
+    bool ok = false;
+    {
+      TRestore restore;
+      restore.SetConector(f);
+      restore.SetArquivo(arquivo);
+      ok = restore.Execute();
+    }
+    const QString deAlheio = Valor(e, "SELECT serial FROM block").toString();
+    e.rollback();
+    QCOMPARE(deAlheio, "de " + alheio);
+    QCOMPARE(Contagens(e), deE);
+    if (recusado) {
+      QVERIFY(!ok);
+      const QStringList mensagens = fOp->Textos({"Mensagem"});
+      QCOMPARE(mensagens.size(), 1);
+      QVERIFY2(mensagens.first().startsWith(QStringLiteral("Falha ao restaurar o banco de dados.\rO arquivo de backup faz "
+                                                           "referência a outro banco de dados (")),
+               qPrintable(mensagens.first()));
+      QVERIFY2(mensagens.first().endsWith(QStringLiteral(") e não foi restaurado.")), qPrintable(mensagens.first()));
+      QCOMPARE(linhas.size(), execucoes); // the tool never ran
+      QCOMPARE(Contagens(f), deF);
+    } else {
+      QVERIFY2(ok, qPrintable(fOp->Textos({"Mensagem"}).join(u'\n')));
+      const int dados = Valor(f, "SELECT COUNT(*) FROM block WHERE serial LIKE '%" + alheio + "%'").toInt();
+      f.rollback();
+      QCOMPARE(dados, 1);
+    }
+    const int novos = Valor(a, "SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = '" + alheio + "_novo'").toInt();
+    a.rollback();
+    QCOMPARE(novos, 0);
+    QCOMPARE(Rascunhos(), QStringList());
+    FecharConexao(a);
+    FecharConexao(e);
+    FecharConexao(f);
+    for (const QString &b : {alheio, destino})
+      vztest::TestDb::ExecAdmin("DROP DATABASE `" + b + u'`');
   }
 
   void pastaInacessivelFalha()

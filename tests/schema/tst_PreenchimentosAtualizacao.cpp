@@ -3,7 +3,11 @@
 #include "foundation/Exceptions.h"
 #include "support/VzTest.h"
 
+#include <QFile>
+#include <QSqlError>
 #include <QTest>
+
+using namespace Qt::StringLiterals;
 
 // The upgrade steps that fill what rows of older versions lack: dates of accounts, the kinds and
 // birth dates of people, the keys of the open-order rows and the sizes of item and composition
@@ -206,6 +210,56 @@ private slots:
     Construir();
     QCOMPARE(Mesas(), QStringLiteral("10:10:NULL|11:11:10"));
     QCOMPARE(Seguidores(), QStringLiteral("10:10"));
+  }
+  // CF-e coupons that older versions stored with the key cut to "CFe" and 41 digits get the whole
+  // key from their stored coupon; those whose coupon is missing or holds another key are listed.
+  void chavesCFeCortadas()
+  {
+    const QString chave = QStringLiteral("35240511222333000181590009000012340043215678");
+    const QString outra = QStringLiteral("35240511222333000181590009000012350043216789");
+    const QString cupom = QStringLiteral("<CFe><infCFe versaoDadosEnt=\"0.08\" Id=\"CFe%1\" versao=\"0.08\"><ide/></infCFe></CFe>");
+    const QString cortada = u"CFe"_s + chave.left(41);
+    QVERIFY(Executar(fCon, "DELETE FROM movimentacao"));
+    QSqlQuery q(fCon);
+    QVERIFY(q.prepare("INSERT INTO movimentacao (idMovimentacao, tpNota, numNF, numFabricacao, dtMovimentacao, chaveNFe, xml) "
+                      "VALUES (?, ?, ?, '900001234', '2024-05-20', ?, ?)"));
+    const struct
+    {
+      int id;
+      QString tpNota, chave;
+      QVariant xml;
+    } linhas[] = {
+        {1, u"CFe"_s, cortada, cupom.arg(chave).toUtf8()},                      // mended from its coupon
+        {2, u"CFe"_s, u"CFe"_s + outra.left(41), QVariant(QMetaType(QMetaType::QByteArray))}, // no coupon
+        {3, u"CFe"_s, cortada, cupom.arg(outra).toUtf8()},                      // a coupon of another key
+        {4, u"CFe"_s, outra, cupom.arg(outra).toUtf8()},                        // stored whole already
+        {5, u"NFCe"_s, cortada, cupom.arg(chave).toUtf8()},                     // not a coupon
+    };
+    for (const auto &l : linhas) {
+      q.addBindValue(l.id);
+      q.addBindValue(l.tpNota);
+      q.addBindValue(l.id);
+      q.addBindValue(l.chave);
+      q.addBindValue(l.xml);
+      QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    }
+    q = QSqlQuery();
+    QFile relatorio(fHome.filePath(u"Log/CFe_chaves_nao_corrigidas.txt"_s));
+    relatorio.remove();
+    Construir();
+
+    QCOMPARE(Linhas(fCon, "SELECT idMovimentacao, chaveNFe FROM movimentacao ORDER BY idMovimentacao"),
+             u"1:%1|2:CFe%2|3:%3|4:%4|5:%3"_s.arg(chave, outra.left(41), cortada, outra));
+    QVERIFY(relatorio.open(QIODevice::ReadOnly));
+    const QStringList listados = QString::fromUtf8(relatorio.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    relatorio.close();
+    QCOMPARE(listados, (QStringList{u"2;900001234;2;2024-05-20;CFe"_s + outra.left(41), u"3;900001234;3;2024-05-20;"_s + cortada}));
+
+    const QString depois = Retrato() + Linhas(fCon, "SELECT idMovimentacao, chaveNFe FROM movimentacao ORDER BY 1");
+    Construir();
+    QCOMPARE(Retrato() + Linhas(fCon, "SELECT idMovimentacao, chaveNFe FROM movimentacao ORDER BY 1"), depois);
+    QVERIFY(Executar(fCon, "DELETE FROM movimentacao"));
+    QVERIFY(fCon.commit());
   }
 };
 

@@ -41,6 +41,19 @@ void ComoResultado(QString &mensagem, F &&f)
   }
 }
 
+// For a consultation that reads SEFAZ's answer without holding the loaded note's digest against it.
+class SemValidarDigest
+{
+public:
+  explicit SemValidarDigest(nfe::TMotorNFe &m) : fMotor(m) { fMotor.ValidarDigest = false; }
+  ~SemValidarDigest() { fMotor.ValidarDigest = true; }
+  SemValidarDigest(const SemValidarDigest &) = delete;
+  SemValidarDigest &operator=(const SemValidarDigest &) = delete;
+
+private:
+  nfe::TMotorNFe &fMotor;
+};
+
 } // namespace
 
 TEmissorNFe *TEmissorACBrNFe::GetInstance(TTipoVendaXML TipoVenda, const QSqlDatabase &Conector, TTipoOperacao TipoOperacao)
@@ -177,16 +190,42 @@ TReturnBoolean TEmissorACBrNFe::InutilizarSequencia(const QString &ACNPJ, const 
   return r;
 }
 
+TReturnBoolean TEmissorACBrNFe::EventoRegistrado(TpcnTpEvento tipo, int nSeqEvento, QString *texto)
+{
+  TReturnBoolean r = Inicio();
+  nfe::TMotorNFe &m = GetACBrNFe();
+  if (m.NotasFiscais.size() != 1) {
+    r.Mensage = QStringLiteral("Informe uma NFe para consulta");
+    return r;
+  }
+  const nfe::TTipoEvento procurado = tipo == TpcnTpEvento::teCancelamento ? nfe::TTipoEvento::Cancelamento
+                                                                           : nfe::TTipoEvento::CCe;
+  const QString chave = m.NotasFiscais.first().nfe.Chave();
+  const SemValidarDigest semDigest(m);
+  ComoResultado(r.Mensage, [&] {
+    m.Consultar(chave, true);
+    r.Mensage = m.RetConsulta.xMotivo;
+    r.HasError = false;
+    // 135, 136 and 155: registered (155 for a cancellation out of its period).
+    for (const nfe::TEvento &ev : m.RetConsulta.retEvento)
+      if (ev.tpEvento == procurado && ev.nSeqEvento == nSeqEvento && ev.chNFe == chave &&
+          (ev.retEvento.cStat == 135 || ev.retEvento.cStat == 136 || ev.retEvento.cStat == 155)) {
+        r.Value = true;
+        if (texto)
+          *texto = ev.xCorrecao;
+      }
+    // A note SEFAZ answers as cancelled is cancelled, whatever events the answer lists.
+    if (procurado == nfe::TTipoEvento::Cancelamento && (m.RetConsulta.cStat == 101 || m.RetConsulta.cStat == 151))
+      r.Value = true;
+  });
+  return r;
+}
+
 TReturnBoolean TEmissorACBrNFe::VerificarNFe()
 {
   TReturnBoolean r = Inicio();
   nfe::TMotorNFe &m = GetACBrNFe();
-  m.ValidarDigest = false;
-  struct Religar
-  {
-    nfe::TMotorNFe &m;
-    ~Religar() { m.ValidarDigest = true; }
-  } religar{m};
+  const SemValidarDigest semDigest(m);
   ComoResultado(r.Mensage, [&] {
     r.Value = m.Consultar(QString(), false);
     r.Mensage = m.RetConsulta.xMotivo;

@@ -17,6 +17,7 @@ public:
   TReturnBoolean InutilizarSequencia(const QString &ACNPJ, const QString &AJustificativa, int AModelo, int ASerie,
                                      int ANumeroInicial, int ANumeroFinal) override;
   TReturnBoolean VerificarNFe() override;
+  TReturnBoolean EventoRegistrado(TpcnTpEvento tipo, int nSeqEvento, QString *texto) override;
   bool DuplicidadeNFe() override;
   bool NFeDenegada() override;
   TReturnBoolean ConsultaServico() override;

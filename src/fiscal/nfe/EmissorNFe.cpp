@@ -353,6 +353,13 @@ bool TEmissorNFe::GravarEvento(TpcnTpEvento TipoEvento, const QString &PathNomeA
   return true;
 }
 
+TReturnBoolean TEmissorNFe::EventoRegistrado(TpcnTpEvento, int, QString *)
+{
+  TReturnBoolean r;
+  r.HasError = false;
+  return r;
+}
+
 TReturnString TEmissorNFe::SelecionarCertificado()
 {
   TReturnString r;

@@ -86,6 +86,10 @@ public:
   virtual TReturnBoolean InutilizarSequencia(const QString &ACNPJ, const QString &AJustificativa, int AModelo, int ASerie,
                                              int ANumeroInicial, int ANumeroFinal) = 0;
   virtual TReturnBoolean VerificarNFe() = 0;
+  // Whether SEFAZ holds the event of that kind and sequence for the loaded note, read back through
+  // the consultation of the note: a redo that SEFAZ answers as already done. Value false when it
+  // does not, or when the emitter cannot read events back; texto receives a correction's text.
+  virtual TReturnBoolean EventoRegistrado(TpcnTpEvento tipo, int nSeqEvento, QString *texto);
   virtual bool DuplicidadeNFe() = 0;
   virtual bool NFeDenegada() = 0;
   virtual TReturnBoolean ConsultaServico() = 0;

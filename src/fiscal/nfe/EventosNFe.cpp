@@ -39,6 +39,21 @@ void AtualizarMovimento(const QSqlDatabase &conexao, qint64 id, const QString &c
     throw Exception(QStringLiteral("A movimentação %1 não existe mais: outra estação a excluiu.").arg(id));
 }
 
+// SEFAZ's answers to an event it already holds: a duplicated event, a note already cancelled.
+// A session lost after SEFAZ accepted the first sending meets them on the redo.
+bool JaRegistrado(int cStat) { return cStat == 573 || cStat == 218 || cStat == 420; }
+
+// True when SEFAZ answered the sending as already done and, read back, holds the event.
+bool RegistradoAntes(TEmissorNFe &emissor, const TReturnInteger &envio, TpcnTpEvento tipo, int sequencia, QString *texto)
+{
+  if (!envio.HasError || !JaRegistrado(envio.Value))
+    return false;
+  const TReturnBoolean r = emissor.EventoRegistrado(tipo, sequencia, texto);
+  if (r.HasError)
+    GravarLogErro(QStringLiteral("TEventosNFe: consulta do evento já registrado: ") + r.Mensage);
+  return !r.HasError && r.Value;
+}
+
 } // namespace
 
 TEventosNFe::TEventosNFe(const QSqlDatabase &conexao, const QString &titulo) : fConexao(conexao), fTitulo(titulo) {}
@@ -63,11 +78,13 @@ bool TEventosNFe::Cancelar(qint64 idMovimentacao, const QString &chave, const QS
     return false;
   }
   const TReturnInteger r = emissor->CancelarNFe(motivo);
-  if (r.HasError) {
+  if (RegistradoAntes(*emissor, r, TpcnTpEvento::teCancelamento, 1, nullptr)) {
+    // Cancelled by an earlier sending whose outcome was never recorded: its file was written then.
+  } else if (r.HasError) {
     Mensagem(QString::number(r.Value) + QStringLiteral(" - ") + r.Mensage, fTitulo, MB_ICONERROR);
     return false;
-  }
-  emissor->GravarEvento(TpcnTpEvento::teCancelamento, QString());
+  } else
+    emissor->GravarEvento(TpcnTpEvento::teCancelamento, QString());
   {
     // The note is cancelled at SEFAZ: the movement says so at once, whatever befalls its accounts.
     TTransacao t(fConexao);
@@ -114,14 +131,21 @@ bool TEventosNFe::CartaCorrecao(qint64 idMovimentacao, const QString &chave, con
     return false;
   }
   const TReturnInteger r = emissor->CartaCorrecaoEletronica(sequencia, texto);
-  if (r.HasError) {
+  // A letter of this sequence that SEFAZ already holds is the one recorded, with its own text.
+  QString registrado;
+  if (RegistradoAntes(*emissor, r, TpcnTpEvento::teCCe, sequencia, &registrado)) {
+    if (registrado.isEmpty())
+      registrado = texto;
+  } else if (r.HasError) {
     Mensagem(QString::number(r.Value) + QStringLiteral(" - ") + r.Mensage, fTitulo, MB_ICONERROR);
     return false;
+  } else {
+    emissor->GravarEvento(TpcnTpEvento::teCCe, QString());
+    registrado = texto;
   }
-  emissor->GravarEvento(TpcnTpEvento::teCCe, QString());
   TTransacao t(fConexao);
   AtualizarMovimento(fConexao, idMovimentacao, QStringLiteral("numCCe = ?, textoCCe = ?"),
-                     {sequencia, movimentos::TextoSql(texto)});
+                     {sequencia, movimentos::TextoSql(registrado)});
   t.commit();
   return true;
 }

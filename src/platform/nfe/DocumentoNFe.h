@@ -384,7 +384,7 @@ struct TRetorno
   QDateTime dhRecbto;
   QString nRec;                 // batch receipt (asynchronous send)
   QList<TProtocolo> protNFe;    // protocols of the notes
-  QList<TEvento> retEvento;     // event replies
+  QList<TEvento> retEvento;     // event replies; in a consultation, the events SEFAZ holds for the note
   QString nProt;                // voiding protocol
   bool operator==(const TRetorno &) const = default;
 };

@@ -429,10 +429,11 @@ TNFeLida LerNFe(const QString &xml)
   return r;
 }
 
-TEvento LerEvento(const QString &xml)
+namespace {
+
+// An event alone or with the reply SEFAZ registered it by (procEventoNFe).
+TEvento EventoDoElemento(QDomElement raiz)
 {
-  const QDomDocument doc = Documento(xml);
-  QDomElement raiz = doc.documentElement();
   TEvento ev;
   if (raiz.tagName() == u"procEventoNFe") {
     const TEvento ret = RetornoEvento(Filho(raiz, QStringLiteral("retEvento")));
@@ -445,6 +446,10 @@ TEvento LerEvento(const QString &xml)
   Evento(raiz, ev);
   return ev;
 }
+
+} // namespace
+
+TEvento LerEvento(const QString &xml) { return EventoDoElemento(Documento(xml).documentElement()); }
 
 TRetorno LerRetorno(const QString &xml)
 {
@@ -479,6 +484,9 @@ TRetorno LerRetorno(const QString &xml)
     r.protNFe.append(Protocolo(p));
   for (const QDomElement &e : Filhos(raiz, QStringLiteral("retEvento")))
     r.retEvento.append(RetornoEvento(e));
+  // The consultation of a note lists the events SEFAZ holds for it.
+  for (const QDomElement &e : Filhos(raiz, QStringLiteral("procEventoNFe")))
+    r.retEvento.append(EventoDoElemento(e));
   return r;
 }
 

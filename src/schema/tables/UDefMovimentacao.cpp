@@ -106,6 +106,27 @@ std::unique_ptr<TIndice> IDX_MovimentacaoEmissao()
   return i;
 }
 
+// CF-e coupons of older versions kept "CFe" and the first 41 digits of the key; the whole key is in
+// the stored coupon's infCFe Id. Coupons whose XML does not hold a key that begins with the stored
+// digits are listed for the operator.
+std::unique_ptr<TExtras> ExtraChaveCFeCortada()
+{
+  const QString cortada = u"`tpNota` = 'CFe' AND `chaveNFe` REGEXP '^CFe[0-9]{41}$'"_s;
+  const QString daXml = u"REGEXP_SUBSTR(REGEXP_SUBSTR(`xml`, 'infCFe[^>]*[[:space:]]Id=[\"\\']CFe[0-9]{44}'), '[0-9]{44}$')"_s;
+  auto e = std::make_unique<TExtras>();
+  e->SetNome(u"CHAVES CF-E CORTADAS"_s);
+  e->SetOrdemExecucao(oePorUltimo);
+  e->SQLConsulta() << u"SELECT IF(COUNT(*) > 0, \"S\", \"N\") AS executa FROM `:schema`.`movimentacao` WHERE "_s + cortada;
+  e->SetCampoRetConsulta(u"executa"_s);
+  e->SetIgualdade(u"S"_s);
+  *e->AddSQLExecucao() << u"UPDATE `:schema`.`movimentacao` SET `chaveNFe` = "_s + daXml << u"WHERE "_s + cortada
+                       << u"AND LEFT("_s + daXml + u", 41) = SUBSTRING(`chaveNFe`, 4)"_s;
+  e->SQLRelatorio() << u"SELECT idMovimentacao, numFabricacao, numNF, dtMovimentacao, chaveNFe FROM `:schema`.`movimentacao`"_s
+                    << u"WHERE "_s + cortada + u" ORDER BY idMovimentacao"_s;
+  e->SetArquivoRelatorio(u"CFe_chaves_nao_corrigidas.txt"_s);
+  return e;
+}
+
 } // namespace
 
 std::unique_ptr<TTabela> DefMovimentacao(bool sincronizar)
@@ -214,6 +235,8 @@ std::unique_ptr<TTabela> DefMovimentacao(bool sincronizar)
   t->AddExtras(ExtraConverterAidf());
   t->AddExtras(ExtraConverterComplemento());
   t->AddExtras(ExtraConverterTpNota());
+  t->AddExtras(ExtraChaveCFeCortada());
+  t->SetVersao(1);
   if (!sincronizar) // without change capture the bodies are triggers of their own
     AdicionarGatilhos(*t, *SQLMovimentacao(), true);
   t->AddIndice(IDX_MovimentacaoEmissao());
