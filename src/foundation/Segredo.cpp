@@ -7,6 +7,7 @@
 #include "platform/db/EventosConexao.h"
 
 #include <QByteArray>
+#include <QLockFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <optional>
@@ -64,6 +65,14 @@ QString Impressao(const QByteArray &chave)
 
 QByteArray ChaveParaProteger()
 {
+  if (std::optional<QByteArray> chave = LerChave())
+    return *chave;
+  // Two stations sharing the file may seal their first value at once: the key is made under the
+  // file's lock and read again there, so the one that comes second takes the first one's key.
+  QLockFile trava(ArquivoInstalacao() + QStringLiteral(".trava"));
+  if (!trava.tryLock(30000))
+    throw EFileError(QStringLiteral("Não foi possível reservar ") + ArquivoInstalacao() +
+                     QStringLiteral(" para gravar a chave dos segredos; tente de novo."));
   if (std::optional<QByteArray> chave = LerChave())
     return *chave;
   // Only a fresh installation makes its key: where sealed values exist, another station has the

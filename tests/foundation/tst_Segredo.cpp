@@ -10,12 +10,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <sodium.h>
+#include <string>
 
 using vztest::TestDb;
 
@@ -254,5 +258,136 @@ private slots:
   }
 };
 VZ_TEST(TestSegredo)
+
+namespace {
+
+const char *const kVariavelEstacaoSegredo = "VZ_ESTACAO_SEGREDO";
+const QByteArray kPrefixoSegredo = "VZSEGREDO ";
+
+bool EhEstacaoSegredo() { return !qEnvironmentVariableIsEmpty(kVariavelEstacaoSegredo); }
+
+// The next line a station wrote for the test, skipping the test log around it.
+QString RespostaDaEstacao(QProcess &p)
+{
+  for (;;) {
+    while (p.canReadLine()) {
+      const QByteArray l = p.readLine().trimmed();
+      if (l.startsWith(kPrefixoSegredo))
+        return QString::fromUtf8(l.mid(kPrefixoSegredo.size()));
+    }
+    if (!p.waitForReadyRead(60000))
+      return QStringLiteral("erro estação parada: ") + QString::fromUtf8(p.readAllStandardError());
+  }
+}
+
+} // namespace
+
+// New stations that share one installation file and seal their first value at the same moment.
+// Each station is a process of its own with its own connection; the test releases them together,
+// once per fresh installation folder.
+class TestChaveSimultanea : public QObject
+{
+  Q_OBJECT
+  QTemporaryDir fPastas;
+  TestDb fDb;
+  std::unique_ptr<TDM1> fDm;
+
+  void Estacao()
+  {
+    fDm = std::make_unique<TDM1>();
+    const TParametrosConexao p = TestDb::Parametros(TestDb::NomeDoBanco());
+    QSqlDatabase &c = fDm->FDConnection();
+    c.setHostName(p.Host);
+    c.setPort(p.Porta);
+    c.setUserName(p.Usuario);
+    c.setPassword(p.Senha);
+    c.setDatabaseName(p.Banco);
+    fDm->AbrirConexao();
+    // Each line names a folder: the station seals a value there and answers with it.
+    std::string linha;
+    while (std::getline(std::cin, linha) && linha != "fim") {
+      qputenv("VZ_HOME", QByteArray::fromStdString(linha));
+      QString resposta;
+      try {
+        resposta = ProtegerSegredo(QStringLiteral("senha da estação"));
+      } catch (const std::exception &e) {
+        resposta = QStringLiteral("erro ") + ExceptionMessage(e);
+      }
+      fDm->FDConnection().rollback();
+      std::fputs((QString::fromLatin1(kPrefixoSegredo) + resposta + u'\n').toUtf8().constData(), stdout);
+      std::fflush(stdout);
+    }
+    fDm.reset();
+  }
+
+private slots:
+  void initTestCase()
+  {
+    VZ_SKIP_SEM_BANCO();
+    QVERIFY(sodium_init() >= 0);
+    if (EhEstacaoSegredo())
+      return;
+    fDb.Criar();
+    QVERIFY(QSqlQuery(fDb.Conexao())
+                .exec(QStringLiteral("CREATE TABLE configuracoes (grupo VARCHAR(50) NOT NULL, chave VARCHAR(50) NOT "
+                                     "NULL, valor VARCHAR(500) NOT NULL, PRIMARY KEY (grupo, chave))")));
+    QVERIFY(QSqlQuery(fDb.Conexao()).exec(QStringLiteral("COMMIT")));
+  }
+  void cleanupTestCase()
+  {
+    if (!EhEstacaoSegredo() && TestDb::Disponivel())
+      fDb.Apagar();
+  }
+
+  // One key is made; the other station takes it, and each reads what the other sealed.
+  void primeiroSegredoAoMesmoTempo()
+  {
+    if (EhEstacaoSegredo()) {
+      Estacao();
+      return;
+    }
+    std::vector<std::unique_ptr<QProcess>> estacoes;
+    for (int e = 0; e < 2; ++e) {
+      auto p = std::make_unique<QProcess>();
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert(QString::fromLatin1(kVariavelEstacaoSegredo), QStringLiteral("1"));
+      p->setProcessEnvironment(env);
+      p->start(QCoreApplication::applicationFilePath(),
+               {QStringLiteral("-vzclass"), QStringLiteral("TestChaveSimultanea"), QStringLiteral("primeiroSegredoAoMesmoTempo")});
+      QVERIFY(p->waitForStarted());
+      estacoes.push_back(std::move(p));
+    }
+    QStringList erros;
+    for (int rodada = 0; rodada < 15; ++rodada) {
+      const QString pasta = fPastas.filePath(QString::number(rodada));
+      QVERIFY(QDir().mkpath(pasta));
+      for (auto &p : estacoes)
+        p->write((pasta + QStringLiteral("/\n")).toUtf8());
+      for (auto &p : estacoes)
+        QVERIFY(p->waitForBytesWritten());
+      QStringList seladas;
+      for (auto &p : estacoes)
+        seladas << RespostaDaEstacao(*p);
+      qputenv("VZ_HOME", (pasta + u'/').toUtf8());
+      for (const QString &selada : seladas) {
+        try {
+          if (RevelarSegredo(selada) != QStringLiteral("senha da estação"))
+            erros << QString::number(rodada) + QStringLiteral(": ") + selada;
+        } catch (const std::exception &e) {
+          erros << QString::number(rodada) + QStringLiteral(": ") + ExceptionMessage(e);
+        }
+      }
+    }
+    for (auto &p : estacoes) {
+      p->write("fim\n");
+      QVERIFY(p->waitForBytesWritten());
+      p->closeWriteChannel();
+      QVERIFY(p->waitForFinished(60000));
+      QCOMPARE(p->exitCode(), 0);
+    }
+    QCOMPARE(erros.join(u'\n'), QString());
+  }
+};
+VZ_TEST(TestChaveSimultanea)
 
 #include "tst_Segredo.moc"
