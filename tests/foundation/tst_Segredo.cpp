@@ -5,16 +5,15 @@
 #include "foundation/Instalacao.h"
 #include "foundation/Segredo.h"
 #include "platform/db/Conexao.h"
+#include "support/ApoioEstacoes.h"
 #include "support/TestDb.h"
 #include "support/VzTest.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
-#include <cstdio>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -22,6 +21,24 @@
 #include <string>
 
 using vztest::TestDb;
+
+namespace {
+
+// The program's data module, connected to the test database.
+std::unique_ptr<TDM1> ModuloDeDados(const TParametrosConexao &p)
+{
+  auto dm = std::make_unique<TDM1>();
+  QSqlDatabase &c = dm->FDConnection();
+  c.setHostName(p.Host);
+  c.setPort(p.Porta);
+  c.setUserName(p.Usuario);
+  c.setPassword(p.Senha);
+  c.setDatabaseName(p.Banco);
+  dm->AbrirConexao();
+  return dm;
+}
+
+} // namespace
 
 // Stations of one shop: each is a program folder (VZ_HOME) of its own with its installation file;
 // all of them work on one database through the data module's connection.
@@ -93,15 +110,7 @@ private slots:
     QVERIFY(QSqlQuery(fDb.Conexao())
                 .exec(QStringLiteral("CREATE TABLE configuracoes (grupo VARCHAR(50) NOT NULL, chave VARCHAR(50) NOT "
                                      "NULL, valor VARCHAR(500) NOT NULL, PRIMARY KEY (grupo, chave))")));
-    fDm = std::make_unique<TDM1>();
-    const TParametrosConexao p = fDb.Parametros();
-    QSqlDatabase &c = fDm->FDConnection();
-    c.setHostName(p.Host);
-    c.setPort(p.Porta);
-    c.setUserName(p.Usuario);
-    c.setPassword(p.Senha);
-    c.setDatabaseName(p.Banco);
-    fDm->AbrirConexao();
+    fDm = ModuloDeDados(fDb.Parametros());
   }
 
   void cleanupTestCase()
@@ -266,20 +275,6 @@ const QByteArray kPrefixoSegredo = "VZSEGREDO ";
 
 bool EhEstacaoSegredo() { return !qEnvironmentVariableIsEmpty(kVariavelEstacaoSegredo); }
 
-// The next line a station wrote for the test, skipping the test log around it.
-QString RespostaDaEstacao(QProcess &p)
-{
-  for (;;) {
-    while (p.canReadLine()) {
-      const QByteArray l = p.readLine().trimmed();
-      if (l.startsWith(kPrefixoSegredo))
-        return QString::fromUtf8(l.mid(kPrefixoSegredo.size()));
-    }
-    if (!p.waitForReadyRead(60000))
-      return QStringLiteral("erro estação parada: ") + QString::fromUtf8(p.readAllStandardError());
-  }
-}
-
 } // namespace
 
 // New stations that share one installation file and seal their first value at the same moment.
@@ -294,15 +289,7 @@ class TestChaveSimultanea : public QObject
 
   void Estacao()
   {
-    fDm = std::make_unique<TDM1>();
-    const TParametrosConexao p = TestDb::Parametros(TestDb::NomeDoBanco());
-    QSqlDatabase &c = fDm->FDConnection();
-    c.setHostName(p.Host);
-    c.setPort(p.Porta);
-    c.setUserName(p.Usuario);
-    c.setPassword(p.Senha);
-    c.setDatabaseName(p.Banco);
-    fDm->AbrirConexao();
+    fDm = ModuloDeDados(TestDb::Parametros(TestDb::NomeDoBanco()));
     // Each line names a folder: the station seals a value there and answers with it.
     std::string linha;
     while (std::getline(std::cin, linha) && linha != "fim") {
@@ -314,8 +301,7 @@ class TestChaveSimultanea : public QObject
         resposta = QStringLiteral("erro ") + ExceptionMessage(e);
       }
       fDm->FDConnection().rollback();
-      std::fputs((QString::fromLatin1(kPrefixoSegredo) + resposta + u'\n').toUtf8().constData(), stdout);
-      std::fflush(stdout);
+      vztest::ResponderAoTeste(kPrefixoSegredo, resposta);
     }
     fDm.reset();
   }
@@ -367,7 +353,7 @@ private slots:
         QVERIFY(p->waitForBytesWritten());
       QStringList seladas;
       for (auto &p : estacoes)
-        seladas << RespostaDaEstacao(*p);
+        seladas << vztest::LinhaDaEstacao(*p, kPrefixoSegredo, 60000);
       qputenv("VZ_HOME", (pasta + u'/').toUtf8());
       for (const QString &selada : seladas) {
         try {

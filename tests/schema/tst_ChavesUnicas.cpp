@@ -4,6 +4,7 @@
 #include "foundation/LogErro.h"
 #include "platform/db/Conexao.h"
 #include "support/ApoioDados.h"
+#include "support/ApoioEstacoes.h"
 #include "support/ApoioSchema.h"
 #include "support/DialogosRoteiro.h"
 #include "support/TestDb.h"
@@ -13,8 +14,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <atomic>
-#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -95,33 +94,10 @@ private slots:
     QVERIFY(fCon.commit());
     QVERIFY(Executar(fCon, primeira));
 
-    std::atomic<bool> terminou{false};
-    std::atomic<qint64> sessao{0};
-    QString erro;
-    const TParametrosConexao parametros = fDb.Parametros();
-    std::thread outra([&] {
-      try {
-        QSqlDatabase c = AbrirConexao(parametros);
-        {
-          sessao = IdSessaoServidor(c);
-          QSqlQuery q(c);
-          if (!q.exec(segunda))
-            erro = q.lastError().text();
-          c.commit();
-        }
-        FecharConexao(c);
-      } catch (const std::exception &e) {
-        erro = QString::fromUtf8(e.what());
-      }
-      terminou = true;
-    });
-    bool esperando = false;
-    while (!esperando && !terminou) {
-      QTest::qSleep(50);
-      esperando = SessaoEsperando(fCon, sessao);
-    }
+    vztest::TSegundaEstacao outra(fDb.Parametros(), {segunda});
+    const bool esperando = outra.Esperar(fCon);
     QVERIFY(fCon.commit());
-    outra.join();
+    const QString erro = outra.Terminar();
     QVERIFY2(esperando, "a segunda estação não esperou pela primeira");
     QVERIFY2(erro.contains(u"Duplicate entry"_s), qPrintable(erro));
     QCOMPARE(TraduzirErroServidor(erro, fCon), aviso);
