@@ -24,6 +24,12 @@ using vztest::TestDb;
 
 namespace {
 
+// The key of this station's installation file (empty when it has none).
+QString ChaveDoArquivo()
+{
+  return TIniFile(ArquivoInstalacao()).ReadString(QStringLiteral("Segredos"), QStringLiteral("Chave"), QString());
+}
+
 // The program's data module, connected to the test database.
 std::unique_ptr<TDM1> ModuloDeDados(const TParametrosConexao &p)
 {
@@ -60,10 +66,6 @@ class TestSegredo : public QObject
     return pasta;
   }
 
-  static QString ChaveDoArquivo()
-  {
-    return TIniFile(ArquivoInstalacao()).ReadString(QStringLiteral("Segredos"), QStringLiteral("Chave"), QString());
-  }
 
   static QByteArray Ler(const QString &arquivo)
   {
@@ -326,8 +328,17 @@ private slots:
   }
 
   // One key is made; the other station takes it, and each reads what the other sealed.
+  void primeiroSegredoAoMesmoTempo_data()
+  {
+    QTest::addColumn<bool>("mesmaPasta");
+    // The loser takes the winner's key.
+    QTest::newRow("arquivo compartilhado") << true;
+    // The loser makes no key of its own and says what to copy.
+    QTest::newRow("arquivo de cada estação") << false;
+  }
   void primeiroSegredoAoMesmoTempo()
   {
+    QFETCH(bool, mesmaPasta);
     if (EhEstacaoSegredo()) {
       Estacao();
       return;
@@ -339,30 +350,46 @@ private slots:
       env.insert(QString::fromLatin1(kVariavelEstacaoSegredo), QStringLiteral("1"));
       p->setProcessEnvironment(env);
       p->start(QCoreApplication::applicationFilePath(),
-               {QStringLiteral("-vzclass"), QStringLiteral("TestChaveSimultanea"), QStringLiteral("primeiroSegredoAoMesmoTempo")});
+               {QStringLiteral("-vzclass"), QStringLiteral("TestChaveSimultanea"),
+                QStringLiteral("primeiroSegredoAoMesmoTempo:") + QString::fromUtf8(QTest::currentDataTag())});
       QVERIFY(p->waitForStarted());
       estacoes.push_back(std::move(p));
     }
     QStringList erros;
     for (int rodada = 0; rodada < 15; ++rodada) {
-      const QString pasta = fPastas.filePath(QString::number(rodada));
-      QVERIFY(QDir().mkpath(pasta));
-      for (auto &p : estacoes)
-        p->write((pasta + QStringLiteral("/\n")).toUtf8());
+      QVERIFY(QSqlQuery(fDb.Conexao()).exec(QStringLiteral("DELETE FROM configuracoes")));
+      QVERIFY(QSqlQuery(fDb.Conexao()).exec(QStringLiteral("COMMIT")));
+      const QString base = fPastas.filePath(QString::fromUtf8(QTest::currentDataTag()) + QString::number(rodada));
+      QStringList pastas;
+      for (size_t e = 0; e < estacoes.size(); ++e) {
+        pastas << (mesmaPasta ? base : base + u'/' + QString::number(e)) + u'/';
+        QVERIFY(QDir().mkpath(pastas.last()));
+      }
+      for (size_t e = 0; e < estacoes.size(); ++e)
+        estacoes[e]->write((pastas[qsizetype(e)] + u'\n').toUtf8());
       for (auto &p : estacoes)
         QVERIFY(p->waitForBytesWritten());
-      QStringList seladas;
-      for (auto &p : estacoes)
-        seladas << vztest::LinhaDaEstacao(*p, kPrefixoSegredo, 60000);
-      qputenv("VZ_HOME", (pasta + u'/').toUtf8());
-      for (const QString &selada : seladas) {
+      int seladas = 0;
+      for (size_t e = 0; e < estacoes.size(); ++e) {
+        const QString resposta = vztest::LinhaDaEstacao(*estacoes[e], kPrefixoSegredo, 60000);
+        qputenv("VZ_HOME", pastas[qsizetype(e)].toUtf8());
+        const QString rodadaTexto = QString::number(rodada) + QStringLiteral(": ");
+        if (resposta.startsWith(QStringLiteral("erro "))) {
+          if (mesmaPasta || !resposta.contains(QStringLiteral("vz-instalacao.ini (seção [Segredos])")) ||
+              !ChaveDoArquivo().isEmpty())
+            erros << rodadaTexto + resposta;
+          continue;
+        }
+        ++seladas;
         try {
-          if (RevelarSegredo(selada) != QStringLiteral("senha da estação"))
-            erros << QString::number(rodada) + QStringLiteral(": ") + selada;
+          if (RevelarSegredo(resposta) != QStringLiteral("senha da estação"))
+            erros << rodadaTexto + resposta;
         } catch (const std::exception &e) {
-          erros << QString::number(rodada) + QStringLiteral(": ") + ExceptionMessage(e);
+          erros << rodadaTexto + ExceptionMessage(e);
         }
       }
+      if (seladas != (mesmaPasta ? 2 : 1))
+        erros << QString::number(rodada) + QStringLiteral(": %1 valores selados").arg(seladas);
     }
     for (auto &p : estacoes) {
       p->write("fim\n");
