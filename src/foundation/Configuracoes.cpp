@@ -1,11 +1,13 @@
 #include "foundation/Configuracoes.h"
 
 #include "platform/db/EventosConexao.h"
+#include "platform/db/Transacao.h"
 
 #include "foundation/Exceptions.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <optional>
 
 namespace {
 
@@ -65,6 +67,10 @@ void SetConfig(const QString &grupo, const QString &chave, const QVariant &valor
 {
   try {
     QSqlDatabase db = Aberta(conexao);
+    // Asked to commit, it still joins the caller's unit of work, committed at that unit's end.
+    std::optional<TTransacao> unidade;
+    if (commit)
+      unidade.emplace(db);
     QSqlQuery q(db);
     q.prepare(QStringLiteral("INSERT INTO configuracoes (grupo, chave, valor) VALUES (?, ?, ?) "
                              "ON DUPLICATE KEY UPDATE valor = VALUES(valor)"));
@@ -75,9 +81,9 @@ void SetConfig(const QString &grupo, const QString &chave, const QVariant &valor
       VerificarConexaoPerdida(db, q.lastError());
       throw EDatabaseError(q.lastError().text());
     }
-    if (commit)
-      Confirmar(db);
+    if (unidade)
+      unidade->commit();
   } catch (const std::exception &e) {
-    throw Exception(QStringLiteral("Erro SetConfig.\r") + ExceptionMessage(e));
+    RelancarComo(e, QStringLiteral("Erro SetConfig.\r") + ExceptionMessage(e));
   }
 }

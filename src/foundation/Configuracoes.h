@@ -11,8 +11,9 @@ QString NormalizarChaveConfig(const QString &chave);
 // The value as text, or padrao when there is no row. Errors: "Erro GetConfig.\r" + message.
 QVariant GetConfig(const QString &grupo, const QString &chave, const QVariant &padrao, const QSqlDatabase &conexao);
 
-// Inserts or updates the row; Booleans are stored as "True"/"False". Commits when asked.
-// Errors: "Erro SetConfig.\r" + message.
+// Inserts or updates the row; Booleans are stored as "True"/"False". Asked to commit, it commits at
+// the end of the caller's unit of work (TTransacao), or at once without one.
+// Errors: "Erro SetConfig.\r" + message, an uncertain commit or a lost session of the same kind.
 void SetConfig(const QString &grupo, const QString &chave, const QVariant &valor, const QSqlDatabase &conexao,
                bool commit);
 

@@ -180,7 +180,7 @@ void SQLLimparFiltros(QStringList &linhas)
 void TratarErroGravacao(const QString &mensagem)
 {
   if (mensagem.contains(QStringLiteral("Duplicate entry")) || mensagem.contains(QStringLiteral("duplicate entry"))) {
-    Mensagem(QStringLiteral("Já existe um registro com esse código."), QStringLiteral("Registro"), MB_ICONERROR);
+    Mensagem(TraduzirErroServidor(mensagem, QSqlDatabase()), QStringLiteral("Registro"), MB_ICONERROR);
     return;
   }
   TDM1 *dm = TDM1::Instancia();

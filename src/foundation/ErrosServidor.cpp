@@ -14,6 +14,12 @@ QHash<QString, TExplicacaoReferencia> &Explicacoes()
   return e;
 }
 
+QHash<QString, QString> &TextosRepetido()
+{
+  static QHash<QString, QString> t;
+  return t;
+}
+
 QString Captura(const QString &erro, const QRegularExpression &re, int grupo)
 {
   const QRegularExpressionMatch m = re.match(erro);
@@ -27,10 +33,17 @@ void RegistrarExplicacaoReferencia(const QString &tabela, TExplicacaoReferencia 
   Explicacoes().insert(tabela.toLower(), std::move(explicacao));
 }
 
+void RegistrarTextoRepetido(const QString &chave, const QString &texto) { TextosRepetido().insert(chave.toLower(), texto); }
+
 QString TraduzirErroServidor(const QString &erro, const QSqlDatabase &conexao)
 {
-  if (erro.contains(QLatin1String("Duplicate entry"), Qt::CaseInsensitive))
-    return QStringLiteral("Já existe um registro com esse código.");
+  if (erro.contains(QLatin1String("Duplicate entry"), Qt::CaseInsensitive)) {
+    // The server names the key as 'name' or 'table.name'.
+    static const QRegularExpression chave(QStringLiteral("Duplicate entry .* for key '(?:[^'.]*\\.)?([^'.]+)'"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QString texto = TextosRepetido().value(Captura(erro, chave, 1).toLower());
+    return texto.isEmpty() ? QStringLiteral("Já existe um registro com esse código.") : texto;
+  }
   static const QRegularExpression filho(
       QStringLiteral("Cannot add or update a child row.*FOREIGN KEY \\(`([^`]+)`\\) REFERENCES `([^`]+)`"),
       QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);

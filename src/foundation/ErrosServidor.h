@@ -11,6 +11,10 @@
 using TExplicacaoReferencia = std::function<QString(const QSqlDatabase &conexao)>;
 void RegistrarExplicacaoReferencia(const QString &tabela, TExplicacaoReferencia explicacao);
 
+// The text for a duplicate of the unique key named chave (say what is repeated); without one the
+// general duplicate text applies. Folders above register theirs.
+void RegistrarTextoRepetido(const QString &chave, const QString &texto);
+
 // The operator's text for a server error found in erro (a foreign key or a duplicate key);
 // empty for any other text.
 QString TraduzirErroServidor(const QString &erro, const QSqlDatabase &conexao);

@@ -2,6 +2,8 @@
 
 #include "foundation/Dialogos.h"
 #include "foundation/Exceptions.h"
+#include "platform/db/EventosConexao.h"
+#include "platform/db/Transacao.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -42,6 +44,19 @@ void Inserir(const QString &id, const QString &nome, const QByteArray &jpeg, boo
   q.addBindValue(QString::fromLatin1(jpeg.toBase64()));
   if (!q.exec())
     throw EDatabaseError(q.lastError().text());
+}
+
+void Apagar(const QString &id, bool grupo, const QSqlDatabase &conexao)
+{
+  QSqlDatabase db = conexao;
+  QSqlQuery q(db);
+  q.prepare(QStringLiteral("DELETE FROM ") + Tabela(grupo) + QStringLiteral(" WHERE ") + Chave(grupo) +
+            QStringLiteral(" = ?"));
+  q.addBindValue(id);
+  if (!q.exec()) {
+    VerificarConexaoPerdida(db, q.lastError());
+    throw EDatabaseError(q.lastError().text());
+  }
 }
 
 // The file name without its folder, with special characters removed (blanks kept), 50 at most.
@@ -87,7 +102,8 @@ void SalvarImagemArquivo(const QString &id, const QString &caminho, bool grupo, 
     throw EFileError(QStringLiteral("Não foi possível abrir a imagem ") + caminho);
   if (jpeg.size() > TamanhoMaximoImagem)
     throw Exception(kExcedeu);
-  ApagarImagem(id, grupo, conexao);
+  if (!id.isEmpty())
+    Apagar(id, grupo, conexao);
   Inserir(id, NomeArquivo(caminho), jpeg, grupo, conexao);
 }
 
@@ -98,8 +114,8 @@ void SalvarImagem(const QString &id, const QImage &imagem, bool grupo, const QSq
     Mensagem(kExcedeu, QStringLiteral("Aviso"), MB_ICONINFORMATION);
     return;
   }
-  if (!adicionar)
-    ApagarImagem(id, grupo, conexao);
+  if (!adicionar && !id.isEmpty())
+    Apagar(id, grupo, conexao);
   Inserir(id, QStringLiteral("webcam"), jpeg, grupo, conexao);
 }
 
@@ -107,13 +123,7 @@ void ApagarImagem(const QString &id, bool grupo, const QSqlDatabase &conexao)
 {
   if (id.isEmpty())
     return;
-  QSqlDatabase db = conexao;
-  QSqlQuery q(db);
-  q.prepare(QStringLiteral("DELETE FROM ") + Tabela(grupo) + QStringLiteral(" WHERE ") + Chave(grupo) +
-            QStringLiteral(" = ?"));
-  q.addBindValue(id);
-  if (!q.exec())
-    throw EDatabaseError(q.lastError().text());
-  if (!grupo && !db.commit())
-    throw EDatabaseError(db.lastError().text());
+  TTransacao t(conexao);
+  Apagar(id, grupo, conexao);
+  t.commit();
 }

@@ -12,7 +12,7 @@ void SalvarImagemArquivo(const QString &id, const QString &caminho, bool grupo, 
 // Stores a picture taken by the program under the name "webcam"; without adicionar the previous
 // pictures go first. Above the size limit the operator is warned and nothing is stored. No commit.
 void SalvarImagem(const QString &id, const QImage &imagem, bool grupo, const QSqlDatabase &conexao, bool adicionar);
-// Deletes the pictures of the product (committed) or the group (not committed).
+// Deletes the pictures of the product or the group in the caller's unit of work, or in one of its own.
 void ApagarImagem(const QString &id, bool grupo, const QSqlDatabase &conexao);
 
 // Largest stored picture, in bytes of JPEG.

@@ -3,6 +3,7 @@
 #include "foundation/ConsultaSQL.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Exceptions.h"
+#include "platform/db/EventosConexao.h"
 
 qint64 GetId(const TDataSet &dataSet) { return GetId(dataSet.Connection(), NomeTabelaSQL(dataSet)); }
 
@@ -47,6 +48,9 @@ bool GravarRegistro(TDataSet &query)
   }
   try {
     query.Post();
+  } catch (const EConexaoPerdida &) {
+    // Undone, or maybe saved: the operator must read which, not a generic failure.
+    throw;
   } catch (const std::exception &e) {
     TratarErroGravacao(ExceptionMessage(e));
     return false;

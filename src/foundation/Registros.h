@@ -19,7 +19,8 @@ QString CampoAutoInc(const TDataSet &dataSet);
 void PreencherAutoInc(TDataSet &dataSet);
 
 // Posts after checking the required fields (only null counts as empty). False when a field is
-// missing or the post was refused with a message; other post errors are raised by TratarErroGravacao.
+// missing or the post was refused with a message; a lost session (EConexaoPerdida, EGravacaoIncerta)
+// is raised as it is, other post errors by TratarErroGravacao.
 bool GravarRegistro(TDataSet &query);
 // Asks, then deletes the current row and refreshes. True also when the operator says no; false
 // with no rows or on any error.

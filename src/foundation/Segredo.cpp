@@ -4,9 +4,11 @@
 #include "foundation/Exceptions.h"
 #include "foundation/IniFile.h"
 #include "foundation/Instalacao.h"
+#include "platform/db/Conexao.h"
 #include "platform/db/EventosConexao.h"
 
 #include <QByteArray>
+#include <QLockFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <optional>
@@ -62,8 +64,44 @@ QString Impressao(const QByteArray &chave)
   return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(hash), kDigitosImpressao / 2).toHex());
 }
 
+// Claims the installation's first key by its fingerprint, committed at once on a session of its
+// own (the caller's work stays as it is): true when this key is the one claimed. Stations that keep
+// files of their own and make their first key at the same moment learn here that another one won.
+bool ReservarImpressao(const QSqlDatabase &conexao, const QString &impressao)
+{
+  QSqlDatabase propria = AbrirConexao(ParametrosDe(conexao));
+  QString erro;
+  QString reservada;
+  {
+    QSqlQuery q(propria);
+    q.prepare(QStringLiteral("INSERT IGNORE INTO configuracoes (grupo, chave, valor) VALUES ('SEGREDOS', "
+                             "'IMPRESSAOCHAVE', ?)"));
+    q.addBindValue(impressao);
+    if (!q.exec() || !propria.commit())
+      erro = q.lastError().text();
+    else if (q.exec(QStringLiteral("SELECT valor FROM configuracoes WHERE grupo = 'SEGREDOS' AND chave = 'IMPRESSAOCHAVE'")) &&
+             q.next())
+      reservada = q.value(0).toString();
+    else
+      erro = q.lastError().text();
+    propria.rollback();
+  }
+  FecharConexao(propria);
+  if (!erro.isEmpty())
+    throw EDatabaseError(QStringLiteral("Não foi possível registrar a chave dos segredos em configuracoes: ") + erro);
+  return reservada == impressao;
+}
+
 QByteArray ChaveParaProteger()
 {
+  if (std::optional<QByteArray> chave = LerChave())
+    return *chave;
+  // Two stations sharing the file may seal their first value at once: the key is made under the
+  // file's lock and read again there, so the one that comes second takes the first one's key.
+  QLockFile trava(ArquivoInstalacao() + QStringLiteral(".trava"));
+  if (!trava.tryLock(30000))
+    throw EFileError(QStringLiteral("Não foi possível reservar ") + ArquivoInstalacao() +
+                     QStringLiteral(" para gravar a chave dos segredos; tente de novo."));
   if (std::optional<QByteArray> chave = LerChave())
     return *chave;
   // Only a fresh installation makes its key: where sealed values exist, another station has the
@@ -77,6 +115,8 @@ QByteArray ChaveParaProteger()
                               "protegidos."));
   QByteArray chave(crypto_secretbox_KEYBYTES, Qt::Uninitialized);
   randombytes_buf(chave.data(), static_cast<size_t>(chave.size()));
+  if (!ReservarImpressao(dm->FDConnection(), Impressao(chave)))
+    FaltaChave(QStringLiteral("Outra estação já criou a chave dos segredos desta instalação."));
   TIniFile ini(ArquivoInstalacao());
   ini.WriteString(kSecao, kChave, QString::fromLatin1(chave.toHex()));
   ini.Gravar();

@@ -13,7 +13,10 @@
 // written there only after the data module's database shows no sealed value in table
 // `configuracoes` (a fresh installation); while sealed values exist, or when there is no database
 // to ask, no key is made and EParamError says which file and section to copy from a station that
-// has the key.
+// has the key. A new key is claimed first in `configuracoes` (group "SEGREDOS", key
+// "IMPRESSAOCHAVE": its fingerprint, never the key): a station whose claim finds another key's
+// fingerprint makes none and says what to copy. Stations sharing one installation file make the
+// key under that file's lock, so the second one takes the first one's key.
 QString ProtegerSegredo(const QString &texto);
 // The plain text of a sealed value; a value that is not sealed (written by an older program) is
 // returned as it is. Never makes a key. Raises EParamError when this station lacks the value's key

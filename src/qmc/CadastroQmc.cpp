@@ -1,8 +1,17 @@
 #include "qmc/CadastroQmc.h"
 
+#include "foundation/ErrosServidor.h"
 #include "qmc/ConsultaQmc.h"
 
 namespace cadastroqmc {
+
+namespace {
+
+// Two stations saving a delivery record at once: the second meets the key of the first.
+[[maybe_unused]] const bool gDeliveryRepetidoRegistrado =
+    (RegistrarTextoRepetido(QStringLiteral("IDX_Qmc4"), QStringLiteral("Só é permitido um cadastro de delivery.")), true);
+
+} // namespace
 
 bool OutroDeliveryCadastrado(const QSqlDatabase &conexao, int32_t idQmc, int32_t idOriginal)
 {

@@ -39,6 +39,9 @@ public:
   void SetTamanho(int v) { FTamanho = v; }
   TObrigatoriedade Obrigatoriedade() const { return FObrigatoriedade; }
   void SetObrigatoriedade(TObrigatoriedade v) { FObrigatoriedade = v; }
+  // A column the server computes from this expression over the row and stores (nobody writes it).
+  const QString &Expressao() const { return FExpressao; }
+  void SetExpressao(const QString &v) { FExpressao = v; }
 
 private:
   bool FChavePrimaria;
@@ -50,4 +53,5 @@ private:
   TTipo FTipo;
   int FTamanho;
   TObrigatoriedade FObrigatoriedade;
+  QString FExpressao;
 };

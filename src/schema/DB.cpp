@@ -89,6 +89,9 @@ std::unique_ptr<TExtras> TDB::CriarTriggersSincronizacao(const TTabela &tabela, 
   const auto &campos = tabela.Campos();
   QList<QString> insert, update, remocao;
   for (const auto &c : campos) {
+    // A computed column follows its row on the other server by itself.
+    if (!c->Expressao().isEmpty())
+      continue;
     insert << Elemento(*c, QStringLiteral("NEW"), QString());
     update << Elemento(*c, QStringLiteral("NEW"), QString());
   }
@@ -221,6 +224,13 @@ void TDB::CriarDB()
     ExtrasDoBanco(oeDepoisDasFK);
     ExtrasDasTabelas(oePorUltimo);
     ExtrasDoBanco(oePorUltimo);
+    // A table left without a unique key is built again on the next start, until its rows allow it.
+    const QStringList repetidos = FSGDB->TabelasComRepetidos();
+    if (!repetidos.isEmpty()) {
+      const TReturnBoolean zerou = FSGDB->ZeraVersaoTabela(repetidos);
+      if (zerou.HasError)
+        throw Exception(zerou.Mensage);
+    }
   } catch (const std::exception &e) {
     throw Exception(QStringLiteral("TDB.CriarDB:\r") + ExceptionMessage(e));
   }

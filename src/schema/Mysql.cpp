@@ -2,6 +2,7 @@
 
 #include "foundation/ConsultaSQL.h"
 #include "foundation/Exceptions.h"
+#include "foundation/Dialogos.h"
 #include "foundation/LabelStatus.h"
 #include "foundation/LogErro.h"
 #include "foundation/Pastas.h"
@@ -78,13 +79,16 @@ QString TMysql::GetSqlCampo(const TCampo &campo)
       s += u'(' + QString::number(campo.Tamanho()) + QStringLiteral(", ") + QString::number(campo.Decimais()) + u')';
     if (campo.SemSinal())
       s += QStringLiteral(" UNSIGNED");
-    if (campo.Obrigatoriedade() == NaoNulo)
+    if (!campo.Expressao().isEmpty())
+      s += QStringLiteral(" AS (") + campo.Expressao() + QStringLiteral(") PERSISTENT");
+    else if (campo.Obrigatoriedade() == NaoNulo)
       s += QStringLiteral(" NOT NULL");
     else if (campo.Obrigatoriedade() == AutoInc)
       s += QStringLiteral(" NOT NULL AUTO_INCREMENT");
-    if (campo.Tipo() == tpTimeStampUp)
+    const bool calculada = !campo.Expressao().isEmpty();
+    if (!calculada && campo.Tipo() == tpTimeStampUp)
       s += QStringLiteral(" DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP");
-    else if (!campo.ValorPadrao().isEmpty())
+    else if (!calculada && !campo.ValorPadrao().isEmpty())
       s += QStringLiteral(" DEFAULT ") + QuotedStr(campo.ValorPadrao());
     if (!campo.Comentario().isEmpty())
       s += QStringLiteral(" COMMENT ") + QuotedStr(campo.Comentario());
@@ -336,12 +340,73 @@ void TMysql::CriarTabela(const TTabela &tabela)
   }
 }
 
+QStringList TMysql::Repetidos(const TIndice &indice)
+{
+  const QString tabela = fTabelas.value(indice.Tabela().toLower(), indice.Tabela());
+  auto consultar = [this](const QString &sql, const QStringList &valores) {
+    QSqlQuery q(FConnector);
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (const QString &v : valores)
+      q.addBindValue(v);
+    ++fComandos;
+    if (!q.exec())
+      throw EDatabaseError(q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText());
+    return q;
+  };
+  // The rows are named by the first column of their primary key.
+  QSqlQuery pk = consultar(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.`COLUMNS` WHERE TABLE_SCHEMA = ? "
+                                          "AND TABLE_NAME = ? AND COLUMN_KEY = 'PRI' ORDER BY ORDINAL_POSITION LIMIT 1"),
+                           {FSchema, tabela});
+  const QString chave = pk.next() ? pk.value(0).toString() : QString();
+  QStringList colunas, presentes;
+  for (const QString &c : indice.Campos()) {
+    colunas << EntreCrases(c);
+    presentes << EntreCrases(c) + QStringLiteral(" IS NOT NULL");
+  }
+  const QString linhas = chave.isEmpty() ? QStringLiteral("COUNT(*)")
+                                         : QStringLiteral("GROUP_CONCAT(") + EntreCrases(chave) + QStringLiteral(" ORDER BY ") +
+                                               EntreCrases(chave) + QStringLiteral(" SEPARATOR ', ')");
+  QSqlQuery q = consultar(QStringLiteral("SELECT CONCAT_WS(', ', ") + colunas.join(QStringLiteral(", ")) +
+                              QStringLiteral("), ") + linhas + QStringLiteral(" FROM ") + EntreCrases(FSchema) + u'.' +
+                              EntreCrases(tabela) + QStringLiteral(" WHERE ") + presentes.join(QStringLiteral(" AND ")) +
+                              QStringLiteral(" GROUP BY ") + colunas.join(QStringLiteral(", ")) +
+                              QStringLiteral(" HAVING COUNT(*) > 1 ORDER BY 1"),
+                          {});
+  QStringList r;
+  while (q.next())
+    r << u'"' + q.value(0).toString() + QStringLiteral("\" (") +
+             (chave.isEmpty() ? QString(q.value(1).toString() + QStringLiteral(" registros"))
+                              : QString(chave + u' ' + q.value(1).toString())) +
+             u')';
+  return r;
+}
+
 void TMysql::CriarIndice(const TIndice &indice)
 {
   if (fIndices.contains(Chave(indice.Tabela(), indice.Nome())))
     return;
   const QString sql = SqlIndice(indice);
   try {
+    if (indice.IndexKind() == ikUnique && fTabelas.contains(indice.Tabela().toLower())) {
+      const QStringList repetidos = Repetidos(indice);
+      if (!repetidos.isEmpty()) {
+        const QString texto = QStringLiteral("A tabela %1 tem registros repetidos em %2, que deveriam ser únicos: %3. "
+                                             "A atualização do banco de dados continuou sem a chave %4; corrija os "
+                                             "registros repetidos e a próxima atualização cria a chave.")
+                                  .arg(indice.Tabela(), indice.Campos().join(QStringLiteral(", ")),
+                                       repetidos.join(QStringLiteral("; ")), indice.Nome());
+        if (!fTabelasComRepetidos.contains(indice.Tabela()))
+          fTabelasComRepetidos << indice.Tabela();
+        try {
+          GravarLogErro(texto);
+        } catch (...) {
+          // The operator still reads it.
+        }
+        Mensagem(texto, QStringLiteral("Atualização do banco de dados"), MB_ICONWARNING);
+        return;
+      }
+    }
     Status(QStringLiteral("Criando Índices: ") + indice.Nome());
     Executar(TrocarSchema(sql, FSchema));
     if (fSincronizar)

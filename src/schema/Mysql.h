@@ -23,7 +23,10 @@ public:
   void CriarTabela(const TTabela &tabela) override;
   void CriarChaveEstrangeira(const TChaveEstrangeira &chave) override;
   void ExecutaExtras(const TExtras &extra) override;
+  // A unique key whose values already repeat in the table is not made: the repeated values are
+  // written to the error log and shown, and the build goes on without that key.
   void CriarIndice(const TIndice &indice) override;
+  QStringList TabelasComRepetidos() const override { return fTabelasComRepetidos; }
   void CriaBackup() override;
   void Commit() override;
   void Finish() override;
@@ -52,6 +55,8 @@ public:
 
 private:
   void Executar(const QString &sql);
+  // The values of the unique key's columns that more than one row holds, as the operator reads them.
+  QStringList Repetidos(const TIndice &indice);
   void GravarSqlSync(const QString &tabela, const QString &sql);
   static void SalvarLog(const QString &arquivo, const QString &sql);
   void Relatar(const TExtras &extra);
@@ -59,6 +64,7 @@ private:
 
   QString FSchema;
   QSqlDatabase FConnector;
+  QStringList fTabelasComRepetidos;
   QHash<QString, QString> fTabelas; // lower-cased table name -> name as the catalogue gives it
   QSet<QString> fTabelasCampos; // "table\ncolumn", lower-cased
   QSet<QString> fFK;            // "table\nconstraint", lower-cased

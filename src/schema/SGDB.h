@@ -37,6 +37,8 @@ public:
   virtual void CriarChaveEstrangeira(const TChaveEstrangeira &chave) = 0;
   virtual void ExecutaExtras(const TExtras &extra) = 0;
   virtual void CriarIndice(const TIndice &indice) = 0;
+  // Tables whose unique keys were left out because rows already repeat their values.
+  virtual QStringList TabelasComRepetidos() const = 0;
   virtual void CriaBackup() = 0;
   virtual void Commit() = 0;
   virtual void Finish() = 0;

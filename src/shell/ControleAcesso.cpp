@@ -1,6 +1,7 @@
 #include "shell/ControleAcesso.h"
 
 #include "foundation/Clock.h"
+#include "foundation/ErrosServidor.h"
 #include "foundation/Exceptions.h"
 #include "foundation/IniFile.h"
 #include "foundation/Instalacao.h"
@@ -34,6 +35,9 @@ void IniciarSodium()
   if (sodium_init() < 0)
     throw Exception(u"Falha ao iniciar a biblioteca de criptografia."_s);
 }
+
+[[maybe_unused]] const bool gLoginRepetidoRegistrado =
+    (RegistrarTextoRepetido(u"IDX_AcessoOperadores1"_s, u"Já existe um usuário com esse login."_s), true);
 
 void Executar(const QSqlDatabase &conexao, QSqlQuery &q, const QString &oque)
 {
@@ -205,7 +209,15 @@ int TControleAcesso::SalvarUsuario(const TUsuarioAcesso &usuario, const std::opt
   q.addBindValue(senha ? QVariant(hash) : QVariant(QMetaType(QMetaType::QString)));
   if (u.Id != 0)
     q.addBindValue(u.Id);
-  Executar(fConexao, q, u"Não foi possível gravar o usuário"_s);
+  if (!q.exec()) {
+    // Another station saved the same login a moment ago: its row holds the key.
+    const QString erro = q.lastError().text();
+    QSqlDatabase db = fConexao;
+    VerificarConexaoPerdida(db, q.lastError());
+    if (erro.contains(u"Duplicate entry"_s, Qt::CaseInsensitive))
+      throw EParamError(TraduzirErroServidor(erro, fConexao));
+    throw EDatabaseError(u"Não foi possível gravar o usuário: "_s + erro);
+  }
   if (u.Id == 0) {
     u.Id = q.lastInsertId().toInt();
   } else if (!Usuario(u.Id)) {

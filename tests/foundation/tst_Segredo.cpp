@@ -5,6 +5,7 @@
 #include "foundation/Instalacao.h"
 #include "foundation/Segredo.h"
 #include "platform/db/Conexao.h"
+#include "support/ApoioEstacoes.h"
 #include "support/TestDb.h"
 #include "support/VzTest.h"
 
@@ -14,10 +15,36 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <sodium.h>
+#include <string>
 
 using vztest::TestDb;
+
+namespace {
+
+// The key of this station's installation file (empty when it has none).
+QString ChaveDoArquivo()
+{
+  return TIniFile(ArquivoInstalacao()).ReadString(QStringLiteral("Segredos"), QStringLiteral("Chave"), QString());
+}
+
+// The program's data module, connected to the test database.
+std::unique_ptr<TDM1> ModuloDeDados(const TParametrosConexao &p)
+{
+  auto dm = std::make_unique<TDM1>();
+  QSqlDatabase &c = dm->FDConnection();
+  c.setHostName(p.Host);
+  c.setPort(p.Porta);
+  c.setUserName(p.Usuario);
+  c.setPassword(p.Senha);
+  c.setDatabaseName(p.Banco);
+  dm->AbrirConexao();
+  return dm;
+}
+
+} // namespace
 
 // Stations of one shop: each is a program folder (VZ_HOME) of its own with its installation file;
 // all of them work on one database through the data module's connection.
@@ -39,10 +66,6 @@ class TestSegredo : public QObject
     return pasta;
   }
 
-  static QString ChaveDoArquivo()
-  {
-    return TIniFile(ArquivoInstalacao()).ReadString(QStringLiteral("Segredos"), QStringLiteral("Chave"), QString());
-  }
 
   static QByteArray Ler(const QString &arquivo)
   {
@@ -89,15 +112,7 @@ private slots:
     QVERIFY(QSqlQuery(fDb.Conexao())
                 .exec(QStringLiteral("CREATE TABLE configuracoes (grupo VARCHAR(50) NOT NULL, chave VARCHAR(50) NOT "
                                      "NULL, valor VARCHAR(500) NOT NULL, PRIMARY KEY (grupo, chave))")));
-    fDm = std::make_unique<TDM1>();
-    const TParametrosConexao p = fDb.Parametros();
-    QSqlDatabase &c = fDm->FDConnection();
-    c.setHostName(p.Host);
-    c.setPort(p.Porta);
-    c.setUserName(p.Usuario);
-    c.setPassword(p.Senha);
-    c.setDatabaseName(p.Banco);
-    fDm->AbrirConexao();
+    fDm = ModuloDeDados(fDb.Parametros());
   }
 
   void cleanupTestCase()
@@ -254,5 +269,138 @@ private slots:
   }
 };
 VZ_TEST(TestSegredo)
+
+namespace {
+
+const char *const kVariavelEstacaoSegredo = "VZ_ESTACAO_SEGREDO";
+const QByteArray kPrefixoSegredo = "VZSEGREDO ";
+
+bool EhEstacaoSegredo() { return !qEnvironmentVariableIsEmpty(kVariavelEstacaoSegredo); }
+
+} // namespace
+
+// New stations that share one installation file and seal their first value at the same moment.
+// Each station is a process of its own with its own connection; the test releases them together,
+// once per fresh installation folder.
+class TestChaveSimultanea : public QObject
+{
+  Q_OBJECT
+  QTemporaryDir fPastas;
+  TestDb fDb;
+  std::unique_ptr<TDM1> fDm;
+
+  void Estacao()
+  {
+    fDm = ModuloDeDados(TestDb::Parametros(TestDb::NomeDoBanco()));
+    // Each line names a folder: the station seals a value there and answers with it.
+    std::string linha;
+    while (std::getline(std::cin, linha) && linha != "fim") {
+      qputenv("VZ_HOME", QByteArray::fromStdString(linha));
+      QString resposta;
+      try {
+        resposta = ProtegerSegredo(QStringLiteral("senha da estação"));
+      } catch (const std::exception &e) {
+        resposta = QStringLiteral("erro ") + ExceptionMessage(e);
+      }
+      fDm->FDConnection().rollback();
+      vztest::ResponderAoTeste(kPrefixoSegredo, resposta);
+    }
+    fDm.reset();
+  }
+
+private slots:
+  void initTestCase()
+  {
+    VZ_SKIP_SEM_BANCO();
+    QVERIFY(sodium_init() >= 0);
+    if (EhEstacaoSegredo())
+      return;
+    fDb.Criar();
+    QVERIFY(QSqlQuery(fDb.Conexao())
+                .exec(QStringLiteral("CREATE TABLE configuracoes (grupo VARCHAR(50) NOT NULL, chave VARCHAR(50) NOT "
+                                     "NULL, valor VARCHAR(500) NOT NULL, PRIMARY KEY (grupo, chave))")));
+    QVERIFY(QSqlQuery(fDb.Conexao()).exec(QStringLiteral("COMMIT")));
+  }
+  void cleanupTestCase()
+  {
+    if (!EhEstacaoSegredo() && TestDb::Disponivel())
+      fDb.Apagar();
+  }
+
+  // One key is made; the other station takes it, and each reads what the other sealed.
+  void primeiroSegredoAoMesmoTempo_data()
+  {
+    QTest::addColumn<bool>("mesmaPasta");
+    // The loser takes the winner's key.
+    QTest::newRow("arquivo compartilhado") << true;
+    // The loser makes no key of its own and says what to copy.
+    QTest::newRow("arquivo de cada estação") << false;
+  }
+  void primeiroSegredoAoMesmoTempo()
+  {
+    QFETCH(bool, mesmaPasta);
+    if (EhEstacaoSegredo()) {
+      Estacao();
+      return;
+    }
+    std::vector<std::unique_ptr<QProcess>> estacoes;
+    for (int e = 0; e < 2; ++e) {
+      auto p = std::make_unique<QProcess>();
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert(QString::fromLatin1(kVariavelEstacaoSegredo), QStringLiteral("1"));
+      p->setProcessEnvironment(env);
+      p->start(QCoreApplication::applicationFilePath(),
+               {QStringLiteral("-vzclass"), QStringLiteral("TestChaveSimultanea"),
+                QStringLiteral("primeiroSegredoAoMesmoTempo:") + QString::fromUtf8(QTest::currentDataTag())});
+      QVERIFY(p->waitForStarted());
+      estacoes.push_back(std::move(p));
+    }
+    QStringList erros;
+    for (int rodada = 0; rodada < 15; ++rodada) {
+      QVERIFY(QSqlQuery(fDb.Conexao()).exec(QStringLiteral("DELETE FROM configuracoes")));
+      QVERIFY(QSqlQuery(fDb.Conexao()).exec(QStringLiteral("COMMIT")));
+      const QString base = fPastas.filePath(QString::fromUtf8(QTest::currentDataTag()) + QString::number(rodada));
+      QStringList pastas;
+      for (size_t e = 0; e < estacoes.size(); ++e) {
+        pastas << (mesmaPasta ? base : base + u'/' + QString::number(e)) + u'/';
+        QVERIFY(QDir().mkpath(pastas.last()));
+      }
+      for (size_t e = 0; e < estacoes.size(); ++e)
+        estacoes[e]->write((pastas[qsizetype(e)] + u'\n').toUtf8());
+      for (auto &p : estacoes)
+        QVERIFY(p->waitForBytesWritten());
+      int seladas = 0;
+      for (size_t e = 0; e < estacoes.size(); ++e) {
+        const QString resposta = vztest::LinhaDaEstacao(*estacoes[e], kPrefixoSegredo, 60000);
+        qputenv("VZ_HOME", pastas[qsizetype(e)].toUtf8());
+        const QString rodadaTexto = QString::number(rodada) + QStringLiteral(": ");
+        if (resposta.startsWith(QStringLiteral("erro "))) {
+          if (mesmaPasta || !resposta.contains(QStringLiteral("vz-instalacao.ini (seção [Segredos])")) ||
+              !ChaveDoArquivo().isEmpty())
+            erros << rodadaTexto + resposta;
+          continue;
+        }
+        ++seladas;
+        try {
+          if (RevelarSegredo(resposta) != QStringLiteral("senha da estação"))
+            erros << rodadaTexto + resposta;
+        } catch (const std::exception &e) {
+          erros << rodadaTexto + ExceptionMessage(e);
+        }
+      }
+      if (seladas != (mesmaPasta ? 2 : 1))
+        erros << QString::number(rodada) + QStringLiteral(": %1 valores selados").arg(seladas);
+    }
+    for (auto &p : estacoes) {
+      p->write("fim\n");
+      QVERIFY(p->waitForBytesWritten());
+      p->closeWriteChannel();
+      QVERIFY(p->waitForFinished(60000));
+      QCOMPARE(p->exitCode(), 0);
+    }
+    QCOMPARE(erros.join(u'\n'), QString());
+  }
+};
+VZ_TEST(TestChaveSimultanea)
 
 #include "tst_Segredo.moc"

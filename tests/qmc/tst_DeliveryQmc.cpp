@@ -43,11 +43,11 @@ class TestDeliveryQmc : public QObject
   QSqlDatabase fCon;
   QSqlDatabase fOutra;
 
-  // Slots 60 and 61; sales 300 "V", 301 "A", 302 "E", 303 "P" (a web order), 304 "F", 305 "C"
+  // The delivery record 60 (a database has one); sales 300 "V", 301 "A", 302 "E", 303 "P" (a web order), 304 "F", 305 "C"
   // (3 March) and 306 "A" without delivery kind, each with one item.
   bool Deliverys()
   {
-    bool ok = Qmc(fOutra, 60, 3) && Qmc(fOutra, 61, 3) && Executar(fOutra, u"SET @Delivery = 0"_s);
+    bool ok = Qmc(fOutra, 60, 3) && Executar(fOutra, u"SET @Delivery = 0"_s);
     const QList<QPair<int, QString>> vendas{{300, u"V"_s}, {301, u"A"_s}, {302, u"E"_s}, {303, u"P"_s},
                                             {304, u"F"_s}, {305, u"C"_s}, {306, u"A"_s}};
     for (const auto &[id, status] : vendas) {
@@ -57,7 +57,7 @@ class TestDeliveryQmc : public QObject
         extra += u"; tpDelivery = 2"_s;
       if (id == 303)
         extra += u"; correlationId = 'abc-1'; tpDeliveryWeb = 1"_s;
-      ok = ok && Venda(fOutra, id, id % 2 ? 61 : 60, status, extra) && ItemVenda(fOutra, id, 1, 7, u"1"_s, u"4"_s);
+      ok = ok && Venda(fOutra, id, 60, status, extra) && ItemVenda(fOutra, id, 1, 7, u"1"_s, u"4"_s);
     }
     return ok && Executar(fOutra, u"UPDATE vendas SET dtVenda = '2026-03-03' WHERE idVenda IN (304, 305)"_s) &&
            Executar(fOutra, u"SET @Delivery = NULL"_s) && fOutra.commit();
@@ -93,14 +93,13 @@ private slots:
   void listaAbertaNovosPrimeiroDepoisPorSituacao()
   {
     const auto lista = GerencialQmc::GetDeliverys();
-    QCOMPARE(Vendas(*lista), u"novo60, novo61, 301, 306, 302, 303, 300"_s);
+    QCOMPARE(Vendas(*lista), u"novo60, 301, 306, 302, 303, 300"_s);
     QCOMPARE(lista->GetObject(0)->Descricao(), u"Novo"_s);
-    QCOMPARE(lista->GetObject(1)->Descricao(), u"Novo"_s);
     QCOMPARE(lista->GetObject(0)->IdVenda(), int64_t(-1));
     QCOMPARE(lista->GetObject(0)->Itens().Count(), qsizetype(0));
-    const TDeliveryDto &a = *lista->GetObject(2);
+    const TDeliveryDto &a = *lista->GetObject(1);
     QCOMPARE(a.Descricao(), u"2"_s);
-    QCOMPARE(a.Id(), 61);
+    QCOMPARE(a.Id(), 60);
     QCOMPARE(a.Codigo(), QString());
     QCOMPARE(int(a.Tipo()), int(tpDelivery));
     QCOMPARE(int(a.Situacao()), int(sqOcupado));
@@ -114,13 +113,13 @@ private slots:
     QCOMPARE(a.NomeFormaPg(), u"Dinheiro"_s);
     QCOMPARE(TextoDelivery(a.Troco()), u"50"_s);
     QCOMPARE(a.Itens().Count(), qsizetype(1));
-    QCOMPARE(a.Itens().GetObject(0)->IdQmc(), 61);
+    QCOMPARE(a.Itens().GetObject(0)->IdQmc(), 60);
     QCOMPARE(a.Itens().GetObject(0)->IdVendedor(), 0);
     // the route's fee is the delivery fee: 4 + 7.50
     QCOMPARE(TextoDelivery(a.GetTotal(true)), u"11.5"_s);
     // no delivery kind stored reads as none in the lists
-    QCOMPARE(int(lista->GetObject(3)->TipoDelivery()), 255);
-    const TDeliveryDto &web = *lista->GetObject(5);
+    QCOMPARE(int(lista->GetObject(2)->TipoDelivery()), 255);
+    const TDeliveryDto &web = *lista->GetObject(4);
     QCOMPARE(int(web.Situacao()), int(sqPendente));
     QCOMPARE(web.CorrelationId(), u"abc-1"_s);
     QCOMPARE(web.TpDeliveryWeb(), 1);
@@ -134,7 +133,7 @@ private slots:
     QTest::addColumn<int>("id");
     QTest::addColumn<int>("tipoDelivery");
     QTest::newRow("aberta sem tipo guardado") << 306 << false << 60 << 2;
-    QTest::newRow("aberta para entregar") << 301 << false << 61 << 2;
+    QTest::newRow("aberta para entregar") << 301 << false << 60 << 2;
     QTest::newRow("finalizada") << 304 << true << 304 << 2;
     QTest::newRow("cancelada") << 305 << true << 305 << 2;
     QTest::newRow("vaga nova") << -1 << true << -1 << 2;
@@ -170,17 +169,17 @@ private slots:
   void listaDoPeriodo()
   {
     const auto lista = GerencialQmc::GetDeliverys(QDate(2026, 3, 3), QDate(2026, 3, 3));
-    QCOMPARE(Vendas(*lista), u"novo60, novo61, 304, 305"_s);
-    QCOMPARE(int(lista->GetObject(2)->Situacao()), int(sqFinalizado));
-    QCOMPARE(lista->GetObject(2)->Itens().Count(), qsizetype(1));
-    QCOMPARE(int(lista->GetObject(3)->Situacao()), int(sqCancelado));
-    QCOMPARE(lista->GetObject(3)->Itens().Count(), qsizetype(0));
+    QCOMPARE(Vendas(*lista), u"novo60, 304, 305"_s);
+    QCOMPARE(int(lista->GetObject(1)->Situacao()), int(sqFinalizado));
+    QCOMPARE(lista->GetObject(1)->Itens().Count(), qsizetype(1));
+    QCOMPARE(int(lista->GetObject(2)->Situacao()), int(sqCancelado));
+    QCOMPARE(lista->GetObject(2)->Itens().Count(), qsizetype(0));
     QCOMPARE(lista->GetObject(0)->DhFim(), DataHoraZero());
     QCOMPARE(Vendas(*GerencialQmc::GetDeliverys(QDate(2026, 3, 1), QDate(2026, 3, 2))),
-             u"novo60, novo61, 300, 301, 302, 303, 306"_s);
-    QCOMPARE(Vendas(*GerencialQmc::GetDeliverys(QDate(2026, 3, 5), QDate(2026, 3, 9))), u"novo60, novo61"_s);
+             u"novo60, 300, 301, 302, 303, 306"_s);
+    QCOMPARE(Vendas(*GerencialQmc::GetDeliverys(QDate(2026, 3, 5), QDate(2026, 3, 9))), u"novo60"_s);
     // the list's orders can be taken over by another holder
-    std::shared_ptr<TDeliveryDto> guardado = lista->Compartilhado(2);
+    std::shared_ptr<TDeliveryDto> guardado = lista->Compartilhado(1);
     lista->RemoveAll();
     QCOMPARE(guardado->IdVenda(), int64_t(304));
   }

@@ -4,6 +4,7 @@
 #include "ApoioFinalizacao.h"
 #include "foundation/Exceptions.h"
 #include "platform/db/Transacao.h"
+#include "support/ApoioEstacoes.h"
 #include "support/VzTest.h"
 
 #include <QProcess>
@@ -24,25 +25,9 @@ const QByteArray kPrefixo = "VZESTACAO ";
 
 bool EhEstacao() { return !qEnvironmentVariableIsEmpty(kVariavelEstacao); }
 
-void Responder(const QString &texto)
-{
-  std::fputs((QString::fromLatin1(kPrefixo) + texto + u'\n').toUtf8().constData(), stdout);
-  std::fflush(stdout);
-}
+void Responder(const QString &texto) { vztest::ResponderAoTeste(kPrefixo, texto); }
 
-// The next line a station wrote for the test, skipping the test log around it.
-QString LinhaDaEstacao(QProcess &p)
-{
-  for (;;) {
-    while (p.canReadLine()) {
-      const QByteArray l = p.readLine().trimmed();
-      if (l.startsWith(kPrefixo))
-        return QString::fromUtf8(l.mid(kPrefixo.size()));
-    }
-    if (!p.waitForReadyRead(120000))
-      return u"erro estação parada: "_s + QString::fromUtf8(p.readAllStandardError());
-  }
-}
+QString LinhaDaEstacao(QProcess &p) { return vztest::LinhaDaEstacao(p, kPrefixo); }
 
 } // namespace
 

@@ -115,12 +115,12 @@ private slots:
     int soma = 0;
     for (const auto &e : TabelasRegistradas(false, QSqlDatabase()))
       soma += e.Tabela->Versao();
-    QCOMPARE(soma, 310);
+    QCOMPARE(soma, 312);
 
     TDB db;
     RegistrarTabelas(db, false, QSqlDatabase());
     QCOMPARE(db.CountTabela(), 95);
-    QCOMPARE(db.VersaoBD(), 310);
+    QCOMPARE(db.VersaoBD(), 312);
     QCOMPARE(db.Tabelas().front()->Nome(), QStringLiteral("acesso_logados"));
     QCOMPARE(db.Tabelas().back()->Nome(), QStringLiteral("pontuacao_fidelidade"));
   }
@@ -167,7 +167,7 @@ private slots:
       }
     }
     QCOMPARE(chaves, 75);
-    QCOMPARE(unicos, 3);
+    QCOMPARE(unicos, 5);
     QCOMPARE(simples, 29);
   }
 };

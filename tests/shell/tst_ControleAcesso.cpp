@@ -12,6 +12,8 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -175,6 +177,59 @@ private slots:
     QCOMPARE(Linhas(fCon, u"SELECT COUNT(*) FROM acesso_operadores"_s), u"0"_s);
     QCOMPARE(Linhas(fCon, u"SELECT COUNT(*) FROM acesso_menu"_s), u"0"_s);
     FecharConexao(outra);
+  }
+
+  // Two stations save one new login at the same moment: both pass the check before either has
+  // written. The first one is held inside its insert (a trigger waits for a lock of the test) while
+  // the second saves; then the first goes on and meets the second one's row.
+  void mesmoLoginAoMesmoTempo()
+  {
+    Executar(fCon, u"CREATE TRIGGER teste_login_lento BEFORE INSERT ON acesso_operadores FOR EACH ROW "
+                   "IF NEW.nomeExibicao = 'Caixa lento' THEN SET @trava = GET_LOCK('teste_login', 60); "
+                   "SET @livre = RELEASE_LOCK('teste_login'); END IF"_s);
+    QSqlDatabase trava = AbrirConexao(fDb.Parametros());
+    QCOMPARE(Linhas(trava, u"SELECT GET_LOCK('teste_login', 10)"_s), u"1"_s);
+    std::atomic<bool> terminou{false};
+    std::atomic<qint64> sessao{0};
+    QString erro;
+    const TParametrosConexao parametros = fDb.Parametros();
+    std::thread lenta([&] {
+      QSqlDatabase c = AbrirConexao(parametros);
+      {
+        QSqlQuery q(c);
+        sessao = q.exec(u"SELECT CONNECTION_ID()"_s) && q.next() ? q.value(0).toLongLong() : 0;
+      }
+      try {
+        TControleAcesso controle(c);
+        TUsuarioAcesso u;
+        u.Nome = u"Caixa lento"_s;
+        u.Login = u"caixa"_s;
+        controle.SalvarUsuario(u, u"segredo1"_s);
+        Confirmar(c);
+      } catch (const EParamError &e) {
+        erro = e.Message();
+      } catch (const std::exception &e) {
+        erro = u"outro erro: "_s + ExceptionMessage(e);
+      }
+      FecharConexao(c);
+      terminou = true;
+    });
+    bool presa = false;
+    while (!presa && !terminou) {
+      QTest::qSleep(20);
+      presa = sessao > 0 && Linhas(fCon, u"SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %1 "
+                                         "AND STATE = 'User lock'"_s.arg(sessao.load())) == u"1"_s;
+    }
+    TControleAcesso c(fCon);
+    if (presa)
+      Usuario(c, u"caixa"_s, u"segredo2"_s);
+    Linhas(trava, u"SELECT RELEASE_LOCK('teste_login')"_s);
+    lenta.join();
+    FecharConexao(trava);
+    Executar(fCon, u"DROP TRIGGER teste_login_lento"_s);
+    QVERIFY2(presa, "a primeira estação não parou no insert");
+    QCOMPARE(erro, u"Já existe um usuário com esse login."_s);
+    QCOMPARE(Linhas(fCon, u"SELECT nomeExibicao FROM acesso_operadores WHERE login = 'caixa'"_s), u"caixa"_s);
   }
 
   void conexaoPerdida()

@@ -108,7 +108,8 @@ public:
   void SetIntegradorInput(const QString &v);
   void SetIntegradorOutput(const QString &v);
 
-  // Table `configuracoes`, group "sat", on the program's connection.
+  // Table `configuracoes`, group "sat", on the program's connection; a setter commits with the
+  // caller's unit of work (TTransacao), or at once without one.
   int TpAmb();
   int RegTrib();
   int RegTribIssqn();

@@ -83,3 +83,12 @@ void VerificarConexaoPerdida(QSqlDatabase &conexao, const QSqlError &erro)
   throw EConexaoPerdida(QStringLiteral("A conexão com o servidor foi perdida e a operação foi desfeita. "
                                        "Repita a operação.\r") + erro.text());
 }
+
+void RelancarComo(const std::exception &e, const QString &texto)
+{
+  if (dynamic_cast<const EGravacaoIncerta *>(&e))
+    throw EGravacaoIncerta(texto);
+  if (dynamic_cast<const EConexaoPerdida *>(&e))
+    throw EConexaoPerdida(texto);
+  throw Exception(texto);
+}

@@ -28,3 +28,7 @@ bool EhConexaoPerdida(const QSqlError &erro);
 // After a failed statement: when the session is gone, runs the recovery and raises
 // EConexaoPerdida, so that the caller's unit of work unwinds and nothing of it is committed later.
 void VerificarConexaoPerdida(QSqlDatabase &conexao, const QSqlError &erro);
+
+// Raises texto as the kind e is: an uncertain commit stays uncertain and a lost session stays lost,
+// so the operator is told to check, or to redo; anything else becomes Exception.
+[[noreturn]] void RelancarComo(const std::exception &e, const QString &texto);

@@ -28,7 +28,7 @@ TlstQmc::TlstQmc(QWidget *parent) : TlstBase(parent)
   ds->SetFieldDefLabel(QStringLiteral("idQmc"), QStringLiteral("ID"));
   ds->SetFieldDefLabel(QStringLiteral("TipoStr"), QStringLiteral("Tipo"));
   ds->SetFieldDefWidth(QStringLiteral("TipoStr"), 8);
-  for (const char *oculto : {"codMesaConta", "anexadaA", "tipo", "idVenda"})
+  for (const char *oculto : {"codMesaConta", "anexadaA", "tipo", "idVenda", "unicoDelivery"})
     ds->SetFieldDefVisible(QString::fromLatin1(oculto), false);
   cxGrid1DBTableView1->SetDataSet(ds);
 }

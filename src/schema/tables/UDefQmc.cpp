@@ -28,6 +28,17 @@ std::unique_ptr<TIndice> IDX_Qmc2()
   return i;
 }
 
+// The one delivery record: a key over a column that only that record fills.
+std::unique_ptr<TIndice> IDX_Qmc4()
+{
+  auto i = std::make_unique<TIndice>();
+  i->SetNome(u"IDX_Qmc4"_s);
+  i->SetTabela(u"qmc"_s);
+  i->SetIndexKind(ikUnique);
+  i->AddCampo(u"unicoDelivery"_s);
+  return i;
+}
+
 std::unique_ptr<TIndice> IDX_Qmc3()
 {
   auto i = std::make_unique<TIndice>();
@@ -86,7 +97,7 @@ std::unique_ptr<TExtras> ExtraRenumerarQmc()
 
 std::unique_ptr<TTabela> DefQmc()
 {
-  auto t = std::make_unique<TTabela>(3);
+  auto t = std::make_unique<TTabela>(4);
   t->SetNome(u"qmc"_s);
   // nome, tipo, tamanho, decimais, valorPadrao, semSinal, obrigatoriedade, chavePrimaria, comentario
   t->AddCampo(u"idQmc"_s, tpInteger, 0, 0, {}, true, AutoInc, true, {});
@@ -94,9 +105,12 @@ std::unique_ptr<TTabela> DefQmc()
   t->AddCampo(u"codMesaConta"_s, tpString, 5, 0, {}, false, NaoNulo, false, {});
   t->AddCampo(u"anexadaA"_s, tpInteger, 0, 0, {}, true, Nulo, false, u"indica a qual mesa a mesa atual foi anexada"_s);
   t->AddCampo(u"idVenda"_s, tpBigInt, 0, 0, {}, true, Nulo, false, {});
+  t->AddCampo(u"unicoDelivery"_s, tpTinyInt, 0, 0, {}, true, Nulo, false, u"1 no cadastro de delivery"_s)
+      ->SetExpressao(u"IF(`tipo` = 3, 1, NULL)"_s);
   t->AddIndice(IDX_Qmc1());
   t->AddIndice(IDX_Qmc2());
   t->AddIndice(IDX_Qmc3());
+  t->AddIndice(IDX_Qmc4());
   t->AddExtras(ExtraRenumerarQmc());
   return t;
 }

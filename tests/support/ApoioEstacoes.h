@@ -1,0 +1,96 @@
+#pragma once
+// Other stations beside the test: a process of the test program that talks over its standard
+// streams, or a connection of its own in a thread that runs statements while the test holds a lock.
+#include "platform/db/Conexao.h"
+#include "support/ApoioDados.h"
+
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QTest>
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
+namespace vztest {
+
+// A line for the test, from a station process: prefixo and texto on standard output.
+inline void ResponderAoTeste(const QByteArray &prefixo, const QString &texto)
+{
+  std::fputs((QString::fromLatin1(prefixo) + texto + u'\n').toUtf8().constData(), stdout);
+  std::fflush(stdout);
+}
+
+// The next line a station process wrote for the test, skipping the test log around it.
+inline QString LinhaDaEstacao(QProcess &p, const QByteArray &prefixo, int espera = 120000)
+{
+  for (;;) {
+    while (p.canReadLine()) {
+      const QByteArray l = p.readLine().trimmed();
+      if (l.startsWith(prefixo))
+        return QString::fromUtf8(l.mid(prefixo.size()));
+    }
+    if (!p.waitForReadyRead(espera))
+      return QStringLiteral("erro estação parada: ") + QString::fromUtf8(p.readAllStandardError());
+  }
+}
+
+// A second station that runs its statements and commits them on a connection of its own, in a
+// thread. Esperar returns once the server reports it held by another's lock (true), or once it
+// ended without having waited (false); Terminar waits for its end and gives its error text.
+class TSegundaEstacao
+{
+public:
+  TSegundaEstacao(const TParametrosConexao &parametros, const QStringList &comandos)
+    : fThread([this, parametros, comandos] {
+        try {
+          QSqlDatabase c = AbrirConexao(parametros);
+          {
+            fSessao = IdSessaoServidor(c);
+            QSqlQuery q(c);
+            for (const QString &sql : comandos)
+              if (fErro.isEmpty() && !q.exec(sql))
+                fErro = q.lastError().text();
+            c.commit();
+          }
+          FecharConexao(c);
+        } catch (const std::exception &e) {
+          fErro = QString::fromUtf8(e.what());
+        }
+        fTerminou = true;
+      })
+  {
+  }
+  ~TSegundaEstacao()
+  {
+    if (fThread.joinable())
+      fThread.join();
+  }
+  TSegundaEstacao(const TSegundaEstacao &) = delete;
+  TSegundaEstacao &operator=(const TSegundaEstacao &) = delete;
+
+  bool Esperar(QSqlDatabase &observador)
+  {
+    bool esperando = false;
+    while (!esperando && !fTerminou) {
+      QTest::qSleep(50);
+      esperando = SessaoEsperando(observador, fSessao);
+    }
+    return esperando;
+  }
+  QString Terminar()
+  {
+    if (fThread.joinable())
+      fThread.join();
+    return fErro;
+  }
+
+private:
+  std::atomic<bool> fTerminou{false};
+  std::atomic<qint64> fSessao{0};
+  QString fErro;
+  std::thread fThread;
+};
+
+} // namespace vztest
