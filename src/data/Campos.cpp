@@ -167,7 +167,7 @@ void DeVariant(const QVariant &v, Currency &r)
     r = Currency::FromInt(v.toLongLong());
   } else if (EhFracionario(v)) {
     try {
-      r = Currency::FromDouble(v.toDouble());
+      r = LerMoedaSql(v);
     } catch (const EConvertError &) {
       ConversaoInvalida(v, "Currency");
     }
@@ -269,34 +269,6 @@ int64_t OrdinalDeVariant(const QVariant &v)
   if (!EhInteiro(v) && !EhFracionario(v))
     throw EConvertError(QStringLiteral("ENUMERATOR: O valor informado não é um inteiro"));
   return v.toLongLong();
-}
-
-Currency Arredondar(Currency v, int16_t aDecimais)
-{
-  // A currency holds four places: nothing to round beyond that.
-  if (aDecimais >= 4)
-    return v;
-  if (aDecimais < 0)
-    return Currency::FromDouble(TCalculo::Arredondamento(v.ToDouble(), -aDecimais));
-  // The ABNT rule on the exact four places (above half up, below half stays, exactly half to the
-  // even digit): through a double, amounts from about 32,000 up carry more noise than the rule's
-  // nine-decimal cleaning removes.
-  uint64_t divisor = 1;
-  for (int i = aDecimais; i < 4; ++i)
-    divisor *= 10;
-  const bool negativo = v.Raw() < 0;
-  const uint64_t magnitude =
-      negativo ? 0 - static_cast<uint64_t>(v.Raw()) : static_cast<uint64_t>(v.Raw());
-  uint64_t q = magnitude / divisor;
-  const uint64_t resto2 = 2 * (magnitude % divisor);
-  if (resto2 > divisor || (resto2 == divisor && q % 2 != 0))
-    ++q;
-  // Rounding up next to the limit can leave the range (a whole 922,337,203,685,478).
-  const uint64_t r = q * divisor;
-  constexpr uint64_t kMaximo = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
-  if (r > (negativo ? kMaximo + 1 : kMaximo))
-    throw EOverflow(QStringLiteral("Estouro de capacidade no valor monetário."));
-  return Currency::FromRaw(negativo ? static_cast<int64_t>(0 - r) : static_cast<int64_t>(r));
 }
 
 TDto *RecusarChavePrimaria(TDto *aParent, TKeyField aKeyField, const char *aMensagem)

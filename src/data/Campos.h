@@ -161,7 +161,6 @@ inline QDate Normalizar(const QDate &v) { return v.isValid() ? v : DataZero(); }
 inline QTime Normalizar(const QTime &v) { return v.isValid() ? v : QTime(0, 0); }
 inline QDateTime Normalizar(const QDateTime &v) { return v.isValid() ? v : DataHoraZero(); }
 
-Currency Arredondar(Currency v, int16_t aDecimais);
 // The parent, after refusing the PrimaryKey role for the classes that cannot be keys.
 TDto *RecusarChavePrimaria(TDto *aParent, TKeyField aKeyField, const char *aMensagem);
 
@@ -312,7 +311,7 @@ private:
         return aValue.left(fMaxSize);
     } else if constexpr (std::is_same_v<T, Currency>) {
       if (fFieldType == TFieldType::Currency)
-        return CamposDetalhe::Arredondar(aValue, fQtdeDecimals);
+        return aValue.Arredondado(fQtdeDecimals);
     } else if constexpr (std::is_same_v<T, QDate> || std::is_same_v<T, QTime> ||
                          std::is_same_v<T, QDateTime>) {
       return CamposDetalhe::Normalizar(aValue);

@@ -80,9 +80,9 @@ bool TBaixa::BaixarConta(bool ForcarNovaParcela, bool Credito)
   }
 
   try {
-    const Currency resto = Arredondar(LerValor(conta.value(QStringLiteral("valor"))) - fValDesconto + fValMulta +
-                                          fValJuros - fValBaixa,
-                                      2);
+    const Currency resto = (LerValor(conta.value(QStringLiteral("valor"))) - fValDesconto + fValMulta + fValJuros -
+                            fValBaixa)
+                               .Arredondado(2);
     bool novaParcela = false;
     if (resto > Currency()) {
       if (ForcarNovaParcela)

@@ -2,7 +2,6 @@
 
 #include "finance/SqlFinanceiro.h"
 
-using financeiro::Arredondar;
 
 namespace {
 const Currency Cem = Currency::FromInt(100);
@@ -10,7 +9,7 @@ const Currency Cem = Currency::FromInt(100);
 // percentage / 100 × value, rounded to that many decimals.
 Currency Parte(Currency percentual, Currency valor, int decimais)
 {
-  return Arredondar(percentual / Cem * valor, decimais);
+  return (percentual / Cem * valor).Arredondado(decimais);
 }
 } // namespace
 
@@ -23,7 +22,7 @@ void TCalculaPrecoVenda::Aquisicao(bool comLucro)
   fIPIVal = Parte(fIPIPer, fPrecoCompra, 3);
   fValorAquisicao = fPrecoCompra - fDescontoVal + fFreteVal + fSeguroVal + fOutrasDespVal + fIPIVal;
   fAgregacaoVal = Parte(fAgregacaoPer, fValorAquisicao, 3);
-  fImpCompraVal = Arredondar((fValorAquisicao + fAgregacaoVal) * fImpCompraPer / Cem, 2);
+  fImpCompraVal = ((fValorAquisicao + fAgregacaoVal) * fImpCompraPer / Cem).Arredondado(2);
   fValorAquisicao += fImpCompraVal;
   fCustoVal = Parte(fCustoPer, fValorAquisicao, 3);
   if (comLucro)
@@ -47,7 +46,7 @@ void TCalculaPrecoVenda::CalculoFiscal()
   fOutrasDespVal = Parte(fOutrasDespPer, fPrecoCompra, 2);
   fValorAquisicao = fPrecoCompra - fDescontoVal + fFreteVal + fSeguroVal + fOutrasDespVal;
   fAgregacaoVal = Parte(fAgregacaoPer, fValorAquisicao, 2);
-  fImpCompraVal = Arredondar((fValorAquisicao + fAgregacaoVal) * fImpCompraPer / Cem, 2);
+  fImpCompraVal = ((fValorAquisicao + fAgregacaoVal) * fImpCompraPer / Cem).Arredondado(2);
   fValorAquisicao += fImpCompraVal;
   const Currency soma = fImpVendaPer + fCustoPer + fLucroPer;
   fFator = Cem / (Cem - soma);

@@ -116,7 +116,7 @@ void TLancamento::LancarConta(TStatusConta Status, bool Credito)
   Currency taxaCartao;
   if (receber && financeira > 0) {
     const TTipoNFCe tipoNFCe = tipoPg ? tipoPg->TPag.Value() : TTipoNFCe::Sem;
-    taxaCartao = Arredondar(taxa->GetTaxa(tipoNFCe, fQtdeParcelas) / 100 * fValor, 2);
+    taxaCartao = (taxa->GetTaxa(tipoNFCe, fQtdeParcelas) / 100 * fValor).Arredondado(2);
   }
 
   c.append({QStringLiteral("codTipoPgLanc"), fCodTipoPgLanc});

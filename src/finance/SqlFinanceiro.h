@@ -38,7 +38,6 @@ bool Definida(const QDateTime &d);
 // An interval of days as the finance counts it: (dias div 30) calendar months, the day moved to the
 // month's last day when the month is shorter, then (dias mod 30) days.
 QDate AvancarIntervalo(const QDate &data, int dias);
-inline Currency Arredondar(Currency valor, int decimais) { return ArredondarMoeda(valor, decimais); }
 inline QVariant ValorBind(Currency valor) { return MoedaSql(valor); }
 inline Currency LerValor(const QVariant &valor) { return LerMoedaSql(valor); }
 

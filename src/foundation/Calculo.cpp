@@ -106,20 +106,22 @@ Currency TCalculo::CalcularQtde(Currency Total, Currency Valor, TTipoCalculo Tip
 {
   if (Valor.IsZero())
     throw EZeroDivide();
-  Currency qtde = Currency::FromDouble(Arredondamento(Total.ToDouble() / Valor.ToDouble(), DigitQtde));
+  Currency qtde = Currency::FromRatio(static_cast<__int128>(Total.Raw()) * Currency::Scale, Valor.Raw(), DigitQtde,
+                                      TModoArredondamento::Abnt);
 
   // 0: the product gives Total; -1: it is above, the next step goes down; 1: below, it goes up.
   const auto testa = [&](Currency q) {
-    const double produto = (q * Valor).ToDouble();
-    const Currency v = Currency::FromDouble(TipoCalculo == tcArredondamento
-                                                ? Arredondamento(produto, DigitTotal)
-                                                : Truncamento(produto, DigitTotal));
+    const Currency v = (q * Valor).Arredondado(DigitTotal, TipoCalculo == tcArredondamento
+                                                               ? TModoArredondamento::Abnt
+                                                               : TModoArredondamento::Truncar);
     return v > Total ? -1 : (v == Total ? 0 : 1);
   };
 
   int direcao = testa(qtde);
   // One unit of the last quantity decimal; 0 beyond the four decimals of a currency value.
-  const Currency passo = Currency::FromDouble(1.0 / Potencia10(std::abs(DigitQtde)));
+  const int casasQtde = std::abs(DigitQtde);
+  const Currency passo =
+      casasQtde > 4 ? Currency() : Currency::FromRaw(static_cast<int64_t>(Potencia10(4 - casasQtde)));
   for (int tentativa = 0; tentativa < 3 && direcao != 0; ++tentativa) {
     qtde += direcao > 0 ? passo : -passo;
     direcao = testa(qtde);
@@ -127,24 +129,27 @@ Currency TCalculo::CalcularQtde(Currency Total, Currency Valor, TTipoCalculo Tip
   return qtde;
 }
 
-Currency ArredondarMoeda(Currency valor, int decimais)
-{
-  return Currency::FromDouble(TCalculo::Arredondamento(valor.ToDouble(), -decimais));
-}
-
-Currency TruncarMoeda(Currency valor, int decimais)
-{
-  return Currency::FromDouble(TCalculo::Truncamento(valor.ToDouble(), -decimais));
-}
-
 QVariant MoedaSql(Currency valor) { return valor.ToFixed(4); }
 
 Currency LerMoedaSql(const QVariant &valor)
 {
-  if (valor.isNull() || valor.toString().isEmpty())
+  if (valor.isNull())
     return Currency();
-  // A computed decimal may come as a double, whose text turns exponential from 1e6 on.
-  if (valor.typeId() == QMetaType::Double || valor.typeId() == QMetaType::Float)
-    return Currency::FromDouble(valor.toDouble());
-  return Currency::Parse(valor.toString());
+  switch (valor.typeId()) {
+  case QMetaType::Int:
+  case QMetaType::UInt:
+  case QMetaType::LongLong:
+  case QMetaType::ULongLong:
+    return Currency::FromInt(valor.toLongLong());
+  case QMetaType::Double:
+  case QMetaType::Float:
+    // The shortest text that reads back as the same double: its own text turns exponential from 1e6 on.
+    return Currency::Parse(QString::number(valor.toDouble(), 'f', QLocale::FloatingPointShortest));
+  default:
+    break;
+  }
+  if (valor.metaType() == QMetaType::fromType<Currency>())
+    return valor.value<Currency>();
+  const QString texto = valor.toString();
+  return texto.isEmpty() ? Currency() : Currency::Parse(texto);
 }

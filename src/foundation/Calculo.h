@@ -20,10 +20,8 @@ public:
                                TRoundToRange DigitQtde, TRoundToRange DigitTotal);
 };
 
-// TCalculo.Arredondamento / Truncamento of an amount to that many decimals.
-Currency ArredondarMoeda(Currency valor, int decimais);
-Currency TruncarMoeda(Currency valor, int decimais);
 // An amount as a bound value ("123.4500"): exact, whatever the locale.
 QVariant MoedaSql(Currency valor);
-// A decimal column as read; null or empty reads 0.
+// A decimal column as read, exactly: from its text, a computed column's double from its shortest
+// text. Null or empty reads 0.
 Currency LerMoedaSql(const QVariant &valor);

@@ -32,6 +32,33 @@ int64_t DivRoundEven(__int128 n, __int128 d)
   return static_cast<int64_t>(q);
 }
 
+__int128 Potencia10(int d)
+{
+  __int128 p = 1;
+  for (int i = 0; i < d; ++i)
+    p *= 10;
+  return p;
+}
+
+// q := the whole part of |n| / d (d > 0), r its remainder; whether q goes one up under the mode.
+bool Sobe(__int128 q, __int128 r, __int128 d, TModoArredondamento modo)
+{
+  switch (modo) {
+  case TModoArredondamento::Truncar:
+    return false;
+  case TModoArredondamento::MeioAcima:
+    return 2 * r >= d;
+  case TModoArredondamento::Abnt:
+    break;
+  }
+  // The dropped part first rounded to nine places, half away from zero, as the rule does on its
+  // binary input; then above 0.500001 up, from 0.5 to there to the even digit.
+  const __int128 f9 = (r * 2000000000 + d) / (2 * d);
+  if (f9 >= 1000000000)
+    return true;
+  return f9 > 500001000 || (f9 >= 500000000 && q % 2 != 0);
+}
+
 enum class Leitura { Ok, Invalido, Estouro };
 
 Leitura Ler(const QString &text, Currency &out)
@@ -173,6 +200,36 @@ Currency Currency::FromRatio(__int128 n, __int128 d)
   if (d == 0)
     throw EDivByZero();
   return FromRaw(DivRoundEven(n, d));
+}
+
+Currency Currency::FromRatio(__int128 n, __int128 d, int decimais, TModoArredondamento modo)
+{
+  if (d == 0)
+    throw EDivByZero();
+  if (d < 0) {
+    n = -n;
+    d = -d;
+  }
+  // Nothing lies beyond twelve places of a ratio of amounts that the type could hold.
+  const int casas = std::min(decimais < 0 ? -decimais : decimais, 12);
+  // The result counted in units of its last place: k = n / d x 10^(casas - 4).
+  __int128 num = n < 0 ? -n : n;
+  __int128 den = d;
+  if (casas < 4)
+    den *= Potencia10(4 - casas);
+  else
+    num *= Potencia10(casas - 4);
+  __int128 k = num / den;
+  if (Sobe(k, num % den, den, modo))
+    ++k;
+  if (n < 0)
+    k = -k;
+  if (casas > 4)
+    return FromRaw(DivRoundEven(k, Potencia10(casas - 4)));
+  const __int128 raw = k * Potencia10(4 - casas);
+  if (raw > std::numeric_limits<int64_t>::max() || raw < std::numeric_limits<int64_t>::min())
+    throw EOverflow(kEstouro);
+  return FromRaw(static_cast<int64_t>(raw));
 }
 
 Currency Currency::operator*(Currency o) const

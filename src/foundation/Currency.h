@@ -5,6 +5,13 @@
 #include <compare>
 #include <cstdint>
 
+// How an amount drops the places beyond those it keeps; the sign is put back at the end.
+enum class TModoArredondamento {
+  Abnt,      // ABNT NBR 5891: nearest, an exact half (within 0.00001 of the last kept place) to the even digit
+  MeioAcima, // nearest, a half away from zero
+  Truncar,   // toward zero
+};
+
 // Every conversion and every step of arithmetic whose result leaves the range of the type
 // (about ±922,337,203,685,477.5807) raises EOverflow; nothing wraps round to the other sign.
 class Currency
@@ -26,6 +33,15 @@ public:
   // n / d in 1/10,000 units, rounded once to the nearest, ties to even: products and quotients of raw
   // values with no intermediate rounding. d = 0 raises EDivByZero, a result out of range EOverflow.
   static Currency FromRatio(__int128 n, __int128 d);
+  // n / d in 1/10,000 units, rounded once, exactly, to `decimais` places (the magnitude of a negative
+  // count, as TRoundToRange gives it) by `modo`. Beyond four places the result is then taken to the
+  // nearest 1/10,000, ties to even.
+  static Currency FromRatio(__int128 n, __int128 d, int decimais, TModoArredondamento modo);
+  // The amount at `decimais` places: the one rounding of amounts.
+  Currency Arredondado(int decimais, TModoArredondamento modo = TModoArredondamento::Abnt) const
+  {
+    return FromRatio(fRaw, 1, decimais, modo);
+  }
 
   constexpr int64_t Raw() const { return fRaw; }
   double ToDouble() const { return static_cast<double>(fRaw) / Scale; }

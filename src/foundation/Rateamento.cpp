@@ -30,19 +30,22 @@ void TRateamento::Distribuir(Currency value, const QList<Currency *> &destino)
   Currency soma;
   for (const Currency *v : fConjunto)
     soma += *v;
-  const Currency alvo = Currency::FromDouble(TCalculo::Arredondamento(value.ToDouble(), qtdeDec));
+  const Currency alvo = value.Arredondado(qtdeDec);
   if (soma.IsZero())
     throw EZeroDivide();
-  // The factor itself is rounded to the set decimals, so the shares rarely add up at once.
-  const double fator = TCalculo::Arredondamento(alvo.ToDouble() / soma.ToDouble(), qtdeDec);
+  // The factor itself is rounded to the set decimals, so the shares rarely add up at once; every
+  // share, and so the remainder, is a whole number of units of the last decimal.
+  const Currency fator =
+      Currency::FromRatio(static_cast<__int128>(alvo.Raw()) * Currency::Scale, soma.Raw(), qtdeDec,
+                          TModoArredondamento::Abnt);
 
   Currency acumulado;
   qsizetype maior = 0;
   Currency maximo;
   for (qsizetype i = 0; i < fConjunto.size(); ++i) {
     const Currency antes = *fConjunto[i];
-    const Currency parte =
-        Currency::FromDouble(TCalculo::Arredondamento(fator * antes.ToDouble(), qtdeDec));
+    const Currency parte = Currency::FromRatio(static_cast<__int128>(fator.Raw()) * antes.Raw(), Currency::Scale,
+                                               qtdeDec, TModoArredondamento::Abnt);
     if (alvo.Abs() < acumulado.Abs())
       break;
     *destino[i] += parte;

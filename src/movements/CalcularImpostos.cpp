@@ -73,7 +73,7 @@ void TcalcularImpostos::SetRegraCalculo(const QString &regra)
 Currency TcalcularImpostos::GetSubTotal() const
 {
   const Currency s = fQtde * fValorUnit;
-  return fRegra == rcTruncamento ? Truncar(s, 2) : Arredondar(s, 2);
+  return fRegra == rcTruncamento ? s.Arredondado(2, TModoArredondamento::Truncar) : s.Arredondado(2);
 }
 
 Currency TcalcularImpostos::GetTotal() const
@@ -88,7 +88,7 @@ void TcalcularImpostos::Calcular()
 
   for (TPisCofinsIpi *h : {&fPIS, &fCOFINS, &fIPI}) {
     h->SetBC(semDesconto);
-    h->SetValor(Arredondar(Percentual(h->Aliquota(), semDesconto), 2));
+    h->SetValor(Percentual(h->Aliquota(), semDesconto).Arredondado(2));
   }
 
   // A holder without a rate keeps what it had.
@@ -96,21 +96,21 @@ void TcalcularImpostos::Calcular()
     if (h->Aliquota() <= Currency())
       continue;
     h->SetBC(semDesconto);
-    h->SetValor(Arredondar(Percentual(h->Aliquota(), semDesconto), 2));
+    h->SetValor(Percentual(h->Aliquota(), semDesconto).Arredondado(2));
   }
 
   const Currency frete = fModalidadeFrete == 0 ? fValorFrete : Currency();
 
   Currency base = s + fValorOutrasDespesas + fValorSeguro - fValorDesconto + frete;
-  base = Arredondar(base - Percentual(fICMS.PercentRed(), base), 2);
+  base = (base - Percentual(fICMS.PercentRed(), base)).Arredondado(2);
   fICMS.SetBC(base);
-  fICMS.SetValor(Arredondar(Percentual(fICMS.Aliquota(), base), 2));
+  fICMS.SetValor(Percentual(fICMS.Aliquota(), base).Arredondado(2));
 
   // Margin and reduction are both taken on the same unreduced base.
   Currency baseSt = s + fValorOutrasDespesas + fValorSeguro - fValorDesconto + fIPI.Valor() + frete;
-  baseSt = Arredondar(baseSt + Percentual(fICMSST.PercentAgr(), baseSt) - Percentual(fICMSST.PercentRed(), baseSt), 2);
+  baseSt = (baseSt + Percentual(fICMSST.PercentAgr(), baseSt) - Percentual(fICMSST.PercentRed(), baseSt)).Arredondado(2);
   fICMSST.SetBC(baseSt);
-  Currency valorSt = Arredondar(Percentual(fICMSST.Aliquota(), baseSt), 2) - fICMS.Valor();
+  Currency valorSt = Percentual(fICMSST.Aliquota(), baseSt).Arredondado(2) - fICMS.Valor();
   if (valorSt < Currency())
     valorSt = Currency();
   fICMSST.SetValor(valorSt);

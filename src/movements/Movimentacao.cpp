@@ -119,8 +119,9 @@ std::unique_ptr<TItemMovimentacaoDto> TItemMovimentacaoDto::Clone() const
 Currency TItemMovimentacaoDto::GetTotal() const
 {
   const Currency produto = fQtde * fValUn;
-  const Currency subtotal = fTipo.toUpper() == u"C" ? Truncar(produto, 2) : Arredondar(produto, 2);
-  return Arredondar(subtotal - fValDesconto + fValAcrescimo, 2);
+  const Currency subtotal =
+      produto.Arredondado(2, fTipo.toUpper() == u"C" ? TModoArredondamento::Truncar : TModoArredondamento::Abnt);
+  return (subtotal - fValDesconto + fValAcrescimo).Arredondado(2);
 }
 
 TItemMovimentacaoDto *TListaItemMovimentacao::Find(int32_t idItem) const

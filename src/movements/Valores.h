@@ -1,13 +1,11 @@
 #pragma once
-// Amounts of the movements rounded and cut through TCalculo, and their bound and read forms.
+// Amounts of the movements: their bound and read forms.
 #include "foundation/Calculo.h"
 
 #include <QVariant>
 
 namespace movimentos {
 
-inline Currency Arredondar(Currency valor, int decimais) { return ArredondarMoeda(valor, decimais); }
-inline Currency Truncar(Currency valor, int decimais) { return TruncarMoeda(valor, decimais); }
 inline QVariant ValorSql(Currency valor) { return MoedaSql(valor); }
 inline Currency LerValorSql(const QVariant &valor) { return LerMoedaSql(valor); }
 

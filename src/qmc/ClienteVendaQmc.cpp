@@ -210,4 +210,43 @@ void AlterarEnderecoVenda(TPessoaDto &cliente, const TCamposCliente &campos)
   cliente.SetIdrota(IdRotaDoTexto(campos.Rota).toInt());
 }
 
+TCamposCliente TEdicaoClienteQmc::Novo(TPessoaDto &cliente, const QString &textoCliente)
+{
+  fTipo = TTipoCliente::tcNovo;
+  cliente.Clear();
+  return NovoCliente(textoCliente);
+}
+
+TEdicaoClienteQmc::TResultado TEdicaoClienteQmc::SalvarAlterar(const QSqlDatabase &conexao, TPessoaDto &cliente,
+                                                               const TCamposCliente &campos, const QString &titulo)
+{
+  TResultado r;
+  switch (fTipo) {
+  case TTipoCliente::tcNenhum:
+    if (cliente.Idpessoa() <= 0)
+      return r;
+    fTipo = Mensagem(QStringLiteral("Deseja alterar endereço somente para esse pedido?"), titulo,
+                     MB_YESNO | MB_ICONQUESTION) == IDYES
+                ? TTipoCliente::tcAlteracaoVenda
+                : TTipoCliente::tcAlteracaoCadastro;
+    r.Passo = TPasso::Editando;
+    return r;
+  case TTipoCliente::tcNovo:
+  case TTipoCliente::tcAlteracaoCadastro:
+    r.Campo = ValidarCliente(campos, titulo);
+    if (r.Campo) {
+      r.Passo = TPasso::Invalido;
+      return r;
+    }
+    cliente.SetIdpessoa(SalvarCliente(conexao, fTipo == TTipoCliente::tcNovo ? 0 : cliente.Idpessoa(), campos));
+    break;
+  case TTipoCliente::tcAlteracaoVenda:
+    AlterarEnderecoVenda(cliente, campos);
+    break;
+  }
+  fTipo = TTipoCliente::tcNenhum;
+  r.Passo = TPasso::Gravado;
+  return r;
+}
+
 } // namespace vendaqmc

@@ -55,4 +55,33 @@ int32_t SalvarCliente(const QSqlDatabase &conexao, int32_t idPessoa, const TCamp
 // The address changed for this order only: the order's customer object, nothing written.
 void AlterarEnderecoVenda(TPessoaDto &cliente, const TCamposCliente &campos);
 
+// The customer box's states: a chosen customer shown (tcNenhum), a new one being typed, its
+// register or only this order's address being edited. The screen shows what the state says.
+class TEdicaoClienteQmc
+{
+public:
+  TTipoCliente Tipo() const { return fTipo; }
+  // The address boxes are open and the button reads "Salvar".
+  bool Editando() const { return fTipo != TTipoCliente::tcNenhum; }
+  // A customer chosen from the list, or an order opened: shown, nothing being edited.
+  void Escolhido() { fTipo = TTipoCliente::tcNenhum; }
+  // "Novo": the order's customer emptied; the fields the boxes start with.
+  TCamposCliente Novo(TPessoaDto &cliente, const QString &textoCliente);
+
+  enum class TPasso { SemCliente, Editando, Invalido, Gravado };
+  struct TResultado
+  {
+    TPasso Passo = TPasso::SemCliente;
+    std::optional<TCampoCliente> Campo; // the failing box of Invalido
+  };
+  // "Alterar"/"Salvar": with a chosen customer an edit begins (asking whether for this order only);
+  // while editing, the boxes are checked and the customer stored, or the order's address changed.
+  // Errors of the store raise and keep the edit open.
+  TResultado SalvarAlterar(const QSqlDatabase &conexao, TPessoaDto &cliente, const TCamposCliente &campos,
+                           const QString &titulo);
+
+private:
+  TTipoCliente fTipo = TTipoCliente::tcNenhum;
+};
+
 } // namespace vendaqmc

@@ -41,23 +41,7 @@ QSqlQuery Consultar(const QSqlDatabase &conexao, const QString &sql, const QVari
   return q;
 }
 
-Currency Moeda(const QVariant &v)
-{
-  if (v.isNull())
-    return {};
-  switch (v.typeId()) {
-  case QMetaType::QString:
-  case QMetaType::QByteArray:
-    return Currency::Parse(v.toString());
-  case QMetaType::Int:
-  case QMetaType::UInt:
-  case QMetaType::LongLong:
-  case QMetaType::ULongLong:
-    return Currency::FromInt(v.toLongLong());
-  default:
-    return Currency::FromDouble(v.toDouble());
-  }
-}
+Currency Moeda(const QVariant &v) { return LerMoedaSql(v); }
 
 QDateTime DataHora(const QVariant &v)
 {
@@ -104,16 +88,6 @@ QList<QVariant> LerConfiguracoes(const QSqlDatabase &conexao, const QList<TConfi
   for (const TConfigPedida &p : pedidas)
     r << lidos.value(qMakePair(NormalizarGrupoConfig(p.grupo), NormalizarChaveConfig(p.chave)), p.padrao);
   return r;
-}
-
-Currency Arredondar(Currency v, int digitos)
-{
-  return Currency::FromDouble(TCalculo::Arredondamento(v.ToDouble(), -digitos));
-}
-
-Currency Truncar(Currency v, int digitos)
-{
-  return Currency::FromDouble(TCalculo::Truncamento(v.ToDouble(), -digitos));
 }
 
 TLeitura::TLeitura(const QSqlDatabase &conexao) : fConexao(conexao) { ++gProfundidade; }

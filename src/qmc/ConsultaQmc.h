@@ -37,10 +37,6 @@ struct TConfigPedida
 };
 QList<QVariant> LerConfiguracoes(const QSqlDatabase &conexao, const QList<TConfigPedida> &pedidas);
 
-// Rounding of amounts through the system's rule: digitos decimals.
-Currency Arredondar(Currency v, int digitos);
-Currency Truncar(Currency v, int digitos);
-
 // A load that ends its read with a rollback when no unit of work is open on the connection and no
 // outer load is running; inside an open unit it joins it and ends nothing.
 class TLeitura

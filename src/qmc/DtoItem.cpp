@@ -9,7 +9,7 @@ Currency PercentualDe(Currency valor, Currency base)
 {
   if (base.IsZero())
     return {};
-  return qmc::Arredondar(Currency::FromRatio(static_cast<__int128>(valor.Raw()) * 100 * Currency::Scale, base.Raw()), 3);
+  return Currency::FromRatio(static_cast<__int128>(valor.Raw()) * 100 * Currency::Scale, base.Raw()).Arredondado(3);
 }
 
 Currency TOpcionalDto::GetPAcrescimoTotal() const { return PercentualDe(fAcrescimo, GetSubTotal()); }
@@ -40,7 +40,7 @@ std::unique_ptr<TListaSaboresDto> TListaSaboresDto::Clone() const
   return r;
 }
 
-Currency TPrecoDto::Valor() const { return qmc::Arredondar(fValor, 3); }
+Currency TPrecoDto::Valor() const { return fValor.Arredondado(3); }
 
 std::unique_ptr<TPrecoDto> TPrecoDto::Clone() const
 {
@@ -105,7 +105,7 @@ Currency TItemDto::GetSubTotal() const
 {
   if (fCancelado)
     return {};
-  return qmc::Arredondar(fQuantidade * fValorUn, 2);
+  return (fQuantidade * fValorUn).Arredondado(2);
 }
 
 Currency TItemDto::GetTotal(bool SemAcresDesc, bool IncluirOpcional) const

@@ -15,7 +15,7 @@ Currency Percentual(Currency valor, Currency base)
 {
   if (base.IsZero())
     return {};
-  return qmc::Arredondar(Currency::FromRatio(static_cast<__int128>(valor.Raw()) * 100 * Currency::Scale, base.Raw()), 3);
+  return Currency::FromRatio(static_cast<__int128>(valor.Raw()) * 100 * Currency::Scale, base.Raw()).Arredondado(3);
 }
 
 // Shortest text with the decimal comma.
@@ -35,7 +35,7 @@ Currency TItemVendaDto::GetValUn(bool Comissao3) const { return Comissao3 ? fVal
 Currency TItemVendaDto::GetSubTotal(bool pComissao3) const
 {
   const Currency bruto = GetValUn(pComissao3) * fQtde;
-  return fTipo.toUpper() == u"C" ? qmc::Truncar(bruto, 2) : qmc::Arredondar(bruto, 2);
+  return fTipo.toUpper() == u"C" ? bruto.Arredondado(2, TModoArredondamento::Truncar) : bruto.Arredondado(2);
 }
 
 Currency TItemVendaDto::GetVAcrescimoTotal() const { return fVAcrescimo + fVAcrRateio + fVTaxaRateio; }
@@ -44,7 +44,7 @@ Currency TItemVendaDto::GetVDescontoTotal() const { return fVDesconto + fVDesRat
 
 Currency TItemVendaDto::GetTotal(bool pComissao3) const
 {
-  return qmc::Arredondar(GetSubTotal(pComissao3) + GetVAcrescimoTotal() - GetVDescontoTotal(), 2);
+  return (GetSubTotal(pComissao3) + GetVAcrescimoTotal() - GetVDescontoTotal()).Arredondado(2);
 }
 
 Currency TItemVendaDto::GetPAcrescimoTotal() const { return Percentual(GetVAcrescimoTotal(), GetSubTotal(true)); }

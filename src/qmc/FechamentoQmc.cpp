@@ -299,7 +299,7 @@ TReturnCustom<TParametros> TMesaCartaoBlo::Finalizar(Currency acrescimo, Currenc
           // Declined: the fee is settled here as none.
           if (incluir) {
             p.PercentTaxa = calc.PercentualAcrescimo();
-            p.ValorTaxa = ArredondarMoeda(calc.ValorAcrescimo(), 2);
+            p.ValorTaxa = calc.ValorAcrescimo().Arredondado(2);
           }
           p.TaxaServico = true;
         }

@@ -85,7 +85,7 @@ TCampoAjuste OpostoAjusteQmc(TCampoAjuste c)
   return TCampoAjuste::vAcrescimo;
 }
 
-QString TextoAjusteQmc(Currency v) { return TextoFixo(ArredondarMoeda(v, 2)); }
+QString TextoAjusteQmc(Currency v) { return TextoFixo(v.Arredondado(2)); }
 
 } // namespace
 

@@ -27,7 +27,7 @@ Currency ValorFatia(const TListaSaboresDto &sabores, int32_t fatiasTamanho, bool
     } else if (fatiasTamanho > 0) {
       // Each term on its own, so the sum is what the slices of each flavour cost.
       const Currency termo = Currency::FromInt(s->QtdeFatias()) / int64_t(fatiasTamanho) * s->Valor();
-      d += ArredondarMoeda(termo, 3);
+      d += termo.Arredondado(3);
     }
   }
   return d;

@@ -23,7 +23,7 @@ void RatearValorItens(TListaItensDto &itens, TRateioQmc tipo, Currency valor, bo
   Currency acumulado;
   TItemDto *maior = nullptr;
   for (const auto &item : itens) {
-    const Currency parte = qmc::Arredondar(razao * item->GetSubTotal(), decimais);
+    const Currency parte = (razao * item->GetSubTotal()).Arredondado(decimais);
     if (Zerar) {
       item->SetValAcrescimo({});
       item->SetValDesconto({});
@@ -38,7 +38,7 @@ void RatearValorItens(TListaItensDto &itens, TRateioQmc tipo, Currency valor, bo
     if (!maior || item->GetSubTotal() > maior->GetSubTotal())
       maior = item.get();
     for (const auto &opcional : item->Opcionais()) {
-      const Currency parteOpcional = qmc::Arredondar(razao * opcional->GetSubTotal(), decimais);
+      const Currency parteOpcional = (razao * opcional->GetSubTotal()).Arredondado(decimais);
       if (Zerar) {
         opcional->SetAcrescimo({});
         opcional->SetDesconto({});

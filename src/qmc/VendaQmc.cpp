@@ -457,8 +457,8 @@ void TLancamentoQmc::IncluirItem(int ordem)
         calc.SetPercentualAcrescimo(pAcrescimo);
       else
         calc.SetPercentualDesconto(pDesconto);
-      item->SetValAcrescimo(ArredondarMoeda(calc.ValorAcrescimo(), 2));
-      item->SetValDesconto(ArredondarMoeda(calc.ValorDesconto(), 2));
+      item->SetValAcrescimo(calc.ValorAcrescimo().Arredondado(2));
+      item->SetValDesconto(calc.ValorDesconto().Arredondado(2));
     }
     item->SetIdTabelaPreco(precoUm ? precoUm->ID() : 0);
     item->SetObs(Obs);

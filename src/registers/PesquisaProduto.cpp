@@ -85,14 +85,14 @@ std::optional<Currency> ValorDoPercentual(Currency percentual, Currency base)
 {
   if (base == Currency())
     return std::nullopt;
-  return ArredondarMoeda(FracaoPercentualPreco(percentual, base), 3);
+  return FracaoPercentualPreco(percentual, base).Arredondado(3);
 }
 
 std::optional<Currency> PercentualDoValor(Currency valor, Currency base)
 {
   if (base == Currency())
     return std::nullopt;
-  return ArredondarMoeda(Razao(valor, base, 100), 3);
+  return Razao(valor, base, 100).Arredondado(3);
 }
 
 std::optional<Currency> LerNumero(const QString &texto)
@@ -111,16 +111,16 @@ std::optional<TResultadoSimulacao> Simular(const TEntradaSimulacao &e)
   r.Base = e.Preco * e.Qtde;
   if (r.Base == Currency())
     return std::nullopt;
-  const Currency pEntradaDigitada = ArredondarMoeda(Razao(e.Entrada, r.Base, 100), 2);
-  r.Desconto = ArredondarMoeda(FracaoPercentualPreco(e.PDesconto, r.Base), 2);
-  r.Acrescimo = ArredondarMoeda(FracaoPercentualPreco(e.PAcrescimo, r.Base), 2);
+  const Currency pEntradaDigitada = Razao(e.Entrada, r.Base, 100).Arredondado(2);
+  r.Desconto = FracaoPercentualPreco(e.PDesconto, r.Base).Arredondado(2);
+  r.Acrescimo = FracaoPercentualPreco(e.PAcrescimo, r.Base).Arredondado(2);
   r.Total = r.Base - r.Desconto + r.Acrescimo;
   const Currency pEntrada = e.EntradaLiberada ? pEntradaDigitada : e.Plano.EntradaMin;
   r.Entrada = FracaoPercentualPreco(pEntrada, r.Total);
-  r.PEntrada = r.Total == Currency() ? Currency() : ArredondarMoeda(Razao(r.Entrada, r.Total, 100), 3);
+  r.PEntrada = r.Total == Currency() ? Currency() : Razao(r.Entrada, r.Total, 100).Arredondado(3);
   r.Parcelas = QtdeParcelasPlano(e.Plano.Intervalo);
   if (r.Parcelas > 0)
-    r.Parcela = ArredondarMoeda((r.Total - r.Entrada) / int64_t(r.Parcelas), 2);
+    r.Parcela = ((r.Total - r.Entrada) / int64_t(r.Parcelas)).Arredondado(2);
   return r;
 }
 

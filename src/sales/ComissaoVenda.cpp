@@ -170,8 +170,8 @@ void TVenda::RatearComissao()
   for (TFormaPgtoDto *l : *fLstFormaPgto) {
     if (!l || !l->RatearComissao())
       continue;
-    const Currency parte = ArredondarMoeda(razao * l->Valor(), 2);
-    const Currency parteGerente = ArredondarMoeda(razaoGerente * l->Valor(), 2);
+    const Currency parte = (razao * l->Valor()).Arredondado(2);
+    const Currency parteGerente = (razaoGerente * l->Valor()).Arredondado(2);
     if (comissao < soma)
       break;
     l->SetComissao(parte);
@@ -477,7 +477,7 @@ TReturnBoolean TVenda::GravarComissaoMesa(int64_t idConta)
       Currency soma;
       for (const auto &i : v->Itens())
         if (i && ItemComTaxa(*i) && vend)
-          soma += ArredondarMoeda(PercentualComissao(vend->Comissaovenda(), i->GetSubTotal(true)), 2);
+          soma += PercentualComissao(vend->Comissaovenda(), i->GetSubTotal(true)).Arredondado(2);
       c->SetValor(soma);
       linhas.Add(std::move(c));
     }
@@ -497,7 +497,7 @@ std::vector<std::pair<int32_t, Currency>> ComissoesPorItem(const TVendaDto &v)
       continue;
     const Currency taxa =
         i->PComissaoVendedor() > Currency() ? i->PComissaoVendedor() : (vend ? vend->Comissaovenda() : Currency());
-    r.emplace_back(i->IdVendedor(), ArredondarMoeda(PercentualComissao(taxa, i->GetSubTotal(true)), 2));
+    r.emplace_back(i->IdVendedor(), PercentualComissao(taxa, i->GetSubTotal(true)).Arredondado(2));
   }
   return r;
 }

@@ -209,10 +209,10 @@ void TEntradaManual::AjusteAlterado(TAjusteManual qual)
     case TAjusteManual::pDesconto: calc.SetPercentualDesconto(v); break;
     case TAjusteManual::vDesconto: calc.SetValorDesconto(v); break;
     }
-    PAcrescimo = ValorTexto(ArredondarMoeda(calc.PercentualAcrescimo(), 2));
-    VAcrescimo = ValorTexto(ArredondarMoeda(calc.ValorAcrescimo(), 2));
-    PDesconto = ValorTexto(ArredondarMoeda(calc.PercentualDesconto(), 2));
-    VDesconto = ValorTexto(ArredondarMoeda(calc.ValorDesconto(), 2));
+    PAcrescimo = ValorTexto(calc.PercentualAcrescimo().Arredondado(2));
+    VAcrescimo = ValorTexto(calc.ValorAcrescimo().Arredondado(2));
+    PDesconto = ValorTexto(calc.PercentualDesconto().Arredondado(2));
+    VDesconto = ValorTexto(calc.ValorDesconto().Arredondado(2));
   };
   aplicar(x);
   if (qual == TAjusteManual::pDesconto) {

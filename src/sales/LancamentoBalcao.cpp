@@ -328,10 +328,10 @@ void TLancamentoBalcao::ExibirProduto()
   const Currency unit = preco ? preco->Valor() : Currency();
   if (fProduto->Tipo().toUpper() == u"C") {
     ValorUnTexto = Preco(unit, 3);
-    TotalItemTexto = Preco(TruncarMoeda(unit * fProduto->Quantidade(), 2), 2);
+    TotalItemTexto = Preco((unit * fProduto->Quantidade()).Arredondado(2, TModoArredondamento::Truncar), 2);
   } else {
     ValorUnTexto = Preco(unit, 2);
-    TotalItemTexto = Preco(ArredondarMoeda(unit * fProduto->Quantidade(), 2), 2);
+    TotalItemTexto = Preco((unit * fProduto->Quantidade()).Arredondado(2), 2);
   }
 }
 
@@ -783,6 +783,11 @@ void TLancamentoBalcao::TomarCliente(const QVariantMap &linha)
   PercentDesconto = LerMoedaSql(linha.value(u"pDesconto"_s));
   bClienteEscolhido = true;
   bCamposBloqueados = true;
+}
+
+bool EquipamentoMFe(int equipamentoSat, const QString &uf)
+{
+  return equipamentoSat == 2 || (equipamentoSat == 1 && uf.trimmed().toUpper() == u"CE");
 }
 
 } // namespace vendas

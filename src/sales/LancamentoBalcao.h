@@ -165,4 +165,8 @@ private:
   std::optional<std::pair<int64_t, QString>> fGradeEscolhida;
 };
 
+// The station's SAT device is an MF-e: the fiscal integrator's device, or a SAT device in Ceará, where
+// the device in use is the MF-e. equipamentoSat: 0 none, 1 SAT, 2 through the fiscal integrator.
+bool EquipamentoMFe(int equipamentoSat, const QString &uf);
+
 } // namespace vendas

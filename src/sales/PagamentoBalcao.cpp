@@ -132,8 +132,8 @@ void TPagamentoBalcao::SetVenda(TVenda *venda)
       TiposParcelaTexto << u"["_s + t->CodTipoPg() + u"] "_s + t->Descricao();
     }
   }
-  vAcrescimoItens = Texto(ArredondarMoeda(dados->GetVAcrescimoTotal(), 2));
-  vDescontoItens = Texto(ArredondarMoeda(dados->GetVDescontoTotal(), 2));
+  vAcrescimoItens = Texto(dados->GetVAcrescimoTotal().Arredondado(2));
+  vDescontoItens = Texto(dados->GetVDescontoTotal().Arredondado(2));
   TaxaVisivel = ValorTaxa > Currency();
   TituloTaxa = Delivery ? u"Taxa Entrega ($)"_s : u"Taxa Serviço ($)"_s;
   TextoTaxa = Texto(ValorTaxa);
@@ -208,7 +208,7 @@ void TPagamentoBalcao::CalcularTotais(int parcelaEditada)
   for (const TLinhaParcela &p : Parcela)
     aPrazo += Valor(p.Valor);
   Total = TotalVenda() + Acrecimo + ValorTaxa - Desconto;
-  Troco = ArredondarMoeda(avista + vCredito + aPrazo - Total, 2);
+  Troco = (avista + vCredito + aPrazo - Total).Arredondado(2);
   for (int k = 0; k < kParcelas; ++k)
     if (Parcela[k].Valor != u"*" && k != parcelaEditada)
       Parcela[k].Valor = Texto(Valor(Parcela[k].Valor));
@@ -295,16 +295,16 @@ void TPagamentoBalcao::SairAjuste(TAjuste ajuste)
   case TAjuste::pDesconto: calc.SetPercentualDesconto(a); break;
   case TAjuste::vDesconto: calc.SetValorDesconto(a); break;
   }
-  pAcrescimo = Texto(ArredondarMoeda(calc.PercentualAcrescimo(), 2));
-  vAcrescimo = Texto(ArredondarMoeda(calc.ValorAcrescimo(), 2));
-  pDesconto = Texto(ArredondarMoeda(calc.PercentualDesconto(), 2));
-  vDesconto = Texto(ArredondarMoeda(calc.ValorDesconto(), 2));
+  pAcrescimo = Texto(calc.PercentualAcrescimo().Arredondado(2));
+  vAcrescimo = Texto(calc.ValorAcrescimo().Arredondado(2));
+  pDesconto = Texto(calc.PercentualDesconto().Arredondado(2));
+  vDesconto = Texto(calc.ValorDesconto().Arredondado(2));
   CalcularTotais();
 }
 
 void TPagamentoBalcao::SetDescontoCliente(Currency pDescontoCliente)
 {
-  pDesconto = Texto(ArredondarMoeda(pDescontoCliente, 2));
+  pDesconto = Texto(pDescontoCliente.Arredondado(2));
   SairAjuste(TAjuste::pDesconto);
   if (fQtdeTipos == 0)
     return;

@@ -259,7 +259,7 @@ void TVenda::Ratear(TRateio tipo, Currency valor, bool Zerar)
     throw EParamError(QStringLiteral("Não há itens para ratear o valor."));
   }
 
-  const Currency alvo = porValor ? valor : ArredondarMoeda(PercentualVenda(valor, base), decimais);
+  const Currency alvo = porValor ? valor : PercentualVenda(valor, base).Arredondado(decimais);
   const Currency razao = porValor ? valor / base : Currency();
   if (tipo == TRateio::ComissaoTaxa)
     v.SetComissao(valor);
@@ -306,7 +306,7 @@ void TVenda::Ratear(TRateio tipo, Currency valor, bool Zerar)
   bool parado = false;
   for (TItemVendaDto *i : itens) {
     const Currency subtotal = i->GetSubTotal(true);
-    Currency parte = ArredondarMoeda(porValor ? razao * subtotal : PercentualVenda(valor, subtotal), decimais);
+    Currency parte = (porValor ? razao * subtotal : PercentualVenda(valor, subtotal)).Arredondado(decimais);
     if (acrescimoDesconto && Zerar) {
       i->SetVTaxaRateio(Currency());
       i->SetPAcrescimo(Currency());
@@ -341,7 +341,7 @@ void TVenda::SetEntrada(Currency valor)
 {
   ChecarVenda();
   TVendaDto &v = *GetDados();
-  v.SetVEntrada(ArredondarMoeda(valor, 2));
+  v.SetVEntrada(valor.Arredondado(2));
   v.SetEntrada(valor.IsZero() ? QStringLiteral("N") : QStringLiteral("S"));
   if (fTipoVenda == TModoVenda::Pedidos)
     CalcularPlanoVenda(false);
@@ -385,7 +385,7 @@ void TVenda::CalcularPlanoVenda(bool RecalcularEntrada)
   const bool comEntrada = v.Entrada() == u"S";
   const Currency capital = v.GetTotal(true, false, false);
   if (comEntrada && recalcular && (!fEntradaMenor || v.VEntrada() > capital))
-    v.SetVEntrada(ArredondarMoeda(PercentualVenda(plano->EntradaMin(), capital), 2));
+    v.SetVEntrada(PercentualVenda(plano->EntradaMin(), capital).Arredondado(2));
 
   TCalcularParcelamento calc;
   calc.SetQuantidade(int(v.QtdeParcelas()));

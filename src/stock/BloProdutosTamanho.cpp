@@ -31,7 +31,7 @@ std::unique_ptr<TListaProdutosTamanhoDto> TProdutosTamanhoBlo::GetTamanhos() con
     t->SetNome(q.value(1).toString());
     t->SetQtdeFatias(q.value(2).toInt());
     t->SetValorFatia(uEstoqueApoio::MoedaDe(q.value(3)));
-    t->SetValorPizza(CamposDetalhe::Arredondar(t->ValorFatia() * int64_t(t->QtdeFatias()), 2));
+    t->SetValorPizza((t->ValorFatia() * int64_t(t->QtdeFatias())).Arredondado(2));
     t->SetChecked(!q.value(4).isNull());
     lista->Add(t.release());
   }
@@ -61,7 +61,7 @@ void TProdutosTamanhoBlo::SetTamanhos(const TListaProdutosTamanhoDto *lista)
       continue;
     if (t->QtdeFatias() <= 0)
       throw EZeroDivide();
-    const Currency fatia = CamposDetalhe::Arredondar(t->ValorPizza() / int64_t(t->QtdeFatias()), 4);
+    const Currency fatia = (t->ValorPizza() / int64_t(t->QtdeFatias())).Arredondado(4);
     uEstoqueApoio::Executar(fConexao,
         QStringLiteral("INSERT INTO produtos_tamanho (idProduto, idTamanho, valor) VALUES (:p, :t, :v)"),
         {{"p", qint64(fIdProduto)}, {"t", t->IdTamanho()}, {"v", fatia.ToString()}});

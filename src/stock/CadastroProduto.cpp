@@ -4,9 +4,12 @@
 #include "foundation/Clock.h"
 #include "foundation/Configuracoes.h"
 #include "foundation/Dialogos.h"
+#include "foundation/Numeros.h"
 #include "foundation/Registros.h"
 #include "platform/db/Transacao.h"
 #include "stock/ApoioEstoque.h"
+#include "stock/BloOpcional.h"
+#include "stock/BloProdutosTamanho.h"
 #include "stock/DtoComposicao.h"
 #include "stock/DtoGrade.h"
 
@@ -133,7 +136,8 @@ void VerificarUsoGrade(const QSqlDatabase &conexao)
     SetConfig(kInfoGeralProduto, QStringLiteral("usarGrade"), QStringLiteral("N"), conexao, false);
 }
 
-bool GravarProduto(TDataSet &produto, TListaGrades *grades, const TConfigProduto &config)
+bool GravarProduto(TDataSet &produto, TListaGrades *grades, const TConfigProduto &config,
+                   const TDependentesProduto &dependentes)
 {
   const QSqlDatabase conexao = produto.Connection();
   const TDataSetState estado = produto.State();
@@ -157,6 +161,20 @@ bool GravarProduto(TDataSet &produto, TListaGrades *grades, const TConfigProduto
     SetConfig(kInfoGeralProduto, QStringLiteral("ObterImpVenda"), config.ObterImpVenda, conexao, false);
     if (config.ControleLote && !GetConfig(kInfoGeralProduto, QStringLiteral("ControleLote"), false, conexao).toBool())
       SetConfig(kInfoGeralProduto, QStringLiteral("ControleLote"), true, conexao, false);
+    if (dependentes.AtualizarSimilares && !produto.FieldByName(QStringLiteral("idSimilar")).IsNull())
+      uEstoqueApoio::Executar(conexao, QStringLiteral("UPDATE produtos SET valVenda = :v WHERE idSimilar = :s"),
+                              {{"v", ValorSQL(Valor(produto, QStringLiteral("valVenda")))},
+                               {"s", produto.FieldByName(QStringLiteral("idSimilar")).AsInteger()}});
+    if (dependentes.Opcionais) {
+      uBloOpcional::TOpcionalBlo o(conexao);
+      o.SetIdProduto(id);
+      o.SetOpcionais(*dependentes.Opcionais);
+    }
+    if (dependentes.Tamanhos) {
+      uBloProdutosTamanho::TProdutosTamanhoBlo tamanhos(conexao);
+      tamanhos.SetIdProduto(id);
+      tamanhos.SetTamanhos(dependentes.Tamanhos);
+    }
     t.commit();
   } catch (const std::exception &e) {
     const QString mensagem = ExceptionMessage(e);

@@ -12,6 +12,11 @@
 #include <QString>
 #include <optional>
 
+class TListaOpcionaisDto;
+namespace uDtoProdutosTamanho {
+class TListaProdutosTamanhoDto;
+}
+
 namespace uCadastroProduto {
 
 // One grade of the form's list; IdGrade 0 until stored.
@@ -43,12 +48,24 @@ struct TConfigProduto
   bool ControleLote = false;
 };
 
+// What the form keeps beside the product row and stores with it.
+struct TDependentesProduto
+{
+  // The products similar to this one take its sale price.
+  bool AtualizarSimilares = false;
+  // The option links, when the product is not an option itself; null leaves them as stored.
+  const TListaOpcionaisDto *Opcionais = nullptr;
+  // The size prices; null leaves them as stored.
+  const uDtoProdutosTamanho::TListaProdutosTamanhoDto *Tamanhos = nullptr;
+};
+
 // Posts the product row (required-field post), stores its grades when it is a grade product
-// (grades not null), or else checks the grade usage, writes the settings, and commits it all at
-// once. A grade product without grades shows "Informe as grades do produto"; that, a grade
-// failure (shown as an error) or a refused post leaves nothing written and the row back in the
-// state it had, with the typed values. True when committed.
-bool GravarProduto(TDataSet &produto, TListaGrades *grades, const TConfigProduto &config);
+// (grades not null), or else checks the grade usage, writes the settings, then the dependants,
+// and commits it all at once. A grade product without grades shows "Informe as grades do
+// produto"; that, any failure (shown as an error) or a refused post leaves nothing written and the
+// row back in the state it had, with the typed values. True when committed.
+bool GravarProduto(TDataSet &produto, TListaGrades *grades, const TConfigProduto &config,
+                   const TDependentesProduto &dependentes = {});
 
 // Appends the missing price rows of the product (one per price table, active or not, in id order)
 // to the price query, posting a new product first; one unit of work. False when the product could

@@ -51,7 +51,7 @@ QString TProdutoDto::GetNomeEstendido(Currency qtde) const
     const Currency valorLinha = (preco ? preco->Valor() : Currency()) * qtde;
     const Currency imposto = valorLinha * fPercentIBPTax / 100;
     r += QStringLiteral(" Impostos: ") + br.toString(fPercentIBPTax.ToDouble(), 'f', 2) + QStringLiteral("% ") +
-         br.toString(CamposDetalhe::Arredondar(imposto, 2).ToDouble(), 'f', 2) + u'$';
+         br.toString(imposto.Arredondado(2).ToDouble(), 'f', 2) + u'$';
   }
   if (!fcest.isEmpty())
     r = QStringLiteral("CEST") + fcest + u' ' + r;

@@ -100,7 +100,7 @@ bool TGerencialTabelaPrecos::AplicarMargem(int idGrupo, Currency margem)
     throw EParamError(recusa);
   if (!Perguntar(QStringLiteral("Esta opção irá alterar o valor de venda.")))
     return false;
-  const Currency fator = CamposDetalhe::Arredondar(margem / 100, 4);
+  const Currency fator = (margem / 100).Arredondado(4);
   Rodar(QStringLiteral("UPDATE precos pr INNER JOIN produtos p ON p.idProduto = pr.idProduto "
                        "SET pr.valVenda = pr.valVenda * (1 + CAST(:fator AS DECIMAL(20,4))) "
                        "WHERE pr.idTabelaPreco = :tabela{grupo}"),

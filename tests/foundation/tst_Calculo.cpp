@@ -5,6 +5,7 @@
 #include "support/VzTest.h"
 
 #include <QTest>
+#include <limits>
 
 namespace {
 
@@ -96,6 +97,90 @@ private slots:
     QCOMPARE(TCalculo::Truncamento(value, digit), expected);
   }
 
+  // The one rounding of amounts, exact where a trip through double fell on the wrong side of a
+  // half: 2.675 and 1.005 are just below it in binary, large amounts lose their last places.
+  void arredondado_data()
+  {
+    QTest::addColumn<Currency>("valor");
+    QTest::addColumn<int>("decimais");
+    QTest::addColumn<int>("modo");
+    QTest::addColumn<Currency>("esperado");
+    const int abnt = int(TModoArredondamento::Abnt);
+    const int meio = int(TModoArredondamento::MeioAcima);
+    const int corta = int(TModoArredondamento::Truncar);
+    QTest::newRow("abnt half after even stays") << C("2.345") << 2 << abnt << C("2.34");
+    QTest::newRow("abnt half after odd goes up") << C("2.355") << 2 << abnt << C("2.36");
+    QTest::newRow("abnt above half") << C("2.3451") << 2 << abnt << C("2.35");
+    QTest::newRow("abnt 1.005 even") << C("1.005") << 2 << abnt << C("1.00");
+    QTest::newRow("abnt 1.015 odd") << C("1.015") << 2 << abnt << C("1.02");
+    QTest::newRow("abnt 2.675 odd") << C("2.675") << 2 << abnt << C("2.68");
+    QTest::newRow("abnt negative odd") << C("-2.355") << 2 << abnt << C("-2.36");
+    QTest::newRow("abnt negative even") << C("-0.125") << 2 << abnt << C("-0.12");
+    QTest::newRow("abnt carry") << C("9.995") << 2 << abnt << C("10");
+    QTest::newRow("abnt no decimals") << C("2.5") << 0 << abnt << C("2");
+    QTest::newRow("abnt no decimals above half") << C("2.5001") << 0 << abnt << C("3");
+    QTest::newRow("abnt negative count") << C("1.2345") << -3 << abnt << C("1.234");
+    QTest::newRow("abnt four places unchanged") << C("1.2345") << 4 << abnt << C("1.2345");
+    QTest::newRow("abnt large even half") << C("123456789012.3450") << 2 << abnt << C("123456789012.34");
+    QTest::newRow("abnt near the limit") << C("922337203685477.5807") << 2 << abnt << C("922337203685477.58");
+    QTest::newRow("abnt near the negative limit") << C("-922337203685477.5751") << 2 << abnt << C("-922337203685477.58");
+    QTest::newRow("abnt large above half") << C("922337203685.4751") << 2 << abnt << C("922337203685.48");
+    QTest::newRow("abnt huge even half") << C("92233720368547.125") << 2 << abnt << C("92233720368547.12");
+    QTest::newRow("half up 2.675") << C("2.675") << 2 << meio << C("2.68");
+    QTest::newRow("half up 1.005") << C("1.005") << 2 << meio << C("1.01");
+    QTest::newRow("half up negative") << C("-1.005") << 2 << meio << C("-1.01");
+    QTest::newRow("half up below") << C("1.0049") << 2 << meio << C("1.00");
+    QTest::newRow("cut") << C("2.349") << 2 << corta << C("2.34");
+    QTest::newRow("cut 1.15") << C("1.15") << 2 << corta << C("1.15");
+    QTest::newRow("cut negative toward zero") << C("-2.349") << 2 << corta << C("-2.34");
+    QTest::newRow("cut large") << C("922337203685477.5807") << 2 << corta << C("922337203685477.58");
+    QTest::newRow("cut no decimals") << C("7.99") << 0 << corta << C("7");
+  }
+  void arredondado()
+  {
+    QFETCH(Currency, valor);
+    QFETCH(int, decimais);
+    QFETCH(int, modo);
+    QFETCH(Currency, esperado);
+    QCOMPARE(valor.Arredondado(decimais, TModoArredondamento(modo)).ToString(), esperado.ToString());
+  }
+
+  // A ratio rounded once to its places: the exact half and the rule's tolerance of 0.00001 of the
+  // last kept place, which the double path applied to the binary quotient.
+  void razaoArredondada_data()
+  {
+    QTest::addColumn<qlonglong>("n");
+    QTest::addColumn<qlonglong>("d");
+    QTest::addColumn<int>("decimais");
+    QTest::addColumn<Currency>("esperado");
+    QTest::newRow("a third") << 10000LL << 3LL << 2 << C("0.33");
+    QTest::newRow("two thirds") << 20000LL << 3LL << 2 << C("0.67");
+    QTest::newRow("exact half to even") << 1250LL << 1LL << 2 << C("0.12");
+    QTest::newRow("exact half to odd") << 1350LL << 1LL << 2 << C("0.14");
+    QTest::newRow("within the tolerance is a half") << 125000005LL << 100000LL << 2 << C("0.12");
+    QTest::newRow("past the tolerance goes up") << 12500002LL << 10000LL << 2 << C("0.13");
+    QTest::newRow("negative ratio") << -10000LL << 3LL << 2 << C("-0.33");
+    QTest::newRow("negative divisor") << 20000LL << -3LL << 2 << C("-0.67");
+    QTest::newRow("beyond four places") << 10000LL << 3LL << 5 << C("0.3333");
+  }
+  void razaoArredondada()
+  {
+    QFETCH(qlonglong, n);
+    QFETCH(qlonglong, d);
+    QFETCH(int, decimais);
+    QFETCH(Currency, esperado);
+    QCOMPARE(Currency::FromRatio(n, d, decimais, TModoArredondamento::Abnt).ToString(), esperado.ToString());
+  }
+
+  void arredondadoErros()
+  {
+    QVERIFY_THROWS_EXCEPTION(EDivByZero, Currency::FromRatio(1, 0, 2, TModoArredondamento::Abnt));
+    // Rounding up next to the limit leaves the range.
+    QVERIFY_THROWS_EXCEPTION(EOverflow, Currency::FromRaw(std::numeric_limits<int64_t>::max()).Arredondado(0));
+    QVERIFY_THROWS_EXCEPTION(EOverflow,
+                             Currency::FromRaw(std::numeric_limits<int64_t>::min()).Arredondado(3, TModoArredondamento::MeioAcima));
+  }
+
   void calcularQtde_data()
   {
     QTest::addColumn<Currency>("total");
@@ -142,6 +227,12 @@ private slots:
     QTest::newRow("double grande") << QVariant(1000000.5) << "1000000.5";
     QTest::newRow("double negativo") << QVariant(-2500000.25) << "-2500000.25";
     QTest::newRow("nulo") << QVariant(QMetaType(QMetaType::Double)) << "0";
+    // Past fifteen digits a double no longer holds every cent: its text is read, not its binary value.
+    QTest::newRow("double a centavo") << QVariant(2.675) << "2.675";
+    QTest::newRow("texto grande") << QVariant(QStringLiteral("922337203685477.5807")) << "922337203685477.5807";
+    QTest::newRow("texto negativo") << QVariant(QByteArray("-0.0001")) << "-0.0001";
+    QTest::newRow("inteiro") << QVariant(qlonglong(123456789012LL)) << "123456789012";
+    QTest::newRow("moeda") << QVariant::fromValue(Currency::FromRaw(-5)) << "-0.0005";
     QTest::newRow("vazio") << QVariant(QString()) << "0";
   }
   void lerMoedaSql()
@@ -174,6 +265,10 @@ private slots:
     // The running total passes the target before the last share: the loop stops and the
     // largest value seen so far takes back the excess.
     QTest::newRow("stops past the target") << "1 1 1 1 1 1" << C("9") << 0 << "2 3 3 3 3 1";
+    // Amounts a double no longer holds to the cent: the shares stay whole cents and add up.
+    QTest::newRow("large amounts") << "300000000000000.01 600000000000000.02" << C("300000000000000.01") << -2
+                                   << "399000000000000.01 801000000000000.03";
+    QTest::newRow("negative values and amount") << "-10 -30" << C("-4.00") << -2 << "-11 -33";
   }
   void ratear()
   {

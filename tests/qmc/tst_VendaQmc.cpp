@@ -405,6 +405,52 @@ private slots:
     QCOMPARE(d.Cliente().Idrota(), 5);
     QCOMPARE(L(u"SELECT razaoSocial, COALESCE(logradouro, 'NULL') FROM pessoas WHERE idPessoa = 31"_s), u"Ana:NULL"_s);
   }
+
+  // The customer box's states without the screen: no customer to change, an edit for this order
+  // only, a new customer refused until its boxes pass and then stored.
+  void estadosDoCliente()
+  {
+    DialogosRoteiro::Guarda op;
+    using TPasso = vendaqmc::TEdicaoClienteQmc::TPasso;
+    TDeliveryDto d(f.con);
+    vendaqmc::TEdicaoClienteQmc e;
+    vendaqmc::TCamposCliente c;
+    QCOMPARE(e.SalvarAlterar(f.con, d.Cliente(), c, u"Venda QMC"_s).Passo, TPasso::SemCliente);
+    QVERIFY(!e.Editando());
+
+    d.Cliente().SetIdpessoa(31);
+    f.con.rollback();
+    op->Responder(IDYES);
+    QCOMPARE(e.SalvarAlterar(f.con, d.Cliente(), c, u"Venda QMC"_s).Passo, TPasso::Editando);
+    QCOMPARE(e.Tipo(), vendaqmc::TTipoCliente::tcAlteracaoVenda);
+    QCOMPARE(op->Ultima().texto, u"Deseja alterar endereço somente para esse pedido?"_s);
+    c.Nome = u"ana"_s;
+    c.Rota = u"5 - CENTRO"_s;
+    c.Logradouro = u"RUA NOVA"_s;
+    c.Numero = u"7"_s;
+    QCOMPARE(e.SalvarAlterar(f.con, d.Cliente(), c, u"Venda QMC"_s).Passo, TPasso::Gravado);
+    QCOMPARE(e.Tipo(), vendaqmc::TTipoCliente::tcNenhum);
+    QCOMPARE(d.Cliente().Logradouro(), u"RUA NOVA"_s);
+    QCOMPARE(L(u"SELECT COALESCE(logradouro, 'NULL') FROM pessoas WHERE idPessoa = 31"_s), u"NULL"_s);
+
+    const QString contagem = L(u"SELECT COUNT(*) FROM pessoas"_s);
+    vendaqmc::TCamposCliente novo = e.Novo(d.Cliente(), u"carla 555"_s);
+    QCOMPARE(e.Tipo(), vendaqmc::TTipoCliente::tcNovo);
+    QCOMPARE(d.Cliente().Idpessoa(), 0);
+    const auto r = e.SalvarAlterar(f.con, d.Cliente(), novo, u"Venda QMC"_s);
+    QCOMPARE(r.Passo, TPasso::Invalido);
+    QCOMPARE(r.Campo, std::optional(vendaqmc::TCampoCliente::Rota));
+    QVERIFY(e.Editando());
+    QCOMPARE(L(u"SELECT COUNT(*) FROM pessoas"_s), contagem);
+    novo.Rota = u"5 - CENTRO"_s;
+    novo.Bairro = u"CENTRO"_s;
+    novo.Logradouro = u"RUA A"_s;
+    novo.Numero = u"1"_s;
+    QCOMPARE(e.SalvarAlterar(f.con, d.Cliente(), novo, u"Venda QMC"_s).Passo, TPasso::Gravado);
+    QVERIFY(d.Cliente().Idpessoa() > 0);
+    QVERIFY(!e.Editando());
+    QCOMPARE(L(u"SELECT razaoSocial FROM pessoas WHERE idPessoa = "_s + QString::number(d.Cliente().Idpessoa())), u"CARLA"_s);
+  }
 };
 VZ_TEST(TestClienteVendaQmc)
 

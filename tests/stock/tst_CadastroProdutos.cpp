@@ -2,10 +2,12 @@
 #include "data/EmpresaAtual.h"
 #include "foundation/Configuracoes.h"
 #include "foundation/Imagens.h"
+#include "qmc/DtoItem.h"
 #include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
 #include "stock/BarrasProduto.h"
 #include "stock/CadastroProduto.h"
+#include "stock/DtoProdutosTamanho.h"
 #include "stock/GrupoProdutos.h"
 #include "stock/ListaProdutos.h"
 #include "stock/RegrasProduto.h"
@@ -363,6 +365,45 @@ private slots:
     QCOMPARE(f.Linhas2(u"SELECT COUNT(*) FROM produtos WHERE nome = 'CALCA'"_s), u"1"_s);
   }
 
+  // The product, its similar products' price, its option links and its size prices are one unit
+  // of work: a failure at the option links, after the row and the similar products were written,
+  // leaves none of them; once the other station lets go, the same save stores them all.
+  void dependentesNumaUnidade()
+  {
+    DialogosRoteiro::Guarda op;
+    EdicaoSuco e(f);
+    QVERIFY(Executar(f.fOutra, u"LOCK TABLES produtos_opcionais WRITE"_s));
+    QSqlQuery m(f.fCon);
+    QVERIFY(m.exec(u"SET SESSION lock_wait_timeout = 1"_s));
+    QVERIFY(!e.Gravar());
+    QVERIFY(Executar(f.fOutra, u"UNLOCK TABLES"_s));
+    QVERIFY(m.exec(u"SET SESSION lock_wait_timeout = DEFAULT"_s));
+    QCOMPARE(op->Ultima().titulo, u"Ficha de Produtos"_s);
+    QCOMPARE(f.Linhas2(kSituacao), u"10:COCA:5|20:AGUA:2|30:SUCO:4||"_s);
+    QCOMPARE(e.p->State(), TDataSetState::dsEdit);
+    QCOMPARE(e.p->FieldByName(u"nome"_s).AsString(), u"SUCO DE LARANJA"_s);
+
+    QVERIFY(e.Gravar());
+    QCOMPARE(f.Linhas2(kSituacao), u"10:COCA:9|20:AGUA:9|30:SUCO DE LARANJA:9|10|1:4.375"_s);
+  }
+
+  // A second station editing the same product holds its row: the save gives up at the lock wait
+  // with the error shown, and writes nothing of what goes with the product.
+  void segundaEstacaoNoMesmoProduto()
+  {
+    DialogosRoteiro::Guarda op;
+    EdicaoSuco e(f);
+    QVERIFY(Executar(f.fOutra, u"UPDATE produtos SET nome = 'SUCO DE UVA' WHERE idProduto = 30"_s));
+    QSqlQuery m(f.fCon);
+    QVERIFY(m.exec(u"SET SESSION innodb_lock_wait_timeout = 1"_s));
+    QVERIFY(!e.Gravar());
+    QVERIFY(m.exec(u"SET SESSION innodb_lock_wait_timeout = DEFAULT"_s));
+    QVERIFY(!op->Ultima().texto.isEmpty());
+    QVERIFY(f.fOutra.commit());
+    QCOMPARE(f.Linhas2(kSituacao), u"10:COCA:5|20:AGUA:2|30:SUCO DE UVA:4||"_s);
+    QCOMPARE(e.p->FieldByName(u"nome"_s).AsString(), u"SUCO DE LARANJA"_s);
+  }
+
   void usoDeGradeDesligaQuandoNenhumResta()
   {
     auto p = Produtos(f.fCon);
@@ -483,6 +524,48 @@ private slots:
   }
 
 private:
+  // Products with their names and prices, then the option links and the size prices of product 30.
+  static inline const QString kSituacao =
+      u"SELECT GROUP_CONCAT(CONCAT(idProduto, ':', nome, ':', CAST(valVenda AS DOUBLE)) ORDER BY idProduto SEPARATOR '|') "
+      "FROM produtos WHERE idProduto IN (10, 20, 30) "
+      "UNION ALL SELECT COALESCE(GROUP_CONCAT(idOpcional ORDER BY idOpcional), '') FROM produtos_opcionais WHERE idProduto = 30 "
+      "UNION ALL SELECT COALESCE(GROUP_CONCAT(CONCAT(idTamanho, ':', CAST(valor AS DOUBLE))), '') FROM produtos_tamanho WHERE idProduto = 30"_s;
+
+  // Product 30 and two similar ones, a size, and the form's edit of product 30 with an option
+  // and a size price.
+  struct EdicaoSuco
+  {
+    std::unique_ptr<TDataSet> p;
+    TListaOpcionaisDto opcionais;
+    uDtoProdutosTamanho::TListaProdutosTamanhoDto tamanhos;
+
+    explicit EdicaoSuco(ApoioProdutos &f)
+    {
+      for (const QString &sql : {u"DELETE FROM produtos_opcionais"_s, u"DELETE FROM produtos_tamanho"_s, u"DELETE FROM tamanho"_s,
+                                 u"INSERT INTO tamanho (idTamanho, nome, qtdeFatias, qtdeSabores) VALUES (1, 'GRANDE', 8, 2)"_s,
+                                 u"UPDATE produtos SET idSimilar = 7 WHERE idProduto IN (10, 20, 30)"_s})
+        if (!Executar(f.fOutra, sql))
+          QFAIL("preparo");
+      QVERIFY(f.fOutra.commit());
+      auto o = std::make_shared<TOpcionalDto>();
+      o->SetIdProduto(10);
+      o->SetChecked(true);
+      opcionais.Add(o);
+      auto t = new uDtoProdutosTamanho::TProdutosTamanhoDto;
+      t->SetIdTamanho(1);
+      t->SetQtdeFatias(8);
+      t->SetValorPizza(Currency::FromInt(35));
+      t->SetChecked(true);
+      tamanhos.Add(t);
+      p = Produtos(f.fCon);
+      QVERIFY(p->Locate(u"idProduto"_s, 30));
+      p->Edit();
+      p->FieldByName(u"nome"_s).SetValue(u"SUCO DE LARANJA"_s);
+      p->FieldByName(u"valVenda"_s).SetValue(9);
+    }
+    bool Gravar() { return uCadastroProduto::GravarProduto(*p, nullptr, {}, {true, &opcionais, &tamanhos}); }
+  };
+
   static void uEstoqueApoioMatar(QSqlDatabase &outra, const QString &sessao)
   {
     QSqlQuery k(outra);

@@ -59,7 +59,7 @@ int32_t TPontuacaoBlo::CalcularPontos(int32_t idCliente, Currency Value)
   // A customer without a row or without a rate of his own adds nothing.
   if (q->next() && !q->isNull(0))
     total += Value * q->value(0).toLongLong();
-  return static_cast<int32_t>(std::trunc(TCalculo::Arredondamento(total.ToDouble(), 0)));
+  return static_cast<int32_t>(total.Arredondado(0).Raw() / Currency::Scale);
 }
 
 TReturnBoolean TPontuacaoBlo::Gravar()

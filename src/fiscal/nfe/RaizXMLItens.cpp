@@ -314,8 +314,8 @@ void TRaizXML::Itens(nfe::TNFe &n, TSomasTributos &somas)
     p.CEST = raiz::Texto(r, "prodCest");
     p.CFOP = cfop;
     p.uCom = p.uTrib = raiz::Texto(r, "prodUn");
-    p.qCom = p.qTrib = ArredondarMoeda(raiz::Moeda(r, "qtde"), 3);
-    p.vUnCom = p.vUnTrib = ArredondarMoeda(raiz::Moeda(r, "valUn"), 3);
+    p.qCom = p.qTrib = raiz::Moeda(r, "qtde").Arredondado(3);
+    p.vUnCom = p.vUnTrib = raiz::Moeda(r, "valUn").Arredondado(3);
     p.vProd = raiz::Moeda(r, "subTotal");
     p.cEANTrib = p.cEAN;
     p.vFrete = raiz::Moeda(r, "valFrete");
@@ -398,7 +398,7 @@ void TRaizXML::Itens(nfe::TNFe &n, TSomasTributos &somas)
         p.qTrib = p.qCom * peso;
         p.vUnTrib = p.vUnCom / peso;
         p.vUnTribTexto = QuocienteDezCasas(p.vUnCom, peso);
-        c.vPart = ArredondarMoeda(p.vUnTrib, 2);
+        c.vPart = p.vUnTrib.Arredondado(2);
         const char *glp = NFCe() ? "prodpGLP" : "comb_pGLP";
         const char *gnn = NFCe() ? "prodpGNn" : "comb_pGNn";
         const char *gni = NFCe() ? "prodpGNi" : "comb_pGNi";
@@ -425,9 +425,9 @@ void TRaizXML::Itens(nfe::TNFe &n, TSomasTributos &somas)
     // Approximate taxes, shown to final consumers of exits only.
     const Currency pNac = raiz::Moeda(r, "pNacional"), pEst = raiz::Moeda(r, "pEstadual"), pMun = raiz::Moeda(r, "pMunicipal");
     if (n.ide.indFinal == 1 && raiz::Texto(fCab, "modoMov") == u"S") {
-      const Currency trib = ArredondarMoeda(raiz::Percentual(pNac, p.vProd) + raiz::Percentual(pEst, p.vProd) +
-                                                raiz::Percentual(pMun, p.vProd),
-                                            2);
+      const Currency trib =
+          (raiz::Percentual(pNac, p.vProd) + raiz::Percentual(pEst, p.vProd) + raiz::Percentual(pMun, p.vProd))
+              .Arredondado(2);
       if (!trib.IsZero())
         d.imposto.vTotTrib = trib;
     }

@@ -24,11 +24,6 @@ E PrimeiroTextoSat(const std::array<const char *, N> &textos, const QString &tex
   return vazio;
 }
 
-Currency ArredondarSat(Currency v, int decimais)
-{
-  return Currency::FromDouble(TCalculo::Arredondamento(v.ToDouble(), -decimais));
-}
-
 } // namespace
 
 QString CstToString(TCstCsosn v) { return QLatin1String(kTextosCstSat.at(size_t(v))); }
@@ -50,9 +45,8 @@ void TFormaPgtoSATDto::SetValor(Currency v)
 
 Currency TProdutoSATDto::Ajustar(Currency v, int decimais) const
 {
-  const double d = v.ToDouble();
-  return Currency::FromDouble(GetIndRegra() == irTruncamento ? TCalculo::Truncamento(d, -decimais)
-                                                             : TCalculo::Arredondamento(d, -decimais));
+  return v.Arredondado(decimais,
+                       GetIndRegra() == irTruncamento ? TModoArredondamento::Truncar : TModoArredondamento::Abnt);
 }
 
 void TProdutoSATDto::SetQuantidade(Currency v)
@@ -83,19 +77,13 @@ void TProdutoSATDto::SetValOutro(Currency v)
   fValOutro = Ajustar(v, 2);
 }
 
-// Quantity (4 decimals) times price (3 decimals) is exact in 7 decimals: worked in integers so
-// that truncation never meets a binary fraction.
+// Quantity (4 decimals) times price (3 decimals) is exact in 7 decimals: rounded or cut once from
+// the exact product.
 Currency TProdutoSATDto::GetSubtotal() const
 {
   const __int128 bruto = __int128(fQuantidade.Raw()) * fValUnitario.Raw(); // scale 10^8
-  const __int128 centavos = bruto / 1000000;                                // truncated to 2 decimals
-  const __int128 resto = bruto % 1000000;
-  if (GetIndRegra() == irTruncamento || resto == 0)
-    return Currency::FromRaw(int64_t(centavos * 100));
-  // Rounding goes through the shared rule on the exact decimal text.
-  const QString texto = QString::number(qint64(bruto / 100000000)) + u'.' +
-                        QString::number(qint64((bruto < 0 ? -bruto : bruto) % 100000000)).rightJustified(8, u'0');
-  return Currency::FromDouble(TCalculo::Arredondamento(texto.toDouble(), -2));
+  return Currency::FromRatio(bruto, Currency::Scale, 2,
+                             GetIndRegra() == irTruncamento ? TModoArredondamento::Truncar : TModoArredondamento::Abnt);
 }
 
 Currency TProdutoSATDto::GetTotal() const { return Ajustar(GetSubtotal() - GetDesconto() + GetAcrescimo(), 2); }
@@ -108,7 +96,7 @@ Currency TItemSATDto::GetValorLei12741()
   lei.NacionalVal = t * lei.NacionalPer / cem;
   lei.EstadualVal = t * lei.EstadualPer / cem;
   lei.MunicipalVal = t * lei.MunicipalPer / cem;
-  return ArredondarSat(lei.NacionalVal + lei.EstadualVal + lei.MunicipalVal, 2);
+  return (lei.NacionalVal + lei.EstadualVal + lei.MunicipalVal).Arredondado(2);
 }
 
 TFormaPgtoSATDto *TListaFormaPgtoSATDto::Add() { return Add(std::make_unique<TFormaPgtoSATDto>()); }
@@ -232,7 +220,7 @@ void TSATDto::Ratear(Currency Valor, bool acrescimo)
   for (const auto &item : Itens) {
     TProdutoSATDto &p = item->Produto;
     const Currency b = base(p);
-    const Currency parte = ArredondarSat(razao * b, 2);
+    const Currency parte = (razao * b).Arredondado(2);
     (acrescimo ? p.ValRatAcr : p.ValRatDesc) = parte;
     (acrescimo ? p.ValRatDesc : p.ValRatAcr) = Currency();
     soma += parte;

@@ -1,11 +1,11 @@
 #include "payments/screens/UfrmPGTef.h"
 
-#include "foundation/Calculo.h"
 #include "foundation/ConfigIni.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Exceptions.h"
 #include "foundation/Numeros.h"
 #include "payments/screens/ControleTEFQt.h"
+#include "payments/tef/EscolhaOperacaoTEF.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -21,12 +21,6 @@
 using namespace tef;
 
 namespace {
-
-const QString kAVista = QStringLiteral("1-À Vista");
-const QString kFinancADM = QStringLiteral("2-Financ. ADM");
-const QString kFinancLoja = QStringLiteral("3-Financ. Loja");
-const QString kParcelamento = QStringLiteral("2-Parcelamento");
-const QString kPreDatado = QStringLiteral("3-Pré-Datado");
 
 // The edit's number: 0 when it is not one.
 int Numero(const QString &texto)
@@ -149,47 +143,28 @@ void TfrmPGTef::FormShow()
 
   MostrarPagina(tsTipoOperacao);
   lbTipoTef->clear();
+  fEscolha = std::make_unique<TEscolhaOperacaoTEF>(fTipoCD, fQtdeParcelas, fData.isValid(), fValorOperacao);
+  for (const TOpcaoTEF &o : fEscolha->Opcoes())
+    lbTipoTef->addItem(o.Texto);
   QString caption;
   switch (fTipoCD) {
   case ttCredito:
-    if (fQtdeParcelas == 1)
-      lbTipoTef->addItems({kAVista});
-    else if (fQtdeParcelas <= 0)
-      lbTipoTef->addItems({kAVista, kFinancADM, kFinancLoja});
-    else
-      lbTipoTef->addItems({kFinancADM, kFinancLoja});
     caption = QStringLiteral("Tipo de Operação - Cartão Crédito");
     break;
   case ttDebito:
-    if (fQtdeParcelas == 1) {
-      lbTipoTef->addItem(kAVista);
-      if (fData.isValid())
-        lbTipoTef->addItem(kPreDatado);
-    } else if (fQtdeParcelas <= 0) {
-      lbTipoTef->addItems({kAVista, kParcelamento, kPreDatado});
-    } else {
-      lbTipoTef->addItems({kParcelamento});
-    }
     caption = QStringLiteral("Tipo de Operação - Cartão Débito");
     break;
   case ttVoucher:
-    lbTipoTef->addItems({kAVista});
     caption = QStringLiteral("Tipo de Operação - Voucher");
     break;
   case ttPrivateLabel:
-    lbTipoTef->addItems({kAVista});
     caption = QStringLiteral("Tipo de Operação - Private Label");
     break;
   }
   setWindowTitle(caption + u' ' + FormatarValor(fValorOperacao, ffCurrency, 2));
 
-  if (fQtdeParcelas <= 0) {
-    edtQtdeParcelas->setText(QStringLiteral("00"));
-    edtQtdeParcelas->setReadOnly(false);
-  } else {
-    edtQtdeParcelas->setText(QString::number(fQtdeParcelas).rightJustified(2, u'0'));
-    edtQtdeParcelas->setReadOnly(true);
-  }
+  edtQtdeParcelas->setText(QString::number(fEscolha->ParcelasIniciais()).rightJustified(2, u'0'));
+  edtQtdeParcelas->setReadOnly(!fEscolha->ParcelasEditaveis());
 
   lbTipoTef->setCurrentRow(0);
   lbTipoTef->setFocus();
@@ -221,12 +196,14 @@ void TfrmPGTef::BtnOkClick()
   setResult(0);
   try {
     Timer1->stop();
-    const int linha = lbTipoTef->currentRow();
-    if (linha < 0) {
+    if (!fEscolha)
+      return;
+    const TEscolhaOperacaoTEF::TDecisao d = fEscolha->Decidir(lbTipoTef->currentRow(), Numero(edtQtdeParcelas->text()));
+    switch (d.Resultado) {
+    case TEscolhaOperacaoTEF::TResultado::SemEscolha:
       Mensagem(QStringLiteral("Selecione o Tipo de Operação"), windowTitle(), MB_ICONERROR);
       return;
-    }
-    if (fQtdeParcelas == 0 && linha > 0 && Numero(edtQtdeParcelas->text()) < 2) {
+    case TEscolhaOperacaoTEF::TResultado::PedirParcelas:
       MostrarPagina(tsQtdeParcelas);
       if (!PrimeiraVez)
         Mensagem(QStringLiteral("O Parcelamento Mínimo é de 2 Vezes"), windowTitle(), MB_ICONWARNING);
@@ -235,36 +212,20 @@ void TfrmPGTef::BtnOkClick()
       edtQtdeParcelas->setFocus();
       edtQtdeParcelas->selectAll();
       return;
-    }
-    if (linha > 0 && fValorOperacao < Currency::FromInt(10)) {
+    case TEscolhaOperacaoTEF::TResultado::ValorMinimo:
       Mensagem(QStringLiteral("O Valor Mínimo Parcelado deve ser igual ou superior a 10 Reais."), windowTitle(),
                MB_ICONWARNING);
       return;
+    case TEscolhaOperacaoTEF::TResultado::Pronta:
+      break;
     }
 
     BloquearBotoes(true);
-    int qtde = Numero(edtQtdeParcelas->text());
-    if (qtde <= 0)
-      qtde = 1;
+    const int qtde = d.Parcelas;
     fQtdeParcelas = qtde;
-    fValorParcelas = Currency::FromDouble(TCalculo::Arredondamento((fValorOperacao / qtde).ToDouble(), -2));
+    fValorParcelas = d.ValorParcela;
     edtQtdeParcelas->setText(QString::number(qtde).rightJustified(2, u'0'));
-
-    const QString escolha = lbTipoTef->item(linha)->text();
-    TTipoOperacao tipo = toAV;
-    switch (fTipoCD) {
-    case ttCredito:
-      if (qtde > 1)
-        tipo = escolha == kFinancADM ? toFA : escolha == kFinancLoja ? toFL : toAV;
-      break;
-    case ttDebito:
-      tipo = qtde > 1 ? toPA : linha == 0 ? toAV : toPD;
-      break;
-    case ttVoucher:
-    case ttPrivateLabel:
-      tipo = toAV;
-      break;
-    }
+    const TTipoOperacao tipo = d.Tipo;
 
     tef::TTransacao t;
     t.NomeFormaPG = fNomeFormaPG;

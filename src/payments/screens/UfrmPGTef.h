@@ -18,6 +18,9 @@ class QPushButton;
 class QStackedWidget;
 class QTimer;
 class TControleTEFQt;
+namespace tef {
+class TEscolhaOperacaoTEF;
+}
 
 class TfrmPGTef : public QDialog
 {
@@ -62,4 +65,5 @@ private:
   QPushButton *BtnCancelar;
   QTimer *Timer1;
   std::unique_ptr<TControleTEFQt> fPainel, fLabel, fBotao;
+  std::unique_ptr<tef::TEscolhaOperacaoTEF> fEscolha;
 };

@@ -4,6 +4,7 @@
 #include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
 
+#include "foundation/Calculo.h"
 #include "foundation/Exceptions.h"
 #include "foundation/Numeros.h"
 
@@ -117,16 +118,12 @@ double TField::AsFloat() const { return Value().toDouble(); }
 Currency TField::AsCurrency() const
 {
   const QVariant v = Value();
-  if (v.isNull())
-    return {};
+  // Text the field holds that is no amount reads 0, as it always did.
   if (v.typeId() == QMetaType::QString) {
     Currency c;
-    if (Currency::TryParse(v.toString(), c))
-      return c;
+    return Currency::TryParse(v.toString(), c) ? c : Currency();
   }
-  if (IsInteger())
-    return Currency::FromInt(v.toLongLong());
-  return Currency::FromDouble(v.toDouble());
+  return LerMoedaSql(v);
 }
 
 // Amounts travel as exact decimal text: the server stores a DECIMAL without a trip through double.

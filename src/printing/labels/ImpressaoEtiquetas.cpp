@@ -1,6 +1,7 @@
 #include "printing/labels/ImpressaoEtiquetas.h"
 
 #include "data/EmpresaAtual.h"
+#include "foundation/Calculo.h"
 #include "foundation/Clock.h"
 #include "foundation/Configuracoes.h"
 #include "foundation/DM1.h"
@@ -247,11 +248,11 @@ std::vector<TEtiqueta> TImpressaoEtiquetas::Etiquetas() const
     e.SetReferencia(v(u"referencia").toString());
     e.SetDescricao(v(u"descricao").toString());
     e.SetLocalizacao(v(u"localizacao").toString());
-    e.SetValVenda(Currency::FromDouble(v(u"valVenda").toDouble()));
+    e.SetValVenda(LerMoedaSql(v(u"valVenda")));
     e.SetQtde(qint16(std::clamp(v(u"Qtde").toInt(), -32768, 32767)));
     e.SetUn(v(u"un").toString());
-    e.SetValImposto(Currency::FromDouble(v(u"valImpostos").toDouble()));
-    e.SetValAtacado(Currency::FromDouble(v(u"valAtacado").toDouble()));
+    e.SetValImposto(LerMoedaSql(v(u"valImpostos")));
+    e.SetValAtacado(LerMoedaSql(v(u"valAtacado")));
     e.SetQtdeAtacado(qint16(v(u"qtdeAtacado").toInt()));
     r.push_back(e);
   }

@@ -1,5 +1,6 @@
 #include "qmc/screens/UfrmVendaQmc.h"
 
+#include "foundation/Calculo.h"
 #include "foundation/Configuracoes.h"
 #include "foundation/DM1.h"
 #include "foundation/Dialogos.h"
@@ -391,7 +392,7 @@ void TfrmVendaQmc::Execute(std::shared_ptr<TQmcDto> qmc)
   if (!fModelo || !qmc)
     return;
   try {
-    fTipoCliente = TTipoCliente::tcNenhum;
+    fEdicaoCliente.Escolhido();
     fModelo->Agendamento = fAgendamento;
     fModelo->Abrir(qmc);
     const bool delivery = fModelo->Delivery();
@@ -816,7 +817,7 @@ void TfrmVendaQmc::SelecionarGarcom(const QString &texto)
     }
     edtGarcom->setText(escolhido->value(u"ID"_s).toString() + u" - "_s + escolhido->value(u"Nome"_s).toString());
     fModelo->DefinirVendedor(escolhido->value(u"ID"_s).toInt(),
-                             Currency::FromDouble(escolhido->value(u"comissaoVenda"_s).toDouble()));
+                             LerMoedaSql(escolhido->value(u"comissaoVenda"_s)));
     MostrarEntrada();
     Focar(fModelo->Delivery() ? static_cast<QWidget *>(edtCliente) : edtProduto);
   } catch (const std::exception &e) {
@@ -887,7 +888,7 @@ void TfrmVendaQmc::SelecionarCliente(const QString &texto)
       return;
     }
     HabilitarEndereco(false);
-    fTipoCliente = TTipoCliente::tcNenhum;
+    fEdicaoCliente.Escolhido();
     btnSalvarAlterar->setText(u"Alterar"_s);
     btnNovoCliente->setEnabled(btnCliente->isEnabled());
     TPessoaDto &cliente = fModelo->Qmc().Cliente();
@@ -923,9 +924,7 @@ void TfrmVendaQmc::btnNovoClienteClick()
     return;
   btnNovoCliente->setEnabled(false);
   HabilitarEndereco(true);
-  fTipoCliente = TTipoCliente::tcNovo;
-  fModelo->Qmc().Cliente().Clear();
-  const vendaqmc::TCamposCliente novo = vendaqmc::NovoCliente(edtCliente->text());
+  const vendaqmc::TCamposCliente novo = fEdicaoCliente.Novo(fModelo->Qmc().Cliente(), edtCliente->text());
   for (TEditEx *e : {static_cast<TEditEx *>(edtRota), edtTelefone, edtCelular, edtBairro, edtLogradouro, edtNumero,
                      edtComplemento})
     e->clear();
@@ -955,27 +954,23 @@ void TfrmVendaQmc::btnSalvarAlterarClick()
     return;
   TPessoaDto &cliente = fModelo->Qmc().Cliente();
   try {
-    switch (fTipoCliente) {
-    case TTipoCliente::tcNenhum:
-      if (cliente.Idpessoa() <= 0) {
-        Refusar(u"Selecione um cliente para alterar o cadastro."_s, MB_ICONERROR);
-        return;
-      }
-      fTipoCliente = Mensagem(u"Deseja alterar endereço somente para esse pedido?"_s, windowTitle(),
-                              MB_YESNO | MB_ICONQUESTION) == IDYES
-                         ? TTipoCliente::tcAlteracaoVenda
-                         : TTipoCliente::tcAlteracaoCadastro;
+    using TPasso = vendaqmc::TEdicaoClienteQmc::TPasso;
+    const vendaqmc::TEdicaoClienteQmc::TResultado r =
+        fEdicaoCliente.SalvarAlterar(fConexao, cliente, CamposCliente(), windowTitle());
+    switch (r.Passo) {
+    case TPasso::SemCliente:
+      Refusar(u"Selecione um cliente para alterar o cadastro."_s, MB_ICONERROR);
+      return;
+    case TPasso::Editando:
       HabilitarEndereco(true);
       edtCliente->setText(RemoverNumeros(edtCliente->text(), true).trimmed());
       btnSalvarAlterar->setText(u"Salvar"_s);
       if (cliente.Idrota() <= 0)
         Focar(btnRota);
       return;
-    case TTipoCliente::tcNovo:
-    case TTipoCliente::tcAlteracaoCadastro: {
-      const vendaqmc::TCamposCliente campos = CamposCliente();
-      if (const auto falha = vendaqmc::ValidarCliente(campos, windowTitle())) {
-        switch (*falha) {
+    case TPasso::Invalido:
+      if (r.Campo) {
+        switch (*r.Campo) {
         case vendaqmc::TCampoCliente::Nome:
           Focar(edtCliente);
           break;
@@ -992,16 +987,10 @@ void TfrmVendaQmc::btnSalvarAlterarClick()
           Focar(edtNumero);
           break;
         }
-        return;
       }
-      const int32_t id = vendaqmc::SalvarCliente(
-          fConexao, fTipoCliente == TTipoCliente::tcNovo ? 0 : cliente.Idpessoa(), campos);
-      cliente.SetIdpessoa(id);
+      return;
+    case TPasso::Gravado:
       EncerrarLeitura(fConexao);
-      break;
-    }
-    case TTipoCliente::tcAlteracaoVenda:
-      vendaqmc::AlterarEnderecoVenda(cliente, CamposCliente());
       break;
     }
   } catch (const std::exception &e) {
@@ -1016,7 +1005,6 @@ void TfrmVendaQmc::btnSalvarAlterarClick()
   btnNovoCliente->setEnabled(btnCliente->isEnabled());
   edtCliente->setText(QString::number(cliente.Idpessoa()) + u" - "_s + cliente.Razaosocial());
   HabilitarEndereco(false);
-  fTipoCliente = TTipoCliente::tcNenhum;
   btnSalvarAlterar->setText(u"Alterar"_s);
 }
 
@@ -1031,8 +1019,8 @@ void TfrmVendaQmc::SelecionarRota(const QString &texto)
       return;
     }
     edtRota->setText(escolhido->value(u"ID"_s).toString() + u" - "_s + escolhido->value(u"Nome"_s).toString());
-    fModelo->Qmc().Cliente().SetTaxarota(Currency::FromDouble(escolhido->value(u"Taxa"_s).toDouble()));
-    if (fTipoCliente != TTipoCliente::tcNenhum) {
+    fModelo->Qmc().Cliente().SetTaxarota(LerMoedaSql(escolhido->value(u"Taxa"_s)));
+    if (fEdicaoCliente.Editando()) {
       Focar(edtTelefone);
     } else {
       fModelo->HabilitarProduto(true, false);

@@ -106,7 +106,7 @@ public:
   void SelecionarRota(const QString &texto);
   void btnNovoClienteClick();
   void btnSalvarAlterarClick();
-  vendaqmc::TTipoCliente TipoCliente() const { return fTipoCliente; }
+  vendaqmc::TTipoCliente TipoCliente() const { return fEdicaoCliente.Tipo(); }
 
 protected:
   bool eventFilter(QObject *o, QEvent *e) override;
@@ -132,5 +132,5 @@ private:
   std::unique_ptr<vendaqmc::TLancamentoQmc> fModelo;
   QSqlDatabase fConexao;
   bool fAgendamento = false;
-  vendaqmc::TTipoCliente fTipoCliente = vendaqmc::TTipoCliente::tcNenhum;
+  vendaqmc::TEdicaoClienteQmc fEdicaoCliente;
 };

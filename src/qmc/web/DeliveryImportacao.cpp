@@ -311,7 +311,7 @@ TDeliveryManipulator::TResultadoImportacao TDeliveryManipulator::ImportarPedido(
             fatias = restantes;
           restantes -= fatias;
           const Currency total = valorSabores * int64_t(sub.fQuantity) / int64_t(sabores);
-          const Currency valUn = fatias > 0 ? ArredondarMoeda(total / int64_t(fatias), 3) : Currency();
+          const Currency valUn = fatias > 0 ? (total / int64_t(fatias)).Arredondado(3) : Currency();
           gravar(*prod, Currency::FromInt(fatias), valUn, total, sub.fObservations, idPizza);
           if (ultimoItem) {
             auto s = std::make_shared<TSaborDto>();

@@ -422,7 +422,7 @@ void TfrmPesquisaProduto::Entradas()
 {
   if (EntradaMenor)
     return;
-  const Currency p = ArredondarMoeda(NumeroOuZeroPesquisa(edtpEnt), 2) + Currency::FromRaw(100);
+  const Currency p = NumeroOuZeroPesquisa(edtpEnt).Arredondado(2) + Currency::FromRaw(100);
   if (!(p < fPlano.EntradaMin))
     return;
   const QString senha = InputSenha(windowTitle(), QStringLiteral("A Entrada Mínima é de ") + pesquisaproduto::NumeroSimples(fPlano.EntradaMin) +

@@ -398,7 +398,7 @@ void TfrmVendaBalcao::LerConfiguracoes()
   } catch (const std::exception &e) {
     GravarLogErro(ExceptionMessage(e));
   }
-  bMFE = equipamento == 2 || (equipamento == 1 && Empresa().UF.toUpper() == u"CE");
+  bMFE = vendas::EquipamentoMFe(equipamento, Empresa().UF);
   TipoEmissao = TTipoEmissaoDocumento::dNaoFiscal;
   if (equipamento != 0)
     TipoEmissao = TTipoEmissaoDocumento::CFe;

@@ -221,23 +221,19 @@ void TfchProdutos::BtnOkClickProduto()
   config.ObterImpVenda = cbObterImpVenda->isChecked();
   config.ControleLote = fDs->FieldByName(QStringLiteral("controleLote")).AsString() == QLatin1String("S");
   const bool grade = TipoProd() == QLatin1String("7");
-  if (!uCadastroProduto::GravarProduto(*fDs, grade ? &fListaGrade : nullptr, config))
+  // The product, its similar products' price, option links and size prices: one unit of work.
+  uCadastroProduto::TDependentesProduto dependentes;
+  dependentes.AtualizarSimilares =
+      !fDs->FieldByName(QStringLiteral("idSimilar")).IsNull() && edtValVendaGeral->text() != fValVendaAoEntrar &&
+      Mensagem(QStringLiteral("Este produto possui produtos similares.\rDeseja realizar a alteração nos similares?"),
+               windowTitle(), MB_YESNO | MB_ICONQUESTION) == IDYES;
+  if (fDs->FieldByName(QStringLiteral("tpOpcional")).AsString() != QLatin1String("S"))
+    dependentes.Opcionais = lstOpcionais.get();
+  dependentes.Tamanhos = lstPT.get();
+  if (!uCadastroProduto::GravarProduto(*fDs, grade ? &fListaGrade : nullptr, config, dependentes))
     return;
   if (grade)
     MostrarGrades();
-  const QSqlDatabase con = fDs->Connection();
-  QSqlDatabase c = con;
-  const qint64 id = IdProduto();
-  // Similar products follow the sale price when the operator wants.
-  if (!fDs->FieldByName(QStringLiteral("idSimilar")).IsNull() && edtValVendaGeral->text() != fValVendaAoEntrar &&
-      Mensagem(QStringLiteral("Este produto possui produtos similares.\rDeseja realizar a alteração nos similares?"), windowTitle(),
-               MB_YESNO | MB_ICONQUESTION) == IDYES) {
-    TTransacao t(con);
-    uEstoqueApoio::Executar(con, QStringLiteral("UPDATE produtos SET valVenda = :v WHERE idSimilar = :s"),
-                            {{"v", ValorSQL(Valor(*fDs, QStringLiteral("valVenda")))},
-                             {"s", fDs->FieldByName(QStringLiteral("idSimilar")).AsInteger()}});
-    t.commit();
-  }
   if (eraNovo && ContinuarFicha &&
       Mensagem(QStringLiteral("Deseja inserir outro registro?"), windowTitle(), MB_YESNO | MB_ICONQUESTION, true) == IDYES) {
     if (!fDs->Active())
@@ -250,17 +246,6 @@ void TfchProdutos::BtnOkClickProduto()
     CarregarProduto();
     Focar(edtNome);
     return;
-  }
-  // The option links and size prices, after the product's commit, when the form closes.
-  if (fDs->FieldByName(QStringLiteral("tpOpcional")).AsString() != QLatin1String("S") && lstOpcionais) {
-    uBloOpcional::TOpcionalBlo o(con);
-    o.SetIdProduto(id);
-    o.SetOpcionais(*lstOpcionais);
-  }
-  if (lstPT) {
-    uBloProdutosTamanho::TProdutosTamanhoBlo t(con);
-    t.SetIdProduto(id);
-    t.SetTamanhos(lstPT.get());
   }
   State = TDataSetState::dsBrowse;
   close();
@@ -433,7 +418,7 @@ void TfchProdutos::MostrarTamanhos()
     auto *fatias = new QTableWidgetItem(QString::number(t->QtdeFatias()));
     fatias->setFlags(fatias->flags() & ~Qt::ItemIsEditable);
     grdTamanhos->setItem(i, 3, fatias);
-    const QString fatia = t->QtdeFatias() > 0 ? FormatarValor(ArredondarMoeda(t->ValorPizza() / int64_t(t->QtdeFatias()), 4), ffFixed, 4) : QString();
+    const QString fatia = t->QtdeFatias() > 0 ? FormatarValor((t->ValorPizza() / int64_t(t->QtdeFatias())).Arredondado(4), ffFixed, 4) : QString();
     auto *vf = new QTableWidgetItem(fatia);
     vf->setFlags(vf->flags() & ~Qt::ItemIsEditable);
     grdTamanhos->setItem(i, 4, vf);
