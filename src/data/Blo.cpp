@@ -4,6 +4,7 @@
 #include "foundation/DM1.h"
 #include "foundation/Exceptions.h"
 #include "platform/db/EventosConexao.h"
+#include "platform/db/LimitesColunas.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -31,6 +32,30 @@ bool Gravavel(const TBaseField &f)
 bool Chave(const TBaseField &f)
 {
   return !f.FieldName().isEmpty() && (f.KeyField() == TKeyField::AutoInc || f.KeyField() == TKeyField::PrimaryKey);
+}
+
+// The session clips what a column cannot hold (no strict mode): the written values are checked
+// against the columns first, and one that does not fit is refused, naming the field.
+void ConferirLimites(QSqlDatabase &aConexao, const QString &aTabela, const QList<const TBaseField *> &aCampos)
+{
+  QList<TValorColuna> valores;
+  for (const TBaseField *f : aCampos) {
+    QVariant v;
+    switch (f->FieldType()) {
+    case TFieldType::Currency:
+      v = f->GetValue().value<Currency>().ToFixed(4);
+      break;
+    case TFieldType::String:
+    case TFieldType::Integer:
+    case TFieldType::Int64:
+      v = f->GetValue();
+      break;
+    default:
+      continue;
+    }
+    valores << TValorColuna{f->FieldName(), f->DisplayField(), v};
+  }
+  VerificarLimitesColunas(aConexao, aTabela, valores);
 }
 
 QString MensagemDe(const std::exception &e)
@@ -301,6 +326,11 @@ TReturnBoolean TBLOBase::Escrever(const TComandoEscrita &aComando)
 TReturnBoolean TBLOBase::Insert()
 {
   return Escrever([this](QSqlDatabase &conexao, const QString &tabela, TReturnBoolean &r) {
+    QList<const TBaseField *> conferir;
+    for (const TBaseField *f : fObj->Fields())
+      if (Gravavel(*f) && f->KeyField() != TKeyField::AutoInc && !f->IsNull())
+        conferir << f;
+    ConferirLimites(conexao, tabela, conferir);
     QString colunas, valores;
     for (TBaseField *f : fObj->Fields()) {
       if (!Gravavel(*f))
@@ -378,14 +408,17 @@ TReturnBoolean TBLOBase::Update()
 {
   return Escrever([this](QSqlDatabase &conexao, const QString &tabela, TReturnBoolean &r) {
     QStringList sets, chaves;
+    QList<const TBaseField *> conferir;
     for (const TBaseField *f : fObj->Fields()) {
       if (!Gravavel(*f))
         continue;
       // A null field is always written: the row may hold a value another station put there.
       if (f->IsNull())
         sets << f->FieldName() + QStringLiteral(" = NULL");
-      else if (f->GetValueToSQL() != f->GetRecordedValueToSQL())
+      else if (f->GetValueToSQL() != f->GetRecordedValueToSQL()) {
         sets << Crase(f->FieldName()) + QStringLiteral(" = ") + f->GetValueToSQL();
+        conferir << f;
+      }
       // The row is found by the key it was read with, also when the key itself changes.
       if (Chave(*f))
         chaves << Crase(f->FieldName()) + QStringLiteral(" = ") + f->GetRecordedValueToSQL();
@@ -400,6 +433,7 @@ TReturnBoolean TBLOBase::Update()
       r.Mensage = tabela + QStringLiteral(": Não existem existem campos primários");
       return;
     }
+    ConferirLimites(conexao, tabela, conferir);
     const QStringList linhas = QStringList{QStringLiteral("UPDATE ") + tabela, QStringLiteral("SET")} +
                                Linhas(QStringLiteral(","), sets) + QStringList{QStringLiteral("WHERE")} +
                                Linhas(QStringLiteral("AND "), chaves);

@@ -97,6 +97,10 @@ bool TBaixa::BaixarConta(bool ForcarNovaParcela, bool Credito)
     // More paid than is due: the settlement is the amount due.
     if (resto < Currency())
       fValBaixa += resto;
+    // The amount columns are unsigned (the direction is in `tipo`): a discount above what is due
+    // would be stored as a settlement of 0, so it is refused.
+    if (fValBaixa < Currency())
+      throw Exception(QStringLiteral("O desconto é maior que o valor a pagar da conta."));
 
     if (fHistorico.isEmpty())
       fHistorico = conta.value(QStringLiteral("historico")).toString();

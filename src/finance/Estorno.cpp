@@ -11,6 +11,7 @@
 #include "foundation/OperadorLogado.h"
 
 #include <QSqlRecord>
+#include <algorithm>
 #include <vector>
 
 using namespace financeiro;
@@ -53,7 +54,9 @@ bool TEstorno::Estornar(bool Cancelar)
       return false;
     }
 
-    const Currency valBaixa = LerValor(conta.value(QStringLiteral("valBaixa")));
+    // `valBaixa` is signed, the cash-book and credit amounts are not: a settlement stored below 0
+    // (a discount above what was due, before it was refused) reached them as 0, and 0 is countered.
+    const Currency valBaixa = std::max(Currency(), LerValor(conta.value(QStringLiteral("valBaixa"))));
     const QString historico = conta.value(QStringLiteral("historico")).toString();
     const QString pgCred = QString::fromUtf16(MarcadorPgCred);
     // A payment from customer credit: the credit goes back, and the reopened account no longer

@@ -99,6 +99,9 @@ namespace financeiro {
 
 qint64 InserirLivroCaixa(const QSqlDatabase &conexao, const TLinhaLivroCaixa &linha)
 {
+  // The column is unsigned and `tipo` gives the direction: the server would store 0.
+  if (linha.Valor < Currency())
+    throw Exception(QStringLiteral("O valor de um lançamento do livro caixa não pode ser negativo."));
   TColunas c{{QStringLiteral("dtLancamento"), linha.DtLancamento},
              {QStringLiteral("dtCadastro"), vz::Now()},
              {QStringLiteral("tipo"), linha.Tipo},
@@ -115,6 +118,8 @@ qint64 InserirLivroCaixa(const QSqlDatabase &conexao, const TLinhaLivroCaixa &li
 
 void InserirDiferenca(const QSqlDatabase &conexao, int idPessoa, const QString &tipo, Currency valor)
 {
+  if (valor < Currency())
+    throw Exception(QStringLiteral("O valor de um lançamento de crédito do cliente não pode ser negativo."));
   TDiferencaBlo blo(conexao);
   TDiferencaDto dto;
   dto.IdPessoa.SetValue(idPessoa);

@@ -110,6 +110,7 @@ public:
   TFormaPgtoDto *GetObject(qsizetype Index) const { return fLinhas.at(Index); }
   qsizetype IndexOf(const TFormaPgtoDto *linha) const;
   void Delete(qsizetype Index) { fLinhas.removeAt(Index); }
+  void Substituir(qsizetype Index, TFormaPgtoDto *Obj) { fLinhas[Index] = Obj; }
   void Clear() { fLinhas.clear(); }
 
   auto begin() const { return fLinhas.cbegin(); }

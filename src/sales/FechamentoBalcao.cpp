@@ -268,6 +268,7 @@ void TFechamentoBalcao::FinalizarVenda()
   if (PrepararPagamento)
     PrepararPagamento(pg);
   pg.VerificarVenda = [this] { return EnsaiarFechamento(); };
+  pg.CobrancasAnteriores = Venda->GetListaFormaPgto();
   pg.SetVenda(Venda);
   if (Lancamento->PercentDesconto > Currency()
       && Mensagem(u"Cliente tem um desconto pré-cadastrado, deseja aplicar na venda?"_s, fTitulo,

@@ -172,7 +172,7 @@ void TVenda::Imprimir()
         d->AddTexto(QStringLiteral("ANTECIPADO EM ") + AlinharRecibo(Esquerda(forma, 34), 34) + QStringLiteral(": ") +
                     AlinharRecibo(MoedaRecibo(p->Valor()), 12));
       }
-    // The amounts as tendered: a copy of each line's value, the change added back to the line it
+    // The amounts as tendered: a copy of each line's value, the change added back to the lines it
     // was taken from; the sale's lines are left as they are.
     Currency soma;
     if (fLstFormaPgto)
@@ -181,8 +181,7 @@ void TVenda::Imprimir()
         if (!l)
           continue;
         Currency valor = l->Valor();
-        if (n == fLinhaTroco)
-          valor += fVTroco;
+        valor += GetTrocoLinha(n);
         if (valor == Currency())
           continue;
         d->AddTexto(AlinharRecibo(Esquerda(l->Descricao(), 34), 34) + QStringLiteral(": ") + AlinharRecibo(MoedaRecibo(valor), 12));

@@ -139,22 +139,24 @@ void TPagamentoBalcao::SetVenda(TVenda *venda)
   TextoTaxa = Texto(ValorTaxa);
   CarregarCredito();
 
-  const Currency devido = TotalVenda() + ValorTaxa;
-  if (ConfigLigadaPagamento(u"InfoGeral"_s, u"PriorizarCredito"_s, fConexao)) {
-    const Currency c = std::min(vCreditoDisp, devido);
-    ValCredito = Texto(c);
-    if (fQtdeTipos > 0)
-      ValRec[0] = Texto(devido - c);
-  } else if (fQtdeTipos > 0) {
-    ValRec[0] = Texto(devido);
-  }
-  TextoValor = TextoAVista = Texto(TotalVenda());
-  TextoAPrazo = u"0,00"_s;
   bValRec1Informado = true;
   Parcela[0].Valor = u"0,00"_s;
   HabilitarParcela(0);
   for (TLinhaParcela &p : Parcela)
     p.Vencimento = vz::Now().date();
+  const Currency recebido = ManterCobrancasAnteriores();
+  const Currency devido = std::max(Currency(), TotalVenda() + ValorTaxa - recebido);
+  const bool primeiraRecebida = fQtdeTipos > 0 && fLista->GetObject(0)->TrasacaoEfetuada();
+  if (ConfigLigadaPagamento(u"InfoGeral"_s, u"PriorizarCredito"_s, fConexao)) {
+    const Currency c = std::min(vCreditoDisp, devido);
+    ValCredito = Texto(c);
+    if (fQtdeTipos > 0 && !primeiraRecebida)
+      ValRec[0] = Texto(devido - c);
+  } else if (fQtdeTipos > 0 && !primeiraRecebida) {
+    ValRec[0] = Texto(devido);
+  }
+  TextoValor = TextoAVista = Texto(TotalVenda());
+  TextoAPrazo = u"0,00"_s;
   CalcularTotais();
   FormShow();
   EncerrarLeitura(fConexao);

@@ -82,6 +82,11 @@ public:
   TTipoComissao TipoComissao = TTipoComissao::Normal;
   bool MFe = false;
 
+  // The lines an earlier payment of the same sale left (the sale's list when its closing failed):
+  // their POS and PIX payments, which cannot be undone from here, are kept by SetVenda on the
+  // lines of the same payment type and not charged again.
+  const TListaFormaPgto *CobrancasAnteriores = nullptr;
+
   // Loads the sale (not owned) and the payment types; then FormShow.
   void SetVenda(TVenda *venda);
   void FormShow();
@@ -167,6 +172,8 @@ public:
 
 private:
   void LimparCampos();
+  // The POS and PIX payments of CobrancasAnteriores put on the new lines; what they add up to.
+  Currency ManterCobrancasAnteriores();
   void CarregarCredito();
   void HabilitarParcela(int k);
   void CalcularRestante();

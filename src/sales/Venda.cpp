@@ -61,7 +61,7 @@ void TVenda::Clear()
   fMovimentacaoBlo->Clear();
   fServicoBlo->Clear();
   fVTroco = Currency();
-  fLinhaTroco = -1;
+  fTrocoLinhas.clear();
   fIdMov = 0;
   fIdServ = 0;
   bTaxaServico = false;
@@ -421,32 +421,55 @@ void TVenda::SetPagamento(TListaFormaPgto *lst)
     throw EParamError(QStringLiteral("A soma das formas de pagamento é MENOR que o valor total da venda."));
 
   Currency troco;
-  int linha = -1;
+  QList<Currency> trocoLinhas(lst->Count());
   if (pago > total) {
     troco = pago - total;
     if (entrada < troco)
       throw EPropertyError(
           QStringLiteral("O valor do troco é maior que o valor da entrada, por favor reduza o valor do parcelamento."));
     // Change is given in cash: the first cash line that covers it gives it, so that the postings
-    // agree with the drawer; only without one does the first line that covers it give it.
-    for (qsizetype i = 0; i < lst->Count() && linha < 0; ++i) {
-      const TFormaPgtoDto *l = lst->GetObject(i);
-      if (l && l->TipoNFCe() == TTipoNFCe::Dinheiro && l->Valor() >= troco)
-        linha = int(i);
+    // agree with the drawer; without one, the first line that covers it; without that, the cash
+    // lines give what they hold, then the others in their order.
+    const auto dinheiro = [](const TFormaPgtoDto *l) { return l->TipoNFCe() == TTipoNFCe::Dinheiro; };
+    const auto cobre = [&](bool soDinheiro) -> qsizetype {
+      for (qsizetype i = 0; i < lst->Count(); ++i) {
+        const TFormaPgtoDto *l = lst->GetObject(i);
+        if (l && (!soDinheiro || dinheiro(l)) && l->Valor() >= troco)
+          return i;
+      }
+      return -1;
+    };
+    qsizetype linha = cobre(true);
+    if (linha < 0)
+      linha = cobre(false);
+    if (linha >= 0)
+      trocoLinhas[linha] = troco;
+    else {
+      Currency falta = troco;
+      for (bool emDinheiro : {true, false})
+        for (qsizetype i = 0; i < lst->Count() && falta > Currency(); ++i) {
+          const TFormaPgtoDto *l = lst->GetObject(i);
+          if (!l || dinheiro(l) != emDinheiro || l->Valor() <= Currency())
+            continue;
+          trocoLinhas[i] = std::min(l->Valor(), falta);
+          falta -= trocoLinhas[i];
+        }
     }
-    for (qsizetype i = 0; i < lst->Count() && linha < 0; ++i) {
-      const TFormaPgtoDto *l = lst->GetObject(i);
-      if (l && l->Valor() >= troco)
-        linha = int(i);
-    }
-    if (linha >= 0) {
-      TFormaPgtoDto *l = lst->GetObject(linha);
-      l->SetValor(l->Valor() - troco);
-    }
+    for (qsizetype i = 0; i < lst->Count(); ++i)
+      if (trocoLinhas[i] != Currency())
+        lst->GetObject(i)->SetValor(lst->GetObject(i)->Valor() - trocoLinhas[i]);
   }
   fVTroco = troco;
-  fLinhaTroco = linha;
+  fTrocoLinhas = trocoLinhas;
   fLstFormaPgto = lst;
+}
+
+int TVenda::GetLinhaTroco() const
+{
+  for (qsizetype i = 0; i < fTrocoLinhas.size(); ++i)
+    if (fTrocoLinhas.at(i) != Currency())
+      return int(i);
+  return -1;
 }
 
 Currency TVenda::GetValorPago() const

@@ -104,9 +104,10 @@ public:
   int64_t GetIdMovimentacao() const { return fIdMov; }
   int32_t GetIdServico() const { return fIdServ; }
   Currency GetTroco() const { return fVTroco; }
-  // The payment line the change was taken from (its index in the payment list), -1 when none: the
-  // receipt prints the change back there.
-  int GetLinhaTroco() const { return fLinhaTroco; }
+  // The first payment line the change was taken from (its index in the payment list), -1 when none.
+  int GetLinhaTroco() const;
+  // What the change took from the line at Index of the payment list: the receipt prints it back.
+  Currency GetTrocoLinha(qsizetype Index) const { return Index < fTrocoLinhas.size() ? fTrocoLinhas.at(Index) : Currency(); }
   // Some line with a value other than 0 carries a payment id.
   bool GetVFPe() const;
 
@@ -198,7 +199,7 @@ protected:
   std::unique_ptr<TListaFormaPgto> fLstPropria;
   TLinhasFormaPgto fLinhasProprias;
   Currency fVTroco;
-  int fLinhaTroco = -1;
+  QList<Currency> fTrocoLinhas;
   bool bTaxaServico = false;
   TTipoComissao fTipoComissao = TTipoComissao::Normal;
   int32_t fIdEntregador = 0;

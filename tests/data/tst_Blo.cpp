@@ -8,6 +8,7 @@
 #include <QTest>
 
 using vztest::TestDb;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -312,6 +313,49 @@ private slots:
     QVERIFY(r.HasError);
     QVERIFY2(r.Mensage.startsWith(QStringLiteral(": ")), qPrintable(r.Mensage));
     Executar(Db(), QStringLiteral("ROLLBACK"));
+  }
+
+  // The session does not refuse what its column cannot hold, it clips it (999999,999 for a bigger
+  // amount, the first letter of a longer text): the object refuses it, naming the field, on insert
+  // and on update, and the stored row stays as it was.
+  void valorQueNaoCabe_data()
+  {
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("subtotal");
+    QTest::addColumn<QString>("erro");
+    QTest::newRow("cabe") << u"F"_s << u"999999.99"_s << QString();
+    QTest::newRow("valor de dez dígitos")
+        << u"F"_s << u"1234567.5"_s << u"vendas: O valor 1234567,5 não cabe no campo \"subtotal\" (até 999999,999)."_s;
+    QTest::newRow("texto maior")
+        << u"FA"_s << u"1"_s << u"vendas: O campo \"Status\" aceita até 1 caracteres; o texto informado tem 2."_s;
+  }
+  void valorQueNaoCabe()
+  {
+    QFETCH(QString, status);
+    QFETCH(QString, subtotal);
+    QFETCH(QString, erro);
+    const auto preencher = [&](TVendaDto &v) {
+      v.Status.SetValue(status);
+      v.Subtotal.SetValue(Currency::Parse(subtotal));
+    };
+    TVendaBlo blo(Db());
+    TVendaDto novo;
+    preencher(novo);
+    blo.SetDto(&novo);
+    TReturnBoolean r = blo.Insert();
+    QCOMPARE(r.HasError ? r.Mensage : QString(), erro);
+    Executar(Db(), QStringLiteral("ROLLBACK"));
+
+    const int64_t id = NovaVenda(QStringLiteral("A"));
+    auto lida = Ler(id);
+    QVERIFY(lida);
+    preencher(*lida);
+    blo.SetDto(lida.get());
+    r = blo.Update();
+    QCOMPARE(r.HasError ? r.Mensage : QString(), erro);
+    Executar(Db(), QStringLiteral("COMMIT"));
+    QCOMPARE(Linhas(fOutraDb(), u"SELECT status, subtotal FROM vendas WHERE idVenda = "_s + QString::number(id)),
+             erro.isEmpty() ? status + u":"_s + subtotal : u"A:0"_s);
   }
 
   void conexaoPerdida()

@@ -150,6 +150,26 @@ private slots:
     QCOMPARE(f.Campo(b.GetIdContaResto(), u"historico"_s), u"RST:"_s + sid + u" [PgCred] Venda 2"_s);
   }
 
+  // A discount above what is due would make the settlement negative, which the unsigned amount
+  // columns store as 0 (an account paid with nothing in the cash book): refused, nothing written.
+  void descontoAcimaDoDevido()
+  {
+    const qint64 id = f.Conta(u"C"_s, u"A"_s, u"100"_s, QDate(2024, 3, 10), u"Venda 4"_s);
+    QVERIFY(f.fCon.commit());
+    TBaixa b(f.fCon);
+    Preencher(b, id, u"0"_s);
+    b.SetValDesconto(ValorBaixa(u"120"_s));
+    try {
+      b.Baixar(true, false, false);
+      QFAIL("baixou com desconto acima do devido");
+    } catch (const Exception &e) {
+      QCOMPARE(e.Message(), u"TContas.Baixar\rO desconto é maior que o valor a pagar da conta."_s);
+    }
+    f.fCon.rollback();
+    QCOMPARE(f.Campo(id, u"status, valBaixa"_s), u"A:0"_s);
+    QCOMPARE(f.Um(u"SELECT COUNT(*) FROM livro_caixa"_s), u"0"_s);
+  }
+
   // Already paid: true and nothing written; not there: false after the message.
   void pagaOuAusente()
   {

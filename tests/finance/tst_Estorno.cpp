@@ -118,6 +118,16 @@ private slots:
     QCOMPARE(f.Um(u"SELECT CONCAT(tipo, valor) FROM livro_caixa"_s), u"C60.00"_s); // a payable: money back in
   }
 
+  // A settlement stored below 0 by an older version reached the cash book as 0: its reversal
+  // counters that 0 and goes through, never a negative amount the unsigned column would clip.
+  void baixaNegativaAntiga()
+  {
+    Conta(41, u"P"_s, u"Venda 41"_s, u"valBaixa = -20, dtBaixa = '2024-03-12 09:00:00', caixaBaixa = 4"_s);
+    QVERIFY(Estorno(41).Estornar(false));
+    QCOMPARE(f.Campo(41, u"status, valBaixa"_s), u"A:0"_s);
+    QCOMPARE(f.Um(u"SELECT CONCAT(tipo, valor) FROM livro_caixa"_s), u"D0.00"_s);
+  }
+
   void naoPaga_data()
   {
     QTest::addColumn<QString>("status");

@@ -4,6 +4,9 @@
 // confirms exactly one transaction.
 #include "ApoioTEF.h"
 #include "EmuladorSiTef.h"
+#include "books/ServidorHttpTeste.h"
+#include "foundation/Configuracoes.h"
+#include "payments/pix/Pix.h"
 #include "payments/tef/DPOS.h"
 #include "payments/tef/SITEF.h"
 #include "sales/ApoioPagamento.h"
@@ -88,7 +91,7 @@ class TestCobrancaVenda : public QObject
 
   // A sale of 100,00 of product 1, paid by credit card; the payment dialog as the TEF dialog would
   // run it, each approval with the next control number.
-  void Nova()
+  void Nova(int slot = 2)
   {
     fVenda = std::make_unique<TVenda>(f.fCon, TModoVenda::VendaBalcao);
     fVenda->NewVenda();
@@ -116,9 +119,9 @@ class TestCobrancaVenda : public QObject
         return tef::TEFAtivo()->GetDesconto();
       };
     };
-    fFech->MostrarPagamento = [](TPagamentoBalcao &p) {
+    fFech->MostrarPagamento = [slot](TPagamentoBalcao &p) {
       p.ValRec[0] = u"0"_s;
-      p.ValRec[2] = u"100"_s;
+      p.ValRec[slot] = u"100"_s;
       return p.Pagar() == TPagamentoBalcao::TResultado::OK;
     };
   }
@@ -221,6 +224,98 @@ private slots:
     QCOMPARE(Rede(), rede);
     QCOMPARE(Outra(u"SELECT COUNT(*), MIN(status) FROM vendas"_s), u"1:F"_s);
     QCOMPARE(Outra(u"SELECT COUNT(*), SUM(valor) FROM contas"_s), u"1:100"_s);
+  }
+
+  // A card paid on a POS machine, or a dynamic PIX code asked of the PIX web service (a local
+  // server), cannot be undone from here: when the closing then fails, the payment stays with the
+  // sale, and finishing the same sale again uses it instead of charging the customer a second time.
+  void posEPixDepoisDaAprovacao_data()
+  {
+    QTest::addColumn<bool>("pix");
+    QTest::addColumn<bool>("conexaoPerdida");
+    QTest::newRow("POS, produto alterado") << false << false;
+    QTest::newRow("POS, conexão perdida") << false << true;
+    QTest::newRow("PIX, produto alterado") << true << false;
+    QTest::newRow("PIX, conexão perdida") << true << true;
+  }
+  void posEPixDepoisDaAprovacao()
+  {
+    QFETCH(bool, pix);
+    QFETCH(bool, conexaoPerdida);
+    ServidorHttpTeste servidor;
+    QVERIFY(servidor.Iniciar());
+    servidor.AoReceber = [&servidor](const ServidorHttpTeste::Requisicao &) {
+      servidor.Enfileirar(200, R"({"data":{"qrcode":"codigo-dinamico"}})");
+    };
+    QVERIFY(Executar(f.fCon, u"UPDATE tipo_pg SET tpPix = 'D', chavePix = 'chave@pix' WHERE codTipoPg = '17'"_s));
+    QVERIFY(Executar(f.fCon, u"DELETE FROM bandeiras_taxas"_s));
+    QVERIFY(Executar(f.fCon, u"INSERT INTO maquineta_pos (idMaquinetaPOS, descricao, adquirente) VALUES (1, 'Balcão', "
+                             "'REDE X')"_s));
+    QVERIFY(Executar(f.fCon, u"INSERT INTO bandeiras_taxas (idMaquinetaPOS, idBandeira) VALUES (1, 3)"_s));
+    SetConfig(u"PIX"_s, u"Endereco"_s, servidor.Endereco(), f.fCon, true);
+    Nova(pix ? 5 : 2);
+    fFech->PrepararPagamento = [this](TPagamentoBalcao &p) {
+      p.DialogoPOS = [this](const TPedidoPOS &pd) -> std::optional<TRespostaPOS> {
+        ++fCobrancas;
+        TRespostaPOS r;
+        r.IdMaquineta = 1;
+        r.Bandeira = 3;
+        r.NSU = u"NSU-%1"_s.arg(fCobrancas);
+        r.CodigoAutorizacao = u"AUT-%1"_s.arg(fCobrancas);
+        r.Adquirente = u"REDE X"_s;
+        if (pd.Valor != Currency::FromInt(100))
+          return std::nullopt;
+        if (fAposAprovar)
+          fAposAprovar();
+        return r;
+      };
+      p.DialogoPIX = [this](const TFormaPgtoDto &linha) {
+        ++fCobrancas;
+        const pix::TPix cobranca(linha, f.fCon);
+        if (cobranca.TextoQrCode() != u"codigo-dinamico")
+          return false;
+        if (fAposAprovar)
+          fAposAprovar();
+        return true;
+      };
+    };
+    if (conexaoPerdida)
+      fAposAprovar = [this] {
+        const qint64 sessao = IdSessaoServidor(f.fCon);
+        QSqlDatabase outra = AbrirConexao(f.fDb.Parametros());
+        QVERIFY(Executar(outra, u"KILL CONNECTION %1"_s.arg(sessao)));
+        FecharConexao(outra);
+      };
+    else
+      fAposAprovar = [this] { ProdutoSemCstIpi(true); };
+    fOp->Responder(IDYES); // Deseja pagar?
+    fOp->Responder(IDNO);  // receipt not printed
+    try {
+      fFech->Finalizar();
+      QVERIFY(!conexaoPerdida);
+      QVERIFY2(fOp->Ultima().texto.startsWith(u"Informe o CST IPI do produto 1 - "_s),
+               qPrintable(fOp->Ultima().texto));
+    } catch (const std::exception &e) {
+      // The session is gone by the next statement after the approval: the payment stops there.
+      QVERIFY2(conexaoPerdida, e.what());
+      QVERIFY2(QString::fromUtf8(e.what()).contains(u"A conexão com o servidor foi perdida"_s), e.what());
+    }
+    QCOMPARE(fCobrancas, 1);
+    QCOMPARE(Outra(u"SELECT COUNT(*) FROM vendas"_s), u"0"_s);
+
+    fAposAprovar = nullptr;
+    ProdutoSemCstIpi(false);
+    fOp->Limpar();
+    fOp->Responder(IDYES);
+    fOp->Responder(IDNO);
+    fFech->Finalizar();
+    QCOMPARE(fCobrancas, 1);
+    QCOMPARE(servidor.Requisicoes.size(), pix ? 1 : 0);
+    QCOMPARE(Outra(u"SELECT COUNT(*), MIN(status) FROM vendas"_s), u"1:F"_s);
+    QCOMPARE(Outra(u"SELECT COUNT(*), SUM(valor), MIN(codTipoPg) FROM contas"_s),
+             pix ? u"1:100:17"_s : u"1:100:03"_s);
+    if (!pix)
+      QCOMPARE(Outra(u"SELECT NumeroAutorizacaoRede FROM contas"_s), u"AUT-1"_s);
   }
 };
 

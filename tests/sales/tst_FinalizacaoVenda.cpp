@@ -210,6 +210,58 @@ private slots:
              u"CFe:E:900001234:4321:35240511222333000181590009000012340043215678"_s);
   }
 
+  // Change that no single line covers comes off the cash lines first, then the others: the
+  // cash book holds what the drawer holds, and the accounts what each payment type took.
+  void trocoNoCaixa_data()
+  {
+    QTest::addColumn<QString>("linhas"); // codTipoPg:value, 01 cash, 03 card
+    QTest::addColumn<QString>("contas");
+    QTest::newRow("uma linha cobre") << u"01:10"_s << u"01:1"_s;
+    QTest::newRow("duas em dinheiro") << u"01:5;01:5"_s << u"01:1"_s;
+    QTest::newRow("três em dinheiro") << u"01:2;01:2;01:2"_s << u"01:1"_s;
+    QTest::newRow("cartão e dinheiro que cobre") << u"03:0.5;01:10"_s << u"01:0.5|03:0.5"_s;
+    QTest::newRow("cartão e duas em dinheiro") << u"03:0.5;01:5;01:5"_s << u"01:0.5|03:0.5"_s;
+    QTest::newRow("dinheiro antes e depois do cartão") << u"01:0.6;03:0.3;01:9.6"_s << u"01:0.7|03:0.3"_s;
+  }
+  void trocoNoCaixa()
+  {
+    QFETCH(QString, linhas);
+    QFETCH(QString, contas);
+    TConfigIni::GetInstance()->SetBaixaAutomatica(true);
+    auto s = NovaVenda({ItemVenda(1, "1", "1")});
+    Currency dinheiro;
+    Currency entregue;
+    for (const QString &l : linhas.split(u';')) {
+      const QStringList p = l.split(u':');
+      const bool emDinheiro = p[0] == u"01";
+      ApoioFinalizacao::Linha(s->dono, s->lista, p[0], emDinheiro ? TTipoNFCe::Dinheiro : TTipoNFCe::CartaoCredito,
+                              TTipoFormaPgto::Entrada, qPrintable(p[1]));
+      entregue += Currency::Parse(p[1]);
+      if (emDinheiro)
+        dinheiro += Currency::Parse(p[1]);
+    }
+    s->v->SetPagamento(&s->lista);
+    const Currency troco = s->v->GetTroco();
+    QCOMPARE(troco, entregue - Moeda("1"));
+    {
+      TTransacao t(f.fCon);
+      const TReturnBoolean r = s->v->PreFinalizar(TTipoEmissaoDocumento::dNaoFiscal);
+      QVERIFY2(!r.HasError, qPrintable(r.Mensage));
+      t.commit();
+    }
+    const auto semZeros = [](const QString &coluna) {
+      return u"TRIM(TRAILING '.' FROM TRIM(TRAILING '0' FROM %1))"_s.arg(coluna);
+    };
+    // The drawer keeps the cash handed over less the change handed back.
+    QCOMPARE(Outra(u"SELECT "_s + semZeros(u"SUM(IF(tipo = 'D', -valor, valor))"_s) +
+                   u" FROM livro_caixa WHERE codTipoPg = '01'"_s),
+             (dinheiro - troco).ToString());
+    QCOMPARE(Outra(u"SELECT COUNT(*) FROM livro_caixa WHERE codTipoPg <> '01'"_s), u"0"_s);
+    QCOMPARE(Outra(u"SELECT codTipoPg, "_s + semZeros(u"SUM(valor)"_s) +
+                   u" FROM contas WHERE valor <> 0 GROUP BY codTipoPg ORDER BY codTipoPg"_s),
+             contas);
+  }
+
   // A posting that the server refuses after the movement was written: the caller rolls back and
   // no row of the sale is left.
   void falhaNoLancamento()

@@ -397,6 +397,51 @@ private slots:
     QCOMPARE(f.fTef->ValorTotal(), Currency());
   }
 
+  // The POS payments an earlier dialog of the same sale received (its closing then failed) come
+  // back locked, in their slot and instalment row, and paying again asks the POS for nothing.
+  void cobrancasAnteriores()
+  {
+    auto v = Venda(false);
+    int chamadas = 0;
+    const auto pos = [&chamadas](const TPedidoPOS &) -> std::optional<TRespostaPOS> {
+      TRespostaPOS r;
+      r.NSU = u"NSU-%1"_s.arg(++chamadas);
+      return r;
+    };
+    auto p1 = Dialogo(*v);
+    p1->DialogoPOS = pos;
+    Slots(*p1, {{4, u"60"_s}});
+    const qsizetype cartao = std::find_if(p1->TiposParcela.cbegin(), p1->TiposParcela.cend(),
+                                          [](const TFormaPgtoDto *t) { return t->TEF(); })
+                             - p1->TiposParcela.cbegin();
+    QVERIFY(cartao < p1->TiposParcela.size());
+    p1->Parcela[0].Tipo = int(cartao);
+    p1->Parcela[0].Qtde = 2;
+    p1->Parcela[0].Valor = u"40"_s;
+    fOp->Responder(IDYES);
+    QCOMPARE(p1->Pagar(), R::OK);
+    QCOMPARE(chamadas, 2);
+
+    auto p2 = std::make_unique<TPagamentoBalcao>(f.fCon, u"Fechar Venda"_s);
+    p2->CobrancasAnteriores = v->GetListaFormaPgto();
+    p2->SetVenda(v.get());
+    p2->DialogoPOS = pos;
+    QCOMPARE(p2->ValRec[3], u"60,00"_s);
+    QVERIFY(p2->ValRecSomenteLeitura[3]);
+    QCOMPARE(p2->ValRec[0], u"0,00"_s);
+    QCOMPARE(p2->Parcela[0].Valor, u"40,00"_s);
+    QVERIFY(p2->Parcela[0].Travada);
+    QCOMPARE(p2->Parcela[0].Qtde, 2);
+    fOp->Responder(IDYES);
+    QCOMPARE(p2->Pagar(), R::OK);
+    QCOMPARE(chamadas, 2);
+    QStringList nsu;
+    for (const TFormaPgtoDto *l : *v->GetListaFormaPgto())
+      if (l->Valor() > Currency())
+        nsu << l->NumeroControle() + u":"_s + l->Valor().ToString();
+    QCOMPARE(nsu.join(u' '), u"NSU-1:60 NSU-2:40"_s);
+  }
+
   // A static PIX line refused with Esc stops paying.
   void pixRecusado()
   {

@@ -317,6 +317,10 @@ private slots:
                                                << QString();
     QTest::newRow("cartão 60 e dinheiro 5: sem dinheiro que cubra") << u"E:3:60;E:1:5"_s << false << u"45,5"_s
                                                                     << u"15"_s << 0 << QString();
+    QTest::newRow("nenhuma linha cobre: dinheiro primeiro") << u"E:3:40;E:1:30;E:1:30"_s << false << u"40,0,10"_s
+                                                             << u"50"_s << 1 << QString();
+    QTest::newRow("nenhuma linha cobre: o resto do cartão") << u"E:3:30;E:1:30;E:3:30"_s << false << u"20,0,30"_s
+                                                             << u"40"_s << 0 << QString();
     QTest::newRow("cheque 70 sem dinheiro") << u"E:2:70"_s << false << u"50"_s << u"20"_s << 0 << QString();
     QTest::newRow("crédito conta como entrada") << u"P:5:40;C:5:30"_s << false << u"20,30"_s << u"20"_s << 0
                                                 << QString();

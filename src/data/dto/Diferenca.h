@@ -14,7 +14,7 @@ public:
   // "C" credit, "D" debit.
   TStringField Tipo{this, "tipo"};
   // Always stored positive; the kind gives the sign.
-  TCurrencyField VValor{this, "vValor", "", 2};
+  TCurrencyField VValor{this, "vValor", "", 3};
   // The entry's text, by which a group of entries is removed together.
   TStringField Historico{this, "historico"};
 };

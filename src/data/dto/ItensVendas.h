@@ -19,14 +19,14 @@ public:
   TIntegerField IdTabelaPreco{this, "idTabelaPreco"};
   TDateField DtInclusao{this, "dtInclusao"};
   TInt64Field IdProduto{this, "idProduto", "ID Prod."};
-  TStringField Nome{this, "nome", "Produto", TKeyField::Normal, "", 50};
+  TStringField Nome{this, "nome", "Produto", TKeyField::Normal, "", 60};
   TStringField Un{this, "un"};
   TStringField Tipo{this, "tipo"};
   TCurrencyField Qtde{this, "qtde", "", 3};
   TCurrencyField CustoUn{this, "custoUn", "", 3};
   TCurrencyField ValUn{this, "valUn", "Valor", 3};
   TCurrencyField PesoLiquido{this, "pesoLiquido", "", 4};
-  TCurrencyField PesoBruto{this, "pesoBruto", "", 3};
+  TCurrencyField PesoBruto{this, "pesoBruto", "", 4};
   TCurrencyField PAcrescimo{this, "pAcrescimo", "", 3};
   TCurrencyField VAcrescimo{this, "vAcrescimo", "", 3};
   TCurrencyField VAquisicao{this, "vAquisicao", "", 3};

@@ -32,5 +32,5 @@ public:
   TStringField DocGerador{this, "docGerador"};
   TStringField CodTipoPg{this, "codTipoPg"};
   // Meter reading (water, energy, kilometres) that some entries carry.
-  TCurrencyField Leitura{this, "leitura", "", 2};
+  TCurrencyField Leitura{this, "leitura", "", 3};
 };
