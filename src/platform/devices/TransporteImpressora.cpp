@@ -119,7 +119,15 @@ public:
 
   void Enviar(const QByteArray &bytes) override
   {
+    if (fNovoTrabalho) {
+      fNovoTrabalho = false;
+      fIniciado = false;
+    }
     if (fSocket.state() != QAbstractSocket::ConnectedState) {
+      // The rest of a confirmed job never goes out on a new connection: the printer would print
+      // it without its beginning, and that connection's orderly close would pass for the job's.
+      if (fConfirmar && fIniciado)
+        Falhar(u"A impressora em "_s + Endereco() + u" fechou a conexão no meio do pedido: "_s + fSocket.errorString());
       fSocket.abort();
       fIniciado = false;
       fSocket.connectToHost(fHost, fPorta);
@@ -155,9 +163,11 @@ public:
   bool TrabalhoIniciado() const override { return fIniciado; }
 
 private:
+  // The failed job is over: the next bytes start another one.
   [[noreturn]] void Falhar(const QString &mensagem)
   {
     fSocket.abort();
+    fNovoTrabalho = true;
     throw Exception(mensagem);
   }
 
@@ -236,6 +246,7 @@ private:
   QTcpSocket fSocket;
   bool fConfirmar = false;
   bool fIniciado = false;
+  bool fNovoTrabalho = false;
 };
 
 // A device file written directly (USB and parallel printers), or a capture file appended to.
