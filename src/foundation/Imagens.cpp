@@ -1,7 +1,7 @@
 #include "foundation/Imagens.h"
 
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "foundation/Segredo.h"
 
 #include "foundation/DM1.h"
-#include "foundation/Exceptions.h"
-#include "foundation/IniFile.h"
-#include "foundation/Instalacao.h"
+#include "core/Exceptions.h"
+#include "core/IniFile.h"
+#include "core/Instalacao.h"
 #include "platform/db/EventosConexao.h"
 
 #include <QByteArray>

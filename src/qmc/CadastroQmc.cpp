@@ -1,6 +1,6 @@
 #include "qmc/CadastroQmc.h"
 
-#include "qmc/ConsultaQmc.h"
+#include "data/qmc/ConsultaQmc.h"
 
 namespace cadastroqmc {
 

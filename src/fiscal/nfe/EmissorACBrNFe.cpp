@@ -1,9 +1,9 @@
 #include "fiscal/nfe/EmissorACBrNFe.h"
 
 #include "data/EmpresaAtual.h"
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "foundation/Configuracoes.h"
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "platform/nfe/AssinaturaNFe.h"
 
 #include <QDir>

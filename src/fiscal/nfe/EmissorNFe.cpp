@@ -2,8 +2,8 @@
 
 #include "data/EmpresaAtual.h"
 #include "foundation/Configuracoes.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
 #include "schema/DadosReferencia.h"
 
 #include <QCoreApplication>

@@ -2,11 +2,11 @@
 
 #include "data/EmpresaAtual.h"
 #include "fiscal/nfe/TrocaArquivosNFe.h"
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "foundation/Configuracoes.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
-#include "foundation/Texto.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/Texto.h"
 #include "platform/nfe/EscritorNFe.h"
 
 #include <QDir>

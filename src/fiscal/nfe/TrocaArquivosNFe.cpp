@@ -1,7 +1,7 @@
 #include "fiscal/nfe/TrocaArquivosNFe.h"
 
-#include "foundation/Clock.h"
-#include "foundation/Exceptions.h"
+#include "core/Clock.h"
+#include "core/Exceptions.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,8 +4,8 @@
 #include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
 
-#include "foundation/Exceptions.h"
-#include "foundation/Numeros.h"
+#include "core/Exceptions.h"
+#include "core/Numeros.h"
 
 #include <QLocale>
 #include <QSqlDriver>

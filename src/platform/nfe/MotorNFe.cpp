@@ -1,6 +1,6 @@
 #include "platform/nfe/MotorNFe.h"
 
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "foundation/Segredo.h"
 #include "platform/nfe/AssinaturaNFe.h"
 #include "platform/nfe/EscritorNFe.h"
