@@ -418,12 +418,4 @@ QString TEmissorNFe::ConferirInutilizacao(const QString &ACNPJ, const QString &A
   return {};
 }
 
-QString TEmissorNFe::IdInutilizacao(const QString &cUF, const QString &ano, const QString &cnpj, int AModelo, int ASerie,
-                                    int ANumeroInicial, int ANumeroFinal)
-{
-  return QStringLiteral("ID") + cUF + ano + cnpj + QString::number(AModelo) +
-         QString::number(ASerie).rightJustified(3, u'0') + QString::number(ANumeroInicial).rightJustified(9, u'0') +
-         QString::number(ANumeroFinal).rightJustified(9, u'0');
-}
-
 } // namespace emissaonfe

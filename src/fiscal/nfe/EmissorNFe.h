@@ -138,9 +138,6 @@ protected:
   static QString ConferirCartaCorrecao(int notas, int nSeqEvento, const QString &texto);
   static QString ConferirInutilizacao(const QString &ACNPJ, const QString &AJustificativa, int AModelo, int ASerie,
                                       int ANumeroInicial, int ANumeroFinal);
-  // The voiding's id: "ID", state, year, CNPJ, model, series and the two numbers.
-  static QString IdInutilizacao(const QString &cUF, const QString &ano, const QString &cnpj, int AModelo, int ASerie,
-                                int ANumeroInicial, int ANumeroFinal);
 
 private:
   enum class TImpressao { Nota, Cancelada, CCe };
