@@ -1,7 +1,7 @@
 #pragma once
 // What the timed benchmarks share: the server named by VZ_TEST_DB_HOST/PORT/USER/PASSWORD
 // (scripts/mariadb-private gives them), statements that raise, and a fresh database.
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "platform/db/Conexao.h"
 #include "schema/DefVRZM.h"
 

@@ -3,7 +3,7 @@
 // log-off. The budget is one second per log-in, what a person waits for without noticing much.
 //   VZ_TEST_DB_HOST/PORT/USER/PASSWORD name the server (scripts/mariadb-private gives them).
 #include "ApoioBench.h"
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "shell/ControleAcesso.h"
 #include "shell/MenuPrincipal.h"
 

@@ -5,7 +5,7 @@
 #include "ApoioBench.h"
 #include "foundation/Configuracoes.h"
 #include "foundation/ValoresProcesso.h"
-#include "qmc/DtoVenda.h"
+#include "data/qmc/DtoVenda.h"
 #include "sales/LancamentoBalcao.h"
 #include "sales/Venda.h"
 #include "stock/Estoque.h"

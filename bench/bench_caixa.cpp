@@ -6,10 +6,10 @@
 //   VZ_TEST_DB_HOST/PORT/USER/PASSWORD name the server (scripts/mariadb-private gives them).
 #include "ApoioBench.h"
 #include "foundation/BaseConfig.h"
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "foundation/ConfigIni.h"
-#include "foundation/Exceptions.h"
-#include "foundation/Pastas.h"
+#include "core/Exceptions.h"
+#include "core/Pastas.h"
 #include "payments/ControleCaixa.h"
 #include "platform/db/Conexao.h"
 

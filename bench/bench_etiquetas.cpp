@@ -3,8 +3,8 @@
 // capture file, each against a plain SELECT of the same rows in the same run.
 //   VZ_TEST_DB_HOST/PORT/USER/PASSWORD name the server (scripts/mariadb-private gives them).
 #include "ApoioBench.h"
-#include "foundation/Numeros.h"
-#include "foundation/Pastas.h"
+#include "core/Numeros.h"
+#include "core/Pastas.h"
 #include "platform/db/DataSet.h"
 #include "printing/labels/ImpressaoEtiquetas.h"
 #include "printing/labels/ImprimeEtiqueta.h"

@@ -7,17 +7,17 @@
 //   VZ_TEST_DB_HOST/PORT/USER/PASSWORD name the server (scripts/mariadb-private gives them).
 #include "ApoioBench.h"
 #include "data/EmpresaAtual.h"
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "foundation/ConfigIni.h"
 #include "foundation/DM1.h"
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "foundation/OperadorLogado.h"
 #include "foundation/ValoresProcesso.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
-#include "qmc/DtoVenda.h"
-#include "sales/DtoFormaPgto.h"
+#include "data/qmc/DtoVenda.h"
+#include "data/DtoFormaPgto.h"
 #include "sales/Venda.h"
 
 #include <QCoreApplication>

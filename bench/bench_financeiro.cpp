@@ -5,8 +5,8 @@
 #include "ApoioBench.h"
 #include "data/blo/Contas.h"
 #include "finance/Financeiro.h"
-#include "foundation/Clock.h"
-#include "foundation/Exceptions.h"
+#include "core/Clock.h"
+#include "core/Exceptions.h"
 #include "platform/db/Conexao.h"
 
 #include <QCoreApplication>

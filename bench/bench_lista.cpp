@@ -4,8 +4,8 @@
 //   VZ_TEST_DB_HOST/PORT/USER/PASSWORD name the server (scripts/mariadb-private gives them).
 #include "ApoioBench.h"
 #include "data/blo/Produtos.h"
-#include "foundation/Clock.h"
-#include "foundation/Exceptions.h"
+#include "core/Clock.h"
+#include "core/Exceptions.h"
 #include "platform/db/Conexao.h"
 #include "schema/DefVRZM.h"
 

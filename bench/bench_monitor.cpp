@@ -7,7 +7,7 @@
 //   VZ_TEST_DB_HOST/PORT/USER/PASSWORD name the server (scripts/mariadb-private gives them).
 #include "ApoioBench.h"
 #include "foundation/BaseConfig.h"
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "foundation/ConfigIni.h"
 #include "monitors/kitchen/UVRZM.h"
 

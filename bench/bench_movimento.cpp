@@ -5,14 +5,14 @@
 //   VZ_TEST_DB_HOST/PORT/USER/PASSWORD name the server (scripts/mariadb-private gives them).
 #include "ApoioBench.h"
 #include "data/EmpresaAtual.h"
-#include "foundation/Clock.h"
-#include "foundation/Exceptions.h"
+#include "core/Clock.h"
+#include "core/Exceptions.h"
 #include "foundation/OperadorLogado.h"
 #include "movements/BloMovimentacao.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/EventosConexao.h"
-#include "qmc/DtoPessoa.h"
-#include "qmc/DtoVenda.h"
+#include "data/qmc/DtoPessoa.h"
+#include "data/qmc/DtoVenda.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -5,7 +5,7 @@
 #include "ApoioBench.h"
 #include "data/EmpresaAtual.h"
 #include "fiscal/nfe/RaizXML.h"
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "platform/db/EventosConexao.h"
 #include "platform/nfe/AssinaturaNFe.h"
 #include "platform/nfe/LeitorNFe.h"

@@ -3,7 +3,7 @@
 // 1,000 pages to PDF. Each is shown as a ratio to reading the same rows from the database in the
 // same run; the peak memory of the process is printed at the end.
 //   VZ_TEST_DB_HOST/PORT/USER/PASSWORD name the server (scripts/mariadb-private gives them).
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/DataSet.h"
 #include "platform/report/Exportacao.h"

@@ -1,7 +1,7 @@
 // The SAT sale document and its sale data for a 100-item sale, timed against writing the same
 // elements with a bare XML writer. Prints milliseconds per sale and the ratio.
 #include "fiscal/sat/SatACBr.h"
-#include "foundation/Texto.h"
+#include "core/Texto.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

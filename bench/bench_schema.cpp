@@ -1,8 +1,8 @@
 // Times a fresh schema build and a no-op rebuild on a test server.
 //   VZ_TEST_DB_HOST/PORT/USER/PASSWORD name the server (scripts/mariadb-private gives them);
 //   --pausa keeps the 100 ms status-text pause (default: zero, as in the suite).
-#include "foundation/Clock.h"
-#include "foundation/Exceptions.h"
+#include "core/Clock.h"
+#include "core/Exceptions.h"
 #include "platform/db/Conexao.h"
 #include "schema/DefVRZM.h"
 

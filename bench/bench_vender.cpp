@@ -4,13 +4,13 @@
 // sent. Each round is rolled back, so every round sells to the same table of 40 items.
 //   VZ_TEST_DB_HOST/PORT/USER/PASSWORD name the server (scripts/mariadb-private gives them).
 #include "ApoioBench.h"
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "foundation/Configuracoes.h"
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/Transacao.h"
 #include "qmc/GerencialQmc.h"
-#include "qmc/GerencialQmcApoio.h"
+#include "data/qmc/GerencialQmcApoio.h"
 #include "qmc/QmcBlo.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 // The terminal monitor: one per machine, in the notification area; it serves the waiters'
 // micro-terminals and prints the bill requests.
 #include "foundation/DM1.h"
-#include "foundation/Exceptions.h"
-#include "foundation/LogErro.h"
+#include "core/Exceptions.h"
+#include "core/LogErro.h"
 #include "foundation/screens/UfrmSelecaoEmpresa.h"
 #include "monitors/terminal/InstanciaUnica.h"
 #include "monitors/terminal/screens/UfrmQuorvel.h"

@@ -1,14 +1,16 @@
 #include "fiscal/sat/screens/ImpressaoExtratoSatQt.h"
 #include "foundation/CodigoSuporte.h"
 #include "foundation/DM1.h"
-#include "foundation/Exceptions.h"
-#include "foundation/LogErro.h"
+#include "core/Exceptions.h"
+#include "core/LogErro.h"
 #include "platform/db/FimLeituras.h"
 #include "platform/ui/DialogosQt.h"
 #include "platform/ui/VisualizadorQt.h"
+#include "qmc/web/ServicoDeliveryWeb.h"
 #include "qmc/web/screens/AlertaDeliveryQt.h"
 #include "sales/screens/AbridorVendaBalcaoQt.h"
 #include "sales/screens/UfrmReimprimir.h"
+#include "shell/Servicos.h"
 #include "shell/screens/Programa.h"
 
 #include <QApplication>
@@ -29,6 +31,7 @@ int main(int argc, char *argv[])
   InstalarVisualizadorQt();
   InstalarImpressaoExtratoSat();
   InstalarDeliveryWebQt();
+  servicos::RegistrarDeliveryWeb(CriarServicoDeliveryWeb);
   InstalarImpressaoVendaQt();
   InstalarAbridorVendaBalcaoQt();
   TDM1 dm;

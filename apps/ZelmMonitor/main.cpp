@@ -1,6 +1,6 @@
 // The kitchen-print service: without a switch it runs in the foreground (systemd starts it so);
 // "INSTALL" and "UNINSTALL" write and remove its systemd unit, "SILENT" drops the confirmation.
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "monitors/kitchen/ServicoSystemd.h"
 #include "monitors/kitchen/SinaisServico.h"
 #include "monitors/kitchen/UPrincipal.h"

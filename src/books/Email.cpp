@@ -1,11 +1,11 @@
 #include "books/Email.h"
 
-#include "foundation/Clock.h"
-#include "foundation/Compactacao.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
-#include "foundation/IniFile.h"
-#include "foundation/Instalacao.h"
+#include "core/Clock.h"
+#include "core/Compactacao.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/IniFile.h"
+#include "core/Instalacao.h"
 #include "platform/mail/MensagemEmail.h"
 #include "platform/mail/Smtp.h"
 

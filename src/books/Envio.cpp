@@ -1,12 +1,12 @@
 #include "books/Envio.h"
 
 #include "data/EmpresaAtual.h"
-#include "foundation/Cifra.h"
+#include "core/Cifra.h"
 #include "foundation/Configuracoes.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
-#include "foundation/IniFile.h"
-#include "foundation/Instalacao.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/IniFile.h"
+#include "core/Instalacao.h"
 #include "platform/db/Transacao.h"
 
 #include <QEventLoop>

@@ -9,7 +9,7 @@
 //   ServidorArquivos   the file server (default https://arquivos.vordazelm.com.br/)
 //   ChaveCifra, ModoCifra  the scrambler key selection that the export web service shares (no
 //                      default: the service's own values must be written there)
-#include "data/Retornos.h"
+#include "core/Retornos.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "data/LiteralSQL.h"
 #include "foundation/DM1.h"
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "platform/db/EventosConexao.h"
 #include "platform/db/LimitesColunas.h"
 

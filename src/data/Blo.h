@@ -18,7 +18,7 @@
 #include "data/Campos.h"
 #include "data/Dto.h"
 #include "data/ObjListDto.h"
-#include "data/Retornos.h"
+#include "core/Retornos.h"
 
 #include <QList>
 #include <QPair>

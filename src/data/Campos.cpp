@@ -1,7 +1,7 @@
 #include "data/Campos.h"
 
 #include "data/LiteralSQL.h"
-#include "foundation/Calculo.h"
+#include "core/Calculo.h"
 
 #include <QHash>
 #include <cmath>

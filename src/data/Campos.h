@@ -6,9 +6,9 @@
 // A field made with a parent becomes one of that data object's columns at once, in construction
 // order; declare the fields as members of the data object (see Dto.h).
 #include "data/Dto.h"
-#include "data/ExcecoesDados.h"
-#include "data/Retornos.h"
-#include "foundation/Currency.h"
+#include "core/ExcecoesDados.h"
+#include "core/Retornos.h"
+#include "core/Currency.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #include "data/Dto.h"
 
 #include "data/Campos.h"
-#include "data/ExcecoesDados.h"
-#include "foundation/Datas.h"
+#include "core/ExcecoesDados.h"
+#include "core/Datas.h"
 
 #include <QHash>
 #include <QJsonArray>

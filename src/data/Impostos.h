@@ -1,7 +1,7 @@
 #pragma once
 // Results of the item tax calculator, one object per tax; amounts in currency (four places),
 // everything zero and the texts empty at creation.
-#include "foundation/Currency.h"
+#include "core/Currency.h"
 
 #include <QString>
 

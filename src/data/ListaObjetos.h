@@ -2,7 +2,7 @@
 // Ordered list of plain in-memory objects held by shared ownership: removing an element or
 // releasing the list releases the element unless someone else (a dialog, another list) still holds
 // it. Lists whose Clear the system refuses derive from TListaRemoveAll.
-#include "data/ExcecoesDados.h"
+#include "core/ExcecoesDados.h"
 
 #include <QList>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 // Values written as SQL literals, the one form every hand-built statement uses.
-#include "foundation/Currency.h"
+#include "core/Currency.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "data/ObjListDto.h"
 
-#include "data/ExcecoesDados.h"
-#include "foundation/Numeros.h"
+#include "core/ExcecoesDados.h"
+#include "core/Numeros.h"
 
 #include <QLocale>
 #include <algorithm>

@@ -1,15 +1,15 @@
 #include "finance/Baixa.h"
 
-#include "finance/ConstantesFinanceiro.h"
+#include "data/ConstantesFinanceiro.h"
 #include "finance/Financeiro.h"
 #include "finance/Lancamento.h"
 #include "finance/SqlFinanceiro.h"
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "foundation/Configuracoes.h"
-#include "foundation/Datas.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
-#include "foundation/Numeros.h"
+#include "core/Datas.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/Numeros.h"
 
 #include <QSqlRecord>
 

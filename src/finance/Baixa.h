@@ -5,7 +5,7 @@
 // early-payment discount and the late fine and interest the settle screens show first. Nothing is
 // committed: the caller owns the unit of work and rolls it back when Baixar raises.
 #include "data/Propriedade.h"
-#include "foundation/Currency.h"
+#include "core/Currency.h"
 
 #include <QDate>
 #include <QDateTime>

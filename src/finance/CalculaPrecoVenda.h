@@ -3,7 +3,7 @@
 // price leaves. Amounts and percentages (2.5 meaning 2.5 %) are currency values; each product and
 // quotient is rounded to four decimals, half to even. No database.
 #include "data/Propriedade.h"
-#include "foundation/Currency.h"
+#include "core/Currency.h"
 
 class TCalculaPrecoVenda
 {

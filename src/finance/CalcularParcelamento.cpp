@@ -1,6 +1,6 @@
 #include "finance/CalcularParcelamento.h"
 
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 
 #include <QString>
 #include <algorithm>

@@ -2,7 +2,7 @@
 // An amount with an optional entry split into instalments with compound interest. Currency values
 // throughout; no database.
 #include "data/Propriedade.h"
-#include "foundation/Currency.h"
+#include "core/Currency.h"
 
 class TCalcularParcelamento
 {

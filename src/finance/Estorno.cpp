@@ -3,11 +3,11 @@
 #include "data/blo/Contas.h"
 #include "finance/Financeiro.h"
 #include "finance/SqlFinanceiro.h"
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "foundation/Configuracoes.h"
 #include "foundation/DM1.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
 #include "foundation/OperadorLogado.h"
 
 #include <QSqlRecord>

@@ -1,7 +1,7 @@
 #pragma once
 // Reversal of a settlement and cancellation of accounts. Nothing is committed: the caller owns the
 // unit of work and rolls it back on an error.
-#include "finance/ConstantesFinanceiro.h"
+#include "data/ConstantesFinanceiro.h"
 #include "data/Propriedade.h"
 
 #include <QDateTime>

@@ -2,11 +2,12 @@
 
 #include "data/LiteralSQL.h"
 #include "finance/SqlFinanceiro.h"
-#include "foundation/Clock.h"
+#include "foundation/ListaCodigoTexto.h"
+#include "core/Clock.h"
 #include "foundation/Configuracoes.h"
 #include "foundation/DM1.h"
-#include "foundation/Datas.h"
-#include "foundation/Numeros.h"
+#include "core/Datas.h"
+#include "core/Numeros.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // book, and the overdue and credit-limit tests of the counter sale. Each routine works on the
 // connection given (the program's one by default); none of them commits. Query errors reach the
 // caller.
-#include "foundation/Currency.h"
+#include "core/Currency.h"
 
 #include <QDate>
 #include <QDateTime>

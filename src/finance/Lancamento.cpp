@@ -6,11 +6,11 @@
 #include "data/dto/TipoPg.h"
 #include "finance/Financeiro.h"
 #include "finance/SqlFinanceiro.h"
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "foundation/Configuracoes.h"
-#include "foundation/Datas.h"
-#include "foundation/Exceptions.h"
-#include "foundation/Numeros.h"
+#include "core/Datas.h"
+#include "core/Exceptions.h"
+#include "core/Numeros.h"
 #include "foundation/TipoComissao.h"
 
 using namespace financeiro;

@@ -4,9 +4,9 @@
 // paid, the customer-credit debit of a payment from credit, the commission rows of the seller and
 // the manager, and a payable for the card fee. Nothing is committed: the caller owns the unit of
 // work (a TTransacao) and rolls it back when a posting raises.
-#include "finance/ConstantesFinanceiro.h"
+#include "data/ConstantesFinanceiro.h"
 #include "data/Propriedade.h"
-#include "foundation/Currency.h"
+#include "core/Currency.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,11 +1,11 @@
 #include "finance/SqlFinanceiro.h"
 
 #include "data/blo/Diferenca.h"
-#include "foundation/Calculo.h"
-#include "foundation/Clock.h"
-#include "foundation/Datas.h"
-#include "foundation/Numeros.h"
-#include "foundation/Exceptions.h"
+#include "core/Calculo.h"
+#include "core/Clock.h"
+#include "core/Datas.h"
+#include "core/Numeros.h"
+#include "core/Exceptions.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/EventosConexao.h"
 

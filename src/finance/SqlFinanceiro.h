@@ -2,7 +2,7 @@
 // Statements of the finance classes: values are always bound, keys of new rows come from getId,
 // and errors keep what the caller needs to know (a lost session stays EConexaoPerdida, so the
 // caller's unit of work unwinds and the operator redoes the operation).
-#include "foundation/Calculo.h"
+#include "core/Calculo.h"
 
 #include <QDate>
 #include <QDateTime>

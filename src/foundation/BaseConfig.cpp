@@ -1,10 +1,10 @@
 #include "foundation/BaseConfig.h"
 
-#include "foundation/Datas.h"
-#include "foundation/Exceptions.h"
-#include "foundation/IniFile.h"
-#include "foundation/Pastas.h"
-#include "foundation/Sistema.h"
+#include "core/Datas.h"
+#include "core/Exceptions.h"
+#include "core/IniFile.h"
+#include "core/Pastas.h"
+#include "core/Sistema.h"
 
 #include <QCoreApplication>
 

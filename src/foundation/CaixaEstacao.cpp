@@ -3,7 +3,7 @@
 #include "foundation/ConfigIni.h"
 #include "foundation/Configuracoes.h"
 #include "foundation/DM1.h"
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
 

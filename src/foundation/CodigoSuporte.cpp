@@ -1,9 +1,9 @@
 #include "foundation/CodigoSuporte.h"
 
-#include "foundation/Cifra.h"
-#include "foundation/Clock.h"
-#include "foundation/Dialogos.h"
-#include "foundation/LogErro.h"
+#include "core/Cifra.h"
+#include "core/Clock.h"
+#include "core/Dialogos.h"
+#include "core/LogErro.h"
 
 QString GerarSenhaSuporte(const QDate &data)
 {

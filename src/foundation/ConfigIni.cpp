@@ -1,10 +1,10 @@
 #include "foundation/ConfigIni.h"
 #include "foundation/DM1.h"
 
-#include "foundation/Cifra.h"
-#include "foundation/Exceptions.h"
-#include "foundation/IniFile.h"
-#include "foundation/Instalacao.h"
+#include "core/Cifra.h"
+#include "core/Exceptions.h"
+#include "core/IniFile.h"
+#include "core/Instalacao.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "foundation/ConfigSecoes.h"
 
-#include "foundation/Cifra.h"
-#include "foundation/Exceptions.h"
+#include "core/Cifra.h"
+#include "core/Exceptions.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
 
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -86,4 +86,15 @@ void SetConfig(const QString &grupo, const QString &chave, const QVariant &valor
   } catch (const std::exception &e) {
     RelancarComo(e, QStringLiteral("Erro SetConfig.\r") + ExceptionMessage(e));
   }
+}
+
+bool ConfigVerdadeira(const QString &grupo, const QString &chave, bool padrao, const QSqlDatabase &conexao)
+{
+  // "True"/"False" in any case; the stored text of a Boolean.
+  const QString t = GetConfig(grupo, chave, padrao, conexao).toString().trimmed();
+  if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+    return true;
+  if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+    return false;
+  return padrao;
 }

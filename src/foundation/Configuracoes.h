@@ -19,3 +19,6 @@ void SetConfig(const QString &grupo, const QString &chave, const QVariant &valor
 
 // The text a value is stored as.
 QString TextoConfig(const QVariant &valor);
+
+// A Boolean setting ("True"/"False" in any case); the default for any other text.
+bool ConfigVerdadeira(const QString &grupo, const QString &chave, bool padrao, const QSqlDatabase &conexao);

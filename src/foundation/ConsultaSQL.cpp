@@ -1,9 +1,9 @@
 #include "foundation/ConsultaSQL.h"
 
 #include "foundation/DM1.h"
-#include "foundation/Dialogos.h"
+#include "core/Dialogos.h"
 #include "foundation/ErrosServidor.h"
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/EventosConexao.h"
 
@@ -66,13 +66,6 @@ QString GetUUID(const QSqlDatabase &conexao)
   Executar(db, q, QStringLiteral("SELECT UUID() AS uuid"));
   q.next();
   return q.value(QStringLiteral("uuid")).toString();
-}
-
-QString QuotedStr(const QString &texto)
-{
-  QString r = texto;
-  r.replace(u'\'', QStringLiteral("''"));
-  return u'\'' + r + u'\'';
 }
 
 QString LiteralSQL(const QString &texto)

@@ -1,6 +1,8 @@
 #pragma once
 // Small routines over the one database connection: running a statement, making a query, keys from
 // the server function getId, literal forms, and the numbered lines of a list query's SQL.
+#include "core/Texto.h"
+
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -18,8 +20,6 @@ std::unique_ptr<QSqlQuery> CriarQuery(const QSqlDatabase &conexao, const QString
 
 QString GetUUID(const QSqlDatabase &conexao);
 
-// The text between apostrophes with each apostrophe doubled.
-QString QuotedStr(const QString &texto);
 // SQL literal of a text: apostrophe and backslash each doubled, between apostrophes.
 QString LiteralSQL(const QString &texto);
 

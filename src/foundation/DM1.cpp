@@ -1,20 +1,19 @@
 #include "foundation/DM1.h"
 
-#include "foundation/Cifra.h"
+#include "core/Cifra.h"
 #include "foundation/ConfigIni.h"
 #include "foundation/Configuracoes.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
 #include "foundation/LabelStatus.h"
-#include "foundation/LogErro.h"
-#include "foundation/Pastas.h"
+#include "core/LogErro.h"
+#include "core/Pastas.h"
 #include "foundation/SelecaoEmpresa.h"
-#include "foundation/Sistema.h"
-#include "foundation/Texto.h"
+#include "core/Sistema.h"
+#include "core/Texto.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
-#include "shell/Atualizador.h"
 
 #include <QCoreApplication>
 #include <QSqlError>
@@ -112,11 +111,24 @@ void TDM1::TerminarAplicacao()
     Finalizar();
 }
 
+namespace {
+
+std::function<bool(const QSqlDatabase &)> &PermissaoConexao()
+{
+  static std::function<bool(const QSqlDatabase &)> p;
+  return p;
+}
+
+} // namespace
+
+void TDM1::RegistrarPermissaoConexao(std::function<bool(const QSqlDatabase &conexao)> permissao)
+{
+  PermissaoConexao() = std::move(permissao);
+}
+
 void TDM1::ZConnectionAfterConnect()
 {
-  TAtualizador atualizador;
-  atualizador.SetConector(fConexao);
-  const bool permitido = atualizador.ChecaPermissaoConexao();
+  const bool permitido = !PermissaoConexao() || PermissaoConexao()(fConexao);
   // The check's read must not leave a transaction open: it would pin this session's snapshot and
   // hold a lock on `block` until the next commit.
   fConexao.rollback();

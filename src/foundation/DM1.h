@@ -128,6 +128,10 @@ public:
   // Asked to end the program (the check failed, another machine is upgrading, the operator gave up).
   std::function<void()> Finalizar;
 
+  // Whether this station may use the database now (no other machine holds the update lock); the
+  // program's updater fills it in, and without it every station may.
+  static void RegistrarPermissaoConexao(std::function<bool(const QSqlDatabase &conexao)> permissao);
+
   // Update lock after a commit: when another machine holds it, tells the operator, closes the
   // connection and ends the program.
   void ZConnectionAfterConnect();

@@ -2,10 +2,10 @@
 // fields and the handling of their posts.
 #include "foundation/DM1.h"
 
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "foundation/ConsultaSQL.h"
 #include "foundation/LabelStatus.h"
-#include "foundation/LogErro.h"
+#include "core/LogErro.h"
 #include "foundation/Registros.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "foundation/ErrosServidor.h"
 
-#include "foundation/Dialogos.h"
-#include "foundation/LogErro.h"
+#include "core/Dialogos.h"
+#include "core/LogErro.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
 #include "foundation/LabelStatus.h"
 
-#include "foundation/Clock.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
+#include "core/Clock.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
 
 #include <QCoreApplication>
 #include <QObject>

@@ -1,8 +1,8 @@
 #include "foundation/Registros.h"
 
 #include "foundation/ConsultaSQL.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
 #include "platform/db/EventosConexao.h"
 
 qint64 GetId(const TDataSet &dataSet) { return GetId(dataSet.Connection(), NomeTabelaSQL(dataSet)); }

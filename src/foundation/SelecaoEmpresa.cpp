@@ -1,6 +1,6 @@
 #include "foundation/SelecaoEmpresa.h"
 
-#include "foundation/IniFile.h"
+#include "core/IniFile.h"
 
 #include <QDir>
 

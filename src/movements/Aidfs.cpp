@@ -1,7 +1,7 @@
 #include "movements/Aidfs.h"
 
 #include "foundation/ConsultaSQL.h"
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "movements/Valores.h"
 #include "platform/db/EventosConexao.h"
 

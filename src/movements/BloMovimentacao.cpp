@@ -1,17 +1,17 @@
 #include "movements/BloMovimentacao.h"
 
 #include "data/EmpresaAtual.h"
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "foundation/Configuracoes.h"
 #include "foundation/ConsultaSQL.h"
-#include "foundation/Cst.h"
-#include "foundation/Exceptions.h"
+#include "core/Cst.h"
+#include "core/Exceptions.h"
 #include "foundation/OperadorLogado.h"
 #include "movements/CalcularImpostos.h"
 #include "movements/ItensGrade.h"
 #include "movements/Valores.h"
-#include "qmc/DtoPessoa.h"
-#include "qmc/DtoVenda.h"
+#include "data/qmc/DtoPessoa.h"
+#include "data/qmc/DtoVenda.h"
 
 #include <QSqlRecord>
 #include <QStringList>

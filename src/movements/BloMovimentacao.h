@@ -6,7 +6,7 @@
 //
 // Nothing here commits or rolls back: every statement runs in the caller's unit of work
 // (TTransacao), which commits after success and rolls back after a failure.
-#include "data/Retornos.h"
+#include "core/Retornos.h"
 #include "foundation/TiposVenda.h"
 #include "movements/Movimentacao.h"
 

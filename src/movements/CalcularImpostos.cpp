@@ -1,6 +1,6 @@
 #include "movements/CalcularImpostos.h"
 
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "movements/Valores.h"
 
 namespace movimentos {

@@ -3,7 +3,7 @@
 // ICMS and ICMS under tax substitution. Pure arithmetic: no database, no dialogs, no state kept
 // between lines.
 #include "data/Impostos.h"
-#include "foundation/Currency.h"
+#include "core/Currency.h"
 
 #include <QString>
 

@@ -4,9 +4,9 @@
 // lists. Plain in-memory records: no database work here.
 #include "data/ListaObjetos.h"
 #include "data/Propriedade.h"
-#include "data/Retornos.h"
-#include "foundation/Currency.h"
-#include "foundation/Datas.h"
+#include "core/Retornos.h"
+#include "core/Currency.h"
+#include "core/Datas.h"
 
 #include <QDate>
 #include <QString>

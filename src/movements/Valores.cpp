@@ -1,7 +1,7 @@
 #include "movements/Valores.h"
 
 #include "foundation/Configuracoes.h"
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "platform/db/EventosConexao.h"
 
 #include <QSqlError>

@@ -1,6 +1,6 @@
 #pragma once
 // Amounts of the movements: their bound and read forms.
-#include "foundation/Calculo.h"
+#include "core/Calculo.h"
 
 #include <QVariant>
 

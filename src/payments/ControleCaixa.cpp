@@ -1,8 +1,8 @@
 #include "payments/ControleCaixa.h"
 
-#include "foundation/Clock.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
+#include "core/Clock.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
 #include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
 #include "payments/cash/SqlCaixa.h"

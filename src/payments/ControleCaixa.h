@@ -1,6 +1,6 @@
 #pragma once
-#include "data/Retornos.h"
-#include "foundation/Currency.h"
+#include "core/Retornos.h"
+#include "core/Currency.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>

@@ -1,10 +1,10 @@
 #include "printing/DarumaDLL.h"
 
-#include "foundation/Cp1252.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
-#include "foundation/Pastas.h"
-#include "foundation/Sistema.h"
+#include "core/Cp1252.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/Pastas.h"
+#include "core/Sistema.h"
 #include "platform/devices/BibliotecaDaruma.h"
 
 #include <QDomDocument>

@@ -1,13 +1,13 @@
 #include "printing/ImpressaoCozinha.h"
 
-#include "foundation/Clock.h"
-#include "foundation/Exceptions.h"
-#include "foundation/Numeros.h"
-#include "foundation/Texto.h"
+#include "core/Clock.h"
+#include "core/Exceptions.h"
+#include "core/Numeros.h"
+#include "core/Texto.h"
 #include "foundation/ValoresProcesso.h"
-#include "qmc/ConsultaQmc.h"
-#include "qmc/DtoQmc.h"
-#include "qmc/GerencialQmcApoio.h"
+#include "data/qmc/ConsultaQmc.h"
+#include "data/qmc/DtoQmc.h"
+#include "data/qmc/GerencialQmcApoio.h"
 
 #include <QSet>
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
 #include "printing/MiniImpressoraFactory.h"
 
 #include "foundation/ConfigIni.h"
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "platform/devices/TransporteImpressora.h"
 #include "printing/DarumaDLL.h"
 #include "printing/PosPrinter.h"

@@ -1,8 +1,8 @@
 #include "printing/PosPrinter.h"
 
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "foundation/ConfigIni.h"
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "platform/devices/EscPos.h"
 
 using namespace Qt::StringLiterals;

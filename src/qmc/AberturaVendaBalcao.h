@@ -3,9 +3,9 @@
 // the counter-sale screen: the core holds no screen, so the program installs the one opener (over
 // that screen) and tests install a recorder. The core calls it only after its unit of work has
 // committed, so the counter sale always starts from the committed order.
-#include "foundation/Currency.h"
+#include "core/Currency.h"
 #include "foundation/TipoComissao.h"
-#include "qmc/DtoQmc.h"
+#include "data/qmc/DtoQmc.h"
 
 #include <QSqlDatabase>
 #include <cstdint>

@@ -1,12 +1,12 @@
 #include "qmc/AcoesQmc.h"
 
-#include "foundation/Cifra.h"
+#include "core/Cifra.h"
 #include "foundation/Configuracoes.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
 #include "foundation/OperadorLogado.h"
 #include "platform/db/Transacao.h"
-#include "qmc/ConsultaQmc.h"
+#include "data/qmc/ConsultaQmc.h"
 
 namespace acoesqmc {
 

@@ -3,7 +3,7 @@
 // (cash register, release password), the refusals by the order's state with their messages for
 // tables and cards, the release password, and the customer and waiter choice written to the
 // order's sale. The map's handlers call these and then open the dialog or run the operation.
-#include "qmc/DtoQmc.h"
+#include "data/qmc/DtoQmc.h"
 
 #include <QSqlDatabase>
 #include <QString>

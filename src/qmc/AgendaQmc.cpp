@@ -1,12 +1,12 @@
 // The pre-order agenda's range, grids, selection and actions.
 #include "qmc/AgendaQmc.h"
 
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "foundation/DM1.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
-#include "foundation/ItensCodigo.h"
-#include "foundation/Numeros.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/ItensCodigo.h"
+#include "core/Numeros.h"
 #include "foundation/OperadorLogado.h"
 #include "payments/ControleCaixa.h"
 #include "platform/db/EventosConexao.h"

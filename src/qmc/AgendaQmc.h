@@ -4,7 +4,7 @@
 // built from them, the selected pre-order and date, and the actions on the selected pre-order
 // with their checks, messages and units of work. The screen shows the two grid models and passes
 // the operator's choices in.
-#include "qmc/DtoQmc.h"
+#include "data/qmc/DtoQmc.h"
 
 #include <QAbstractTableModel>
 #include <QColor>

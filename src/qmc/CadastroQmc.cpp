@@ -1,7 +1,7 @@
 #include "qmc/CadastroQmc.h"
 
 #include "foundation/ErrosServidor.h"
-#include "qmc/ConsultaQmc.h"
+#include "data/qmc/ConsultaQmc.h"
 
 namespace cadastroqmc {
 

@@ -1,12 +1,12 @@
 #include "qmc/ClienteVendaQmc.h"
 
 #include "data/EmpresaAtual.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
-#include "foundation/Texto.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/Texto.h"
 #include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
-#include "qmc/DtoPessoa.h"
+#include "data/qmc/DtoPessoa.h"
 #include "qmc/VendaQmc.h"
 
 #include <QSqlError>

@@ -1,6 +1,6 @@
 #include "qmc/DetalheOcupacao.h"
 
-#include "foundation/Numeros.h"
+#include "core/Numeros.h"
 #include "qmc/MapaOcupacao.h"
 
 namespace ocupacao {

@@ -2,8 +2,8 @@
 // The texts of the occupation map's detail panel, without widgets: the two fixed-width lines of
 // each item, option and pizza flavour, the total lines, the opening line and the delivery's
 // address and phone. Numbers use the pt-BR separators whatever the station's locale.
-#include "foundation/Currency.h"
-#include "qmc/DtoQmc.h"
+#include "core/Currency.h"
+#include "data/qmc/DtoQmc.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "qmc/DialogosItensQmc.h"
 
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
-#include "foundation/Numeros.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/Numeros.h"
 #include "platform/db/Transacao.h"
 #include "qmc/QmcBlo.h"
 

@@ -3,8 +3,8 @@
 // items wholly or partly (with the quantity asked per item) and reprinting kitchen tickets. Each
 // save is one unit of work on the shared connection: committed at its end, rolled back on any
 // error, which is shown under the dialog's caption while the dialog stays open.
-#include "foundation/Currency.h"
-#include "qmc/DtoQmc.h"
+#include "core/Currency.h"
+#include "data/qmc/DtoQmc.h"
 
 #include <QList>
 #include <QSqlDatabase>

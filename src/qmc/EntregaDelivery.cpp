@@ -1,10 +1,10 @@
 #include "qmc/EntregaDelivery.h"
 
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
 #include "foundation/OperadorLogado.h"
 #include "platform/db/Transacao.h"
-#include "qmc/ConsultaQmc.h"
+#include "data/qmc/ConsultaQmc.h"
 #include "qmc/QmcBlo.h"
 
 #include <QSqlQuery>

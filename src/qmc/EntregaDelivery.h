@@ -6,7 +6,7 @@
 // handlers call these and then open the dialog or reload; the deliverer choice of the map and of
 // the closing screen finds a typed deliverer here.
 #include "qmc/AcoesQmc.h"
-#include "qmc/DtoQmc.h"
+#include "data/qmc/DtoQmc.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "qmc/FechamentoDeliverys.h"
 
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "platform/db/Transacao.h"
-#include "qmc/ConsultaQmc.h"
+#include "data/qmc/ConsultaQmc.h"
 #include "qmc/GerencialQmc.h"
 #include "qmc/MapaOcupacao.h"
 #include "qmc/QmcBlo.h"

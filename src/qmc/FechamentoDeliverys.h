@@ -2,8 +2,8 @@
 // The closing of a deliverer's orders without widgets: one row per order out for delivery to the
 // customer's address, the filter of the chosen deliverer's rows not yet closed, the money he
 // must return, the search, and the close of one order into the counter sale.
-#include "foundation/Currency.h"
-#include "qmc/DtoQmc.h"
+#include "core/Currency.h"
+#include "data/qmc/DtoQmc.h"
 
 #include <QDateTime>
 #include <QList>

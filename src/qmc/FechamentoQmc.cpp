@@ -1,16 +1,16 @@
 // The end of an order's life: the conference (bill check), the reopening, the couvert charge and
 // the closing into the counter sale.
-#include "foundation/CalcAcrescimoDesconto.h"
-#include "foundation/Calculo.h"
-#include "foundation/Clock.h"
-#include "foundation/Datas.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
-#include "foundation/Numeros.h"
+#include "core/CalcAcrescimoDesconto.h"
+#include "core/Calculo.h"
+#include "core/Clock.h"
+#include "core/Datas.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/Numeros.h"
 #include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
-#include "qmc/ConsultaQmc.h"
-#include "qmc/GerencialQmcApoio.h"
+#include "data/qmc/ConsultaQmc.h"
+#include "data/qmc/GerencialQmcApoio.h"
 #include "qmc/QmcBlo.h"
 
 #include <QSqlQuery>

@@ -1,8 +1,8 @@
 #include "qmc/GerencialQmc.h"
 
-#include "foundation/Exceptions.h"
-#include "qmc/ConsultaQmc.h"
-#include "qmc/GerencialQmcApoio.h"
+#include "core/Exceptions.h"
+#include "data/qmc/ConsultaQmc.h"
+#include "data/qmc/GerencialQmcApoio.h"
 
 #include <QSqlQuery>
 

@@ -3,7 +3,7 @@
 // items, advance payments and the small lookups from the database, on one class-level connection.
 // Every result is new and the caller's. Loaders commit nothing: a load outside any unit of work
 // ends its read with a rollback, one inside an open unit joins it.
-#include "qmc/DtoQmc.h"
+#include "data/qmc/DtoQmc.h"
 #include "stock/DtoTamanho.h"
 
 #include <QDate>

@@ -2,12 +2,12 @@
 // of a delivery in memory and the daily delivery number.
 #include "qmc/GerencialQmc.h"
 
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "foundation/Configuracoes.h"
-#include "foundation/Exceptions.h"
-#include "foundation/Numeros.h"
-#include "qmc/ConsultaQmc.h"
-#include "qmc/GerencialQmcApoio.h"
+#include "core/Exceptions.h"
+#include "core/Numeros.h"
+#include "data/qmc/ConsultaQmc.h"
+#include "data/qmc/GerencialQmcApoio.h"
 
 #include <QSqlQuery>
 

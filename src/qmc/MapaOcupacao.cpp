@@ -1,9 +1,9 @@
 #include "qmc/MapaOcupacao.h"
 
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "foundation/Configuracoes.h"
-#include "foundation/Numeros.h"
-#include "qmc/ConsultaQmc.h"
+#include "core/Numeros.h"
+#include "data/qmc/ConsultaQmc.h"
 #include "qmc/GerencialQmc.h"
 
 namespace ocupacao {

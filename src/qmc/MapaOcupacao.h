@@ -4,8 +4,8 @@
 // current delivery, and the state that loads the lists. The lists hold their orders by shared
 // ownership: a reload releases the lists it replaces, a tile's fresh load replaces its entry, and
 // whoever took an order (a dialog) keeps it alive until it lets it go.
-#include "foundation/Currency.h"
-#include "qmc/DtoQmc.h"
+#include "core/Currency.h"
+#include "data/qmc/DtoQmc.h"
 
 #include <QAbstractListModel>
 #include <QDateTime>

@@ -1,12 +1,12 @@
 // The item operations of TQmcBlo: cancelling an order or an item, returning part of an item,
 // taking a quantity out for a transfer, attaching and separating orders, reprinting an item's
 // ticket and removing a couvert row. None of them commits: the caller's unit of work does.
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
 #include "printing/ImpressaoCozinha.h"
-#include "qmc/ConsultaQmc.h"
+#include "data/qmc/ConsultaQmc.h"
 #include "qmc/GerencialQmc.h"
-#include "qmc/GerencialQmcApoio.h"
+#include "data/qmc/GerencialQmcApoio.h"
 #include "qmc/QmcBlo.h"
 #include "qmc/web/DeliveryManipulator.h"
 

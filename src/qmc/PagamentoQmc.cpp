@@ -1,12 +1,13 @@
 #include "qmc/PagamentoQmc.h"
 
 #include "finance/Financeiro.h"
-#include "foundation/Calculo.h"
-#include "foundation/CalcAcrescimoDesconto.h"
-#include "foundation/Dialogos.h"
-#include "foundation/ItensCodigo.h"
-#include "foundation/Numeros.h"
-#include "sales/Validacao.h"
+#include "core/Calculo.h"
+#include "core/CalcAcrescimoDesconto.h"
+#include "core/Dialogos.h"
+#include "core/ItensCodigo.h"
+#include "foundation/ListaCodigoTexto.h"
+#include "core/Numeros.h"
+#include "foundation/Validacao.h"
 
 using namespace Qt::StringLiterals;
 

@@ -2,7 +2,7 @@
 // The delivery payment dialog without its widgets: the payment type decides whether the value
 // paid may be typed, the order-level surcharge or discount follows the line rule (password,
 // one kind clears the other), and the change is the value paid less the total.
-#include "foundation/Currency.h"
+#include "core/Currency.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -1,10 +1,10 @@
 #include "qmc/PizzaQmc.h"
 
-#include "foundation/Calculo.h"
+#include "core/Calculo.h"
 #include "foundation/Configuracoes.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
-#include "foundation/Numeros.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/Numeros.h"
 
 using namespace Qt::StringLiterals;
 

@@ -2,8 +2,8 @@
 // The pizza of the order sale screen without its dialogs: the slices of one size shared out over
 // flavours, the limits of slices and flavours checked as each row is posted, the summary and the
 // price of the pizza by the shop's price rule.
-#include "foundation/Currency.h"
-#include "qmc/DtoItem.h"
+#include "core/Currency.h"
+#include "data/qmc/DtoItem.h"
 #include "stock/DtoTamanho.h"
 
 #include <QSqlDatabase>

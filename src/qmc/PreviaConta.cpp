@@ -2,17 +2,17 @@
 // optionally ending with a static PIX code for the amount shown. Nothing is written: a couvert
 // added for the printout stays in the order's list in memory.
 #include "foundation/ConfigIni.h"
-#include "foundation/Clock.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
-#include "foundation/ItensCodigo.h"
-#include "foundation/Numeros.h"
-#include "foundation/Texto.h"
+#include "core/Clock.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/ItensCodigo.h"
+#include "core/Numeros.h"
+#include "core/Texto.h"
 #include "foundation/ValoresProcesso.h"
 #include "payments/pix/Pix.h"
 #include "platform/db/EventosConexao.h"
 #include "printing/MiniImpressoraFactory.h"
-#include "qmc/ConsultaQmc.h"
+#include "data/qmc/ConsultaQmc.h"
 #include "qmc/QmcBlo.h"
 
 #include <QSqlQuery>

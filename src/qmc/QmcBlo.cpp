@@ -1,15 +1,15 @@
 #include "qmc/QmcBlo.h"
 
-#include "foundation/Clock.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
-#include "foundation/Numeros.h"
+#include "core/Clock.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/Numeros.h"
 #include "foundation/TiposVenda.h"
 #include "platform/db/EventosConexao.h"
 #include "printing/ImpressaoCozinha.h"
-#include "qmc/ConsultaQmc.h"
+#include "data/qmc/ConsultaQmc.h"
 #include "qmc/GerencialQmc.h"
-#include "qmc/GerencialQmcApoio.h"
+#include "data/qmc/GerencialQmcApoio.h"
 
 #include <QList>
 #include <QSqlError>

@@ -6,9 +6,9 @@
 // a unit of work (TTransacao) around the call, commits after a successful call and rolls back after
 // a failure (the order loaders that re-read the items end their read with a rollback when no unit
 // is open).
-#include "data/Retornos.h"
+#include "core/Retornos.h"
 #include "qmc/AberturaVendaBalcao.h"
-#include "qmc/DtoQmc.h"
+#include "data/qmc/DtoQmc.h"
 
 #include <QDate>
 #include <QSqlDatabase>

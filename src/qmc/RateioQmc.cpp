@@ -1,8 +1,8 @@
 #include "qmc/RateioQmc.h"
 
-#include "foundation/Exceptions.h"
-#include "qmc/ConsultaQmc.h"
-#include "qmc/DtoItem.h"
+#include "core/Exceptions.h"
+#include "data/qmc/ConsultaQmc.h"
+#include "data/qmc/DtoItem.h"
 
 void RatearValorItens(TListaItensDto &itens, TRateioQmc tipo, Currency valor, bool Zerar)
 {

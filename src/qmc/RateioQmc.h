@@ -2,7 +2,7 @@
 // An order-level surcharge or discount spread over the lines being sold or transferred: each line
 // and each of its options takes its share of the value by its subtotal, and what rounding leaves
 // over goes to the first of the largest lines, so the shares always add up to the value.
-#include "foundation/Currency.h"
+#include "core/Currency.h"
 
 class TListaItensDto;
 

@@ -1,7 +1,7 @@
 #include "qmc/SelecaoQmc.h"
 
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
 #include "qmc/GerencialQmc.h"
 #include "qmc/QmcBlo.h"
 

@@ -4,8 +4,8 @@
 // the checks before anything is written, then one unit of work that takes the quantities out of
 // the origin, sells them on the destination (a delivery to an address with its payment data) and
 // cancels the origin when nothing is left to pay. The screen supplies the lookups and dialogs.
-#include "foundation/Currency.h"
-#include "qmc/DtoQmc.h"
+#include "core/Currency.h"
+#include "data/qmc/DtoQmc.h"
 #include "qmc/screens/AcessoTelasQmc.h"
 
 #include <QList>

@@ -5,7 +5,7 @@
 // discount spread over the lines, and the sale itself in one unit of work. The screen shows what
 // this holds and hands it the operator's keys; tests drive it directly with a scripted product
 // catalogue and a scripted scale.
-#include "foundation/Currency.h"
+#include "core/Currency.h"
 #include "qmc/PagamentoQmc.h"
 #include "qmc/screens/AcessoTelasQmc.h"
 

@@ -1,8 +1,8 @@
 #include "registers/ConsultaCep.h"
 
-#include "foundation/Exceptions.h"
-#include "foundation/IniFile.h"
-#include "foundation/Instalacao.h"
+#include "core/Exceptions.h"
+#include "core/IniFile.h"
+#include "core/Instalacao.h"
 #include "foundation/Segredo.h"
 
 namespace {

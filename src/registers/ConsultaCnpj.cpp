@@ -1,9 +1,9 @@
 #include "registers/ConsultaCnpj.h"
 
-#include "foundation/Exceptions.h"
-#include "foundation/IniFile.h"
-#include "foundation/Instalacao.h"
-#include "foundation/Numeros.h"
+#include "core/Exceptions.h"
+#include "core/IniFile.h"
+#include "core/Instalacao.h"
+#include "core/Numeros.h"
 
 #include <QEventLoop>
 #include <QJsonDocument>

@@ -2,8 +2,8 @@
 // Registration data of a tax number: a company (CNPJ) from the public JSON web service, falling
 // back to a captcha query, with its city code from table `cidades`; a private person (CPF) through
 // the captcha query. Lookups answer result records and never raise.
-#include "data/Retornos.h"
-#include "foundation/Currency.h"
+#include "core/Retornos.h"
+#include "core/Currency.h"
 
 #include <QDate>
 #include <QImage>

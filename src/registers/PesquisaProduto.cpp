@@ -1,9 +1,9 @@
 #include "registers/PesquisaProduto.h"
 
-#include "foundation/Calculo.h"
-#include "foundation/Cifra.h"
+#include "core/Calculo.h"
+#include "core/Cifra.h"
 #include "foundation/Configuracoes.h"
-#include "foundation/Texto.h"
+#include "core/Texto.h"
 
 namespace pesquisaproduto {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The product price query without its window: the product statement with its search slots, the
 // search pattern, the amount and percentage conversions and the sale simulation under a sales plan.
-#include "foundation/Currency.h"
+#include "core/Currency.h"
 #include "stock/DtoTamanho.h"
 
 #include <QSqlDatabase>

@@ -1,6 +1,6 @@
 #include "registers/PreenchimentoPessoa.h"
 
-#include "foundation/Texto.h"
+#include "core/Texto.h"
 #include "platform/db/DataSet.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "registers/RegrasCadastros.h"
 
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "platform/db/EventosConexao.h"
 
 #include <QSqlError>

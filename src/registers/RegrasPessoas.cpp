@@ -1,12 +1,12 @@
 #include "registers/RegrasPessoas.h"
 
-#include "foundation/Calculo.h"
+#include "core/Calculo.h"
 #include "foundation/Configuracoes.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
-#include "foundation/Numeros.h"
-#include "foundation/Texto.h"
-#include "foundation/Validadores.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/Numeros.h"
+#include "core/Texto.h"
+#include "core/Validadores.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/EventosConexao.h"
 

@@ -2,7 +2,7 @@
 // The rules of the people register that are not screen code: the save checks of a person, the
 // uniqueness of the tax number, the credit balance texts, and the filter and search statements of
 // the people list.
-#include "foundation/Currency.h"
+#include "core/Currency.h"
 
 #include <QSqlDatabase>
 #include <QString>

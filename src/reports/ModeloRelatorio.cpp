@@ -1,9 +1,9 @@
 #include "reports/ModeloRelatorio.h"
 
 #include "data/EmpresaAtual.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
-#include "foundation/Pastas.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/Pastas.h"
 #include "platform/db/Transacao.h"
 #include "platform/report/Visualizador.h"
 

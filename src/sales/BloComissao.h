@@ -1,7 +1,7 @@
 #pragma once
 // Writes one commission row of table `comissoes`: an update by its id when it has one, otherwise
 // an insert under a new id. Nothing here commits: the row joins the caller's unit of work.
-#include "data/Retornos.h"
+#include "core/Retornos.h"
 
 #include <QSqlDatabase>
 

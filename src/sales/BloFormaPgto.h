@@ -1,7 +1,7 @@
 #pragma once
 // The payment types the payment dialog offers (table `tipo_pg`), as template lines: one cleared
 // line per type with its code, description, NFC-e kind and TEF/PIX flags.
-#include "sales/DtoFormaPgto.h"
+#include "data/DtoFormaPgto.h"
 
 #include <QSqlDatabase>
 #include <QVariant>

@@ -1,7 +1,7 @@
 #include "sales/BloPlanoVendas.h"
 
-#include "foundation/Calculo.h"
-#include "foundation/Exceptions.h"
+#include "core/Calculo.h"
+#include "core/Exceptions.h"
 #include "movements/Valores.h"
 #include "platform/db/EventosConexao.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Sales plans (table `plano_vendas`): loads one plan into a plan object and writes a held plan as
 // a new row. Nothing here commits or rolls back: the write runs in the caller's unit of work.
-#include "qmc/DtoVenda.h"
+#include "data/qmc/DtoVenda.h"
 
 #include <QSqlDatabase>
 #include <cstdint>

@@ -1,13 +1,13 @@
 #include "sales/BloServico.h"
 
-#include "foundation/Calculo.h"
-#include "foundation/Clock.h"
-#include "foundation/Cst.h"
-#include "foundation/Exceptions.h"
+#include "core/Calculo.h"
+#include "core/Clock.h"
+#include "core/Cst.h"
+#include "core/Exceptions.h"
 #include "movements/CalcularImpostos.h"
 #include "movements/Valores.h"
-#include "qmc/DtoPessoa.h"
-#include "qmc/DtoVenda.h"
+#include "data/qmc/DtoPessoa.h"
+#include "data/qmc/DtoVenda.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -2,7 +2,7 @@
 // Builds a service document from the service items of a sale with their ISS, PIS and COFINS
 // amounts, writes it, cancels it and loads it back. Nothing here commits or rolls back: writes run
 // in the caller's unit of work (TTransacao).
-#include "data/Retornos.h"
+#include "core/Retornos.h"
 #include "sales/DtoServico.h"
 
 #include <QSqlDatabase>

@@ -1,11 +1,11 @@
 #include "sales/BloVendas.h"
 
-#include "foundation/Calculo.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
+#include "core/Calculo.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
 #include "foundation/TiposVenda.h"
 #include "movements/Valores.h"
-#include "qmc/DtoPessoa.h"
+#include "data/qmc/DtoPessoa.h"
 #include "sales/BloFormaPgto.h"
 #include "sales/BloPlanoVendas.h"
 

@@ -4,8 +4,8 @@
 // model with its customer and seller. Nothing here commits or rolls back: every statement runs in
 // the caller's unit of work (TTransacao), so a sale commits together with its movement, service
 // document and accounts, or rolls back with them.
-#include "data/Retornos.h"
-#include "qmc/DtoVenda.h"
+#include "core/Retornos.h"
+#include "data/qmc/DtoVenda.h"
 
 #include <QSqlDatabase>
 #include <QString>

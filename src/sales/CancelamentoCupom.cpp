@@ -8,14 +8,14 @@
 #include "foundation/ConfigIni.h"
 #include "foundation/DM1.h"
 #include "foundation/Configuracoes.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
 #include "movements/BloMovimentacao.h"
 #include "movements/Valores.h"
 #include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
 #include "sales/BloVendas.h"
-#include "sales/Validacao.h"
+#include "foundation/Validacao.h"
 
 #include <QDir>
 #include <QFileInfo>

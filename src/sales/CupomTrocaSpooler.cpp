@@ -1,6 +1,6 @@
 #include "sales/CupomTrocaSpooler.h"
 
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "platform/report/CodigoBarras.h"
 
 #include <QFont>

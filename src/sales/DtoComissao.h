@@ -1,8 +1,8 @@
 #pragma once
 // One commission row of table `comissoes` and an owning list of rows.
 #include "data/Propriedade.h"
-#include "foundation/Currency.h"
-#include "foundation/Datas.h"
+#include "core/Currency.h"
+#include "core/Datas.h"
 
 #include <QDate>
 #include <QString>

@@ -3,8 +3,8 @@
 // `servicos` with its items in `servicos_itens`. Plain in-memory objects: TServicoBlo writes them.
 #include "data/ListaObjetos.h"
 #include "data/Propriedade.h"
-#include "foundation/Currency.h"
-#include "foundation/Datas.h"
+#include "core/Currency.h"
+#include "core/Datas.h"
 
 #include <QDate>
 #include <QString>

@@ -1,13 +1,13 @@
 #include "sales/EntradaManual.h"
 
-#include "foundation/CalcAcrescimoDesconto.h"
-#include "foundation/Calculo.h"
+#include "core/CalcAcrescimoDesconto.h"
+#include "core/Calculo.h"
 #include "foundation/Configuracoes.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Numeros.h"
+#include "core/Dialogos.h"
+#include "core/Numeros.h"
 #include "platform/db/Transacao.h"
-#include "sales/Balanca.h"
-#include "sales/Validacao.h"
+#include "foundation/Balanca.h"
+#include "foundation/Validacao.h"
 #include "stock/Estoque.h"
 
 using namespace Qt::StringLiterals;

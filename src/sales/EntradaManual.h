@@ -3,7 +3,7 @@
 // two of quantity, unit price and subtotal typed and the third computed, a surcharge and a
 // discount in value or percent (each behind the release password), and the checks of the
 // confirmation. The dialog shows the texts held here; the caller takes the product line over.
-#include "foundation/Currency.h"
+#include "core/Currency.h"
 #include "sales/Venda.h"
 
 #include <QSqlDatabase>

@@ -4,11 +4,11 @@
 #include "sales/Venda.h"
 
 #include "foundation/Configuracoes.h"
-#include "foundation/Exceptions.h"
-#include "foundation/Numeros.h"
+#include "core/Exceptions.h"
+#include "core/Numeros.h"
 #include "foundation/ValoresProcesso.h"
 #include "movements/Valores.h"
-#include "qmc/DtoVenda.h"
+#include "data/qmc/DtoVenda.h"
 #include "sales/BloVendas.h"
 
 #include <QSqlQuery>

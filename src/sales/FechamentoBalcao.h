@@ -8,7 +8,7 @@
 // issue, everything it writes) is one transaction, committed or rolled back as a whole; each
 // emission step is its own. A CF-e the SAT has accepted is kept with the sale, so that finishing
 // the same sale again completes it without sending a second coupon.
-#include "foundation/Currency.h"
+#include "core/Currency.h"
 #include "foundation/TipoComissao.h"
 #include "sales/LancamentoBalcao.h"
 #include "sales/Venda.h"

@@ -3,7 +3,7 @@
 // the manual entry, the item cancel and the customer choice do to the sale. The screen shows
 // what this holds (the product waiting, the item rows, the totals, the customer fields) and hands
 // it the operator's keys; tests drive it directly. Nothing here writes to the database.
-#include "foundation/Currency.h"
+#include "core/Currency.h"
 #include "sales/Venda.h"
 
 #include <QSqlDatabase>

@@ -8,9 +8,9 @@
 // tests script.
 // Nothing here writes sale data; the only writes are the dialog's own setting and a renewed
 // release token, each committed where it is made.
-#include "foundation/Currency.h"
+#include "core/Currency.h"
 #include "foundation/TipoComissao.h"
-#include "sales/DtoFormaPgto.h"
+#include "data/DtoFormaPgto.h"
 
 #include <QDate>
 #include <QSqlDatabase>

@@ -1,6 +1,6 @@
 // The POS and PIX payments a failed closing left with the sale: the program cannot undo them, so
 // the next payment dialog of the same sale takes them over instead of charging again.
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "sales/PagamentoBalcao.h"
 
 #include <algorithm>

@@ -2,11 +2,11 @@
 
 #include "finance/CalcularParcelamento.h"
 #include "fiscal/sat/SATDto.h"
-#include "foundation/Calculo.h"
-#include "foundation/Clock.h"
-#include "foundation/Exceptions.h"
+#include "core/Calculo.h"
+#include "core/Clock.h"
+#include "core/Exceptions.h"
 #include "movements/BloMovimentacao.h"
-#include "qmc/DtoPessoa.h"
+#include "data/qmc/DtoPessoa.h"
 #include "sales/BloServico.h"
 #include "sales/BloVendas.h"
 

@@ -4,12 +4,12 @@
 // payment lines, with the spreading of surcharges, discounts, the service fee and interest over
 // the items, the sales-plan arithmetic, the check of the payment lines and the change. Nothing
 // here touches the database except through the persistence objects, and nothing commits.
-#include "data/Retornos.h"
-#include "foundation/Currency.h"
+#include "core/Retornos.h"
+#include "core/Currency.h"
 #include "foundation/TipoComissao.h"
-#include "qmc/DtoVenda.h"
-#include "finance/ConstantesFinanceiro.h"
-#include "sales/DtoFormaPgto.h"
+#include "data/qmc/DtoVenda.h"
+#include "data/ConstantesFinanceiro.h"
+#include "data/DtoFormaPgto.h"
 
 #include <QSqlDatabase>
 #include <cstdint>

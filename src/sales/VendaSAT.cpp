@@ -2,15 +2,15 @@
 
 #include "data/EmpresaAtual.h"
 #include "fiscal/sat/SATDto.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
-#include "foundation/Numeros.h"
-#include "foundation/Validadores.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/Numeros.h"
+#include "core/Validadores.h"
 #include "movements/Valores.h"
-#include "qmc/DtoPessoa.h"
-#include "qmc/DtoVenda.h"
+#include "data/qmc/DtoPessoa.h"
+#include "data/qmc/DtoVenda.h"
 #include "sales/BloVendas.h"
-#include "sales/DtoFormaPgto.h"
+#include "data/DtoFormaPgto.h"
 #include "sales/Venda.h"
 
 #include <QSqlQuery>

@@ -3,8 +3,8 @@
 // the complementary text with the approximate taxes, payments grouped by payment code, and the
 // change. Missing product tax codes are filled in `produtos` from the group's exit rule or, when
 // the operator agrees, with fixed defaults; those updates join the caller's unit of work.
-#include "data/Retornos.h"
-#include "foundation/Currency.h"
+#include "core/Retornos.h"
+#include "core/Currency.h"
 
 #include <QSqlDatabase>
 #include <QSqlRecord>

@@ -1,11 +1,11 @@
 #include "schema/BackupRestore.h"
 
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "foundation/Configuracoes.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
-#include "foundation/LogErro.h"
-#include "foundation/Pastas.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/LogErro.h"
+#include "core/Pastas.h"
 #include "platform/db/Transacao.h"
 #include "schema/FiltroDump.h"
 

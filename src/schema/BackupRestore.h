@@ -2,7 +2,7 @@
 // Database dumps and restores through the server's command-line tools (mariadb-dump, mariadb),
 // run as processes with an argument list. The password reaches the tools through a private
 // temporary option file, never on the command line.
-#include "data/Retornos.h"
+#include "core/Retornos.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>

@@ -1,8 +1,8 @@
 #include "schema/DB.h"
 
 #include "foundation/ConsultaSQL.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
 #include "schema/Mysql.h"
 
 #include <QCoreApplication>

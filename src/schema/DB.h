@@ -2,7 +2,7 @@
 // The schema as a whole: connection parameters, the registered table definitions with their total
 // version, the database-level extra steps and the capture triggers the schema must have.
 // CriarDB brings a database up to the definitions in a fixed order of phases.
-#include "data/Retornos.h"
+#include "core/Retornos.h"
 #include "schema/SGDB.h"
 #include "schema/SQL.h"
 #include "schema/Tabela.h"

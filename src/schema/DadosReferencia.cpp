@@ -3,10 +3,10 @@
 #include "platform/db/EventosConexao.h"
 
 #include "foundation/Configuracoes.h"
-#include "foundation/Exceptions.h"
-#include "foundation/LogErro.h"
-#include "foundation/Pastas.h"
-#include "foundation/Texto.h"
+#include "core/Exceptions.h"
+#include "core/LogErro.h"
+#include "core/Pastas.h"
+#include "core/Texto.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -6,9 +6,9 @@
 #include "foundation/ConfigIni.h"
 #include "foundation/Configuracoes.h"
 #include "foundation/DM1.h"
-#include "foundation/Exceptions.h"
-#include "foundation/Pastas.h"
-#include "foundation/Texto.h"
+#include "core/Exceptions.h"
+#include "core/Pastas.h"
+#include "core/Texto.h"
 #include "schema/DadosReferencia.h"
 #include "schema/Registro.h"
 

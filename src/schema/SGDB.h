@@ -1,6 +1,6 @@
 #pragma once
 // The database-engine operations the schema build needs.
-#include "data/Retornos.h"
+#include "core/Retornos.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,22 +1,22 @@
 #include "shell/Atualizador.h"
 
 #include "data/EmpresaAtual.h"
-#include "foundation/Arquivos.h"
-#include "foundation/Cifra.h"
-#include "foundation/Clock.h"
-#include "foundation/Compactacao.h"
+#include "core/Arquivos.h"
+#include "core/Cifra.h"
+#include "core/Clock.h"
+#include "core/Compactacao.h"
 #include "foundation/ConfigIni.h"
 #include "foundation/Configuracoes.h"
 #include "foundation/DM1.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
-#include "foundation/IniFile.h"
-#include "foundation/Instalacao.h"
-#include "foundation/Numeros.h"
-#include "foundation/Pastas.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/IniFile.h"
+#include "core/Instalacao.h"
+#include "core/Numeros.h"
+#include "core/Pastas.h"
 #include "foundation/SerialMaquina.h"
-#include "foundation/Sistema.h"
-#include "foundation/Texto.h"
+#include "core/Sistema.h"
+#include "core/Texto.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/Transacao.h"
 #include "shell/TabelaIBPT.h"
@@ -110,6 +110,19 @@ void DefinirEncerrarProgramaAtualizacao(std::function<void()> encerrar)
 {
   EncerrarProgramaAtualizacao() = std::move(encerrar);
 }
+
+namespace {
+
+[[maybe_unused]] const bool PermissaoRegistrada = [] {
+  TDM1::RegistrarPermissaoConexao([](const QSqlDatabase &conexao) {
+    TAtualizador atualizador;
+    atualizador.SetConector(conexao);
+    return atualizador.ChecaPermissaoConexao();
+  });
+  return true;
+}();
+
+} // namespace
 
 TAtualizador::TAtualizador()
 {

@@ -1,13 +1,13 @@
 #include "shell/ComandosPrincipal.h"
 
-#include "foundation/Cifra.h"
+#include "core/Cifra.h"
 #include "foundation/Configuracoes.h"
-#include "foundation/Exceptions.h"
-#include "foundation/IniFile.h"
-#include "foundation/Instalacao.h"
-#include "foundation/Pastas.h"
-#include "foundation/Sistema.h"
-#include "foundation/Texto.h"
+#include "core/Exceptions.h"
+#include "core/IniFile.h"
+#include "core/Instalacao.h"
+#include "core/Pastas.h"
+#include "core/Sistema.h"
+#include "core/Texto.h"
 #include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
 
@@ -23,7 +23,6 @@ namespace {
 // The key row of the release tokens.
 constexpr int kLinhaCifraToken = 2;
 
-QString DataHoraStatusSat(const QDateTime &d) { return d.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")); }
 
 } // namespace
 
@@ -124,44 +123,6 @@ void CriarArquivoEmpresa(const QString &origem, const QString &destino)
   QSaveFile copia(destino);
   if (!copia.open(QIODevice::WriteOnly) || copia.write(dados) != dados.size() || !copia.commit())
     throw EFileError(destino + QStringLiteral(": ") + copia.errorString());
-}
-
-QString ErroComandoSat(const QString &nome, const QString &mensagem)
-{
-  return QStringLiteral("TfrmPrincipal.") + nome + QStringLiteral(": \rSAT/MFe não inicializado\r") + mensagem;
-}
-
-QString LinhaRespostaSat(const sat::TResposta &resposta)
-{
-  return PreencherEsquerda(QString::number(resposta.CodigoDeRetorno), QStringLiteral("0"), 5) + u' ' +
-         resposta.MensagemRetorno;
-}
-
-QString TextoStatusOperacional(const sat::TSatStatus &s)
-{
-  const std::pair<const char *, QString> linhas[] = {
-      {"NSERIE.........: ", s.NumSerie},
-      {"LAN_MAC........: ", s.LanMac},
-      {"STATUS_LAN.....: ", s.StatusLanToStr()},
-      {"NIVEL_BATERIA..: ", s.NivelBateriaToStr()},
-      {"MT_TOTAL.......: ", s.MtTotal},
-      {"MT_USADA.......: ", s.MtUsada},
-      {"DH_ATUAL.......: ", DataHoraStatusSat(s.DhAtual)},
-      {"VER_SB.........: ", s.VerSB},
-      {"VER_LAYOUT.....: ", s.VerLayout},
-      {"ULTIMO_CFe.....: ", s.UltimoCFe},
-      {"LISTA_INICIAL..: ", s.ListaInicial},
-      {"LISTA_FINAL....: ", s.ListaFinal},
-      {"DH_CFe.........: ", DataHoraStatusSat(s.DhCFe)},
-      {"DH_ULTIMA......: ", DataHoraStatusSat(s.DhUltima)},
-      {"CERT_EMISSAO...: ", DataHoraStatusSat(s.CertEmissao)},
-      {"CERT_VENCIMENTO: ", DataHoraStatusSat(s.CertVencimento)},
-      {"ESTADO_OPERACAO: ", s.EstadoOperacaoToStr()},
-  };
-  QString texto = QStringLiteral("\rRETORNO DO STATUS OPERACIONAL\r\r");
-  for (const auto &[rotulo, valor] : linhas)
-    texto += QLatin1String(rotulo) + valor + u'\r';
-  return texto;
 }
 
 bool ModuloProducaoAtivo(const QSqlDatabase &conexao)

@@ -2,7 +2,7 @@
 // What the main window's own commands do without a window: the one-time release tokens, the
 // support's WhatsApp address, the configuration file of a new company, the texts of the SAT/MFe
 // maintenance and the production module's gate. The window asks and shows; these decide.
-#include "fiscal/sat/SatTipos.h"
+#include "fiscal/sat/TextosComandosSat.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -31,13 +31,6 @@ QString ArquivoNovaEmpresa(const QString &nome);
 // Copies the base file to destino, replacing a file of that name only once the whole copy is
 // written. EFileError with the reason when the base cannot be read or the copy cannot be written.
 void CriarArquivoEmpresa(const QString &origem, const QString &destino);
-
-// "TfrmPrincipal." + nome + ": " CR "SAT/MFe não inicializado" CR + the error's message.
-QString ErroComandoSat(const QString &nome, const QString &mensagem);
-// The return code padded with "0" to 5 characters, a blank and the return message.
-QString LinhaRespostaSat(const sat::TResposta &resposta);
-// The operational status report: one labelled line per value, dates as "dd/mm/yyyy hh:nn:ss".
-QString TextoStatusOperacional(const sat::TSatStatus &status);
 
 // The production module is on unless "Estoque"/"MODULO_PRODUCAO" is "N".
 bool ModuloProducaoAtivo(const QSqlDatabase &conexao);

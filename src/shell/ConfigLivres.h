@@ -2,8 +2,8 @@
 // The free settings: one descriptor per key (control, group or file key, form, default), in the
 // order the save writes them, and the model the settings screen is a view of. Loading and saving go
 // through the descriptor list, so every key is read and written the same way.
-#include "data/Retornos.h"
-#include "foundation/Datas.h" // FracaoDiaHora
+#include "core/Retornos.h"
+#include "core/Datas.h" // FracaoDiaHora
 
 #include <QHash>
 #include <QList>

@@ -2,8 +2,8 @@
 #include "shell/ConfiguracoesSuporte.h"
 
 #include "foundation/Configuracoes.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"

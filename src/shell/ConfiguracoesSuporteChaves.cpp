@@ -3,7 +3,7 @@
 
 #include "fiscal/sat/ConfigSAT.h"
 #include "foundation/ConfigIni.h"
-#include "foundation/Pastas.h"
+#include "core/Pastas.h"
 #include "printing/MiniImpressora.h"
 #include "shell/ComandosPrincipal.h"
 

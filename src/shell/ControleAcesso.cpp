@@ -1,10 +1,12 @@
 #include "shell/ControleAcesso.h"
 
-#include "foundation/Clock.h"
+#include "core/Sodium.h"
+#include "core/Clock.h"
 #include "foundation/ErrosServidor.h"
-#include "foundation/Exceptions.h"
-#include "foundation/IniFile.h"
-#include "foundation/Instalacao.h"
+#include "core/Exceptions.h"
+#include "core/IniFile.h"
+#include "core/Instalacao.h"
+#include "core/SenhaHash.h"
 #include "foundation/OperadorLogado.h"
 #include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
@@ -28,12 +30,6 @@ TAvisoUsuario &AvisoUsuarioAcesso()
 {
   static TAvisoUsuario aviso;
   return aviso;
-}
-
-void IniciarSodium()
-{
-  if (sodium_init() < 0)
-    throw Exception(u"Falha ao iniciar a biblioteca de criptografia."_s);
 }
 
 [[maybe_unused]] const bool gLoginRepetidoRegistrado =
@@ -107,26 +103,9 @@ void SetControleAcesso(TControleAcesso *controle) { gControle = controle; }
 
 TControleAcesso::TControleAcesso(const QSqlDatabase &conexao) : fConexao(conexao) {}
 
-QString TControleAcesso::HashSenha(const QString &senha)
-{
-  IniciarSodium();
-  const QByteArray claro = senha.toUtf8();
-  char saida[crypto_pwhash_STRBYTES];
-  if (crypto_pwhash_str(saida, claro.constData(), static_cast<unsigned long long>(claro.size()),
-                        crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-    throw Exception(u"Memória insuficiente para proteger a senha."_s);
-  return QString::fromLatin1(saida);
-}
+QString TControleAcesso::HashSenha(const QString &senha) { return ::HashSenha(senha); }
 
-bool TControleAcesso::ConferirSenha(const QString &hash, const QString &senha)
-{
-  IniciarSodium();
-  const QByteArray h = hash.toLatin1();
-  if (!hash.startsWith(u"$argon2id$"_s) || h.size() >= crypto_pwhash_STRBYTES)
-    return false;
-  const QByteArray claro = senha.toUtf8();
-  return crypto_pwhash_str_verify(h.constData(), claro.constData(), static_cast<unsigned long long>(claro.size())) == 0;
-}
+bool TControleAcesso::ConferirSenha(const QString &hash, const QString &senha) { return ::ConferirSenha(hash, senha); }
 
 QList<TUsuarioAcesso> TControleAcesso::Usuarios() const
 {

@@ -2,7 +2,7 @@
 
 #include "books/Email.h"
 #include "foundation/Configuracoes.h"
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "foundation/Segredo.h"
 #include "platform/db/Transacao.h"
 

@@ -2,8 +2,8 @@
 
 #include "data/EmpresaAtual.h"
 #include "foundation/Configuracoes.h"
-#include "foundation/Exceptions.h"
-#include "foundation/Texto.h"
+#include "core/Exceptions.h"
+#include "core/Texto.h"
 #include "foundation/ValoresProcesso.h"
 #include "payments/tef/TEF.h"
 #include "platform/db/EventosConexao.h"
@@ -42,16 +42,6 @@ QDate DataConfig(const QString &texto)
 
 } // namespace
 
-bool ConfigVerdadeira(const QString &grupo, const QString &chave, bool padrao, const QSqlDatabase &conexao)
-{
-  // "True"/"False" in any case; the stored text of a Boolean.
-  const QString t = GetConfig(grupo, chave, padrao, conexao).toString().trimmed();
-  if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-    return true;
-  if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
-    return false;
-  return padrao;
-}
 
 void CopiarEmpresa(QSqlDatabase &conexao)
 {

@@ -10,9 +10,6 @@
 
 class IRadarNotas;
 
-// A Boolean setting ("True"/"False" in any case); the default for any other text.
-bool ConfigVerdadeira(const QString &grupo, const QString &chave, bool padrao, const QSqlDatabase &conexao);
-
 // Copies the first row of `empresa` (ordered by `razaoSocial`) into the program-wide company
 // record, the trade name and telephone values and the TEF's company CNPJ. Raises on a read error;
 // a database without a company row leaves the record empty.

@@ -2,8 +2,9 @@
 // The long-lived services the main window creates at start-up, reached through factories that
 // their own subsystems register. An entry with no factory answers "none", as a station without SAT
 // or TEF would; tests register fakes.
-#include "data/Retornos.h"
+#include "core/Retornos.h"
 #include "fiscal/sat/SatTipos.h"
+#include "qmc/web/ServicoDeliveryWeb.h"
 
 #include <QSqlDatabase>
 #include <functional>
@@ -41,15 +42,6 @@ class ITerminalConsulta
 public:
   virtual ~ITerminalConsulta() = default;
   virtual TReturnBoolean Salvar(const QString &pasta) = 0;
-};
-
-// The poller of the food-ordering platforms.
-class IDeliveryWeb
-{
-public:
-  virtual ~IDeliveryWeb() = default;
-  // Starts the polling.
-  virtual void Iniciar() = 0;
 };
 
 // The radar check of the NF-e documents other companies issued to this one.

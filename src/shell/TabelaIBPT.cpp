@@ -1,10 +1,10 @@
 #include "shell/TabelaIBPT.h"
 
 #include "foundation/Configuracoes.h"
-#include "foundation/Cp1252.h"
-#include "foundation/Exceptions.h"
-#include "foundation/IniFile.h"
-#include "foundation/Instalacao.h"
+#include "core/Cp1252.h"
+#include "core/Exceptions.h"
+#include "core/IniFile.h"
+#include "core/Instalacao.h"
 #include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The public IBPT table of approximate tax rates: one CSV file per state, read and written into
 // table `ncm` when a new period has begun.
-#include "foundation/Currency.h"
+#include "core/Currency.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -1,8 +1,8 @@
 #pragma once
 // Small readers shared by the stock sources: values of a query row as the product line holds them,
 // and one statement with bound values.
-#include "foundation/Currency.h"
-#include "foundation/Exceptions.h"
+#include "core/Currency.h"
+#include "core/Exceptions.h"
 #include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
 

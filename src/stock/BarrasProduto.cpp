@@ -1,8 +1,8 @@
 #include "stock/BarrasProduto.h"
 
-#include "foundation/Base64.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Numeros.h"
+#include "core/Base64.h"
+#include "core/Dialogos.h"
+#include "core/Numeros.h"
 #include "platform/db/Transacao.h"
 #include "stock/ApoioEstoque.h"
 

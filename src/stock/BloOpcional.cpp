@@ -1,6 +1,6 @@
 #include "stock/BloOpcional.h"
 
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "platform/db/Transacao.h"
 #include "stock/ApoioEstoque.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The option products linked to a product (table produtos_opcionais), as the product register edits them.
-#include "qmc/DtoItem.h"
+#include "data/qmc/DtoItem.h"
 
 #include <QSqlDatabase>
 #include <cstdint>

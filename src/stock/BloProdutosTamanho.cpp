@@ -1,7 +1,7 @@
 #include "stock/BloProdutosTamanho.h"
 
 #include "data/Campos.h"
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "platform/db/Transacao.h"
 #include "stock/ApoioEstoque.h"
 

@@ -1,10 +1,10 @@
 #include "stock/CadastroProduto.h"
 
 #include "data/blo/Produtos.h"
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "foundation/Configuracoes.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Numeros.h"
+#include "core/Dialogos.h"
+#include "core/Numeros.h"
 #include "foundation/Registros.h"
 #include "platform/db/Transacao.h"
 #include "stock/ApoioEstoque.h"

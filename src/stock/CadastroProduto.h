@@ -4,7 +4,7 @@
 // tables of a product, the duplicate, the copy of a size's composition, the composition total and
 // the price formation over the product row.
 #include "finance/CalculaPrecoVenda.h"
-#include "foundation/Currency.h"
+#include "core/Currency.h"
 #include "platform/db/DataSet.h"
 
 #include <QList>

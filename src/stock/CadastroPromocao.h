@@ -1,7 +1,7 @@
 #pragma once
 // The rules of the promotion record form, over the data module's promotion and item datasets:
 // adding products (each way posts the promotion first), the quick price change and the save checks.
-#include "foundation/Currency.h"
+#include "core/Currency.h"
 
 #include <QString>
 #include <cstdint>

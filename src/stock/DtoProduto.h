@@ -4,10 +4,10 @@
 // lookup) and the prices that apply now. ID 0 stands for no product.
 #include "data/ListaObjetos.h"
 #include "data/Propriedade.h"
-#include "foundation/Currency.h"
-#include "foundation/Datas.h"
+#include "core/Currency.h"
+#include "core/Datas.h"
 #include "foundation/TiposVenda.h"
-#include "qmc/DtoItem.h"
+#include "data/qmc/DtoItem.h"
 
 #include <QDate>
 #include <QSqlDatabase>

@@ -3,7 +3,7 @@
 // and one slice's, and whether the product is sold in that size.
 #include "data/ListaObjetos.h"
 #include "data/Propriedade.h"
-#include "foundation/Currency.h"
+#include "core/Currency.h"
 
 #include <QString>
 #include <cstdint>

@@ -7,7 +7,7 @@
 // The pick lists (products, stock places, price tables) sit behind IEscolhaEstoque: the widget
 // library installs the Qt lists, tests a scripted chooser. The kit count is asked through the
 // dialog service.
-#include "foundation/Currency.h"
+#include "core/Currency.h"
 #include "foundation/TiposVenda.h"
 #include "stock/DtoProduto.h"
 

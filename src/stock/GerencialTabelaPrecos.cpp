@@ -1,8 +1,8 @@
 #include "stock/GerencialTabelaPrecos.h"
 
 #include "data/Campos.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
 #include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
 

@@ -2,7 +2,7 @@
 // The bulk actions of one price table: fill it for every product of a group, and change its
 // prices or minimum quantities. Each action is one set-based statement with bound values, asked
 // first where it changes data, and committed on its own.
-#include "foundation/Currency.h"
+#include "core/Currency.h"
 
 #include <QSqlDatabase>
 #include <QString>

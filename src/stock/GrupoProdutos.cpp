@@ -1,7 +1,7 @@
 #include "stock/GrupoProdutos.h"
 
 #include "data/blo/Impostos.h"
-#include "foundation/Numeros.h"
+#include "core/Numeros.h"
 #include "foundation/Registros.h"
 #include "platform/db/Transacao.h"
 #include "stock/ApoioEstoque.h"

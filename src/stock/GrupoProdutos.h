@@ -3,8 +3,8 @@
 // the fixed lists of the group form, the rule a tab's values make, the rules a group has, and
 // the save that posts the group and writes its rules in one unit of work.
 #include "data/dto/Impostos.h"
-#include "data/Retornos.h"
-#include "foundation/Currency.h"
+#include "core/Retornos.h"
+#include "core/Currency.h"
 #include "platform/db/DataSet.h"
 
 #include <QSqlDatabase>

@@ -1,6 +1,6 @@
 #include "stock/Promocao.h"
 
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "stock/ApoioEstoque.h"
 
 #include <QTime>

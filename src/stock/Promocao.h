@@ -1,6 +1,6 @@
 #pragma once
 // The promotions in force now: loaded once per lookup round, then asked per product.
-#include "foundation/Currency.h"
+#include "core/Currency.h"
 
 #include <QList>
 #include <QSqlDatabase>

@@ -1,6 +1,6 @@
 #include "stock/RegrasProduto.h"
 
-#include "foundation/Cst.h"
+#include "core/Cst.h"
 #include "platform/db/Transacao.h"
 #include "stock/ApoioEstoque.h"
 

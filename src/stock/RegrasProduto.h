@@ -3,7 +3,7 @@
 // and items show for a production and a product type, the unit rule, which tax boxes a CST unlocks,
 // how the ICMS code is stored, and the CEST requirement. The form copies its values in and applies
 // the answers to its controls.
-#include "foundation/Currency.h"
+#include "core/Currency.h"
 
 #include <QSqlDatabase>
 #include <QString>

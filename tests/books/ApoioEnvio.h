@@ -1,7 +1,7 @@
 #pragma once
 // The installation file of the delivery tests: the addresses of the local servers.
-#include "foundation/IniFile.h"
-#include "foundation/Instalacao.h"
+#include "core/IniFile.h"
+#include "core/Instalacao.h"
 
 #include <QFile>
 #include <QString>

@@ -2,7 +2,7 @@
 #include "books/CertificadosTeste.h"
 #include "books/Email.h"
 #include "books/ServidorSmtpTeste.h"
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "support/ApoioErros.h"
 #include "support/DialogosRoteiro.h"
 #include "support/VzTest.h"

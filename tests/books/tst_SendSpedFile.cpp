@@ -3,7 +3,7 @@
 #include "books/Envio.h"
 #include "books/ServidorHttpTeste.h"
 #include "data/EmpresaAtual.h"
-#include "foundation/Cifra.h"
+#include "core/Cifra.h"
 #include "foundation/Configuracoes.h"
 #include "support/ApoioDados.h"
 #include "support/ApoioErros.h"

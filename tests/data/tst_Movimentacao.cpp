@@ -81,7 +81,7 @@ private slots:
     f.DtInicio = QDate(2024, 3, 1);
     f.DtFim = QDate(2024, 3, 31);
     f.Finalidade = TFinNFe::Devolucao;
-    f.Modo = TModoMov::Saida;
+    f.Modo = DtoMovimentacao::TModoMov::Saida;
     f.Situacao = TSituacaoMov::Emitida;
     f.Tipo = TTipoNota::NFCe;
     QTest::newRow("filter: exit, issued, NFC-e")
@@ -89,7 +89,7 @@ private slots:
         << QStringList{u"WHERE"_s, u"  (dtMovimentacao BETWEEN '2024-03-01' AND '2024-03-31')"_s,
                        u"  AND finNFe  = 4"_s, u"  AND modoMov = 'S'"_s, u"  AND stMov   = 'E'"_s,
                        u"  AND tpNota  = 'NFCe'"_s};
-    f.Modo = TModoMov::Entrada;
+    f.Modo = DtoMovimentacao::TModoMov::Entrada;
     f.Situacao = TSituacaoMov::Rasurada;
     f.Tipo = TTipoNota::NFVC;
     f.Finalidade = TFinNFe::Normal;
@@ -475,7 +475,7 @@ private slots:
     f.DtInicio = QDate(2024, 3, 1);
     f.DtFim = QDate(2024, 3, 31);
     f.Finalidade = TFinNFe::Normal;
-    f.Modo = TModoMov::Saida;
+    f.Modo = DtoMovimentacao::TModoMov::Saida;
     f.Situacao = TSituacaoMov::Emitida;
     f.Tipo = TTipoNota::NFCe;
     TMovimentacaoBlo blo(fCon);

@@ -1,5 +1,5 @@
 #include "data/blo/PontuacaoFidelidade.h"
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "foundation/Configuracoes.h"
 #include "platform/db/EventosConexao.h"
 #include "support/ApoioDados.h"

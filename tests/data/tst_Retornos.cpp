@@ -1,5 +1,5 @@
-#include "data/Retornos.h"
-#include "foundation/Exceptions.h"
+#include "core/Retornos.h"
+#include "core/Exceptions.h"
 #include "support/VzTest.h"
 
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "finance/CalculaPrecoVenda.h"
 #include "finance/CalcularParcelamento.h"
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "support/VzTest.h"
 
 #include <QTest>

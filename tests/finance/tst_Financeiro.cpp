@@ -1,7 +1,7 @@
 #include "ApoioFinanceiro.h"
 #include "data/blo/Contas.h"
 #include "finance/Financeiro.h"
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "support/VzTest.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "ApoioFinanceiro.h"
 #include "finance/Lancamento.h"
-#include "foundation/Clock.h"
-#include "foundation/Exceptions.h"
+#include "core/Clock.h"
+#include "core/Exceptions.h"
 #include "support/VzTest.h"
 
 #include <QTest>

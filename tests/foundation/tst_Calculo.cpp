@@ -1,7 +1,7 @@
-#include "foundation/CalcAcrescimoDesconto.h"
-#include "foundation/Calculo.h"
-#include "foundation/Exceptions.h"
-#include "foundation/Rateamento.h"
+#include "core/CalcAcrescimoDesconto.h"
+#include "core/Calculo.h"
+#include "core/Exceptions.h"
+#include "core/Rateamento.h"
 #include "support/VzTest.h"
 
 #include <QTest>

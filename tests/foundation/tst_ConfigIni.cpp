@@ -1,8 +1,8 @@
-#include "foundation/Cifra.h"
+#include "core/Cifra.h"
 #include "foundation/ConfigIni.h"
-#include "foundation/Exceptions.h"
-#include "foundation/Instalacao.h"
-#include "foundation/Pastas.h"
+#include "core/Exceptions.h"
+#include "core/Instalacao.h"
+#include "core/Pastas.h"
 #include "support/VzTest.h"
 
 #include <QFile>

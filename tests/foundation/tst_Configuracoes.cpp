@@ -1,6 +1,6 @@
 #include "foundation/Configuracoes.h"
 #include "foundation/ConsultaSQL.h"
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "foundation/Imagens.h"
 
 #include <QTemporaryDir>

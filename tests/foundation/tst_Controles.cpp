@@ -1,4 +1,4 @@
-#include "foundation/ItensCodigo.h"
+#include "core/ItensCodigo.h"
 #include "platform/ui/UtilControles.h"
 #include "support/VzTest.h"
 

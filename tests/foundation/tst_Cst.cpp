@@ -1,4 +1,4 @@
-#include "foundation/Cst.h"
+#include "core/Cst.h"
 #include "platform/ui/CstCampos.h"
 #include "support/VzTest.h"
 

@@ -1,5 +1,5 @@
-#include "foundation/Currency.h"
-#include "foundation/Exceptions.h"
+#include "core/Currency.h"
+#include "core/Exceptions.h"
 #include "support/VzTest.h"
 
 #include <QTest>

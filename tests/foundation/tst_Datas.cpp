@@ -1,6 +1,6 @@
-#include "foundation/Clock.h"
-#include "foundation/Datas.h"
-#include "foundation/Exceptions.h"
+#include "core/Clock.h"
+#include "core/Datas.h"
+#include "core/Exceptions.h"
 #include "support/VzTest.h"
 
 #include <QTest>

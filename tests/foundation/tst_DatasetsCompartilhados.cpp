@@ -1,4 +1,4 @@
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "foundation/ConsultaSQL.h"
 #include "foundation/DM1.h"
 #include "platform/db/EventosConexao.h"

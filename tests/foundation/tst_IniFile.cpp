@@ -1,5 +1,5 @@
-#include "foundation/Exceptions.h"
-#include "foundation/IniFile.h"
+#include "core/Exceptions.h"
+#include "core/IniFile.h"
 #include "support/VzTest.h"
 
 #include <QFile>

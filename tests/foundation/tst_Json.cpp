@@ -1,6 +1,6 @@
-#include "foundation/Currency.h"
-#include "foundation/Exceptions.h"
-#include "foundation/Json.h"
+#include "core/Currency.h"
+#include "core/Exceptions.h"
+#include "core/Json.h"
 #include "support/VzTest.h"
 
 #include <QTest>

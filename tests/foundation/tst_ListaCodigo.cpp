@@ -1,5 +1,6 @@
-#include "foundation/Exceptions.h"
-#include "foundation/ItensCodigo.h"
+#include "core/Exceptions.h"
+#include "core/ItensCodigo.h"
+#include "foundation/ListaCodigoTexto.h"
 #include "support/VzTest.h"
 
 #include <QSqlDatabase>

@@ -1,5 +1,5 @@
-#include "foundation/Exceptions.h"
-#include "foundation/Numeros.h"
+#include "core/Exceptions.h"
+#include "core/Numeros.h"
 #include "support/VzTest.h"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "foundation/Registros.h"
 #include "platform/db/DataSet.h"
 #include "schema/DB.h"

@@ -1,4 +1,4 @@
-#include "foundation/IniFile.h"
+#include "core/IniFile.h"
 #include "foundation/screens/UfrmSelecaoEmpresa.h"
 #include "support/DialogosRoteiro.h"
 #include "support/VzTest.h"

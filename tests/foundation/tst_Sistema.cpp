@@ -1,9 +1,9 @@
-#include "foundation/Clock.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
+#include "core/Clock.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
 #include "foundation/LabelStatus.h"
 #include "foundation/SerialMaquina.h"
-#include "foundation/Sistema.h"
+#include "core/Sistema.h"
 #include "support/DialogosRoteiro.h"
 #include "support/VzTest.h"
 

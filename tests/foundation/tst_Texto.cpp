@@ -1,5 +1,5 @@
-#include "foundation/ItensCodigo.h"
-#include "foundation/Texto.h"
+#include "core/ItensCodigo.h"
+#include "core/Texto.h"
 #include "support/VzTest.h"
 
 #include <QRegularExpression>

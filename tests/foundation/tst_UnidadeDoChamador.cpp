@@ -2,7 +2,7 @@
 #include "fiscal/sat/ConfigSAT.h"
 #include "foundation/Configuracoes.h"
 #include "foundation/DM1.h"
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "foundation/Imagens.h"
 #include "foundation/Registros.h"
 #include "platform/db/Conexao.h"

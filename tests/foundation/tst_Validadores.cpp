@@ -1,4 +1,4 @@
-#include "foundation/Validadores.h"
+#include "core/Validadores.h"
 #include "support/VzTest.h"
 
 #include <QTest>

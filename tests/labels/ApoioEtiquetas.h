@@ -2,7 +2,7 @@
 // What the label tests share: a program folder of their own whose installation file sends the
 // port COM1 to a capture file, labels made in one line, the golden command streams under
 // tests/labels/dados, and a reader that splits a PPLB stream into its labels.
-#include "foundation/Pastas.h"
+#include "core/Pastas.h"
 #include "printing/labels/Etiqueta.h"
 
 #include <QDir>

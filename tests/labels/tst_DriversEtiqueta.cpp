@@ -1,6 +1,6 @@
 #include "ApoioEtiquetas.h"
-#include "foundation/Cp1252.h"
-#include "foundation/Exceptions.h"
+#include "core/Cp1252.h"
+#include "core/Exceptions.h"
 #include "printing/labels/ImprimeEtiqueta.h"
 #include "support/VzTest.h"
 

@@ -1,5 +1,5 @@
 #include "ApoioEtiquetas.h"
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "printing/labels/ImpressoraEtiqueta.h"
 #include "support/VzTest.h"
 

@@ -2,9 +2,9 @@
 // What the kitchen-print tests share: TCP printers on 127.0.0.1 (ImpressoraRede.h), a program
 // folder of their own with "VRZM.cfg", queue rows, and the day's error log.
 #include "foundation/BaseConfig.h"
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "foundation/ConfigIni.h"
-#include "foundation/Pastas.h"
+#include "core/Pastas.h"
 #include "monitor/ImpressoraRede.h"
 #include "printing/EmuladorEscPos.h"
 #include "support/ApoioDados.h"

@@ -1,4 +1,4 @@
-#include "foundation/IniFile.h"
+#include "core/IniFile.h"
 #include "monitors/kitchen/ServicoSystemd.h"
 #include "support/VzTest.h"
 

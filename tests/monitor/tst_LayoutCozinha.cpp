@@ -3,7 +3,7 @@
 #include "monitor/ApoioMonitor.h"
 #include "monitors/kitchen/UVRZM.h"
 #include "printing/ImpressaoCozinha.h"
-#include "qmc/DtoQmc.h"
+#include "data/qmc/DtoQmc.h"
 #include "support/ApoioSchema.h"
 #include "support/VzTest.h"
 

@@ -2,13 +2,13 @@
 // Fixture of the movement tests: the class's database with the whole schema, the company record,
 // products with and without tax data, and readers of what was written.
 #include "data/EmpresaAtual.h"
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "foundation/DM1.h"
 #include "foundation/OperadorLogado.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/EventosConexao.h"
-#include "qmc/DtoPessoa.h"
-#include "qmc/DtoVenda.h"
+#include "data/qmc/DtoPessoa.h"
+#include "data/qmc/DtoVenda.h"
 #include "support/ApoioDados.h"
 #include "support/ApoioSchema.h"
 

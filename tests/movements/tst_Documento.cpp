@@ -1,5 +1,5 @@
 #include "data/EmpresaAtual.h"
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "movements/CalcularImpostos.h"
 #include "movements/Csts.h"
 #include "movements/ItensGrade.h"

@@ -1,6 +1,6 @@
 #include "ApoioMovimento.h"
-#include "fiscal/nfe/ChaveNFe.h"
-#include "foundation/Exceptions.h"
+#include "platform/nfe/ChaveNFe.h"
+#include "core/Exceptions.h"
 #include "movements/BloMovimentacao.h"
 #include "movements/ItensGrade.h"
 #include "platform/db/Transacao.h"

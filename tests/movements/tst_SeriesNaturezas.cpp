@@ -1,5 +1,5 @@
 #include "ApoioMovimento.h"
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "movements/Aidfs.h"
 #include "movements/NatOp.h"
 #include "support/VzTest.h"

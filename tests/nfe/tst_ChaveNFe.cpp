@@ -1,6 +1,6 @@
-#include "fiscal/nfe/ChaveNFe.h"
-#include "foundation/Clock.h"
-#include "foundation/Exceptions.h"
+#include "platform/nfe/ChaveNFe.h"
+#include "core/Clock.h"
+#include "core/Exceptions.h"
 #include "support/VzTest.h"
 
 #include <QSet>

@@ -4,7 +4,7 @@
 #include "fiscal/nfe/DanfeNFCe.h"
 #include "foundation/BaseConfig.h"
 #include "foundation/ConfigIni.h"
-#include "foundation/Pastas.h"
+#include "core/Pastas.h"
 #include "platform/nfe/EscritorNFe.h"
 #include "printing/EmuladorEscPos.h"
 #include "support/DialogosRoteiro.h"

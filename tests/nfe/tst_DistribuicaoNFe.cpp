@@ -1,6 +1,6 @@
 #include "ApoioEmissor.h"
-#include "fiscal/nfe/ChaveNFe.h"
-#include "foundation/Clock.h"
+#include "platform/nfe/ChaveNFe.h"
+#include "core/Clock.h"
 #include "platform/nfe/LeitorNFe.h"
 #include "support/DialogosRoteiro.h"
 #include "support/EmuladorSefaz.h"

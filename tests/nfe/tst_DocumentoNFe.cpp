@@ -1,5 +1,5 @@
 #include "ApoioNFe.h"
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "platform/nfe/AssinaturaNFe.h"
 #include "platform/nfe/LeitorNFe.h"
 #include "platform/nfe/QRCodeNFCe.h"

@@ -1,6 +1,6 @@
 #include "ApoioTrocaArquivos.h"
 #include "fiscal/nfe/EmissorACBrMonitor.h"
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "platform/nfe/LeitorNFe.h"
 #include "support/DialogosRoteiro.h"
 #include "support/VzTest.h"

@@ -1,6 +1,6 @@
 #include "ApoioEmissor.h"
 #include "fiscal/nfe/EmissorACBrNFe.h"
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "platform/nfe/AssinaturaNFe.h"
 #include "platform/nfe/LeitorNFe.h"
 #include "platform/nfe/SchemaNFe.h"

@@ -1,6 +1,6 @@
 #include "ApoioTrocaArquivos.h"
 #include "fiscal/nfe/EmissorUniNFe.h"
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "platform/db/Conexao.h"
 #include "platform/nfe/AssinaturaNFe.h"
 #include "platform/nfe/LeitorNFe.h"

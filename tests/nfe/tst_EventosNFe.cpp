@@ -1,6 +1,6 @@
 #include "ApoioTrocaArquivos.h"
 #include "fiscal/nfe/screens/UfrmEventosNFe.h"
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "foundation/DM1.h"
 #include "foundation/OperadorLogado.h"
 #include "platform/db/Conexao.h"

@@ -1,7 +1,7 @@
 #include "ApoioRaizXML.h"
 #include "platform/nfe/AssinaturaNFe.h"
 #include "platform/nfe/SchemaNFe.h"
-#include "foundation/Numeros.h"
+#include "core/Numeros.h"
 #include "support/VzTest.h"
 
 #include <QRegularExpression>

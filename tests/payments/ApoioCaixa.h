@@ -4,9 +4,9 @@
 // configuration without a receipt printer unless a test asks for the capture printer), a fixed
 // clock, and a cash register bound to the fixture's connection.
 #include "foundation/BaseConfig.h"
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "foundation/ConfigIni.h"
-#include "foundation/Pastas.h"
+#include "core/Pastas.h"
 #include "payments/ControleCaixa.h"
 #include "platform/db/EventosConexao.h"
 #include "support/ApoioDados.h"

@@ -4,7 +4,7 @@
 // library's stand-in with its script and its record of calls.
 #include "foundation/BaseConfig.h"
 #include "foundation/ConfigIni.h"
-#include "foundation/Pastas.h"
+#include "core/Pastas.h"
 #include "payments/tef/TEF.h"
 
 #include <QDir>

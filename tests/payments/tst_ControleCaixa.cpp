@@ -1,5 +1,5 @@
 #include "ApoioCaixa.h"
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "support/ApoioErros.h"
 #include "support/DialogosRoteiro.h"
 #include "support/VzTest.h"

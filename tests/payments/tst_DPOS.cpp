@@ -1,5 +1,5 @@
-#include "foundation/Clock.h"
-#include "foundation/Exceptions.h"
+#include "core/Clock.h"
+#include "core/Exceptions.h"
 #include "payments/tef/DPOS.h"
 #include "support/VzTest.h"
 

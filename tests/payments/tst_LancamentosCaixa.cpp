@@ -1,6 +1,6 @@
 #include "ApoioCaixa.h"
 #include "TelasCaixaRoteiro.h"
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "payments/cash/FormsLancamentos.h"
 #include "printing/EmuladorEscPos.h"
 #include "support/ApoioErros.h"

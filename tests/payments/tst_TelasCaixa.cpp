@@ -8,7 +8,7 @@
 #include "payments/cash/screens/UfrmVisualizarCaixa.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/MDI.h"
-#include "shell/screens/RegistroTelas.h"
+#include "platform/ui/RegistroTelas.h"
 #include "support/DialogosRoteiro.h"
 #include "support/VzTest.h"
 

@@ -1,4 +1,4 @@
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "payments/screens/UfrmObtemCampoTEF.h"
 #include "payments/screens/UfrmPGTef.h"
 #include "payments/screens/UfrmSITEFMsg.h"

@@ -1,7 +1,7 @@
-#include "foundation/Exceptions.h"
-#include "foundation/Clock.h"
-#include "foundation/LogErro.h"
-#include "foundation/Pastas.h"
+#include "core/Exceptions.h"
+#include "core/Clock.h"
+#include "core/LogErro.h"
+#include "core/Pastas.h"
 #include "payments/tef/TEF.h"
 #include "support/VzTest.h"
 

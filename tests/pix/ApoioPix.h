@@ -1,8 +1,8 @@
 #pragma once
 // Shared helpers of the PIX tests: the company row, the installation key of the sealed settings,
 // and a QR reader.
-#include "foundation/IniFile.h"
-#include "foundation/Instalacao.h"
+#include "core/IniFile.h"
+#include "core/Instalacao.h"
 #include "support/ApoioDados.h"
 
 #include <QFile>

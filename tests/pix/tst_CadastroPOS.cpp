@@ -1,7 +1,7 @@
 // The POS machine register: validation, the fee grid, the machine and its fees committed together,
 // and the request key only in "CE".
 #include "data/EmpresaAtual.h"
-#include "foundation/Dialogos.h"
+#include "core/Dialogos.h"
 #include "foundation/OperadorLogado.h"
 #include "payments/pos/screens/UfchMaquinetaPOS.h"
 #include "payments/pos/screens/UlstMaquinetaPOS.h"

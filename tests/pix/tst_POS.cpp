@@ -1,7 +1,7 @@
 // POS machines at payment time: the stages of the POS payment data, the one integrated machine
 // that needs no input, the reduced brand list, and the machine choice of the integrator requests.
 #include "foundation/Configuracoes.h"
-#include "foundation/Dialogos.h"
+#include "core/Dialogos.h"
 #include "payments/pos/MaquinetaPOS.h"
 #include "payments/pos/screens/UfrmPGPos.h"
 #include "payments/pos/screens/UfrmSelecionaMaquinaPOS.h"

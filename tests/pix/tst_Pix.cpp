@@ -2,10 +2,10 @@
 // asked of a local stand-in of the web API, and the payment window.
 #include "books/ServidorHttpTeste.h"
 #include "foundation/Configuracoes.h"
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "payments/pix/Pix.h"
 #include "payments/pix/screens/UfrmPix.h"
-#include "sales/DtoFormaPgto.h"
+#include "data/DtoFormaPgto.h"
 #include "support/ApoioErros.h"
 #include "support/ApoioSchema.h"
 #include "support/ApoioTextos.h"

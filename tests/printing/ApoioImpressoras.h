@@ -3,8 +3,8 @@
 // file and the installation file, and a transport that records what a driver sends.
 #include "foundation/BaseConfig.h"
 #include "foundation/ConfigIni.h"
-#include "foundation/Exceptions.h"
-#include "foundation/Pastas.h"
+#include "core/Exceptions.h"
+#include "core/Pastas.h"
 #include "platform/devices/TransporteImpressora.h"
 
 #include <QFile>

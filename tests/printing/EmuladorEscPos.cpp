@@ -1,6 +1,6 @@
 #include "printing/EmuladorEscPos.h"
 
-#include "foundation/Cp1252.h"
+#include "core/Cp1252.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "platform/devices/BibliotecaDaruma.h"
 #include "printing/ApoioImpressoras.h"
 #include "printing/DarumaDLL.h"

@@ -1,4 +1,4 @@
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "printing/ApoioImpressoras.h"
 #include "printing/EmuladorEscPos.h"
 #include "printing/MiniImpressoraFactory.h"

@@ -1,4 +1,4 @@
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "platform/devices/EscPos.h"
 #include "printing/ApoioImpressoras.h"
 #include "printing/EmuladorEscPos.h"

@@ -1,15 +1,15 @@
 #pragma once
 // The sale screen's neighbours as tests play them: a product catalogue of scripted lines (kits and
 // options included) and a scale that answers the readings it is given.
-#include "foundation/Exceptions.h"
-#include "qmc/DtoItem.h"
+#include "core/Exceptions.h"
+#include "data/qmc/DtoItem.h"
 #include "qmc/VendaQmc.h"
 #include "stock/DtoProduto.h"
 
 #include "ApoioQmc.h"
 #include "platform/db/Conexao.h"
 #include "qmc/GerencialQmc.h"
-#include "qmc/GerencialQmcApoio.h"
+#include "data/qmc/GerencialQmcApoio.h"
 #include "support/ApoioSchema.h"
 #include "support/TestDb.h"
 

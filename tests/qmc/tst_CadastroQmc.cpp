@@ -5,7 +5,7 @@
 #include "qmc/screens/uLstTamanho.h"
 #include "support/ApoioDados.h"
 #include "support/ApoioTelas.h"
-#include "shell/screens/RegistroTelas.h"
+#include "platform/ui/RegistroTelas.h"
 #include "support/DialogosRoteiro.h"
 #include "platform/ui/DialogosQt.h"
 

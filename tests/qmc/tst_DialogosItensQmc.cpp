@@ -3,7 +3,7 @@
 #include "platform/db/Conexao.h"
 #include "qmc/DialogosItensQmc.h"
 #include "qmc/GerencialQmc.h"
-#include "qmc/GerencialQmcApoio.h"
+#include "data/qmc/GerencialQmcApoio.h"
 #include "qmc/QmcBlo.h"
 #include "support/ApoioSchema.h"
 #include "support/DialogosRoteiro.h"

@@ -2,7 +2,7 @@
 #include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
 #include "qmc/GerencialQmc.h"
-#include "qmc/GerencialQmcApoio.h"
+#include "data/qmc/GerencialQmcApoio.h"
 #include "support/ApoioErros.h"
 #include "support/ApoioSchema.h"
 #include "support/VzTest.h"

@@ -1,4 +1,4 @@
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "foundation/OperadorLogado.h"
 #include "qmc/screens/UFrmMensagemCaixa.h"
 #include "support/ApoioDados.h"

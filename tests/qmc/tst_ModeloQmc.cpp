@@ -1,5 +1,5 @@
-#include "foundation/Exceptions.h"
-#include "qmc/DtoQmc.h"
+#include "core/Exceptions.h"
+#include "data/qmc/DtoQmc.h"
 #include "qmc/RateioQmc.h"
 #include "support/VzTest.h"
 

@@ -1,6 +1,6 @@
 #include "foundation/Configuracoes.h"
 #include "platform/db/EventosConexao.h"
-#include "qmc/DtoQmc.h"
+#include "data/qmc/DtoQmc.h"
 #include "support/ApoioDados.h"
 #include "support/ApoioSchema.h"
 #include "support/VzTest.h"

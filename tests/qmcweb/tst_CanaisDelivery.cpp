@@ -1,5 +1,5 @@
 #include "ServidorPlataforma.h"
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "qmc/web/DeliveryWeb.h"
 #include "support/VzTest.h"
 

@@ -1,6 +1,6 @@
 #include "ApoioDeliveryWeb.h"
-#include "foundation/Exceptions.h"
-#include "foundation/Numeros.h"
+#include "core/Exceptions.h"
+#include "core/Numeros.h"
 #include "support/ApoioErros.h"
 #include "support/VzTest.h"
 

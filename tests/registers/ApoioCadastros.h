@@ -5,7 +5,7 @@
 #include "foundation/screens/UlstBase.h"
 #include "platform/ui/ControlesEx.h"
 #include "platform/ui/EditEx.h"
-#include "shell/screens/RegistroTelas.h"
+#include "platform/ui/RegistroTelas.h"
 #include "support/ApoioTelas.h"
 
 #include <QApplication>

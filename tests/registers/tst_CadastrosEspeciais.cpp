@@ -1,5 +1,5 @@
 #include "ApoioCadastros.h"
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "foundation/DM1.h"
 #include "foundation/OperadorLogado.h"
 #include "registers/screens/CadastrosSimples.h"

@@ -1,7 +1,7 @@
 #include "ApoioPessoas.h"
 #include "FakesPessoas.h"
-#include "foundation/IniFile.h"
-#include "foundation/Instalacao.h"
+#include "core/IniFile.h"
+#include "core/Instalacao.h"
 #include "registers/ConsultaCep.h"
 #include "support/ApoioReferencia.h"
 

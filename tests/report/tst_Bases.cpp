@@ -1,5 +1,5 @@
 #include "data/EmpresaAtual.h"
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "platform/db/Conexao.h"
 #include "platform/report/RelatorioGrade.h"
 #include "platform/ui/VisualizadorQt.h"

@@ -11,12 +11,12 @@
 //   120 KIT ARROZ kit of 2 x 101, 9.00
 //   130 FEIJAO UN 8.00, stock 2; 140 ACUCAR KG 3.33, stock 100
 #include "foundation/ConfigIni.h"
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "foundation/Configuracoes.h"
 #include "foundation/ValoresProcesso.h"
 #include "payments/ControleCaixa.h"
 #include "platform/db/Conexao.h"
-#include "sales/Balanca.h"
+#include "foundation/Balanca.h"
 #include "stock/Estoque.h"
 #include "support/ApoioDados.h"
 #include "support/ApoioSchema.h"

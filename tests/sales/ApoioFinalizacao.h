@@ -7,8 +7,8 @@
 #include "foundation/DM1.h"
 #include "foundation/OperadorLogado.h"
 #include "foundation/ValoresProcesso.h"
-#include "qmc/DtoPessoa.h"
-#include "sales/DtoFormaPgto.h"
+#include "data/qmc/DtoPessoa.h"
+#include "data/DtoFormaPgto.h"
 #include "sales/Venda.h"
 
 #include <QSqlError>

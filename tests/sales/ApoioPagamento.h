@@ -4,8 +4,8 @@
 //   payment types by code: 01 Dinheiro, 02 Cheque, 03 Crédito (card), 04 Débito (card),
 //   05 Crediário loja (store credit), 17 PIX (static key), 20 Crediário; slots 1..7 in that order.
 #include "ApoioFinalizacao.h"
-#include "foundation/Exceptions.h"
-#include "foundation/Numeros.h"
+#include "core/Exceptions.h"
+#include "core/Numeros.h"
 #include "payments/tef/TEF.h"
 #include "sales/PagamentoBalcao.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 // Fixture of the sale tests: the class's database with the whole schema, payment types, persons,
 // products (goods, a fuel item, services with and without tax codes) and readers of what was written.
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/EventosConexao.h"
-#include "qmc/DtoVenda.h"
+#include "data/qmc/DtoVenda.h"
 #include "support/ApoioDados.h"
 #include "support/ApoioSchema.h"
 

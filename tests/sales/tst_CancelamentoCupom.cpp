@@ -4,7 +4,7 @@
 #include "ApoioPagamento.h"
 #include "fiscal/nfe/EmissorNFe.h"
 #include "fiscal/sat/ConfigSAT.h"
-#include "foundation/Cifra.h"
+#include "core/Cifra.h"
 #include "nfe/ApoioNFe.h"
 #include "platform/nfe/EscritorNFe.h"
 #include "sales/CancelamentoCupom.h"

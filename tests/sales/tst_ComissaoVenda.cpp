@@ -1,7 +1,7 @@
 // Commissions of a sale and the accounts of its payment lines, on the test server.
 #include "ApoioFinalizacao.h"
-#include "foundation/Exceptions.h"
-#include "foundation/Numeros.h"
+#include "core/Exceptions.h"
+#include "core/Numeros.h"
 #include "platform/db/Transacao.h"
 #include "sales/BloComissao.h"
 #include "sales/DtoComissao.h"

@@ -1,5 +1,5 @@
 #include "ApoioBalcao.h"
-#include "foundation/Cifra.h"
+#include "core/Cifra.h"
 #include "sales/EntradaManual.h"
 #include "support/VzTest.h"
 

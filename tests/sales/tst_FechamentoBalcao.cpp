@@ -4,21 +4,21 @@
 #include "ApoioPagamento.h"
 #include "ApoioRecibo.h"
 #include "fiscal/sat/ConfigSAT.h"
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "platform/db/Transacao.h"
 #include "printing/ApoioImpressoras.h"
 #include "printing/MiniImpressora.h"
 #include "qmc/web/DeliveryManipulator.h"
 #include "qmcweb/ServidorPlataforma.h"
-#include "foundation/LogErro.h"
-#include "foundation/Pastas.h"
+#include "core/LogErro.h"
+#include "core/Pastas.h"
 #include "foundation/Configuracoes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
-#include "qmc/DtoPessoa.h"
+#include "data/qmc/DtoPessoa.h"
 #include "sales/FechamentoBalcao.h"
 #include "sales/PagamentoBalcao.h"
 #include "support/DialogosRoteiro.h"

@@ -2,7 +2,7 @@
 // postings with their cash-book entries, the loyalty points, and what the caller's rollback undoes.
 #include "ApoioFinalizacao.h"
 #include "fiscal/sat/SATDto.h"
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "movements/BloMovimentacao.h"
 #include "platform/db/Transacao.h"
 #include "sales/BloVendas.h"

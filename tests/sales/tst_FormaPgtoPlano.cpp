@@ -1,6 +1,6 @@
 // Payment lines and payment types, and sales plans on the test server.
 #include "ApoioVendas.h"
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "sales/BloFormaPgto.h"
 #include "sales/BloPlanoVendas.h"
 #include "sales/BloVendas.h"

@@ -1,8 +1,8 @@
 // The counter sale's cash and service functions against the real cash register: what each one
 // checks and asks first, what another station sees afterwards, and the notice refreshed.
 #include "fiscal/nfe/EmissorNFe.h"
-#include "foundation/Cifra.h"
-#include "foundation/Exceptions.h"
+#include "core/Cifra.h"
+#include "core/Exceptions.h"
 #include "foundation/OperadorLogado.h"
 #include "payments/ApoioCaixa.h"
 #include "payments/TelasCaixaRoteiro.h"

@@ -2,8 +2,8 @@
 // back by the receipt emulator; the page printers' exchange coupon drawn into a PDF.
 #include "ApoioFinalizacao.h"
 #include "ApoioRecibo.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
 #include "payments/tef/TEF.h"
 #include "printing/ApoioImpressoras.h"
 #include "printing/EmuladorEscPos.h"

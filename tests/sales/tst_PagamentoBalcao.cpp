@@ -2,10 +2,10 @@
 // the lines it builds, releases, card, POS and PIX lines and cancelling with card payments done.
 #include "ApoioPagamento.h"
 #include "data/EmpresaAtual.h"
-#include "foundation/Cifra.h"
+#include "core/Cifra.h"
 #include "foundation/Configuracoes.h"
-#include "foundation/Exceptions.h"
-#include "qmc/DtoPessoa.h"
+#include "core/Exceptions.h"
+#include "data/qmc/DtoPessoa.h"
 #include "sales/PagamentoBalcao.h"
 #include "support/DialogosRoteiro.h"
 #include "support/VzTest.h"

@@ -1,8 +1,8 @@
 // A sale written to `vendas` and `itens_vendas` and read back, on the test server.
 #include "ApoioVendas.h"
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "platform/db/Transacao.h"
-#include "qmc/DtoPessoa.h"
+#include "data/qmc/DtoPessoa.h"
 #include "sales/BloVendas.h"
 #include "sales/Venda.h"
 #include "support/DialogosRoteiro.h"

@@ -1,7 +1,7 @@
 #include "ApoioBalcao.h"
-#include "foundation/Cifra.h"
+#include "core/Cifra.h"
 #include "platform/db/Transacao.h"
-#include "sales/Validacao.h"
+#include "foundation/Validacao.h"
 #include "shell/ControleAcesso.h"
 #include "support/VzTest.h"
 

@@ -1,7 +1,7 @@
 // Service documents built from a sale, written, cancelled and read back on the test server.
 #include "ApoioVendas.h"
-#include "foundation/Exceptions.h"
-#include "qmc/DtoPessoa.h"
+#include "core/Exceptions.h"
+#include "data/qmc/DtoPessoa.h"
 #include "sales/BloServico.h"
 #include "support/VzTest.h"
 

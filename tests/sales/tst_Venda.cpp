@@ -1,7 +1,7 @@
 // The sale object in memory: spreading amounts over the items, item numbers, the payment lines
 // and their change, and the sales-plan arithmetic. No statement reaches the server here.
 #include "ApoioVendas.h"
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "sales/Venda.h"
 #include "support/VzTest.h"
 

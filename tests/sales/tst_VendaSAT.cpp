@@ -2,9 +2,9 @@
 // the tax codes filled in the products inside the caller's unit of work.
 #include "ApoioFinalizacao.h"
 #include "fiscal/sat/SATDto.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
-#include "foundation/Numeros.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/Numeros.h"
 #include "platform/db/Transacao.h"
 #include "sales/VendaSAT.h"
 #include "support/DialogosRoteiro.h"

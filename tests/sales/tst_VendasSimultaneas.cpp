@@ -2,7 +2,7 @@
 // own with its own connection, as at the shop; the test releases all of them together, round after
 // round, and then reads what the database holds.
 #include "ApoioFinalizacao.h"
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "platform/db/Transacao.h"
 #include "support/ApoioEstacoes.h"
 #include "support/VzTest.h"

@@ -5,9 +5,9 @@
 #include "fiscal/sat/Sat.h"
 #include "fiscal/sat/SatACBr.h"
 #include "foundation/BaseConfig.h"
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "foundation/ConfigIni.h"
-#include "foundation/Pastas.h"
+#include "core/Pastas.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The sale data sent to the device, read back element by element and compared with the sale
 // document and the settings it came from.
-#include "foundation/Texto.h"
+#include "core/Texto.h"
 #include "platform/fiscaldev/DocumentoCFe.h"
 #include "sat/ApoioSAT.h"
 #include "support/VzTest.h"

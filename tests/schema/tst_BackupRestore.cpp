@@ -2,7 +2,7 @@
 #include "foundation/ConfigIni.h"
 #include "foundation/Configuracoes.h"
 #include "foundation/DM1.h"
-#include "foundation/Sistema.h"
+#include "core/Sistema.h"
 #include "schema/BackupRestore.h"
 #include "support/DialogosRoteiro.h"
 #include "support/VzTest.h"

@@ -1,7 +1,7 @@
 // Records that exist once per database (an operator's login, the delivery record) against two
 // stations saving them at the same moment, and the upgrade of a database that already repeats them.
 #include "foundation/ErrosServidor.h"
-#include "foundation/LogErro.h"
+#include "core/LogErro.h"
 #include "platform/db/Conexao.h"
 #include "support/ApoioDados.h"
 #include "support/ApoioEstacoes.h"

@@ -1,4 +1,4 @@
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Transacao.h"

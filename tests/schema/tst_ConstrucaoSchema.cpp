@@ -1,7 +1,7 @@
 #include "support/ApoioSchema.h"
 #include "foundation/Configuracoes.h"
 #include "foundation/ConsultaSQL.h"
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "foundation/LabelStatus.h"
 #include "schema/DB.h"
 #include "support/DialogosRoteiro.h"

@@ -1,8 +1,8 @@
 #include "support/ApoioDados.h"
 #include "support/ApoioSchema.h"
 #include "foundation/Configuracoes.h"
-#include "foundation/Exceptions.h"
-#include "foundation/Pastas.h"
+#include "core/Exceptions.h"
+#include "core/Pastas.h"
 #include "schema/DadosReferencia.h"
 #include "support/VzTest.h"
 

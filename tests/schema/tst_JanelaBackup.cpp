@@ -1,5 +1,5 @@
 #include "support/ApoioSchema.h"
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "foundation/Configuracoes.h"
 #include "foundation/DM1.h"
 #include "platform/db/Transacao.h"

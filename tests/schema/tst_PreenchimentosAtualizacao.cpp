@@ -1,6 +1,6 @@
 #include "support/ApoioDados.h"
 #include "support/ApoioSchema.h"
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "support/VzTest.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "support/ApoioDados.h"
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "platform/db/Conexao.h"
 #include "schema/DadosReferencia.h"
 #include "schema/DefVRZM.h"

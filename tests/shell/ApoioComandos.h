@@ -2,13 +2,13 @@
 // The fixture of the main window's commands: a database with the schema, the data module on it,
 // the station's configuration file and the installation file in a folder of the test's own, a
 // main window under a form registry, and a second connection that plays another station.
-#include "foundation/Cifra.h"
+#include "core/Cifra.h"
 #include "foundation/ConfigIni.h"
 #include "foundation/ConfigSecoes.h"
 #include "foundation/Configuracoes.h"
 #include "foundation/DM1.h"
-#include "foundation/IniFile.h"
-#include "foundation/Instalacao.h"
+#include "core/IniFile.h"
+#include "core/Instalacao.h"
 #include "platform/db/Conexao.h"
 #include "platform/ui/MDI.h"
 #include "shell/Servicos.h"

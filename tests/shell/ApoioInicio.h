@@ -1,7 +1,7 @@
 #pragma once
 // Fakes of the main window's long-lived services and a small HTTP server for the IBPT table.
-#include "foundation/Clock.h"
-#include "foundation/Exceptions.h"
+#include "core/Clock.h"
+#include "core/Exceptions.h"
 #include "foundation/ValoresProcesso.h"
 #include "payments/tef/TEF.h"
 #include "shell/Servicos.h"

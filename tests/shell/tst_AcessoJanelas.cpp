@@ -1,6 +1,6 @@
 #include "foundation/DM1.h"
-#include "foundation/IniFile.h"
-#include "foundation/Instalacao.h"
+#include "core/IniFile.h"
+#include "core/Instalacao.h"
 #include "foundation/OperadorLogado.h"
 #include "foundation/screens/UbaseLista.h"
 #include "platform/ui/MDI.h"

@@ -4,10 +4,10 @@
 
 #include "books/CertificadosTeste.h"
 #include "data/EmpresaAtual.h"
-#include "foundation/Clock.h"
-#include "foundation/Pastas.h"
+#include "core/Clock.h"
+#include "core/Pastas.h"
 #include "foundation/SerialMaquina.h"
-#include "foundation/Sistema.h"
+#include "core/Sistema.h"
 #include "shell/Atualizador.h"
 #include "support/DialogosRoteiro.h"
 #include "support/VzTest.h"

@@ -1,4 +1,4 @@
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "foundation/CodigoSuporte.h"
 #include "support/VzTest.h"
 

@@ -3,11 +3,11 @@
 #include "ApoioComandos.h"
 
 #include "foundation/CodigoSuporte.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Pastas.h"
+#include "core/Dialogos.h"
+#include "core/Pastas.h"
 #include "foundation/SelecaoEmpresa.h"
 #include "shell/ComandosPrincipal.h"
-#include "shell/screens/RegistroTelas.h"
+#include "platform/ui/RegistroTelas.h"
 #include "support/DialogosRoteiro.h"
 #include "support/VzTest.h"
 

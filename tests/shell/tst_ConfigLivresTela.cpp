@@ -4,7 +4,7 @@
 #include "platform/ui/ControlesEx.h"
 #include "platform/ui/DBGridEx.h"
 #include "platform/ui/EditEx.h"
-#include "shell/screens/RegistroTelas.h"
+#include "platform/ui/RegistroTelas.h"
 #include "shell/screens/UfrmConfiguracoesLivres.h"
 #include "support/DialogosRoteiro.h"
 #include "tst_ConfigApoio.h"

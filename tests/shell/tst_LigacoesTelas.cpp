@@ -3,7 +3,7 @@
 #include "ApoioComandos.h"
 
 #include "payments/ControleCaixa.h"
-#include "shell/screens/RegistroTelas.h"
+#include "platform/ui/RegistroTelas.h"
 #include "support/DialogosRoteiro.h"
 #include "support/LigacoesTela.h"
 #include "support/VzTest.h"

@@ -3,7 +3,7 @@
 #include "platform/ui/MDI.h"
 #include "platform/ui/MenuEx.h"
 #include "shell/MenuPrincipal.h"
-#include "shell/screens/RegistroTelas.h"
+#include "platform/ui/RegistroTelas.h"
 #include "shell/screens/UPrincipal.h"
 #include "support/DialogosRoteiro.h"
 #include "support/VzTest.h"

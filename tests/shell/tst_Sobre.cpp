@@ -1,5 +1,5 @@
 // The about box and the change history.
-#include "foundation/Sistema.h"
+#include "core/Sistema.h"
 #include "shell/screens/UfrmSobre.h"
 #include "shell/screens/UfrmVersoes.h"
 #include "support/VzTest.h"

@@ -1,7 +1,7 @@
 #include "ApoioInicio.h"
 
 #include "foundation/Configuracoes.h"
-#include "foundation/Cp1252.h"
+#include "core/Cp1252.h"
 #include "platform/db/Conexao.h"
 #include "shell/Inicio.h"
 #include "shell/TabelaIBPT.h"

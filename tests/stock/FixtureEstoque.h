@@ -3,7 +3,7 @@
 // (the lookup's), a second station that writes the rows, the scripted operator and lists.
 #include "ApoioCadastroEstoque.h"
 #include "EscolhaRoteiro.h"
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "foundation/Configuracoes.h"
 #include "foundation/ValoresProcesso.h"
 #include "platform/db/Conexao.h"

@@ -2,7 +2,7 @@
 #include "data/EmpresaAtual.h"
 #include "foundation/Configuracoes.h"
 #include "foundation/Imagens.h"
-#include "qmc/DtoItem.h"
+#include "data/qmc/DtoItem.h"
 #include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
 #include "stock/BarrasProduto.h"

@@ -1,5 +1,5 @@
 #include "FixtureEstoque.h"
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "stock/Promocao.h"
 #include "support/VzTest.h"
 

@@ -1,5 +1,5 @@
 #include "FixtureEstoque.h"
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "platform/db/EventosConexao.h"
 #include "stock/BloOpcional.h"
 #include "stock/BloProdutosTamanho.h"

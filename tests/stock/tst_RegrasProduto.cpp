@@ -1,5 +1,5 @@
 #include "finance/CalculaPrecoVenda.h"
-#include "foundation/Numeros.h"
+#include "core/Numeros.h"
 #include "stock/BarrasProduto.h"
 #include "stock/CadastroProduto.h"
 #include "stock/GrupoProdutos.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 
 #include <QString>
 #include <functional>

@@ -10,7 +10,7 @@
 // Answers are taken in order by every routine that returns something: an int for Mensagem,
 // MensagemTempo and InputNumero, a text for InputSenha and the file choosers, a text for InputTexto
 // (an invalid QVariant cancels it). With the queue empty the answer is the silent operator's.
-#include "foundation/Dialogos.h"
+#include "core/Dialogos.h"
 
 #include <QList>
 #include <QQueue>

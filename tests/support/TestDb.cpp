@@ -1,7 +1,7 @@
 #include "support/TestDb.h"
 
-#include "foundation/Exceptions.h"
-#include "foundation/IniFile.h"
+#include "core/Exceptions.h"
+#include "core/IniFile.h"
 #include "support/VzTest.h"
 
 #include <QDir>

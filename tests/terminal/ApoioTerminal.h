@@ -3,11 +3,11 @@
 // station, a program folder with a receipt printer that writes to a capture file, the monitor's
 // objects (terminal line, dialogue, queue) on the monitor's own connection, and the order log.
 #include "EmuladorTerminal.h"
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "foundation/ConfigIni.h"
 #include "foundation/Configuracoes.h"
 #include "foundation/DM1.h"
-#include "foundation/LogErro.h"
+#include "core/LogErro.h"
 #include "monitors/terminal/Conferencia.h"
 #include "monitors/terminal/DialogoTerminal.h"
 #include "monitors/terminal/LogPedidos.h"
@@ -17,7 +17,7 @@
 #include "printing/EmuladorEscPos.h"
 #include "qmc/ApoioQmc.h"
 #include "qmc/GerencialQmc.h"
-#include "qmc/GerencialQmcApoio.h"
+#include "data/qmc/GerencialQmcApoio.h"
 #include "stock/Estoque.h"
 #include "support/ApoioSchema.h"
 #include "support/TestDb.h"

@@ -1,6 +1,6 @@
 #include "ApoioTerminal.h"
-#include "foundation/IniFile.h"
-#include "foundation/Sistema.h"
+#include "core/IniFile.h"
+#include "core/Sistema.h"
 #include "monitors/terminal/screens/UfrmQuorvel.h"
 #include "qmc/web/DeliveryManipulator.h"
 #include "support/DialogosRoteiro.h"

@@ -1,4 +1,4 @@
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "foundation/Registros.h"
 #include "foundation/screens/UbaseFicha.h"
 #include "foundation/screens/UbaseLista.h"

@@ -1,6 +1,6 @@
 // Deleting the current row while something follows the current row through the model (a selection
 // model, a grid): the row deleted from the table is the row removed from memory.
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/DBGridEx.h"

@@ -1,5 +1,5 @@
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
 #include "platform/ui/DialogosQt.h"
 #include "platform/ui/EditEx.h"
 #include "platform/ui/UfrmMensagemTime.h"

@@ -1,4 +1,4 @@
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "platform/ui/MDI.h"
 #include "support/DialogosRoteiro.h"
 #include "support/VzTest.h"

@@ -1,7 +1,7 @@
 #include "data/blo/Contas.h"
 
 #include "data/LiteralSQL.h"
-#include "finance/ConstantesFinanceiro.h"
+#include "data/ConstantesFinanceiro.h"
 
 QStringList TContaBlo::GetDefaultSelect() const
 {

@@ -2,7 +2,7 @@
 // Business object of the customers' money balances.
 #include "data/Blo.h"
 #include "data/dto/Diferenca.h"
-#include "foundation/Currency.h"
+#include "core/Currency.h"
 
 class TDiferencaBlo : public TBLO<TDiferencaDto>
 {

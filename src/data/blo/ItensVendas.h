@@ -1,7 +1,7 @@
 #pragma once
 // Business object of the sale items (table `itens_vendas`).
 #include "data/Blo.h"
-#include "data/Retornos.h"
+#include "core/Retornos.h"
 #include "data/dto/ItensVendas.h"
 
 #include <QSqlDatabase>

@@ -1,7 +1,7 @@
 #include "data/blo/Movimentacao.h"
 
 #include "data/LiteralSQL.h"
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "platform/db/EventosConexao.h"
 
 #include <QSqlError>

@@ -4,7 +4,7 @@
 // production and processing screens create, read and delete movements through it.
 #include "data/Blo.h"
 #include "data/dto/Movimentacao.h"
-#include "foundation/Datas.h"
+#include "core/Datas.h"
 
 #include <QDate>
 #include <QStringList>
@@ -17,7 +17,7 @@ struct TFiltroMovimentacao
   QDate DtInicio = DataZero();
   QDate DtFim = DataZero();
   TFinNFe Finalidade = TFinNFe::Sem;
-  TModoMov Modo = TModoMov::Sem;
+  DtoMovimentacao::TModoMov Modo = DtoMovimentacao::TModoMov::Sem;
   TSituacaoMov Situacao = TSituacaoMov::Montando;
   TTipoNota Tipo = TTipoNota::Sem;
 };

@@ -1,7 +1,7 @@
 #include "data/blo/Pessoas.h"
 
 #include "data/LiteralSQL.h"
-#include "foundation/Texto.h"
+#include "core/Texto.h"
 
 // Only digits go between the double quotes of the tax-number and phone lookups, so nothing from
 // the caller can end the literal.

@@ -1,8 +1,8 @@
 #include "data/blo/PontuacaoFidelidade.h"
 
 #include "data/LiteralSQL.h"
-#include "foundation/Calculo.h"
-#include "foundation/Clock.h"
+#include "core/Calculo.h"
+#include "core/Clock.h"
 #include "foundation/Configuracoes.h"
 #include "platform/db/EventosConexao.h"
 

@@ -4,7 +4,7 @@
 // and points count for a configured number of months (settings of group "CartaoFidelidade").
 #include "data/Blo.h"
 #include "data/dto/PontuacaoFidelidade.h"
-#include "foundation/Currency.h"
+#include "core/Currency.h"
 
 #include <QDate>
 

@@ -1,9 +1,9 @@
 #pragma once
 // Business object of the sale headers (table `vendas`).
 #include "data/Blo.h"
-#include "data/Retornos.h"
+#include "core/Retornos.h"
 #include "data/dto/Vendas.h"
-#include "foundation/Datas.h"
+#include "core/Datas.h"
 
 #include <QDate>
 #include <QString>

@@ -5,7 +5,7 @@
 #include "data/Dto.h"
 #include "data/ObjListDto.h"
 #include "data/dto/TipoPg.h"
-#include "foundation/Currency.h"
+#include "core/Currency.h"
 
 #include <QString>
 #include <cstdint>

@@ -45,7 +45,6 @@ int Codigo(TFinNFe aValor);
 } // namespace DtoMovimentacao
 
 using DtoMovimentacao::TFinNFe;
-using DtoMovimentacao::TModoMov;
 using DtoMovimentacao::TSituacaoMov;
 using DtoMovimentacao::TTipoNota;
 

@@ -1,6 +1,6 @@
 #include "fiscal/nfe/ContasNFe.h"
 
-#include "foundation/Rateamento.h"
+#include "core/Rateamento.h"
 
 namespace emissaonfe {
 

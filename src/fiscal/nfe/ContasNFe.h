@@ -2,7 +2,7 @@
 // The instalments of a movement as the NF-e builder reads them from its accounts: one line per
 // payment (NFC-e: per payment type and control number; NF-e: per account), adjusted to the note's
 // total before they become duplicates and payments.
-#include "foundation/Currency.h"
+#include "core/Currency.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,8 +1,8 @@
 #include "fiscal/nfe/DanfeNFCe.h"
 
 #include "fiscal/nfe/DanfeA4.h"
-#include "foundation/Exceptions.h"
-#include "foundation/Texto.h"
+#include "core/Exceptions.h"
+#include "core/Texto.h"
 #include "platform/fiscaldev/ExtratoCFe.h"
 #include "printing/MiniImpressora.h"
 

@@ -1,9 +1,9 @@
-#include "fiscal/nfe/ChaveNFe.h"
+#include "platform/nfe/ChaveNFe.h"
 #include "fiscal/nfe/EmissorNFe.h"
 
 #include "data/EmpresaAtual.h"
-#include "foundation/Clock.h"
-#include "foundation/Texto.h"
+#include "core/Clock.h"
+#include "core/Texto.h"
 #include "platform/nfe/LeitorNFe.h"
 
 #include <QSet>

@@ -1,14 +1,14 @@
 #include "fiscal/nfe/EmissorACBrMonitor.h"
 
 #include "data/EmpresaAtual.h"
-#include "fiscal/nfe/ChaveNFe.h"
+#include "platform/nfe/ChaveNFe.h"
 #include "fiscal/nfe/TrocaArquivosNFe.h"
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "foundation/Configuracoes.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
-#include "foundation/IniFile.h"
-#include "foundation/Texto.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/IniFile.h"
+#include "core/Texto.h"
 #include "platform/nfe/EscritorNFe.h"
 
 #include <QDir>
@@ -17,52 +17,6 @@
 namespace emissaonfe {
 
 namespace {
-
-bool MonitorPastaExiste(const QString &pasta)
-{
-  return !pasta.trimmed().isEmpty() && QDir(QString(pasta).replace(u'\\', u'/')).exists();
-}
-
-QString MonitorStatusTexto(int codigo)
-{
-  switch (codigo) {
-  case 1: return QStringLiteral("Verificando Status do servico...");
-  case 2: return QStringLiteral("Enviando dados da NFe...");
-  case 3: return QStringLiteral("Enviando cancelamento de NFe...");
-  case 4: return QStringLiteral("Enviando Carta de Correção...");
-  case 5: return QStringLiteral("Enviando pedido de Inutilização...");
-  case 6: return QStringLiteral("Consultando NFe...");
-  case 7: return QStringLiteral("Recebendo dados da NFe...");
-  case 8: return QStringLiteral("Enviando Evento...");
-  default: return QString();
-  }
-}
-
-// The status window of one command, hidden on every way out.
-class TStatusMonitor
-{
-public:
-  explicit TStatusMonitor(int codigo) { Mostrar(codigo); }
-  ~TStatusMonitor() { FecharStatus(); }
-  void Mostrar(int codigo)
-  {
-    const QString texto = MonitorStatusTexto(codigo);
-    if (texto.isEmpty())
-      FecharStatus();
-    else
-      ExibirStatus(QStringLiteral("Aguarde..."), texto);
-  }
-};
-
-template <typename F>
-auto MonitorComoExcecao(F &&f) -> decltype(f())
-{
-  try {
-    return f();
-  } catch (const std::exception &e) {
-    throw Exception(ExceptionMessage(e));
-  }
-}
 
 QString Entre(const QString &texto)
 {
@@ -95,15 +49,15 @@ TEmissorNFe *TEmissorACBrMonitor::GetInstance(TTipoVendaXML TipoVenda, const QSq
     SetInstancia(new TEmissorACBrMonitor());
   if (TipoOperacao != TTipoOperacao::toEnvioEmail) {
     const TEmpresa &e = Empresa();
-    if (!MonitorPastaExiste(e.Enviar))
+    if (!troca::PastaExiste(e.Enviar))
       throw Exception(QStringLiteral("Informe a pasta de envio do Monitor."));
-    if (!MonitorPastaExiste(e.Enviadas))
+    if (!troca::PastaExiste(e.Enviadas))
       throw Exception(QStringLiteral("Informe a pasta para armazenar as NFe enviadas."));
-    if (!MonitorPastaExiste(e.Retorno))
+    if (!troca::PastaExiste(e.Retorno))
       throw Exception(QStringLiteral("Informe a pasta de retorno do Monitor."));
-    if (!MonitorPastaExiste(e.Aguardando))
+    if (!troca::PastaExiste(e.Aguardando))
       throw Exception(QStringLiteral("Informe a pasta de XML temporária do Monitor."));
-    if (!MonitorPastaExiste(GetConfig(QStringLiteral("NFe"), QStringLiteral("pastaSchemas"), QString(), Conector).toString()))
+    if (!troca::PastaExiste(GetConfig(QStringLiteral("NFe"), QStringLiteral("pastaSchemas"), QString(), Conector).toString()))
       throw Exception(QStringLiteral("Informe a pasta dos schemas da NFe."));
   }
   GetInstanceBase(TipoVenda, Conector, TipoOperacao);
@@ -152,8 +106,8 @@ TReturnBoolean TEmissorACBrMonitor::Enviar(int ALote, bool Imprimir, bool Sincro
     r.Mensage = QStringLiteral("Adicione no mínimo uma NF-e");
     return r;
   }
-  return MonitorComoExcecao([&] {
-    TStatusMonitor status(2);
+  return troca::ComoExcecao([&] {
+    troca::TStatusTroca status(2);
     const QString chave = m.NotasFiscais.first().nfe.Chave();
     const QString xml = Aguardando(chave + QStringLiteral("-nfe.xml"));
     troca::Apagar(xml);
@@ -217,8 +171,8 @@ TReturnInteger TEmissorACBrMonitor::CancelarNFe(const QString &motivo)
     r.Mensage = falta;
     return r;
   }
-  return MonitorComoExcecao([&] {
-    TStatusMonitor status(3);
+  return troca::ComoExcecao([&] {
+    troca::TStatusTroca status(3);
     const QString chave = m.NotasFiscais.first().nfe.Chave();
     const QString comando = QStringLiteral("NFE.CANCELARNFE(") + Entre(chave) + u',' +
                             Entre(Argumento(RemoverAcentos(motivo.trimmed()))) + u',' + Entre(Argumento(Empresa().CNPJ)) +
@@ -287,8 +241,8 @@ TReturnInteger TEmissorACBrMonitor::CartaCorrecaoEletronica(int nSeqEvento, cons
     r.Mensage = falta;
     return r;
   }
-  return MonitorComoExcecao([&] {
-    TStatusMonitor status(4);
+  return troca::ComoExcecao([&] {
+    troca::TStatusTroca status(4);
     const QString chave = m.NotasFiscais.first().nfe.Chave();
     const QString nome = chave + QStringLiteral("-env-cce");
     nfe::TEvento ev;
@@ -333,7 +287,7 @@ TReturnString TEmissorACBrMonitor::DownloadNFe(const QString &chave)
     r.Mensage = valida.GetResultado().Mensage;
     return r;
   }
-  return MonitorComoExcecao([&] {
+  return troca::ComoExcecao([&] {
     const QString ch = valida.ChaveNFe();
     const QString comando = QStringLiteral("NFe.DistribuicaoDFePorChaveNFe(") + Entre(ch.left(2)) + QStringLiteral(", ") +
                             Entre(Argumento(Empresa().CNPJ)) + QStringLiteral(", ") + Entre(ch) + u')';
@@ -363,7 +317,7 @@ TReturnBoolean TEmissorACBrMonitor::ManifestacaoDestinario(TTipoManifestacao Tip
   TReturnBoolean r;
   r.Mensage = QStringLiteral("Erro desconhecido");
   nfe::TMotorNFe &m = GetACBrNFe();
-  return MonitorComoExcecao([&] {
+  return troca::ComoExcecao([&] {
     const QString nome = chave + QStringLiteral("-env-mdc");
     nfe::TEvento ev;
     ev.verEvento = QStringLiteral("1.00");
@@ -399,13 +353,13 @@ TReturnBoolean TEmissorACBrMonitor::InutilizarSequencia(const QString &ACNPJ, co
       !falta.isEmpty())
     r.Mensage = falta;
   else
-    return MonitorComoExcecao([&] {
-      TStatusMonitor status(5);
-      const QDate hoje = vz::Today();
-      const QString cUF = Empresa().CodCidade.left(2);
-      const QString ano = QString::number(hoje.year() % 100).rightJustified(2, u'0');
-      const QString cnpj = RemoverCaracteresEspeciais(ACNPJ, true);
-      const QString id = IdInutilizacao(cUF, ano, cnpj, AModelo, ASerie, ANumeroInicial, ANumeroFinal);
+    return troca::ComoExcecao([&] {
+      troca::TStatusTroca status(5);
+      const troca::TIdentificacaoInutilizacao ident =
+          troca::IdentificarInutilizacao(ACNPJ, AModelo, ASerie, ANumeroInicial, ANumeroFinal);
+      const QString &ano = ident.Ano;
+      const QString &cnpj = ident.CNPJ;
+      const QString &id = ident.Id;
       const QString comando = QStringLiteral("NFE.INUTILIZARNFE(") + Entre(Argumento(cnpj)) + QStringLiteral(", ") +
                               Entre(Argumento(AJustificativa)) + QStringLiteral(", ") + ano + QStringLiteral(", ") +
                               QString::number(AModelo) + QStringLiteral(", ") + QString::number(ASerie) +
@@ -440,8 +394,8 @@ TReturnBoolean TEmissorACBrMonitor::VerificarNFe()
     r.Mensage = QStringLiteral("Informe uma NFe para verificar");
     return r;
   }
-  return MonitorComoExcecao([&] {
-    TStatusMonitor status(6);
+  return troca::ComoExcecao([&] {
+    troca::TStatusTroca status(6);
     nfe::TNotaFiscal &nota = m.NotasFiscais.first();
     const QString chave = nota.nfe.Chave();
     const QString xml = Aguardando(chave + QStringLiteral("-nfe.xml"));
@@ -485,8 +439,8 @@ TReturnBoolean TEmissorACBrMonitor::ConsultaServico()
 {
   TReturnBoolean r;
   r.Mensage = QStringLiteral("Erro desconhecido");
-  return MonitorComoExcecao([&] {
-    TStatusMonitor status(1);
+  return troca::ComoExcecao([&] {
+    troca::TStatusTroca status(1);
     const QString stamp = vz::Now().toString(QStringLiteral("yyyyMMdd'T'HHmmss"));
     const TResposta resp = Comando(stamp + QStringLiteral("-sta"), QStringLiteral("NFE.StatusServico"), kChecagens);
     if (!resp.respondeu) {
@@ -506,12 +460,12 @@ TReturnBoolean TEmissorACBrMonitor::ConsultaServico()
 
 bool TEmissorACBrMonitor::DuplicidadeNFe()
 {
-  return fUltimoCStat == 204;
+  return troca::CStatDuplicidade(fUltimoCStat);
 }
 
 bool TEmissorACBrMonitor::NFeDenegada()
 {
-  return fUltimoCStat == 302 || fUltimoCStat == 205;
+  return troca::CStatDenegada(fUltimoCStat);
 }
 
 } // namespace emissaonfe

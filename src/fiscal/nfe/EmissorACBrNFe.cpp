@@ -1,9 +1,10 @@
 #include "fiscal/nfe/EmissorACBrNFe.h"
+#include "fiscal/nfe/TrocaArquivosNFe.h"
 
 #include "data/EmpresaAtual.h"
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "foundation/Configuracoes.h"
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "platform/nfe/AssinaturaNFe.h"
 
 #include <QDir>
@@ -17,11 +18,6 @@ TReturnBoolean Inicio()
   TReturnBoolean r;
   r.Mensage = QStringLiteral("Erro desconhecido");
   return r;
-}
-
-bool PastaExiste(const QString &pasta)
-{
-  return !pasta.trimmed().isEmpty() && QDir(QString(pasta).replace(u'\\', u'/')).exists();
 }
 
 // Errors of the engine and of the layers under it become result messages; any other is raised again.
@@ -61,11 +57,11 @@ TEmissorNFe *TEmissorACBrNFe::GetInstance(TTipoVendaXML TipoVenda, const QSqlDat
   if (!Instancia())
     SetInstancia(new TEmissorACBrNFe());
   if (TipoOperacao != TTipoOperacao::toEnvioEmail) {
-    if (!PastaExiste(Empresa().Enviadas))
+    if (!troca::PastaExiste(Empresa().Enviadas))
       throw Exception(QStringLiteral("Informe a pasta para armazenar as NFe enviadas."));
-    if (!PastaExiste(Empresa().Retorno))
+    if (!troca::PastaExiste(Empresa().Retorno))
       throw Exception(QStringLiteral("Informe a pasta de retorno."));
-    if (!PastaExiste(GetConfig(QStringLiteral("NFe"), QStringLiteral("pastaSchemas"), QString(), Conector).toString()))
+    if (!troca::PastaExiste(GetConfig(QStringLiteral("NFe"), QStringLiteral("pastaSchemas"), QString(), Conector).toString()))
       throw Exception(QStringLiteral("Informe a pasta dos schemas da NFe."));
     const int tipo = GetConfig(QStringLiteral("NFe"), QStringLiteral("TipoCertificado"), 0, Conector).toString().toInt();
     if (tipo == 0 &&

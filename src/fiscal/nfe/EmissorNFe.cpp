@@ -2,8 +2,8 @@
 
 #include "data/EmpresaAtual.h"
 #include "foundation/Configuracoes.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
 #include "schema/DadosReferencia.h"
 
 #include <QCoreApplication>
@@ -423,14 +423,6 @@ QString TEmissorNFe::ConferirInutilizacao(const QString &ACNPJ, const QString &A
   if (ANumeroFinal <= 0)
     return QStringLiteral("Informe o número final.");
   return {};
-}
-
-QString TEmissorNFe::IdInutilizacao(const QString &cUF, const QString &ano, const QString &cnpj, int AModelo, int ASerie,
-                                    int ANumeroInicial, int ANumeroFinal)
-{
-  return QStringLiteral("ID") + cUF + ano + cnpj + QString::number(AModelo) +
-         QString::number(ASerie).rightJustified(3, u'0') + QString::number(ANumeroInicial).rightJustified(9, u'0') +
-         QString::number(ANumeroFinal).rightJustified(9, u'0');
 }
 
 } // namespace emissaonfe

@@ -2,10 +2,10 @@
 // The NF-e and NFC-e emitter: one instance per process, reconfigured from the company record and the
 // settings at every request, working through the process's one NF-e engine. Concrete emitters differ
 // in how a document reaches SEFAZ; the factory picks one by setting NFe/EmissorNFe.
-#include "data/Retornos.h"
+#include "core/Retornos.h"
 #include "platform/nfe/MotorNFe.h"
 
-#include "foundation/Currency.h"
+#include "core/Currency.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -142,9 +142,6 @@ protected:
   static QString ConferirCartaCorrecao(int notas, int nSeqEvento, const QString &texto);
   static QString ConferirInutilizacao(const QString &ACNPJ, const QString &AJustificativa, int AModelo, int ASerie,
                                       int ANumeroInicial, int ANumeroFinal);
-  // The voiding's id: "ID", state, year, CNPJ, model, series and the two numbers.
-  static QString IdInutilizacao(const QString &cUF, const QString &ano, const QString &cnpj, int AModelo, int ASerie,
-                                int ANumeroInicial, int ANumeroFinal);
 
 private:
   enum class TImpressao { Nota, Cancelada, CCe };

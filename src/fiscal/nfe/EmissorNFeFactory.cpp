@@ -4,8 +4,8 @@
 #include "fiscal/nfe/EmissorUniNFe.h"
 
 #include "foundation/Configuracoes.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
 
 #include <QMap>
 

@@ -2,11 +2,11 @@
 
 #include "data/EmpresaAtual.h"
 #include "fiscal/nfe/TrocaArquivosNFe.h"
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "foundation/Configuracoes.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
-#include "foundation/Texto.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/Texto.h"
 #include "platform/nfe/EscritorNFe.h"
 
 #include <QDir>
@@ -18,45 +18,6 @@
 namespace emissaonfe {
 
 namespace {
-
-bool UniPastaExiste(const QString &pasta)
-{
-  return !pasta.trimmed().isEmpty() && QDir(QString(pasta).replace(u'\\', u'/')).exists();
-}
-
-// The status window of one operation, hidden on every way out.
-class TStatusUniNFe
-{
-public:
-  explicit TStatusUniNFe(int codigo) { Mostrar(codigo); }
-  ~TStatusUniNFe() { FecharStatus(); }
-  void Mostrar(int codigo)
-  {
-    static const char *const textos[] = {"",
-                                         "Verificando Status do servico...",
-                                         "Enviando dados da NFe...",
-                                         "Enviando cancelamento de NFe...",
-                                         "Enviando Carta de Correção...",
-                                         "Enviando pedido de Inutilização...",
-                                         "Consultando NFe...",
-                                         "Recebendo dados da NFe..."};
-    if (codigo <= 0 || codigo > 7)
-      FecharStatus();
-    else
-      ExibirStatus(QStringLiteral("Aguarde..."), QString::fromUtf8(textos[codigo]));
-  }
-};
-
-// Any failure inside an operation reaches the caller as a plain exception with its message.
-template <typename F>
-auto UniComoExcecao(F &&f) -> decltype(f())
-{
-  try {
-    return f();
-  } catch (const std::exception &e) {
-    throw Exception(ExceptionMessage(e));
-  }
-}
 
 QString UniTexto(const QVariant &v)
 {
@@ -78,17 +39,17 @@ TEmissorNFe *TEmissorUniNFe::GetInstance(TTipoVendaXML TipoVenda, const QSqlData
     SetInstancia(new TEmissorUniNFe());
   if (TipoOperacao != TTipoOperacao::toEnvioEmail) {
     const TEmpresa &e = Empresa();
-    if (!UniPastaExiste(e.Enviar))
+    if (!troca::PastaExiste(e.Enviar))
       throw Exception(QStringLiteral("Informe a pasta de envio do UniNFe."));
-    if (!UniPastaExiste(e.Enviadas))
+    if (!troca::PastaExiste(e.Enviadas))
       throw Exception(QStringLiteral("Informe a pasta para armazenar as NFe enviadas do UniNFe."));
-    if (!UniPastaExiste(e.Recusadas))
+    if (!troca::PastaExiste(e.Recusadas))
       throw Exception(QStringLiteral("Informe a pasta de erro do UniNFe."));
-    if (!UniPastaExiste(e.Retorno))
+    if (!troca::PastaExiste(e.Retorno))
       throw Exception(QStringLiteral("Informe a pasta de retorno do UniNFe."));
-    if (!UniPastaExiste(e.Aguardando))
+    if (!troca::PastaExiste(e.Aguardando))
       throw Exception(QStringLiteral("Informe a pasta de aguardando do UniNFe."));
-    if (!UniPastaExiste(GetConfig(QStringLiteral("NFe"), QStringLiteral("pastaSchemas"), QString(), Conector).toString()))
+    if (!troca::PastaExiste(GetConfig(QStringLiteral("NFe"), QStringLiteral("pastaSchemas"), QString(), Conector).toString()))
       throw Exception(QStringLiteral("Informe a pasta dos schemas da NFe."));
   }
   if (TipoOperacao == TTipoOperacao::toDownload) {
@@ -223,8 +184,8 @@ TReturnBoolean TEmissorUniNFe::Enviar(int ALote, bool Imprimir, bool Sincrono)
     r.Mensage = QStringLiteral("Adicione no mínimo uma NF-e");
     return r;
   }
-  return UniComoExcecao([&] {
-    TStatusUniNFe status(2);
+  return troca::ComoExcecao([&] {
+    troca::TStatusTroca status(2);
     const QString chave = m.NotasFiscais.first().nfe.Chave();
     const QString retorno = Pasta(Empresa().Retorno), recusadas = Pasta(Empresa().Recusadas);
     const QString sucesso = Pasta(Empresa().Enviadas) + SubPasta(m.NotasFiscais.first().nfe.ide.dhEmi.date()) + u'/' +
@@ -289,8 +250,8 @@ TReturnInteger TEmissorUniNFe::CancelarNFe(const QString &motivo)
     r.Mensage = falta;
     return r;
   }
-  return UniComoExcecao([&] {
-    TStatusUniNFe status(3);
+  return troca::ComoExcecao([&] {
+    troca::TStatusTroca status(3);
     const nfe::TNotaFiscal &nota = m.NotasFiscais.first();
     const QString chave = nota.nfe.Chave();
     const qint64 lote = LoteEvento();
@@ -357,8 +318,8 @@ TReturnInteger TEmissorUniNFe::CartaCorrecaoEletronica(int nSeqEvento, const QSt
     r.Mensage = falta;
     return r;
   }
-  return UniComoExcecao([&] {
-    TStatusUniNFe status(4);
+  return troca::ComoExcecao([&] {
+    troca::TStatusTroca status(4);
     const nfe::TNotaFiscal &nota = m.NotasFiscais.first();
     const QString chave = nota.nfe.Chave();
     const QString ss = QString::number(nSeqEvento).rightJustified(2, u'0');
@@ -393,13 +354,15 @@ TReturnBoolean TEmissorUniNFe::InutilizarSequencia(const QString &ACNPJ, const Q
       !falta.isEmpty())
     r.Mensage = falta;
   else
-    return UniComoExcecao([&] {
-      TStatusUniNFe status(5);
-      const QDate hoje = vz::Today();
-      const QString cUF = Empresa().CodCidade.left(2);
-      const QString ano = QString::number(hoje.year() % 100).rightJustified(2, u'0');
-      const QString cnpj = RemoverCaracteresEspeciais(ACNPJ, true);
-      const QString id = IdInutilizacao(cUF, ano, cnpj, AModelo, ASerie, ANumeroInicial, ANumeroFinal);
+    return troca::ComoExcecao([&] {
+      troca::TStatusTroca status(5);
+      const troca::TIdentificacaoInutilizacao ident =
+          troca::IdentificarInutilizacao(ACNPJ, AModelo, ASerie, ANumeroInicial, ANumeroFinal);
+      const QDate &hoje = ident.Hoje;
+      const QString &cUF = ident.CUF;
+      const QString &ano = ident.Ano;
+      const QString &cnpj = ident.CNPJ;
+      const QString &id = ident.Id;
       const QString retorno = Pasta(Empresa().Retorno);
       const QString sucesso =
           Pasta(Empresa().Enviadas) + SubPasta(hoje) + u'/' + id + QStringLiteral("-procInutNFe.xml");
@@ -470,8 +433,8 @@ TReturnBoolean TEmissorUniNFe::VerificarNFe()
     r.Mensage = QStringLiteral("Informe uma NFe para verificar");
     return r;
   }
-  return UniComoExcecao([&] {
-    TStatusUniNFe status(6);
+  return troca::ComoExcecao([&] {
+    troca::TStatusTroca status(6);
     nfe::TNotaFiscal &nota = m.NotasFiscais.first();
     const QString chave = nota.nfe.Chave();
     const QString retorno = Pasta(Empresa().Retorno);
@@ -540,8 +503,8 @@ TReturnBoolean TEmissorUniNFe::ConsultaServico()
 {
   TReturnBoolean r;
   r.Mensage = QStringLiteral("Erro desconhecido");
-  return UniComoExcecao([&] {
-    TStatusUniNFe status(1);
+  return troca::ComoExcecao([&] {
+    troca::TStatusTroca status(1);
     const QDateTime agora = vz::Now();
     const QString stamp = agora.toString(QStringLiteral("yyyyMMdd'T'HHmmss"));
     const QString retorno = Pasta(Empresa().Retorno);
@@ -586,12 +549,12 @@ TReturnBoolean TEmissorUniNFe::ConsultaServico()
 
 bool TEmissorUniNFe::DuplicidadeNFe()
 {
-  return fUltimoCStat == 204;
+  return troca::CStatDuplicidade(fUltimoCStat);
 }
 
 bool TEmissorUniNFe::NFeDenegada()
 {
-  return fUltimoCStat == 302 || fUltimoCStat == 205;
+  return troca::CStatDenegada(fUltimoCStat);
 }
 
 bool TEmissorUniNFe::GravarXML(const QString &PathNomeArquivo)

@@ -2,12 +2,12 @@
 
 #include "data/EmpresaAtual.h"
 #include "finance/Estorno.h"
-#include "fiscal/nfe/ChaveNFe.h"
+#include "platform/nfe/ChaveNFe.h"
 #include "fiscal/nfe/EmissorNFe.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
-#include "foundation/LogErro.h"
-#include "foundation/Texto.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/LogErro.h"
+#include "core/Texto.h"
 #include "movements/Valores.h"
 #include "platform/db/Transacao.h"
 

@@ -3,7 +3,7 @@
 // a number range): each checks what was typed, sends the event through the configured emitter and
 // records the outcome. Messages and questions go through the dialog service under the caption of
 // the form that started them.
-#include "data/Retornos.h"
+#include "core/Retornos.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -2,7 +2,7 @@
 // The NF-e builder: turns one fiscal movement (its row, items, accounts and referenced notes) into
 // one NF-e (model 55) or NFC-e (model 65) in the NF-e engine, and saves its XML in a folder private
 // to the user, from which the emitter loads, signs and sends it. Nothing is written to the database.
-#include "data/Retornos.h"
+#include "core/Retornos.h"
 #include "platform/nfe/MotorNFe.h"
 
 #include <QSqlDatabase>

@@ -1,8 +1,8 @@
 #pragma once
 // Readers of the builder's query rows, shared by its sources.
-#include "foundation/Calculo.h"
-#include "foundation/Currency.h"
-#include "foundation/Exceptions.h"
+#include "core/Calculo.h"
+#include "core/Currency.h"
+#include "core/Exceptions.h"
 #include "platform/nfe/DocumentoNFe.h"
 
 #include <QSqlRecord>

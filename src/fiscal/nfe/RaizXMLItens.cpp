@@ -3,10 +3,10 @@
 #include "data/EmpresaAtual.h"
 #include "fiscal/nfe/RaizXML.h"
 #include "fiscal/nfe/RaizXMLApoio.h"
-#include "foundation/Calculo.h"
-#include "foundation/Clock.h"
-#include "foundation/Texto.h"
-#include "foundation/Validadores.h"
+#include "core/Calculo.h"
+#include "core/Clock.h"
+#include "core/Texto.h"
+#include "core/Validadores.h"
 
 #include <QSet>
 

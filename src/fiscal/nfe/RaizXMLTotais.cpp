@@ -5,8 +5,8 @@
 #include "fiscal/nfe/RaizXML.h"
 #include "fiscal/nfe/RaizXMLApoio.h"
 #include "foundation/Configuracoes.h"
-#include "foundation/Texto.h"
-#include "foundation/Validadores.h"
+#include "core/Texto.h"
+#include "core/Validadores.h"
 
 #include <QLocale>
 

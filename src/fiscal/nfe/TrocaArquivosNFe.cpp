@@ -1,7 +1,10 @@
 #include "fiscal/nfe/TrocaArquivosNFe.h"
 
-#include "foundation/Clock.h"
-#include "foundation/Exceptions.h"
+#include "core/Clock.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/Texto.h"
+#include "data/EmpresaAtual.h"
 
 #include <QDir>
 #include <QFile>
@@ -138,6 +141,45 @@ QString SemControle(const QString &texto)
     if (c.category() != QChar::Other_Control)
       r += c;
   return r;
+}
+
+bool PastaExiste(const QString &pasta)
+{
+  return !pasta.trimmed().isEmpty() && QDir(QString(pasta).replace(u'\\', u'/')).exists();
+}
+
+TStatusTroca::~TStatusTroca() { FecharStatus(); }
+
+void TStatusTroca::Mostrar(int codigo)
+{
+  static const char *const textos[] = {"",
+                                       "Verificando Status do servico...",
+                                       "Enviando dados da NFe...",
+                                       "Enviando cancelamento de NFe...",
+                                       "Enviando Carta de Correção...",
+                                       "Enviando pedido de Inutilização...",
+                                       "Consultando NFe...",
+                                       "Recebendo dados da NFe...",
+                                       "Enviando Evento..."};
+  if (codigo <= 0 || codigo >= int(std::size(textos)))
+    FecharStatus();
+  else
+    ExibirStatus(QStringLiteral("Aguarde..."), QString::fromUtf8(textos[codigo]));
+}
+
+TIdentificacaoInutilizacao IdentificarInutilizacao(const QString &cnpj, int modelo, int serie, int numeroInicial,
+                                                   int numeroFinal)
+{
+  TIdentificacaoInutilizacao i;
+  i.Hoje = vz::Today();
+  i.CUF = Empresa().CodCidade.left(2);
+  i.Ano = QString::number(i.Hoje.year() % 100).rightJustified(2, u'0');
+  i.CNPJ = RemoverCaracteresEspeciais(cnpj, true);
+  // "ID", state, year, CNPJ, model, series and the two numbers.
+  i.Id = QStringLiteral("ID") + i.CUF + i.Ano + i.CNPJ + QString::number(modelo) +
+         QString::number(serie).rightJustified(3, u'0') + QString::number(numeroInicial).rightJustified(9, u'0') +
+         QString::number(numeroFinal).rightJustified(9, u'0');
+  return i;
 }
 
 } // namespace emissaonfe::troca

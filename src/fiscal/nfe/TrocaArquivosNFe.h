@@ -1,6 +1,8 @@
 #pragma once
 // What the two file-exchange emitters share: the polling of reply folders, the decoding of the
 // texts the outside programs write, the date formats of their settings and the event time.
+#include "core/Exceptions.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
@@ -34,5 +36,44 @@ QString DhEvento(const QDateTime &momento);
 
 // Text without its control characters (line breaks, tabs...): one line of a command.
 QString SemControle(const QString &texto);
+
+// A folder of the settings ("\" or "/" separated) that is given and exists.
+bool PastaExiste(const QString &pasta);
+
+// The status window of one operation, hidden on every way out. Codes: 1 service status, 2 sending,
+// 3 cancellation, 4 correction letter, 5 voiding, 6 query, 7 receiving, 8 event; any other hides it.
+class TStatusTroca
+{
+public:
+  explicit TStatusTroca(int codigo) { Mostrar(codigo); }
+  ~TStatusTroca();
+  TStatusTroca(const TStatusTroca &) = delete;
+  TStatusTroca &operator=(const TStatusTroca &) = delete;
+  void Mostrar(int codigo);
+};
+
+// Any failure inside an operation reaches the caller as a plain exception with its message.
+template <typename F>
+auto ComoExcecao(F &&f) -> decltype(f())
+{
+  try {
+    return f();
+  } catch (const std::exception &e) {
+    throw Exception(ExceptionMessage(e));
+  }
+}
+
+// What names a voiding request: today, the company's state, the year, the CNPJ's digits and the id.
+struct TIdentificacaoInutilizacao
+{
+  QDate Hoje;
+  QString CUF, Ano, CNPJ, Id;
+};
+TIdentificacaoInutilizacao IdentificarInutilizacao(const QString &cnpj, int modelo, int serie, int numeroInicial,
+                                                   int numeroFinal);
+
+// The reply codes of the last note: a duplicate (204), a denial (302, 205).
+inline bool CStatDuplicidade(int cStat) { return cStat == 204; }
+inline bool CStatDenegada(int cStat) { return cStat == 302 || cStat == 205; }
 
 } // namespace emissaonfe::troca

@@ -2,8 +2,8 @@
 
 #include "foundation/Configuracoes.h"
 #include "foundation/DM1.h"
-#include "foundation/Exceptions.h"
-#include "foundation/Pastas.h"
+#include "core/Exceptions.h"
+#include "core/Pastas.h"
 #include "foundation/Segredo.h"
 
 #include <QRegularExpression>

@@ -1,10 +1,10 @@
 #include "fiscal/sat/EnvioVFPe.h"
 
 #include "fiscal/sat/Sat.h"
-#include "foundation/Calculo.h"
-#include "foundation/Clock.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
+#include "core/Calculo.h"
+#include "core/Clock.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
 #include "platform/db/Transacao.h"
 
 #include <QSqlError>

@@ -2,8 +2,8 @@
 // Registration of the card payments of CF-e and NFC-e coupons with the fiscal validator after
 // the sale: the coupons whose card accounts have no queue id yet, their card payment groups, the
 // writing of the card data and queue id, and the run over every listed coupon.
-#include "foundation/Currency.h"
-#include "sales/DtoFormaPgto.h"
+#include "core/Currency.h"
+#include "data/DtoFormaPgto.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "fiscal/sat/SATDto.h"
 
-#include "foundation/Calculo.h"
+#include "core/Calculo.h"
 
 #include <array>
 

@@ -1,13 +1,13 @@
 #include "fiscal/sat/Sat.h"
 
 #include "data/EmpresaAtual.h"
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "foundation/ConfigIni.h"
-#include "foundation/Cp1252.h"
-#include "foundation/Datas.h"
-#include "foundation/Numeros.h"
-#include "foundation/Texto.h"
-#include "foundation/Validadores.h"
+#include "core/Cp1252.h"
+#include "core/Datas.h"
+#include "core/Numeros.h"
+#include "core/Texto.h"
+#include "core/Validadores.h"
 #include "platform/fiscaldev/TrocaIntegrador.h"
 
 #include <QDir>

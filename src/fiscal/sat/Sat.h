@@ -3,7 +3,7 @@
 // of CF-e XML files, the folders of a period, the document held, the printing of extracts, the
 // e-mailing of a CF-e and the VFP-e requests. Only one driver object exists in the process,
 // whichever driver class is asked for it.
-#include "data/Retornos.h"
+#include "core/Retornos.h"
 #include "fiscal/sat/SATDto.h"
 #include "fiscal/sat/SatTipos.h"
 #include "platform/fiscaldev/DocumentoCFe.h"

@@ -1,11 +1,11 @@
 #include "fiscal/sat/SatACBr.h"
 
-#include "foundation/Clock.h"
-#include "foundation/Cp1252.h"
-#include "foundation/Datas.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Texto.h"
-#include "foundation/Validadores.h"
+#include "core/Clock.h"
+#include "core/Cp1252.h"
+#include "core/Datas.h"
+#include "core/Dialogos.h"
+#include "core/Texto.h"
+#include "core/Validadores.h"
 
 #include <QDir>
 #include <QFile>

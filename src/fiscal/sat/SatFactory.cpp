@@ -4,9 +4,9 @@
 #include "fiscal/sat/ConfigSAT.h"
 #include "fiscal/sat/SatACBr.h"
 #include "fiscal/sat/SatIntegrador.h"
-#include "foundation/IniFile.h"
-#include "foundation/Instalacao.h"
-#include "foundation/Texto.h"
+#include "core/IniFile.h"
+#include "core/Instalacao.h"
+#include "core/Texto.h"
 
 namespace sat {
 

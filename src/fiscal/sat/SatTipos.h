@@ -1,8 +1,8 @@
 #pragma once
 // Enumerations, the error and the plain records that cross the SAT driver interface. They live in
 // namespace sat: the service-document code has a tax regime of its own by the same name.
-#include "foundation/Currency.h"
-#include "foundation/Exceptions.h"
+#include "core/Currency.h"
+#include "core/Exceptions.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,7 +1,7 @@
 // The VFP-e requests of the SAT driver: always through the integrator exchange, whichever driver.
 #include "fiscal/sat/Sat.h"
 
-#include "foundation/Numeros.h"
+#include "core/Numeros.h"
 #include "platform/fiscaldev/TrocaIntegrador.h"
 
 namespace sat {

@@ -2,12 +2,13 @@
 
 #include "foundation/DM1.h"
 #include "foundation/DireitosTela.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
-#include "foundation/LogErro.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/LogErro.h"
 #include "foundation/OperadorLogado.h"
 
 #include "platform/db/Transacao.h"
+#include "platform/ui/RegistroTelas.h"
 
 #include <QAction>
 #include <QApplication>
@@ -165,6 +166,16 @@ void TFormTela::closeEvent(QCloseEvent *evento)
   else
     deleteLater();
 }
+
+namespace {
+
+// Every screen the menu opens gets the logged operator's rights.
+[[maybe_unused]] const bool BloqueioRegistrado = [] {
+  RegistrarBloqueioTelas([](QWidget *tela, const QString &classe) { BloquearComponentes(tela, classe); });
+  return true;
+}();
+
+} // namespace
 
 void BloquearComponentes(QWidget *form, const QString &classe)
 {

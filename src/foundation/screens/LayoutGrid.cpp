@@ -1,8 +1,7 @@
 #include "foundation/screens/LayoutGrid.h"
 
-#include "data/blo/ConfigForm.h"
-#include "foundation/Exceptions.h"
-#include "foundation/Sistema.h"
+#include "core/Exceptions.h"
+#include "foundation/LayoutsGrade.h"
 #include "platform/ui/LayoutGrade.h"
 
 #include <QTableView>
@@ -32,15 +31,9 @@ void RestaurarLayoutGrid(int aIdOperador, const QString &aForm, QTableView *aGri
     return;
   const QString original = LayoutDaGrade(aGrid);
   try {
-    TConfigFormBlo blo(aConector);
-    const TReturnObjLstDto<TConfigFormDto> lista = blo.Select(aIdOperador, aForm, aGrid->objectName());
-    if (lista.HasError) {
-      aResult.Mensage = lista.Mensage;
-      return;
-    }
     // A layout written by another grid component is not ours to read: it restores nothing.
-    if (!lista.Value->IsEmpty())
-      AplicarLayoutGrade(aGrid, lista.Value->First()->Config.GetValue().toString());
+    if (const std::optional<QString> config = LayoutsGrade().Ler(aConector, aIdOperador, aForm, aGrid->objectName()))
+      AplicarLayoutGrade(aGrid, *config);
     aResult.Value = true;
     aResult.HasError = false;
   } catch (const std::exception &e) {
@@ -56,29 +49,7 @@ void SalvarLayoutGrid(int aIdOperador, const QString &aForm, QTableView *aGrid, 
   if (!ArgumentosValidos(aIdOperador, aForm, aGrid, aResult))
     return;
   try {
-    TConfigFormBlo blo(aConector);
-    const TReturnObjLstDto<TConfigFormDto> lista = blo.Select(aIdOperador, aForm, aGrid->objectName());
-    if (lista.HasError) {
-      aResult.Mensage = lista.Mensage;
-      return;
-    }
-    std::unique_ptr<TConfigFormDto> novo;
-    TConfigFormDto *dto = lista.Value->First();
-    if (!dto) {
-      novo = std::make_unique<TConfigFormDto>();
-      dto = novo.get();
-    }
-    dto->Modulo.SetValue(CodigoProduto());
-    dto->IdOperador.SetValue(aIdOperador);
-    dto->Form.SetValue(aForm);
-    dto->Objeto.SetValue(aGrid->objectName());
-    dto->Config.SetValue(LayoutDaGrade(aGrid));
-    blo.SetDto(dto);
-    const TReturnBoolean gravado = blo.Post();
-    if (gravado.HasError) {
-      aResult.Mensage = gravado.Mensage;
-      return;
-    }
+    LayoutsGrade().Gravar(aConector, aIdOperador, aForm, aGrid->objectName(), LayoutDaGrade(aGrid));
     aResult.Value = true;
     aResult.HasError = false;
   } catch (const std::exception &e) {

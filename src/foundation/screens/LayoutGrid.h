@@ -1,7 +1,7 @@
 #pragma once
 // Grid layouts per operator, kept in table config_form: restored when a list is shown, stored
 // when it closes. Neither routine raises: the result record tells.
-#include "data/Retornos.h"
+#include "core/Retornos.h"
 
 #include <QSqlDatabase>
 #include <QString>

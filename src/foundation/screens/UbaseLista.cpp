@@ -1,9 +1,9 @@
 #include "foundation/screens/UbaseLista.h"
 
-#include "data/ExcecoesDados.h"
+#include "core/ExcecoesDados.h"
 #include "foundation/DM1.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
 #include "foundation/screens/ImpressaoGrade.h"
 #include "foundation/screens/LayoutGrid.h"
 #include "platform/db/EventosConexao.h"

@@ -1,7 +1,7 @@
 #include "foundation/screens/UfchBase.h"
 
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
 #include "foundation/Registros.h"
 #include "platform/db/EventosConexao.h"
 #include "platform/ui/UtilControles.h"

@@ -1,11 +1,11 @@
 #include "foundation/screens/UfrmSelecaoEmpresa.h"
 
-#include "foundation/Clock.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
-#include "foundation/LogErro.h"
-#include "foundation/Pastas.h"
-#include "foundation/Sistema.h"
+#include "core/Clock.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/LogErro.h"
+#include "core/Pastas.h"
+#include "core/Sistema.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,13 +1,13 @@
 #include "foundation/screens/UlstAuxiliar.h"
 
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "foundation/Configuracoes.h"
 #include "foundation/DM1.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
-#include "foundation/LogErro.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/LogErro.h"
 #include "foundation/OperadorLogado.h"
-#include "foundation/Texto.h"
+#include "core/Texto.h"
 #include "platform/db/Transacao.h"
 #include "platform/ui/UtilControles.h"
 

@@ -1,8 +1,8 @@
 #include "foundation/screens/UlstBase.h"
 
 #include "foundation/DM1.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
 #include "foundation/Registros.h"
 #include "foundation/screens/ImpressaoGrade.h"
 #include "foundation/screens/LayoutGrid.h"

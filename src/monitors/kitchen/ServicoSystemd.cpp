@@ -1,7 +1,7 @@
 #include "monitors/kitchen/ServicoSystemd.h"
 
-#include "foundation/Exceptions.h"
-#include "foundation/IniFile.h"
+#include "core/Exceptions.h"
+#include "core/IniFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "monitors/kitchen/SinaisServico.h"
 
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 
 #include <QSocketNotifier>
 #include <cerrno>

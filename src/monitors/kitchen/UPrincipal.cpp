@@ -1,12 +1,12 @@
 #include "monitors/kitchen/UPrincipal.h"
 
 #include "foundation/BaseConfig.h"
-#include "foundation/Cifra.h"
+#include "core/Cifra.h"
 #include "foundation/ConfigIni.h"
-#include "foundation/Exceptions.h"
-#include "foundation/LogErro.h"
-#include "foundation/Pastas.h"
-#include "foundation/Sistema.h"
+#include "core/Exceptions.h"
+#include "core/LogErro.h"
+#include "core/Pastas.h"
+#include "core/Sistema.h"
 #include "monitors/kitchen/UVRZM.h"
 
 #include <QCoreApplication>

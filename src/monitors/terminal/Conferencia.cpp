@@ -1,12 +1,12 @@
 #include "monitors/terminal/Conferencia.h"
 
-#include "foundation/Exceptions.h"
-#include "foundation/LogErro.h"
+#include "core/Exceptions.h"
+#include "core/LogErro.h"
 #include "monitors/terminal/MesaCartaoTerminal.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/Transacao.h"
-#include "qmc/ConsultaQmc.h"
-#include "qmc/DtoQmc.h"
+#include "data/qmc/ConsultaQmc.h"
+#include "data/qmc/DtoQmc.h"
 
 #include <QSqlQuery>
 

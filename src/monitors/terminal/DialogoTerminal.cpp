@@ -1,15 +1,15 @@
 #include "monitors/terminal/DialogoTerminal.h"
 
-#include "foundation/Clock.h"
-#include "foundation/Exceptions.h"
-#include "foundation/LogErro.h"
-#include "foundation/Texto.h"
+#include "core/Clock.h"
+#include "core/Exceptions.h"
+#include "core/LogErro.h"
+#include "core/Texto.h"
 #include "foundation/TiposVenda.h"
 #include "monitors/terminal/MesaCartaoTerminal.h"
 #include "platform/db/Transacao.h"
 #include "platform/devices/MicroTerminal.h"
-#include "qmc/DtoQmc.h"
-#include "qmc/ConsultaQmc.h"
+#include "data/qmc/DtoQmc.h"
+#include "data/qmc/ConsultaQmc.h"
 #include "stock/Estoque.h"
 
 #include <QScopeGuard>

@@ -1,8 +1,8 @@
 #include "monitors/terminal/LogPedidos.h"
 
-#include "foundation/Clock.h"
-#include "foundation/Exceptions.h"
-#include "foundation/LogErro.h"
+#include "core/Clock.h"
+#include "core/Exceptions.h"
+#include "core/LogErro.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,8 +4,8 @@
 
 #include "data/blo/LivroCaixa.h"
 #include "foundation/Configuracoes.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
 #include "payments/cash/BatimentoCaixaModelo.h"
 #include "payments/cash/SqlCaixa.h"
 

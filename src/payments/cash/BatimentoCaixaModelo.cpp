@@ -1,6 +1,6 @@
 #include "payments/cash/BatimentoCaixaModelo.h"
 
-#include "foundation/Numeros.h"
+#include "core/Numeros.h"
 
 #include <QBrush>
 #include <QColor>

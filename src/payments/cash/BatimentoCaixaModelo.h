@@ -2,7 +2,7 @@
 // The rows of the blind count at closing and its two stages: the operator types what is in the
 // drawer per payment type without seeing the system's balance, then gives a reason for each
 // difference. The count dialog is a view over this model; tests drive it directly.
-#include "foundation/Currency.h"
+#include "core/Currency.h"
 
 #include <QAbstractTableModel>
 #include <QList>

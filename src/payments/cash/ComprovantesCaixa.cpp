@@ -1,8 +1,8 @@
 // The cash vouchers: opening, expense, supply or withdrawal, 48 columns on the receipt printer.
 #include "payments/ControleCaixa.h"
 
-#include "foundation/Numeros.h"
-#include "foundation/Texto.h"
+#include "core/Numeros.h"
+#include "core/Texto.h"
 #include "payments/cash/EnderecoWeb.h"
 #include "payments/cash/ImpressaoCaixa.h"
 #include "payments/cash/SqlCaixa.h"

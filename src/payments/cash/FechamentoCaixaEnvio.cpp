@@ -1,9 +1,9 @@
 #include "payments/cash/FechamentoCaixaEnvio.h"
 
 #include "foundation/Configuracoes.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
-#include "foundation/Pastas.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/Pastas.h"
 #include "payments/ControleCaixa.h"
 #include "payments/cash/SqlCaixa.h"
 #include "platform/db/Transacao.h"

@@ -3,7 +3,7 @@
 // the page number and count) and its sending to the administrator: exported to a PDF under the
 // program folder's "Temp", uploaded to the file server, and a click-to-chat link with the
 // download address opened.
-#include "data/Retornos.h"
+#include "core/Retornos.h"
 
 #include <QDateTime>
 #include <QString>

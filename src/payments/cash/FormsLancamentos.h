@@ -2,7 +2,7 @@
 // The state and rules of the three posting screens (withdrawal, supply, expense): their pick
 // lists, the balance offered, the checks of OK with their messages, the posting and the commit.
 // The screens show these and hand their widgets' values over; tests drive them directly.
-#include "foundation/Currency.h"
+#include "core/Currency.h"
 
 #include <QSqlDatabase>
 #include <QStringList>

@@ -2,8 +2,8 @@
 #include "payments/ControleCaixa.h"
 
 #include "data/blo/LivroCaixa.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
 #include "payments/cash/SqlCaixa.h"
 
 #include <QSqlQuery>

@@ -4,9 +4,9 @@
 #include "payments/ControleCaixa.h"
 
 #include "foundation/Configuracoes.h"
-#include "foundation/Exceptions.h"
-#include "foundation/Numeros.h"
-#include "foundation/Texto.h"
+#include "core/Exceptions.h"
+#include "core/Numeros.h"
+#include "core/Texto.h"
 #include "payments/cash/EnderecoWeb.h"
 #include "payments/cash/ImpressaoCaixa.h"
 #include "payments/cash/SqlCaixa.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Statements of the cash register: values always bound, a lost session raised as such so the
 // caller's work unwinds, and the literal form of the period bounds.
-#include "foundation/Currency.h"
+#include "core/Currency.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>

@@ -1,10 +1,10 @@
 #include "payments/pix/Pix.h"
 
 #include "foundation/Configuracoes.h"
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "foundation/Segredo.h"
-#include "foundation/Texto.h"
-#include "sales/DtoFormaPgto.h"
+#include "core/Texto.h"
+#include "data/DtoFormaPgto.h"
 
 #include <QBuffer>
 #include <QEventLoop>

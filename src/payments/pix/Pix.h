@@ -1,7 +1,7 @@
 #pragma once
 // PIX payment codes: the static payload (key and amount inside the code) with its check value,
 // the dynamic code asked of the web API, and the QR image of either.
-#include "foundation/Currency.h"
+#include "core/Currency.h"
 
 #include <QByteArray>
 #include <QNetworkRequest>

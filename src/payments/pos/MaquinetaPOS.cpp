@@ -1,7 +1,7 @@
 #include "payments/pos/MaquinetaPOS.h"
 
 #include "foundation/Configuracoes.h"
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,8 +1,8 @@
 #include "payments/screens/UfrmObtemCampoTEF.h"
 
-#include "foundation/Dialogos.h"
-#include "foundation/LogErro.h"
-#include "foundation/Numeros.h"
+#include "core/Dialogos.h"
+#include "core/LogErro.h"
+#include "core/Numeros.h"
 #include "platform/fiscaldev/ComponenteTEF.h"
 
 #include <QKeyEvent>

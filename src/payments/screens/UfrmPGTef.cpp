@@ -1,9 +1,10 @@
 #include "payments/screens/UfrmPGTef.h"
 
+#include "core/Calculo.h"
 #include "foundation/ConfigIni.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
-#include "foundation/Numeros.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/Numeros.h"
 #include "payments/screens/ControleTEFQt.h"
 #include "payments/tef/EscolhaOperacaoTEF.h"
 

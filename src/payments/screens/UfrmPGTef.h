@@ -3,7 +3,7 @@
 // charged (at sight, in instalments, pre-dated) and the number of instalments, and the dialog runs
 // the transaction on the active TEF driver. The caller fills the inputs, shows it modally and, on
 // OK, reads the discount, the control number and the card data.
-#include "foundation/Currency.h"
+#include "core/Currency.h"
 #include "payments/tef/TEF.h"
 
 #include <QDateTime>

@@ -1,10 +1,10 @@
 #include "payments/tef/DPOS.h"
 
 #include "foundation/ConfigIni.h"
-#include "foundation/Clock.h"
-#include "foundation/Cp1252.h"
-#include "foundation/Exceptions.h"
-#include "foundation/IniFile.h"
+#include "core/Clock.h"
+#include "core/Cp1252.h"
+#include "core/Exceptions.h"
+#include "core/IniFile.h"
 #include "platform/fiscaldev/BibliotecaDPOS.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 // The ways the card payment dialog offers to charge a card line, and what the operator's choice
 // and instalment count make of it: the operation, the count and the instalment amount.
-#include "foundation/Currency.h"
+#include "core/Currency.h"
 #include "payments/tef/TEF.h"
 
 #include <QList>

@@ -1,11 +1,11 @@
 #include "payments/tef/SITEF.h"
 
 #include "foundation/ConfigIni.h"
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "foundation/Configuracoes.h"
-#include "foundation/Dialogos.h"
-#include "foundation/LogErro.h"
-#include "foundation/Numeros.h"
+#include "core/Dialogos.h"
+#include "core/LogErro.h"
+#include "core/Numeros.h"
 #include "payments/tef/TelasSiTef.h"
 #include "platform/db/Transacao.h"
 

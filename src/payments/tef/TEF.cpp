@@ -1,11 +1,11 @@
 #include "payments/tef/TEF.h"
 
-#include "foundation/Exceptions.h"
-#include "foundation/IniFile.h"
-#include "foundation/LogErro.h"
-#include "foundation/Numeros.h"
-#include "foundation/Pastas.h"
-#include "foundation/Texto.h"
+#include "core/Exceptions.h"
+#include "core/IniFile.h"
+#include "core/LogErro.h"
+#include "core/Numeros.h"
+#include "core/Pastas.h"
+#include "core/Texto.h"
 
 #include <QFile>
 #include <QLocale>

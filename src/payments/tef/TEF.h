@@ -4,7 +4,7 @@
 // "ListaTransacoesEfetuadas.ini" of the program folder so that an interrupted sale is known after a
 // restart. The cash register and the NF-e builder have enumerations of the same names: these live
 // in namespace tef.
-#include "foundation/Currency.h"
+#include "core/Currency.h"
 
 #include <QDateTime>
 #include <QString>

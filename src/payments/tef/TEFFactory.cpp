@@ -2,8 +2,8 @@
 
 #include "foundation/ConfigIni.h"
 #include "foundation/DM1.h"
-#include "foundation/Exceptions.h"
-#include "foundation/Sistema.h"
+#include "core/Exceptions.h"
+#include "core/Sistema.h"
 #include "payments/tef/DPOS.h"
 #include "payments/tef/SITEF.h"
 

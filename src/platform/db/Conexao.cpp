@@ -1,6 +1,6 @@
 #include "platform/db/Conexao.h"
 
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 
 #include <QAtomicInt>
 #include <QSqlError>

@@ -4,9 +4,9 @@
 #include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
 
-#include "foundation/Calculo.h"
-#include "foundation/Exceptions.h"
-#include "foundation/Numeros.h"
+#include "core/Calculo.h"
+#include "core/Exceptions.h"
+#include "core/Numeros.h"
 
 #include <QLocale>
 #include <QSqlDriver>

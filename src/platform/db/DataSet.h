@@ -2,8 +2,8 @@
 // The dataset: rows of one query (or of an in-memory table) held in memory, a current record with
 // fields by name, browse/edit/insert states with post and cancel, and the same rows as a table model
 // for grids. Posting writes the changed fields of the one update table and commits at once.
-#include "foundation/Currency.h"
-#include "foundation/Exceptions.h"
+#include "core/Currency.h"
+#include "core/Exceptions.h"
 
 #include <QAbstractTableModel>
 #include <QDateTime>

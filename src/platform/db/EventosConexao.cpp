@@ -1,6 +1,6 @@
 #include "platform/db/EventosConexao.h"
 
-#include "foundation/LogErro.h"
+#include "core/LogErro.h"
 #include "platform/db/Conexao.h"
 
 #include <QSqlError>

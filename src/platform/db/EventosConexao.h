@@ -1,7 +1,7 @@
 #pragma once
 // What the program does around the connection's life: after each commit (the update-lock check)
 // and when a statement finds the server session gone (ask the operator, reconnect).
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 
 #include <QSqlDatabase>
 #include <functional>

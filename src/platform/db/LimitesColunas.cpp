@@ -1,6 +1,6 @@
 #include "platform/db/LimitesColunas.h"
 
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 
 #include <QHash>
 #include <QSqlQuery>

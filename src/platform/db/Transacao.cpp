@@ -1,6 +1,6 @@
 #include "platform/db/Transacao.h"
 
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "platform/db/EventosConexao.h"
 
 #include <QHash>

@@ -1,9 +1,9 @@
 #include "platform/devices/BibliotecaDaruma.h"
 
-#include "foundation/Cp1252.h"
-#include "foundation/IniFile.h"
-#include "foundation/Instalacao.h"
-#include "foundation/Pastas.h"
+#include "core/Cp1252.h"
+#include "core/IniFile.h"
+#include "core/Instalacao.h"
+#include "core/Pastas.h"
 
 #include <QDir>
 #include <QDomDocument>

@@ -1,6 +1,6 @@
 #include "platform/devices/EscPos.h"
 
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 
 using namespace Qt::StringLiterals;
 

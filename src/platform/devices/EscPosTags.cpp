@@ -1,6 +1,6 @@
 #include "platform/devices/EscPosTags.h"
 
-#include "foundation/Cp1252.h"
+#include "core/Cp1252.h"
 
 #include <QHash>
 

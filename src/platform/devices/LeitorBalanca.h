@@ -8,7 +8,8 @@
 //   weight in grams: request ENQ (05h); answer STX, five digits of grams, ETX
 //   weight with its point: request ENQ (05h); answer STX, "dd.ddd" kilograms, ETX
 // In both, five "I" mean unstable, five "N" negative and five "S" overweight.
-#include "foundation/ConfigSecoes.h"
+
+#include "platform/devices/ModelosDispositivos.h"
 
 #include <QByteArray>
 #include <QSerialPort>

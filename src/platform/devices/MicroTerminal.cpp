@@ -1,7 +1,7 @@
 #include "platform/devices/MicroTerminal.h"
 
-#include "foundation/Exceptions.h"
-#include "foundation/LogErro.h"
+#include "core/Exceptions.h"
+#include "core/LogErro.h"
 
 #include <QList>
 #include <QPair>

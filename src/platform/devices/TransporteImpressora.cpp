@@ -1,8 +1,8 @@
 #include "platform/devices/TransporteImpressora.h"
 
-#include "foundation/Exceptions.h"
-#include "foundation/IniFile.h"
-#include "foundation/Instalacao.h"
+#include "core/Exceptions.h"
+#include "core/IniFile.h"
+#include "core/Instalacao.h"
 
 #include <QDir>
 #include <QFile>

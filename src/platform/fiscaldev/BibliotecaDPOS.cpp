@@ -1,6 +1,6 @@
 #include "platform/fiscaldev/BibliotecaDPOS.h"
 
-#include "foundation/Pastas.h"
+#include "core/Pastas.h"
 
 #include <QLibrary>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "platform/fiscaldev/DocumentoCFe.h"
 
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 
 #include <QStringList>
 #include <QXmlStreamReader>

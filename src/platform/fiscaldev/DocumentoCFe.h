@@ -2,7 +2,7 @@
 // The CF-e document of our own SAT layer: the sale data the commercial application sends (its
 // own tags only), the cancellation request, and the authorised or cancelled CF-e read back from
 // the device's reply. Numbers are written with a point and fixed decimals.
-#include "foundation/Currency.h"
+#include "core/Currency.h"
 
 #include <QDate>
 #include <QList>

@@ -1,8 +1,8 @@
 #include "platform/fiscaldev/TrocaIntegrador.h"
 
-#include "foundation/Clock.h"
-#include "foundation/Exceptions.h"
-#include "foundation/Pastas.h"
+#include "core/Clock.h"
+#include "core/Exceptions.h"
+#include "core/Pastas.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "platform/mail/MensagemEmail.h"
 
-#include "foundation/Clock.h"
-#include "foundation/Exceptions.h"
+#include "core/Clock.h"
+#include "core/Exceptions.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "platform/mail/Smtp.h"
 
-#include "foundation/IniFile.h"
-#include "foundation/Instalacao.h"
+#include "core/IniFile.h"
+#include "core/Instalacao.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

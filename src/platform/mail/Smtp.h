@@ -5,7 +5,7 @@
 // [Email] CertificadoCA, the authority certificates (PEM) of that file: a shop whose server holds a
 // certificate of its own authority trusts it there. The event loop keeps turning while it waits;
 // nothing it sends or receives is logged.
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 
 #include <QByteArray>
 #include <QString>

@@ -3,7 +3,7 @@
 // the element whose Id is referenced (infNFe, infEvento, infInut), with the signing certificate in
 // KeyInfo, as the layout asks. The key comes from a PFX file; its password is used in memory only
 // and never appears in a message.
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -2,7 +2,7 @@
 // The SEFAZ web-service client: SOAP 1.2 over HTTPS with the company's client certificate. The
 // addresses per UF, environment and service come from one table; a transport interface carries the
 // request, HTTPS by default, so that another channel (the fiscal integrator) can be plugged in.
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 
 #include <QByteArray>
 #include <QList>

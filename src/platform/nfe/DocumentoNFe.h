@@ -3,7 +3,7 @@
 // names are the layout's tags. Texts are kept as the caller gave them; the writer removes accents,
 // turns line breaks into ";" and escapes. Amounts are Currency, written with the decimals the
 // layout gives each field. An empty text or an absent optional value leaves its tag out.
-#include "foundation/Currency.h"
+#include "core/Currency.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "platform/nfe/EscritorNFe.h"
 
-#include "foundation/Exceptions.h"
-#include "foundation/Numeros.h"
+#include "core/Exceptions.h"
+#include "core/Numeros.h"
 
 #include <QXmlStreamWriter>
 

@@ -1,7 +1,7 @@
 #include "platform/nfe/MotorNFe.h"
 
-#include "foundation/Clock.h"
-#include "foundation/Segredo.h"
+#include "core/Clock.h"
+#include "core/Segredo.h"
 #include "platform/nfe/AssinaturaNFe.h"
 #include "platform/nfe/EscritorNFe.h"
 #include "platform/nfe/LeitorNFe.h"

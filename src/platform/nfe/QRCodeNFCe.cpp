@@ -1,6 +1,6 @@
 #include "platform/nfe/QRCodeNFCe.h"
 
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "platform/nfe/EscritorNFe.h"
 
 #include <QCryptographicHash>

@@ -1,6 +1,6 @@
 #include "platform/report/CodigoBarras.h"
 
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 
 #include <zint.h>
 

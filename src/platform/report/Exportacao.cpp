@@ -1,7 +1,7 @@
 #include "platform/report/Exportacao.h"
 
-#include "foundation/Cp1252.h"
-#include "foundation/Exceptions.h"
+#include "core/Cp1252.h"
+#include "core/Exceptions.h"
 #include "platform/report/Relatorio.h"
 
 #include <QBuffer>

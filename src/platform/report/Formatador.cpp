@@ -1,7 +1,7 @@
 #include "platform/report/Formatador.h"
 
-#include "foundation/Currency.h"
-#include "foundation/Numeros.h"
+#include "core/Currency.h"
+#include "core/Numeros.h"
 
 #include <QRegularExpression>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "platform/report/Relatorio.h"
 
-#include "foundation/Clock.h"
-#include "foundation/Currency.h"
+#include "core/Clock.h"
+#include "core/Currency.h"
 #include "platform/db/DataSet.h"
 #include "platform/report/Formatador.h"
 

@@ -1,6 +1,6 @@
 #include "platform/ui/ComboBoxEx2.h"
 
-#include "foundation/ItensCodigo.h"
+#include "core/ItensCodigo.h"
 
 #include <QFocusEvent>
 #include <QTimer>

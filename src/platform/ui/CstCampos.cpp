@@ -1,6 +1,6 @@
 #include "platform/ui/CstCampos.h"
 
-#include "foundation/Cst.h"
+#include "core/Cst.h"
 
 #include <QAbstractButton>
 #include <QVariant>

@@ -1,7 +1,7 @@
 #include "platform/ui/DateEditEx.h"
 
-#include "foundation/Clock.h"
-#include "foundation/Datas.h"
+#include "core/Clock.h"
+#include "core/Datas.h"
 #include "platform/ui/EditEx.h"
 #include "platform/ui/UiAux.h"
 

@@ -1,6 +1,6 @@
 #include "platform/ui/DialogosQt.h"
 
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "platform/ui/EditEx.h"
 #include "platform/ui/UfrmMensagemTime.h"
 #include "platform/ui/UfrmStatus.h"

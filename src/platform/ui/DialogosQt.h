@@ -1,6 +1,6 @@
 #pragma once
 // The dialog service on Qt widgets. The program calls InstalarDialogosQt once at start.
-#include "foundation/Dialogos.h"
+#include "core/Dialogos.h"
 
 #include <QDialog>
 #include <QMessageBox>

@@ -1,9 +1,9 @@
 #include "platform/ui/EditEx.h"
 
-#include "foundation/Calculo.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
-#include "foundation/Numeros.h"
+#include "core/Calculo.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/Numeros.h"
 #include "platform/ui/UiAux.h"
 
 #include <QAction>

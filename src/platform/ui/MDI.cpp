@@ -1,7 +1,7 @@
 #include "platform/ui/MDI.h"
 
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
 
 #include <QApplication>
 #include <QMainWindow>

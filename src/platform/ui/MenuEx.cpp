@@ -1,7 +1,7 @@
 #include "platform/ui/MenuEx.h"
 
-#include "foundation/Dialogos.h"
-#include "foundation/LogErro.h"
+#include "core/Dialogos.h"
+#include "core/LogErro.h"
 #include "platform/ui/UiAux.h"
 
 #include <QLabel>

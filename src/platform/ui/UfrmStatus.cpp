@@ -1,6 +1,6 @@
 #include "platform/ui/UfrmStatus.h"
 
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "platform/ui/UiAux.h"
 
 #include <QApplication>

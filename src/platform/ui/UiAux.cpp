@@ -1,8 +1,8 @@
 #include "platform/ui/UiAux.h"
 
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
-#include "foundation/LogErro.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/LogErro.h"
 
 #include <QApplication>
 #include <QMainWindow>

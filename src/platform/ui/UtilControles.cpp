@@ -1,6 +1,6 @@
 #include "platform/ui/UtilControles.h"
 
-#include "foundation/ItensCodigo.h"
+#include "core/ItensCodigo.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "platform/ui/VisualizadorQt.h"
 
-#include "foundation/Dialogos.h"
+#include "core/Dialogos.h"
 #include "platform/report/Exportacao.h"
 #include "platform/report/Relatorio.h"
 #include "platform/ui/UiAux.h"

@@ -1,7 +1,7 @@
 #include "printing/labels/ConfigEtiqueta.h"
 
 #include "foundation/Configuracoes.h"
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "platform/db/Transacao.h"
 
 #include <QImage>

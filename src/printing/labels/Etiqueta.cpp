@@ -1,6 +1,6 @@
 #include "printing/labels/Etiqueta.h"
 
-#include "foundation/Numeros.h"
+#include "core/Numeros.h"
 
 namespace etiquetas {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The label model: the data of one product label and the layout configuration of a print run.
 #include "data/Propriedade.h"
-#include "foundation/Currency.h"
+#include "core/Currency.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "printing/labels/EtiquetaDireta.h"
 
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "foundation/Configuracoes.h"
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "printing/labels/FolhaEtiquetaA4.h"
 
-#include "foundation/Pastas.h"
+#include "core/Pastas.h"
 #include "platform/db/DataSet.h"
 #include "platform/report/Relatorio.h"
 

@@ -1,7 +1,7 @@
 #include "printing/labels/ImpressoraEtiqueta.h"
 
-#include "foundation/Cp1252.h"
-#include "foundation/Exceptions.h"
+#include "core/Cp1252.h"
+#include "core/Exceptions.h"
 
 #include <QFile>
 #include <QImage>

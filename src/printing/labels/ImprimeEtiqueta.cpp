@@ -1,6 +1,6 @@
 #include "printing/labels/ImprimeEtiqueta.h"
 
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 
 #include <QCoreApplication>
 #include <QCursor>

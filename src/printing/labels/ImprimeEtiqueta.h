@@ -1,7 +1,7 @@
 #pragma once
 // The label drivers: the abstract driver with its print loop, and one class per printer make and
 // language, each drawing the layout types from its own table (LayoutsDrivers.cpp).
-#include "data/Retornos.h"
+#include "core/Retornos.h"
 #include "printing/labels/Etiqueta.h"
 #include "printing/labels/ImpressoraEtiqueta.h"
 #include "printing/labels/LayoutEtiqueta.h"

@@ -76,8 +76,8 @@ TElementoEtq Padrao(TElementoEtq e)
 
 } // namespace layoutetq
 
-#include "foundation/Exceptions.h"
-#include "foundation/Numeros.h"
+#include "core/Exceptions.h"
+#include "core/Numeros.h"
 #include "printing/labels/Etiqueta.h"
 
 QString TextoElementoEtq(const TElementoEtq &e, const TEtiqueta &et, const QString &empresa, const QString &telefone)

@@ -2,7 +2,7 @@
 // How the occupation map, the item transfer and the agenda reach the order sale screen and the
 // delivery dialogs: those screens install themselves here when the widget library loads, so the
 // callers name neither class and tests can install scripted stand-ins.
-#include "foundation/Currency.h"
+#include "core/Currency.h"
 
 #include <QDateTime>
 #include <QString>

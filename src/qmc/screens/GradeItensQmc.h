@@ -3,7 +3,7 @@
 // operator never adds one), with a check column drawn as a marked or unmarked picture, the state
 // picture of an order, and the form all four dialogs build on (caption, Esc closes).
 #include "foundation/screens/BaseTela.h"
-#include "qmc/DtoQmc.h"
+#include "data/qmc/DtoQmc.h"
 
 #include <QAbstractTableModel>
 #include <QBoxLayout>

@@ -6,7 +6,7 @@
 #include "qmc/screens/UlstQmc.h"
 #include "qmc/screens/uFrmFechamentoDelivery.h"
 #include "qmc/screens/uLstTamanho.h"
-#include "shell/screens/RegistroTelas.h"
+#include "platform/ui/RegistroTelas.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The order sale screen and the delivery dialogs, registered when the widget library loads: the
 // screen with the form registry, the dialogs as the openers the map and the transfer call.
 #include "foundation/DM1.h"
-#include "qmc/DtoQmc.h"
+#include "data/qmc/DtoQmc.h"
 #include "qmc/screens/AcessoTelasQmc.h"
 #include "qmc/screens/UfrmObservacao.h"
 #include "qmc/screens/UfrmPagamento.h"
 #include "qmc/screens/UfrmVendaQmc.h"
-#include "shell/screens/RegistroTelas.h"
+#include "platform/ui/RegistroTelas.h"
 
 #include <QDateEdit>
 #include <QTimeEdit>

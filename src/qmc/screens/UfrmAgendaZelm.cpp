@@ -1,8 +1,8 @@
 #include "qmc/screens/UfrmAgendaZelm.h"
 
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "foundation/DM1.h"
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "platform/ui/MDI.h"
 #include "qmc/screens/AcessoTelasQmc.h"
 #include "qmc/screens/UfrmEntregaDelivery.h"

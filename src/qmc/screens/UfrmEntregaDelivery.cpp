@@ -1,8 +1,8 @@
 #include "qmc/screens/UfrmEntregaDelivery.h"
 
 #include "foundation/DM1.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
 #include "qmc/screens/CampoEntregador.h"
 
 #include <QHBoxLayout>

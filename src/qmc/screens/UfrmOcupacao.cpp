@@ -1,16 +1,16 @@
 #include "qmc/screens/UfrmOcupacao.h"
 
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "foundation/DM1.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
-#include "foundation/Numeros.h"
-#include "qmc/ConsultaQmc.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/Numeros.h"
+#include "data/qmc/ConsultaQmc.h"
 #include "qmc/DetalheOcupacao.h"
 #include "qmc/GerencialQmc.h"
 #include "qmc/ImagensQmc.h"
 #include "qmc/screens/UFrmMensagemCaixa.h"
-#include "shell/Inicio.h"
+#include "foundation/Configuracoes.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -3,8 +3,8 @@
 #include "qmc/screens/UfrmOcupacao.h"
 
 #include "foundation/DM1.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
 #include "foundation/OperadorLogado.h"
 #include "foundation/screens/UlstAuxiliar.h"
 #include "payments/ControleCaixa.h"
@@ -20,7 +20,7 @@
 #include "qmc/screens/uFrmCancelarItemQmc.h"
 #include "qmc/screens/uFrmReimprimirItemQmc.h"
 #include "qmc/screens/uFrmTransferirMC.h"
-#include "shell/Inicio.h"
+#include "foundation/Configuracoes.h"
 
 using acoesqmc::TAcaoQmc;
 using entregadelivery::TAcaoDelivery;

@@ -1,6 +1,6 @@
 #include "qmc/screens/UfrmOpcionais.h"
 
-#include "qmc/DtoItem.h"
+#include "data/qmc/DtoItem.h"
 #include "qmc/VendaQmc.h"
 #include "stock/DtoProduto.h"
 #include "stock/DtoTamanho.h"

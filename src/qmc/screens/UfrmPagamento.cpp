@@ -1,7 +1,7 @@
 #include "qmc/screens/UfrmPagamento.h"
 
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
 #include "qmc/screens/EditVendaQmc.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "qmc/screens/UfrmQuantidadeCancelamento.h"
 
-#include "foundation/Numeros.h"
+#include "core/Numeros.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "qmc/screens/UfrmSabores.h"
 
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
-#include "foundation/Numeros.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/Numeros.h"
 #include "foundation/screens/UlstAuxiliar.h"
 #include "platform/db/Transacao.h"
 #include "platform/ui/EditEx.h"

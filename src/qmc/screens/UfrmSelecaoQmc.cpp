@@ -1,9 +1,9 @@
 #include "qmc/screens/UfrmSelecaoQmc.h"
 
 #include "foundation/DM1.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
-#include "foundation/LogErro.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/LogErro.h"
 #include "qmc/ImagensQmc.h"
 #include "qmc/MapaOcupacao.h"
 #include "qmc/screens/UfrmOcupacao.h"

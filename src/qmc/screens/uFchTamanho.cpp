@@ -1,8 +1,8 @@
 #include "qmc/screens/uFchTamanho.h"
 
 #include "foundation/DM1.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
 #include "platform/ui/UtilControles.h"
 
 TfchTamanho::TfchTamanho(QWidget *parent) : TfchBase(parent)

@@ -1,7 +1,7 @@
 #include "qmc/screens/uFrmCancelarItemQmc.h"
 
 #include "foundation/DM1.h"
-#include "foundation/Numeros.h"
+#include "core/Numeros.h"
 #include "qmc/screens/UfrmQuantidadeCancelamento.h"
 
 #include <QVBoxLayout>

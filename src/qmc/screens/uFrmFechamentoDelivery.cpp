@@ -1,10 +1,10 @@
 #include "qmc/screens/uFrmFechamentoDelivery.h"
 
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "foundation/DM1.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
-#include "foundation/Numeros.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/Numeros.h"
 #include "qmc/screens/CampoEntregador.h"
 #include "qmc/screens/GradeItensQmc.h"
 

@@ -1,7 +1,7 @@
 #include "qmc/screens/uFrmReimprimirItemQmc.h"
 
 #include "foundation/DM1.h"
-#include "foundation/Numeros.h"
+#include "core/Numeros.h"
 
 #include <QVBoxLayout>
 

@@ -1,7 +1,7 @@
 #include "qmc/screens/uFrmTransferirMC.h"
 
 #include "foundation/DM1.h"
-#include "foundation/Numeros.h"
+#include "core/Numeros.h"
 #include "foundation/screens/UlstAuxiliar.h"
 #include "platform/db/DataSet.h"
 #include "qmc/screens/AcessoTelasQmc.h"

@@ -1,7 +1,7 @@
 #include "qmc/web/DeliveryDeserializer.h"
 
-#include "foundation/Exceptions.h"
-#include "foundation/Json.h"
+#include "core/Exceptions.h"
+#include "core/Json.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

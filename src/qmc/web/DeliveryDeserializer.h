@@ -3,8 +3,8 @@
 // and the member name, compared ignoring case; unknown members are ignored, null leaves the field
 // empty, date-times come only from numbers (day numbers since 30/12/1899) and are zero otherwise.
 // Scalar members go through the foundation's JsonToObject; arrays of records are filled here.
-#include "foundation/Currency.h"
-#include "foundation/Datas.h"
+#include "core/Currency.h"
+#include "core/Datas.h"
 
 #include <QDateTime>
 #include <QList>

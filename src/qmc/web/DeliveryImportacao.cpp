@@ -1,16 +1,16 @@
 // The import of one web order by the web delivery manager: customer, pending sale, item rows and
 // held kitchen tickets, in one transaction of the manager's connection.
 #include "data/blo/Pessoas.h"
-#include "foundation/Calculo.h"
-#include "foundation/Clock.h"
-#include "foundation/Exceptions.h"
-#include "foundation/Numeros.h"
-#include "foundation/Texto.h"
+#include "core/Calculo.h"
+#include "core/Clock.h"
+#include "core/Exceptions.h"
+#include "core/Numeros.h"
+#include "core/Texto.h"
 #include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
 #include "printing/ImpressaoCozinha.h"
-#include "qmc/ConsultaQmc.h"
-#include "qmc/DtoQmc.h"
+#include "data/qmc/ConsultaQmc.h"
+#include "data/qmc/DtoQmc.h"
 #include "qmc/web/DeliveryManipulator.h"
 
 #include <QLocale>

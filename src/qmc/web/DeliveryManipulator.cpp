@@ -1,17 +1,17 @@
 #include "qmc/web/DeliveryManipulator.h"
 
 #include "foundation/Configuracoes.h"
-#include "foundation/Exceptions.h"
-#include "foundation/IniFile.h"
-#include "foundation/Instalacao.h"
-#include "foundation/LogErro.h"
+#include "core/Exceptions.h"
+#include "core/IniFile.h"
+#include "core/Instalacao.h"
+#include "core/LogErro.h"
 #include "foundation/Segredo.h"
 #include "foundation/SerialMaquina.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
-#include "qmc/ConsultaQmc.h"
-#include "shell/Servicos.h"
+#include "data/qmc/ConsultaQmc.h"
+#include "qmc/web/ServicoDeliveryWeb.h"
 
 #include <QPointer>
 #include <QSet>
@@ -445,16 +445,14 @@ TReturnBoolean TDeliveryManipulator::ReportarStatus(int Tipo, const QString &ID,
   return r;
 }
 
-void RegistrarServicoDeliveryWeb()
+std::unique_ptr<IDeliveryWeb> CriarServicoDeliveryWeb(QSqlDatabase &conexao)
 {
-  servicos::RegistrarDeliveryWeb([](QSqlDatabase &conexao) -> std::unique_ptr<IDeliveryWeb> {
-    try {
-      TDeliveryManipulator::GetInstance(&conexao);
-    } catch (const std::exception &e) {
-      // The program starts without web orders; the reason is in the log.
-      GravarLogErro(ExceptionMessage(e));
-      return nullptr;
-    }
-    return std::make_unique<TServicoDeliveryWeb>();
-  });
+  try {
+    TDeliveryManipulator::GetInstance(&conexao);
+  } catch (const std::exception &e) {
+    // The program starts without web orders; the reason is in the log.
+    GravarLogErro(ExceptionMessage(e));
+    return nullptr;
+  }
+  return std::make_unique<TServicoDeliveryWeb>();
 }

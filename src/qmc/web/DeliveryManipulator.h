@@ -16,7 +16,7 @@
 //
 // Every HTTP step of a cycle continues from its reply's signal: the window never waits on the
 // network. While an operator's SetStatusOrder waits for its reply, the cycle holds its next step.
-#include "data/Retornos.h"
+#include "core/Retornos.h"
 #include "qmc/web/DeliveryWeb.h"
 
 #include <QHash>
@@ -143,5 +143,3 @@ private:
   QString fSerialDelivery;
 };
 
-// Registers the manager as the main window's web-delivery service (servicos::RegistrarDeliveryWeb).
-void RegistrarServicoDeliveryWeb();

@@ -1,7 +1,7 @@
 #include "qmc/web/DeliveryWeb.h"
 
-#include "foundation/Clock.h"
-#include "foundation/Exceptions.h"
+#include "core/Clock.h"
+#include "core/Exceptions.h"
 
 #include <QEventLoop>
 #include <QJsonDocument>

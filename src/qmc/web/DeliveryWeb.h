@@ -11,7 +11,7 @@
 //
 // Requests follow a redirect only within the same origin (a token or store key never goes to
 // another host), and TLS certificates are verified (no error is ever ignored).
-#include "data/Retornos.h"
+#include "core/Retornos.h"
 #include "qmc/web/DeliveryDeserializer.h"
 
 #include <QByteArray>

@@ -1,8 +1,8 @@
 // The delivery order flow of TMesaCartaoBlo: approving, rejecting and sending out a delivery.
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
-#include "qmc/ConsultaQmc.h"
-#include "qmc/GerencialQmcApoio.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "data/qmc/ConsultaQmc.h"
+#include "data/qmc/GerencialQmcApoio.h"
 #include "qmc/QmcBlo.h"
 #include "qmc/web/DeliveryManipulator.h"
 

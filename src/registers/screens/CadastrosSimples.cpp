@@ -1,7 +1,7 @@
 #include "registers/screens/CadastrosSimples.h"
 
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
 #include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
 #include "platform/ui/UtilControles.h"

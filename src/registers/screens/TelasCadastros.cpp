@@ -2,8 +2,8 @@
 #include "registers/screens/TelasCadastros.h"
 
 #include "foundation/DM1.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
 #include "registers/screens/CadastrosSimples.h"
 #include "registers/screens/UfchAIDF.h"
 #include "registers/screens/UfchClassificacao.h"
@@ -17,7 +17,7 @@
 #include "registers/screens/UlstClassificacao.h"
 #include "registers/screens/UlstMarcas.h"
 #include "registers/screens/UlstRotas.h"
-#include "shell/screens/RegistroTelas.h"
+#include "platform/ui/RegistroTelas.h"
 
 namespace {
 

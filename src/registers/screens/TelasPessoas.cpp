@@ -4,7 +4,7 @@
 #include "registers/screens/UfrmConsultaCPF.h"
 #include "registers/screens/UfrmConsultaCnpj.h"
 #include "registers/screens/UlstPessoas.h"
-#include "shell/screens/RegistroTelas.h"
+#include "platform/ui/RegistroTelas.h"
 #include "stock/screens/UlstFornecedorProduto.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "registers/screens/UfchPlanoVendas.h"
 
 #include "finance/Financeiro.h"
-#include "foundation/Calculo.h"
+#include "core/Calculo.h"
 #include "platform/db/Transacao.h"
 #include "registers/RegrasCadastros.h"
 

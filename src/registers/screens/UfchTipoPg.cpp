@@ -1,6 +1,6 @@
 #include "registers/screens/UfchTipoPg.h"
 
-#include "foundation/Dialogos.h"
+#include "core/Dialogos.h"
 #include "platform/db/Transacao.h"
 #include "platform/ui/UtilControles.h"
 #include "registers/RegrasCadastros.h"

@@ -1,7 +1,7 @@
 #include "registers/screens/UfrmConsultaCnpj.h"
 
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
 #include "platform/ui/UtilControles.h"
 
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "registers/screens/UlstAIDF.h"
 
 #include "platform/db/Transacao.h"
-#include "shell/screens/RegistroTelas.h"
+#include "platform/ui/RegistroTelas.h"
 
 #include <QHBoxLayout>
 

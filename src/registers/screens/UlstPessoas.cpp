@@ -1,8 +1,8 @@
 #include "registers/screens/UlstPessoas.h"
 
 #include "foundation/DM1.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
 #include "foundation/Registros.h"
 #include "foundation/screens/UlstAuxiliar.h"
 #include "platform/db/Transacao.h"

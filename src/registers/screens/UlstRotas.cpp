@@ -1,6 +1,6 @@
 #include "registers/screens/UlstRotas.h"
 
-#include "foundation/Dialogos.h"
+#include "core/Dialogos.h"
 #include "platform/db/Transacao.h"
 #include "registers/RegrasCadastros.h"
 

@@ -1,10 +1,10 @@
 #include "sales/screens/AbridorVendaBalcaoQt.h"
 
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "qmc/AberturaVendaBalcao.h"
 #include "sales/LancamentoBalcao.h"
 #include "sales/screens/UfrmVendaBalcao.h"
-#include "shell/screens/RegistroTelas.h"
+#include "platform/ui/RegistroTelas.h"
 
 namespace {
 

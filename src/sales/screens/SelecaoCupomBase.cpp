@@ -1,6 +1,6 @@
 #include "sales/screens/SelecaoCupomBase.h"
 
-#include "foundation/Dialogos.h"
+#include "core/Dialogos.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Transacao.h"
 

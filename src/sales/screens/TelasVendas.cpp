@@ -1,7 +1,7 @@
 // The counter-sale screen reached from the main menu, registered when the widget library loads.
 #include "foundation/DM1.h"
 #include "sales/screens/UfrmVendaBalcao.h"
-#include "shell/screens/RegistroTelas.h"
+#include "platform/ui/RegistroTelas.h"
 
 #include <QAction>
 

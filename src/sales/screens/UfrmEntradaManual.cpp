@@ -1,9 +1,9 @@
 #include "sales/screens/UfrmEntradaManual.h"
 
 #include "foundation/DM1.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
-#include "sales/Balanca.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "foundation/Balanca.h"
 #include "stock/DtoProduto.h"
 
 #include <QFocusEvent>

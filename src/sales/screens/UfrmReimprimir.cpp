@@ -2,7 +2,7 @@
 
 #include "foundation/ConfigIni.h"
 #include "foundation/ConfigSecoes.h"
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "sales/CupomTrocaSpooler.h"
 #include "sales/ImpressaoVenda.h"
 

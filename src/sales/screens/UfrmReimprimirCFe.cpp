@@ -1,9 +1,9 @@
 #include "sales/screens/UfrmReimprimirCFe.h"
 
-#include "foundation/Clock.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
-#include "foundation/LogErro.h"
+#include "core/Clock.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/LogErro.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 // holds the rules; the window shows its state and turns keys and buttons into its operations.
 // Finishing, parking and cancelling the sale, the sales list and the ADM and TEF functions are
 // reached through their handlers, filled by the closing and the administrative functions.
-#include "foundation/Currency.h"
+#include "core/Currency.h"
 #include "foundation/TipoComissao.h"
 #include "sales/Venda.h"
 

@@ -2,7 +2,7 @@
 
 #include "foundation/Configuracoes.h"
 #include "foundation/DM1.h"
-#include "foundation/Dialogos.h"
+#include "core/Dialogos.h"
 #include "platform/db/Transacao.h"
 #include "platform/ui/UiAux.h"
 #include "schema/BackupRestore.h"

@@ -1,7 +1,7 @@
 #include "schema/screens/UfrmRestore.h"
 
 #include "foundation/DM1.h"
-#include "foundation/Dialogos.h"
+#include "core/Dialogos.h"
 #include "platform/ui/MDI.h"
 #include "platform/ui/UiAux.h"
 

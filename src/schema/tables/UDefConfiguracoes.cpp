@@ -1,7 +1,7 @@
 #include "schema/tables/UDefConfiguracoes.h"
 
-#include "foundation/Exceptions.h"
-#include "foundation/Pastas.h"
+#include "core/Exceptions.h"
+#include "core/Pastas.h"
 #include "platform/db/Conexao.h"
 
 #include <QSqlError>

@@ -1,8 +1,8 @@
 // Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
 #include "schema/tables/UDefEmpresa.h"
 
-#include "foundation/IniFile.h"
-#include "foundation/Instalacao.h"
+#include "core/IniFile.h"
+#include "core/Instalacao.h"
 
 #include <QRegularExpression>
 

@@ -2,10 +2,10 @@
 
 #include "foundation/ConfigIni.h"
 #include "foundation/DM1.h"
-#include "foundation/IniFile.h"
-#include "foundation/Instalacao.h"
+#include "core/IniFile.h"
+#include "core/Instalacao.h"
 #include "foundation/LabelStatus.h"
-#include "foundation/Pastas.h"
+#include "core/Pastas.h"
 #include "foundation/Segredo.h"
 #include "foundation/screens/UfrmSelecaoEmpresa.h"
 #include "platform/db/Transacao.h"

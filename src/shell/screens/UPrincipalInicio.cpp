@@ -2,18 +2,18 @@
 #include "shell/screens/UPrincipal.h"
 
 #include "data/EmpresaAtual.h"
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "foundation/ConfigIni.h"
 #include "foundation/ConfigSecoes.h"
 #include "foundation/Configuracoes.h"
 #include "foundation/DM1.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
 #include "foundation/LabelStatus.h"
-#include "foundation/LogErro.h"
+#include "core/LogErro.h"
 #include "foundation/OperadorLogado.h"
-#include "foundation/Pastas.h"
-#include "foundation/Sistema.h"
+#include "core/Pastas.h"
+#include "core/Sistema.h"
 #include "foundation/ValoresProcesso.h"
 #include "payments/tef/TEF.h"
 #include "platform/db/Transacao.h"
@@ -25,7 +25,7 @@
 #include "shell/Inicio.h"
 #include "shell/Servicos.h"
 #include "shell/TabelaIBPT.h"
-#include "shell/screens/RegistroTelas.h"
+#include "platform/ui/RegistroTelas.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -2,12 +2,12 @@
 // steps that some items run before their screen opens.
 #include "shell/screens/UPrincipal.h"
 
-#include "foundation/Dialogos.h"
+#include "core/Dialogos.h"
 #include "foundation/OperadorLogado.h"
 #include "foundation/ParametrosTela.h"
 #include "platform/ui/MDI.h"
 #include "platform/ui/MenuEx.h"
-#include "shell/screens/RegistroTelas.h"
+#include "platform/ui/RegistroTelas.h"
 
 #include <QKeySequence>
 

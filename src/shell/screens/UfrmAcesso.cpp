@@ -1,13 +1,13 @@
 #include "shell/screens/UfrmAcesso.h"
 
 #include "foundation/DM1.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
-#include "foundation/LogErro.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/LogErro.h"
 #include "platform/db/Transacao.h"
 #include "shell/ControleAcesso.h"
 #include "shell/MenuPrincipal.h"
-#include "shell/screens/RegistroTelas.h"
+#include "platform/ui/RegistroTelas.h"
 #include "shell/screens/UfrmLoginWindow.h"
 
 #include <QFormLayout>

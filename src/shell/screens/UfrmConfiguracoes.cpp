@@ -1,11 +1,11 @@
 #include "shell/screens/UfrmConfiguracoes.h"
 
 #include "foundation/DM1.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
-#include "foundation/ItensCodigo.h"
-#include "foundation/LogErro.h"
-#include "foundation/Sistema.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/ItensCodigo.h"
+#include "core/LogErro.h"
+#include "core/Sistema.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Transacao.h"
 #include "platform/ui/ComboBoxEx2.h"
@@ -14,7 +14,7 @@
 #include "platform/ui/EditEx.h"
 #include "platform/ui/MDI.h"
 #include "shell/ConfigLivres.h"
-#include "shell/screens/RegistroTelas.h"
+#include "platform/ui/RegistroTelas.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -2,11 +2,11 @@
 // and the controls that depend on others.
 #include "shell/screens/UfrmConfiguracoes.h"
 
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
-#include "foundation/ItensCodigo.h"
-#include "foundation/LogErro.h"
-#include "foundation/Texto.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/ItensCodigo.h"
+#include "core/LogErro.h"
+#include "core/Texto.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/ComboBoxEx2.h"
 #include "platform/ui/ControlesEx.h"

@@ -2,10 +2,10 @@
 
 #include "data/EmpresaAtual.h"
 #include "foundation/DM1.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
-#include "foundation/ItensCodigo.h"
-#include "foundation/LogErro.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/ItensCodigo.h"
+#include "core/LogErro.h"
 #include "foundation/screens/UlstAuxiliar.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Transacao.h"
@@ -14,7 +14,7 @@
 #include "platform/ui/DBGridEx.h"
 #include "platform/ui/EditEx.h"
 #include "platform/ui/MDI.h"
-#include "shell/screens/RegistroTelas.h"
+#include "platform/ui/RegistroTelas.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "shell/screens/UfrmSobre.h"
 
-#include "foundation/Sistema.h"
+#include "core/Sistema.h"
 #include "shell/screens/UfrmVersoes.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "shell/screens/UfrmVersoes.h"
 
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 
 #include <QFile>
 #include <QHBoxLayout>

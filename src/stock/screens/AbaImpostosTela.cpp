@@ -1,6 +1,6 @@
 #include "stock/screens/AbaImpostosTela.h"
 
-#include "foundation/Numeros.h"
+#include "core/Numeros.h"
 #include "movements/Csts.h"
 #include "stock/RegrasProduto.h"
 

@@ -1,7 +1,7 @@
 // The Qt lists of the product and price lookup, installed when this library loads, and the
 // stock screens registered for the main menu.
 #include "foundation/screens/UlstAuxiliar.h"
-#include "shell/screens/RegistroTelas.h"
+#include "platform/ui/RegistroTelas.h"
 #include "stock/Estoque.h"
 #include "stock/screens/UfrmTabelaEstoque.h"
 #include "stock/screens/UfrmTabelaPreco.h"

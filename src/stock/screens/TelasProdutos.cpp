@@ -1,5 +1,5 @@
 // The product register's screens, registered for the main menu's "Cadastro" items.
-#include "shell/screens/RegistroTelas.h"
+#include "platform/ui/RegistroTelas.h"
 #include "stock/screens/UfrmGrupoProdutos.h"
 #include "stock/screens/UlstGrupoProdutos.h"
 #include "stock/screens/UlstProtudos.h"

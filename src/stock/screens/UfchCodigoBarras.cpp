@@ -1,8 +1,8 @@
 #include "stock/screens/UfchCodigoBarras.h"
 
 #include "foundation/DM1.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
 #include "platform/ui/UtilControles.h"
 #include "stock/BarrasProduto.h"
 #include "stock/screens/UfchProdutos.h"

@@ -1,9 +1,9 @@
 #include "stock/screens/UfchComposicao.h"
 
 #include "foundation/DM1.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
-#include "foundation/Numeros.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/Numeros.h"
 #include "platform/db/Transacao.h"
 #include "platform/ui/UtilControles.h"
 #include "stock/CadastroProduto.h"

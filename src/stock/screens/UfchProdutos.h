@@ -7,7 +7,7 @@
 #include "platform/ui/ComboBoxEx2.h"
 #include "platform/ui/ControlesEx.h"
 #include "platform/ui/DBGridEx.h"
-#include "qmc/DtoItem.h"
+#include "data/qmc/DtoItem.h"
 #include "stock/CadastroProduto.h"
 #include "stock/DtoProdutosTamanho.h"
 #include "stock/GrupoProdutos.h"

@@ -2,8 +2,8 @@
 
 #include "foundation/Configuracoes.h"
 #include "foundation/DM1.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
 #include "foundation/screens/UlstAuxiliar.h"
 #include "platform/ui/UtilControles.h"
 #include "stock/CadastroPromocao.h"

@@ -1,8 +1,8 @@
 #include "stock/screens/UfrmGrupoProdutos.h"
 
 #include "foundation/DM1.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
 #include "platform/db/Transacao.h"
 #include "stock/ListaProdutos.h"
 

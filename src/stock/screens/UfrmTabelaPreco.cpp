@@ -1,6 +1,6 @@
 #include "stock/screens/UfrmTabelaPreco.h"
 
-#include "foundation/Clock.h"
+#include "core/Clock.h"
 #include "stock/ApoioEstoque.h"
 
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #include "stock/screens/UlstFornecedorProduto.h"
 
 #include "foundation/DM1.h"
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "foundation/Registros.h"
 #include "platform/db/Transacao.h"
 #include "stock/screens/UfchFornecedorProduto.h"

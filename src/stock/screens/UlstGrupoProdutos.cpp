@@ -1,7 +1,7 @@
 #include "stock/screens/UlstGrupoProdutos.h"
 
 #include "foundation/DM1.h"
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 #include "platform/db/Transacao.h"
 #include "stock/screens/ListasProduto.h"
 #include "stock/screens/UfchGrupoProdutos.h"

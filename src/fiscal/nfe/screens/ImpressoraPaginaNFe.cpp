@@ -1,7 +1,7 @@
 // The NFC-e page on a printer of the station driven as pages (the spooler receipt printers): the
 // page is painted through QPrinter to the queue the station names.
 #include "fiscal/nfe/DanfeNFCe.h"
-#include "foundation/Exceptions.h"
+#include "core/Exceptions.h"
 
 #include <QPrinter>
 

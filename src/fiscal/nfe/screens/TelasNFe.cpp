@@ -1,6 +1,6 @@
 // The NF-e event dialogs, opened by class name (the NF-e movement list and the AIDF list open them).
 #include "fiscal/nfe/screens/UfrmEventosNFe.h"
-#include "shell/screens/RegistroTelas.h"
+#include "platform/ui/RegistroTelas.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "fiscal/nfe/EventosNFe.h"
 #include "foundation/DM1.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
-#include "foundation/LogErro.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/LogErro.h"
 #include "platform/db/Transacao.h"
 #include "platform/ui/EditEx.h"
 

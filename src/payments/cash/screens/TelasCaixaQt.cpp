@@ -9,7 +9,7 @@
 #include "payments/cash/screens/UfrmLancamentosCaixa.h"
 #include "payments/cash/screens/UfrmVisualizarCaixa.h"
 #include "payments/cash/screens/UrptFechamentoCaixa.h"
-#include "shell/screens/RegistroTelas.h"
+#include "platform/ui/RegistroTelas.h"
 
 #include <QApplication>
 #include <QDesktopServices>

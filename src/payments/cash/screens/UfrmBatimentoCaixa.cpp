@@ -1,6 +1,6 @@
 #include "payments/cash/screens/UfrmBatimentoCaixa.h"
 
-#include "foundation/Dialogos.h"
+#include "core/Dialogos.h"
 #include "payments/cash/BatimentoCaixaModelo.h"
 
 #include <QDoubleValidator>

@@ -1,9 +1,9 @@
 #include "payments/cash/screens/UfrmControleCaixa.h"
 
 #include "foundation/DM1.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
-#include "foundation/LogErro.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/LogErro.h"
 #include "foundation/OperadorLogado.h"
 #include "payments/ControleCaixa.h"
 #include "platform/db/DataSet.h"

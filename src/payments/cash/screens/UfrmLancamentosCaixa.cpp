@@ -1,10 +1,10 @@
 #include "payments/cash/screens/UfrmLancamentosCaixa.h"
 
 #include "finance/Financeiro.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
-#include "foundation/LogErro.h"
-#include "foundation/Numeros.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/LogErro.h"
+#include "core/Numeros.h"
 #include "payments/ControleCaixa.h"
 
 #include <QComboBox>

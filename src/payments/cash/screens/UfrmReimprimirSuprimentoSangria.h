@@ -1,7 +1,7 @@
 #pragma once
 // "Reimpressão de Suprimento/Sangria": picks a supply or withdrawal of the station box in a
 // period and hands back what its voucher needs; the caller prints it after OK.
-#include "foundation/Currency.h"
+#include "core/Currency.h"
 #include "payments/ControleCaixa.h"
 
 #include <QDateTime>

@@ -2,7 +2,7 @@
 
 #include "foundation/DM1.h"
 #include "payments/pix/Pix.h"
-#include "sales/DtoFormaPgto.h"
+#include "data/DtoFormaPgto.h"
 
 #include <QApplication>
 #include <QFrame>

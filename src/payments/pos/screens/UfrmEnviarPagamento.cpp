@@ -6,13 +6,13 @@
 #include "foundation/ConfigSecoes.h"
 #include "foundation/Configuracoes.h"
 #include "foundation/DM1.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
-#include "foundation/ItensCodigo.h"
-#include "foundation/Numeros.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/ItensCodigo.h"
+#include "core/Numeros.h"
 #include "payments/pos/MaquinetaPOS.h"
 #include "payments/pos/screens/UfrmSelecionaMaquinaPOS.h"
-#include "sales/DtoFormaPgto.h"
+#include "data/DtoFormaPgto.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -2,9 +2,9 @@
 
 #include "data/EmpresaAtual.h"
 #include "foundation/DM1.h"
-#include "foundation/Dialogos.h"
-#include "foundation/Exceptions.h"
-#include "foundation/Numeros.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/Numeros.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -2,7 +2,7 @@
 // "Tipo de Operação": the POS data of one card payment line. Stages: the machine (when none or
 // several are registered), the brand, and in the integrator mode the authorisation code and NSU.
 // One integrated machine closes the window with OK at once (5 ms after it shows).
-#include "foundation/Currency.h"
+#include "core/Currency.h"
 #include "payments/pos/MaquinetaPOS.h"
 #include "payments/tef/TEF.h"
 

@@ -1,7 +1,7 @@
 #include "payments/pos/screens/UfrmSelecionaMaquinaPOS.h"
 
 #include "foundation/DM1.h"
-#include "foundation/Dialogos.h"
+#include "core/Dialogos.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -2,8 +2,9 @@
 
 #include "foundation/DM1.h"
 #include "printing/labels/ImpressaoEtiquetas.h"
-#include "foundation/Dialogos.h"
-#include "foundation/ItensCodigo.h"
+#include "core/Dialogos.h"
+#include "core/ItensCodigo.h"
+#include "foundation/ListaCodigoTexto.h"
 #include "platform/db/Transacao.h"
 #include "printing/labels/ConfigEtiqueta.h"
 

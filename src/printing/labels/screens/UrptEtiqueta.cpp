@@ -2,14 +2,15 @@
 
 #include "foundation/Configuracoes.h"
 #include "foundation/DM1.h"
-#include "foundation/Dialogos.h"
-#include "foundation/ItensCodigo.h"
+#include "core/Dialogos.h"
+#include "core/ItensCodigo.h"
+#include "foundation/ListaCodigoTexto.h"
 #include "foundation/screens/UlstAuxiliar.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Transacao.h"
 #include "printing/labels/screens/UfrmConfigEtiqueta.h"
 #include "printing/labels/screens/UrptEtiquetaA4.h"
-#include "shell/screens/RegistroTelas.h"
+#include "platform/ui/RegistroTelas.h"
 
 #include <QApplication>
 #include <QGridLayout>

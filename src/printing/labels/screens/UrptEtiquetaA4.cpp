@@ -3,7 +3,7 @@
 #include "foundation/Configuracoes.h"
 #include "foundation/DM1.h"
 #include "printing/labels/ImpressaoEtiquetas.h"
-#include "foundation/Dialogos.h"
+#include "core/Dialogos.h"
 #include "platform/db/Transacao.h"
 #include "platform/report/Relatorio.h"
 #include "platform/report/Visualizador.h"

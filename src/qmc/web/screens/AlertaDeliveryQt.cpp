@@ -104,5 +104,4 @@ void TAlertaDeliveryQt::Alertar(const QString &titulo, const QString &texto)
 void InstalarDeliveryWebQt()
 {
   InstalarAlertaDelivery(std::make_unique<TAlertaDeliveryQt>());
-  RegistrarServicoDeliveryWeb();
 }

@@ -36,5 +36,5 @@ private:
   QPointer<TJanelaAlertaDelivery> fUltima;
 };
 
-// Installs the alert window and registers the manager as the main window's web-delivery service.
+// Installs the alert window of new web orders.
 void InstalarDeliveryWebQt();

@@ -1,0 +1,103 @@
+#include "core/Dialogos.h"
+
+#include "core/LogErro.h"
+
+#include <QDebug>
+#include <QScopedValueRollback>
+#include <exception>
+
+namespace {
+
+// Set while MensagemDoLog shows a text that is in the log already.
+thread_local bool tJaNoLog = false;
+
+// With no operator nobody would read a message: it goes to the error log (and the debug output
+// when even the log cannot be written) and the answer is the silent one.
+void Registrar(const QString &titulo, const QString &texto)
+{
+  const QString linha = titulo.isEmpty() ? texto : QString(titulo + QStringLiteral(": ") + texto);
+  try {
+    GravarLogErro(linha, false);
+  } catch (const std::exception &) {
+    qWarning().noquote() << linha;
+  }
+}
+
+class DialogosSilenciosos final : public IDialogos
+{
+public:
+  int Mensagem(const QString &texto, const QString &titulo, int estilo, bool) override
+  {
+    if (!tJaNoLog)
+      Registrar(titulo, texto);
+    switch (estilo & 0xF) {
+    case MB_YESNO: return IDNO;
+    case MB_OKCANCEL:
+    case MB_RETRYCANCEL: return IDCANCEL;
+    default: return IDOK;
+    }
+  }
+  int MensagemTempo(const QString &texto, const QString &titulo, int segundos, const std::optional<QFont> &, int tipo,
+                    bool) override
+  {
+    Registrar(titulo, texto);
+    // Left alone, a kind-2 dialog with a countdown confirms by itself; every other one is left with Sair.
+    return tipo == 2 && segundos > 0 ? IDYES : IDNO;
+  }
+  QString InputSenha(const QString &, const QString &, const QString &padrao) override { return padrao; }
+  int InputNumero(const QString &, const QString &, int) override { return 0; }
+  bool InputTexto(const QString &, const QString &, QString &) override { return false; }
+  QString AbrirArquivo(const QString &, const QString &, const QString &) override { return {}; }
+  QString SalvarArquivo(const QString &, const QString &, const QString &) override { return {}; }
+  void ExibirStatus(const QString &, const QString &) override {}
+  void FecharStatus() override {}
+  void ExibirProgresso(const QString &, const QString &, const QString &, int) override {}
+  void IncrementarProgresso(int) override {}
+  void FecharProgresso() override {}
+};
+
+std::unique_ptr<IDialogos> &Instalado()
+{
+  static std::unique_ptr<IDialogos> instalado = std::make_unique<DialogosSilenciosos>();
+  return instalado;
+}
+
+} // namespace
+
+void InstalarDialogos(std::unique_ptr<IDialogos> dialogos)
+{
+  Instalado() = dialogos ? std::move(dialogos) : std::make_unique<DialogosSilenciosos>();
+}
+
+IDialogos &Dialogos() { return *Instalado(); }
+
+int Mensagem(const QString &texto, const QString &titulo, int estilo, bool firstButtonDefault)
+{
+  return Dialogos().Mensagem(texto, titulo, estilo, firstButtonDefault);
+}
+int MensagemDoLog(const QString &texto, const QString &titulo, int estilo)
+{
+  const QScopedValueRollback<bool> jaNoLog(tJaNoLog, true);
+  return Dialogos().Mensagem(texto, titulo, estilo, true);
+}
+int MensagemTempo(const QString &texto, const QString &titulo, int segundos, const std::optional<QFont> &fonte,
+                  int tipo, bool bloquearTudo)
+{
+  return Dialogos().MensagemTempo(texto, titulo, segundos, fonte, tipo, bloquearTudo);
+}
+QString InputSenha(const QString &titulo, const QString &prompt, const QString &padrao)
+{
+  return Dialogos().InputSenha(titulo, prompt, padrao);
+}
+int InputNumero(const QString &titulo, const QString &prompt, int padrao)
+{
+  return Dialogos().InputNumero(titulo, prompt, padrao);
+}
+void ExibirStatus(const QString &titulo, const QString &status) { Dialogos().ExibirStatus(titulo, status); }
+void FecharStatus() { Dialogos().FecharStatus(); }
+void ExibirProgresso(const QString &titulo, const QString &texto, const QString &detalhe, int maximo)
+{
+  Dialogos().ExibirProgresso(titulo, texto, detalhe, maximo);
+}
+void IncrementarProgresso(int milissegundos) { Dialogos().IncrementarProgresso(milissegundos); }
+void FecharProgresso() { Dialogos().FecharProgresso(); }

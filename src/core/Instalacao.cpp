@@ -1,0 +1,5 @@
+#include "core/Instalacao.h"
+
+#include "core/Pastas.h"
+
+QString ArquivoInstalacao() { return PastaPrograma() + QStringLiteral("vz-instalacao.ini"); }

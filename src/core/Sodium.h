@@ -1,0 +1,3 @@
+#pragma once
+// The cryptography library is started once before any use; raises Exception when it cannot be.
+void IniciarSodium();

@@ -1,8 +1,0 @@
-#include "foundation/Exceptions.h"
-
-QString ExceptionMessage(const std::exception &e)
-{
-  if (const auto *own = dynamic_cast<const Exception *>(&e))
-    return own->Message();
-  return QString::fromUtf8(e.what());
-}

@@ -1,5 +1,0 @@
-#include "foundation/Instalacao.h"
-
-#include "foundation/Pastas.h"
-
-QString ArquivoInstalacao() { return PastaPrograma() + QStringLiteral("vz-instalacao.ini"); }
