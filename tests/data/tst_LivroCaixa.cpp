@@ -1,5 +1,6 @@
 #include "data/blo/LivroCaixa.h"
 #include "platform/db/EventosConexao.h"
+#include "support/ApoioComandoSql.h"
 #include "support/ApoioDados.h"
 #include "support/ApoioSchema.h"
 #include "support/VzTest.h"
@@ -72,8 +73,8 @@ private slots:
       colunas << u"  livro_caixa."_s + QLatin1StringView(c) + u',';
     colunas.last().chop(1);
     QCOMPARE(padrao, (QStringList{u"SELECT"_s} + colunas + QStringList{u"FROM livro_caixa"_s}));
-    QCOMPARE(blo.LinhasSelectByCodGerador(u"NF 1'\\"_s),
-             (padrao + QStringList{u"WHERE"_s, u"  docGerador = 'NF 1''\\\\'"_s}));
+    QCOMPARE(ComValores(blo.LinhasSelectByCodGerador(u"NF 1'\\"_s)),
+             (padrao + QStringList{u"WHERE"_s, u"  docGerador = ?"_s, u"valores: NF 1'\\"_s}));
   }
 
   void codigosDoTipo()
