@@ -122,9 +122,9 @@ void CancelarConta(const QString &motivo, qint64 idConta, const QSqlDatabase &co
     if (texto.isNull())
       texto = QStringLiteral("");
     QSqlQuery q = Executar(conexao,
-                           QStringLiteral("UPDATE contas SET status = 'C', dtUltimaAlteracao = NOW(), "
-                                          "dtCancelamento = NOW(), motivoCancelamento = ? WHERE idConta = ?"),
-                           {texto, idConta});
+                           QStringLiteral("UPDATE contas SET status = 'C', dtUltimaAlteracao = ?, "
+                                          "dtCancelamento = ?, motivoCancelamento = ? WHERE idConta = ?"),
+                           {vz::Now(), vz::Now(), texto, idConta});
     if (q.numRowsAffected() < 1)
       throw Exception(QStringLiteral("Conta não encontrada"));
   } catch (const std::exception &e) {

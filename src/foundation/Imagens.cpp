@@ -2,6 +2,7 @@
 
 #include "foundation/Dialogos.h"
 #include "foundation/Exceptions.h"
+#include "platform/db/EventosConexao.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -114,6 +115,6 @@ void ApagarImagem(const QString &id, bool grupo, const QSqlDatabase &conexao)
   q.addBindValue(id);
   if (!q.exec())
     throw EDatabaseError(q.lastError().text());
-  if (!grupo && !db.commit())
-    throw EDatabaseError(db.lastError().text());
+  if (!grupo)
+    Confirmar(db);
 }

@@ -426,8 +426,7 @@ bool TRestore::Execute()
 
     // A read left open on this connection holds table locks that the dump's DROP TABLE would wait
     // for while we wait for the tool; the restore replaces the data anyway.
-    if (FConect.isOpen())
-      FConect.rollback();
+    Desfazer(FConect);
     ArquivoOpcoes opcoes(FConect.password());
     QStringList args{opcoes.Opcao(), QStringLiteral("-u"), FConect.userName(),
                      QStringLiteral("--host=") + FConect.hostName()};

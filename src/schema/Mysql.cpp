@@ -7,6 +7,7 @@
 #include "foundation/Sistema.h"
 #include "foundation/Texto.h"
 #include "platform/db/Conexao.h"
+#include "platform/db/EventosConexao.h"
 #include "schema/BackupRestore.h"
 #include "schema/Tabela.h"
 
@@ -462,8 +463,8 @@ void TMysql::CriaBackup()
 
 void TMysql::Commit()
 {
-  if (FConnector.isOpen() && !FConnector.commit())
-    throw EDatabaseError(FConnector.lastError().text());
+  if (FConnector.isOpen())
+    Confirmar(FConnector);
 }
 
 void TMysql::Finish()
@@ -471,8 +472,12 @@ void TMysql::Finish()
   if (!FConnector.isValid())
     return;
   // Qt does not commit on close: the build's own data (versions, default rows) is committed here.
-  if (FConnector.isOpen())
-    FConnector.commit();
+  try {
+    Commit();
+  } catch (...) {
+    FecharConexao(FConnector);
+    throw;
+  }
   FecharConexao(FConnector);
 }
 

@@ -33,7 +33,7 @@ const RE &PalavraSql()
 // A text that ends where a value goes: after a comparison, LIKE or BETWEEN, maybe inside a quote.
 const RE &EsperaValor()
 {
-  static const RE r(uR"re((?:[\w.`)\]]\s*(?:=|<>|<=|>=|<|>)|\bLIKE|\bBETWEEN)\s*\(?'?$)re"_s);
+  static const RE r(uR"re((?:[\w.`)\]]\s*(?:=|<>|<=|>=|<|>)|\bLIKE|\bBETWEEN)\s*\(?(?:'|\\")?$)re"_s);
   return r;
 }
 
@@ -54,6 +54,12 @@ const RE &Marcador()
 const RE &Formato()
 {
   static const RE r(uR"re(\b(SELECT|UPDATE|INSERT|DELETE|WHERE)\b.*%[1-9])re"_s);
+  return r;
+}
+
+const RE &RelogioServidor()
+{
+  static const RE r(uR"re(\b(?:NOW|CURDATE|CURTIME|SYSDATE|UTC_TIMESTAMP|UTC_DATE|LOCALTIME|LOCALTIMESTAMP)\s*\(|\bCURRENT_(?:TIMESTAMP|DATE|TIME)\b)re"_s, RE::CaseInsensitiveOption);
   return r;
 }
 
@@ -149,15 +155,18 @@ void VerificarArquivo(const QString &caminho, const QString &rel, QList<TAchado>
       continue;
     auto achar = [&](TRegra regra) { achados.append({rel, int(i + 1), regra, l.trimmed()}); };
 
-    bool sql = false;
+    bool sql = false, relogio = false;
     auto it = Literal().globalMatch(l);
-    while (it.hasNext() && !sql) {
+    while (it.hasNext()) {
       const auto m = it.next();
       const QString conteudo = m.captured(1);
-      sql = ColaValor(conteudo, Seguinte(linhas, i, m.capturedEnd())) || Formato().match(conteudo).hasMatch();
+      sql = sql || ColaValor(conteudo, Seguinte(linhas, i, m.capturedEnd())) || Formato().match(conteudo).hasMatch();
+      relogio = relogio || RelogioServidor().match(conteudo).hasMatch();
     }
     if (sql)
       achar(TRegra::SqlColado);
+    if (relogio && !rel.startsWith(u"schema/tables/"_s))
+      achar(TRegra::RelogioServidor);
     if (!ForaDaRegraLiteral(rel) && Escape().match(l).hasMatch())
       achar(TRegra::LiteralFora);
     if (Double().match(l).hasMatch())
@@ -192,6 +201,8 @@ QString NomeRegra(TRegra regra)
     return u"valor de consulta lido por toDouble()"_s;
   case TRegra::TransacaoDireta:
     return u"commit/rollback direto na conexão"_s;
+  case TRegra::RelogioServidor:
+    return u"relógio do servidor no texto SQL"_s;
   }
   return {};
 }

@@ -1,13 +1,14 @@
 #pragma once
 // Reads the sources under a folder and finds the techniques the house does one way only: values
 // pasted into SQL text, literal escapes outside the renderers, DECIMAL values read through a double,
-// and commits or rollbacks on the connection outside the transaction guard.
+// commits or rollbacks on the connection outside the transaction guard, and statements that read the
+// server's clock, which the test clock cannot fix.
 #include <QList>
 #include <QString>
 
 namespace tecnicas {
 
-enum class TRegra { SqlColado, LiteralFora, Double, TransacaoDireta };
+enum class TRegra { SqlColado, LiteralFora, Double, TransacaoDireta, RelogioServidor };
 
 struct TAchado
 {

@@ -24,6 +24,18 @@ const QList<tecnicas::TExcecao> &Justificadas()
        u"the date-to-SQL helpers are renderers of the program's own dates"_s},
       {u"schema/"_s, TRegra::SqlColado, QString(),
        u"the schema engine's statements: DDL and catalogue lookups built from the program's own table, column and version names"_s},
+      {u"schema/Mysql.cpp"_s, TRegra::RelogioServidor, u"DEFAULT CURRENT_TIMESTAMP"_s,
+       u"the table builder's column default: the server stamps the row itself"_s},
+      {u"schema/"_s, TRegra::LiteralFora, u"QuotedStr("_s,
+       u"the table builder writes column defaults, comments and version keys of the program's own definitions into DDL"_s},
+      {u"payments/cash/RelatorioCaixa.cpp"_s, TRegra::SqlColado, u"p.idPessoa = "_s,
+       u"Vendedor() picks one of two column names, never a value"_s},
+      {u"payments/cash/RelatorioCaixa.cpp"_s, TRegra::SqlColado, u"c2.idOrigem = "_s,
+       u"origem is the caller's column (m.idMovimentacao, s.idServico), never a value"_s},
+      {u"qmc/FechamentoDeliverys.cpp"_s, TRegra::SqlColado, u"idEntregador ="_s,
+       u"the text of the list's in-memory filter as the screen shows it; never sent to the server"_s},
+      {u"platform/db/DataSet.cpp"_s, TRegra::Double, u"AsFloat()"_s,
+       u"the field's floating-point accessor, for quantities and rates; amounts are read with AsCurrency"_s},
       {u"platform/db/Conexao.cpp"_s, TRegra::SqlColado, u"sql_mode"_s,
        u"the session's mode is the program's own constant text, and SET takes no bound value"_s},
       {u"platform/db/EventosConexao.cpp"_s, TRegra::TransacaoDireta, u"conexao."_s,
@@ -61,6 +73,7 @@ private slots:
         u"vendas/Consulta.cpp:28 "_s + tecnicas::NomeRegra(TRegra::Double),
         u"vendas/Consulta.cpp:38 "_s + tecnicas::NomeRegra(TRegra::TransacaoDireta),
         u"vendas/Consulta.cpp:42 "_s + tecnicas::NomeRegra(TRegra::SqlColado),
+        u"vendas/Consulta.cpp:44 "_s + tecnicas::NomeRegra(TRegra::RelogioServidor),
     };
     QCOMPARE(vistos, esperados);
   }
