@@ -119,7 +119,7 @@ void TDM1::ZConnectionAfterConnect()
   const bool permitido = atualizador.ChecaPermissaoConexao();
   // The check's read must not leave a transaction open: it would pin this session's snapshot and
   // hold a lock on `block` until the next commit.
-  Desfazer(fConexao);
+  EncerrarLeitura(fConexao);
   if (permitido)
     return;
   Mensagem(QStringLiteral("O Banco de dados está sendo atualizado por outra máquina por favor tente novamente mais tarde"),

@@ -161,7 +161,7 @@ void TDefVRZM::AdicionarExtras()
   fIndices.clear();
   fCampos.clear();
   if (abriu) {
-    Desfazer(FConexao);
+    EncerrarLeitura(FConexao);
     FConexao.close();
   }
 }

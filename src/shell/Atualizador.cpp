@@ -393,7 +393,7 @@ void TAtualizador::LiberaConexoes()
 
 void TAtualizador::LiberarBloqueioProprio()
 {
-  Desfazer(fConector);
+  EncerrarLeitura(fConector);
   TTransacao t(fConector);
   QSqlQuery del(fConector);
   del.prepare(QStringLiteral("DELETE FROM block WHERE serial = ?"));

@@ -51,6 +51,7 @@ private slots:
     QTest::newRow("plain") << u"NF 1"_s << 1;
     QTest::newRow("a document without entries") << u"NF 2"_s << 0;
     QTest::newRow("a text that would widen the condition") << u"' OR '1'='1"_s << 0;
+    QTest::newRow("a wildcard is no wildcard") << u"NF %"_s << 0;
   }
   void selecionarPorDocumento()
   {

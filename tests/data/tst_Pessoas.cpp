@@ -427,6 +427,8 @@ private slots:
     QTest::newRow("nome que tenta abrir a condição acha só quem se chama assim") << "nome" << "x' OR '1'='1" << "103";
     QTest::newRow("parte do nome até a aspa") << "nome" << "D'" << "";
     QTest::newRow("barra antes da aspa") << "nome" << "D\\' OR 1=1 -- " << "";
+    QTest::newRow("curinga no nome não é curinga") << "nome" << "%" << "";
+    QTest::newRow("curinga e barra no fim do nome") << "nome" << "D'Ávila \\%" << "";
     QTest::newRow("celular formatado") << "cel" << "(84) 9 9988-7766" << "101";
     QTest::newRow("parte do telefone") << "cel" << "3322" << "102";
     QTest::newRow("dígitos fora de sequência") << "cel" << "8499 7766" << "";

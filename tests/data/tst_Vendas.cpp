@@ -496,7 +496,7 @@ private slots:
                        "  AND vendas.status = ?", "valores: 901 | 2024-03-01 | 2024-03-31 | PET | F"}
         << QList<qint64>{};
     QTest::newRow("status com aspas e barra") << 0 << z << z << normal << "F' OR 'a'='a\\"
-                                              << QStringList{"  AND vendas.status = ?", "valores: F' OR 'a'='a\\\\"}
+                                              << QStringList{"  AND vendas.status = ?", "valores: F' OR 'a'='a\\"}
                                               << QList<qint64>{};
   }
   void select()

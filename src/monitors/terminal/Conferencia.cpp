@@ -64,7 +64,7 @@ void TConferencia::Tick()
         falha = ExceptionMessage(e); // logged by the pass
       }
     }
-    Desfazer(fConector);
+    EncerrarLeitura(fConector);
   }
   if (bExecutar)
     fTimer.start();

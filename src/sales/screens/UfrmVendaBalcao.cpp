@@ -1177,7 +1177,7 @@ void TfrmVendaBalcao::closeEvent(QCloseEvent *e)
     BalancaACBr->Desconectar();
   ::VendaAberta = false;
   // Nothing should be pending (every operation ends its own work); kept as a guard.
-  Desfazer(ConexaoBalcao());
+  EncerrarLeitura(ConexaoBalcao());
   e->accept();
 }
 
