@@ -17,75 +17,31 @@ namespace {
 
 using RE = QRegularExpression;
 
-const RE &Literal()
-{
-  static const RE r(uR"re((?:QStringLiteral\(|QLatin1String\(|QLatin1StringView\()?(?:u8|u)?"((?:[^"\\]|\\.)*)"(?:_s|_L1)?\)?)re"_s);
-  return r;
-}
+const RE kLiteral(uR"re((?:QStringLiteral\(|QLatin1String\(|QLatin1StringView\()?(?:u8|u)?"((?:[^"\\]|\\.)*)"(?:_s|_L1)?\)?)re"_s);
 
 // Words of SQL in capitals, as the house writes its statements.
-const RE &PalavraSql()
-{
-  static const RE r(uR"re(\b(SELECT|UPDATE|INSERT|DELETE|WHERE|FROM|JOIN|SET|VALUES|AND|OR|LIKE|BETWEEN|HAVING|ON)\b)re"_s);
-  return r;
-}
+const RE kPalavraSql(uR"re(\b(SELECT|UPDATE|INSERT|DELETE|WHERE|FROM|JOIN|SET|VALUES|AND|OR|LIKE|BETWEEN|HAVING|ON)\b)re"_s);
 
 // A text that ends where a value goes: after a comparison, LIKE or BETWEEN, maybe inside a quote.
-const RE &EsperaValor()
-{
-  static const RE r(uR"re((?:[\w.`)\]]\s*(?:=|<>|<=|>=|<|>)|\bLIKE|\bBETWEEN)\s*\(?(?:'|\\")?$)re"_s);
-  return r;
-}
+const RE kEsperaValor(uR"re((?:[\w.`)\]]\s*(?:=|<>|<=|>=|<|>)|\bLIKE|\bBETWEEN)\s*\(?(?:'|\\")?$)re"_s);
 
 // A column compared with a quote opened: "p.status = '".
-const RE &ColunaAspas()
-{
-  static const RE r(uR"re([\w.`]+\s*(?:=|<>|<=|>=|<|>|LIKE)\s*'$)re"_s);
-  return r;
-}
+const RE kColunaAspas(uR"re([\w.`]+\s*(?:=|<>|<=|>=|<|>|LIKE)\s*'$)re"_s);
 
 // What is pasted is a placeholder: a marker routine ("?", "?, ?") or a list of markers.
-const RE &Marcador()
-{
-  static const RE r(uR"re(^\+\s*(?:\w+(?:\.|->))?(?:P|Marcador\w*|Marcadores\w*)\(|^\+\s*(?:marcas|marcadores)\b)re"_s);
-  return r;
-}
+const RE kMarcador(uR"re(^\+\s*(?:\w+(?:\.|->))?(?:P|Marcador\w*|Marcadores\w*)\(|^\+\s*(?:marcas|marcadores)\b)re"_s);
 
-const RE &Formato()
-{
-  static const RE r(uR"re(\b(SELECT|UPDATE|INSERT|DELETE|WHERE)\b.*%[1-9])re"_s);
-  return r;
-}
+const RE kFormato(uR"re(\b(SELECT|UPDATE|INSERT|DELETE|WHERE)\b.*%[1-9])re"_s);
 
-const RE &RelogioServidor()
-{
-  static const RE r(uR"re(\b(?:NOW|CURDATE|CURTIME|SYSDATE|UTC_TIMESTAMP|UTC_DATE|LOCALTIME|LOCALTIMESTAMP)\s*\(|\bCURRENT_(?:TIMESTAMP|DATE|TIME)\b)re"_s, RE::CaseInsensitiveOption);
-  return r;
-}
+const RE kRelogioServidor(uR"re(\b(?:NOW|CURDATE|CURTIME|SYSDATE|UTC_TIMESTAMP|UTC_DATE|LOCALTIME|LOCALTIMESTAMP)\s*\(|\bCURRENT_(?:TIMESTAMP|DATE|TIME)\b)re"_s, RE::CaseInsensitiveOption);
 
-const RE &Escape()
-{
-  static const RE r(uR"re(\bQuotedStr\(|\bLiteralSQL::)re"_s);
-  return r;
-}
+const RE kEscape(uR"re(\bQuotedStr\(|\bLiteralSQL::)re"_s);
 
-const RE &Double()
-{
-  static const RE r(uR"re((?:\.value\([^;]*?\)|\bValue\(\))\.toDouble\()re"_s);
-  return r;
-}
+const RE kDouble(uR"re((?:\.value\([^;]*?\)|\bValue\(\))\.toDouble\()re"_s);
 
-const RE &Fim()
-{
-  static const RE r(uR"re(([\w)\]]+)\s*(?:\.|->)(?:commit|rollback)\(\))re"_s);
-  return r;
-}
+const RE kFim(uR"re(([\w)\]]+)\s*(?:\.|->)(?:commit|rollback)\(\))re"_s);
 
-const RE &Guarda()
-{
-  static const RE r(uR"re(\b(?:TTransacao|QSaveFile)>?\s+(\w+)|<(?:TTransacao|QSaveFile)>\s*(\w+))re"_s);
-  return r;
-}
+const RE kGuarda(uR"re(\b(?:TTransacao|QSaveFile)>?\s+(\w+)|<(?:TTransacao|QSaveFile)>\s*(\w+))re"_s);
 
 // The renderers of SQL literals and the table definitions, whose DDL writes defaults as literals.
 bool ForaDaRegraLiteral(const QString &rel)
@@ -113,7 +69,7 @@ QSet<QString> Guardas(const QString &caminho, const QString &texto)
   if (fi.suffix() == u"cpp"_s)
     tudo += Ler(fi.path() + u'/' + fi.completeBaseName() + u".h"_s);
   QSet<QString> nomes;
-  auto it = Guarda().globalMatch(tudo);
+  auto it = kGuarda.globalMatch(tudo);
   while (it.hasNext()) {
     const auto m = it.next();
     nomes << (m.captured(1).isEmpty() ? m.captured(2) : m.captured(1));
@@ -137,10 +93,10 @@ QString Seguinte(const QStringList &linhas, qsizetype i, qsizetype fim)
 
 bool ColaValor(const QString &conteudo, const QString &seguinte)
 {
-  if (!seguinte.startsWith(u'+') || seguinte.startsWith(u"+="_s) || Marcador().match(seguinte).hasMatch())
+  if (!seguinte.startsWith(u'+') || seguinte.startsWith(u"+="_s) || kMarcador.match(seguinte).hasMatch())
     return false;
-  return (EsperaValor().match(conteudo).hasMatch() && PalavraSql().match(conteudo).hasMatch()) ||
-         ColunaAspas().match(conteudo).hasMatch();
+  return (kEsperaValor.match(conteudo).hasMatch() && kPalavraSql.match(conteudo).hasMatch()) ||
+         kColunaAspas.match(conteudo).hasMatch();
 }
 
 void VerificarArquivo(const QString &caminho, const QString &rel, QList<TAchado> &achados)
@@ -156,23 +112,23 @@ void VerificarArquivo(const QString &caminho, const QString &rel, QList<TAchado>
     auto achar = [&](TRegra regra) { achados.append({rel, int(i + 1), regra, l.trimmed()}); };
 
     bool sql = false, relogio = false;
-    auto it = Literal().globalMatch(l);
+    auto it = kLiteral.globalMatch(l);
     while (it.hasNext()) {
       const auto m = it.next();
       const QString conteudo = m.captured(1);
-      sql = sql || ColaValor(conteudo, Seguinte(linhas, i, m.capturedEnd())) || Formato().match(conteudo).hasMatch();
-      relogio = relogio || RelogioServidor().match(conteudo).hasMatch();
+      sql = sql || ColaValor(conteudo, Seguinte(linhas, i, m.capturedEnd())) || kFormato.match(conteudo).hasMatch();
+      relogio = relogio || kRelogioServidor.match(conteudo).hasMatch();
     }
     if (sql)
       achar(TRegra::SqlColado);
     if (relogio && !rel.startsWith(u"schema/tables/"_s))
       achar(TRegra::RelogioServidor);
-    if (!ForaDaRegraLiteral(rel) && Escape().match(l).hasMatch())
+    if (!ForaDaRegraLiteral(rel) && kEscape.match(l).hasMatch())
       achar(TRegra::LiteralFora);
-    if (Double().match(l).hasMatch())
+    if (kDouble.match(l).hasMatch())
       achar(TRegra::Double);
     if (!ForaDaRegraTransacao(rel)) {
-      auto f = Fim().globalMatch(l);
+      auto f = kFim.globalMatch(l);
       while (f.hasNext()) {
         const auto m = f.next();
         if (!guardasLidas) {
