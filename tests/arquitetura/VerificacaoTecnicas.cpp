@@ -31,13 +31,15 @@ const RE kColunaAspas(uR"re([\w.`]+\s*(?:=|<>|<=|>=|<|>|LIKE)\s*'$)re"_s);
 // What is pasted is a placeholder: a marker routine ("?", "?, ?") or a list of markers.
 const RE kMarcador(uR"re(^\+\s*(?:\w+(?:\.|->))?(?:P|Marcador\w*|Marcadores\w*)\(|^\+\s*(?:marcas|marcadores)\b)re"_s);
 
-const RE kFormato(uR"re(\b(SELECT|UPDATE|INSERT|DELETE|WHERE)\b.*%[1-9])re"_s);
+// A statement, or a comparison, with a number where .arg() puts the value.
+const RE kFormato(uR"re(\b(?:SELECT|UPDATE|INSERT|DELETE|WHERE)\b.*%[1-9]|(?:[\w.`)\]]\s*(?:=|<>|<=|>=|<|>)|\bLIKE|\bIN\s*\()\s*'?%[1-9])re"_s);
 
 const RE kRelogioServidor(uR"re(\b(?:NOW|CURDATE|CURTIME|SYSDATE|UTC_TIMESTAMP|UTC_DATE|LOCALTIME|LOCALTIMESTAMP)\s*\(|\bCURRENT_(?:TIMESTAMP|DATE|TIME)\b)re"_s, RE::CaseInsensitiveOption);
 
 const RE kEscape(uR"re(\bQuotedStr\(|\bLiteralSQL::)re"_s);
 
-const RE kDouble(uR"re((?:\.value\([^;]*?\)|\bValue\(\))\.toDouble\()re"_s);
+// A value of a query, a field or a row read as a double, or an amount made from a double read.
+const RE kDouble(uR"re((?:(?:\.|->)value\([^;]*?\)|\bValue\(\))\.toDouble\(|\bCurrency::FromDouble\([^;]*\.toDouble\(\))re"_s);
 
 const RE kFim(uR"re(([\w)\]]+)\s*(?:\.|->)(?:commit|rollback)\(\))re"_s);
 

@@ -44,6 +44,28 @@ const QList<tecnicas::TExcecao> &Justificadas()
   return lista;
 }
 
+// Amounts still read through a double, which the change that makes every DECIMAL read exact
+// removes; a line whose finding is gone is dropped (the test names it).
+const QList<tecnicas::TExcecao> &EmCorrecao()
+{
+  static const QString motivo = u"amount read through a double, on its way out"_s;
+  static const QList<tecnicas::TExcecao> lista{
+      {u"platform/db/DataSet.cpp"_s, TRegra::Double, u"Currency::FromDouble(v.toDouble())"_s, motivo},
+      {u"qmc/ConsultaQmc.cpp"_s, TRegra::Double, u"Currency::FromDouble(v.toDouble())"_s, motivo},
+      {u"qmc/screens/UfrmVendaQmc.cpp"_s, TRegra::Double, u"comissaoVenda"_s, motivo},
+      {u"qmc/screens/UfrmVendaQmc.cpp"_s, TRegra::Double, u"\"Taxa\""_s, motivo},
+      {u"fiscal/sat/SATDto.cpp"_s, TRegra::Double, u"texto.toDouble()"_s, motivo},
+      {u"data/Dto.cpp"_s, TRegra::Double, u"aValor.toDouble()"_s, motivo},
+      {u"data/Campos.cpp"_s, TRegra::Double, u"v.toDouble()"_s, motivo},
+      {u"printing/labels/ImpressaoEtiquetas.cpp"_s, TRegra::Double, u"valVenda"_s, motivo},
+      {u"printing/labels/ImpressaoEtiquetas.cpp"_s, TRegra::Double, u"valImpostos"_s, motivo},
+      {u"printing/labels/ImpressaoEtiquetas.cpp"_s, TRegra::Double, u"valAtacado"_s, motivo},
+      {u"foundation/Calculo.cpp"_s, TRegra::Double, u"valor.toDouble()"_s, motivo},
+      {u"foundation/Json.cpp"_s, TRegra::Double, u"valor.toDouble()"_s, motivo},
+  };
+  return lista;
+}
+
 QString Relatorio(const QList<tecnicas::TAchado> &achados)
 {
   QString r;
@@ -74,6 +96,7 @@ private slots:
         u"vendas/Consulta.cpp:38 "_s + tecnicas::NomeRegra(TRegra::TransacaoDireta),
         u"vendas/Consulta.cpp:42 "_s + tecnicas::NomeRegra(TRegra::SqlColado),
         u"vendas/Consulta.cpp:44 "_s + tecnicas::NomeRegra(TRegra::RelogioServidor),
+        u"vendas/Consulta.cpp:46 "_s + tecnicas::NomeRegra(TRegra::SqlColado),
     };
     QCOMPARE(vistos, esperados);
   }
@@ -96,7 +119,14 @@ private slots:
     QVERIFY2(QFileInfo(raiz + u"/data/Blo.cpp"_s).exists(), qPrintable(raiz + u": VZ_SOURCE_DIR?"_s));
     for (const auto &e : Justificadas())
       QVERIFY2(!e.Motivo.isEmpty(), qPrintable(e.Arquivo + u": an exception needs its reason"_s));
-    const auto resto = tecnicas::SemExcecao(tecnicas::Verificar(raiz), Justificadas());
+    const auto achados = tecnicas::Verificar(raiz);
+    for (const auto &e : EmCorrecao())
+      if (tecnicas::SemExcecao(achados, {e}).size() == achados.size())
+        qWarning().noquote() << u"já corrigido, tire da lista: "_s + e.Arquivo + u": "_s + e.Trecho;
+    // A justified exception that no longer matches anything is stale and goes.
+    for (const auto &e : Justificadas())
+      QVERIFY2(tecnicas::SemExcecao(achados, {e}).size() < achados.size(), qPrintable(e.Arquivo + u": "_s + e.Trecho));
+    const auto resto = tecnicas::SemExcecao(achados, Justificadas() + EmCorrecao());
     // The test log cuts a long failure message: each finding gets its own line.
     if (!resto.isEmpty())
       qWarning().noquote() << Relatorio(resto);
