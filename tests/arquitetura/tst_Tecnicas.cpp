@@ -8,7 +8,7 @@
 using namespace Qt::StringLiterals;
 using tecnicas::TRegra;
 
-namespace {
+namespace tecnicas::teste {
 
 QString Raiz(const QString &pasta) { return qEnvironmentVariable("VZ_SOURCE_DIR") + u'/' + pasta; }
 
@@ -17,7 +17,7 @@ const QList<tecnicas::TExcecao> &Justificadas()
 {
   static const QList<tecnicas::TExcecao> lista{
       {u"data/Blo.cpp"_s, TRegra::LiteralFora, u"LiteralSQL::"_s,
-       u"the generic business object renders its filter values as escaped literals, as the data objects' SQL text does"_s},
+       u"the generic business object renders its condition lines and its INSERT, UPDATE and DELETE as escaped literals, as its own definition says"_s},
       {u"data/Campos.cpp"_s, TRegra::LiteralFora, u"LiteralSQL::"_s,
        u"GetValueToSQL: the data objects' fields render themselves as escaped literals"_s},
       {u"foundation/Datas.cpp"_s, TRegra::LiteralFora, u"QuotedStr("_s,
@@ -75,7 +75,7 @@ QString Relatorio(const QList<tecnicas::TAchado> &achados)
   return r;
 }
 
-} // namespace
+} // namespace tecnicas::teste
 
 class TestTecnicas : public QObject
 {
@@ -84,7 +84,7 @@ private slots:
   // Each planted fault is found at its line, and nothing else of the fixture is.
   void achaCadaFaltaPlantada()
   {
-    const auto achados = tecnicas::Verificar(Raiz(u"tests/fixtures/tecnicas"_s));
+    const auto achados = tecnicas::Verificar(tecnicas::teste::Raiz(u"tests/fixtures/tecnicas"_s));
     QStringList vistos;
     for (const auto &a : achados)
       vistos << a.Arquivo + u':' + QString::number(a.Linha) + u' ' + tecnicas::NomeRegra(a.Regra);
@@ -104,7 +104,7 @@ private slots:
   // An exception covers only its own file and rule.
   void excecaoCobreSoOSeu()
   {
-    const auto achados = tecnicas::Verificar(Raiz(u"tests/fixtures/tecnicas"_s));
+    const auto achados = tecnicas::Verificar(tecnicas::teste::Raiz(u"tests/fixtures/tecnicas"_s));
     const auto resto = tecnicas::SemExcecao(
         achados, {{u"vendas/Consulta.cpp"_s, TRegra::Double, u"toDouble"_s, u"teste"_s},
                   {u"outro/Arquivo.cpp"_s, TRegra::TransacaoDireta, QString(), u"teste"_s}});
@@ -115,21 +115,21 @@ private slots:
 
   void fontesSeguemUmaFormaPorTecnica()
   {
-    const QString raiz = Raiz(u"src"_s);
+    const QString raiz = tecnicas::teste::Raiz(u"src"_s);
     QVERIFY2(QFileInfo(raiz + u"/data/Blo.cpp"_s).exists(), qPrintable(raiz + u": VZ_SOURCE_DIR?"_s));
-    for (const auto &e : Justificadas())
+    for (const auto &e : tecnicas::teste::Justificadas())
       QVERIFY2(!e.Motivo.isEmpty(), qPrintable(e.Arquivo + u": an exception needs its reason"_s));
     const auto achados = tecnicas::Verificar(raiz);
-    for (const auto &e : EmCorrecao())
+    for (const auto &e : tecnicas::teste::EmCorrecao())
       if (tecnicas::SemExcecao(achados, {e}).size() == achados.size())
         qWarning().noquote() << u"já corrigido, tire da lista: "_s + e.Arquivo + u": "_s + e.Trecho;
     // A justified exception that no longer matches anything is stale and goes.
-    for (const auto &e : Justificadas())
+    for (const auto &e : tecnicas::teste::Justificadas())
       QVERIFY2(tecnicas::SemExcecao(achados, {e}).size() < achados.size(), qPrintable(e.Arquivo + u": "_s + e.Trecho));
-    const auto resto = tecnicas::SemExcecao(achados, Justificadas() + EmCorrecao());
+    const auto resto = tecnicas::SemExcecao(achados, tecnicas::teste::Justificadas() + tecnicas::teste::EmCorrecao());
     // The test log cuts a long failure message: each finding gets its own line.
     if (!resto.isEmpty())
-      qWarning().noquote() << Relatorio(resto);
+      qWarning().noquote() << tecnicas::teste::Relatorio(resto);
     QVERIFY2(resto.isEmpty(), qPrintable(QString::number(resto.size()) + u" achados; a lista está acima."_s));
   }
 };
