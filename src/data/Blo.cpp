@@ -189,12 +189,16 @@ QVariant TBLOBase::ValorFiltro(const TBaseField &aCampo)
   }
 }
 
-std::unique_ptr<QSqlQuery> TBLOBase::ExecutarLinhas(const QStringList &aLinhas) const
+std::unique_ptr<QSqlQuery> TBLOBase::ExecutarLinhas(const TComandoSql &aComando) const
 {
   QSqlDatabase conexao = fConector;
   auto q = std::make_unique<QSqlQuery>(conexao);
   q->setForwardOnly(true);
-  if (!q->exec(aLinhas.join(u'\n')))
+  if (!q->prepare(aComando.Linhas.join(u'\n')))
+    Falhou(conexao, *q);
+  for (const QVariant &v : aComando.Valores)
+    q->addBindValue(v);
+  if (!q->exec())
     Falhou(conexao, *q);
   return q;
 }
@@ -211,7 +215,8 @@ QStringList TBLOBase::SelectFiltrado(const QList<TFiltroSelect> &aFiltros) const
   return linhas;
 }
 
-bool TBLOBase::PreencherLista(const QStringList &aSQL, TObjLstDtoBase &aLista, QString &aMensagem)
+bool TBLOBase::PreencherLista(const QStringList &aSQL, const QVariantList &aValores, TObjLstDtoBase &aLista,
+                              QString &aMensagem)
 {
   QString coluna;
   try {
@@ -220,7 +225,12 @@ bool TBLOBase::PreencherLista(const QStringList &aSQL, TObjLstDtoBase &aLista, Q
     q.setForwardOnly(true);
     // Amounts as exact decimal text, never through a double.
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!q.exec(aSQL.join(u'\n')))
+    // A select with no value to bind runs as text, as it always did.
+    if (aValores.isEmpty() ? !q.exec(aSQL.join(u'\n')) : !q.prepare(aSQL.join(u'\n')))
+      Falhou(conexao, q);
+    for (const QVariant &v : aValores)
+      q.addBindValue(v);
+    if (!aValores.isEmpty() && !q.exec())
       Falhou(conexao, q);
     const QSqlRecord rec = q.record();
     // Every object of the class has the same fields in the same order: columns are looked up once.

@@ -35,6 +35,14 @@
 template <typename T>
 using TReturnObjLstDto = TReturnCustom<std::shared_ptr<TObjLstDto<T>>>;
 
+// A select of a table's own business object: its lines, with "?" where a value goes, and the
+// values bound there in order.
+struct TComandoSql
+{
+  QStringList Linhas;
+  QVariantList Valores;
+};
+
 // A column name (qualified where the select joins tables) and the value it must equal.
 using TFiltroSelect = QPair<QString, QVariant>;
 
@@ -94,11 +102,13 @@ protected:
   // Makes aObj the current object and frees it with the business object (for the business
   // objects that create their own current object).
   void AdotarDto(TDto *aObj);
-  // Runs aSQL and appends its rows to aLista; false with aMensagem set on failure.
-  bool PreencherLista(const QStringList &aSQL, TObjLstDtoBase &aLista, QString &aMensagem);
+  // Runs aSQL with aValores bound to its "?" and appends its rows to aLista; false with aMensagem
+  // set on failure.
+  bool PreencherLista(const QStringList &aSQL, const QVariantList &aValores, TObjLstDtoBase &aLista,
+                      QString &aMensagem);
   // Runs statement lines of a table's own operation on the connection: a session found gone runs
   // the program's recovery and raises EConexaoPerdida, any other failure raises EDatabaseError.
-  std::unique_ptr<QSqlQuery> ExecutarLinhas(const QStringList &aLinhas) const;
+  std::unique_ptr<QSqlQuery> ExecutarLinhas(const TComandoSql &aComando) const;
   // Filtered select: "WHERE" and one condition per filter under the default select.
   QStringList SelectFiltrado(const QList<TFiltroSelect> &aFiltros) const;
   // Table name of the class (from a template object).
@@ -134,12 +144,14 @@ public:
 
   virtual TReturnObjLstDto<T> SelectAll() { return GetList(GetDefaultSelect()); }
 
-  virtual TReturnObjLstDto<T> GetList(const QStringList &aSQL)
+  virtual TReturnObjLstDto<T> GetList(const QStringList &aSQL) { return GetList(TComandoSql{aSQL, {}}); }
+
+  TReturnObjLstDto<T> GetList(const TComandoSql &aSQL)
   {
     TReturnObjLstDto<T> r;
     r.Clear();
     r.Value = std::make_shared<TObjLstDto<T>>(CreateDataSet(), ObjectsOwnInList());
-    if (PreencherLista(aSQL, *r.Value, r.Mensage))
+    if (PreencherLista(aSQL.Linhas, aSQL.Valores, *r.Value, r.Mensage))
       r.HasError = false;
     return r;
   }
@@ -197,7 +209,7 @@ protected:
   // registros de <table> encontrada diverge de um."; no row succeeds with no object when
   // aNenhumOk, else gives the same message. A list error passes its message on. The caller owns
   // the object.
-  TReturnCustom<std::shared_ptr<T>> SelecionarUm(const QStringList &aSQL, bool aNenhumOk)
+  TReturnCustom<std::shared_ptr<T>> SelecionarUm(const TComandoSql &aSQL, bool aNenhumOk)
   {
     TReturnCustom<std::shared_ptr<T>> r;
     r.Clear();

@@ -33,10 +33,13 @@ bool TEstorno::Estornar(bool Cancelar)
     const QString tpOrigem = conta.value(QStringLiteral("tpOrigem")).toString();
     const qint64 idOrigem = conta.value(QStringLiteral("idOrigem")).toLongLong();
 
-    QSqlQuery pagas = Executar(fConexao, QStringLiteral("SELECT idConta FROM contas WHERE ") +
-                                             TContaBlo::CondicaoVinculadas(QStringLiteral("P"), fIdConta, tpOrigem,
-                                                                           idOrigem) +
-                                             QStringLiteral(" ORDER BY idConta"));
+    QVariantList valoresPagas;
+    const QString condicaoPagas =
+        TContaBlo::CondicaoVinculadas(QStringLiteral("P"), fIdConta, tpOrigem, idOrigem, valoresPagas);
+    QSqlQuery pagas = Executar(fConexao,
+                               QStringLiteral("SELECT idConta FROM contas WHERE ") + condicaoPagas +
+                                   QStringLiteral(" ORDER BY idConta"),
+                               valoresPagas);
     QString recusa;
     while (pagas.next())
       recusa += u'\r' + pagas.value(0).toString();
@@ -97,8 +100,9 @@ bool TEstorno::Estornar(bool Cancelar)
       InserirDiferenca(fConexao, conta.value(QStringLiteral("idPessoa")).toInt(), QStringLiteral("C"), valBaixa);
     }
 
-    Executar(fConexao, QStringLiteral("DELETE FROM contas WHERE ") +
-                           TContaBlo::CondicaoVinculadas(QString(), fIdConta, tpOrigem, idOrigem));
+    QVariantList valoresVinculadas;
+    const QString vinculadas = TContaBlo::CondicaoVinculadas(QString(), fIdConta, tpOrigem, idOrigem, valoresVinculadas);
+    Executar(fConexao, QStringLiteral("DELETE FROM contas WHERE ") + vinculadas, valoresVinculadas);
     return true;
   } catch (const std::exception &e) {
     Relancar(QStringLiteral("TContas.Estornar"), e);
@@ -121,9 +125,9 @@ void CancelarConta(const QString &motivo, qint64 idConta, const QSqlDatabase &co
     if (texto.isNull())
       texto = QStringLiteral("");
     QSqlQuery q = Executar(conexao,
-                           QStringLiteral("UPDATE contas SET status = 'C', dtUltimaAlteracao = NOW(), "
-                                          "dtCancelamento = NOW(), motivoCancelamento = ? WHERE idConta = ?"),
-                           {texto, idConta});
+                           QStringLiteral("UPDATE contas SET status = 'C', dtUltimaAlteracao = ?, "
+                                          "dtCancelamento = ?, motivoCancelamento = ? WHERE idConta = ?"),
+                           {vz::Now(), vz::Now(), texto, idConta});
     if (q.numRowsAffected() < 1)
       throw Exception(QStringLiteral("Conta não encontrada"));
   } catch (const std::exception &e) {

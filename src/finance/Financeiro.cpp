@@ -1,6 +1,5 @@
 #include "finance/Financeiro.h"
 
-#include "data/LiteralSQL.h"
 #include "finance/SqlFinanceiro.h"
 #include "foundation/ListaCodigoTexto.h"
 #include "core/Clock.h"
@@ -165,13 +164,16 @@ int GetTPagTipoPg(const QString &codTipoPg, const QSqlDatabase &conexao)
 
 void DefinirListaAuxiliarFinanceiro(TListaAuxiliarFinanceiro lista) { ListaAuxiliar() = std::move(lista); }
 
-QString SqlPesquisarContaCaixa(const QString &tipoLancamento, int filtroTransferencia)
+QString SqlPesquisarContaCaixa(const QString &tipoLancamento, int filtroTransferencia, QVariantMap &parametros)
 {
+  parametros.clear();
   QString sql = QStringLiteral("SELECT codContasCaixa AS ID, descricao AS `Descrição`\n"
                                "FROM contas_caixa\n"
                                "WHERE tipo = 'L'\n");
-  if (!tipoLancamento.isEmpty())
-    sql += QStringLiteral("  AND tipoLancamento = ") + LiteralSQL::Texto(tipoLancamento) + u'\n';
+  if (!tipoLancamento.isEmpty()) {
+    sql += QStringLiteral("  AND tipoLancamento = :tipoLancamento\n");
+    parametros.insert(QStringLiteral("tipoLancamento"), tipoLancamento);
+  }
   if (filtroTransferencia == 1)
     sql += QStringLiteral("  AND tpTransferencia = 1\n");
   else if (filtroTransferencia == 2)
@@ -186,9 +188,9 @@ void PesquisarContaCaixa(const QString &tipoLancamento, int filtroTransferencia,
   escolha.clear();
   if (!ListaAuxiliar())
     return;
-  QVariantMap linha;
-  if (ListaAuxiliar()(QStringLiteral("Lista Auxiliar de Contas do Caixa"),
-                      SqlPesquisarContaCaixa(tipoLancamento, filtroTransferencia), linha))
+  QVariantMap linha, parametros;
+  const QString sql = SqlPesquisarContaCaixa(tipoLancamento, filtroTransferencia, parametros);
+  if (ListaAuxiliar()(QStringLiteral("Lista Auxiliar de Contas do Caixa"), sql, parametros, linha))
     escolha = u'[' + linha.value(QStringLiteral("ID")).toString() + QStringLiteral("] ") +
               linha.value(QStringLiteral("Descrição")).toString();
 }

@@ -33,13 +33,13 @@ void GetCodTipoPgPorTPag(int tPag, QString &codTipoPg, const QSqlDatabase &conex
 int GetTPagTipoPg(const QString &codTipoPg, const QSqlDatabase &conexao = ConexaoFinanceiro());
 
 // The lookup list as the finance asks for it: the caption, the statement (with "%%" where the
-// search goes) and, when the operator picked a row, its values by column name. The screens
-// library installs the list; without one nothing is picked.
-using TListaAuxiliarFinanceiro =
-    std::function<bool(const QString &titulo, const QString &sql, QVariantMap &escolhido)>;
+// search goes, and ":name" where a value of parametros goes) and, when the operator picked a row,
+// its values by column name. The screens library installs the list; without one nothing is picked.
+using TListaAuxiliarFinanceiro = std::function<bool(const QString &titulo, const QString &sql,
+                                                    const QVariantMap &parametros, QVariantMap &escolhido)>;
 void DefinirListaAuxiliarFinanceiro(TListaAuxiliarFinanceiro lista);
-// The statement PesquisarContaCaixa hands to the lookup list.
-QString SqlPesquisarContaCaixa(const QString &tipoLancamento, int filtroTransferencia);
+// The statement PesquisarContaCaixa hands to the lookup list, and the values it binds.
+QString SqlPesquisarContaCaixa(const QString &tipoLancamento, int filtroTransferencia, QVariantMap &parametros);
 // escolha becomes "[ID] Descrição" of the picked cash account, empty when the operator cancels.
 void PesquisarContaCaixa(const QString &tipoLancamento, int filtroTransferencia, QString &escolha);
 

@@ -131,7 +131,7 @@ void TDM1::ZConnectionAfterConnect()
   const bool permitido = !PermissaoConexao() || PermissaoConexao()(fConexao);
   // The check's read must not leave a transaction open: it would pin this session's snapshot and
   // hold a lock on `block` until the next commit.
-  fConexao.rollback();
+  EncerrarLeitura(fConexao);
   if (permitido)
     return;
   Mensagem(QStringLiteral("O Banco de dados está sendo atualizado por outra máquina por favor tente novamente mais tarde"),

@@ -4,6 +4,7 @@
 #include "foundation/DM1.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/EventosConexao.h"
+#include "platform/db/Transacao.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -18,19 +19,25 @@ bool ReservarImpressao(const QSqlDatabase &conexao, const QString &impressao)
   QSqlDatabase propria = AbrirConexao(ParametrosDe(conexao));
   QString erro;
   QString reservada;
-  {
+  try {
+    {
+      TTransacao t(propria);
+      QSqlQuery q(propria);
+      q.prepare(QStringLiteral("INSERT IGNORE INTO configuracoes (grupo, chave, valor) VALUES ('SEGREDOS', "
+                               "'IMPRESSAOCHAVE', ?)"));
+      q.addBindValue(impressao);
+      if (!q.exec())
+        throw EDatabaseError(q.lastError().text());
+      t.commit();
+    }
     QSqlQuery q(propria);
-    q.prepare(QStringLiteral("INSERT IGNORE INTO configuracoes (grupo, chave, valor) VALUES ('SEGREDOS', "
-                             "'IMPRESSAOCHAVE', ?)"));
-    q.addBindValue(impressao);
-    if (!q.exec() || !propria.commit())
-      erro = q.lastError().text();
-    else if (q.exec(QStringLiteral("SELECT valor FROM configuracoes WHERE grupo = 'SEGREDOS' AND chave = 'IMPRESSAOCHAVE'")) &&
-             q.next())
+    if (!q.exec(QStringLiteral("SELECT valor FROM configuracoes WHERE grupo = 'SEGREDOS' AND chave = 'IMPRESSAOCHAVE'")))
+      throw EDatabaseError(q.lastError().text());
+    if (q.next())
       reservada = q.value(0).toString();
-    else
-      erro = q.lastError().text();
-    propria.rollback();
+    EncerrarLeitura(propria);
+  } catch (const std::exception &e) {
+    erro = ExceptionMessage(e);
   }
   FecharConexao(propria);
   if (!erro.isEmpty())

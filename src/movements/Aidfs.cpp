@@ -1,5 +1,6 @@
 #include "movements/Aidfs.h"
 
+#include "core/Clock.h"
 #include "foundation/ConsultaSQL.h"
 #include "core/Exceptions.h"
 #include "movements/Valores.h"
@@ -37,8 +38,9 @@ std::unique_ptr<TListaAidfs> TAidfsBlo::GetAidfsNfvc()
 {
   auto lista = std::make_unique<TListaAidfs>();
   QSqlQuery q = ExecutarSql(fConector, ColunasAidf + QStringLiteral("WHERE\n  especie = 'NFVC'\n"
-                                                                    "  AND dtInicio <= CURDATE()\n"
-                                                                    "  AND dtFim >= CURDATE()\nORDER BY\n  aidf"));
+                                                                    "  AND dtInicio <= ?\n"
+                                                                    "  AND dtFim >= ?\nORDER BY\n  aidf"),
+                            {vz::Today(), vz::Today()});
   while (q.next())
     lista->Add(LerAidf(q).release());
   return lista;

@@ -12,8 +12,8 @@ QStringList TItensGradeBlo::GetDefaultSelect() const
 
 TReturnObjLstDto<TItensGradeDto> TItensGradeBlo::SelectByIdMovimentacaoItem(int64_t idMovimentacaoItem)
 {
-  return GetList(GetDefaultSelect() << QStringLiteral("WHERE itens_grade.idMovimentacaoItem = ") +
-                                           QString::number(idMovimentacaoItem));
+  return GetList(TComandoSql{GetDefaultSelect() << QStringLiteral("WHERE itens_grade.idMovimentacaoItem = ?"),
+                             {qint64(idMovimentacaoItem)}});
 }
 
 } // namespace movimentos

@@ -134,7 +134,7 @@ bool TControleCaixa::AbrirCaixa(int Caixa, int Operador, bool Imprimir)
     caixa::Executar(fConexao, u"SELECT idCaixa FROM caixas WHERE idCaixa = ? FOR UPDATE"_s, {Caixa});
     const TUltimoTurno t = UltimoTurnoCaixa(fConexao, Caixa, true);
     if (t.existe && t.aberto) {
-      QSqlDatabase(fConexao).rollback();
+      Desfazer(fConexao);
       if (t.idOprAbertura == Operador)
         Mensagem(u"O Caixa \""_s + t.caixa + u"\" está aberto."_s, AvisoCaixa, MB_ICONINFORMATION);
       else
@@ -151,7 +151,6 @@ bool TControleCaixa::AbrirCaixa(int Caixa, int Operador, bool Imprimir)
     transacao.commit();
     return true;
   } catch (const std::exception &e) {
-    QSqlDatabase(fConexao).rollback();
     throw Exception(u"TControleCaixa.AbrirCaixa\r"_s + ExceptionMessage(e));
   }
 }
@@ -185,7 +184,7 @@ bool TControleCaixa::FecharCaixa(int Caixa, int Operador, bool Imprimir)
         Mensagem(u"Por favor, realize a sangria para executar o fechamento."_s, u"Fechamento do caixa"_s,
                  MB_ICONINFORMATION);
         if (TelasCaixa().SangriaFechamento(saldo) != mrSangriaTotal) {
-          QSqlDatabase(fConexao).rollback();
+          Desfazer(fConexao);
           ErroCaixa(u"Caixa não fechado."_s);
           return false;
         }
@@ -208,7 +207,6 @@ bool TControleCaixa::FecharCaixa(int Caixa, int Operador, bool Imprimir)
     transacao.commit();
     return true;
   } catch (const std::exception &e) {
-    QSqlDatabase(fConexao).rollback();
     throw Exception(u"TControleCaixa.FecharCaixa\r"_s + ExceptionMessage(e));
   }
 }

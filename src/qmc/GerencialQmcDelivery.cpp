@@ -267,12 +267,13 @@ std::unique_ptr<TListaDeliverysDto> GerencialQmc::GetDeliverys()
   Envolver(QStringLiteral("GerencialQmc.GetDeliverys: "), [&] {
     const QSqlDatabase db = ConexaoDefinida();
     TLeitura leitura(db);
+    const QDateTime agora = vz::Now();
     // The new-delivery entries (empty letter) first, then "A", "E", "P", "V", each by sale.
     const QList<TLinhaDelivery> linhas = LerDeliverys(
         db,
         u'(' + kVenda + QStringLiteral(" WHERE v.status IN ('A', 'E', 'P', 'V') AND q.tipo = 3) UNION (") +
-            NovosDeliverys(QStringLiteral("NOW()")) + QStringLiteral(") ORDER BY situacao, idVenda, idQmc"),
-        {});
+            NovosDeliverys(QStringLiteral("CAST(? AS DATETIME)")) + QStringLiteral(") ORDER BY situacao, idVenda, idQmc"),
+        {agora, agora});
     r = Montar(db, linhas, [](const TDeliveryDto &d) { return AbertoComItens(d.Situacao()); });
   });
   return r;

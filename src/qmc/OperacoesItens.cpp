@@ -3,6 +3,7 @@
 // ticket and removing a couvert row. None of them commits: the caller's unit of work does.
 #include "core/Dialogos.h"
 #include "core/Exceptions.h"
+#include "core/Clock.h"
 #include "printing/ImpressaoCozinha.h"
 #include "data/qmc/ConsultaQmc.h"
 #include "qmc/GerencialQmc.h"
@@ -73,8 +74,11 @@ bool TQmcBlo::Cancelar(const TItemDto *item, int Transferencia, bool aAlterarDat
         sql += QStringLiteral(", motivoCancelamento = ?");
         valores << fQmc->ObsCancel();
       }
-      if (aAlterarData)
-        sql += QStringLiteral(", dtVenda = CURDATE(), hrVenda = CURTIME()");
+      if (aAlterarData) {
+        sql += QStringLiteral(", dtVenda = ?, hrVenda = ?");
+        const QDateTime agora = vz::Now();
+        valores << agora.date() << QTime(agora.time().hour(), agora.time().minute(), agora.time().second());
+      }
       sql += QStringLiteral(" WHERE idVenda = ?");
       valores << IdOpItens(venda);
       AtualizarOpItens(fConector, sql, valores, QStringLiteral("A venda %1 não foi encontrada.").arg(venda));

@@ -60,23 +60,26 @@ void TTransferenciaQmc::SetQtdeTrans(int linha, Currency qtde)
 
 QString TTransferenciaQmc::SqlDestinos() const
 {
-  // Only numbers of the loaded origin go into the statement; the operator's search text is bound
-  // by the lookup list through its marks.
-  const QString idOrigem = QString::number(fOrigem ? fOrigem->Id() : -1);
-  const QString vendaOrigem = QString::number(fOrigem ? fOrigem->IdVenda() : -1);
+  // The loaded origin's numbers are bound (ValoresDestinos); the operator's search text is bound by
+  // the lookup list through its marks.
   return QStringLiteral(
              "SELECT * FROM ("
              "SELECT q.idQmc AS ID, q.tipo AS tipo,"
              " CASE q.tipo WHEN 0 THEN 'MESA' WHEN 1 THEN 'CARTÃO' WHEN 3 THEN 'DELIVERY' ELSE '' END AS `Tipo            `,"
              " CASE WHEN q.tipo = 3 THEN 'Novo' ELSE q.codMesaConta END AS `Código`, q.idQmc AS Ordem"
-             " FROM qmc q WHERE COALESCE(q.anexadaA, 0) = 0 AND q.idQmc <> %1"
+             " FROM qmc q WHERE COALESCE(q.anexadaA, 0) = 0 AND q.idQmc <> :vzOrigem"
              " AND (CASE WHEN q.tipo = 3 THEN 'Novo' ELSE q.codMesaConta END) LIKE '%%'"
              " UNION ALL "
              "SELECT v.idVenda, q.tipo, 'DELIVERY', COALESCE(v.seqDelivery, v.idVenda), v.idVenda"
              " FROM vendas v JOIN qmc q ON q.idQmc = v.idQmc"
-             " WHERE v.status = 'A' AND q.tipo = 3 AND v.idVenda <> %2 AND v.idVenda LIKE '%%'"
-             ") d ORDER BY Ordem")
-      .arg(idOrigem, vendaOrigem);
+             " WHERE v.status = 'A' AND q.tipo = 3 AND v.idVenda <> :vzVendaOrigem AND v.idVenda LIKE '%%'"
+             ") d ORDER BY Ordem");
+}
+
+QVariantMap TTransferenciaQmc::ValoresDestinos() const
+{
+  return {{QStringLiteral("vzOrigem"), QVariant(qint64(fOrigem ? fOrigem->Id() : -1))},
+          {QStringLiteral("vzVendaOrigem"), QVariant(qint64(fOrigem ? fOrigem->IdVenda() : -1))}};
 }
 
 bool TTransferenciaQmc::EscolherDestino(int32_t id, TTipoQmc tipo, bool novo)

@@ -66,6 +66,8 @@ public:
   // The destination lookup: free-standing tables, cards and the new-delivery record, and the open
   // delivery sales, the origin left out; columns ID, tipo and Ordem are for the program.
   QString SqlDestinos() const;
+  // The values SqlDestinos binds: the origin record and its sale, by name.
+  QVariantMap ValoresDestinos() const;
   // Loads the chosen row of the lookup (novo: the new-delivery record). A destination attached,
   // out for delivery or in bill check is refused with a message and leaves no destination at all;
   // true when kept.

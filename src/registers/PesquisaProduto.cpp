@@ -32,6 +32,8 @@ Currency FracaoPercentualPreco(Currency percentual, Currency base)
 
 QString NomeSlotBusca(int i) { return QStringLiteral("busca") + QString::number(i); }
 
+QString NomeParametroTamanho(qsizetype i) { return QStringLiteral("tamanho") + QString::number(i); }
+
 QString NomeColunaTamanho(const QString &nome)
 {
   return RemoverCaracteresEspeciais(nome).trimmed().replace(u' ', u'_');
@@ -47,8 +49,8 @@ QStringList MontarConsulta(const uDtoTamanho::TListaTamamhosDto *tamanhos)
     const uDtoTamanho::TTamanhoDto *t = tamanhos->GetObject(i);
     colunas << QStringLiteral("  (SELECT ROUND(pt.valor * IF(p.tpOpcional = 'N', tm.qtdeFatias, 1), 2) "
                               "FROM produtos_tamanho pt INNER JOIN tamanho tm ON tm.idTamanho = pt.idTamanho "
-                              "WHERE pt.idProduto = p.idProduto AND pt.idTamanho = ") +
-                   QString::number(t->ID()) + QStringLiteral(" LIMIT 1) AS ") + IdentificadorTamanho(NomeColunaTamanho(t->Nome()));
+                              "WHERE pt.idProduto = p.idProduto AND pt.idTamanho = :") +
+                   NomeParametroTamanho(i) + QStringLiteral(" LIMIT 1) AS ") + IdentificadorTamanho(NomeColunaTamanho(t->Nome()));
   }
   colunas << QStringLiteral("  pe.estoque AS Estoque, g.descricao AS Grupo, p.custo AS Custo");
   static const char *const kCamposBusca[QtdeSlotsBusca] = {"p.idProduto", "p.codBarras", "p.nome",     "p.referencia",

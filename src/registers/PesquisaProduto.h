@@ -14,6 +14,8 @@ namespace pesquisaproduto {
 // Number of search slots of the statement; each is a bound parameter ":busca1" ... ":busca8".
 constexpr int QtdeSlotsBusca = 8;
 QString NomeSlotBusca(int i);
+// The parameter of the i-th size's column (from 0): the size's id.
+QString NomeParametroTamanho(qsizetype i);
 
 // The active products with their price in the price table (0: their own price), one column per
 // size (slices × value, or the stored value for an option item) named after the size, the stock,

@@ -353,8 +353,7 @@ void TFechamentoBalcao::FinalizarVenda()
     AposEmissao(imprimir, tefPendente);
   } catch (const std::exception &e) {
     FecharStatus();
-    if (fConexao.isOpen())
-      fConexao.rollback();
+    Desfazer(fConexao);
     // A sale already finished is never finished twice: its card payments are confirmed and the
     // screen starts a new sale. A CF-e sale still open stays for F6.
     if (Venda->GetDados()->Status() == svFinalizada) {
@@ -719,7 +718,6 @@ void TFechamentoBalcao::Gravar()
     else
       t.commit();
   } catch (const std::exception &e) {
-    fConexao.rollback();
     throw Exception(u"TfrmVendaBalcao.btnGravarClick: "_s + ExceptionMessage(e));
   }
   if (erro) {

@@ -364,7 +364,7 @@ TPagamentoBalcao::TResultado TPagamentoBalcao::Pagar()
     return fResultado;
   } catch (const std::exception &e) {
     fResultado = TResultado::Cancelar;
-    fConexao.rollback();
+    Desfazer(fConexao);
     throw Exception(u"frmPagamento."_s + u'\n' + ExceptionMessage(e));
   }
 }

@@ -356,7 +356,7 @@ QStringList BancosDoServidor(QSqlDatabase &conexao)
   while (q.next())
     r << q.value(0).toString();
   q.finish();
-  conexao.rollback();
+  EncerrarLeitura(conexao);
   return r;
 }
 
@@ -433,8 +433,7 @@ bool TRestore::Execute()
 
     // A read left open on this connection holds table locks that the dump's DROP TABLE would wait
     // for while we wait for the tool; the restore replaces the data anyway.
-    if (FConect.isOpen())
-      FConect.rollback();
+    Desfazer(FConect);
     const QStringList bancos = BancosDoServidor(FConect);
     Conferir(bancos);
 
@@ -447,7 +446,7 @@ bool TRestore::Execute()
         throw EDatabaseError(q.lastError().text());
       sessao = q.value(0).toString();
     }
-    FConect.rollback();
+    EncerrarLeitura(FConect);
     const QString rascunho = FConect.databaseName().left(40) + QStringLiteral("_restauro_") + sessao;
     ExecutarNoServidor(FConect, QStringLiteral("DROP DATABASE IF EXISTS ") + Nome(rascunho));
     ExecutarNoServidor(FConect, QStringLiteral("CREATE DATABASE ") + Nome(rascunho));

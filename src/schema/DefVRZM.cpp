@@ -9,6 +9,7 @@
 #include "core/Exceptions.h"
 #include "core/Pastas.h"
 #include "core/Texto.h"
+#include "platform/db/Transacao.h"
 #include "schema/DadosReferencia.h"
 #include "schema/Registro.h"
 
@@ -160,7 +161,7 @@ void TDefVRZM::AdicionarExtras()
   fIndices.clear();
   fCampos.clear();
   if (abriu) {
-    FConexao.rollback();
+    EncerrarLeitura(FConexao);
     FConexao.close();
   }
 }

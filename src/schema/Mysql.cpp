@@ -9,6 +9,7 @@
 #include "core/Sistema.h"
 #include "core/Texto.h"
 #include "platform/db/Conexao.h"
+#include "platform/db/EventosConexao.h"
 #include "schema/BackupRestore.h"
 #include "schema/Tabela.h"
 
@@ -553,8 +554,8 @@ void TMysql::CriaBackup()
 
 void TMysql::Commit()
 {
-  if (FConnector.isOpen() && !FConnector.commit())
-    throw EDatabaseError(FConnector.lastError().text());
+  if (FConnector.isOpen())
+    Confirmar(FConnector);
 }
 
 void TMysql::Finish()
@@ -562,8 +563,12 @@ void TMysql::Finish()
   if (!FConnector.isValid())
     return;
   // Qt does not commit on close: the build's own data (versions, default rows) is committed here.
-  if (FConnector.isOpen())
-    FConnector.commit();
+  try {
+    Commit();
+  } catch (...) {
+    FecharConexao(FConnector);
+    throw;
+  }
   FecharConexao(FConnector);
 }
 

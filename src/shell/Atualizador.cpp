@@ -396,17 +396,17 @@ void TAtualizador::LiberaConexoes()
   if (!q.exec(QStringLiteral("SELECT serial FROM block")))
     throw EDatabaseError(q.lastError().text());
   if (q.next() && q.value(0).toString() == GetSerialMaquina()) {
+    TTransacao t(fConector);
     QSqlQuery del(fConector);
     if (!del.exec(QStringLiteral("DELETE FROM block")))
       throw EDatabaseError(del.lastError().text());
-    if (!fConector.commit())
-      throw EDatabaseError(fConector.lastError().text());
+    t.commit();
   }
 }
 
 void TAtualizador::LiberarBloqueioProprio()
 {
-  fConector.rollback();
+  EncerrarLeitura(fConector);
   TTransacao t(fConector);
   QSqlQuery del(fConector);
   del.prepare(QStringLiteral("DELETE FROM block WHERE serial = ?"));
@@ -423,11 +423,11 @@ void TAtualizador::TomarBloqueio()
     throw EDatabaseError(q.lastError().text());
   if (q.next())
     return;
+  TTransacao t(fConector);
   QSqlQuery ins(fConector);
   ins.prepare(QStringLiteral("INSERT INTO block (serial) VALUES (?)"));
   ins.addBindValue(GetSerialMaquina());
   if (!ins.exec())
     throw EDatabaseError(ins.lastError().text());
-  if (!fConector.commit())
-    throw EDatabaseError(fConector.lastError().text());
+  t.commit();
 }

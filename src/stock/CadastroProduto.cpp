@@ -275,9 +275,8 @@ bool CopiarComposicao(const QSqlDatabase &conexao, qint64 idProduto, int idTaman
                           QStringLiteral("      , c.qtde"), QStringLiteral("FROM composicao c"),
                           QStringLiteral("  LEFT JOIN produtos       AS p ON (p.idProduto      = c.idComponente)"),
                           QStringLiteral("  LEFT JOIN grupo_produtos AS g ON (g.idGrupoProduto = p.idgrupoProduto)"),
-                          QStringLiteral("WHERE c.idTamanho  = ") + QString::number(idTamanhoOrigem),
-                          QStringLiteral("  AND c.idComposto = ") + QString::number(idProduto)};
-    const TReturnObjLstDto<TComposicaoDto> lista = blo.GetList(sql);
+                          QStringLiteral("WHERE c.idTamanho  = ?"), QStringLiteral("  AND c.idComposto = ?")};
+    const TReturnObjLstDto<TComposicaoDto> lista = blo.GetList(TComandoSql{sql, {idTamanhoOrigem, idProduto}});
     if (lista.HasError)
       throw EDatabaseError(lista.Mensage);
     for (qsizetype i = 0; i < lista.Value->Count(); ++i) {

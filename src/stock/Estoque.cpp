@@ -266,32 +266,35 @@ void TEstoque::CondicaoBusca(const QString &busca, QStringList &juncoes, QString
   parametros.insert(QStringLiteral("vzBuscaNome"), QString(u'%' + EscaparLikeEstoque(texto) + u'%'));
 }
 
-QStringList TEstoque::JuncoesEstoque(const QString &est) const
+QStringList TEstoque::JuncoesEstoque(int estoque, QVariantMap &parametros) const
 {
+  parametros.insert(QStringLiteral("vzEstoque"), estoque);
   QStringList juncoes{
       QStringLiteral("LEFT JOIN grupo_produtos g ON g.idgrupoProduto = p.idgrupoProduto"),
       QStringLiteral("LEFT JOIN marcas m ON m.idMarca = p.idMarca"),
       QStringLiteral("LEFT JOIN produtos_estoque pe ON pe.idProduto = p.idProduto"),
   };
   if (EstoqueMultiplo) {
-    juncoes << QStringLiteral("LEFT JOIN estoque_multiplo em ON em.idProduto = p.idProduto AND em.idEstoque = ") + est
+    juncoes << QStringLiteral("LEFT JOIN estoque_multiplo em ON em.idProduto = p.idProduto AND em.idEstoque = :vzEstoque")
             << QStringLiteral("LEFT JOIN estoque e ON e.idEstoque = em.idEstoque");
   } else {
-    juncoes << QStringLiteral("LEFT JOIN estoque e ON e.idEstoque = ") + est;
+    juncoes << QStringLiteral("LEFT JOIN estoque e ON e.idEstoque = :vzEstoque");
   }
   return juncoes;
 }
 
-void TEstoque::FiltrosEstoque(const QString &est, QStringList &condicoes) const
+void TEstoque::FiltrosEstoque(QStringList &condicoes, QVariantMap &parametros) const
 {
   if (EstoqueMultiplo)
-    condicoes << QStringLiteral("em.idEstoque = ") + est;
+    condicoes << QStringLiteral("em.idEstoque = :vzEstoque");
   if (!ExibirRestaurante)
     condicoes << QStringLiteral("COALESCE(g.tpRestaurante, '') <> 'S'");
   if (!ExibirFracionados)
     condicoes << QStringLiteral("COALESCE(g.tpFracionado, '') <> 'S'");
-  if (fManufatura != tmTodos)
-    condicoes << QStringLiteral("p.tpManufatura = '") + LetraManufatura(fManufatura) + u'\'';
+  if (fManufatura != tmTodos) {
+    condicoes << QStringLiteral("p.tpManufatura = :vzManufatura");
+    parametros.insert(QStringLiteral("vzManufatura"), LetraManufatura(fManufatura));
+  }
 }
 
 TPedidoListaProdutos TEstoque::SqlSaida(int estoque, int tabela, const QString &busca) const
@@ -299,14 +302,13 @@ TPedidoListaProdutos TEstoque::SqlSaida(int estoque, int tabela, const QString &
   TPedidoListaProdutos r;
   const QString preco = QStringLiteral("CASE WHEN pr.valVenda > 0 THEN pr.valVenda ELSE p.valVenda END");
   const QString precoFinal = Arredondar ? QStringLiteral("ROUND(") + preco + QStringLiteral(", 2)") : preco;
-  const QString est = QString::number(estoque);
-  const QString tab = QString::number(tabela);
-  QStringList juncoes = JuncoesEstoque(est);
-  juncoes << QStringLiteral("LEFT JOIN precos pr ON pr.idProduto = p.idProduto AND pr.idTabelaPreco = ") + tab
-          << QStringLiteral("LEFT JOIN tabela_precos tp ON tp.idTabelaPreco = ") + tab;
+  QStringList juncoes = JuncoesEstoque(estoque, r.Parametros);
+  juncoes << QStringLiteral("LEFT JOIN precos pr ON pr.idProduto = p.idProduto AND pr.idTabelaPreco = :vzTabela")
+          << QStringLiteral("LEFT JOIN tabela_precos tp ON tp.idTabelaPreco = :vzTabela");
+  r.Parametros.insert(QStringLiteral("vzTabela"), tabela);
   QStringList condicoes{QStringLiteral("p.status = 'A'"), QStringLiteral("p.tpOpcional = 'N'"),
                         QStringLiteral("g.SubTipo IN ('00', '04', '09', '99')")};
-  FiltrosEstoque(est, condicoes);
+  FiltrosEstoque(condicoes, r.Parametros);
   CondicaoBusca(busca, juncoes, condicoes, r.Parametros);
   r.Linhas << QStringLiteral("SELECT p.idProduto AS `Id. Produto`, g.Tipo AS Tipo, g.tpFracionado AS tpFracionado, "
                              "p.codBarras AS `Cod. Barras`, p.Nome AS Nome, p.un AS `Unid.`, ") +
@@ -338,10 +340,9 @@ TPedidoListaProdutos TEstoque::SqlSaida(int estoque, int tabela, const QString &
 TPedidoListaProdutos TEstoque::SqlEntrada(int estoque, const QString &busca) const
 {
   TPedidoListaProdutos r;
-  const QString est = QString::number(estoque);
-  QStringList juncoes = JuncoesEstoque(est);
+  QStringList juncoes = JuncoesEstoque(estoque, r.Parametros);
   QStringList condicoes{QStringLiteral("p.status = 'A'")};
-  FiltrosEstoque(est, condicoes);
+  FiltrosEstoque(condicoes, r.Parametros);
   CondicaoBusca(busca, juncoes, condicoes, r.Parametros);
   r.Linhas << QStringLiteral("SELECT p.idProduto AS `Id. Produto`, g.Tipo AS Tipo, g.tpFracionado AS tpFracionado, "
                              "p.codBarras AS `Cod. Barras`, p.Nome AS Nome, p.un AS `Unid.`, ") +

@@ -118,8 +118,9 @@ private:
   std::unique_ptr<uDtoProduto::TProdutoDto> GetSaidaPrecoUnico(const QString &IdProduto);
   std::unique_ptr<uDtoProduto::TProdutoDto> GetSaidaAtacarejo(const QString &IdProduto);
   // Joins and filters the sale and the entry lookups share.
-  QStringList JuncoesEstoque(const QString &est) const;
-  void FiltrosEstoque(const QString &est, QStringList &condicoes) const;
+  // The stock id goes in as :vzEstoque, bound from parametros.
+  QStringList JuncoesEstoque(int estoque, QVariantMap &parametros) const;
+  void FiltrosEstoque(QStringList &condicoes, QVariantMap &parametros) const;
   void CondicaoBusca(const QString &busca, QStringList &juncoes, QStringList &condicoes, QVariantMap &parametros) const;
 
   QSqlDatabase fConexao;

@@ -159,9 +159,9 @@ void GravarRegra(const QSqlDatabase &conexao, int idGrupo, const TImpostosDto &r
                      "cfopCupom = :cfop, origem = :orig");
   const QString sql = existentes.isEmpty() ? QString(QStringLiteral("INSERT INTO impostos SET ") + colunas)
                                            : QString(QStringLiteral("UPDATE impostos SET ") + colunas +
-                                                     QStringLiteral(" WHERE idImposto = ") + QString::number(existentes.first()));
+                                                     QStringLiteral(" WHERE idImposto = :idImp"));
   uEstoqueApoio::Executar(conexao, sql,
-      {{"g", idGrupo}, {"o", op}, {"cst", TextoOuNuloGrupo(regra.CstICMS)}, {"pr", TaxaSQLGrupo(regra.PRedICMS)},
+      {{"idImp", existentes.isEmpty() ? QVariant() : QVariant(existentes.first())}, {"g", idGrupo}, {"o", op}, {"cst", TextoOuNuloGrupo(regra.CstICMS)}, {"pr", TaxaSQLGrupo(regra.PRedICMS)},
        {"pi", TaxaSQLGrupo(regra.PICMS)}, {"pa", TaxaSQLGrupo(regra.PAgrICMSST)}, {"prs", TaxaSQLGrupo(regra.PRedICMSST)},
        {"pis", TaxaSQLGrupo(regra.PICMSST)}, {"cpis", TextoOuNuloGrupo(regra.CstPIS)}, {"ppis", TaxaSQLGrupo(regra.PPIS)},
        {"inrp", InteiroOuNuloGrupo(regra.IdNatReceitaPIS)}, {"nrp", TextoOuNuloGrupo(regra.NatReceitaPIS)},

@@ -1,6 +1,7 @@
 #include "stock/ListaProdutos.h"
 
 #include "core/Exceptions.h"
+#include "platform/db/DataSet.h"
 #include "platform/db/Transacao.h"
 #include "stock/ApoioEstoque.h"
 
@@ -10,20 +11,25 @@ namespace {
 const QString kNaoAutomatico = QStringLiteral("(p.automatico IS NULL OR p.automatico <> 'S')");
 }
 
-QString CondicaoLista(int idGrupo, const QString &status)
+QString CondicaoLista(int idGrupo, const QString &status, TDataSet &consulta)
 {
   QString c = kNaoAutomatico;
-  if (idGrupo >= 0)
-    c += QStringLiteral(" AND p.idgrupoProduto = ") + QString::number(idGrupo);
-  // The letter comes from the status list: one of A and I.
-  if (status == QLatin1String("A") || status == QLatin1String("I"))
-    c += QStringLiteral(" AND p.status = '") + status + u'\'';
+  if (idGrupo >= 0) {
+    c += QStringLiteral(" AND p.idgrupoProduto = :vzListaGrupo");
+    consulta.SetParam(QStringLiteral("vzListaGrupo"), idGrupo);
+  }
+  // The status list offers A and I; anything else lists every status.
+  if (status == QLatin1String("A") || status == QLatin1String("I")) {
+    c += QStringLiteral(" AND p.status = :vzListaStatus");
+    consulta.SetParam(QStringLiteral("vzListaStatus"), status);
+  }
   return c;
 }
 
-QString CondicaoAPartirDe(qint64 idProduto)
+QString CondicaoAPartirDe(qint64 idProduto, TDataSet &consulta)
 {
-  return kNaoAutomatico + QStringLiteral(" AND p.idProduto >= ") + QString::number(idProduto);
+  consulta.SetParam(QStringLiteral("vzListaDesde"), idProduto);
+  return kNaoAutomatico + QStringLiteral(" AND p.idProduto >= :vzListaDesde");
 }
 
 QList<qint64> ProdutosPorCodigoBarras(const QSqlDatabase &conexao, const QString &codigo, const QString &status)

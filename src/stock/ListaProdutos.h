@@ -8,13 +8,15 @@
 #include <QStringList>
 #include <QVariant>
 
+class TDataSet;
+
 namespace uListaProdutos {
 
 // The list's condition: never a product the system created (`automatico` "S"); the group when
-// idGrupo is 0 or more; the status letter when not empty. Both values come from fixed lists.
-QString CondicaoLista(int idGrupo, const QString &status);
+// idGrupo is 0 or more; the status letter when A or I. The values are bound on consulta.
+QString CondicaoLista(int idGrupo, const QString &status, TDataSet &consulta);
 // The condition after a choice in the search: from that product on, system products still left out.
-QString CondicaoAPartirDe(qint64 idProduto);
+QString CondicaoAPartirDe(qint64 idProduto, TDataSet &consulta);
 
 // The products whose main or extra barcode is the text (bound), of that status when not empty.
 QList<qint64> ProdutosPorCodigoBarras(const QSqlDatabase &conexao, const QString &codigo, const QString &status);

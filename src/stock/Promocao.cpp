@@ -14,8 +14,9 @@ void TPromocao::GetPromocao(const QSqlDatabase &conexao)
       QStringLiteral("SELECT p.hrInicio, p.hrFim, pi.idProduto, pi.valVenda, p.domingo, p.segunda, p.terca, "
                      "p.quarta, p.quinta, p.sexta, p.sabado "
                      "FROM promocao p INNER JOIN promocao_itens pi ON pi.idPromocao = p.idPromocao "
-                     "WHERE CURDATE() BETWEEN p.dtInicio AND p.dtFim AND pi.idProduto IS NOT NULL "
-                     "ORDER BY p.idPromocao, pi.idPromocaoItens"));
+                     "WHERE :hoje BETWEEN p.dtInicio AND p.dtFim AND pi.idProduto IS NOT NULL "
+                     "ORDER BY p.idPromocao, pi.idPromocaoItens"),
+      {{"hoje", vz::Today()}});
   // The hour test is to the second, as the times are stored.
   const QTime agora = vz::TimeNow();
   const QTime hora(agora.hour(), agora.minute(), agora.second());

@@ -91,7 +91,7 @@ class TestBlo : public QObject
     TVendaBlo blo(Db());
     QStringList l = blo.GetDefaultSelect();
     l << QStringLiteral("WHERE") << TBLOBase::LinhaCondicao("vendas.idVenda", qint64(id), true);
-    return blo.SelecionarUm(l, true).Value;
+    return blo.SelecionarUm({l, {}}, true).Value;
   }
 
 private slots:

@@ -1,5 +1,6 @@
 #include "data/blo/Diferenca.h"
 #include "platform/db/EventosConexao.h"
+#include "support/ApoioComandoSql.h"
 #include "support/ApoioDados.h"
 #include "support/ApoioSchema.h"
 #include "support/VzTest.h"
@@ -145,11 +146,13 @@ private slots:
     QCOMPARE(padrao, (QStringList{u"SELECT"_s, u"  diferenca.idDiferenca,"_s, u"  diferenca.idPessoa,"_s,
                                   u"  diferenca.dtBase,"_s, u"  diferenca.tipo,"_s, u"  diferenca.vValor,"_s,
                                   u"  diferenca.historico"_s, u"FROM diferenca"_s}));
-    QCOMPARE(blo.LinhasSelectById(42), (padrao + QStringList{u"WHERE"_s, u"  diferenca.idDiferenca = 42"_s}));
-    QCOMPARE(blo.LinhasDeleteByHistorico(u"O'Brien \\"_s),
-             (QStringList{u"DELETE FROM diferenca"_s, u"WHERE historico = 'O''Brien \\\\'"_s}));
-    QCOMPARE(blo.LinhasGetSaldo(7), (QStringList{u"SELECT"_s, u"  SUM(IF(tipo = 'C', vValor, -vValor)) AS saldo"_s,
-                                                 u"FROM diferenca"_s, u"WHERE"_s, u"  idPessoa = 7"_s}));
+    QCOMPARE(ComValores(blo.LinhasSelectById(42)),
+             (padrao + QStringList{u"WHERE"_s, u"  diferenca.idDiferenca = ?"_s, u"valores: 42"_s}));
+    QCOMPARE(ComValores(blo.LinhasDeleteByHistorico(u"O'Brien \\"_s)),
+             (QStringList{u"DELETE FROM diferenca"_s, u"WHERE historico = ?"_s, u"valores: O'Brien \\"_s}));
+    QCOMPARE(ComValores(blo.LinhasGetSaldo(7)),
+             (QStringList{u"SELECT"_s, u"  SUM(IF(tipo = 'C', vValor, -vValor)) AS saldo"_s, u"FROM diferenca"_s,
+                          u"WHERE"_s, u"  idPessoa = ?"_s, u"valores: 7"_s}));
   }
 };
 

@@ -1,5 +1,6 @@
 #include "data/blo/Impostos.h"
 #include "platform/db/EventosConexao.h"
+#include "support/ApoioComandoSql.h"
 #include "support/ApoioDados.h"
 #include "support/ApoioSchema.h"
 #include "support/VzTest.h"
@@ -129,11 +130,12 @@ private slots:
     QCOMPARE(padrao[3], u"  impostos.idgrupoProduto,"_s);
     QCOMPARE(padrao.size(), 29);
     QCOMPARE(padrao.last(), u"FROM impostos"_s);
-    QCOMPARE(blo.LinhasSelectByCfop(u"5'\\"_s), (padrao + QStringList{u"WHERE"_s, u"  codCfop = '5''\\\\'"_s}));
-    QCOMPARE(blo.LinhasSelectByGrupo(11),
-             (padrao + QStringList{u"WHERE"_s, u"  idgrupoProduto = 11"_s, u"ORDER BY operacao"_s}));
-    QCOMPARE(blo.LinhasSelectByNcm(u"1234"_s),
-             (padrao + QStringList{u"WHERE"_s, u"  codNcm = '1234'"_s, u"ORDER BY operacao"_s}));
+    QCOMPARE(ComValores(blo.LinhasSelectByCfop(u"5'\\"_s)),
+             (padrao + QStringList{u"WHERE"_s, u"  codCfop = ?"_s, u"valores: 5'\\"_s}));
+    QCOMPARE(ComValores(blo.LinhasSelectByGrupo(11)),
+             (padrao + QStringList{u"WHERE"_s, u"  idgrupoProduto = ?"_s, u"ORDER BY operacao"_s, u"valores: 11"_s}));
+    QCOMPARE(ComValores(blo.LinhasSelectByNcm(u"1234"_s)),
+             (padrao + QStringList{u"WHERE"_s, u"  codNcm = ?"_s, u"ORDER BY operacao"_s, u"valores: 1234"_s}));
   }
 };
 

@@ -1,5 +1,6 @@
 #include "data/blo/LivroCaixa.h"
 #include "platform/db/EventosConexao.h"
+#include "support/ApoioComandoSql.h"
 #include "support/ApoioDados.h"
 #include "support/ApoioSchema.h"
 #include "support/VzTest.h"
@@ -50,6 +51,7 @@ private slots:
     QTest::newRow("plain") << u"NF 1"_s << 1;
     QTest::newRow("a document without entries") << u"NF 2"_s << 0;
     QTest::newRow("a text that would widen the condition") << u"' OR '1'='1"_s << 0;
+    QTest::newRow("a wildcard is no wildcard") << u"NF %"_s << 0;
   }
   void selecionarPorDocumento()
   {
@@ -72,8 +74,8 @@ private slots:
       colunas << u"  livro_caixa."_s + QLatin1StringView(c) + u',';
     colunas.last().chop(1);
     QCOMPARE(padrao, (QStringList{u"SELECT"_s} + colunas + QStringList{u"FROM livro_caixa"_s}));
-    QCOMPARE(blo.LinhasSelectByCodGerador(u"NF 1'\\"_s),
-             (padrao + QStringList{u"WHERE"_s, u"  docGerador = 'NF 1''\\\\'"_s}));
+    QCOMPARE(ComValores(blo.LinhasSelectByCodGerador(u"NF 1'\\"_s)),
+             (padrao + QStringList{u"WHERE"_s, u"  docGerador = ?"_s, u"valores: NF 1'\\"_s}));
   }
 
   void codigosDoTipo()

@@ -1,6 +1,7 @@
 #include "data/blo/Itens.h"
 #include "data/blo/Movimentacao.h"
 #include "platform/db/Conexao.h"
+#include "support/ApoioComandoSql.h"
 #include "support/ApoioDados.h"
 #include "support/ApoioSchema.h"
 #include "support/VzTest.h"
@@ -17,10 +18,11 @@ namespace {
 
 const QString kDiverge = u" encontrada diverge de um."_s;
 
-// The lines a select adds under its business object's default select.
-QStringList Acrescimo(const QStringList &linhas, const QStringList &padrao)
+// The lines a select adds under its business object's default select, and a last line with the
+// values it binds.
+QStringList Acrescimo(const TComandoSql &comando, const QStringList &padrao)
 {
-  return linhas.mid(padrao.size());
+  return ComValores(comando).mid(padrao.size());
 }
 
 std::unique_ptr<TDto> NovoDto(const QString &tabela)
@@ -75,7 +77,7 @@ private slots:
 
     QTest::newRow("issued movement of a sale")
         << Acrescimo(mov.LinhasSelectByIdVenda(42), padraoMov)
-        << QStringList{u"WHERE"_s, u"  stMov = 'E'"_s, u"  AND idVenda = 42"_s};
+        << QStringList{u"WHERE"_s, u"  stMov = ?"_s, u"  AND idVenda = ?"_s, u"valores: E | 42"_s};
 
     TFiltroMovimentacao f;
     f.DtInicio = QDate(2024, 3, 1);
@@ -86,28 +88,28 @@ private slots:
     f.Tipo = TTipoNota::NFCe;
     QTest::newRow("filter: exit, issued, NFC-e")
         << Acrescimo(mov.LinhasSelect(f), padraoMov)
-        << QStringList{u"WHERE"_s, u"  (dtMovimentacao BETWEEN '2024-03-01' AND '2024-03-31')"_s,
-                       u"  AND finNFe  = 4"_s, u"  AND modoMov = 'S'"_s, u"  AND stMov   = 'E'"_s,
-                       u"  AND tpNota  = 'NFCe'"_s};
+        << QStringList{u"WHERE"_s, u"  (dtMovimentacao BETWEEN ? AND ?)"_s, u"  AND finNFe  = ?"_s,
+                       u"  AND modoMov = ?"_s, u"  AND stMov   = ?"_s, u"  AND tpNota  = ?"_s,
+                       u"valores: 2024-03-01 | 2024-03-31 | 4 | S | E | NFCe"_s};
     f.Modo = DtoMovimentacao::TModoMov::Entrada;
     f.Situacao = TSituacaoMov::Rasurada;
     f.Tipo = TTipoNota::NFVC;
     f.Finalidade = TFinNFe::Normal;
     QTest::newRow("filter: codes that differ from the names")
         << Acrescimo(mov.LinhasSelect(f), padraoMov)
-        << QStringList{u"WHERE"_s, u"  (dtMovimentacao BETWEEN '2024-03-01' AND '2024-03-31')"_s,
-                       u"  AND finNFe  = 1"_s, u"  AND modoMov = 'E'"_s, u"  AND stMov   = 'R'"_s,
-                       u"  AND tpNota  = 'NVC'"_s};
+        << QStringList{u"WHERE"_s, u"  (dtMovimentacao BETWEEN ? AND ?)"_s, u"  AND finNFe  = ?"_s,
+                       u"  AND modoMov = ?"_s, u"  AND stMov   = ?"_s, u"  AND tpNota  = ?"_s,
+                       u"valores: 2024-03-01 | 2024-03-31 | 1 | E | R | NVC"_s};
     QTest::newRow("filter left as made: every condition stays")
         << Acrescimo(mov.LinhasSelect(TFiltroMovimentacao()), padraoMov)
-        << QStringList{u"WHERE"_s, u"  (dtMovimentacao BETWEEN '1899-12-30' AND '1899-12-30')"_s,
-                       u"  AND finNFe  = 0"_s, u"  AND modoMov = '-'"_s, u"  AND stMov   = 'M'"_s,
-                       u"  AND tpNota  = '-'"_s};
+        << QStringList{u"WHERE"_s, u"  (dtMovimentacao BETWEEN ? AND ?)"_s, u"  AND finNFe  = ?"_s,
+                       u"  AND modoMov = ?"_s, u"  AND stMov   = ?"_s, u"  AND tpNota  = ?"_s,
+                       u"valores: 1899-12-30 | 1899-12-30 | 0 | - | M | -"_s};
     QTest::newRow("one line of a movement")
         << Acrescimo(itens.LinhasSelectByIdItem(7, 3), padraoItens)
-        << QStringList{u"WHERE"_s, u"  idMovimentacao = 7"_s, u"  AND idItem = 3"_s};
+        << QStringList{u"WHERE"_s, u"  idMovimentacao = ?"_s, u"  AND idItem = ?"_s, u"valores: 7 | 3"_s};
     QTest::newRow("lines of a movement") << Acrescimo(itens.LinhasSelectByMovimentacao(7), padraoItens)
-                                         << QStringList{u"WHERE"_s, u"  idMovimentacao = 7"_s};
+                                         << QStringList{u"WHERE"_s, u"  idMovimentacao = ?"_s, u"valores: 7"_s};
   }
   void comandos()
   {

@@ -4,6 +4,7 @@
 #include "data/blo/Produtos.h"
 #include "data/blo/Rotas.h"
 #include "data/blo/Tamanho.h"
+#include "support/ApoioComandoSql.h"
 #include "support/ApoioDados.h"
 #include "support/ApoioSchema.h"
 #include "support/VzTest.h"
@@ -381,23 +382,23 @@ private slots:
     QTest::addColumn<QString>("busca");
     QTest::addColumn<QString>("argumento");
     QTest::addColumn<QStringList>("linhas");
-    QTest::newRow("cpf formatado") << "cpf" << "123.456.789-09" << QStringList{"WHERE cpfCnpj = \"12345678909\""};
+    const QStringList cpf{"WHERE cpfCnpj = ?"}, nome{"WHERE razaoSocial = ?"},
+        cel{"WHERE cel LIKE ?", "   OR tel LIKE ?"};
+    QTest::newRow("cpf formatado") << "cpf" << "123.456.789-09" << (cpf + QStringList{"valores: 12345678909"});
     QTest::newRow("cnpj com barra e brancos")
-        << "cpf" << " 12.345.678/0001-95 " << QStringList{"WHERE cpfCnpj = \"12345678000195\""};
-    QTest::newRow("cpf com aspas") << "cpf" << "1\"2'3\\" << QStringList{"WHERE cpfCnpj = \"123\""};
+        << "cpf" << " 12.345.678/0001-95 " << (cpf + QStringList{"valores: 12345678000195"});
+    QTest::newRow("cpf com aspas") << "cpf" << "1\"2'3\\" << (cpf + QStringList{"valores: 123"});
     QTest::newRow("nome com aspa e barra")
-        << "nome" << "  D'Ávila \\ Filho  " << QStringList{"WHERE razaoSocial = 'D''Ávila \\\\ Filho'"};
+        << "nome" << "  D'Ávila \\ Filho  " << (nome + QStringList{"valores: D'Ávila \\ Filho"});
     QTest::newRow("nome que tenta abrir a condição")
-        << "nome" << "x' OR '1'='1" << QStringList{"WHERE razaoSocial = 'x'' OR ''1''=''1'"};
+        << "nome" << "x' OR '1'='1" << (nome + QStringList{"valores: x' OR '1'='1"});
     QTest::newRow("nome com barra antes da aspa")
-        << "nome" << "a\\' OR 1=1 -- " << QStringList{"WHERE razaoSocial = 'a\\\\'' OR 1=1 --'"};
+        << "nome" << "a\\' OR 1=1 -- " << (nome + QStringList{"valores: a\\' OR 1=1 --"});
     QTest::newRow("celular formatado") << "cel" << "(84) 9 9988-7766"
-                                       << QStringList{"WHERE cel LIKE \"%84999887766%\"",
-                                                      "   OR tel LIKE \"%84999887766%\""};
-    QTest::newRow("celular sem dígitos") << "cel" << "sem número"
-                                         << QStringList{"WHERE cel LIKE \"%%\"", "   OR tel LIKE \"%%\""};
+                                       << (cel + QStringList{"valores: %84999887766% | %84999887766%"});
+    QTest::newRow("celular sem dígitos") << "cel" << "sem número" << (cel + QStringList{"valores: %% | %%"});
     QTest::newRow("celular com curingas e aspas")
-        << "cel" << "%_9\"" << QStringList{"WHERE cel LIKE \"%9%\"", "   OR tel LIKE \"%9%\""};
+        << "cel" << "%_9\"" << (cel + QStringList{"valores: %9% | %9%"});
   }
   void comandos()
   {
@@ -405,9 +406,9 @@ private slots:
     QFETCH(QString, argumento);
     QFETCH(QStringList, linhas);
     const TPessoasBlo blo(fCon);
-    const QStringList sql = busca == u"cpf"    ? blo.ComandoSelectByCpfCnpj(argumento)
-                            : busca == u"nome" ? blo.ComandoSelectByNome(argumento)
-                                               : blo.ComandoSelectByCel(argumento);
+    const QStringList sql = ComValores(busca == u"cpf"    ? blo.ComandoSelectByCpfCnpj(argumento)
+                                       : busca == u"nome" ? blo.ComandoSelectByNome(argumento)
+                                                          : blo.ComandoSelectByCel(argumento));
     const QStringList padrao = blo.GetDefaultSelect();
     QCOMPARE(padrao.first(), QStringLiteral("SELECT"));
     QCOMPARE(padrao.last(), QStringLiteral("FROM pessoas"));
@@ -426,6 +427,8 @@ private slots:
     QTest::newRow("nome que tenta abrir a condição acha só quem se chama assim") << "nome" << "x' OR '1'='1" << "103";
     QTest::newRow("parte do nome até a aspa") << "nome" << "D'" << "";
     QTest::newRow("barra antes da aspa") << "nome" << "D\\' OR 1=1 -- " << "";
+    QTest::newRow("curinga no nome não é curinga") << "nome" << "%" << "";
+    QTest::newRow("curinga e barra no fim do nome") << "nome" << "D'Ávila \\%" << "";
     QTest::newRow("celular formatado") << "cel" << "(84) 9 9988-7766" << "101";
     QTest::newRow("parte do telefone") << "cel" << "3322" << "102";
     QTest::newRow("dígitos fora de sequência") << "cel" << "8499 7766" << "";

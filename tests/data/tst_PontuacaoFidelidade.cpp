@@ -2,6 +2,7 @@
 #include "core/Clock.h"
 #include "foundation/Configuracoes.h"
 #include "platform/db/EventosConexao.h"
+#include "support/ApoioComandoSql.h"
 #include "support/ApoioDados.h"
 #include "support/ApoioSchema.h"
 #include "support/VzTest.h"
@@ -301,9 +302,10 @@ private slots:
         u"WHERE"_s,
         u"  (v.idVenda IS NULL OR v.status = 'F')"_s,
         u"  AND (m.idMovimentacao IS NULL OR COALESCE(m.stMov, '') <> 'C')"_s,
-        u"  AND p.idCliente = 15"_s,
-        u"  AND p.dtLancamento >= '2025-02-28'"_s};
-    QCOMPARE(blo.LinhasGetValores(15), esperado);
+        u"  AND p.idCliente = ?"_s,
+        u"  AND p.dtLancamento >= ?"_s,
+        u"valores: 15 | 2025-02-28"_s};
+    QCOMPARE(ComValores(blo.LinhasGetValores(15)), esperado);
   }
 
   // A session lost before the entry is looked up, and one lost before the commit: each is an error

@@ -1,6 +1,7 @@
 #include "data/blo/BandeirasTaxas.h"
 #include "data/blo/TipoPg.h"
 #include "platform/db/Conexao.h"
+#include "support/ApoioComandoSql.h"
 #include "support/ApoioDados.h"
 #include "support/ApoioSchema.h"
 #include "support/VzTest.h"
@@ -212,8 +213,9 @@ private slots:
     TBandeirasTaxasBlo blo(fCon);
     blo.SetCreateDataSet(true);
     const QStringList padrao = blo.GetDefaultSelect();
-    QCOMPARE(blo.LinhasSelectByMaquineta(901).mid(padrao.size()),
-             (QStringList{"WHERE", "  bandeiras_taxas.idMaquinetaPOS = 901", "ORDER BY bandeiras_taxas.idBandeira"}));
+    QCOMPARE(ComValores(blo.LinhasSelectByMaquineta(901)).mid(padrao.size()),
+             (QStringList{"WHERE", "  bandeiras_taxas.idMaquinetaPOS = ?", "ORDER BY bandeiras_taxas.idBandeira",
+                          "valores: 901"}));
     const auto r = blo.SelectByMaquineta(901);
     QVERIFY2(!r.HasError, qPrintable(r.Mensage));
     QList<int> marcas;

@@ -4,6 +4,7 @@
 #include "data/blo/Vendas.h"
 #include "data/blo/VendasEventos.h"
 #include "platform/db/Conexao.h"
+#include "support/ApoioComandoSql.h"
 #include "support/ApoioDados.h"
 #include "support/ApoioSchema.h"
 #include "support/VzTest.h"
@@ -480,23 +481,22 @@ private slots:
     QTest::newRow("só o fim do período")
         << 0 << z << QDate(2024, 3, 1) << normal << "" << QStringList{} << QList<qint64>{1, 2, 3};
     QTest::newRow("período") << 0 << QDate(2024, 3, 1) << QDate(2024, 3, 31) << normal << ""
-                             << QStringList{"  AND vendas.DtVenda BETWEEN '2024-03-01' AND '2024-03-31'"}
+                             << QStringList{"  AND vendas.DtVenda BETWEEN ? AND ?", "valores: 2024-03-01 | 2024-03-31"}
                              << QList<qint64>{1, 2};
     QTest::newRow("frentista") << 901 << z << z << normal << ""
-                               << QStringList{"  AND vendas.idVendedor = 901"} << QList<qint64>{1};
+                               << QStringList{"  AND vendas.idVendedor = ?", "valores: 901"} << QList<qint64>{1};
     QTest::newRow("tipo ESP") << 0 << z << z << int(TTipoVenda::ESP) << ""
-                              << QStringList{"  AND vendas.tipo = 'ESP'"} << QList<qint64>{2};
+                              << QStringList{"  AND vendas.tipo = ?", "valores: ESP"} << QList<qint64>{2};
     QTest::newRow("tipo Normal não filtra") << 0 << z << z << normal << "" << QStringList{} << QList<qint64>{1, 2, 3};
-    QTest::newRow("status") << 0 << z << z << normal << "F" << QStringList{"  AND vendas.status = 'F'"}
+    QTest::newRow("status") << 0 << z << z << normal << "F" << QStringList{"  AND vendas.status = ?", "valores: F"}
                             << QList<qint64>{1, 3};
     QTest::newRow("todos, na ordem")
         << 901 << QDate(2024, 3, 1) << QDate(2024, 3, 31) << int(TTipoVenda::PET) << "F"
-        << QStringList{"  AND vendas.idVendedor = 901",
-                       "  AND vendas.DtVenda BETWEEN '2024-03-01' AND '2024-03-31'",
-                       "  AND vendas.tipo = 'PET'", "  AND vendas.status = 'F'"}
+        << QStringList{"  AND vendas.idVendedor = ?", "  AND vendas.DtVenda BETWEEN ? AND ?", "  AND vendas.tipo = ?",
+                       "  AND vendas.status = ?", "valores: 901 | 2024-03-01 | 2024-03-31 | PET | F"}
         << QList<qint64>{};
     QTest::newRow("status com aspas e barra") << 0 << z << z << normal << "F' OR 'a'='a\\"
-                                              << QStringList{"  AND vendas.status = 'F'' OR ''a''=''a\\\\'"}
+                                              << QStringList{"  AND vendas.status = ?", "valores: F' OR 'a'='a\\"}
                                               << QList<qint64>{};
   }
   void select()
@@ -516,8 +516,11 @@ private slots:
     f.Status = status;
     TVendasBlo blo(fCon);
     const QStringList padrao = blo.GetDefaultSelect();
-    const QStringList linhas = blo.LinhasSelect(f);
+    const QStringList linhas = ComValores(blo.LinhasSelect(f));
     QCOMPARE(linhas.first(padrao.size()), padrao);
+    // Without a filter no value is bound.
+    if (condicoes.isEmpty())
+      condicoes << u"valores: "_s;
     QCOMPARE(linhas.mid(padrao.size()), QStringList{"WHERE (1=1)"} + condicoes);
     const auto r = blo.Select(f);
     QVERIFY2(!r.HasError, qPrintable(r.Mensage));

@@ -279,6 +279,9 @@ private slots:
     const QString esperado = u"O'Brien disse \\ não😀"_s + QString(30, u'x');
     QCOMPARE(f.Campo(id, u"status, motivoCancelamento, CHAR_LENGTH(motivoCancelamento)"_s),
              u"C:"_s + esperado + u":50"_s);
+    // Stamped by the program's clock (fixed here), never the server's.
+    QCOMPARE(f.Campo(id, u"DATE_FORMAT(dtCancelamento, '%Y-%m-%d %H:%i'), DATE_FORMAT(dtUltimaAlteracao, '%Y-%m-%d %H:%i')"_s),
+             u"2024-03-15 10:00:2024-03-15 10:00"_s);
     QVERIFY_THROWS_EXCEPTION(Exception, CancelarConta(QString(), id + 1000, f.fCon));
 
     const qint64 outra = f.Conta(u"C"_s, u"A"_s, u"10"_s, QDate(2024, 4, 1));

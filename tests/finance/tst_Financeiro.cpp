@@ -96,11 +96,14 @@ private slots:
   {
     QString titulo, sql;
     bool escolher = true;
-    DefinirListaAuxiliarFinanceiro([&](const QString &t, const QString &s, QVariantMap &linha) {
+    DefinirListaAuxiliarFinanceiro([&](const QString &t, const QString &s, const QVariantMap &p, QVariantMap &linha) {
       titulo = t;
       sql = s;
       QSqlQuery q(f.fCon);
-      q.exec(QString(s).replace(u"%%"_s, u"%Desp%"_s));
+      q.prepare(QString(s).replace(u"%%"_s, u"%Desp%"_s));
+      for (auto it = p.cbegin(); it != p.cend(); ++it)
+        q.bindValue(u':' + it.key(), it.value());
+      q.exec();
       if (!escolher || !q.next())
         return false;
       linha.insert(u"ID"_s, q.value(0));
@@ -111,13 +114,16 @@ private slots:
     PesquisarContaCaixa(u"D"_s, 2, escolha);
     QCOMPARE(titulo, u"Lista Auxiliar de Contas do Caixa"_s);
     QCOMPARE(escolha, u"[2.01] Despesas"_s);
-    QVERIFY(sql.contains(u"tipoLancamento = 'D'"_s));
+    QVERIFY(sql.contains(u"tipoLancamento = :tipoLancamento"_s));
     QVERIFY(sql.contains(u"tpTransferencia = 0"_s));
     escolher = false;
     PesquisarContaCaixa(QString(), 0, escolha);
     QCOMPARE(escolha, QString());
-    // A kind with a quote stays one literal.
-    QVERIFY(SqlPesquisarContaCaixa(u"C' OR '1'='1"_s, 0).contains(u"tipoLancamento = 'C'' OR ''1''=''1'"_s));
+    // The kind is a bound value, never part of the text.
+    QVariantMap parametros;
+    const QString comAspas = SqlPesquisarContaCaixa(u"C' OR '1'='1"_s, 0, parametros);
+    QVERIFY(!comAspas.contains(u"OR '1'"_s));
+    QCOMPARE(parametros.value(u"tipoLancamento"_s).toString(), u"C' OR '1'='1"_s);
   }
 
   // The person's name joins in; one account by id; the remainders of 12 are not those of 120.

@@ -168,6 +168,10 @@ private slots:
     w.Iniciar();
     w.ExecutarCiclo();
     QVERIFY(w.bReiniciar);
+    // The failed pass gave its turn back itself: another connection takes it at once.
+    QCOMPARE(Linhas(fCon, QStringLiteral("SELECT GET_LOCK(CONCAT('vz_cozinha_', MD5(DATABASE())), 0)")), QStringLiteral("1"));
+    Linhas(fCon, QStringLiteral("SELECT RELEASE_LOCK(CONCAT('vz_cozinha_', MD5(DATABASE())))"));
+    EncerrarLeitura(fCon);
     const QStringList log = fPasta.Log();
     QVERIFY(!log.isEmpty());
     QVERIFY2(log.last().endsWith(QStringLiteral(" Imp: 4")) && log.last().contains(QStringLiteral("$(reboot)")),

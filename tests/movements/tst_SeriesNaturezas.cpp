@@ -70,11 +70,14 @@ private slots:
 
   void nfvcValidasHoje()
   {
-    SerieNfvc(u"B-ONTEM"_s, u"CURDATE() - INTERVAL 30 DAY"_s, u"CURDATE() - INTERVAL 1 DAY"_s);
-    SerieNfvc(u"A-HOJE"_s, u"CURDATE()"_s, u"CURDATE() + INTERVAL 1 YEAR"_s);
-    SerieNfvc(u"C-AMANHA"_s, u"CURDATE() + INTERVAL 1 DAY"_s, u"CURDATE() + INTERVAL 1 YEAR"_s);
-    Executar(f.fCon, u"INSERT INTO aidfs (especie, serie, aidf, dtInicio, dtFim) VALUES ('NFe', '1', 'D-NFE', "
-                     "CURDATE(), CURDATE())"_s);
+    // "Today" is the program's clock (fixed by the fixture), never the server's.
+    const QDate hoje = vz::Today();
+    const auto dia = [&](int dias) -> QString { return u"'"_s + hoje.addDays(dias).toString(Qt::ISODate) + u"'"_s; };
+    SerieNfvc(u"B-ONTEM"_s, dia(-30), dia(-1));
+    SerieNfvc(u"A-HOJE"_s, dia(0), dia(365));
+    SerieNfvc(u"C-AMANHA"_s, dia(1), dia(365));
+    Executar(f.fCon, u"INSERT INTO aidfs (especie, serie, aidf, dtInicio, dtFim) VALUES ('NFe', '1', 'D-NFE', "_s +
+                         dia(0) + u", "_s + dia(0) + u')');
     TAidfsBlo b(f.fCon);
     const TLinhasAidfs linhas = b.GetAidfsNfvcToStrings();
     QCOMPARE(linhas.size(), size_t(1));

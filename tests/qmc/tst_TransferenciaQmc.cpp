@@ -197,7 +197,7 @@ private slots:
     QCOMPARE(op->Ultima().titulo, u"Lista auxiliar de QMC"_s);
     QVERIFY(!t->Destino());
     // The lookup never offers them: attached tables and the origin are left out, deliveries only open.
-    QCOMPARE(Linhas(fCon, QString(t->SqlDestinos()).replace(u"'%%'"_s, u"'%'"_s)),
+    QCOMPARE(Linhas(fCon, QString(t->SqlDestinos()).replace(u"'%%'"_s, u"'%'"_s), t->ValoresDestinos()),
              u"6:0:MESA:6:6|7:0:MESA:7:7|60:3:DELIVERY:Novo:60|903:3:DELIVERY:3:903"_s);
     fCon.rollback();
   }
@@ -211,7 +211,7 @@ private slots:
     QVERIFY(Executar(fOutra, u"SET @Delivery = NULL"_s) && fOutra.commit());
     TTransferenciaQmc t(fCon);
     t.Carregar(GerencialQmc::GetQmc(903, tpDelivery));
-    QCOMPARE(Linhas(fCon, QString(t.SqlDestinos()).replace(u"'%%'"_s, u"'%'"_s)),
+    QCOMPARE(Linhas(fCon, QString(t.SqlDestinos()).replace(u"'%%'"_s, u"'%'"_s), t.ValoresDestinos()),
              u"5:0:MESA:5:5|6:0:MESA:6:6|7:0:MESA:7:7|904:3:DELIVERY:4:904"_s);
     fCon.rollback();
   }

@@ -1,6 +1,8 @@
+#include "data/EmpresaAtual.h"
 #include "foundation/Configuracoes.h"
 #include "foundation/DireitosTela.h"
 #include "foundation/ValoresProcesso.h"
+#include "foundation/screens/UlstAuxiliar.h"
 #include "payments/ControleCaixa.h"
 #include "data/qmc/DtoVenda.h"
 #include "sales/BloVendas.h"
@@ -20,6 +22,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using vendas::TfrmVendaBalcao;
@@ -224,6 +227,52 @@ private slots:
                       t->dbcgItens->visualItemRect(t->dbcgItens->item(1, 1)).center());
     QCOMPARE(QApplication::focusWidget(), t->edtNome);
     t->SetIdQmc(1);
+  }
+
+  // The city lookup lists the cities of the company's state as it is stored, quote and backslash
+  // included, and only those.
+  void cidadesDaUfDaEmpresa_data()
+  {
+    QTest::addColumn<QString>("uf");
+    QTest::addColumn<QStringList>("cidades");
+    QTest::newRow("aspa") << u"R'"_s << QStringList{u"VILA DA ASPA"_s};
+    QTest::newRow("barra") << u"R\\"_s << QStringList{u"VILA DA BARRA"_s};
+    QTest::newRow("curinga") << u"%"_s << QStringList{};
+  }
+  void cidadesDaUfDaEmpresa()
+  {
+    QFETCH(QString, uf);
+    QSqlDatabase &c = f.DM().FDConnection();
+    QVERIFY(Executar(c, u"INSERT IGNORE INTO cidades (codCidade, uf, cidade) VALUES "
+                        "('9999801', 'R''', 'VILA DA ASPA'), ('9999802', 'R\\\\', 'VILA DA BARRA'), "
+                        "('9999803', 'RN', 'NATAL')"_s));
+    QVERIFY(c.commit());
+    const QString ufAntes = Empresa().UF;
+    Empresa().UF = uf;
+    // A table's sale opened on the screen: its customer fields are open to the operator.
+    const int64_t id = GravarVendaMesa();
+    TfrmVendaBalcao *t = Abrir();
+    t->SetIdQmc(7);
+    t->AbrirVenda(id, true, true);
+    f.Area()->subWindowList().first()->showMaximized();
+    ApoioTelas::Processar();
+    QVERIFY(t->btnCidade->isVisible() && t->btnCidade->isEnabled());
+    QStringList vistas;
+    bool abriu = false;
+    QTimer::singleShot(0, this, [&] {
+      auto *l = qobject_cast<TlstAuxiliar *>(QApplication::activeModalWidget());
+      abriu = l != nullptr;
+      if (!l)
+        return;
+      TDataSet &ds = *l->zrqAuxiliar;
+      for (int i = 0; ds.Active() && i < ds.RecordCount(); ++i)
+        vistas << ds.ValueAt(i, ds.FieldByName(u"Cidade"_s).Index()).toString();
+      l->reject();
+    });
+    QTest::mouseClick(t->btnCidade, Qt::LeftButton);
+    Empresa().UF = ufAntes;
+    QVERIFY(abriu);
+    QTEST(vistas, "cidades");
   }
 
   // A stored sale opened on the screen shows only its items that are not cancelled.

@@ -121,6 +121,35 @@ private slots:
     QCOMPARE(Linhas(), 2);
   }
 
+  // Undoing a refused operation: outside a guard the pending rows go; inside one the unit is over,
+  // so rows written after it in the same guard are never committed by it; a closed connection is
+  // left alone.
+  void desfazerEncerraAUnidade()
+  {
+    QSqlDatabase &db = fDb.Conexao();
+    QSqlQuery(db).exec("INSERT INTO t VALUES (1)");
+    Desfazer(db);
+    db.commit();
+    QCOMPARE(Linhas(), 0);
+    {
+      TTransacao tr(db);
+      QSqlQuery(db).exec("INSERT INTO t VALUES (2)");
+      Desfazer(db);
+      QSqlQuery(db).exec("INSERT INTO t VALUES (3)");
+      QVERIFY_THROWS_EXCEPTION(EDatabaseError, tr.commit());
+    }
+    QCOMPARE(Linhas(), 0);
+    {
+      TTransacao tr(db);
+      QSqlQuery(db).exec("INSERT INTO t VALUES (4)");
+      tr.commit();
+    }
+    QCOMPARE(Linhas(), 1);
+    QSqlDatabase fechada = AbrirConexao(fDb.Parametros());
+    FecharConexao(fechada);
+    Desfazer(fechada);
+  }
+
   // A guard that is over but still in scope does not swallow the next unit of work.
   void guardaEncerradaNaoSeguraAProxima_data()
   {

@@ -1,5 +1,6 @@
 #include "finance/CalculaPrecoVenda.h"
 #include "core/Numeros.h"
+#include "platform/db/DataSet.h"
 #include "stock/BarrasProduto.h"
 #include "stock/CadastroProduto.h"
 #include "stock/GrupoProdutos.h"
@@ -337,8 +338,9 @@ private slots:
     QVERIFY(!uListaProdutos::EstoqueAbaixoDoMinimo(QVariant(), u"5"_s));
     QVERIFY(!uListaProdutos::EstoqueAbaixoDoMinimo(u"5"_s, u"5"_s));
     QCOMPARE(uListaProdutos::PadraoBusca(u" coca  2l "_s), u"%coca%%2l%"_s);
-    QVERIFY(uListaProdutos::CondicaoLista(-1, QString()).contains(u"automatico"_s));
-    QVERIFY(uListaProdutos::CondicaoAPartirDe(5).contains(u"automatico"_s));
+    TDataSet consulta;
+    QVERIFY(uListaProdutos::CondicaoLista(-1, QString(), consulta).contains(u"automatico"_s));
+    QVERIFY(uListaProdutos::CondicaoAPartirDe(5, consulta).contains(u"automatico"_s));
   }
 
   void margemDeCinquenta()

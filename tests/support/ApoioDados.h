@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
+#include <QVariantMap>
 #include <QTest>
 
 // Runs one statement; a failure fails the running test with the statement and the server's text.
@@ -18,11 +19,17 @@ inline bool Executar(QSqlDatabase &db, const QString &sql)
   return false;
 }
 
-// The rows of a query as text: columns joined by ":", rows by "|", NULL written as NULL.
-inline QString Linhas(QSqlDatabase &db, const QString &sql)
+// The rows of a query as text: columns joined by ":", rows by "|", NULL written as NULL. The
+// values, when given, are bound to the ":name" placeholders of the same name.
+inline QString Linhas(QSqlDatabase &db, const QString &sql, const QVariantMap &valores = {})
 {
   QSqlQuery q(db);
-  if (!q.exec(sql)) {
+  bool ok = valores.isEmpty() ? q.exec(sql) : q.prepare(sql);
+  for (auto it = valores.cbegin(); ok && it != valores.cend(); ++it)
+    q.bindValue(u':' + it.key(), it.value());
+  if (ok && !valores.isEmpty())
+    ok = q.exec();
+  if (!ok) {
     QTest::qFail(qPrintable(sql + u": " + q.lastError().text()), __FILE__, __LINE__);
     return {};
   }

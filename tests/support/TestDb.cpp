@@ -5,6 +5,7 @@
 #include "support/VzTest.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -45,16 +46,26 @@ void TestDb::EscreverConexaoPadrao(TIniFile &ini, const QString &banco, int port
 
 void TestDb::ExecAdmin(const QString &sql)
 {
-  QSqlDatabase db = AbrirConexao(Parametros(QString()));
-  QString erro;
-  {
-    QSqlQuery q(db);
-    if (!q.exec(sql))
-      erro = q.lastError().text();
+  // A database a test drops may hold a file a cut statement left behind (see Apagar).
+  static const QRegularExpression drop(QStringLiteral(R"(^\s*DROP\s+DATABASE\s+(IF\s+EXISTS\s+)?`([^`]+)`)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = drop.match(sql);
+  for (int tentativa = 1;; ++tentativa) {
+    QSqlDatabase db = AbrirConexao(Parametros(QString()));
+    QString erro;
+    {
+      QSqlQuery q(db);
+      if (!q.exec(sql))
+        erro = q.lastError().text();
+    }
+    FecharConexao(db);
+    if (erro.isEmpty())
+      return;
+    if (!m.hasMatch() || tentativa == 20 || !erro.contains(QStringLiteral("errno: 39")))
+      throw EDatabaseError(erro);
+    RemoverSobrasDoServidor(m.captured(2));
+    QThread::msleep(250);
   }
-  FecharConexao(db);
-  if (!erro.isEmpty())
-    throw EDatabaseError(erro);
 }
 
 void TestDb::RemoverSobrasDoServidor(const QString &banco)

@@ -10,14 +10,14 @@ QStringList TBandeirasTaxasBlo::GetDefaultSelect() const
   return sql;
 }
 
-QStringList TBandeirasTaxasBlo::LinhasSelectByMaquineta(int32_t aValue) const
+TComandoSql TBandeirasTaxasBlo::LinhasSelectByMaquineta(int32_t aValue) const
 {
   QStringList sql = GetDefaultSelect();
   // The new rows start after the last row's brand: in brand order, rows stored out of that order
   // (by hand, by an import) never get a second row for a brand.
-  sql << QStringLiteral("WHERE") << QStringLiteral("  bandeiras_taxas.idMaquinetaPOS = ") + QString::number(aValue)
+  sql << QStringLiteral("WHERE") << QStringLiteral("  bandeiras_taxas.idMaquinetaPOS = ?")
       << QStringLiteral("ORDER BY bandeiras_taxas.idBandeira");
-  return sql;
+  return {sql, {aValue}};
 }
 
 TReturnObjLstDto<TBandeirasTaxasDto> TBandeirasTaxasBlo::SelectByMaquineta(int32_t aValue)

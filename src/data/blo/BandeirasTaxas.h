@@ -19,5 +19,5 @@ public:
   // fills the machine id before posting them. On a failed select no row is added.
   TReturnObjLstDto<TBandeirasTaxasDto> SelectByMaquineta(int32_t aValue);
   // The statement of SelectByMaquineta.
-  QStringList LinhasSelectByMaquineta(int32_t aValue) const;
+  TComandoSql LinhasSelectByMaquineta(int32_t aValue) const;
 };

@@ -17,12 +17,10 @@ QStringList TConfigFormBlo::GetDefaultSelect() const
 TReturnObjLstDto<TConfigFormDto> TConfigFormBlo::Select(int aIdOperador, const QString &aForm, const QString &aObjeto)
 {
   QStringList linhas = GetDefaultSelect();
-  linhas << QStringLiteral("WHERE")
-         << QStringLiteral("  config_form.modulo         = ") + LiteralSQL::Texto(CodigoProduto())
-         << QStringLiteral("  AND config_form.idOperador = ") + QString::number(aIdOperador)
-         << QStringLiteral("  AND config_form.form       = ") + LiteralSQL::Texto(aForm)
-         << QStringLiteral("  AND config_form.objeto     = ") + LiteralSQL::Texto(aObjeto);
-  return GetList(linhas);
+  linhas << QStringLiteral("WHERE") << QStringLiteral("  config_form.modulo         = ?")
+         << QStringLiteral("  AND config_form.idOperador = ?") << QStringLiteral("  AND config_form.form       = ?")
+         << QStringLiteral("  AND config_form.objeto     = ?");
+  return GetList(TComandoSql{linhas, {CodigoProduto(), aIdOperador, aForm, aObjeto}});
 }
 
 namespace {

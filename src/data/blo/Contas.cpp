@@ -12,29 +12,34 @@ QStringList TContaBlo::GetDefaultSelect() const
 }
 
 QString TContaBlo::CondicaoVinculadas(const QString &status, int64_t idConta, const QString &tpOrigem,
-                                      int64_t idOrigem)
+                                      int64_t idOrigem, QVariantList &valores)
 {
-  QString c = QStringLiteral("contas.historico LIKE ") + LiteralSQL::Texto(u'%' + MarcadorRestoDe(idConta) + u'%');
-  if (!status.isEmpty())
-    c += QStringLiteral(" AND contas.status = ") + LiteralSQL::Texto(status);
+  // The marker is digits between fixed letters: no wildcard of its own.
+  QString c = QStringLiteral("contas.historico LIKE ?");
+  valores << QString(u'%' + MarcadorRestoDe(idConta) + u'%');
+  if (!status.isEmpty()) {
+    c += QStringLiteral(" AND contas.status = ?");
+    valores << status;
+  }
   // Every remainder copies its account's origin: with a known one the origin's index narrows the
   // search to that document's accounts.
   const financeiro::TTipoOrigem origem = OrigemDasLetras(tpOrigem);
-  if (origem != financeiro::TTipoOrigem::toSem && idOrigem > 0)
-    c += QStringLiteral(" AND contas.idOrigem = ") + QString::number(idOrigem) +
-         QStringLiteral(" AND contas.tpOrigem = ") + LiteralSQL::Texto(LetrasOrigem(origem));
+  if (origem != financeiro::TTipoOrigem::toSem && idOrigem > 0) {
+    c += QStringLiteral(" AND contas.idOrigem = ? AND contas.tpOrigem = ?");
+    valores << qint64(idOrigem) << LetrasOrigem(origem);
+  }
   return c;
 }
 
-QStringList TContaBlo::LinhasVinculadas(const QString &status) const
+TComandoSql TContaBlo::LinhasVinculadas(const QString &status) const
 {
   const TContaDto *c = Registro();
-  QStringList linhas = GetDefaultSelect();
-  linhas << QStringLiteral("WHERE ") +
-                CondicaoVinculadas(status, c ? c->IdConta.Value() : 0, c ? c->TpOrigem.Value() : QString(),
-                                   c ? c->IdOrigem.Value() : 0)
-         << QStringLiteral("ORDER BY contas.idConta");
-  return linhas;
+  TComandoSql r{GetDefaultSelect(), {}};
+  r.Linhas << QStringLiteral("WHERE ") + CondicaoVinculadas(status, c ? c->IdConta.Value() : 0,
+                                                            c ? c->TpOrigem.Value() : QString(),
+                                                            c ? c->IdOrigem.Value() : 0, r.Valores)
+           << QStringLiteral("ORDER BY contas.idConta");
+  return r;
 }
 
 TReturnObjLstDto<TContaDto> TContaBlo::GetContasVinculasBaixadas()
@@ -47,13 +52,11 @@ TReturnObjLstDto<TContaDto> TContaBlo::GetContasVinculasEmAberto()
   return GetList(LinhasVinculadas(LetraStatusConta(TStatusConta::scAberto)));
 }
 
-QStringList TContaBlo::LinhasDebitosEmAberto(int32_t idPessoa) const
+TComandoSql TContaBlo::LinhasDebitosEmAberto(int32_t idPessoa) const
 {
-  QStringList linhas = GetDefaultSelect();
-  linhas << QStringLiteral("WHERE contas.tipo = 'C' AND contas.status = 'A' AND contas.idPessoa = ") +
-                QString::number(idPessoa)
-         << QStringLiteral("ORDER BY contas.dtVencimento");
-  return linhas;
+  return {GetDefaultSelect() << QStringLiteral("WHERE contas.tipo = 'C' AND contas.status = 'A' AND contas.idPessoa = ?")
+                             << QStringLiteral("ORDER BY contas.dtVencimento"),
+          {idPessoa}};
 }
 
 TReturnObjLstDto<TContaDto> TContaBlo::GetDebitosEmAberto(int32_t idPessoa)
@@ -61,11 +64,9 @@ TReturnObjLstDto<TContaDto> TContaBlo::GetDebitosEmAberto(int32_t idPessoa)
   return GetList(LinhasDebitosEmAberto(idPessoa));
 }
 
-QStringList TContaBlo::LinhasSelectById(int64_t idConta) const
+TComandoSql TContaBlo::LinhasSelectById(int64_t idConta) const
 {
-  QStringList linhas = GetDefaultSelect();
-  linhas << QStringLiteral("WHERE contas.idConta = ") + QString::number(idConta);
-  return linhas;
+  return {GetDefaultSelect() << QStringLiteral("WHERE contas.idConta = ?"), {qint64(idConta)}};
 }
 
 TReturnCustom<std::shared_ptr<TContaDto>> TContaBlo::SelectById(int64_t idConta)
@@ -73,12 +74,10 @@ TReturnCustom<std::shared_ptr<TContaDto>> TContaBlo::SelectById(int64_t idConta)
   return SelecionarUm(LinhasSelectById(idConta), false);
 }
 
-QStringList TContaBlo::LinhasSelectByOrigem(const QString &aOrigem, int64_t idOrigem) const
+TComandoSql TContaBlo::LinhasSelectByOrigem(const QString &aOrigem, int64_t idOrigem) const
 {
-  QStringList linhas = GetDefaultSelect();
-  linhas << QStringLiteral("WHERE contas.tpOrigem = ") + LiteralSQL::Texto(aOrigem) +
-                QStringLiteral(" AND contas.idOrigem = ") + QString::number(idOrigem);
-  return linhas;
+  return {GetDefaultSelect() << QStringLiteral("WHERE contas.tpOrigem = ? AND contas.idOrigem = ?"),
+          {aOrigem, qint64(idOrigem)}};
 }
 
 TReturnObjLstDto<TContaDto> TContaBlo::SelectByOrigem(const QString &aOrigem, int64_t idOrigem)

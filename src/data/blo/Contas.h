@@ -31,11 +31,11 @@ public:
   // The condition (without WHERE) of the accounts of that status (empty: any) linked to an account of that
   // id and origin; the statements above and the reversal share it.
   static QString CondicaoVinculadas(const QString &status, int64_t idConta, const QString &tpOrigem,
-                                    int64_t idOrigem);
+                                    int64_t idOrigem, QVariantList &valores);
 
   // The statements of the selects above.
-  QStringList LinhasVinculadas(const QString &status) const;
-  QStringList LinhasDebitosEmAberto(int32_t idPessoa) const;
-  QStringList LinhasSelectById(int64_t idConta) const;
-  QStringList LinhasSelectByOrigem(const QString &aOrigem, int64_t idOrigem) const;
+  TComandoSql LinhasVinculadas(const QString &status) const;
+  TComandoSql LinhasDebitosEmAberto(int32_t idPessoa) const;
+  TComandoSql LinhasSelectById(int64_t idConta) const;
+  TComandoSql LinhasSelectByOrigem(const QString &aOrigem, int64_t idOrigem) const;
 };

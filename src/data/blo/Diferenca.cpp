@@ -1,6 +1,5 @@
 #include "data/blo/Diferenca.h"
 
-#include "data/LiteralSQL.h"
 #include "platform/db/EventosConexao.h"
 
 #include <QSqlError>
@@ -10,13 +9,11 @@ namespace {
 
 } // namespace
 
-QStringList TDiferencaBlo::LinhasGetSaldo(int32_t idPessoa) const
+TComandoSql TDiferencaBlo::LinhasGetSaldo(int32_t idPessoa) const
 {
-  return {QStringLiteral("SELECT"),
-          QStringLiteral("  SUM(IF(tipo = 'C', vValor, -vValor)) AS saldo"),
-          QStringLiteral("FROM diferenca"),
-          QStringLiteral("WHERE"),
-          QStringLiteral("  idPessoa = ") + QString::number(idPessoa)};
+  return {{QStringLiteral("SELECT"), QStringLiteral("  SUM(IF(tipo = 'C', vValor, -vValor)) AS saldo"),
+           QStringLiteral("FROM diferenca"), QStringLiteral("WHERE"), QStringLiteral("  idPessoa = ?")},
+          {idPessoa}};
 }
 
 Currency TDiferencaBlo::GetSaldo(int32_t idPessoa)
@@ -29,10 +26,9 @@ Currency TDiferencaBlo::GetSaldo(int32_t idPessoa)
   return saldo;
 }
 
-QStringList TDiferencaBlo::LinhasDeleteByHistorico(const QString &aValue) const
+TComandoSql TDiferencaBlo::LinhasDeleteByHistorico(const QString &aValue) const
 {
-  return {QStringLiteral("DELETE FROM ") + NomeTabela(),
-          QStringLiteral("WHERE historico = ") + LiteralSQL::Texto(aValue)};
+  return {{QStringLiteral("DELETE FROM ") + NomeTabela(), QStringLiteral("WHERE historico = ?")}, {aValue}};
 }
 
 TReturnBoolean TDiferencaBlo::DeleteByHistorico(const QString &aValue)
@@ -50,11 +46,10 @@ TReturnBoolean TDiferencaBlo::DeleteByHistorico(const QString &aValue)
   return r;
 }
 
-QStringList TDiferencaBlo::LinhasSelectById(int64_t idDiferenca) const
+TComandoSql TDiferencaBlo::LinhasSelectById(int64_t idDiferenca) const
 {
-  QStringList linhas = GetDefaultSelect();
-  linhas << QStringLiteral("WHERE") << QStringLiteral("  diferenca.idDiferenca = ") + QString::number(idDiferenca);
-  return linhas;
+  return {GetDefaultSelect() << QStringLiteral("WHERE") << QStringLiteral("  diferenca.idDiferenca = ?"),
+          {qint64(idDiferenca)}};
 }
 
 TReturnCustom<std::shared_ptr<TDiferencaDto>> TDiferencaBlo::SelectById(int64_t idDiferenca)

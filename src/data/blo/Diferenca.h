@@ -19,7 +19,7 @@ public:
   TReturnCustom<std::shared_ptr<TDiferencaDto>> SelectById(int64_t idDiferenca);
 
   // The statements of the operations above.
-  QStringList LinhasGetSaldo(int32_t idPessoa) const;
-  QStringList LinhasDeleteByHistorico(const QString &aValue) const;
-  QStringList LinhasSelectById(int64_t idDiferenca) const;
+  TComandoSql LinhasGetSaldo(int32_t idPessoa) const;
+  TComandoSql LinhasDeleteByHistorico(const QString &aValue) const;
+  TComandoSql LinhasSelectById(int64_t idDiferenca) const;
 };

@@ -1,28 +1,22 @@
 #include "data/blo/Impostos.h"
 
-#include "data/LiteralSQL.h"
 
-QStringList TImpostosBlo::LinhasSelectByCfop(const QString &aCodCfop) const
+TComandoSql TImpostosBlo::LinhasSelectByCfop(const QString &aCodCfop) const
 {
-  QStringList linhas = GetDefaultSelect();
-  linhas << QStringLiteral("WHERE") << QStringLiteral("  codCfop = ") + LiteralSQL::Texto(aCodCfop);
-  return linhas;
+  return {GetDefaultSelect() << QStringLiteral("WHERE") << QStringLiteral("  codCfop = ?"), {aCodCfop}};
 }
 
-QStringList TImpostosBlo::LinhasSelectByGrupo(int32_t aCodGrupo) const
+TComandoSql TImpostosBlo::LinhasSelectByGrupo(int32_t aCodGrupo) const
 {
-  QStringList linhas = GetDefaultSelect();
-  linhas << QStringLiteral("WHERE") << QStringLiteral("  idgrupoProduto = ") + QString::number(aCodGrupo)
-         << QStringLiteral("ORDER BY operacao");
-  return linhas;
+  return {GetDefaultSelect() << QStringLiteral("WHERE") << QStringLiteral("  idgrupoProduto = ?")
+                             << QStringLiteral("ORDER BY operacao"),
+          {aCodGrupo}};
 }
 
-QStringList TImpostosBlo::LinhasSelectByNcm(const QString &aCodNcm) const
+TComandoSql TImpostosBlo::LinhasSelectByNcm(const QString &aCodNcm) const
 {
-  QStringList linhas = GetDefaultSelect();
-  linhas << QStringLiteral("WHERE") << QStringLiteral("  codNcm = ") + LiteralSQL::Texto(aCodNcm)
-         << QStringLiteral("ORDER BY operacao");
-  return linhas;
+  return {GetDefaultSelect() << QStringLiteral("WHERE") << QStringLiteral("  codNcm = ?") << QStringLiteral("ORDER BY operacao"),
+          {aCodNcm}};
 }
 
 TReturnCustom<std::shared_ptr<TImpostosDto>> TImpostosBlo::SelectByCfop(const QString &aCodCfop)
@@ -30,7 +24,7 @@ TReturnCustom<std::shared_ptr<TImpostosDto>> TImpostosBlo::SelectByCfop(const QS
   return SelecionarUm(LinhasSelectByCfop(aCodCfop), false);
 }
 
-TReturnObjLstDto<TImpostosDto> TImpostosBlo::SelecionarAteDois(const QStringList &aSQL)
+TReturnObjLstDto<TImpostosDto> TImpostosBlo::SelecionarAteDois(const TComandoSql &aSQL)
 {
   TReturnObjLstDto<TImpostosDto> r = GetList(aSQL);
   if (!r.HasError && r.Value->Count() > 2) {

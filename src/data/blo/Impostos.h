@@ -19,10 +19,10 @@ public:
   TReturnObjLstDto<TImpostosDto> SelectByNcm(const QString &aCodNcm);
 
   // The statements of the selects above.
-  QStringList LinhasSelectByCfop(const QString &aCodCfop) const;
-  QStringList LinhasSelectByGrupo(int32_t aCodGrupo) const;
-  QStringList LinhasSelectByNcm(const QString &aCodNcm) const;
+  TComandoSql LinhasSelectByCfop(const QString &aCodCfop) const;
+  TComandoSql LinhasSelectByGrupo(int32_t aCodGrupo) const;
+  TComandoSql LinhasSelectByNcm(const QString &aCodNcm) const;
 
 private:
-  TReturnObjLstDto<TImpostosDto> SelecionarAteDois(const QStringList &aSQL);
+  TReturnObjLstDto<TImpostosDto> SelecionarAteDois(const TComandoSql &aSQL);
 };

@@ -13,17 +13,16 @@ QStringList TItensBlo::GetDefaultSelect() const
   return l;
 }
 
-QStringList TItensBlo::LinhasSelectByIdItem(int64_t idMovimentacao, int32_t idItem) const
+TComandoSql TItensBlo::LinhasSelectByIdItem(int64_t idMovimentacao, int32_t idItem) const
 {
-  return GetDefaultSelect() << QStringLiteral("WHERE")
-                            << QStringLiteral("  idMovimentacao = ") + QString::number(idMovimentacao)
-                            << QStringLiteral("  AND idItem = ") + QString::number(idItem);
+  return {GetDefaultSelect() << QStringLiteral("WHERE") << QStringLiteral("  idMovimentacao = ?")
+                             << QStringLiteral("  AND idItem = ?"),
+          {qint64(idMovimentacao), idItem}};
 }
 
-QStringList TItensBlo::LinhasSelectByMovimentacao(int64_t aIdMovimentacao) const
+TComandoSql TItensBlo::LinhasSelectByMovimentacao(int64_t aIdMovimentacao) const
 {
-  return GetDefaultSelect() << QStringLiteral("WHERE")
-                            << QStringLiteral("  idMovimentacao = ") + QString::number(aIdMovimentacao);
+  return {GetDefaultSelect() << QStringLiteral("WHERE") << QStringLiteral("  idMovimentacao = ?"), {qint64(aIdMovimentacao)}};
 }
 
 TReturnCustom<std::shared_ptr<TItensDto>> TItensBlo::SelectByIdItem(int64_t idMovimentacao, int32_t idItem)

@@ -30,6 +30,6 @@ public:
   TReturnObjLstDto<TItensDto> SelectByMovimentacao(int64_t aIdMovimentacao);
 
   // The statements of the two selects above.
-  QStringList LinhasSelectByIdItem(int64_t idMovimentacao, int32_t idItem) const;
-  QStringList LinhasSelectByMovimentacao(int64_t aIdMovimentacao) const;
+  TComandoSql LinhasSelectByIdItem(int64_t idMovimentacao, int32_t idItem) const;
+  TComandoSql LinhasSelectByMovimentacao(int64_t aIdMovimentacao) const;
 };

@@ -18,21 +18,20 @@ QStringList TItensVendasBlo::GetDefaultSelect() const
 TReturnCustom<std::shared_ptr<TItemVendaDto>> TItensVendasBlo::SelectById(int64_t idVenda, int32_t idItem)
 {
   QStringList sql = GetDefaultSelect();
-  sql << QStringLiteral("WHERE") << QStringLiteral("  idVenda = ") + QString::number(idVenda)
-      << QStringLiteral("  AND idItem = ") + QString::number(idItem);
-  return SelecionarUm(sql, true);
+  sql << QStringLiteral("WHERE") << QStringLiteral("  idVenda = ?") << QStringLiteral("  AND idItem = ?");
+  return SelecionarUm({sql, {qint64(idVenda), idItem}}, true);
 }
 
 TReturnObjLstDto<TItemVendaDto> TItensVendasBlo::SelectByIdVenda(int64_t idVenda)
 {
   QStringList sql = GetDefaultSelect();
-  sql << QStringLiteral("WHERE") << QStringLiteral("  idVenda = ") + QString::number(idVenda);
-  return GetList(sql);
+  sql << QStringLiteral("WHERE") << QStringLiteral("  idVenda = ?");
+  return GetList(TComandoSql{sql, {qint64(idVenda)}});
 }
 
 TReturnCustom<std::shared_ptr<TItemVendaDto>> TItensVendasBlo::SelectByIdVendaItem(int64_t aIdVendaItem)
 {
   QStringList sql = GetDefaultSelect();
-  sql << QStringLiteral("WHERE") << QStringLiteral("  idVendaItem = ") + QString::number(aIdVendaItem);
-  return SelecionarUm(sql, true);
+  sql << QStringLiteral("WHERE") << QStringLiteral("  idVendaItem = ?");
+  return SelecionarUm({sql, {qint64(aIdVendaItem)}}, true);
 }

@@ -1,12 +1,9 @@
 #include "data/blo/LivroCaixa.h"
 
-#include "data/LiteralSQL.h"
 
-QStringList TLivroCaixaBlo::LinhasSelectByCodGerador(const QString &docGerador) const
+TComandoSql TLivroCaixaBlo::LinhasSelectByCodGerador(const QString &docGerador) const
 {
-  QStringList linhas = GetDefaultSelect();
-  linhas << QStringLiteral("WHERE") << QStringLiteral("  docGerador = ") + LiteralSQL::Texto(docGerador);
-  return linhas;
+  return {GetDefaultSelect() << QStringLiteral("WHERE") << QStringLiteral("  docGerador = ?"), {docGerador}};
 }
 
 TReturnObjLstDto<TLivroCaixaDto> TLivroCaixaBlo::SelectByCodGerador(const QString &docGerador)

@@ -12,5 +12,5 @@ public:
   // when it has none.
   TReturnObjLstDto<TLivroCaixaDto> SelectByCodGerador(const QString &docGerador);
   // The statement SelectByCodGerador runs.
-  QStringList LinhasSelectByCodGerador(const QString &docGerador) const;
+  TComandoSql LinhasSelectByCodGerador(const QString &docGerador) const;
 };

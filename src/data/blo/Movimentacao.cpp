@@ -21,9 +21,8 @@ TReturnBoolean TMovimentacaoBlo::DeleteByMovimentacao(int64_t idMovimentacao)
   TReturnBoolean r;
   r.Clear();
   try {
-    const QStringList linhas{QStringLiteral("DELETE FROM movimentacao"),
-                             QStringLiteral("WHERE idMovimentacao = ") + QString::number(idMovimentacao)};
-    const auto q = ExecutarLinhas(linhas);
+    const auto q = ExecutarLinhas(
+        {{QStringLiteral("DELETE FROM movimentacao"), QStringLiteral("WHERE idMovimentacao = ?")}, {qint64(idMovimentacao)}});
     // Gone already: another station removed it, which the operator must hear of.
     if (q->numRowsAffected() < 1) {
       r.Mensage = QStringLiteral("movimentacao: registro não encontrado");
@@ -38,11 +37,10 @@ TReturnBoolean TMovimentacaoBlo::DeleteByMovimentacao(int64_t idMovimentacao)
   return r;
 }
 
-QStringList TMovimentacaoBlo::LinhasSelectByIdVenda(int64_t idVenda) const
+TComandoSql TMovimentacaoBlo::LinhasSelectByIdVenda(int64_t idVenda) const
 {
-  return GetDefaultSelect() << QStringLiteral("WHERE")
-                            << QStringLiteral("  stMov = ") + LiteralSQL::Texto(Codigo(TSituacaoMov::Emitida))
-                            << QStringLiteral("  AND idVenda = ") + QString::number(idVenda);
+  return {GetDefaultSelect() << QStringLiteral("WHERE") << QStringLiteral("  stMov = ?") << QStringLiteral("  AND idVenda = ?"),
+          {Codigo(TSituacaoMov::Emitida), qint64(idVenda)}};
 }
 
 TReturnCustom<std::shared_ptr<TMovimentacaoDto>> TMovimentacaoBlo::SelectByIdVenda(int64_t idVenda)
@@ -50,16 +48,13 @@ TReturnCustom<std::shared_ptr<TMovimentacaoDto>> TMovimentacaoBlo::SelectByIdVen
   return SelecionarUm(LinhasSelectByIdVenda(idVenda), false);
 }
 
-QStringList TMovimentacaoBlo::LinhasSelect(const TFiltroMovimentacao &aFiltroMovimentacao) const
+TComandoSql TMovimentacaoBlo::LinhasSelect(const TFiltroMovimentacao &aFiltroMovimentacao) const
 {
   const TFiltroMovimentacao &f = aFiltroMovimentacao;
-  return GetDefaultSelect() << QStringLiteral("WHERE")
-                            << QStringLiteral("  (dtMovimentacao BETWEEN ") + LiteralSQL::Data(f.DtInicio) +
-                                   QStringLiteral(" AND ") + LiteralSQL::Data(f.DtFim) + u')'
-                            << QStringLiteral("  AND finNFe  = ") + QString::number(Codigo(f.Finalidade))
-                            << QStringLiteral("  AND modoMov = ") + LiteralSQL::Texto(Codigo(f.Modo))
-                            << QStringLiteral("  AND stMov   = ") + LiteralSQL::Texto(Codigo(f.Situacao))
-                            << QStringLiteral("  AND tpNota  = ") + LiteralSQL::Texto(Codigo(f.Tipo));
+  return {GetDefaultSelect() << QStringLiteral("WHERE") << QStringLiteral("  (dtMovimentacao BETWEEN ? AND ?)")
+                             << QStringLiteral("  AND finNFe  = ?") << QStringLiteral("  AND modoMov = ?")
+                             << QStringLiteral("  AND stMov   = ?") << QStringLiteral("  AND tpNota  = ?"),
+          {f.DtInicio, f.DtFim, Codigo(f.Finalidade), Codigo(f.Modo), Codigo(f.Situacao), Codigo(f.Tipo)}};
 }
 
 TReturnObjLstDto<TMovimentacaoDto> TMovimentacaoBlo::Select(const TFiltroMovimentacao &aFiltroMovimentacao)

@@ -44,6 +44,6 @@ public:
   TReturnObjLstDto<TMovimentacaoDto> Select(const TFiltroMovimentacao &aFiltroMovimentacao);
 
   // The statements of the two selects above.
-  QStringList LinhasSelectByIdVenda(int64_t idVenda) const;
-  QStringList LinhasSelect(const TFiltroMovimentacao &aFiltroMovimentacao) const;
+  TComandoSql LinhasSelectByIdVenda(int64_t idVenda) const;
+  TComandoSql LinhasSelect(const TFiltroMovimentacao &aFiltroMovimentacao) const;
 };

@@ -3,29 +3,21 @@
 #include "data/LiteralSQL.h"
 #include "core/Texto.h"
 
-// Only digits go between the double quotes of the tax-number and phone lookups, so nothing from
-// the caller can end the literal.
-
-QStringList TPessoasBlo::ComandoSelectByCpfCnpj(const QString &CpfCnpj) const
+TComandoSql TPessoasBlo::ComandoSelectByCpfCnpj(const QString &CpfCnpj) const
 {
-  QStringList sql = GetDefaultSelect();
-  sql << QStringLiteral("WHERE cpfCnpj = \"") + SomenteNumeros(CpfCnpj) + u'"';
-  return sql;
+  return {GetDefaultSelect() << QStringLiteral("WHERE cpfCnpj = ?"), {SomenteNumeros(CpfCnpj)}};
 }
 
-QStringList TPessoasBlo::ComandoSelectByNome(const QString &Nome) const
+TComandoSql TPessoasBlo::ComandoSelectByNome(const QString &Nome) const
 {
-  QStringList sql = GetDefaultSelect();
-  sql << QStringLiteral("WHERE razaoSocial = ") + LiteralSQL::Texto(Nome.trimmed());
-  return sql;
+  return {GetDefaultSelect() << QStringLiteral("WHERE razaoSocial = ?"), {Nome.trimmed()}};
 }
 
-QStringList TPessoasBlo::ComandoSelectByCel(const QString &Cel) const
+// Only digits are looked for, so no wildcard of the caller's reaches the pattern.
+TComandoSql TPessoasBlo::ComandoSelectByCel(const QString &Cel) const
 {
-  const QString padrao = QStringLiteral("\"%") + SomenteNumeros(Cel) + QStringLiteral("%\"");
-  QStringList sql = GetDefaultSelect();
-  sql << QStringLiteral("WHERE cel LIKE ") + padrao << QStringLiteral("   OR tel LIKE ") + padrao;
-  return sql;
+  const QString padrao = u'%' + SomenteNumeros(Cel) + u'%';
+  return {GetDefaultSelect() << QStringLiteral("WHERE cel LIKE ?") << QStringLiteral("   OR tel LIKE ?"), {padrao, padrao}};
 }
 
 TReturnObjLstDto<TPessoasDto> TPessoasBlo::SelectByCpfCnpj(const QString &CpfCnpj)

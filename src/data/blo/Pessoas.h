@@ -20,7 +20,7 @@ public:
   TReturnObjLstDto<TPessoasDto> SelectByCel(const QString &Cel);
 
   // The statements of the three selects.
-  QStringList ComandoSelectByCpfCnpj(const QString &CpfCnpj) const;
-  QStringList ComandoSelectByNome(const QString &Nome) const;
-  QStringList ComandoSelectByCel(const QString &Cel) const;
+  TComandoSql ComandoSelectByCpfCnpj(const QString &CpfCnpj) const;
+  TComandoSql ComandoSelectByNome(const QString &Nome) const;
+  TComandoSql ComandoSelectByCel(const QString &Cel) const;
 };

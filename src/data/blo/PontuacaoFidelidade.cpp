@@ -28,10 +28,10 @@ TPontuacaoBlo::TPontuacaoBlo() : TBLO()
 
 TPontuacaoDto *TPontuacaoBlo::SelecionarPor(const QString &aColuna, int64_t aId)
 {
+  // aColuna is one of this class's own column names.
   const QStringList linhas{QStringLiteral("SELECT *"), QStringLiteral("FROM pontuacao_fidelidade"),
-                           QStringLiteral("WHERE"), QStringLiteral("  ") + aColuna + QStringLiteral(" = ") +
-                                                        QString::number(aId)};
-  const TReturnObjLstDto<TPontuacaoDto> lista = GetList(linhas);
+                           QStringLiteral("WHERE"), QStringLiteral("  ") + aColuna + QStringLiteral(" = ?")};
+  const TReturnObjLstDto<TPontuacaoDto> lista = GetList(TComandoSql{linhas, {qint64(aId)}});
   if (lista.HasError)
     throw EDatabaseError(lista.Mensage);
   if (!lista.Value->IsEmpty())
@@ -54,8 +54,9 @@ int32_t TPontuacaoBlo::CalcularPontos(int32_t idCliente, Currency Value)
   const Currency taxaGeral =
       Currency::Parse(GetConfig(kGrupo, QStringLiteral("PontosPorValorPago"), 1, Conector()).toString());
   Currency total = Value * taxaGeral;
-  const auto q = ExecutarLinhas({QStringLiteral("SELECT PontosPorValorPago"), QStringLiteral("FROM pessoas"),
-                                         QStringLiteral("WHERE idPessoa = ") + QString::number(idCliente)});
+  const auto q = ExecutarLinhas(
+      {{QStringLiteral("SELECT PontosPorValorPago"), QStringLiteral("FROM pessoas"), QStringLiteral("WHERE idPessoa = ?")},
+       {idCliente}});
   // A customer without a row or without a rate of his own adds nothing.
   if (q->next() && !q->isNull(0))
     total += Value * q->value(0).toLongLong();
@@ -109,9 +110,9 @@ QDate TPontuacaoBlo::LimiteValidade()
   return vz::Today().addMonths(-GetValidadeMeses());
 }
 
-QStringList TPontuacaoBlo::LinhasGetValores(int32_t idCliente)
+TComandoSql TPontuacaoBlo::LinhasGetValores(int32_t idCliente)
 {
-  return {QStringLiteral("SELECT"),
+  return {{QStringLiteral("SELECT"),
           QStringLiteral("  SUM(IF(p.tipo = 1, p.pontos, 0)) AS credito,"),
           QStringLiteral("  SUM(IF(p.tipo = 2, p.pontos, 0)) AS debito"),
           QStringLiteral("FROM pontuacao_fidelidade AS p"),
@@ -122,8 +123,8 @@ QStringList TPontuacaoBlo::LinhasGetValores(int32_t idCliente)
           QStringLiteral("  (v.idVenda IS NULL OR v.status = 'F')"),
           // A movement counts until it is cancelled.
           QStringLiteral("  AND (m.idMovimentacao IS NULL OR COALESCE(m.stMov, '') <> 'C')"),
-          QStringLiteral("  AND p.idCliente = ") + QString::number(idCliente),
-          QStringLiteral("  AND p.dtLancamento >= ") + LiteralSQL::Data(LimiteValidade())};
+          QStringLiteral("  AND p.idCliente = ?"), QStringLiteral("  AND p.dtLancamento >= ?")},
+          {idCliente, LimiteValidade()}};
 }
 
 TReturnPontuacaoValores TPontuacaoBlo::GetValores(int32_t idCliente)

@@ -49,7 +49,7 @@ public:
   // The whole points a sale of value Value earns for that customer.
   int32_t CalcularPontos(int32_t idCliente, Currency Value);
   // The statement of GetValores.
-  QStringList LinhasGetValores(int32_t idCliente);
+  TComandoSql LinhasGetValores(int32_t idCliente);
 
 private:
   TPontuacaoDto *SelecionarPor(const QString &aColuna, int64_t aId);

@@ -7,8 +7,8 @@ TTipoPgBlo::TTipoPgBlo() : TBLO() { AdotarDto(new TTipoPgDto()); }
 TReturnObjLstDto<TTipoPgDto> TTipoPgBlo::SelecionarPorTipoNFCe(TTipoNFCe tipo)
 {
   QStringList sql = GetDefaultSelect();
-  sql.append(QStringLiteral("WHERE tPag = ") + QString::number(static_cast<int>(tipo)));
-  return GetList(sql);
+  sql.append(QStringLiteral("WHERE tPag = ?"));
+  return GetList(TComandoSql{sql, {static_cast<int>(tipo)}});
 }
 
 TReturnObjLstDto<TTipoPgDto> TTipoPgBlo::SelectDistinctTipoNFCe()

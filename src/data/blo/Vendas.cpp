@@ -35,9 +35,9 @@ TReturnInteger TVendasBlo::GetMaxIdItem(int64_t aIdVenda)
   TReturnInteger r;
   r.Clear();
   try {
-    const auto q = ExecutarLinhas({QStringLiteral("SELECT COALESCE(MAX(idItem), 0) AS idItem"),
-                                   QStringLiteral("FROM itens_vendas"),
-                                   QStringLiteral("WHERE idVenda = ") + QString::number(aIdVenda)});
+    const auto q = ExecutarLinhas({{QStringLiteral("SELECT COALESCE(MAX(idItem), 0) AS idItem"),
+                                    QStringLiteral("FROM itens_vendas"), QStringLiteral("WHERE idVenda = ?")},
+                                   {qint64(aIdVenda)}});
     // The aggregate always answers one row.
     r.Value = q->next() ? q->value(QStringLiteral("idItem")).toInt() : 0;
     r.HasError = false;
@@ -48,20 +48,27 @@ TReturnInteger TVendasBlo::GetMaxIdItem(int64_t aIdVenda)
   return r;
 }
 
-QStringList TVendasBlo::LinhasSelect(const TFiltros &aFiltros) const
+TComandoSql TVendasBlo::LinhasSelect(const TFiltros &aFiltros) const
 {
-  QStringList sql = GetDefaultSelect();
-  sql.append(QStringLiteral("WHERE (1=1)"));
-  if (aFiltros.Frentista != 0)
-    sql.append(QStringLiteral("  AND vendas.idVendedor = ") + QString::number(aFiltros.Frentista));
-  if (DataInformada(aFiltros.DtInicio) && DataInformada(aFiltros.DtFim))
-    sql.append(QStringLiteral("  AND vendas.DtVenda BETWEEN ") + LiteralSQL::Data(aFiltros.DtInicio) +
-               QStringLiteral(" AND ") + LiteralSQL::Data(aFiltros.DtFim));
-  if (aFiltros.Tipo != TTipoVenda::Normal)
-    sql.append(QStringLiteral("  AND vendas.tipo = ") + LiteralSQL::Texto(CodigoTipoVenda(aFiltros.Tipo)));
-  if (!aFiltros.Status.isEmpty())
-    sql.append(QStringLiteral("  AND vendas.status = ") + LiteralSQL::Texto(aFiltros.Status));
-  return sql;
+  TComandoSql c{GetDefaultSelect(), {}};
+  c.Linhas.append(QStringLiteral("WHERE (1=1)"));
+  if (aFiltros.Frentista != 0) {
+    c.Linhas.append(QStringLiteral("  AND vendas.idVendedor = ?"));
+    c.Valores << aFiltros.Frentista;
+  }
+  if (DataInformada(aFiltros.DtInicio) && DataInformada(aFiltros.DtFim)) {
+    c.Linhas.append(QStringLiteral("  AND vendas.DtVenda BETWEEN ? AND ?"));
+    c.Valores << aFiltros.DtInicio << aFiltros.DtFim;
+  }
+  if (aFiltros.Tipo != TTipoVenda::Normal) {
+    c.Linhas.append(QStringLiteral("  AND vendas.tipo = ?"));
+    c.Valores << CodigoTipoVenda(aFiltros.Tipo);
+  }
+  if (!aFiltros.Status.isEmpty()) {
+    c.Linhas.append(QStringLiteral("  AND vendas.status = ?"));
+    c.Valores << aFiltros.Status;
+  }
+  return c;
 }
 
 TReturnObjLstDto<TVendasDto> TVendasBlo::Select(const TFiltros &aFiltros)
@@ -72,6 +79,6 @@ TReturnObjLstDto<TVendasDto> TVendasBlo::Select(const TFiltros &aFiltros)
 TReturnCustom<std::shared_ptr<TVendasDto>> TVendasBlo::SelectById(int64_t idVenda)
 {
   QStringList sql = GetDefaultSelect();
-  sql.append(QStringLiteral("WHERE idVenda = ") + QString::number(idVenda));
-  return SelecionarUm(sql, true);
+  sql.append(QStringLiteral("WHERE idVenda = ?"));
+  return SelecionarUm({sql, {qint64(idVenda)}}, true);
 }

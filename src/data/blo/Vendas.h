@@ -41,7 +41,7 @@ public:
   // The sales that pass every filter that is set, in no particular order.
   TReturnObjLstDto<TVendasDto> Select(const TFiltros &aFiltros);
   // The statement of Select.
-  QStringList LinhasSelect(const TFiltros &aFiltros) const;
+  TComandoSql LinhasSelect(const TFiltros &aFiltros) const;
   // The sale, or no object when there is none; several rows are an error ("... diverge de um.").
   TReturnCustom<std::shared_ptr<TVendasDto>> SelectById(int64_t idVenda);
 };

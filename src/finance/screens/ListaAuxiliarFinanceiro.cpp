@@ -7,11 +7,13 @@
 
 namespace {
 
-bool Escolher(const QString &titulo, const QString &sql, QVariantMap &escolhido)
+bool Escolher(const QString &titulo, const QString &sql, const QVariantMap &parametros, QVariantMap &escolhido)
 {
   TlstAuxiliar lista(QApplication::activeWindow(), false);
   lista.setWindowTitle(titulo);
   lista.zrqAuxiliar->SetSQL(sql);
+  for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
+    lista.zrqAuxiliar->SetParam(it.key(), it.value());
   if (lista.exec() != QDialog::Accepted || !lista.zrqAuxiliar->Active() || lista.zrqAuxiliar->IsEmpty())
     return false;
   for (int i = 0; i < lista.zrqAuxiliar->FieldCount(); ++i) {

@@ -7,6 +7,7 @@
 #include "foundation/screens/ImpressaoGrade.h"
 #include "foundation/screens/LayoutGrid.h"
 #include "platform/db/EventosConexao.h"
+#include "platform/db/Transacao.h"
 #include "platform/ui/ControlesEx.h"
 
 #include <QHBoxLayout>
@@ -112,7 +113,7 @@ void TbaseLista::FormClose()
     TReturnBoolean r;
     SalvarLayoutGrid(IdOperadorLayout(), objectName(), cxGrid1DBTableView1, r, conexao);
     if (r.HasError) {
-      conexao.rollback();
+      Desfazer(conexao);
       Mensagem(r.Mensage, windowTitle(), MB_ICONERROR);
     } else {
       Confirmar(conexao);

@@ -8,6 +8,7 @@
 #include "foundation/screens/LayoutGrid.h"
 #include "foundation/screens/UlstAuxiliar.h"
 #include "platform/db/EventosConexao.h"
+#include "platform/db/Transacao.h"
 #include "platform/ui/ControlesEx.h"
 #include "platform/ui/UtilControles.h"
 
@@ -232,7 +233,7 @@ void TlstBase::FormClose()
     QSqlDatabase conexao = FDQMestre ? FDQMestre->Connection() : TConnectionFactory::GetInstance();
     SalvarLayoutGrid(IdOperadorLayout(), objectName(), cxGrid1DBTableView1, r, conexao);
     if (r.HasError) {
-      conexao.rollback();
+      Desfazer(conexao);
       Mensagem(r.Mensage, windowTitle(), MB_ICONERROR);
     } else {
       Confirmar(conexao);

@@ -358,6 +358,13 @@ void TVRZM::ImprimirPedidosCozinha(QSqlDatabase &db)
     }
     LiberarVezDaFila(db);
   } catch (const std::exception &e) {
+    // The turn is given back now, not when the server gets round to ending this session: the next
+    // tick's connection asks for it at once and would take a lingering hold for another worker's.
+    try {
+      LiberarVezDaFila(db);
+    } catch (const std::exception &) {
+      // A lost session holds nothing any more.
+    }
     const QString msg = ExceptionMessage(e) + u" Imp: "_s + fabricanteAtual;
     // A printer that stays off fails every pass: its line is written when the failure starts or
     // changes, not at every pass.

@@ -64,8 +64,7 @@ void TConferencia::Tick()
         falha = ExceptionMessage(e); // logged by the pass
       }
     }
-    if (fConector.isOpen())
-      fConector.rollback();
+    EncerrarLeitura(fConector);
   }
   if (bExecutar)
     fTimer.start();
@@ -131,8 +130,7 @@ void TConferencia::ImprimirConferencias()
     unidade.commit();
   } catch (const std::exception &e) {
     fDonoQmc.reset();
-    if (fConector.isOpen())
-      fConector.rollback();
+    Desfazer(fConector);
     const QString texto = QStringLiteral("Erro ao Emitir Conferencia da Mesa/Cartao: ") + codigo + u' ' +
                           ExceptionMessage(e);
     GravarLogErro(texto);

@@ -121,7 +121,7 @@ void TDialogoTerminal::TratarTecla(int t, QChar ch)
   } catch (const std::exception &ex) {
     const QString mensagem = ExceptionMessage(ex);
     // Nothing of the key's work stays open on the shared connection.
-    fConexao.rollback();
+    Desfazer(fConexao);
     try {
       MostrarMenu(t);
     } catch (const std::exception &) {
@@ -735,7 +735,7 @@ void TDialogoTerminal::GravarVenda(TEstadoTerminal &e)
     e.fQmc.reset();
     e.fDonoQmc.reset();
   } catch (const std::exception &ex) {
-    fConexao.rollback();
+    Desfazer(fConexao);
     e.fQmc.reset();
     e.fDonoQmc.reset();
     throw Exception(QStringLiteral(": \r") + ExceptionMessage(ex));

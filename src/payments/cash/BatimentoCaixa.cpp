@@ -8,6 +8,7 @@
 #include "core/Exceptions.h"
 #include "payments/cash/BatimentoCaixaModelo.h"
 #include "payments/cash/SqlCaixa.h"
+#include "platform/db/Transacao.h"
 
 #include <QSqlQuery>
 
@@ -63,7 +64,7 @@ bool TControleCaixa::BatimentoCaixa(int Caixa, int Operador, const QDateTime &T,
     }
     return true;
   } catch (const std::exception &e) {
-    QSqlDatabase(fConexao).rollback();
+    Desfazer(fConexao);
     throw Exception(u"TControleCaixa.BatimentoCaixa\r"_s + ExceptionMessage(e));
   }
 }

@@ -99,14 +99,14 @@ int TSangriaForm::Confirmar(Currency valor, int operador)
     const QString operadorItem = fOperadores.value(operador);
     if (!fControle.LancaSuprimentoSangria(ssSangria, forma, valor, fCaixaEstacao, central,
                                           CodigoOperador(operadorItem), NomeItem(operadorItem), NomeItem(item))) {
-      QSqlDatabase(fCon).rollback();
+      Desfazer(fCon);
       return 0;
     }
     // In closing mode this commit also makes the count rows written before it permanent.
     ::Confirmar(fCon);
     return fTipo == 0 || valor == fValorTotal ? mrSangriaTotal : IDOK;
   } catch (const std::exception &e) {
-    QSqlDatabase(fCon).rollback();
+    Desfazer(fCon);
     throw Exception(u"TfrmSangria.BtnOkClick\r"_s + ExceptionMessage(e));
   }
 }
@@ -149,11 +149,11 @@ bool TSuprimentoForm::Confirmar(const QString &valorTexto, int operador, int tip
       SetConfig(u"InfoGeral"_s, u"valorCaixaSuprimento"_s, valorTexto, fCon, false);
       ::Confirmar(fCon);
     } else {
-      QSqlDatabase(fCon).rollback();
+      Desfazer(fCon);
     }
     return true;
   } catch (const std::exception &e) {
-    QSqlDatabase(fCon).rollback();
+    Desfazer(fCon);
     throw Exception(u"TfrmSuprimento.BtnOkClick\r"_s + ExceptionMessage(e));
   }
 }
@@ -207,11 +207,11 @@ bool TDespesaForm::Confirmar(const QString &valorTexto, int tipo, const QString 
       SetConfig(u"InfoGeral"_s, u"codContasCaixaDespesa"_s, codigoConta, fCon, false);
       ::Confirmar(fCon);
     } else {
-      QSqlDatabase(fCon).rollback();
+      Desfazer(fCon);
     }
     return true;
   } catch (const std::exception &e) {
-    QSqlDatabase(fCon).rollback();
+    Desfazer(fCon);
     throw Exception(u"TfrmLancaDespesa.BtnOkClick\r"_s + ExceptionMessage(e));
   }
 }

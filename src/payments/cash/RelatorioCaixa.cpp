@@ -437,9 +437,13 @@ void TRelatorioCaixa::Totais()
 // found through the origin's index instead of grouping the whole table. Gives "contas c ON ...".
 QString ContasPorOrigemRel(TSqlRelCaixa &q, const QString &tpOrigem, const QString &origem, int idCaixa)
 {
-  return u"contas c ON c.idConta = (SELECT MIN(c2.idConta) FROM contas c2 WHERE c2.idOrigem = "_s + origem
-         + u" AND c2.tpOrigem = '"_s + tpOrigem + u"' AND c2.idCaixa = "_s + q.P(idCaixa)
-         + u" AND c2.status <> 'C' AND c2.tipo = 'C' AND COALESCE(c2.historico, '') NOT LIKE '%RST:%')"_s;
+  // One marker at a time: the values are bound in the order the markers appear.
+  QString t = u"contas c ON c.idConta = (SELECT MIN(c2.idConta) FROM contas c2 WHERE c2.idOrigem = "_s + origem
+              + u" AND c2.tpOrigem = "_s;
+  t += q.P(tpOrigem);
+  t += u" AND c2.idCaixa = "_s;
+  t += q.P(idCaixa);
+  return t + u" AND c2.status <> 'C' AND c2.tipo = 'C' AND COALESCE(c2.historico, '') NOT LIKE '%RST:%')"_s;
 }
 
 void TRelatorioCaixa::VendasVendedor()

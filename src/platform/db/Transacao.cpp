@@ -70,6 +70,16 @@ void EncerrarLeitura(const QSqlDatabase &conexao)
   QSqlDatabase(conexao).rollback();
 }
 
+void Desfazer(const QSqlDatabase &conexao)
+{
+  if (!conexao.isValid() || !conexao.isOpen())
+    return;
+  QSqlDatabase(conexao).rollback();
+  auto it = Estados().find(conexao.connectionName());
+  if (it != Estados().end())
+    it->desfeita = true;
+}
+
 void TTransacao::commit()
 {
   if (fConcluida)

@@ -35,5 +35,11 @@ private:
 // A closed connection is left alone.
 void EncerrarLeitura(const QSqlDatabase &conexao);
 
+// Undoes now whatever the connection's session has pending, written or read: a unit of work open on
+// it is over (its guard's commit raises, as for an inner guard left without commit). For an
+// operation that stops half-way or fails outside any guard of its own. A closed connection is left
+// alone.
+void Desfazer(const QSqlDatabase &conexao);
+
 // Never call QSqlDatabase::transaction() on these connections: the MySQL driver sends BEGIN WORK,
 // which silently commits whatever the session had pending.

@@ -169,10 +169,10 @@ void TfrmSabores::Buscar()
   TlstAuxiliar lista(this, fConexao);
   lista.setWindowTitle(u"Busca"_s);
   lista.zrqAuxiliar->SetSQL(u"SELECT p.idProduto AS ID, p.nome AS Nome FROM produtos_tamanho pt"
-                            " JOIN produtos p ON p.idProduto = pt.idProduto WHERE pt.idTamanho = "_s +
-                            QString::number(fDistribuicao->Tamanho().ID()) +
-                            u" AND p.tpOpcional = 'N' AND p.status = 'A' AND (p.idProduto LIKE %% OR p.nome LIKE %%)"
+                            " JOIN produtos p ON p.idProduto = pt.idProduto WHERE pt.idTamanho = :vzTamanho"
+                            " AND p.tpOpcional = 'N' AND p.status = 'A' AND (p.idProduto LIKE %% OR p.nome LIKE %%)"
                             " ORDER BY p.idProduto"_s);
+  lista.zrqAuxiliar->SetParam(u"vzTamanho"_s, fDistribuicao->Tamanho().ID());
   if (lista.exec() == QDialog::Accepted && lista.zrqAuxiliar->Active() && !lista.zrqAuxiliar->IsEmpty()) {
     const QString id = lista.zrqAuxiliar->FieldByName(u"ID"_s).AsString();
     for (int r = 0; r < DBGridEx1->rowCount(); ++r)

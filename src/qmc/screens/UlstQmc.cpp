@@ -47,9 +47,11 @@ void TlstQmc::cbTipoChange()
   QStringList linhas = ds->SQLLines();
   if (cbTipo->currentIndex() <= 0)
     SQLRemoveWhere(linhas);
-  else
-    // The type is the item's position less one; nothing typed reaches the statement.
-    SQLAddWhere(linhas, QStringLiteral("q.tipo = %1").arg(cbTipo->currentIndex() - 1));
+  else {
+    // The type is the item's position less one.
+    SQLAddWhere(linhas, QStringLiteral("q.tipo = :vzTipoQmc"));
+    ds->SetParam(QStringLiteral("vzTipoQmc"), cbTipo->currentIndex() - 1);
+  }
   ds->SetSQLLines(linhas);
   ds->Open();
 }

@@ -162,6 +162,9 @@ void TfrmTransferirMC::imgQmcDestinoClick()
   for (const char *c : {"ID", "tipo", "Ordem"})
     lista.SetOcultarCampo(QString::fromLatin1(c));
   lista.zrqAuxiliar->SetSQLLines({fTransferencia->SqlDestinos()});
+  const QVariantMap valores = fTransferencia->ValoresDestinos();
+  for (auto it = valores.cbegin(); it != valores.cend(); ++it)
+    lista.zrqAuxiliar->SetParam(it.key(), it.value());
   lista.Open();
   if (lista.exec() != QDialog::Accepted || !lista.zrqAuxiliar->Active() || lista.zrqAuxiliar->IsEmpty())
     return;

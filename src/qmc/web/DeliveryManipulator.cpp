@@ -140,7 +140,7 @@ TDeliveryManipulator::~TDeliveryManipulator()
   if (gDeliveryManipulator == this)
     gDeliveryManipulator = nullptr;
   if (fConexao.isValid()) {
-    fConexao.rollback();
+    EncerrarLeitura(fConexao);
     FecharConexao(fConexao);
   }
 }

@@ -294,6 +294,8 @@ void TfrmPesquisaProduto::AplicarBusca()
   qryProdutos->SetParam(QStringLiteral("idTabela"), idTabela);
   for (int i = 1; i <= pesquisaproduto::QtdeSlotsBusca; ++i)
     qryProdutos->SetParam(pesquisaproduto::NomeSlotBusca(i), padrao);
+  for (qsizetype i = 0; LstTamanhos && i < LstTamanhos->Count(); ++i)
+    qryProdutos->SetParam(pesquisaproduto::NomeParametroTamanho(i), LstTamanhos->GetObject(i)->ID());
   qryProdutos->Open();
   EncerrarLeitura(fConector);
   if (fMemoria)

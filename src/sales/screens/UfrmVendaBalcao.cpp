@@ -501,9 +501,9 @@ void TfrmVendaBalcao::Ligar()
     }
     TlstAuxiliar lista(this, ConexaoBalcao());
     lista.setWindowTitle(u"Lista auxiliar Grades"_s);
-    lista.zrqAuxiliar->SetSQL(u"SELECT idGrade AS ID, nome AS Nome FROM grade WHERE idProduto = "_s
-                              + QString::number(idProduto)
-                              + u" AND (idGrade LIKE '%%' OR nome LIKE '%%') ORDER BY nome"_s);
+    lista.zrqAuxiliar->SetSQL(u"SELECT idGrade AS ID, nome AS Nome FROM grade WHERE idProduto = :vzProduto"
+                              " AND (idGrade LIKE '%%' OR nome LIKE '%%') ORDER BY nome"_s);
+    lista.zrqAuxiliar->SetParam(u"vzProduto"_s, qint64(idProduto));
     if (lista.exec() != QDialog::Accepted || !lista.zrqAuxiliar->Active() || lista.zrqAuxiliar->IsEmpty())
       return std::nullopt;
     return std::make_pair(int64_t(lista.zrqAuxiliar->FieldByName(u"ID"_s).AsInteger()),
@@ -803,10 +803,9 @@ void TfrmVendaBalcao::btnCidadeClick()
     lista.setWindowTitle(u"Lista auxiliar de Cidades"_s);
     lista.SetOcultarCampo(u"uf"_s);
     lista.SetOcultarCampo(u"Cod. Cidade"_s);
-    QString uf = Empresa().UF;
-    uf.remove(u'\'');
-    lista.zrqAuxiliar->SetSQL(u"SELECT codCidade AS `Cod. Cidade`, uf, cidade AS Cidade FROM cidades WHERE uf = '"_s
-                              + uf + u"' AND cidade LIKE '%%' ORDER BY cidade"_s);
+    lista.zrqAuxiliar->SetSQL(u"SELECT codCidade AS `Cod. Cidade`, uf, cidade AS Cidade FROM cidades WHERE uf = :vzUf"
+                              " AND cidade LIKE '%%' ORDER BY cidade"_s);
+    lista.zrqAuxiliar->SetParam(u"vzUf"_s, Empresa().UF);
     if (lista.exec() == QDialog::Accepted && lista.zrqAuxiliar->Active() && !lista.zrqAuxiliar->IsEmpty()) {
       auto *c = fVenda->GetDados()->Cliente();
       c->SetCodcidade(lista.zrqAuxiliar->FieldByName(u"Cod. Cidade"_s).AsString());
@@ -1178,7 +1177,7 @@ void TfrmVendaBalcao::closeEvent(QCloseEvent *e)
     BalancaACBr->Desconectar();
   ::VendaAberta = false;
   // Nothing should be pending (every operation ends its own work); kept as a guard.
-  ConexaoBalcao().rollback();
+  EncerrarLeitura(ConexaoBalcao());
   e->accept();
 }
 

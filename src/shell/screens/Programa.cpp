@@ -98,7 +98,7 @@ std::unique_ptr<TfrmPrincipal> IniciarPrograma(TDM1 &dm)
   principal->FormCreate(EmailPadraoInstalacao());
   // The start-up's reads end here: an open transaction would hold metadata locks that freeze
   // another station's upgrade, backup or restore while this one sits idle.
-  dm.FDConnection().rollback();
+  EncerrarLeitura(dm.FDConnection());
   SetLabelStatus(static_cast<QObject *>(nullptr));
   // The access control; the first-start user and the log-in window come once the window shows.
   static std::unique_ptr<TControleAcesso> controle;

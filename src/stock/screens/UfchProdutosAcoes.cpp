@@ -557,11 +557,13 @@ void TfchProdutos::FiltrarComposicao()
   TDM1 *dm = TDM1::Instancia();
   if (!dm)
     return;
-  QString condicao = QStringLiteral("c.idComposto = ") + QString::number(IdProduto());
+  QString condicao = QStringLiteral("c.idComposto = :vzComposto");
+  dm->zqComposicao->SetParam(QStringLiteral("vzComposto"), IdProduto());
   if (Producao() == QLatin1String("P")) {
     const int tamanho = cbTamanho->currentIndex() > 0 ? cbTamanho->GetCode().toInt() : 0;
-    condicao += tamanho > 0 ? QStringLiteral(" AND c.idTamanho = ") + QString::number(tamanho)
+    condicao += tamanho > 0 ? QStringLiteral(" AND c.idTamanho = :vzTamanhoComposicao")
                             : QStringLiteral(" AND (c.idTamanho IS NULL OR c.idTamanho = 0)");
+    dm->zqComposicao->SetParam(QStringLiteral("vzTamanhoComposicao"), tamanho);
   }
   SQLAddWhere(*dm->zqComposicao, condicao, true);
   if (!dm->zqComposicao->Active())

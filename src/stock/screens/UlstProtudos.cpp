@@ -256,7 +256,7 @@ void TlstProtudos::Filtrar()
   const int grupo = cbGrupo->currentIndex() > 0 ? cbGrupo->GetCode().toInt() : -1;
   fLimite = JanelaLista;
   AplicarJanela();
-  SQLAddWhere(*FDQMestre, uListaProdutos::CondicaoLista(grupo, StatusEscolhido()), true);
+  SQLAddWhere(*FDQMestre, uListaProdutos::CondicaoLista(grupo, StatusEscolhido(), *FDQMestre), true);
   if (!FDQMestre->Active())
     FDQMestre->Open();
   EncerrarLeitura(FDQMestre->Connection());
@@ -350,7 +350,7 @@ void TlstProtudos::BtnLocalizarClick()
   const qint64 id = escolha->value(QStringLiteral("ID")).toLongLong();
   fLimite = JanelaLista;
   AplicarJanela();
-  SQLAddWhere(*FDQMestre, uListaProdutos::CondicaoAPartirDe(id), true);
+  SQLAddWhere(*FDQMestre, uListaProdutos::CondicaoAPartirDe(id, *FDQMestre), true);
   EncerrarLeitura(FDQMestre->Connection());
   fTemMais = FDQMestre->RecordCount() >= fLimite;
   if (!LocalizarProduto(id))

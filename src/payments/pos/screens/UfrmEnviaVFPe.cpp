@@ -181,10 +181,10 @@ bool TfrmEnviaVFPe::SelecionarConta()
                        "c.DonoCartao AS `Dono Cartão`, MIN(c.idConta) AS idPrimeiraConta "
                        "FROM contas c JOIN tipo_pg t ON t.codTipoPg = c.codTipoPg "
                        "WHERE c.IdFila IS NULL AND c.tipo = 'C' AND t.tPag IN (3, 4, 10, 11, 12, 13) "
-                       "AND c.tpOrigem = 'MOV' AND c.idOrigem = ") +
-        QString::number(fCupons.at(linha).IdMovimentacao) +
-        QStringLiteral(" AND (c.codTipoPg LIKE '%%' OR t.descricao LIKE '%%' OR c.NumeroControle LIKE '%%') "
+                       "AND c.tpOrigem = 'MOV' AND c.idOrigem = :vzMovimentacao "
+                       "AND (c.codTipoPg LIKE '%%' OR t.descricao LIKE '%%' OR c.NumeroControle LIKE '%%') "
                        "GROUP BY c.codTipoPg, c.qtdeParcelas, c.NumeroControle ORDER BY MIN(c.idConta)"));
+    lista.zrqAuxiliar->SetParam(QStringLiteral("vzMovimentacao"), fCupons.at(linha).IdMovimentacao);
     lista.SetOcultarCampo(QStringLiteral("idPrimeiraConta"));
     if (lista.exec() == QDialog::Accepted && lista.zrqAuxiliar->Active() && !lista.zrqAuxiliar->IsEmpty())
     {

@@ -1,0 +1,38 @@
+#pragma once
+// Reads the sources under a folder and finds the techniques the house does one way only: values
+// pasted into SQL text, literal escapes outside the renderers, DECIMAL values read through a double,
+// commits or rollbacks on the connection outside the transaction guard, and statements that read the
+// server's clock, which the test clock cannot fix.
+#include <QList>
+#include <QString>
+
+namespace tecnicas {
+
+enum class TRegra { SqlColado, LiteralFora, Double, TransacaoDireta, RelogioServidor };
+
+struct TAchado
+{
+  QString Arquivo; // relative to the folder read, with "/"
+  int Linha = 0;
+  TRegra Regra = TRegra::SqlColado;
+  QString Texto;
+};
+
+// An accepted finding: the file (relative path; ending in "/": the files of a folder), the rule, a piece of the line's text, and why.
+struct TExcecao
+{
+  QString Arquivo;
+  TRegra Regra;
+  QString Trecho;
+  QString Motivo;
+};
+
+QString NomeRegra(TRegra regra);
+
+// Every finding of the .cpp and .h files under raiz, in file and line order.
+QList<TAchado> Verificar(const QString &raiz);
+
+// The findings that no exception covers.
+QList<TAchado> SemExcecao(const QList<TAchado> &achados, const QList<TExcecao> &excecoes);
+
+} // namespace tecnicas

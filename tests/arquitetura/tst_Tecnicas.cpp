@@ -1,0 +1,119 @@
+#include "arquitetura/VerificacaoTecnicas.h"
+#include "support/VzTest.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using tecnicas::TRegra;
+
+namespace tecnicas::teste {
+
+QString Raiz(const QString &pasta) { return qEnvironmentVariable("VZ_SOURCE_DIR") + u'/' + pasta; }
+
+// Findings of src/ that are not faults, each with its reason.
+const QList<tecnicas::TExcecao> &Justificadas()
+{
+  static const QList<tecnicas::TExcecao> lista{
+      {u"data/Blo.cpp"_s, TRegra::LiteralFora, u"LiteralSQL::"_s,
+       u"the generic business object renders its condition lines and its INSERT, UPDATE and DELETE as escaped literals, as its own definition says"_s},
+      {u"data/Campos.cpp"_s, TRegra::LiteralFora, u"LiteralSQL::"_s,
+       u"GetValueToSQL: the data objects' fields render themselves as escaped literals"_s},
+      {u"core/Datas.cpp"_s, TRegra::LiteralFora, u"QuotedStr("_s,
+       u"the date-to-SQL helpers are renderers of the program's own dates"_s},
+      {u"schema/"_s, TRegra::SqlColado, QString(),
+       u"the schema engine's statements: DDL and catalogue lookups built from the program's own table, column and version names"_s},
+      {u"schema/Mysql.cpp"_s, TRegra::RelogioServidor, u"DEFAULT CURRENT_TIMESTAMP"_s,
+       u"the table builder's column default: the server stamps the row itself"_s},
+      {u"schema/"_s, TRegra::LiteralFora, u"QuotedStr("_s,
+       u"the table builder writes column defaults, comments and version keys of the program's own definitions into DDL"_s},
+      {u"payments/cash/RelatorioCaixa.cpp"_s, TRegra::SqlColado, u"p.idPessoa = "_s,
+       u"Vendedor() picks one of two column names, never a value"_s},
+      {u"payments/cash/RelatorioCaixa.cpp"_s, TRegra::SqlColado, u"c2.idOrigem = "_s,
+       u"origem is the caller's column (m.idMovimentacao, s.idServico), never a value"_s},
+      {u"qmc/FechamentoDeliverys.cpp"_s, TRegra::SqlColado, u"idEntregador ="_s,
+       u"the text of the list's in-memory filter as the screen shows it; never sent to the server"_s},
+      {u"platform/db/DataSet.cpp"_s, TRegra::Double, u"AsFloat()"_s,
+       u"the field's floating-point accessor, for quantities and rates; amounts are read with AsCurrency"_s},
+      {u"platform/db/Conexao.cpp"_s, TRegra::SqlColado, u"sql_mode"_s,
+       u"the session's mode is the program's own constant text, and SET takes no bound value"_s},
+      {u"data/Dto.cpp"_s, TRegra::Double, u"aValor.toDouble()"_s,
+       u"a JSON number is a double by its format: it becomes an amount once, rounded at four places"_s},
+      {u"core/Json.cpp"_s, TRegra::Double, u"valor.toDouble()"_s,
+       u"a JSON number is a double by its format: it becomes an amount once, rounded at four places"_s},
+      {u"core/Texto.h"_s, TRegra::LiteralFora, u"QuotedStr("_s, u"the declaration of the apostrophe-doubling renderer"_s},
+      {u"core/Texto.cpp"_s, TRegra::LiteralFora, u"QuotedStr("_s, u"the definition of the apostrophe-doubling renderer"_s},
+      {u"platform/db/EventosConexao.cpp"_s, TRegra::TransacaoDireta, u"conexao."_s,
+       u"Confirmar: the one commit of the main connection, which the guard calls"_s},
+  };
+  return lista;
+}
+
+QString Relatorio(const QList<tecnicas::TAchado> &achados)
+{
+  QString r;
+  for (const auto &a : achados)
+    r += u"\n  src/"_s + a.Arquivo + u':' + QString::number(a.Linha) + u": "_s + tecnicas::NomeRegra(a.Regra) +
+         u": "_s + a.Texto;
+  return r;
+}
+
+} // namespace tecnicas::teste
+
+class TestTecnicas : public QObject
+{
+  Q_OBJECT
+private slots:
+  // Each planted fault is found at its line, and nothing else of the fixture is.
+  void achaCadaFaltaPlantada()
+  {
+    const auto achados = tecnicas::Verificar(tecnicas::teste::Raiz(u"tests/fixtures/tecnicas"_s));
+    QStringList vistos;
+    for (const auto &a : achados)
+      vistos << a.Arquivo + u':' + QString::number(a.Linha) + u' ' + tecnicas::NomeRegra(a.Regra);
+    const QStringList esperados{
+        u"vendas/Consulta.cpp:7 "_s + tecnicas::NomeRegra(TRegra::SqlColado),
+        u"vendas/Consulta.cpp:23 "_s + tecnicas::NomeRegra(TRegra::SqlColado),
+        u"vendas/Consulta.cpp:23 "_s + tecnicas::NomeRegra(TRegra::LiteralFora),
+        u"vendas/Consulta.cpp:28 "_s + tecnicas::NomeRegra(TRegra::Double),
+        u"vendas/Consulta.cpp:38 "_s + tecnicas::NomeRegra(TRegra::TransacaoDireta),
+        u"vendas/Consulta.cpp:42 "_s + tecnicas::NomeRegra(TRegra::SqlColado),
+        u"vendas/Consulta.cpp:44 "_s + tecnicas::NomeRegra(TRegra::RelogioServidor),
+        u"vendas/Consulta.cpp:46 "_s + tecnicas::NomeRegra(TRegra::SqlColado),
+    };
+    QCOMPARE(vistos, esperados);
+  }
+
+  // An exception covers only its own file and rule.
+  void excecaoCobreSoOSeu()
+  {
+    const auto achados = tecnicas::Verificar(tecnicas::teste::Raiz(u"tests/fixtures/tecnicas"_s));
+    const auto resto = tecnicas::SemExcecao(
+        achados, {{u"vendas/Consulta.cpp"_s, TRegra::Double, u"toDouble"_s, u"teste"_s},
+                  {u"outro/Arquivo.cpp"_s, TRegra::TransacaoDireta, QString(), u"teste"_s}});
+    QCOMPARE(resto.size(), achados.size() - 1);
+    for (const auto &a : resto)
+      QVERIFY(a.Regra != TRegra::Double);
+  }
+
+  void fontesSeguemUmaFormaPorTecnica()
+  {
+    const QString raiz = tecnicas::teste::Raiz(u"src"_s);
+    QVERIFY2(QFileInfo(raiz + u"/data/Blo.cpp"_s).exists(), qPrintable(raiz + u": VZ_SOURCE_DIR?"_s));
+    for (const auto &e : tecnicas::teste::Justificadas())
+      QVERIFY2(!e.Motivo.isEmpty(), qPrintable(e.Arquivo + u": an exception needs its reason"_s));
+    const auto achados = tecnicas::Verificar(raiz);
+    // A justified exception that no longer matches anything is stale and goes.
+    for (const auto &e : tecnicas::teste::Justificadas())
+      QVERIFY2(tecnicas::SemExcecao(achados, {e}).size() < achados.size(), qPrintable(e.Arquivo + u": "_s + e.Trecho));
+    const auto resto = tecnicas::SemExcecao(achados, tecnicas::teste::Justificadas());
+    // The test log cuts a long failure message: each finding gets its own line.
+    if (!resto.isEmpty())
+      qWarning().noquote() << tecnicas::teste::Relatorio(resto);
+    QVERIFY2(resto.isEmpty(), qPrintable(QString::number(resto.size()) + u" achados; a lista está acima."_s));
+  }
+};
+
+VZ_TEST(TestTecnicas)
+#include "tst_Tecnicas.moc"
