@@ -300,12 +300,6 @@ int Linhas(const QList<TTabelaEscrita> &tabelas)
   return n;
 }
 
-double Mediana(std::vector<double> v)
-{
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
 double VerificarEstoque(QSqlDatabase &db, bool porLocal)
 {
   EstoqueMultiplo = porLocal;

@@ -106,18 +106,14 @@ struct TResultado
 
 TResultado Medir(const QList<TSinkBench *> &sinks, qint64 inicio)
 {
-  QList<qint64> latencias;
+  std::vector<double> latencias;
   qint64 ultimo = inicio;
   for (TSinkBench *s : sinks)
     for (qint64 t : s->Chegadas()) {
-      latencias << t - inicio;
+      latencias.push_back((t - inicio) / 1e6);
       ultimo = std::max(ultimo, t);
     }
-  std::sort(latencias.begin(), latencias.end());
-  TResultado r;
-  r.drenagem = (ultimo - inicio) / 1e6;
-  r.p95 = latencias.isEmpty() ? 0 : latencias.at(std::min<qsizetype>(latencias.size() - 1, (latencias.size() * 95 + 99) / 100 - 1)) / 1e6;
-  return r;
+  return {(ultimo - inicio) / 1e6, P95(latencias)};
 }
 
 int Total(const QList<TSinkBench *> &sinks)

@@ -82,12 +82,6 @@ void Movimento(QSqlDatabase &db, qint64 id, bool nfce, int itens, int refs)
   Confirmar(db);
 }
 
-double Mediana(std::vector<double> v)
-{
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
 double Ms(const QElapsedTimer &c)
 {
   return double(c.nsecsElapsed()) / 1e6;
@@ -119,7 +113,7 @@ double AssinaturaRsa(const QByteArray &pfx, int rodadas)
   }
   EVP_PKEY_free(chave);
   X509_free(cert);
-  return Mediana(t);
+  return bench::Mediana(t);
 }
 
 struct TTempo
@@ -158,7 +152,7 @@ TTempo Medir(QSqlDatabase &db, nfe::TMotorNFe &motor, qint64 mov, int rodadas)
     if (!motor.NotasFiscais.first().xmlOriginal.contains(QStringLiteral("<Signature")))
       throw Exception(QStringLiteral("documento sem assinatura"));
   }
-  return {Mediana(construir), Mediana(completo), Mediana(assinar), Mediana(schema)};
+  return {bench::Mediana(construir), bench::Mediana(completo), bench::Mediana(assinar), bench::Mediana(schema)};
 }
 
 void Imprimir(const char *rotulo, const TTempo &t, double rsa)

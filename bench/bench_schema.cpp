@@ -6,6 +6,7 @@
 //   VZ_TEST_DB_HOST/PORT/USER/PASSWORD name the server (scripts/mariadb-private gives them);
 //   --pausa keeps the 100 ms status-text pause (default: zero, as in the suite) and registers a
 //   status receiver, so the schema build's pauses count too; an optional number: start-up rounds (5).
+#include "ApoioBench.h"
 #include "foundation/BaseConfig.h"
 #include "foundation/Clock.h"
 #include "foundation/ConfigIni.h"
@@ -74,12 +75,6 @@ double Cpu()
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return double(t.tv_sec) + t.tv_nsec / 1e9;
-}
-
-double Mediana(std::vector<double> v)
-{
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
 }
 
 // The splash animation until its last frame shows, once: the start waits for it.
@@ -192,9 +187,9 @@ void Partida(const QString &banco, int rodadas)
   }
   qApp->removeEventFilter(&janela);
   const double animacao = Animacao();
-  Linha("start-up", Mediana(parede), int(Mediana(comandos)), textos, animacao);
+  Linha("start-up", bench::Mediana(parede), int(bench::Mediana(comandos)), textos, animacao);
   std::printf("%-16s floor: the status pauses and %.3f s of splash animation\n", "", animacao);
-  std::printf("%-16s %8.3f s CPU (goal: 1 s to the main window)\n", "", Mediana(cpu));
+  std::printf("%-16s %8.3f s CPU (goal: 1 s to the main window)\n", "", bench::Mediana(cpu));
 }
 
 } // namespace
