@@ -208,6 +208,30 @@ int main(int argc, char **argv)
     const TResultado proprio = Medir(sinks, inicioProprio);
     const int impressosProprio = Total(sinks);
     Exec(db, QStringLiteral("ROLLBACK"));
+    // A tick over an empty queue: what every tick costs before the first ticket.
+    std::vector<double> vazios;
+    worker.Iniciar();
+    for (int i = 0; i < 30; ++i) {
+      QElapsedTimer t;
+      t.start();
+      worker.ExecutarCiclo();
+      vazios.push_back(t.nsecsElapsed() / 1e6);
+    }
+    worker.Parar();
+    // One ticket: the settings of a pass and the ticket's own statements.
+    std::vector<double> umTicket;
+    for (int i = 0; i < 10; ++i) {
+      Exec(db, QStringLiteral("INSERT INTO impressao_cozinhas (status, fabricante, impressora, ip, conteudo) VALUES "
+                              "('A', 4, '', '127.0.0.1:%1', 'UM\r\nTICKET 999 FIM\r\n')")
+                   .arg(sinks.first()->Porta()));
+      Exec(db, QStringLiteral("COMMIT"));
+      worker.Iniciar();
+      QElapsedTimer t;
+      t.start();
+      worker.ExecutarCiclo();
+      umTicket.push_back(t.nsecsElapsed() / 1e6);
+      worker.Parar();
+    }
 
     // Ticket k of the rush reaches its printer no sooner than the tick and k tickets' pauses.
     const double pisoDrenagem = tickMs + double(kTickets) * pausasMs;
@@ -221,6 +245,8 @@ int main(int argc, char **argv)
     std::printf("  p95 latency %.0f ms; floor %.0f ms; ratio %.2f\n", w.p95, pisoP95, w.p95 / pisoP95);
     std::printf("  pass's own cost (pauses off, printed %d): %.2f ms a ticket beside %d ms of pauses; ratio %.3f\n",
                 impressosProprio, proprioTicket, pausasMs, (proprioTicket + pausasMs) / pausasMs);
+    std::printf("  a tick over an empty queue %.2f ms (median); a pass of one ticket %.2f ms (median, pauses off)\n",
+                Mediana(vazios), Mediana(umTicket));
     std::printf("  a pass keeps up with %.2f tickets/s over all printers\n", 1000.0 / (proprioTicket + pausasMs));
     for (TSinkBench *s : sinks)
       QMetaObject::invokeMethod(s, [s] { delete s; }, Qt::BlockingQueuedConnection);

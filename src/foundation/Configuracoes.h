@@ -1,7 +1,9 @@
 #pragma once
 // Settings of table `configuracoes` (group, key, value), read and written on the connection given.
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // Group upper-cased; key upper-cased and cut to 50 characters. Only a to z change case.
@@ -18,3 +20,15 @@ void SetConfig(const QString &grupo, const QString &chave, const QVariant &valor
 
 // The text a value is stored as.
 QString TextoConfig(const QVariant &valor);
+
+// Every setting of some groups, read in one statement, for a routine that reads many of them at once.
+// Valor answers as GetConfig would have at the moment of the read. Errors: "Erro GetConfig.\r" + message.
+class TConfigsLidas
+{
+public:
+  TConfigsLidas(const QStringList &grupos, const QSqlDatabase &conexao);
+  QVariant Valor(const QString &grupo, const QString &chave, const QVariant &padrao) const;
+
+private:
+  QHash<QString, QString> fValores; // group, line break, key
+};
