@@ -8,6 +8,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
+#include <vector>
 
 namespace bench {
 
@@ -48,6 +50,19 @@ inline void NovoBanco(const QString &banco, bool comSchema, bool sincronizar = f
     def.CriarBD();
   }
   FecharConexao(app);
+}
+
+// The median and the 95th percentile (nearest rank) of a sample.
+inline double Mediana(std::vector<double> v)
+{
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+inline double P95(std::vector<double> v)
+{
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[std::min(v.size() - 1, (v.size() * 95 + 99) / 100 - 1)];
 }
 
 } // namespace bench

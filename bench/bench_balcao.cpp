@@ -1,6 +1,6 @@
 // Times the counter-sale code field on 50,000 products: 200 scans of random barcodes, each looked
-// up and added to one sale through the form model, as a ratio to a plain SELECT of the product by
-// its barcode in the same run.
+// up and added to one sale through the form model; its floor is a plain SELECT of the product by
+// its barcode in the same run. The 95th percentile of each, since the operator waits on every scan.
 //   VZ_TEST_DB_HOST/PORT/USER/PASSWORD name the server (scripts/mariadb-private gives them).
 #include "ApoioBench.h"
 #include "foundation/Configuracoes.h"
@@ -74,8 +74,9 @@ int main(int argc, char **argv)
       codigos << Ean13(1 + int(gerador.bounded(kProdutosBalcao)));
 
     QElapsedTimer relogio;
-    relogio.start();
+    std::vector<double> consultas, leituras;
     for (const QString &c : codigos) {
+      relogio.start();
       QSqlQuery q(db);
       q.prepare(QStringLiteral("SELECT * FROM produtos WHERE codBarras = :c"));
       q.bindValue(QStringLiteral(":c"), c);
@@ -83,23 +84,26 @@ int main(int argc, char **argv)
         throw EDatabaseError(q.lastError().text());
       q.finish();
       db.rollback();
+      consultas.push_back(relogio.nsecsElapsed() / 1e3);
     }
-    const double consulta = relogio.nsecsElapsed() / 1e3 / kLeituras;
+    const double consulta = P95(consultas);
 
     vendas::TVenda venda(db, vendas::TModoVenda::VendaBalcao);
     vendas::TLancamentoBalcao form(db, &venda, QStringLiteral("Venda Balcão"));
     form.VerificarCaixa = [] { return true; };
     form.Carregar();
-    relogio.restart();
-    for (const QString &c : codigos)
+    for (const QString &c : codigos) {
+      relogio.start();
       form.LancarCodigo(c);
-    const double leitura = relogio.nsecsElapsed() / 1e3 / kLeituras;
+      leituras.push_back(relogio.nsecsElapsed() / 1e3);
+    }
+    const double leitura = P95(leituras);
     if (venda.GetDados()->Itens().Count() != kLeituras)
       throw Exception(QStringLiteral("itens lançados: %1").arg(venda.GetDados()->Itens().Count()));
 
     std::printf("produtos %d, leituras %d\n", kProdutosBalcao, kLeituras);
-    std::printf("SELECT pelo código de barras:  %9.1f µs\n", consulta);
-    std::printf("leitura no campo de código:    %9.1f µs  (%.1f× a consulta)\n", leitura, leitura / consulta);
+    std::printf("leitura no campo de código: p95 %.1f µs; piso (SELECT pelo código de barras) p95 %.1f µs; razão %.1f\n",
+                leitura, consulta, leitura / consulta);
     uEstoque::TEstoque::DeleteInstance();
     FecharConexao(db);
     return 0;

@@ -1,6 +1,7 @@
 // Times the product lookup of the sale screens on 50,000 products with 80,000 extra barcodes:
 // a lookup by an extra barcode (with the promotion reload every round takes) and a lookup by part
-// of a name, each as a ratio to a primary-key SELECT of the same product in the same run.
+// of a name; their floor is a primary-key SELECT of the same product in the same run. The 95th
+// percentile of the rounds, since the operator waits on each lookup.
 //   VZ_TEST_DB_HOST/PORT/USER/PASSWORD name the server (scripts/mariadb-private gives them).
 #include "ApoioBench.h"
 #include "foundation/Configuracoes.h"
@@ -45,16 +46,19 @@ void Preparar(QSqlDatabase &db)
   SetConfig(QStringLiteral("InfoGeral"), QStringLiteral("idPrecoPadraoVenda"), QStringLiteral("0"), db, true);
 }
 
-// Mean microseconds of one round.
+// The 95th percentile of one round, in microseconds.
 double Medir(const std::function<void()> &rodada)
 {
   for (int i = 0; i < 20; ++i)
     rodada();
+  std::vector<double> t;
   QElapsedTimer relogio;
-  relogio.start();
-  for (int i = 0; i < kRodadas; ++i)
+  for (int i = 0; i < kRodadas; ++i) {
+    relogio.start();
     rodada();
-  return relogio.nsecsElapsed() / 1e3 / kRodadas;
+    t.push_back(relogio.nsecsElapsed() / 1e3);
+  }
+  return P95(t);
 }
 
 } // namespace
@@ -93,9 +97,10 @@ int main(int argc, char **argv)
         throw Exception(QStringLiteral("nome não encontrado"));
     });
     std::printf("produtos %d, códigos extras %d, rodadas %d\n", kProdutos, kBarras, kRodadas);
-    std::printf("SELECT pela chave primária:            %9.1f µs\n", chave);
-    std::printf("busca por código extra (com promoções): %9.1f µs  (%.1f× a chave)\n", porBarras, porBarras / chave);
-    std::printf("busca por parte do nome:                %9.1f µs  (%.1f× a chave)\n", porNome, porNome / chave);
+    std::printf("busca por código extra (com promoções): p95 %.1f µs; piso (SELECT pela chave primária) p95 %.1f µs; razão %.1f\n",
+                porBarras, chave, porBarras / chave);
+    std::printf("busca por parte do nome:                p95 %.1f µs; piso (SELECT pela chave primária) p95 %.1f µs; razão %.1f\n",
+                porNome, chave, porNome / chave);
     uEstoque::TEstoque::DeleteInstance();
     FecharConexao(db);
     return 0;

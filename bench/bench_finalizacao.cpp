@@ -1,9 +1,11 @@
 // Times the closing of counter sales of 1, 10 and 50 items paid in cash, by card and in three
-// instalments (sale, items, movement with taxes, accounts and cash-book entries, in one unit of
-// work) on a database that already holds many sales and accounts, and counts the statements each
-// closing sends; against plain prepared INSERTs of the same rows. Then times the stock check by
-// place of a sale of 20 products over millions of movement items, against the general check.
-// Best of five rounds each.
+// instalments, and of 20 items paid by three lines (cash, card and three instalments): sale, items,
+// movement with taxes, accounts and cash-book entries, in one unit of work, on a database that
+// already holds many sales and accounts; and counts the statements each closing sends. The floor
+// is every row that closing wrote, found by counting the rows of every table before and after it,
+// written again by prepared INSERTs (one per table) in one committed unit of work on the same
+// connection. Then times the stock check by place of a sale of 20 products over millions of
+// movement items, against the general check. Medians of the rounds.
 //   VZ_TEST_DB_HOST/PORT/USER/PASSWORD name the server (scripts/mariadb-private gives them).
 #include "ApoioBench.h"
 #include "data/EmpresaAtual.h"
@@ -24,15 +26,17 @@
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
 using namespace bench;
 
-constexpr int kRodadas = 5;
+constexpr int kRodadas = 15;
 constexpr int kProdutos = 200;
 
 qint64 Perguntas(QSqlDatabase &db)
@@ -71,16 +75,35 @@ void Preparar(QSqlDatabase &db, int itensMovimento)
   Exec(db, QStringLiteral("INSERT INTO movimentacao (idMovimentacao, stMov, modoMov, tpNota, dtMovimentacao, "
                           "dtEmissao) SELECT seq, 'E', IF(seq % 10 = 0, 'S', 'E'), 'VB', CURDATE(), CURDATE() "
                           "FROM seq_1_to_20000"));
+  // Each movement holds one item of every product, so that every product has both entries and
+  // exits (one movement in ten is an exit) and ends with stock in its place.
   Exec(db, QStringLiteral("INSERT INTO itens (idMovimentacao, idItem, idProduto, idEstoque, qtde, cancelado, codCfop) "
-                          "SELECT 1 + seq % 20000, 1 + seq DIV 20000, 100001 + seq % %1, 1 + seq % 2, 1, 'N', NULL "
-                          "FROM seq_0_to_%2")
+                          "SELECT 1 + (seq DIV %1) % 20000, 1 + seq % %1 + %1 * (seq DIV (%1 * 20000)), "
+                          "100001 + seq % %1, 1 + seq % 2, 1, 'N', NULL FROM seq_0_to_%2")
                .arg(kProdutos)
                .arg(itensMovimento - 1));
   Exec(db, QStringLiteral("SET @exec_trigger = NULL"));
   Confirmar(db);
 }
 
-enum class TPagamento { Dinheiro, Cartao, Parcelas };
+enum class TPagamento { Dinheiro, Cartao, Parcelas, TresLinhas };
+
+// One payment line of the sale.
+void Linha(vendas::TLinhasFormaPgto &dono, vendas::TListaFormaPgto &lista, TPagamento forma, Currency valor)
+{
+  vendas::TFormaPgtoDto *l = dono.Nova();
+  l->SetCodTipoPg(forma == TPagamento::Dinheiro ? QStringLiteral("01")
+                  : forma == TPagamento::Cartao ? QStringLiteral("03")
+                                                : QStringLiteral("05"));
+  l->SetTipoNFCe(forma == TPagamento::Dinheiro ? TTipoNFCe::Dinheiro
+                 : forma == TPagamento::Cartao ? TTipoNFCe::CartaoCredito
+                                               : TTipoNFCe::CreditoLoja);
+  l->SetTipo(forma == TPagamento::Parcelas ? vendas::TTipoFormaPgto::Parcela : vendas::TTipoFormaPgto::Entrada);
+  l->SetValor(valor);
+  l->SetQtdeParcelas(3);
+  l->SetVencimento(vz::Now().date().addMonths(1));
+  lista.Add(l);
+}
 
 // One sale closed through the sale object and committed: seconds and statements.
 std::pair<double, qint64> PeloObjeto(QSqlDatabase &db, int itens, TPagamento forma)
@@ -104,18 +127,14 @@ std::pair<double, qint64> PeloObjeto(QSqlDatabase &db, int itens, TPagamento for
   }
   vendas::TLinhasFormaPgto dono;
   vendas::TListaFormaPgto lista;
-  vendas::TFormaPgtoDto *l = dono.Nova();
-  l->SetCodTipoPg(forma == TPagamento::Dinheiro ? QStringLiteral("01")
-                  : forma == TPagamento::Cartao ? QStringLiteral("03")
-                                                : QStringLiteral("05"));
-  l->SetTipoNFCe(forma == TPagamento::Dinheiro ? TTipoNFCe::Dinheiro
-                 : forma == TPagamento::Cartao ? TTipoNFCe::CartaoCredito
-                                               : TTipoNFCe::CreditoLoja);
-  l->SetTipo(forma == TPagamento::Parcelas ? vendas::TTipoFormaPgto::Parcela : vendas::TTipoFormaPgto::Entrada);
-  l->SetValor(total);
-  l->SetQtdeParcelas(3);
-  l->SetVencimento(vz::Now().date().addMonths(1));
-  lista.Add(l);
+  if (forma == TPagamento::TresLinhas) {
+    const Currency terco = Currency::FromInt(total.Raw() / 3 / Currency::Scale);
+    Linha(dono, lista, TPagamento::Dinheiro, terco);
+    Linha(dono, lista, TPagamento::Cartao, terco);
+    Linha(dono, lista, TPagamento::Parcelas, total - terco - terco);
+  } else {
+    Linha(dono, lista, forma, total);
+  }
   v.SetPagamento(&lista);
   {
     TTransacao t(db);
@@ -128,58 +147,157 @@ std::pair<double, qint64> PeloObjeto(QSqlDatabase &db, int itens, TPagamento for
   return {s, Perguntas(db) - antes - 1};
 }
 
-// The same rows by plain prepared INSERTs: sale, items, movement, movement items, accounts.
-double PorInserts(QSqlDatabase &db, int itens, TPagamento forma)
+// The rows one closing wrote, table by table, to be written again as the floor.
+struct TTabelaEscrita
 {
+  QString nome;
+  QStringList colunas;
+  QString autoIncremento;   // its auto-increment column, if any
+  QString chaveSorteada;    // its single-column key drawn by the program (no auto-increment), if any
+  QList<QVariantList> linhas;
+};
+
+QStringList Lista(QSqlDatabase &db, const QString &sql)
+{
+  QSqlQuery q(db);
+  if (!q.exec(sql))
+    throw EDatabaseError(sql + QStringLiteral(": ") + q.lastError().text());
+  QStringList r;
+  while (q.next())
+    r << q.value(0).toString();
+  return r;
+}
+
+QHash<QString, qint64> Contagens(QSqlDatabase &db)
+{
+  QHash<QString, qint64> r;
+  for (const QString &t : Lista(db, QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = "
+                                                   "DATABASE() AND TABLE_TYPE = 'BASE TABLE'")))
+    r.insert(t, Exec(db, QStringLiteral("SELECT COUNT(*) FROM `%1`").arg(t)).toLongLong());
+  EncerrarLeitura(db);
+  return r;
+}
+
+// Closes one sale through the object and reads back every row it added, newest keys first.
+QList<TTabelaEscrita> RowsDaVenda(QSqlDatabase &db, int itens, TPagamento forma)
+{
+  const QHash<QString, qint64> antes = Contagens(db);
+  PeloObjeto(db, itens, forma);
+  const QHash<QString, qint64> depois = Contagens(db);
+  QList<TTabelaEscrita> r;
+  for (auto it = depois.begin(); it != depois.end(); ++it) {
+    const qint64 novas = it.value() - antes.value(it.key());
+    // The key drawing's own counters are no row of the sale (the first draw of a table adds one).
+    if (novas <= 0 || it.key() == u"chaves_reservadas")
+      continue;
+    TTabelaEscrita t;
+    t.nome = it.key();
+    const QString filtro = QStringLiteral("TABLE_SCHEMA = DATABASE() AND TABLE_NAME = '%1'").arg(t.nome);
+    const QStringList chave = Lista(db, QStringLiteral("SELECT COLUMN_NAME FROM information_schema.KEY_COLUMN_USAGE WHERE ") +
+                                            filtro + QStringLiteral(" AND CONSTRAINT_NAME = 'PRIMARY' ORDER BY ORDINAL_POSITION"));
+    t.autoIncremento = Lista(db, QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE ") + filtro +
+                                     QStringLiteral(" AND EXTRA LIKE '%auto_increment%'"))
+                           .value(0);
+    if (t.autoIncremento.isEmpty() && chave.size() == 1)
+      t.chaveSorteada = chave.first();
+    QStringList ordem;
+    for (const QString &c : chave)
+      ordem << QStringLiteral("`%1` DESC").arg(c);
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT * FROM `%1`%2 LIMIT %3")
+                    .arg(t.nome, ordem.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + ordem.join(u", "))
+                    .arg(novas)))
+      throw EDatabaseError(q.lastError().text());
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+      t.colunas << rec.fieldName(i);
+    while (q.next()) {
+      QVariantList linha;
+      for (int i = 0; i < rec.count(); ++i)
+        linha << q.value(i);
+      t.linhas.prepend(linha);
+    }
+    r << t;
+  }
+  EncerrarLeitura(db);
+  // Tables whose keys others refer to (by the key's column name) are written first.
+  QList<TTabelaEscrita> ordenadas;
+  while (!r.isEmpty()) {
+    qsizetype escolhida = 0;
+    for (qsizetype i = 0; i < r.size(); ++i) {
+      bool depende = false;
+      for (qsizetype j = 0; j < r.size() && !depende; ++j) {
+        const QString k = r[j].autoIncremento.isEmpty() ? r[j].chaveSorteada : r[j].autoIncremento;
+        depende = i != j && !k.isEmpty() && r[i].colunas.contains(k);
+      }
+      if (!depende) {
+        escolhida = i;
+        break;
+      }
+    }
+    ordenadas << r.takeAt(escolhida);
+  }
+  return ordenadas;
+}
+
+// The same rows by plain prepared INSERTs, in one committed unit of work: new keys where the
+// table makes or the program draws them, and the references to them follow.
+double PorInserts(QSqlDatabase &db, const QList<TTabelaEscrita> &tabelas)
+{
+  QHash<QString, qint64> proximaChave;
+  for (const TTabelaEscrita &t : tabelas)
+    if (!t.chaveSorteada.isEmpty())
+      proximaChave.insert(t.nome, Exec(db, QStringLiteral("SELECT COALESCE(MAX(`%1`), 0) + 1000 FROM `%2`")
+                                               .arg(t.chaveSorteada, t.nome))
+                                      .toLongLong());
+  EncerrarLeitura(db);
   QElapsedTimer relogio;
   relogio.start();
-  TTransacao t(db);
-  QSqlQuery q(db);
-  q.prepare(QStringLiteral("INSERT INTO vendas (status, dtVenda, hrVenda, vTotal) VALUES ('F', CURDATE(), CURTIME(), ?)"));
-  q.addBindValue(100);
-  if (!q.exec())
-    throw EDatabaseError(q.lastError().text());
-  const qint64 venda = q.lastInsertId().toLongLong();
-  QSqlQuery iv(db);
-  iv.prepare(QStringLiteral("INSERT INTO itens_vendas (idVenda, idItem, idProduto, nome, qtde, valUn, vTotal, "
-                            "cancelado, tipo) VALUES (?, ?, ?, ?, ?, ?, ?, 'N', 'P')"));
-  for (int i = 1; i <= itens; ++i) {
-    for (const QVariant &x : {QVariant(venda), QVariant(i), QVariant(100000 + i), QVariant(QStringLiteral("Produto")),
-                              QVariant(1 + i % 3), QVariant(i % 50 + 1), QVariant((1 + i % 3) * (i % 50 + 1))})
-      iv.addBindValue(x);
-    if (!iv.exec())
-      throw EDatabaseError(iv.lastError().text());
+  QHash<QString, QHash<QString, QVariant>> novas; // key column -> old value -> new value
+  TTransacao tr(db);
+  for (const TTabelaEscrita &t : tabelas) {
+    QStringList colunas, marcas;
+    for (const QString &c : t.colunas) {
+      colunas << QStringLiteral("`%1`").arg(c);
+      marcas << QStringLiteral("?");
+    }
+    QSqlQuery q(db);
+    if (!q.prepare(QStringLiteral("INSERT INTO `%1` (%2) VALUES (%3)").arg(t.nome, colunas.join(u','), marcas.join(u','))))
+      throw EDatabaseError(q.lastError().text());
+    for (const QVariantList &linha : t.linhas) {
+      QVariant velha, nova;
+      for (qsizetype i = 0; i < t.colunas.size(); ++i) {
+        const QString &c = t.colunas.at(i);
+        QVariant v = linha.at(i);
+        if (c == t.autoIncremento) {
+          velha = v;
+          v = QVariant();
+        } else if (c == t.chaveSorteada) {
+          velha = v;
+          v = nova = proximaChave[t.nome]++;
+        } else if (auto m = novas.constFind(c); m != novas.constEnd() && m->contains(v.toString())) {
+          v = m->value(v.toString());
+        }
+        q.addBindValue(v);
+      }
+      if (!q.exec())
+        throw EDatabaseError(t.nome + QStringLiteral(": ") + q.lastError().text());
+      if (!t.autoIncremento.isEmpty())
+        novas[t.autoIncremento].insert(velha.toString(), q.lastInsertId());
+      else if (!t.chaveSorteada.isEmpty())
+        novas[t.chaveSorteada].insert(velha.toString(), nova);
+    }
   }
-  QSqlQuery m(db);
-  m.prepare(QStringLiteral("INSERT INTO movimentacao (tpNota, stMov, modoMov, dtMovimentacao, dtEmissao, idVenda) "
-                           "VALUES ('VB', 'E', 'S', CURDATE(), CURDATE(), ?)"));
-  m.addBindValue(venda);
-  if (!m.exec())
-    throw EDatabaseError(m.lastError().text());
-  const qint64 mov = m.lastInsertId().toLongLong();
-  QSqlQuery it(db);
-  it.prepare(QStringLiteral("INSERT INTO itens (idMovimentacao, idItem, idProduto, qtde, valUn, subTotal, codCfop, "
-                            "cstICMS, cancelado) VALUES (?, ?, ?, ?, ?, ?, '5102', '000', 'N')"));
-  for (int i = 1; i <= itens; ++i) {
-    for (const QVariant &x : {QVariant(mov), QVariant(i), QVariant(100000 + i), QVariant(1 + i % 3),
-                              QVariant(i % 50 + 1), QVariant((1 + i % 3) * (i % 50 + 1))})
-      it.addBindValue(x);
-    if (!it.exec())
-      throw EDatabaseError(it.lastError().text());
-  }
-  QSqlQuery c(db);
-  c.prepare(QStringLiteral("INSERT INTO contas (tpOrigem, tipo, status, idOrigem, historico, idCaixa, dtLancamento, "
-                           "dtVencimento, valor, codTipoPg, codTipoPgLanc, codContasCaixa) VALUES ('MOV', 'C', ?, ?, 'Venda', 1, NOW(), CURDATE(), 10, "
-                           "'01', '01', '1.01')"));
-  const int contas = forma == TPagamento::Parcelas ? 3 : 1;
-  for (int i = 0; i < contas; ++i) {
-    c.addBindValue(forma == TPagamento::Dinheiro ? QStringLiteral("P") : QStringLiteral("A"));
-    c.addBindValue(mov);
-    if (!c.exec())
-      throw EDatabaseError(c.lastError().text());
-  }
-  t.commit();
+  tr.commit();
   return relogio.nsecsElapsed() / 1e9;
+}
+
+int Linhas(const QList<TTabelaEscrita> &tabelas)
+{
+  int n = 0;
+  for (const TTabelaEscrita &t : tabelas)
+    n += int(t.linhas.size());
+  return n;
 }
 
 double VerificarEstoque(QSqlDatabase &db, bool porLocal)
@@ -235,26 +353,37 @@ int main(int argc, char **argv)
     Preparar(db, itensMovimento);
     std::printf("database: 200000 sales and accounts, %d movement items (%.1f s to load)\n", itensMovimento,
                 carga.nsecsElapsed() / 1e9);
-    std::printf("%-12s %5s %10s %6s %10s %7s\n", "payment", "items", "closing s", "stmts", "INSERTs s", "ratio");
-    const char *nomes[] = {"cash", "card", "instalments"};
-    for (TPagamento forma : {TPagamento::Dinheiro, TPagamento::Cartao, TPagamento::Parcelas})
-      for (int itens : {1, 10, 50}) {
-        double objeto = 1e9, inserts = 1e9;
-        qint64 comandos = 0;
-        for (int r = 0; r < kRodadas; ++r) {
-          const auto [s, n] = PeloObjeto(db, itens, forma);
-          objeto = std::min(objeto, s);
-          comandos = n;
-          inserts = std::min(inserts, PorInserts(db, itens, forma));
-        }
-        std::printf("%-12s %5d %10.4f %6lld %10.4f %7.2f\n", nomes[int(forma)], itens, objeto,
-                    static_cast<long long>(comandos), inserts, objeto / inserts);
+    std::printf("%-12s %5s %10s %6s %5s %10s %7s\n", "payment", "items", "closing s", "stmts", "rows", "floor s", "ratio");
+    const char *nomes[] = {"cash", "card", "instalments", "3 lines"};
+    const std::pair<TPagamento, int> casos[] = {
+        {TPagamento::Dinheiro, 1},  {TPagamento::Dinheiro, 10}, {TPagamento::Dinheiro, 50},
+        {TPagamento::Cartao, 1},    {TPagamento::Cartao, 10},   {TPagamento::Cartao, 50},
+        {TPagamento::Parcelas, 1},  {TPagamento::Parcelas, 10}, {TPagamento::Parcelas, 50},
+        {TPagamento::TresLinhas, 20}};
+    QStringList escritas;
+    for (const auto &[forma, itens] : casos) {
+      const QList<TTabelaEscrita> tabelas = RowsDaVenda(db, itens, forma);
+      std::vector<double> objeto, inserts;
+      qint64 comandos = 0;
+      for (int r = 0; r < kRodadas; ++r) {
+        const auto [s, n] = PeloObjeto(db, itens, forma);
+        objeto.push_back(s);
+        comandos = n;
+        inserts.push_back(PorInserts(db, tabelas));
       }
-    double local = 1e9, geral = 1e9;
-    for (int r = 0; r < kRodadas; ++r) {
-      local = std::min(local, VerificarEstoque(db, true));
-      geral = std::min(geral, VerificarEstoque(db, false));
+      std::printf("%-12s %5d %10.4f %6lld %5d %10.4f %7.2f\n", nomes[int(forma)], itens, Mediana(objeto),
+                  static_cast<long long>(comandos), Linhas(tabelas), Mediana(inserts), Mediana(objeto) / Mediana(inserts));
+      if (forma == TPagamento::TresLinhas)
+        for (const TTabelaEscrita &t : tabelas)
+          escritas << QStringLiteral("%1 %2").arg(t.nome).arg(t.linhas.size());
     }
+    std::printf("rows of the 20-item sale in 3 lines: %s\n", qPrintable(escritas.join(QStringLiteral(", "))));
+    std::vector<double> porLocal, porGeral;
+    for (int r = 0; r < 5; ++r) {
+      porLocal.push_back(VerificarEstoque(db, true));
+      porGeral.push_back(VerificarEstoque(db, false));
+    }
+    const double local = Mediana(porLocal), geral = Mediana(porGeral);
     std::printf("stock check of 20 products, by place   %8.4f s\n", local);
     std::printf("stock check of 20 products, general    %8.4f s\n", geral);
     std::printf("ratio                                  %8.2f\n", local / geral);

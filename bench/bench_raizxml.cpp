@@ -1,6 +1,7 @@
 // The NF-e builder: a 20-item NFC-e and an NF-e of 990 items with 999 referenced notes, each built
-// from its movement, checked against the official schema and signed, timed against parsing and
-// checking the same finished XML. Prints milliseconds per document and the ratio.
+// from its movement, then signed and checked against the official schema by one engine kept from
+// document to document, as an emitter does; against building alone. The signing step is set beside
+// its floor: one RSA-SHA1 signature with a key already open. Medians in milliseconds per document.
 // Arguments: the folder of the official schemas (PL_009_V4) and, optionally, the rounds.
 #include "ApoioBench.h"
 #include "data/EmpresaAtual.h"
@@ -17,7 +18,11 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <openssl/evp.h>
+#include <openssl/pkcs12.h>
+#include <openssl/x509.h>
 #include <algorithm>
+#include <vector>
 #include <cstdio>
 #include <cstdlib>
 
@@ -77,39 +82,85 @@ void Movimento(QSqlDatabase &db, qint64 id, bool nfce, int itens, int refs)
   Confirmar(db);
 }
 
+double Ms(const QElapsedTimer &c)
+{
+  return double(c.nsecsElapsed()) / 1e6;
+}
+
+// One RSA-SHA1 signature over a SignedInfo-sized text, with the key opened beforehand.
+double AssinaturaRsa(const QByteArray &pfx, int rodadas)
+{
+  const unsigned char *p = reinterpret_cast<const unsigned char *>(pfx.constData());
+  PKCS12 *p12 = d2i_PKCS12(nullptr, &p, long(pfx.size()));
+  EVP_PKEY *chave = nullptr;
+  X509 *cert = nullptr;
+  if (!p12 || !PKCS12_parse(p12, kSenhaBench.toUtf8().constData(), &chave, &cert, nullptr))
+    throw Exception(QStringLiteral("PFX do benchmark ilegível"));
+  PKCS12_free(p12);
+  const QByteArray texto(600, 'x');
+  std::vector<double> t;
+  for (int i = 0; i < rodadas; ++i) {
+    QElapsedTimer c;
+    c.start();
+    EVP_MD_CTX *ctx = EVP_MD_CTX_new();
+    unsigned char sig[512];
+    size_t n = sizeof sig;
+    if (EVP_DigestSignInit(ctx, nullptr, EVP_sha1(), nullptr, chave) != 1 ||
+        EVP_DigestSign(ctx, sig, &n, reinterpret_cast<const unsigned char *>(texto.constData()), size_t(texto.size())) != 1)
+      throw Exception(QStringLiteral("assinatura RSA falhou"));
+    EVP_MD_CTX_free(ctx);
+    t.push_back(Ms(c));
+  }
+  EVP_PKEY_free(chave);
+  X509_free(cert);
+  return bench::Mediana(t);
+}
+
 struct TTempo
 {
-  double construir = 0, referencia = 0;
+  double construir = 0, completo = 0, assinar = 0, schema = 0;
 };
 
-TTempo Medir(QSqlDatabase &db, qint64 mov, const QByteArray &pfx, const QString &schemas, int rodadas)
+// Alternates building alone with building, signing and checking, so that drift touches both alike.
+TTempo Medir(QSqlDatabase &db, nfe::TMotorNFe &motor, qint64 mov, int rodadas)
 {
-  TTempo t;
-  QString assinada;
-  QElapsedTimer cron;
-  cron.start();
+  std::vector<double> construir, completo, assinar, schema;
   for (int i = 0; i < rodadas; ++i) {
-    emissaonfe::TRaizXML raiz(nullptr, db);
+    {
+      QElapsedTimer c;
+      c.start();
+      emissaonfe::TRaizXML raiz(&motor, db);
+      raiz.SetMovimentacao(mov);
+      raiz.Salvar();
+      construir.push_back(Ms(c));
+    }
+    QElapsedTimer c;
+    c.start();
+    emissaonfe::TRaizXML raiz(&motor, db);
     raiz.SetMovimentacao(mov);
     raiz.Salvar();
-    QFile f(raiz.FileName());
-    f.open(QIODevice::ReadOnly);
-    const QString xml = QString::fromUtf8(f.readAll());
-    assinada = nfe::AssinarXML(xml, QStringLiteral("infNFe"), pfx, kSenhaBench);
-    const QString erros = nfe::ValidarSchema(assinada, schemas);
-    if (!erros.isEmpty())
+    QElapsedTimer passo;
+    passo.start();
+    motor.Assinar();
+    assinar.push_back(Ms(passo));
+    passo.restart();
+    QString erros;
+    if (!motor.Validar(erros))
       throw Exception(erros);
+    schema.push_back(Ms(passo));
+    completo.push_back(Ms(c));
+    if (!motor.NotasFiscais.first().xmlOriginal.contains(QStringLiteral("<Signature")))
+      throw Exception(QStringLiteral("documento sem assinatura"));
   }
-  t.construir = double(cron.nsecsElapsed()) / 1e6 / rodadas;
-  cron.restart();
-  for (int i = 0; i < rodadas; ++i) {
-    const nfe::TNFeLida lida = nfe::LerNFe(assinada);
-    const QString erros = nfe::ValidarSchema(assinada, schemas);
-    if (!erros.isEmpty() || lida.nfe.det.isEmpty())
-      throw Exception(erros);
-  }
-  t.referencia = double(cron.nsecsElapsed()) / 1e6 / rodadas;
-  return t;
+  return {bench::Mediana(construir), bench::Mediana(completo), bench::Mediana(assinar), bench::Mediana(schema)};
+}
+
+void Imprimir(const char *rotulo, const TTempo &t, double rsa)
+{
+  std::printf("%s: construir+assinar+validar %.2f ms; piso (construir) %.2f ms; razão %.2f\n", rotulo, t.completo,
+              t.construir, t.completo / t.construir);
+  std::printf("%s: assinar %.2f ms; piso (uma assinatura RSA com a chave aberta) %.2f ms; razão %.1f; schema %.2f ms\n",
+              rotulo, t.assinar, rsa, t.assinar / rsa, t.schema);
 }
 
 } // namespace
@@ -152,12 +203,23 @@ int main(int argc, char **argv)
     QTemporaryDir pasta;
     const QByteArray pfx = CriarPfx(pasta);
 
-    const TTempo nfce = Medir(db, 1, pfx, schemas, rodadas);
-    std::printf("NFC-e 20 itens: construir+validar+assinar %.2f ms; ler+validar o XML pronto %.2f ms; razão %.1f\n",
-                nfce.construir, nfce.referencia, nfce.construir / nfce.referencia);
-    const TTempo grande = Medir(db, 2, pfx, schemas, std::max(1, rodadas / 10));
-    std::printf("NF-e 990 itens e 999 NFref: construir+validar+assinar %.2f ms; ler+validar o XML pronto %.2f ms; razão %.1f\n",
-                grande.construir, grande.referencia, grande.construir / grande.referencia);
+    // The engine of the process, configured as the emitter leaves it.
+    nfe::TMotorNFe motor;
+    nfe::TConfiguracaoNFe &c = motor.Configuracoes;
+    c.PathSchemas = schemas;
+    c.UF = e.UF;
+    c.tpAmb = e.Ambiente;
+    c.VersaoDF = nfe::TVersaoDF::v400;
+    c.IdCSC = QStringLiteral("000001");
+    c.CSC = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
+    c.SSLLib = nfe::TSSLLib::OpenSSL;
+    c.ArquivoPFX = pasta.filePath(QStringLiteral("c.pfx"));
+    c.SenhaProtegida = kSenhaBench;
+    const double rsa = AssinaturaRsa(pfx, rodadas * 5);
+    c.ModeloDF = nfe::TModeloDF::NFCe;
+    Imprimir("NFC-e 20 itens", Medir(db, motor, 1, rodadas), rsa);
+    c.ModeloDF = nfe::TModeloDF::NFe;
+    Imprimir("NF-e 990 itens e 999 NFref", Medir(db, motor, 2, std::max(1, rodadas / 10)), rsa);
     FecharConexao(db);
   } catch (const Exception &e) {
     std::fprintf(stderr, "%s\n", e.what());

@@ -1,18 +1,41 @@
-// Times a fresh schema build and a no-op rebuild on a test server.
+// Times a fresh schema build, a no-op rebuild, and the program's start-up on an up-to-date schema
+// up to its main window (offscreen), on a test server. Each prints its figure, its floor and the
+// ratio: the floor is the status-text pauses it shows (100 ms each with --pausa, none without)
+// and, for the start-up, the splash animation played once. The start-up leaves out the time the
+// company-choice window stays open by itself.
 //   VZ_TEST_DB_HOST/PORT/USER/PASSWORD name the server (scripts/mariadb-private gives them);
-//   --pausa keeps the 100 ms status-text pause (default: zero, as in the suite).
+//   --pausa keeps the 100 ms status-text pause (default: zero, as in the suite) and registers a
+//   status receiver, so the schema build's pauses count too; an optional number: start-up rounds (5).
+#include "ApoioBench.h"
+#include "foundation/BaseConfig.h"
 #include "core/Clock.h"
+#include "foundation/ConfigIni.h"
+#include "foundation/DM1.h"
 #include "core/Exceptions.h"
+#include "core/IniFile.h"
+#include "core/Instalacao.h"
+#include "foundation/LabelStatus.h"
+#include "payments/ControleCaixa.h"
 #include "platform/db/Conexao.h"
 #include "schema/DefVRZM.h"
+#include "shell/screens/Programa.h"
+#include "shell/screens/UfrmAbertura.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QMovie>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QWidget>
+#include <algorithm>
+#include <cstdlib>
 #include <cstdio>
+#include <ctime>
+#include <vector>
 
 namespace {
+
+int gTextos = 0;
 
 QSqlDatabase Conexao(const QString &banco)
 {
@@ -25,11 +48,60 @@ QSqlDatabase Conexao(const QString &banco)
   return db;
 }
 
+void Fechar(QSqlDatabase &db)
+{
+  const QString nome = db.connectionName();
+  db.close();
+  db = QSqlDatabase();
+  QSqlDatabase::removeDatabase(nome);
+}
+
+// The server's count of statements, all sessions.
+qint64 Perguntas()
+{
+  QSqlDatabase db = Conexao(QStringLiteral("information_schema"));
+  qint64 n = 0;
+  if (db.open()) {
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("SHOW GLOBAL STATUS LIKE 'Questions'")) && q.next())
+      n = q.value(1).toLongLong();
+  }
+  Fechar(db);
+  return n;
+}
+
+double Cpu()
+{
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+// The splash animation until its last frame shows, once: the start waits for it.
+double Animacao()
+{
+  QMovie filme(QStringLiteral(":/Abertura"));
+  double s = 0;
+  for (int i = 0; i + 1 < filme.frameCount(); ++i) {
+    filme.jumpToFrame(i);
+    s += filme.nextFrameDelay() / 1000.0;
+  }
+  return s;
+}
+
+void Linha(const char *rotulo, double s, int comandos, int textos, double animacao = 0)
+{
+  const double piso = textos * 0.1 * vz::WaitScale() + animacao;
+  std::printf("%-16s %8.3f s  %6d statements  %3d status texts; floor %.3f s; ratio %.2f\n", rotulo, s,
+              comandos, textos, piso, piso > 0 ? s / piso : 0.0);
+}
+
 void Construir(const QString &banco, const char *rotulo)
 {
   QSqlDatabase app = Conexao(banco);
   if (app.open())
     AplicarSessao(app, false);
+  gTextos = 0;
   QElapsedTimer relogio;
   relogio.start();
   int comandos = 0;
@@ -38,23 +110,107 @@ void Construir(const QString &banco, const char *rotulo)
     def.CriarBD();
     comandos = def.QuantidadeComandos();
   }
-  std::printf("%-16s %8.3f s  %6d statements\n", rotulo, relogio.nsecsElapsed() / 1e9, comandos);
-  const QString nome = app.connectionName();
-  app.close();
-  app = QSqlDatabase();
-  QSqlDatabase::removeDatabase(nome);
+  Linha(rotulo, relogio.nsecsElapsed() / 1e9, comandos, gTextos);
+  Fechar(app);
+}
+
+// How long the company-choice window stood open (it closes by itself on its own timer), and the
+// status texts the splash showed after its first.
+class TJanelaEmpresa : public QObject
+{
+public:
+  qint64 aberta = 0;
+  int textos = 0;
+
+protected:
+  bool eventFilter(QObject *o, QEvent *e) override
+  {
+    if (auto *splash = qobject_cast<TfrmAbertura *>(o); splash && e->type() == QEvent::Show) {
+      textos = -1;
+      connect(splash, &TfrmAbertura::TextoMudou, this, [this] { ++textos; });
+    }
+    if (o->isWidgetType() && o->objectName() == QStringLiteral("frmSelecaoEmpresa")) {
+      if (e->type() == QEvent::Show)
+        fRelogio.start();
+      else if (e->type() == QEvent::Hide && fRelogio.isValid()) {
+        aberta += fRelogio.nsecsElapsed();
+        fRelogio.invalidate();
+      }
+    }
+    return false;
+  }
+
+private:
+  QElapsedTimer fRelogio;
+};
+
+void Partida(const QString &banco, int rodadas)
+{
+  TIniFile ini(ArquivoInstalacao());
+  const QString secao = QStringLiteral("ConexaoPadrao");
+  ini.WriteString(secao, QStringLiteral("Database"), banco);
+  ini.WriteString(secao, QStringLiteral("HostName"), qEnvironmentVariable("VZ_TEST_DB_HOST", QStringLiteral("127.0.0.1")));
+  ini.WriteString(secao, QStringLiteral("User"), qEnvironmentVariable("VZ_TEST_DB_USER"));
+  ini.WriteString(secao, QStringLiteral("Password"), qEnvironmentVariable("VZ_TEST_DB_PASSWORD"));
+  ini.WriteString(secao, QStringLiteral("Port"), qEnvironmentVariable("VZ_TEST_DB_PORT"));
+  ini.Gravar();
+  TJanelaEmpresa janela;
+  qApp->installEventFilter(&janela);
+  std::vector<double> parede, cpu, comandos;
+  int textos = 0;
+  // The first start records the program version; the others find the schema up to date.
+  for (int r = 0; r <= rodadas; ++r) {
+    TConfigIni::DeleteInstance();
+    ConfigIni = nullptr;
+    SetArquivoConfiguracao(QString());
+    TControleCaixa::ResetInstanceForTests();
+    const qint64 antes = Perguntas();
+    janela.aberta = 0;
+    const double cpu0 = Cpu();
+    QElapsedTimer relogio;
+    relogio.start();
+    {
+      TDM1 dm;
+      // The splash registers its own label: its texts are counted as they change.
+      auto principal = IniciarPrograma(dm);
+      if (!principal)
+        throw Exception(QStringLiteral("a partida não chegou à janela principal"));
+      const qint64 s = relogio.nsecsElapsed() - janela.aberta;
+      const double c = Cpu() - cpu0;
+      if (r > 0) {
+        parede.push_back(s / 1e9);
+        cpu.push_back(c);
+        comandos.push_back(double(Perguntas() - antes - 1));
+      }
+    }
+    textos = janela.textos;
+  }
+  qApp->removeEventFilter(&janela);
+  const double animacao = Animacao();
+  Linha("start-up", bench::Mediana(parede), int(bench::Mediana(comandos)), textos, animacao);
+  std::printf("%-16s floor: the status pauses and %.3f s of splash animation\n", "", animacao);
+  std::printf("%-16s %8.3f s CPU (goal: 1 s to the main window)\n", "", bench::Mediana(cpu));
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-  QCoreApplication app(argc, argv);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
   if (qEnvironmentVariableIsEmpty("VZ_TEST_DB_PORT")) {
     std::fprintf(stderr, "set VZ_TEST_DB_HOST/PORT/USER/PASSWORD (scripts/mariadb-private start DIR)\n");
     return 2;
   }
-  vz::SetWaitScale(app.arguments().contains(QStringLiteral("--pausa")) ? 1.0 : 0.0);
+  const bool pausa = app.arguments().contains(QStringLiteral("--pausa"));
+  int rodadas = 5;
+  for (const QString &a : app.arguments().mid(1))
+    if (a.toInt() > 0)
+      rodadas = a.toInt();
+  vz::SetWaitScale(pausa ? 1.0 : 0.0);
+  if (pausa)
+    SetLabelStatus([](const QString &) { ++gTextos; });
   QTemporaryDir home;
   qputenv("VZ_HOME", home.path().toUtf8());
   const QString banco = QStringLiteral("vzbench_schema");
@@ -64,12 +220,15 @@ int main(int argc, char **argv)
       if (!admin.open())
         throw EDatabaseError(QStringLiteral("no server"));
       QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE IF EXISTS ") + banco);
-      admin.close();
-      admin = QSqlDatabase();
-      QSqlDatabase::removeDatabase(QStringLiteral("bench_"));
+      Fechar(admin);
     }
     Construir(banco, "fresh build");
     Construir(banco, "no-op rebuild");
+    Partida(banco, rodadas);
+    // The start-up keeps the program's singletons (window registry, access control) to the end of the
+    // process, bound to objects this benchmark has already freed: leave without running them down.
+    std::fflush(stdout);
+    std::_Exit(0);
   } catch (const std::exception &e) {
     std::fprintf(stderr, "%s\n", ExceptionMessage(e).toUtf8().constData());
     return 1;

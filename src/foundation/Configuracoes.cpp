@@ -98,3 +98,35 @@ bool ConfigVerdadeira(const QString &grupo, const QString &chave, bool padrao, c
     return false;
   return padrao;
 }
+
+TConfigsLidas::TConfigsLidas(const QStringList &grupos, const QSqlDatabase &conexao)
+{
+  try {
+    QSqlDatabase db = Aberta(conexao);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    QStringList marcas;
+    for (qsizetype i = 0; i < grupos.size(); ++i)
+      marcas << QStringLiteral("?");
+    q.prepare(QStringLiteral("SELECT grupo, chave, valor FROM configuracoes WHERE grupo IN (") + marcas.join(u',') +
+              u')');
+    for (const QString &g : grupos)
+      q.addBindValue(NormalizarGrupoConfig(g));
+    if (!q.exec()) {
+      VerificarConexaoPerdida(db, q.lastError());
+      throw EDatabaseError(q.lastError().text());
+    }
+    while (q.next())
+      if (!q.value(2).isNull())
+        fValores.insert(NormalizarGrupoConfig(q.value(0).toString()) + u'\n' + NormalizarChaveConfig(q.value(1).toString()),
+                        q.value(2).toString());
+  } catch (const std::exception &e) {
+    throw Exception(QStringLiteral("Erro GetConfig.\r") + ExceptionMessage(e));
+  }
+}
+
+QVariant TConfigsLidas::Valor(const QString &grupo, const QString &chave, const QVariant &padrao) const
+{
+  const auto it = fValores.constFind(NormalizarGrupoConfig(grupo) + u'\n' + NormalizarChaveConfig(chave));
+  return it == fValores.constEnd() ? padrao : QVariant(*it);
+}

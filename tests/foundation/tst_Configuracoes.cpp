@@ -66,6 +66,37 @@ private slots:
     QCOMPARE(Linhas(), QStringList{"INFOGERAL|BLOQUEARESTOQUENEGATIVO|True"});
   }
 
+  // Settings read group by group answer as each read on its own would.
+  void lidasDeUmaVezComoUmaAUma_data()
+  {
+    QTest::addColumn<QString>("grupo");
+    QTest::addColumn<QString>("chave");
+    QTest::addColumn<QString>("padrao");
+    QTest::newRow("written by the program") << "VRZM" << "OrdemImpressao" << "0";
+    QTest::newRow("stored in lower case") << "RedirecionarDeliverys" << "Segunda" << "False";
+    QTest::newRow("missing: the default") << "VRZM" << "AumentarFonteCozinha" << "True";
+    QTest::newRow("empty value") << "VRZM" << "Vazia" << "x";
+    QTest::newRow("long key cut to 50") << "VRZM" << QString(QString(50, u'k') + u"resto") << "-";
+    QTest::newRow("group not read") << "InfoGeral" << "Qualquer" << "p";
+  }
+  void lidasDeUmaVezComoUmaAUma()
+  {
+    QFETCH(QString, grupo);
+    QFETCH(QString, chave);
+    QFETCH(QString, padrao);
+    QSqlDatabase &db = fDb.Conexao();
+    SetConfig("VRZM", "OrdemImpressao", 7, db, false);
+    SetConfig("VRZM", "Vazia", QString(), db, false);
+    SetConfig("VRZM", QString(QString(50, u'k') + u"outra"), "longa", db, false);
+    SetConfig("InfoGeral", "Qualquer", "fora", db, false);
+    QSqlQuery q(db);
+    QVERIFY(q.exec("INSERT INTO configuracoes (grupo, chave, valor) VALUES ('redirecionardeliverys', 'segunda', 'True')"));
+    QVERIFY(db.commit());
+    const TConfigsLidas lidas({QStringLiteral("VRZM"), QStringLiteral("RedirecionarDeliverys")}, db);
+    const QVariant esperado = grupo == u"InfoGeral" ? QVariant(padrao) : GetConfig(grupo, chave, padrao, db);
+    QCOMPARE(lidas.Valor(grupo, chave, padrao), esperado);
+  }
+
   void chaveLongaEPadrao()
   {
     const QString longa = QStringLiteral("abcdefghij").repeated(6);

@@ -8,6 +8,9 @@
 #include "support/EmuladorSefaz.h"
 #include "support/VzTest.h"
 
+#include <QSaveFile>
+#include <QSslCertificate>
+
 using namespace apoionfe;
 using namespace emissaonfe;
 
@@ -98,6 +101,22 @@ class TestEmissorDireto : public QObject
     nfe::PreencherChave(n);
     e->GetACBrNFe().CarregarXML(nfe::EscreverNFe(n));
     return e;
+  }
+
+  // The signer of the last note sent for authorisation.
+  QByteArray Assinante() const
+  {
+    QByteArray der;
+    for (const auto &q : fSefaz.Requisicoes)
+      if (q.servico == u"NFeAutorizacao4" && !nfe::VerificarAssinaturas(q.mensagem, nullptr, &der))
+        return QByteArray();
+    return der;
+  }
+
+  static QByteArray Der(const CertificadoTeste &c)
+  {
+    const QList<QSslCertificate> certs = QSslCertificate::fromPath(c.CertPem());
+    return certs.isEmpty() ? QByteArray() : certs.first().toDer();
   }
 
   QStringList Servicos() const
@@ -392,6 +411,45 @@ private slots:
     QVERIFY(r.HasError);
     QVERIFY2(r.Mensage.contains(QStringLiteral("senha incorreta")), qPrintable(r.Mensage));
     QVERIFY(!r.Mensage.contains(QStringLiteral("outra-senha-qualquer")));
+    QVERIFY(fSefaz.Requisicoes.isEmpty());
+  }
+
+  // The certificate the engine opened serves the next notes while its settings and its file stay
+  // as they are; another file, the same file rewritten or another password opens it again.
+  void certificadoTrocadoValeNaNotaSeguinte()
+  {
+    CertificadoTeste outro;
+    QVERIFY(outro.Criar(kSenhaPfx, QStringLiteral("OUTRA EMPRESA:33009911002506")));
+    const auto enviar = [this] {
+      fSefaz.Limpar();
+      return ComNota()->Enviar(1, false, true);
+    };
+    TReturnBoolean r = enviar();
+    QVERIFY2(!r.HasError, qPrintable(r.Mensage));
+    QCOMPARE(Assinante(), Der(fAmb.cert));
+    r = enviar();
+    QVERIFY2(!r.HasError, qPrintable(r.Mensage));
+    QCOMPARE(Assinante(), Der(fAmb.cert));
+
+    fAmb.Config("NFe", "CaminhoCertificado", outro.Pfx());
+    r = enviar();
+    QVERIFY2(!r.HasError, qPrintable(r.Mensage));
+    QCOMPARE(Assinante(), Der(outro));
+
+    // The file under the same name replaced by the first certificate.
+    QSaveFile novo(outro.Pfx());
+    QVERIFY(novo.open(QIODevice::WriteOnly));
+    novo.write(fAmb.cert.PfxBytes());
+    QVERIFY(novo.commit());
+    r = enviar();
+    QVERIFY2(!r.HasError, qPrintable(r.Mensage));
+    QCOMPARE(Assinante(), Der(fAmb.cert));
+
+    // A wrong password is refused although the key was open a moment ago.
+    fAmb.Config("NFe", "SenhaCertificado", QStringLiteral("outra-senha-qualquer"));
+    r = enviar();
+    QVERIFY(r.HasError);
+    QVERIFY2(r.Mensage.contains(QStringLiteral("senha incorreta")), qPrintable(r.Mensage));
     QVERIFY(fSefaz.Requisicoes.isEmpty());
   }
 

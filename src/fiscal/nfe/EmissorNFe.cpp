@@ -231,7 +231,7 @@ void TEmissorNFe::GetInstanceBase(TTipoVendaXML TipoVenda, const QSqlDatabase &C
   default:
     break;
   }
-  st.motor->DescarregarCertificado();
+  // The engine keeps the certificate it opened while these settings and the file stay as they are.
   st.arquivoXML.clear();
   st.arquivoEvento.clear();
 }

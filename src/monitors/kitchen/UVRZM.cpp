@@ -36,20 +36,44 @@ struct TTicketCozinha
   bool reimpressao = false;
 };
 
-QSqlQuery ExecutarVRZM(QSqlDatabase &db, const QString &sql, const QVariantList &valores = {})
+QSqlQuery PrepararVRZM(QSqlDatabase &db, const QString &sql)
 {
   QSqlQuery q(db);
   q.setForwardOnly(true);
   if (!q.prepare(sql))
     throw EDatabaseError(q.lastError().text());
-  for (const QVariant &v : valores)
-    q.addBindValue(v);
+  return q;
+}
+
+QSqlQuery &ExecutarVRZM(QSqlDatabase &db, QSqlQuery &q, const QVariantList &valores)
+{
+  for (qsizetype i = 0; i < valores.size(); ++i)
+    q.bindValue(int(i), valores.at(i));
   if (!q.exec()) {
     VerificarConexaoPerdida(db, q.lastError());
     throw EDatabaseError(q.lastError().text());
   }
   return q;
 }
+
+QSqlQuery ExecutarVRZM(QSqlDatabase &db, const QString &sql, const QVariantList &valores = {})
+{
+  QSqlQuery q = PrepararVRZM(db, sql);
+  ExecutarVRZM(db, q, valores);
+  return q;
+}
+
+// The statements of every ticket, prepared once a pass.
+struct TComandosTicket
+{
+  explicit TComandosTicket(QSqlDatabase &db)
+      : marcar(PrepararVRZM(db, u"UPDATE impressao_cozinhas SET status = 'I' WHERE idImpressaoCozina = ? AND status = 'A'"_s)),
+        desmarcar(PrepararVRZM(db, u"UPDATE impressao_cozinhas SET status = 'A' WHERE idImpressaoCozina = ? AND status = 'I'"_s)),
+        apagar(PrepararVRZM(db, u"DELETE FROM impressao_cozinhas WHERE idImpressaoCozina = ?"_s))
+  {
+  }
+  QSqlQuery marcar, desmarcar, apagar;
+};
 
 // One worker prints a database's queue at a time: the server releases the lock when the worker's
 // connection ends, also when its process dies, and another worker takes over at its next tick.
@@ -67,19 +91,17 @@ void LiberarVezDaFila(QSqlDatabase &db)
 // Status 'I': the row was sent and the printer has not confirmed it yet (confirmed rows are
 // deleted). Marks the row as sent (committed before the first byte goes out); false when the row is no
 // longer approved (deleted or held back by another station meanwhile).
-bool MarcarEmImpressao(QSqlDatabase &db, qint64 id)
+bool MarcarEmImpressao(QSqlDatabase &db, TComandosTicket &c, qint64 id)
 {
-  QSqlQuery q = ExecutarVRZM(db, u"UPDATE impressao_cozinhas SET status = 'I' WHERE idImpressaoCozina = ? AND status = 'A'"_s,
-                             {id});
-  const bool marcado = q.numRowsAffected() == 1;
+  const bool marcado = ExecutarVRZM(db, c.marcar, {id}).numRowsAffected() == 1;
   Confirmar(db);
   return marcado;
 }
 
 // Nothing reached the printer: the row is an ordinary approved ticket again.
-void DesmarcarEmImpressao(QSqlDatabase &db, qint64 id)
+void DesmarcarEmImpressao(QSqlDatabase &db, TComandosTicket &c, qint64 id)
 {
-  ExecutarVRZM(db, u"UPDATE impressao_cozinhas SET status = 'A' WHERE idImpressaoCozina = ? AND status = 'I'"_s, {id});
+  ExecutarVRZM(db, c.desmarcar, {id});
   Confirmar(db);
 }
 
@@ -241,7 +263,9 @@ void TVRZM::ImprimirPedidosCozinha(QSqlDatabase &db)
         grupos.push_back({q.value(0), q.value(1).toString(), q.value(2).toString()});
     }
     if (!grupos.empty()) {
-      const bool dupla = GetConfig(u"VRZM"_s, u"AumentarFonteCozinha"_s, true, db).toBool();
+      const QString redir = u"RedirecionarDeliverys"_s;
+      const TConfigsLidas cfg({u"VRZM"_s, redir}, db);
+      const bool dupla = cfg.Valor(u"VRZM"_s, u"AumentarFonteCozinha"_s, true).toBool();
       TFonteMiniImpressora cabecalho, ordemFonte, corpo;
       cabecalho.Densidade = ordemFonte.Densidade = corpo.Densidade = TDensidade::Expandido;
       cabecalho.DuplaAltura = ordemFonte.DuplaAltura = corpo.DuplaAltura = dupla;
@@ -250,29 +274,28 @@ void TVRZM::ImprimirPedidosCozinha(QSqlDatabase &db)
 
       static const char16_t *const kDias[7] = {u"Domingo", u"Segunda", u"Terca", u"Quarta",
                                                u"Quinta",  u"Sexta",   u"Sabado"};
-      const QString redir = u"RedirecionarDeliverys"_s;
       bool dias[7];
       for (int i = 0; i < 7; ++i)
-        dias[i] = GetConfig(redir, QString::fromUtf16(kDias[i]), false, db).toBool();
+        dias[i] = cfg.Valor(redir, QString::fromUtf16(kDias[i]), false).toBool();
       // The settings screen stores the time as a fraction of a day; older rows hold "HH:mm:ss".
-      const QString textoFim = GetConfig(redir, u"fim_delivery"_s, u"03:00:00"_s, db).toString().trimmed();
+      const QString textoFim = cfg.Valor(redir, u"fim_delivery"_s, u"03:00:00"_s).toString().trimmed();
       QTime fim = QTime::fromString(textoFim, u"HH:mm:ss"_s);
       if (!fim.isValid())
         fim = FracaoDiaHora(textoFim, QTime(3, 0));
       const bool ativo = RedirecionamentoAtivo(vz::Now(), dias, fim);
-      int ordem = GetConfig(u"VRZM"_s, u"OrdemImpressao"_s, 0, db).toInt();
+      int ordem = cfg.Valor(u"VRZM"_s, u"OrdemImpressao"_s, 0).toInt();
 
       int fabRedir = impNenhuma;
       QString impRedir, portaRedir;
       QSet<QString> redirecionadas;
       if (ativo) {
         bool ok = false;
-        fabRedir = GetConfig(redir, u"fabricante"_s, u"3"_s, db).toString().trimmed().toInt(&ok);
+        fabRedir = cfg.Valor(redir, u"fabricante"_s, u"3"_s).toString().trimmed().toInt(&ok);
         if (!ok)
           fabRedir = impNenhuma;
-        impRedir = GetConfig(redir, u"impressora"_s, QString(), db).toString();
-        portaRedir = GetConfig(redir, u"porta"_s, QString(), db).toString();
-        const QList<int> ids = GruposRedirecionados(GetConfig(redir, u"Grupo_produtos"_s, QString(), db).toString());
+        impRedir = cfg.Valor(redir, u"impressora"_s, QString()).toString();
+        portaRedir = cfg.Valor(redir, u"porta"_s, QString()).toString();
+        const QList<int> ids = GruposRedirecionados(cfg.Valor(redir, u"Grupo_produtos"_s, QString()).toString());
         if (!ids.isEmpty()) {
           QStringList marcas;
           QVariantList valores;
@@ -291,6 +314,7 @@ void TVRZM::ImprimirPedidosCozinha(QSqlDatabase &db)
 
       // A pass after a failed one prints nothing: the service restarts the worker first.
       if (!bReiniciar) {
+        TComandosTicket comandos(db);
         for (const TGrupoCozinha &g : grupos) {
           fabricanteAtual = g.fabricante.isNull() ? QString() : QString::number(g.fabricante.toInt());
           std::vector<TTicketCozinha> tickets;
@@ -319,7 +343,7 @@ void TVRZM::ImprimirPedidosCozinha(QSqlDatabase &db)
             pos->SetConfirmarRecebimento(true);
 
           for (const TTicketCozinha &t : tickets) {
-            if (!t.reimpressao && !MarcarEmImpressao(db, t.id))
+            if (!t.reimpressao && !MarcarEmImpressao(db, comandos, t.id))
               continue;
             driver->LimparBuf();
             if (t.reimpressao)
@@ -338,15 +362,15 @@ void TVRZM::ImprimirPedidosCozinha(QSqlDatabase &db)
               // Only a job that never reached the printer goes back unmarked.
               const TEscPos *pos = driver->GetPosPrinter();
               if (!t.reimpressao && pos && !pos->TrabalhoIniciado())
-                DesmarcarEmImpressao(db, t.id);
+                DesmarcarEmImpressao(db, comandos, t.id);
               throw;
             }
             if (!impresso) {
               if (!t.reimpressao)
-                DesmarcarEmImpressao(db, t.id);
+                DesmarcarEmImpressao(db, comandos, t.id);
               continue; // nothing printed: the row stays for the next pass
             }
-            ExecutarVRZM(db, u"DELETE FROM impressao_cozinhas WHERE idImpressaoCozina = ?"_s, {t.id});
+            ExecutarVRZM(db, comandos.apagar, {t.id});
             Confirmar(db);
             if (ordem > 0) {
               ++ordem;

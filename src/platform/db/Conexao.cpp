@@ -72,10 +72,10 @@ void AplicarSessao(QSqlDatabase &conexao, bool chaveZero)
   // Remembered on the driver object so that a reconnect applies the same state.
   if (conexao.driver())
     conexao.driver()->setProperty(kChaveZero, chaveZero);
-  Exec(conexao, QStringLiteral("SET NAMES utf8mb4 COLLATE utf8mb4_general_ci"));
-  Exec(conexao, QStringLiteral("SET SESSION sql_mode = '") + ModoSql(chaveZero) + u'\'');
-  Exec(conexao, QStringLiteral("SET SESSION autocommit = 0"));
-  // Each statement sees what other stations have committed, with no snapshot kept between events.
+  // One statement for the whole state, since every tick of a poller opens a connection. Each
+  // statement sees what other stations have committed, with no snapshot kept between events.
+  Exec(conexao, QStringLiteral("SET NAMES utf8mb4 COLLATE utf8mb4_general_ci, SESSION sql_mode = '") + ModoSql(chaveZero) +
+                    QStringLiteral("', SESSION autocommit = 0, SESSION tx_isolation = 'READ-COMMITTED'"));
   // A server that logs statements refuses InnoDB writes at this level: the session then logs
   // mixed, or, when the account may not change that, keeps the server's level.
   QSqlQuery q(conexao);
@@ -86,9 +86,8 @@ void AplicarSessao(QSqlDatabase &conexao, bool chaveZero)
   if (registraComandos) {
     QSqlQuery misto(conexao);
     if (!misto.exec(QStringLiteral("SET SESSION binlog_format = 'MIXED'")))
-      return;
+      Exec(conexao, QStringLiteral("SET SESSION tx_isolation = @@GLOBAL.tx_isolation"));
   }
-  Exec(conexao, QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
 }
 
 void Reconectar(QSqlDatabase &conexao)

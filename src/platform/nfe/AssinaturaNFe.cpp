@@ -168,6 +168,11 @@ QDateTime Momento(const ASN1_TIME *t)
                    Qt::UTC);
 }
 
+[[noreturn]] void FalhaChave()
+{
+  throw ECertificadoNFe(QStringLiteral("Não foi possível preparar a chave do certificado."));
+}
+
 } // namespace
 
 TInfoCertificado LerCertificado(const QByteArray &pfx, const QString &senha)
@@ -189,13 +194,60 @@ TInfoCertificado LerCertificado(const QByteArray &pfx, const QString &senha)
   return r;
 }
 
-QString AssinarXML(const QString &xml, const QString &tagAssinada, const QByteArray &pfx, const QString &senha)
+// The key and only the signing certificate (a chain in the PFX is not written), as xmlsec wants it;
+// every signature signs with a copy.
+struct TChaveAssinatura::TDados
+{
+  xmlSecKeyPtr chave = nullptr;
+  ~TDados()
+  {
+    if (chave)
+      xmlSecKeyDestroy(chave);
+  }
+};
+
+TChaveAssinatura::TChaveAssinatura(const QByteArray &pfx, const QString &senha) : d(std::make_unique<TDados>())
 {
   Iniciar();
   ErrosXmlSec().clear();
   TChave k;
   AbrirPfx(pfx, senha, k);
+  d->chave = xmlSecKeyCreate();
+  if (!d->chave)
+    FalhaChave();
+  xmlSecKeyDataPtr valor = xmlSecOpenSSLEvpKeyAdopt(k.chave);
+  if (!valor)
+    FalhaChave();
+  k.chave = nullptr;
+  if (xmlSecKeySetValue(d->chave, valor) < 0) {
+    xmlSecKeyDataDestroy(valor);
+    FalhaChave();
+  }
+  xmlSecKeyDataPtr certs = xmlSecKeyDataCreate(xmlSecOpenSSLKeyDataX509Id);
+  if (!certs)
+    FalhaChave();
+  X509 *certKey = X509_dup(k.certificado);
+  X509 *certLista = X509_dup(k.certificado);
+  const bool ok = xmlSecOpenSSLKeyDataX509AdoptKeyCert(certs, certKey) >= 0 &&
+                  xmlSecOpenSSLKeyDataX509AdoptCert(certs, certLista) >= 0 && xmlSecKeyAdoptData(d->chave, certs) >= 0;
+  if (!ok) {
+    xmlSecKeyDataDestroy(certs);
+    FalhaChave();
+  }
+}
 
+TChaveAssinatura::~TChaveAssinatura() = default;
+
+QString AssinarXML(const QString &xml, const QString &tagAssinada, const QByteArray &pfx, const QString &senha)
+{
+  const TChaveAssinatura chave(pfx, senha);
+  return AssinarXML(xml, tagAssinada, chave);
+}
+
+QString AssinarXML(const QString &xml, const QString &tagAssinada, const TChaveAssinatura &chave)
+{
+  Iniciar();
+  ErrosXmlSec().clear();
   Doc doc = Ler(xml);
   const QByteArray tag = tagAssinada.toUtf8();
   xmlNode *alvo = Procurar(xmlDocGetRootElement(doc.get()), tag.constData());
@@ -221,22 +273,10 @@ QString AssinarXML(const QString &xml, const QString &tagAssinada, const QByteAr
   xmlNode *x509 = xmlSecTmplKeyInfoAddX509Data(keyInfo);
   xmlSecTmplX509DataAddCertificate(x509);
 
-  // The key and only the signing certificate (a chain in the PFX is not written).
-  xmlSecKeyPtr chave = xmlSecKeyCreate();
-  xmlSecKeyDataPtr valor = xmlSecOpenSSLEvpKeyAdopt(k.chave);
-  k.chave = nullptr;
-  xmlSecKeyDataPtr certs = xmlSecKeyDataCreate(xmlSecOpenSSLKeyDataX509Id);
-  X509 *certKey = X509_dup(k.certificado);
-  X509 *certLista = X509_dup(k.certificado);
-  if (!chave || !valor || !certs || xmlSecKeySetValue(chave, valor) < 0 ||
-      xmlSecOpenSSLKeyDataX509AdoptKeyCert(certs, certKey) < 0 || xmlSecOpenSSLKeyDataX509AdoptCert(certs, certLista) < 0 ||
-      xmlSecKeyAdoptData(chave, certs) < 0) {
-    if (chave)
-      xmlSecKeyDestroy(chave);
-    throw ECertificadoNFe(QStringLiteral("Não foi possível preparar a chave do certificado."));
-  }
   Ctx ctx(xmlSecDSigCtxCreate(nullptr));
-  ctx->signKey = chave;
+  ctx->signKey = xmlSecKeyDuplicate(chave.Dados().chave);
+  if (!ctx->signKey)
+    throw ECertificadoNFe(QStringLiteral("Não foi possível preparar a chave do certificado."));
   if (xmlSecDSigCtxSign(ctx.get(), assinatura) < 0)
     throw ECertificadoNFe(QStringLiteral("Falha ao assinar o XML: ") + ErrosXmlSec().join(QStringLiteral("; ")));
   return Texto(doc.get());

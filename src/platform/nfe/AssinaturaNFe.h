@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <memory>
 
 namespace nfe {
 
@@ -25,8 +26,27 @@ struct TInfoCertificado
 // Reads the PFX; raises ECertificadoNFe when the file is missing, damaged or the password is wrong.
 TInfoCertificado LerCertificado(const QByteArray &pfx, const QString &senha);
 
+// A PFX opened once: its key and signing certificate, ready for any number of signatures. Opening
+// decrypts the file, which costs many signatures' worth; an emitter keeps one while its settings hold.
+class TChaveAssinatura
+{
+public:
+  // Raises ECertificadoNFe as LerCertificado does.
+  TChaveAssinatura(const QByteArray &pfx, const QString &senha);
+  ~TChaveAssinatura();
+  TChaveAssinatura(const TChaveAssinatura &) = delete;
+  TChaveAssinatura &operator=(const TChaveAssinatura &) = delete;
+
+  struct TDados;
+  const TDados &Dados() const { return *d; }
+
+private:
+  std::unique_ptr<TDados> d;
+};
+
 // Signs the element tagAssinada (with attribute Id) of the document and places the signature after
 // it, as its sibling. Returns the signed document (UTF-8 text with XML declaration).
+QString AssinarXML(const QString &xml, const QString &tagAssinada, const TChaveAssinatura &chave);
 QString AssinarXML(const QString &xml, const QString &tagAssinada, const QByteArray &pfx, const QString &senha);
 
 // Checks every signature of the document with the certificate it carries. False with the reason

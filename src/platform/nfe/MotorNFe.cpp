@@ -75,6 +75,24 @@ int CodigoUFIBGE(const QString &uf)
   return t.value(uf.trimmed().toUpper(), 0);
 }
 
+// The PFX as read and, once a signature asked for it, its key opened; what it was opened from tells
+// when the settings or the file have changed since.
+struct TMotorNFe::TCertificadoAberto
+{
+  QString arquivo, senhaProtegida;
+  QDateTime modificado, alterado;
+  qint64 tamanho = -1;
+  QByteArray pfx;
+  std::unique_ptr<TChaveAssinatura> chave;
+
+  ~TCertificadoAberto() { pfx.fill('\0'); }
+  bool Mesmo(const TConfiguracaoNFe &c, const QFileInfo &f) const
+  {
+    return arquivo == c.ArquivoPFX && senhaProtegida == c.SenhaProtegida && tamanho == f.size() &&
+           modificado == f.lastModified() && alterado == f.metadataChangeTime();
+  }
+};
+
 TMotorNFe::TMotorNFe() : fTransporte(std::make_unique<TTransporteHttps>()) {}
 TMotorNFe::~TMotorNFe() = default;
 
@@ -85,8 +103,7 @@ void TMotorNFe::SetTransporte(std::unique_ptr<ITransporteSefaz> transporte)
 
 void TMotorNFe::DescarregarCertificado()
 {
-  fPfx.fill('\0');
-  fPfx.clear();
+  fCertificado.reset();
 }
 
 void TMotorNFe::Status(TStatusNFe s)
@@ -100,27 +117,52 @@ int TMotorNFe::CodigoUF() const
   return CodigoUFIBGE(Configuracoes.UF);
 }
 
-QByteArray TMotorNFe::Pfx()
+TMotorNFe::TCertificadoAberto &TMotorNFe::Certificado()
 {
   if (Configuracoes.SSLLib != TSSLLib::OpenSSL)
     throw ENFeException(QStringLiteral("O certificado do repositório do Windows não existe neste sistema: informe o "
                                        "arquivo PFX do certificado em Manutenção >> Configurações >> NF-e."));
-  if (!fPfx.isEmpty())
-    return fPfx;
   if (Configuracoes.ArquivoPFX.isEmpty())
     throw ENFeException(QStringLiteral("Arquivo do certificado digital (PFX) não informado."));
+  const QFileInfo info(Configuracoes.ArquivoPFX);
+  if (fCertificado && fCertificado->Mesmo(Configuracoes, info))
+    return *fCertificado;
+  fCertificado.reset();
   QFile f(Configuracoes.ArquivoPFX);
   if (!f.open(QIODevice::ReadOnly))
     throw ENFeException(QStringLiteral("Arquivo do certificado digital não encontrado: ") +
                         QDir::toNativeSeparators(Configuracoes.ArquivoPFX));
-  fPfx = f.readAll();
-  return fPfx;
+  auto c = std::make_unique<TCertificadoAberto>();
+  c->arquivo = Configuracoes.ArquivoPFX;
+  c->senhaProtegida = Configuracoes.SenhaProtegida;
+  c->tamanho = info.size();
+  c->modificado = info.lastModified();
+  c->alterado = info.metadataChangeTime();
+  c->pfx = f.readAll();
+  fCertificado = std::move(c);
+  return *fCertificado;
+}
+
+QByteArray TMotorNFe::Pfx()
+{
+  return Certificado().pfx;
 }
 
 QString TMotorNFe::AssinarTexto(const QString &xml, const QString &tag)
 {
   try {
-    return AssinarXML(xml, tag, Pfx(), RevelarSegredo(Configuracoes.SenhaProtegida));
+    TCertificadoAberto &c = Certificado();
+    if (!c.chave) {
+      QString senha = RevelarSegredo(Configuracoes.SenhaProtegida);
+      try {
+        c.chave = std::make_unique<TChaveAssinatura>(c.pfx, senha);
+      } catch (...) {
+        senha.fill(u'\0');
+        throw;
+      }
+      senha.fill(u'\0');
+    }
+    return AssinarXML(xml, tag, *c.chave);
   } catch (const ECertificadoNFe &e) {
     throw ENFeException(e.Message());
   }

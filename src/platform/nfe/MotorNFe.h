@@ -149,19 +149,22 @@ public:
   // The transport; HTTPS unless one is plugged in (the engine takes it).
   void SetTransporte(std::unique_ptr<ITransporteSefaz> transporte);
 
-  // Unloads the certificate read for the last operation (the next one reads the configured file).
+  // The certificate is opened on its first use and kept; a change of its file or password setting, or
+  // of the file itself, opens it again. This unloads it (the next use opens the configured file).
   void DescarregarCertificado();
 
 private:
   QString Comunicar(TServicoSefaz servico, const QString &mensagem, int modelo, bool nacional = false);
   void ValidarMensagem(const QString &mensagem);
   QString AssinarTexto(const QString &xml, const QString &tag);
+  struct TCertificadoAberto;
+  TCertificadoAberto &Certificado();
   QByteArray Pfx();
   void Status(TStatusNFe s);
   int CodigoUF() const;
 
   std::unique_ptr<ITransporteSefaz> fTransporte;
-  QByteArray fPfx;
+  std::unique_ptr<TCertificadoAberto> fCertificado;
 };
 
 // The IBGE code of a UF abbreviation (0 when unknown).

@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QTranslator>
 
 namespace {
@@ -61,11 +62,15 @@ std::unique_ptr<TfrmPrincipal> IniciarPrograma(TDM1 &dm)
   TfrmAbertura abertura;
   abertura.show();
   SetLabelStatus(&abertura);
-  // Until the animation has played once (a stuck one does not hold the start beyond 15 s).
+  // Until the animation has played once (a stuck one does not hold the start beyond 15 s). The
+  // loop sleeps between the animation's frames; the timer wakes it to look at the bound.
   QElapsedTimer espera;
   espera.start();
+  QTimer despertador;
+  despertador.start(50);
   while (abertura.Tocando() && espera.elapsed() < 15000)
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  despertador.stop();
   QCoreApplication::setApplicationName(QStringLiteral("Vorda ZELM"));
 
   dm.EscolherEmpresa = [](QString &escolha) {
