@@ -7,6 +7,7 @@
 #include "foundation/Numeros.h"
 #include "foundation/Exceptions.h"
 #include "platform/db/Conexao.h"
+#include "platform/db/ComandosPreparados.h"
 #include "platform/db/EventosConexao.h"
 
 #include <QSqlError>
@@ -16,19 +17,7 @@ namespace financeiro {
 
 QSqlQuery Executar(const QSqlDatabase &conexao, const QString &sql, const QVariantList &valores)
 {
-  QSqlDatabase db(conexao);
-  QSqlQuery q(db);
-  if (!q.prepare(sql)) {
-    VerificarConexaoPerdida(db, q.lastError());
-    throw EDatabaseError(q.lastError().text());
-  }
-  for (const QVariant &v : valores)
-    q.addBindValue(v);
-  if (!q.exec()) {
-    VerificarConexaoPerdida(db, q.lastError());
-    throw EDatabaseError(q.lastError().text());
-  }
-  return q;
+  return ExecutarPreparado(conexao, sql, valores);
 }
 
 qint64 InserirComId(const QSqlDatabase &conexao, const QString &tabela, const QString &campoChave,
@@ -48,6 +37,7 @@ qint64 InserirComId(const QSqlDatabase &conexao, const QString &tabela, const QS
     if (!chave.next())
       throw EDatabaseError(QStringLiteral("getId não retornou valor."));
     const qint64 id = chave.value(0).toLongLong();
+    chave.finish();
     QVariantList valores{id};
     for (const auto &c : colunas)
       valores << c.second;

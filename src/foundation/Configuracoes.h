@@ -19,3 +19,20 @@ void SetConfig(const QString &grupo, const QString &chave, const QVariant &valor
 
 // The text a value is stored as.
 QString TextoConfig(const QVariant &valor);
+
+// The settings table as one read saw it, answering GetConfig on its connection while this object
+// lives, so that an operation that reads many settings (closing a sale) reads the table once. The
+// next operation reads it again: a change saved on any station is seen by the next operation.
+// A SetConfig on the connection drops what was read; an inner snapshot joins the outer one.
+class TInstantaneoConfig
+{
+public:
+  explicit TInstantaneoConfig(const QSqlDatabase &conexao);
+  ~TInstantaneoConfig();
+  TInstantaneoConfig(const TInstantaneoConfig &) = delete;
+  TInstantaneoConfig &operator=(const TInstantaneoConfig &) = delete;
+
+private:
+  QString fConexao;
+  bool fDono = false;
+};
