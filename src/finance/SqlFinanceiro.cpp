@@ -5,6 +5,7 @@
 #include "foundation/Clock.h"
 #include "foundation/Datas.h"
 #include "foundation/Numeros.h"
+#include "foundation/ReservaChaves.h"
 #include "foundation/Exceptions.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/ComandosPreparados.h"
@@ -33,11 +34,7 @@ qint64 InserirComId(const QSqlDatabase &conexao, const QString &tabela, const QS
                       marcas.join(QStringLiteral(", ")) + u')';
   for (int tentativa = 0;; ++tentativa) {
     // getId through the checked statement: a session found gone here is a lost connection too.
-    QSqlQuery chave = Executar(conexao, QStringLiteral("SELECT getId(?)"), {tabela});
-    if (!chave.next())
-      throw EDatabaseError(QStringLiteral("getId não retornou valor."));
-    const qint64 id = chave.value(0).toLongLong();
-    chave.finish();
+    const qint64 id = ProximaChave(conexao, tabela);
     QVariantList valores{id};
     for (const auto &c : colunas)
       valores << c.second;

@@ -112,7 +112,8 @@ QStringList GetListaSQL(const QSqlDatabase &conexao, const QString &sql, const Q
 
 qint64 GetId(const QSqlDatabase &conexao, const QString &tabela)
 {
-  QSqlQuery q = ExecutarPreparado(conexao, QStringLiteral("SELECT getId(?) AS id"), {tabela});
+  // A lost session is reported to the caller here, which decides on the recovery.
+  QSqlQuery q = ExecutarPreparado(conexao, QStringLiteral("SELECT getId(?) AS id"), {tabela}, false);
   if (!q.next())
     throw EDatabaseError(QStringLiteral("getId não retornou valor."));
   const qint64 id = q.value(0).toLongLong();

@@ -106,6 +106,55 @@ private slots:
     QCOMPARE(GetId(fCon, QStringLiteral("config_form")), qint64(26));
     fCon.rollback();
   }
+
+  // A block of keys drawn in one statement is what as many getId calls give: this server's share,
+  // ascending, none handed out twice, and none another station draws in between.
+  void blocoDeChaves_data()
+  {
+    QTest::addColumn<QString>("qtdeServ");
+    QTest::addColumn<QString>("idServ");
+    QTest::addColumn<int>("quantidade");
+    QTest::newRow("3 servers, server 2, 7 keys") << "3" << "2" << 7;
+    QTest::newRow("one server, more than one statement's block") << "1" << "1" << 61;
+    QTest::newRow("no rows, 1 key") << QString() << QString() << 1;
+  }
+  void blocoDeChaves()
+  {
+    QFETCH(QString, qtdeServ);
+    QFETCH(QString, idServ);
+    QFETCH(int, quantidade);
+    QSqlQuery q(fCon);
+    QVERIFY(q.exec("DELETE FROM configuracoes WHERE grupo = 'MYSQL' AND chave IN ('QTDESERV', 'IDSERV')"));
+    if (!qtdeServ.isEmpty()) {
+      SetConfig("MYSQL", "QTDESERV", qtdeServ, fCon, false);
+      SetConfig("MYSQL", "IDSERV", idServ, fCon, false);
+    }
+    QVERIFY(q.exec("DELETE FROM config_form"));
+    QVERIFY(q.exec("ALTER TABLE config_form AUTO_INCREMENT = 10"));
+    QVERIFY(q.exec("DELETE FROM chaves_reservadas"));
+    fCon.commit();
+    const int passo = qtdeServ.isEmpty() ? 1 : qtdeServ.toInt();
+    const int parte = qtdeServ.isEmpty() ? 0 : idServ.toInt();
+
+    const qint64 antes = GetId(fCon, QStringLiteral("config_form"));
+    const QList<qint64> bloco = GetIds(fCon, QStringLiteral("config_form"), quantidade);
+    QSqlDatabase outra = AbrirConexao(fDb.Parametros());
+    const qint64 daOutra = GetId(outra, QStringLiteral("config_form"));
+    outra.rollback();
+    FecharConexao(outra);
+    const qint64 depois = GetId(fCon, QStringLiteral("config_form"));
+    fCon.rollback();
+
+    QCOMPARE(bloco.size(), quantidade);
+    qint64 anterior = antes;
+    for (const qint64 id : bloco) {
+      QVERIFY2(id > anterior, qPrintable(QString::number(id)));
+      QCOMPARE((id - parte) % passo, 0);
+      anterior = id;
+    }
+    QVERIFY(daOutra > bloco.last());
+    QVERIFY(depois > daOutra);
+  }
 };
 
 // The capture triggers and their JSON text in sql_sync.

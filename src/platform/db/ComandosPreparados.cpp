@@ -56,17 +56,18 @@ TComandos *Cache(const QSqlDatabase &conexao, bool criar)
   return c;
 }
 
-[[noreturn]] void Falhar(QSqlDatabase &db, const QSqlError &erro)
+[[noreturn]] void Falhar(QSqlDatabase &db, const QSqlError &erro, bool recuperar)
 {
-  VerificarConexaoPerdida(db, erro);
+  if (recuperar)
+    VerificarConexaoPerdida(db, erro);
   throw EDatabaseError(erro.text());
 }
 
-QSqlQuery Preparar(QSqlDatabase &db, const QString &sql)
+QSqlQuery Preparar(QSqlDatabase &db, const QString &sql, bool recuperar)
 {
   QSqlQuery q(db);
   if (!q.prepare(sql))
-    Falhar(db, q.lastError());
+    Falhar(db, q.lastError(), recuperar);
   return q;
 }
 
@@ -82,7 +83,8 @@ QSqlQuery Partilhar(const QSqlQuery &q)
 
 } // namespace
 
-QSqlQuery ExecutarPreparado(const QSqlDatabase &conexao, const QString &sql, const QVariantList &valores)
+QSqlQuery ExecutarPreparado(const QSqlDatabase &conexao, const QString &sql, const QVariantList &valores,
+                            bool recuperar)
 {
   QSqlDatabase db(conexao);
   TComandos *cache = db.isOpen() ? Cache(db, true) : nullptr;
@@ -91,7 +93,7 @@ QSqlQuery ExecutarPreparado(const QSqlDatabase &conexao, const QString &sql, con
   if (cache && achado != cache->Comandos.cend() && !(achado->isActive() && achado->isSelect())) {
     q = Partilhar(*achado);
   } else {
-    q = Preparar(db, sql);
+    q = Preparar(db, sql, recuperar);
     if (cache) {
       if (!cache->Comandos.contains(sql)) {
         if (cache->Ordem.size() >= kLimite)
@@ -110,7 +112,7 @@ QSqlQuery ExecutarPreparado(const QSqlDatabase &conexao, const QString &sql, con
       cache->Comandos.remove(sql);
       cache->Ordem.removeOne(sql);
     }
-    Falhar(db, erro);
+    Falhar(db, erro, recuperar);
   }
   return q;
 }

@@ -11,8 +11,10 @@
 // Runs sql with the values bound in order through the session's prepared statement, preparing it
 // on first use. The result shares the cached statement: read it before running the same SQL
 // again. A select still being read when the same SQL comes back gets a statement of its own.
-// A failure raises EDatabaseError, and EConexaoPerdida (after the recovery) when the session is gone.
-QSqlQuery ExecutarPreparado(const QSqlDatabase &conexao, const QString &sql, const QVariantList &valores = {});
+// A failure raises EDatabaseError, and EConexaoPerdida (after the recovery) when the session is gone;
+// without recuperar a lost session is only reported, as EDatabaseError, and left to the caller.
+QSqlQuery ExecutarPreparado(const QSqlDatabase &conexao, const QString &sql, const QVariantList &valores = {},
+                            bool recuperar = true);
 
 // Drops the connection's prepared statements: before it is closed, or when its session changed.
 void EsquecerComandos(const QSqlDatabase &conexao);
