@@ -16,6 +16,21 @@ class TestGetId : public QObject
   vztest::TestDb fDb;
   QSqlDatabase fCon;
 
+  // The servers' key shares (none without qtdeServ), config_form empty with proximo next, no key
+  // handed out yet.
+  void Servidores(const QString &qtdeServ, const QString &idServ, int proximo)
+  {
+    QSqlQuery q(fCon);
+    QVERIFY(q.exec("DELETE FROM configuracoes WHERE grupo = 'MYSQL' AND chave IN ('QTDESERV', 'IDSERV')"));
+    if (!qtdeServ.isEmpty()) {
+      SetConfig("MYSQL", "QTDESERV", qtdeServ, fCon, false);
+      SetConfig("MYSQL", "IDSERV", idServ, fCon, false);
+    }
+    QVERIFY(q.exec("DELETE FROM config_form"));
+    QVERIFY(q.exec(QStringLiteral("ALTER TABLE config_form AUTO_INCREMENT = %1").arg(proximo)));
+    QVERIFY(q.exec("DELETE FROM chaves_reservadas"));
+  }
+
 private slots:
   void initTestCase()
   {
@@ -57,15 +72,8 @@ private slots:
     QFETCH(int, proximo);
     QFETCH(qint64, ultima);
     QFETCH(qint64, esperado);
+    Servidores(qtdeServ, idServ, proximo);
     QSqlQuery q(fCon);
-    QVERIFY(q.exec("DELETE FROM configuracoes WHERE grupo = 'MYSQL' AND chave IN ('QTDESERV', 'IDSERV')"));
-    if (!qtdeServ.isEmpty()) {
-      SetConfig("MYSQL", "QTDESERV", qtdeServ, fCon, false);
-      SetConfig("MYSQL", "IDSERV", idServ, fCon, false);
-    }
-    QVERIFY(q.exec("DELETE FROM config_form"));
-    QVERIFY(q.exec(QStringLiteral("ALTER TABLE config_form AUTO_INCREMENT = %1").arg(proximo)));
-    QVERIFY(q.exec("DELETE FROM chaves_reservadas"));
     if (ultima >= 0)
       QVERIFY(q.exec(QStringLiteral("INSERT INTO chaves_reservadas VALUES ('config_form', %1)").arg(ultima)));
     QCOMPARE(GetId(fCon, QStringLiteral("config_form")), esperado);
@@ -123,15 +131,7 @@ private slots:
     QFETCH(QString, qtdeServ);
     QFETCH(QString, idServ);
     QFETCH(int, quantidade);
-    QSqlQuery q(fCon);
-    QVERIFY(q.exec("DELETE FROM configuracoes WHERE grupo = 'MYSQL' AND chave IN ('QTDESERV', 'IDSERV')"));
-    if (!qtdeServ.isEmpty()) {
-      SetConfig("MYSQL", "QTDESERV", qtdeServ, fCon, false);
-      SetConfig("MYSQL", "IDSERV", idServ, fCon, false);
-    }
-    QVERIFY(q.exec("DELETE FROM config_form"));
-    QVERIFY(q.exec("ALTER TABLE config_form AUTO_INCREMENT = 10"));
-    QVERIFY(q.exec("DELETE FROM chaves_reservadas"));
+    Servidores(qtdeServ, idServ, 10);
     fCon.commit();
     const int passo = qtdeServ.isEmpty() ? 1 : qtdeServ.toInt();
     const int parte = qtdeServ.isEmpty() ? 0 : idServ.toInt();

@@ -4,17 +4,15 @@
 #include "platform/db/EventosConexao.h"
 
 #include <QHash>
-#include <QPointer>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QStringList>
-#include <memory>
 
 namespace {
 
 // Enough for every statement of a sale and its documents; SQL built with varying text past this
 // evicts the oldest instead of piling up handles on the server.
-constexpr int kLimite = 128;
+constexpr int kLimite = 64;
 
 // Lives as a child of the driver, so it dies with the connection.
 class TComandos : public QObject
