@@ -84,7 +84,7 @@ int main(int argc, char **argv)
       QStringList l = dm.zqProdutos->SQLLines();
       l[7] = limite > 0 ? QStringLiteral("LIMIT ") + QString::number(limite) : QString();
       dm.zqProdutos->SetSQLLines(l);
-      SQLAddWhere(*dm.zqProdutos, uListaProdutos::CondicaoLista(-1, QStringLiteral("A")), true);
+      SQLAddWhere(*dm.zqProdutos, uListaProdutos::CondicaoLista(-1, QStringLiteral("A"), *dm.zqProdutos), true);
       if (!dm.zqProdutos->Active())
         dm.zqProdutos->Open();
       EncerrarLeitura(c);

@@ -3,6 +3,7 @@
 #include "data/LiteralSQL.h"
 #include "foundation/DM1.h"
 #include "core/Exceptions.h"
+#include "platform/db/ComandosPreparados.h"
 #include "platform/db/EventosConexao.h"
 #include "platform/db/LimitesColunas.h"
 
@@ -73,14 +74,12 @@ void Falhou(QSqlDatabase &aConexao, const QSqlQuery &q)
 // The table's next key from the server function getId.
 qint64 NovoId(QSqlDatabase &aConexao, const QString &aTabela)
 {
-  QSqlQuery q(aConexao);
-  q.prepare(QStringLiteral("SELECT getId(?) AS id"));
-  q.addBindValue(aTabela);
-  if (!q.exec())
-    Falhou(aConexao, q);
+  QSqlQuery q = ExecutarPreparado(aConexao, QStringLiteral("SELECT getId(?) AS id"), {aTabela});
   if (!q.next())
     throw EDatabaseError(QStringLiteral("getId não retornou valor."));
-  return q.value(0).toLongLong();
+  const qint64 id = q.value(0).toLongLong();
+  q.finish();
+  return id;
 }
 
 } // namespace

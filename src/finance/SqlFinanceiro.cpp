@@ -6,7 +6,9 @@
 #include "core/Datas.h"
 #include "core/Numeros.h"
 #include "core/Exceptions.h"
+#include "foundation/ReservaChaves.h"
 #include "platform/db/Conexao.h"
+#include "platform/db/ComandosPreparados.h"
 #include "platform/db/EventosConexao.h"
 
 #include <QSqlError>
@@ -16,19 +18,7 @@ namespace financeiro {
 
 QSqlQuery Executar(const QSqlDatabase &conexao, const QString &sql, const QVariantList &valores)
 {
-  QSqlDatabase db(conexao);
-  QSqlQuery q(db);
-  if (!q.prepare(sql)) {
-    VerificarConexaoPerdida(db, q.lastError());
-    throw EDatabaseError(q.lastError().text());
-  }
-  for (const QVariant &v : valores)
-    q.addBindValue(v);
-  if (!q.exec()) {
-    VerificarConexaoPerdida(db, q.lastError());
-    throw EDatabaseError(q.lastError().text());
-  }
-  return q;
+  return ExecutarPreparado(conexao, sql, valores);
 }
 
 qint64 InserirComId(const QSqlDatabase &conexao, const QString &tabela, const QString &campoChave,
@@ -44,10 +34,7 @@ qint64 InserirComId(const QSqlDatabase &conexao, const QString &tabela, const QS
                       marcas.join(QStringLiteral(", ")) + u')';
   for (int tentativa = 0;; ++tentativa) {
     // getId through the checked statement: a session found gone here is a lost connection too.
-    QSqlQuery chave = Executar(conexao, QStringLiteral("SELECT getId(?)"), {tabela});
-    if (!chave.next())
-      throw EDatabaseError(QStringLiteral("getId não retornou valor."));
-    const qint64 id = chave.value(0).toLongLong();
+    const qint64 id = ProximaChave(conexao, tabela);
     QVariantList valores{id};
     for (const auto &c : colunas)
       valores << c.second;

@@ -5,6 +5,7 @@
 
 #include "core/Exceptions.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <optional>
@@ -27,7 +28,78 @@ QSqlDatabase Aberta(const QSqlDatabase &conexao)
   return conexao;
 }
 
+// What a snapshot holds: values by folded group and key, read at the first question.
+struct TValoresConfig
+{
+  bool Lidos = false;
+  // Some stored key cannot be folded the way the server compares it: a miss asks the server.
+  bool Duvidosos = false;
+  QHash<QString, QString> Valores;
+};
+
+QHash<QString, TValoresConfig> &Instantaneos()
+{
+  static QHash<QString, TValoresConfig> h;
+  return h;
+}
+
+// The key as the column's case- and accent-blind comparison sees it (trailing blanks ignored), or
+// an empty text when it holds a character this folding cannot place.
+QString Dobrar(const QString &texto)
+{
+  QString r;
+  for (const QChar c : texto.normalized(QString::NormalizationForm_D)) {
+    if (c.category() == QChar::Mark_NonSpacing)
+      continue;
+    if (c.unicode() > 0x7e || c.unicode() < 0x20)
+      return QString();
+    r += c >= u'a' && c <= u'z' ? QChar(c.unicode() - 32) : c;
+  }
+  while (r.endsWith(u' '))
+    r.chop(1);
+  return r;
+}
+
+QString ChaveInstantaneo(const QString &grupo, const QString &chave)
+{
+  const QString g = Dobrar(grupo), k = Dobrar(chave.left(50));
+  return g.isEmpty() || k.isEmpty() ? QString() : g + QChar(0x1f) + k;
+}
+
+void LerInstantaneo(QSqlDatabase &db, TValoresConfig &v)
+{
+  QSqlQuery q(db);
+  if (!q.exec(QStringLiteral("SELECT grupo, chave, valor FROM configuracoes"))) {
+    VerificarConexaoPerdida(db, q.lastError());
+    throw EDatabaseError(q.lastError().text());
+  }
+  v.Valores.clear();
+  v.Duvidosos = false;
+  while (q.next()) {
+    const QString k = ChaveInstantaneo(q.value(0).toString(), q.value(1).toString());
+    if (k.isEmpty())
+      v.Duvidosos = true;
+    else if (!q.value(2).isNull())
+      v.Valores.insert(k, q.value(2).toString());
+  }
+  v.Lidos = true;
+}
+
 } // namespace
+
+TInstantaneoConfig::TInstantaneoConfig(const QSqlDatabase &conexao) : fConexao(conexao.connectionName())
+{
+  if (!Instantaneos().contains(fConexao)) {
+    Instantaneos().insert(fConexao, TValoresConfig());
+    fDono = true;
+  }
+}
+
+TInstantaneoConfig::~TInstantaneoConfig()
+{
+  if (fDono)
+    Instantaneos().remove(fConexao);
+}
 
 QString NormalizarGrupoConfig(const QString &grupo) { return MaiusculasAZ(grupo); }
 QString NormalizarChaveConfig(const QString &chave) { return MaiusculasAZ(chave).left(50); }
@@ -45,6 +117,17 @@ QVariant GetConfig(const QString &grupo, const QString &chave, const QVariant &p
 {
   try {
     QSqlDatabase db = Aberta(conexao);
+    const auto instantaneo = Instantaneos().find(db.connectionName());
+    const QString chaveInstantaneo = ChaveInstantaneo(grupo, chave);
+    if (instantaneo != Instantaneos().end() && !chaveInstantaneo.isEmpty()) {
+      if (!instantaneo->Lidos)
+        LerInstantaneo(db, *instantaneo);
+      const auto achado = instantaneo->Valores.constFind(chaveInstantaneo);
+      if (achado != instantaneo->Valores.cend())
+        return *achado;
+      if (!instantaneo->Duvidosos)
+        return padrao;
+    }
     QSqlQuery q(db);
     q.prepare(QStringLiteral("SELECT valor FROM configuracoes WHERE grupo = ? AND chave = ?"));
     q.addBindValue(NormalizarGrupoConfig(grupo));
@@ -67,6 +150,10 @@ void SetConfig(const QString &grupo, const QString &chave, const QVariant &valor
 {
   try {
     QSqlDatabase db = Aberta(conexao);
+    // What a snapshot of this connection read is no longer what the table holds.
+    const auto instantaneo = Instantaneos().find(db.connectionName());
+    if (instantaneo != Instantaneos().end())
+      instantaneo->Lidos = false;
     // Asked to commit, it still joins the caller's unit of work, committed at that unit's end.
     std::optional<TTransacao> unidade;
     if (commit)
@@ -97,36 +184,4 @@ bool ConfigVerdadeira(const QString &grupo, const QString &chave, bool padrao, c
   if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
     return false;
   return padrao;
-}
-
-TConfigsLidas::TConfigsLidas(const QStringList &grupos, const QSqlDatabase &conexao)
-{
-  try {
-    QSqlDatabase db = Aberta(conexao);
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    QStringList marcas;
-    for (qsizetype i = 0; i < grupos.size(); ++i)
-      marcas << QStringLiteral("?");
-    q.prepare(QStringLiteral("SELECT grupo, chave, valor FROM configuracoes WHERE grupo IN (") + marcas.join(u',') +
-              u')');
-    for (const QString &g : grupos)
-      q.addBindValue(NormalizarGrupoConfig(g));
-    if (!q.exec()) {
-      VerificarConexaoPerdida(db, q.lastError());
-      throw EDatabaseError(q.lastError().text());
-    }
-    while (q.next())
-      if (!q.value(2).isNull())
-        fValores.insert(NormalizarGrupoConfig(q.value(0).toString()) + u'\n' + NormalizarChaveConfig(q.value(1).toString()),
-                        q.value(2).toString());
-  } catch (const std::exception &e) {
-    throw Exception(QStringLiteral("Erro GetConfig.\r") + ExceptionMessage(e));
-  }
-}
-
-QVariant TConfigsLidas::Valor(const QString &grupo, const QString &chave, const QVariant &padrao) const
-{
-  const auto it = fValores.constFind(NormalizarGrupoConfig(grupo) + u'\n' + NormalizarChaveConfig(chave));
-  return it == fValores.constEnd() ? padrao : QVariant(*it);
 }

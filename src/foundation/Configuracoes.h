@@ -25,14 +25,19 @@ QString TextoConfig(const QVariant &valor);
 // A Boolean setting ("True"/"False" in any case); the default for any other text.
 bool ConfigVerdadeira(const QString &grupo, const QString &chave, bool padrao, const QSqlDatabase &conexao);
 
-// Every setting of some groups, read in one statement, for a routine that reads many of them at once.
-// Valor answers as GetConfig would have at the moment of the read. Errors: "Erro GetConfig.\r" + message.
-class TConfigsLidas
+// The settings table as one read saw it, answering GetConfig on its connection while this object
+// lives, so that an operation that reads many settings (closing a sale) reads the table once. The
+// next operation reads it again: a change saved on any station is seen by the next operation.
+// A SetConfig on the connection drops what was read; an inner snapshot joins the outer one.
+class TInstantaneoConfig
 {
 public:
-  TConfigsLidas(const QStringList &grupos, const QSqlDatabase &conexao);
-  QVariant Valor(const QString &grupo, const QString &chave, const QVariant &padrao) const;
+  explicit TInstantaneoConfig(const QSqlDatabase &conexao);
+  ~TInstantaneoConfig();
+  TInstantaneoConfig(const TInstantaneoConfig &) = delete;
+  TInstantaneoConfig &operator=(const TInstantaneoConfig &) = delete;
 
 private:
-  QHash<QString, QString> fValores; // group, line break, key
+  QString fConexao;
+  bool fDono = false;
 };

@@ -4,11 +4,13 @@
 #include "core/Dialogos.h"
 #include "foundation/ErrosServidor.h"
 #include "core/Exceptions.h"
+#include "platform/db/ComandosPreparados.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/EventosConexao.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
+#include <algorithm>
 
 namespace {
 
@@ -103,14 +105,53 @@ QStringList GetListaSQL(const QSqlDatabase &conexao, const QString &sql, const Q
 
 qint64 GetId(const QSqlDatabase &conexao, const QString &tabela)
 {
-  QSqlQuery q(conexao);
-  q.prepare(QStringLiteral("SELECT getId(?) AS id"));
-  q.addBindValue(tabela);
-  if (!q.exec())
-    throw EDatabaseError(q.lastError().text());
+  // A lost session is reported to the caller here, which decides on the recovery.
+  QSqlQuery q = ExecutarPreparado(conexao, QStringLiteral("SELECT getId(?) AS id"), {tabela}, false);
   if (!q.next())
     throw EDatabaseError(QStringLiteral("getId não retornou valor."));
-  return q.value(0).toLongLong();
+  const qint64 id = q.value(0).toLongLong();
+  q.finish();
+  return id;
+}
+
+namespace {
+
+constexpr int kBlocoChaves = 50;
+
+// getId once per row of a fixed list, so that one statement draws a block of keys: each call takes
+// its key as getId always does (in this server's share, never one another station took). The
+// argument depends on the row so that no server folds the calls into one.
+QString SqlBlocoChaves()
+{
+  QStringList linhas;
+  for (int i = 1; i <= kBlocoChaves; ++i)
+    linhas << (i == 1 ? QStringLiteral("SELECT 1 AS i") : QStringLiteral("SELECT %1").arg(i));
+  return QStringLiteral("SELECT getId(IF(n.i > 0, ?, NULL)) AS id FROM (") + linhas.join(QStringLiteral(" UNION ALL ")) +
+         QStringLiteral(") n WHERE n.i <= ?");
+}
+
+} // namespace
+
+QList<qint64> GetIds(const QSqlDatabase &conexao, const QString &tabela, int quantidade)
+{
+  static const QString sql = SqlBlocoChaves();
+  QList<qint64> ids;
+  while (ids.size() < quantidade) {
+    const int bloco = std::min(kBlocoChaves, int(quantidade - ids.size()));
+    QSqlQuery q = ExecutarPreparado(conexao, sql, {tabela, bloco});
+    int lidos = 0;
+    while (q.next()) {
+      if (q.value(0).isNull())
+        throw EDatabaseError(QStringLiteral("getId não retornou valor."));
+      ids << q.value(0).toLongLong();
+      ++lidos;
+    }
+    q.finish();
+    if (lidos != bloco)
+      throw EDatabaseError(QStringLiteral("getId não retornou valor."));
+  }
+  std::sort(ids.begin(), ids.end());
+  return ids;
 }
 
 QString NomeTabelaSQL(const QStringList &linhas)

@@ -32,6 +32,8 @@ QStringList GetListaSQL(const QSqlDatabase &conexao, const QString &sql, const Q
 
 // The next key of a table from the server function getId.
 qint64 GetId(const QSqlDatabase &conexao, const QString &tabela);
+// The next quantidade keys of a table, drawn by getId in one round trip, in ascending order.
+QList<qint64> GetIds(const QSqlDatabase &conexao, const QString &tabela, int quantidade);
 
 // The table a list query reads: from its first "from" line, else its last line.
 QString NomeTabelaSQL(const QStringList &linhas);

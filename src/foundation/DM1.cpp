@@ -11,6 +11,7 @@
 #include "foundation/SelecaoEmpresa.h"
 #include "core/Sistema.h"
 #include "core/Texto.h"
+#include "platform/db/ComandosPreparados.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
@@ -87,6 +88,7 @@ TDM1::~TDM1()
 {
   DefinirAposCommit(nullptr);
   DefinirRecuperacaoConexao(nullptr);
+  EsquecerComandos(fConexao);
   fConexao.close();
   fConexao = QSqlDatabase();
   QSqlDatabase::removeDatabase(kConexaoPrincipal);

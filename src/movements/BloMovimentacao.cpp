@@ -14,6 +14,7 @@
 #include "data/qmc/DtoVenda.h"
 
 #include <QSqlRecord>
+#include <algorithm>
 #include <QStringList>
 
 namespace movimentos {
@@ -131,6 +132,13 @@ TReturnBoolean TMovimentacaoBlo::SetVenda(const uDtoVenda::TVendaDto *dtoVenda, 
                              .toString();
 
     m.Itens().Clear();
+    // The tax data of every product of the sale in one read, not one per item.
+    QList<qint64> produtos;
+    for (const auto &iv : dtoVenda->Itens())
+      if (iv->Cancelado() != u"S" && iv->Tipo() != u"S" && !produtos.contains(iv->IdProduto()))
+        produtos << iv->IdProduto();
+    const std::optional<TTipoNota> tipoNota = this->Tipo();
+    LerDadosFiscais(produtos, tipoNota == tnNFCe || tipoNota == tnCFe);
     TReturnInteger ri;
     ri.HasError = false;
     for (const auto &iv : dtoVenda->Itens()) {
@@ -170,13 +178,66 @@ TReturnBoolean TMovimentacaoBlo::SetVenda(const uDtoVenda::TVendaDto *dtoVenda, 
     r.Mensage = ri.Mensage;
     r.Value = !r.HasError;
   } catch (...) {
+    fDadosFiscais.reset();
     // Nothing half-built stays in the record.
     m.Clear();
     throw;
   }
+  fDadosFiscais.reset();
   if (r.HasError)
     m.Clear();
   return r;
+}
+
+QString TMovimentacaoBlo::SqlDadosFiscais(bool cfopDoProduto, int produtos)
+{
+  QStringList sql{QStringLiteral("SELECT"), QStringLiteral("  p.idProduto,")};
+  if (cfopDoProduto)
+    sql << QStringLiteral("  p.codCFOP AS `Cod. CFOP`,");
+  sql << QStringLiteral("  p.cstCOFINS,") << QStringLiteral("  p.cstICMS,") << QStringLiteral("  p.cstIPI,")
+      << QStringLiteral("  p.cstPIS,") << QStringLiteral("  p.exIPI,") << QStringLiteral("  p.pSN,")
+      << QStringLiteral("  p.natReceitaPIS,") << QStringLiteral("  p.natReceitaCOFINS,")
+      << QStringLiteral("  p.pAgrICMSST,") << QStringLiteral("  p.pCOFINS,") << QStringLiteral("  p.pICMS,")
+      << QStringLiteral("  p.pICMSST,") << QStringLiteral("  p.pIPI,") << QStringLiteral("  p.pPIS,")
+      << QStringLiteral("  p.pRedICMS,") << QStringLiteral("  p.pRedICMSST,") << QStringLiteral("  p.comb_cProdANP,")
+      << QStringLiteral("  p.comb_CODIF,") << QStringLiteral("  g.tipo") << QStringLiteral("FROM produtos p")
+      << QStringLiteral("  LEFT JOIN grupo_produtos AS g ON (g.idgrupoProduto = p.idgrupoProduto)");
+  QStringList marcas;
+  for (int i = 0; i < produtos; ++i)
+    marcas << QStringLiteral("?");
+  sql << QStringLiteral("WHERE p.idProduto IN (") + marcas.join(QStringLiteral(", ")) + u')';
+  return sql.join(u'\n');
+}
+
+void TMovimentacaoBlo::LerDadosFiscais(const QList<qint64> &produtos, bool cfopDoProduto)
+{
+  fDadosFiscais.emplace();
+  // Lists padded to a multiple of the block reuse a few prepared statements.
+  constexpr int kBloco = 10;
+  for (qsizetype inicio = 0; inicio < produtos.size(); inicio += kBloco * 5) {
+    QVariantList ids;
+    for (qsizetype i = inicio; i < std::min(produtos.size(), inicio + kBloco * 5); ++i)
+      ids << QVariant::fromValue<qlonglong>(produtos.at(i));
+    while (ids.size() % kBloco != 0)
+      ids << ids.last();
+    QSqlQuery q = ExecutarSql(fConector, SqlDadosFiscais(cfopDoProduto, int(ids.size())), ids);
+    while (q.next())
+      fDadosFiscais->insert(q.value(0).toLongLong(), q.record());
+    q.finish();
+  }
+}
+
+QSqlRecord TMovimentacaoBlo::DadosFiscais(qint64 idProduto, bool cfopDoProduto)
+{
+  if (fDadosFiscais) {
+    const auto achado = fDadosFiscais->constFind(idProduto);
+    return achado != fDadosFiscais->cend() ? *achado : QSqlRecord();
+  }
+  QSqlQuery q = ExecutarSql(fConector, SqlDadosFiscais(cfopDoProduto, 1), {QVariant::fromValue<qlonglong>(idProduto)});
+  // The row is kept and the statement released, so the next item runs it again as prepared.
+  const QSqlRecord linha = q.next() ? q.record() : QSqlRecord();
+  q.finish();
+  return linha;
 }
 
 TReturnInteger TMovimentacaoBlo::AddItem(std::unique_ptr<TItemMovimentacaoDto> &item)
@@ -192,24 +253,12 @@ TReturnInteger TMovimentacaoBlo::AddItem(std::unique_ptr<TItemMovimentacaoDto> &
   const std::optional<TTipoNota> tipo = Tipo();
   const bool cfopDoProduto = tipo == tnNFCe || tipo == tnCFe;
 
-  QStringList sql{QStringLiteral("SELECT")};
-  if (cfopDoProduto)
-    sql << QStringLiteral("  p.codCFOP AS `Cod. CFOP`,");
-  sql << QStringLiteral("  p.cstCOFINS,") << QStringLiteral("  p.cstICMS,") << QStringLiteral("  p.cstIPI,")
-      << QStringLiteral("  p.cstPIS,") << QStringLiteral("  p.exIPI,") << QStringLiteral("  p.pSN,")
-      << QStringLiteral("  p.natReceitaPIS,") << QStringLiteral("  p.natReceitaCOFINS,")
-      << QStringLiteral("  p.pAgrICMSST,") << QStringLiteral("  p.pCOFINS,") << QStringLiteral("  p.pICMS,")
-      << QStringLiteral("  p.pICMSST,") << QStringLiteral("  p.pIPI,") << QStringLiteral("  p.pPIS,")
-      << QStringLiteral("  p.pRedICMS,") << QStringLiteral("  p.pRedICMSST,") << QStringLiteral("  p.comb_cProdANP,")
-      << QStringLiteral("  p.comb_CODIF,") << QStringLiteral("  g.tipo") << QStringLiteral("FROM produtos p")
-      << QStringLiteral("  LEFT JOIN grupo_produtos AS g ON (g.idgrupoProduto = p.idgrupoProduto)")
-      << QStringLiteral("WHERE idProduto = ?");
-  QSqlQuery q = ExecutarSql(fConector, sql.join(u'\n'), {QVariant::fromValue<qlonglong>(item->IdProduto())});
   // A product that is not there reads as one without tax data.
-  const bool achou = q.next();
-  const auto texto = [&](const char *coluna) { return achou ? q.value(QLatin1String(coluna)).toString() : QString(); };
+  const QSqlRecord linha = DadosFiscais(item->IdProduto(), cfopDoProduto);
+  const bool achou = !linha.isEmpty();
+  const auto texto = [&](const char *coluna) { return achou ? linha.value(QLatin1String(coluna)).toString() : QString(); };
   const auto valor = [&](const char *coluna) {
-    return achou ? LerValorSql(q.value(QLatin1String(coluna))) : Currency();
+    return achou ? LerValorSql(linha.value(QLatin1String(coluna))) : Currency();
   };
 
   const QString sufixo = QString::number(item->IdProduto()) + QStringLiteral(" - ") + item->Nome();

@@ -10,7 +10,9 @@
 #include "foundation/TiposVenda.h"
 #include "movements/Movimentacao.h"
 
+#include <QHash>
 #include <QSqlDatabase>
+#include <QSqlRecord>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -81,10 +83,16 @@ private:
   // Series, number and access key of NF-e, NFC-e and CF-e.
   void Numerar(TTipoNota tipo);
   void InserirCabecalho();
-  void InserirItem(TItemMovimentacaoDto &item);
+  void InserirItem(TItemMovimentacaoDto &item, qint64 idMovimentacaoItem);
   void InserirNotaReferenciada(TNotasReferenciadas &ref);
+  // The products' tax row (empty when the product is not there), from what SetVenda read at once.
+  static QString SqlDadosFiscais(bool cfopDoProduto, int produtos);
+  void LerDadosFiscais(const QList<qint64> &produtos, bool cfopDoProduto);
+  QSqlRecord DadosFiscais(qint64 idProduto, bool cfopDoProduto);
 
   QSqlDatabase fConector;
+  // Held while SetVenda adds the sale's items.
+  std::optional<QHash<qint64, QSqlRecord>> fDadosFiscais;
   std::unique_ptr<TMovimentacao> fRegistro;
 };
 

@@ -105,8 +105,11 @@ TReturnBoolean TMovimentacaoBlo::Gravar()
                 {m.NumNf(), m.IdAidf(), m.NumNf()});
 
     TItensGradeBlo grades(fConector);
+    // The items' keys in one round trip.
+    const QList<qint64> chaves = GetIds(fConector, QStringLiteral("itens"), int(m.Itens().Count()));
+    qsizetype n = 0;
     for (const auto &item : m.Itens()) {
-      InserirItem(*item);
+      InserirItem(*item, chaves.at(n++));
       for (TItensGradeDto *g : item->ItensGrade()) {
         g->IdMovimentacaoItem.SetValue(item->IdMovimentacaoItem());
         grades.SetDto(g);
@@ -205,9 +208,9 @@ void TMovimentacaoBlo::InserirCabecalho()
               valores);
 }
 
-void TMovimentacaoBlo::InserirItem(TItemMovimentacaoDto &item)
+void TMovimentacaoBlo::InserirItem(TItemMovimentacaoDto &item, qint64 idMovimentacaoItem)
 {
-  item.SetIdMovimentacaoItem(GetId(fConector, QStringLiteral("itens")));
+  item.SetIdMovimentacaoItem(idMovimentacaoItem);
   item.SetIdMovimentacao(fRegistro->IdMovimentacao());
   QStringList colunas;
   QVariantList valores;
@@ -345,6 +348,7 @@ TReturnInt64 TMovimentacaoBlo::Cancelar(int64_t IdVenda)
                                            "  AND stMov <> ?"),
                             {venda, QStringLiteral("C")});
   r.Value = q.next() ? q.value(0).toLongLong() : 0;
+  q.finish();
   QSqlQuery u = ExecutarSql(fConector, SqlCancelamento(QStringLiteral("idVenda = ?")), {QStringLiteral("C"), venda});
   if (u.numRowsAffected() > 0)
     r.HasError = false;

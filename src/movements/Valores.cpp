@@ -2,6 +2,7 @@
 
 #include "foundation/Configuracoes.h"
 #include "core/Exceptions.h"
+#include "platform/db/ComandosPreparados.h"
 #include "platform/db/EventosConexao.h"
 
 #include <QSqlError>
@@ -10,19 +11,7 @@ namespace movimentos {
 
 QSqlQuery ExecutarSql(const QSqlDatabase &conexao, const QString &sql, const QVariantList &valores)
 {
-  QSqlDatabase db(conexao);
-  QSqlQuery q(db);
-  if (!q.prepare(sql)) {
-    VerificarConexaoPerdida(db, q.lastError());
-    throw EDatabaseError(q.lastError().text());
-  }
-  for (const QVariant &v : valores)
-    q.addBindValue(v);
-  if (!q.exec()) {
-    VerificarConexaoPerdida(db, q.lastError());
-    throw EDatabaseError(q.lastError().text());
-  }
-  return q;
+  return ExecutarPreparado(conexao, sql, valores);
 }
 
 QVariant TextoSql(const QString &texto) { return texto.isNull() ? QStringLiteral("") : texto; }

@@ -3,6 +3,7 @@
 #include "core/Calculo.h"
 #include "core/Dialogos.h"
 #include "core/Exceptions.h"
+#include "foundation/ConsultaSQL.h"
 #include "foundation/TiposVenda.h"
 #include "movements/Valores.h"
 #include "data/qmc/DtoPessoa.h"
@@ -96,14 +97,11 @@ QString TVendaBlo::SqlAtualizarVenda()
 
 QString TVendaBlo::SqlInserirItem()
 {
-  // idVendaItem right after alturaM2, drawn inside the statement.
+  // idVendaItem right after alturaM2: the sale's new items draw their keys in one block.
   QStringList c = ColunasItem();
   c.insert(1, QStringLiteral("idVendaItem"));
-  QStringList v;
-  for (qsizetype i = 0; i < c.size(); ++i)
-    v << (i == 1 ? QStringLiteral("getId('itens_vendas')") : QStringLiteral("?"));
   return QStringLiteral("INSERT INTO itens_vendas (\n") + ListaColunas(c) + QStringLiteral("\n) VALUES (") +
-         v.join(QStringLiteral(", ")) + u')';
+         Marcadores(c.size()) + u')';
 }
 
 QString TVendaBlo::SqlAtualizarItem()
@@ -149,6 +147,7 @@ TReturnBoolean TVendaBlo::Gravar()
       QSqlQuery q = movimentos::ExecutarSql(fConector, QStringLiteral("SELECT getId('vendas') AS id"));
       bool ok = false;
       const qlonglong id = q.next() ? q.value(0).toString().toLongLong(&ok) : -1;
+      q.finish();
       v.SetIdVenda(ok ? id : -1);
       if (v.IdVenda() == -1) {
         r.Mensage = QStringLiteral("Erro ao recuperar ID da venda.");
@@ -225,6 +224,7 @@ TReturnBoolean TVendaBlo::Gravar()
         {Int64Venda(v.IdVenda())});
     while (g.next())
       gravados << g.value(0).toInt();
+    g.finish();
     int32_t maximo = gravados.isEmpty() ? 0 : gravados.last();
 
     for (const auto &item : v.Itens()) {
@@ -234,6 +234,16 @@ TReturnBoolean TVendaBlo::Gravar()
         maximo = i.IdItem();
       if (i.IdItem() == 0)
         i.SetIdItem(++maximo);
+    }
+    int novos = 0;
+    for (const auto &item : v.Itens())
+      if (!gravados.contains(item->IdItem()))
+        ++novos;
+    const QList<qint64> chaves = GetIds(fConector, QStringLiteral("itens_vendas"), novos);
+    qsizetype proxima = 0;
+
+    for (const auto &item : v.Itens()) {
+      TItemVendaDto &i = *item;
       const QVariantList vi{
           MoedaSql(i.AlturaM2()),
           TextoVenda(i.Cancelado()),
@@ -277,7 +287,9 @@ TReturnBoolean TVendaBlo::Gravar()
         if (u.numRowsAffected() < 1)
           throw EDatabaseError(QStringLiteral("Item %1 da venda %2 não encontrado.").arg(i.IdItem()).arg(v.IdVenda()));
       } else {
-        movimentos::ExecutarSql(fConector, SqlInserirItem(), vi);
+        QVariantList comChave = vi;
+        comChave.insert(1, QVariant::fromValue<qlonglong>(chaves.at(proxima++)));
+        movimentos::ExecutarSql(fConector, SqlInserirItem(), comChave);
       }
     }
     r.HasError = false;

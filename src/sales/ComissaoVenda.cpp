@@ -11,6 +11,7 @@
 #include "foundation/DM1.h"
 #include "core/Exceptions.h"
 #include "foundation/OperadorLogado.h"
+#include "foundation/ReservaChaves.h"
 #include "movements/Valores.h"
 #include "data/qmc/DtoPessoa.h"
 #include "sales/BloComissao.h"
@@ -240,6 +241,12 @@ TReturnInt64 TVenda::LancarContas(financeiro::TTipoOrigem origem, int64_t idOrig
     const bool baixa = BaixaAutomatica();
     const bool pedidos = fTipoVenda == TModoVenda::Pedidos;
     const QDate hoje = vz::Now().date();
+    // The accounts' keys in one round trip: one per line, one per instalment.
+    int contas = 0;
+    for (const TFormaPgtoDto *f : linhas)
+      if (f && f->Valor() != Currency())
+        contas += f->Tipo() == TTipoFormaPgto::Parcela ? std::max(1, int(f->QtdeParcelas())) : 1;
+    const TReservaChaves chaves(fConector, QStringLiteral("contas"), contas);
 
     for (const TFormaPgtoDto *f : linhas) {
       if (!f || f->Valor() == Currency() || f->Tipo() == TTipoFormaPgto::Parcela)

@@ -10,6 +10,7 @@
 #include "platform/fiscaldev/DocumentoCFe.h"
 #include "fiscal/sat/SATDto.h"
 #include "core/Clock.h"
+#include "foundation/Configuracoes.h"
 #include "foundation/DM1.h"
 #include "core/Exceptions.h"
 #include "foundation/OperadorLogado.h"
@@ -392,6 +393,8 @@ TReturnBoolean TVenda::PreFinalizar(TTipoEmissaoDocumento TipoEmissao, bool ensa
     fIdServ = antes.idServ;
     GetDados()->SetStatus(svAberta);
   };
+  // Every setting the closing reads comes from one read of the table.
+  const TInstantaneoConfig configuracoes(fConector);
   try {
     const TReturnBoolean r = PreFinalizarSemRestaurar(TipoEmissao);
     if (r.HasError || ensaio)
@@ -418,6 +421,7 @@ TReturnBoolean TVenda::Finalizar(TTipoEmissaoDocumento TipoEmissao)
     if (TipoEmissao == TTipoEmissaoDocumento::CFe)
       GetDados()->SetStatus(svAberta);
   };
+  const TInstantaneoConfig configuracoes(fConector);
   try {
     const TReturnBoolean r = FinalizarSemRestaurar(TipoEmissao);
     if (r.HasError)

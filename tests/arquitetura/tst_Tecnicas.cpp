@@ -36,6 +36,8 @@ const QList<tecnicas::TExcecao> &Justificadas()
        u"the text of the list's in-memory filter as the screen shows it; never sent to the server"_s},
       {u"platform/db/DataSet.cpp"_s, TRegra::Double, u"AsFloat()"_s,
        u"the field's floating-point accessor, for quantities and rates; amounts are read with AsCurrency"_s},
+      {u"foundation/ConsultaSQL.cpp"_s, TRegra::SqlColado, u"SELECT %1"_s,
+       u"the row numbers of the key block's fixed list, the program's own constants"_s},
       {u"platform/db/Conexao.cpp"_s, TRegra::SqlColado, u"sql_mode"_s,
        u"the session's mode is the program's own constant text, and SET takes no bound value"_s},
       {u"data/Dto.cpp"_s, TRegra::Double, u"aValor.toDouble()"_s,

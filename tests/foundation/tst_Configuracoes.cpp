@@ -55,6 +55,61 @@ private slots:
     fDb.Conexao().commit();
   }
 
+  // Inside a snapshot a setting reads as the server's own comparison of group and key finds it
+  // (case, accents and trailing blanks aside), and a missing one as the default.
+  void instantaneoComoOServidor_data()
+  {
+    QTest::addColumn<QString>("grupoGravado");
+    QTest::addColumn<QString>("chaveGravada");
+    QTest::addColumn<QString>("grupo");
+    QTest::addColumn<QString>("chave");
+    QTest::newRow("maiúsculas e minúsculas") << "InfoGeral" << "TelaInicial" << "infogeral" << "TELAINICIAL";
+    QTest::newRow("acentos") << "VENDAS" << "AÇÃO" << "Vendas" << "acao";
+    QTest::newRow("espaço no fim") << "X" << "CHAVE " << "X" << "chave";
+    QTest::newRow("espaço no começo") << "X" << " CHAVE" << "X" << "chave";
+    QTest::newRow("letra sem par simples") << "X" << "Straße" << "X" << "STRASE";
+    QTest::newRow("chave pedida com acento") << "X" << "MES" << "X" << "mês";
+    QTest::newRow("outra chave") << "X" << "UM" << "X" << "DOIS";
+  }
+  void instantaneoComoOServidor()
+  {
+    QFETCH(QString, grupoGravado);
+    QFETCH(QString, chaveGravada);
+    QFETCH(QString, grupo);
+    QFETCH(QString, chave);
+    QSqlQuery q(fDb.Conexao());
+    q.prepare("INSERT INTO configuracoes (grupo, chave, valor) VALUES (?, ?, 'gravado')");
+    q.addBindValue(grupoGravado);
+    q.addBindValue(chaveGravada);
+    QVERIFY(q.exec());
+    const QString servidor = GetConfig(grupo, chave, "padrão", fDb.Conexao()).toString();
+    const TInstantaneoConfig instantaneo(fDb.Conexao());
+    QCOMPARE(GetConfig(grupo, chave, "padrão", fDb.Conexao()).toString(), servidor);
+    fDb.Conexao().rollback();
+  }
+
+  // A snapshot answers from its one read, sees what is saved through it, and ends with its scope:
+  // a change another station commits meanwhile is seen by the next read after it.
+  void instantaneoLeUmaVez()
+  {
+    SetConfig("Vendas", "Conta", "1.01", fDb.Conexao(), true);
+    QSqlDatabase outra = AbrirConexao(fDb.Parametros());
+    {
+      const TInstantaneoConfig instantaneo(fDb.Conexao());
+      QCOMPARE(GetConfig("Vendas", "Conta", "", fDb.Conexao()).toString(), "1.01");
+      SetConfig("Vendas", "Conta", "2.01", outra, true);
+      QCOMPARE(GetConfig("Vendas", "Conta", "", fDb.Conexao()).toString(), "1.01");
+      SetConfig("Vendas", "Outra", "3", fDb.Conexao(), false);
+      QCOMPARE(GetConfig("Vendas", "Outra", "", fDb.Conexao()).toString(), "3");
+      // Read again after the save: the other station's change is in it too.
+      QCOMPARE(GetConfig("Vendas", "Conta", "", fDb.Conexao()).toString(), "2.01");
+      SetConfig("Vendas", "Conta", "4.01", outra, true);
+    }
+    QCOMPARE(GetConfig("Vendas", "Conta", "", fDb.Conexao()).toString(), "4.01");
+    FecharConexao(outra);
+    fDb.Conexao().rollback();
+  }
+
   void booleanoInsereDepoisAltera()
   {
     SetConfig("InfoGeral", "BloquearEstoqueNegativo", true, fDb.Conexao(), true);
@@ -64,37 +119,6 @@ private slots:
     QCOMPARE(Linhas(), QStringList{"INFOGERAL|BLOQUEARESTOQUENEGATIVO|False"});
     fDb.Conexao().rollback(); // not committed: undone
     QCOMPARE(Linhas(), QStringList{"INFOGERAL|BLOQUEARESTOQUENEGATIVO|True"});
-  }
-
-  // Settings read group by group answer as each read on its own would.
-  void lidasDeUmaVezComoUmaAUma_data()
-  {
-    QTest::addColumn<QString>("grupo");
-    QTest::addColumn<QString>("chave");
-    QTest::addColumn<QString>("padrao");
-    QTest::newRow("written by the program") << "VRZM" << "OrdemImpressao" << "0";
-    QTest::newRow("stored in lower case") << "RedirecionarDeliverys" << "Segunda" << "False";
-    QTest::newRow("missing: the default") << "VRZM" << "AumentarFonteCozinha" << "True";
-    QTest::newRow("empty value") << "VRZM" << "Vazia" << "x";
-    QTest::newRow("long key cut to 50") << "VRZM" << QString(QString(50, u'k') + u"resto") << "-";
-    QTest::newRow("group not read") << "InfoGeral" << "Qualquer" << "p";
-  }
-  void lidasDeUmaVezComoUmaAUma()
-  {
-    QFETCH(QString, grupo);
-    QFETCH(QString, chave);
-    QFETCH(QString, padrao);
-    QSqlDatabase &db = fDb.Conexao();
-    SetConfig("VRZM", "OrdemImpressao", 7, db, false);
-    SetConfig("VRZM", "Vazia", QString(), db, false);
-    SetConfig("VRZM", QString(QString(50, u'k') + u"outra"), "longa", db, false);
-    SetConfig("InfoGeral", "Qualquer", "fora", db, false);
-    QSqlQuery q(db);
-    QVERIFY(q.exec("INSERT INTO configuracoes (grupo, chave, valor) VALUES ('redirecionardeliverys', 'segunda', 'True')"));
-    QVERIFY(db.commit());
-    const TConfigsLidas lidas({QStringLiteral("VRZM"), QStringLiteral("RedirecionarDeliverys")}, db);
-    const QVariant esperado = grupo == u"InfoGeral" ? QVariant(padrao) : GetConfig(grupo, chave, padrao, db);
-    QCOMPARE(lidas.Valor(grupo, chave, padrao), esperado);
   }
 
   void chaveLongaEPadrao()

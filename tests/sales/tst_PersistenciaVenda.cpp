@@ -62,7 +62,7 @@ private slots:
              "idVendedor pComissaoVendedor idTamanho"_s);
     // The statements name the columns in that order, each with a value bound.
     QVERIFY(TVendaBlo::SqlInserirItem().startsWith(u"INSERT INTO itens_vendas (\n  alturaM2,\n  idVendaItem,\n  cancelado,"_s));
-    QVERIFY(TVendaBlo::SqlInserirItem().contains(u"VALUES (?, getId('itens_vendas'), ?,"_s));
+    QVERIFY(TVendaBlo::SqlInserirItem().contains(u"VALUES (?, ?, ?,"_s));
     QCOMPARE(TVendaBlo::SqlInserirVenda().count(u'?'), TVendaBlo::ColunasVenda().size());
     QCOMPARE(TVendaBlo::SqlAtualizarVenda().count(u'?'), TVendaBlo::ColunasVenda().size() + 1);
     QCOMPARE(TVendaBlo::SqlAtualizarItem().count(u'?'), TVendaBlo::ColunasItem().size() + 2);

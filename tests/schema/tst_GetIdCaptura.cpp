@@ -16,6 +16,21 @@ class TestGetId : public QObject
   vztest::TestDb fDb;
   QSqlDatabase fCon;
 
+  // The servers' key shares (none without qtdeServ), config_form empty with proximo next, no key
+  // handed out yet.
+  void Servidores(const QString &qtdeServ, const QString &idServ, int proximo)
+  {
+    QSqlQuery q(fCon);
+    QVERIFY(q.exec("DELETE FROM configuracoes WHERE grupo = 'MYSQL' AND chave IN ('QTDESERV', 'IDSERV')"));
+    if (!qtdeServ.isEmpty()) {
+      SetConfig("MYSQL", "QTDESERV", qtdeServ, fCon, false);
+      SetConfig("MYSQL", "IDSERV", idServ, fCon, false);
+    }
+    QVERIFY(q.exec("DELETE FROM config_form"));
+    QVERIFY(q.exec(QStringLiteral("ALTER TABLE config_form AUTO_INCREMENT = %1").arg(proximo)));
+    QVERIFY(q.exec("DELETE FROM chaves_reservadas"));
+  }
+
 private slots:
   void initTestCase()
   {
@@ -57,15 +72,8 @@ private slots:
     QFETCH(int, proximo);
     QFETCH(qint64, ultima);
     QFETCH(qint64, esperado);
+    Servidores(qtdeServ, idServ, proximo);
     QSqlQuery q(fCon);
-    QVERIFY(q.exec("DELETE FROM configuracoes WHERE grupo = 'MYSQL' AND chave IN ('QTDESERV', 'IDSERV')"));
-    if (!qtdeServ.isEmpty()) {
-      SetConfig("MYSQL", "QTDESERV", qtdeServ, fCon, false);
-      SetConfig("MYSQL", "IDSERV", idServ, fCon, false);
-    }
-    QVERIFY(q.exec("DELETE FROM config_form"));
-    QVERIFY(q.exec(QStringLiteral("ALTER TABLE config_form AUTO_INCREMENT = %1").arg(proximo)));
-    QVERIFY(q.exec("DELETE FROM chaves_reservadas"));
     if (ultima >= 0)
       QVERIFY(q.exec(QStringLiteral("INSERT INTO chaves_reservadas VALUES ('config_form', %1)").arg(ultima)));
     QCOMPARE(GetId(fCon, QStringLiteral("config_form")), esperado);
@@ -105,6 +113,47 @@ private slots:
     fCon.rollback();
     QCOMPARE(GetId(fCon, QStringLiteral("config_form")), qint64(26));
     fCon.rollback();
+  }
+
+  // A block of keys drawn in one statement is what as many getId calls give: this server's share,
+  // ascending, none handed out twice, and none another station draws in between.
+  void blocoDeChaves_data()
+  {
+    QTest::addColumn<QString>("qtdeServ");
+    QTest::addColumn<QString>("idServ");
+    QTest::addColumn<int>("quantidade");
+    QTest::newRow("3 servers, server 2, 7 keys") << "3" << "2" << 7;
+    QTest::newRow("one server, more than one statement's block") << "1" << "1" << 61;
+    QTest::newRow("no rows, 1 key") << QString() << QString() << 1;
+  }
+  void blocoDeChaves()
+  {
+    QFETCH(QString, qtdeServ);
+    QFETCH(QString, idServ);
+    QFETCH(int, quantidade);
+    Servidores(qtdeServ, idServ, 10);
+    fCon.commit();
+    const int passo = qtdeServ.isEmpty() ? 1 : qtdeServ.toInt();
+    const int parte = qtdeServ.isEmpty() ? 0 : idServ.toInt();
+
+    const qint64 antes = GetId(fCon, QStringLiteral("config_form"));
+    const QList<qint64> bloco = GetIds(fCon, QStringLiteral("config_form"), quantidade);
+    QSqlDatabase outra = AbrirConexao(fDb.Parametros());
+    const qint64 daOutra = GetId(outra, QStringLiteral("config_form"));
+    outra.rollback();
+    FecharConexao(outra);
+    const qint64 depois = GetId(fCon, QStringLiteral("config_form"));
+    fCon.rollback();
+
+    QCOMPARE(bloco.size(), quantidade);
+    qint64 anterior = antes;
+    for (const qint64 id : bloco) {
+      QVERIFY2(id > anterior, qPrintable(QString::number(id)));
+      QCOMPARE((id - parte) % passo, 0);
+      anterior = id;
+    }
+    QVERIFY(daOutra > bloco.last());
+    QVERIFY(depois > daOutra);
   }
 };
 

@@ -264,8 +264,9 @@ void TVRZM::ImprimirPedidosCozinha(QSqlDatabase &db)
     }
     if (!grupos.empty()) {
       const QString redir = u"RedirecionarDeliverys"_s;
-      const TConfigsLidas cfg({u"VRZM"_s, redir}, db);
-      const bool dupla = cfg.Valor(u"VRZM"_s, u"AumentarFonteCozinha"_s, true).toBool();
+      // One read of the settings for the whole pass.
+      const TInstantaneoConfig cfg(db);
+      const bool dupla = GetConfig(u"VRZM"_s, u"AumentarFonteCozinha"_s, true, db).toBool();
       TFonteMiniImpressora cabecalho, ordemFonte, corpo;
       cabecalho.Densidade = ordemFonte.Densidade = corpo.Densidade = TDensidade::Expandido;
       cabecalho.DuplaAltura = ordemFonte.DuplaAltura = corpo.DuplaAltura = dupla;
@@ -276,26 +277,26 @@ void TVRZM::ImprimirPedidosCozinha(QSqlDatabase &db)
                                                u"Quinta",  u"Sexta",   u"Sabado"};
       bool dias[7];
       for (int i = 0; i < 7; ++i)
-        dias[i] = cfg.Valor(redir, QString::fromUtf16(kDias[i]), false).toBool();
+        dias[i] = GetConfig(redir, QString::fromUtf16(kDias[i]), false, db).toBool();
       // The settings screen stores the time as a fraction of a day; older rows hold "HH:mm:ss".
-      const QString textoFim = cfg.Valor(redir, u"fim_delivery"_s, u"03:00:00"_s).toString().trimmed();
+      const QString textoFim = GetConfig(redir, u"fim_delivery"_s, u"03:00:00"_s, db).toString().trimmed();
       QTime fim = QTime::fromString(textoFim, u"HH:mm:ss"_s);
       if (!fim.isValid())
         fim = FracaoDiaHora(textoFim, QTime(3, 0));
       const bool ativo = RedirecionamentoAtivo(vz::Now(), dias, fim);
-      int ordem = cfg.Valor(u"VRZM"_s, u"OrdemImpressao"_s, 0).toInt();
+      int ordem = GetConfig(u"VRZM"_s, u"OrdemImpressao"_s, 0, db).toInt();
 
       int fabRedir = impNenhuma;
       QString impRedir, portaRedir;
       QSet<QString> redirecionadas;
       if (ativo) {
         bool ok = false;
-        fabRedir = cfg.Valor(redir, u"fabricante"_s, u"3"_s).toString().trimmed().toInt(&ok);
+        fabRedir = GetConfig(redir, u"fabricante"_s, u"3"_s, db).toString().trimmed().toInt(&ok);
         if (!ok)
           fabRedir = impNenhuma;
-        impRedir = cfg.Valor(redir, u"impressora"_s, QString()).toString();
-        portaRedir = cfg.Valor(redir, u"porta"_s, QString()).toString();
-        const QList<int> ids = GruposRedirecionados(cfg.Valor(redir, u"Grupo_produtos"_s, QString()).toString());
+        impRedir = GetConfig(redir, u"impressora"_s, QString(), db).toString();
+        portaRedir = GetConfig(redir, u"porta"_s, QString(), db).toString();
+        const QList<int> ids = GruposRedirecionados(GetConfig(redir, u"Grupo_produtos"_s, QString(), db).toString());
         if (!ids.isEmpty()) {
           QStringList marcas;
           QVariantList valores;

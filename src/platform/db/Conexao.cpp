@@ -1,6 +1,7 @@
 #include "platform/db/Conexao.h"
 
 #include "core/Exceptions.h"
+#include "platform/db/ComandosPreparados.h"
 
 #include <QAtomicInt>
 #include <QSqlError>
@@ -69,6 +70,8 @@ TParametrosConexao ParametrosDe(const QSqlDatabase &conexao)
 
 void AplicarSessao(QSqlDatabase &conexao, bool chaveZero)
 {
+  // A new session: statements prepared in an earlier one are gone with it.
+  EsquecerComandos(conexao);
   // Remembered on the driver object so that a reconnect applies the same state.
   if (conexao.driver())
     conexao.driver()->setProperty(kChaveZero, chaveZero);
@@ -93,6 +96,7 @@ void AplicarSessao(QSqlDatabase &conexao, bool chaveZero)
 void Reconectar(QSqlDatabase &conexao)
 {
   const bool chaveZero = conexao.driver() && conexao.driver()->property(kChaveZero).toBool();
+  EsquecerComandos(conexao);
   conexao.close();
   if (!conexao.open())
     throw EDatabaseError(conexao.lastError().text());
@@ -102,6 +106,7 @@ void Reconectar(QSqlDatabase &conexao)
 void FecharConexao(QSqlDatabase &conexao)
 {
   const QString nome = conexao.connectionName();
+  EsquecerComandos(conexao);
   conexao.close();
   conexao = QSqlDatabase();
   if (!nome.isEmpty())
