@@ -3,7 +3,7 @@
 #include "core/Clock.h"
 #include "foundation/ConsultaSQL.h"
 #include "core/Exceptions.h"
-#include "movements/Valores.h"
+#include "data/Valores.h"
 #include "platform/db/EventosConexao.h"
 
 namespace movimentos {

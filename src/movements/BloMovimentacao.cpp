@@ -9,7 +9,7 @@
 #include "foundation/OperadorLogado.h"
 #include "movements/CalcularImpostos.h"
 #include "movements/ItensGrade.h"
-#include "movements/Valores.h"
+#include "data/Valores.h"
 #include "data/qmc/DtoPessoa.h"
 #include "data/qmc/DtoVenda.h"
 

@@ -10,7 +10,7 @@
 #include "core/Texto.h"
 #include "movements/ContasMovimento.h"
 #include "movements/ItensGrade.h"
-#include "movements/Valores.h"
+#include "data/Valores.h"
 #include "platform/db/EventosConexao.h"
 
 #include <QSqlRecord>

@@ -1,7 +1,7 @@
 #include "movements/CalcularImpostos.h"
 
 #include "core/Exceptions.h"
-#include "movements/Valores.h"
+#include "data/Valores.h"
 
 namespace movimentos {
 

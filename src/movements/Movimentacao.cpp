@@ -1,7 +1,7 @@
 #include "movements/Movimentacao.h"
 
 #include "movements/ItensGrade.h"
-#include "movements/Valores.h"
+#include "data/Valores.h"
 
 #include <QStringList>
 

@@ -2,7 +2,7 @@
 
 #include "foundation/ConsultaSQL.h"
 #include "core/Exceptions.h"
-#include "movements/Valores.h"
+#include "data/Valores.h"
 #include "platform/db/EventosConexao.h"
 
 namespace movimentos {

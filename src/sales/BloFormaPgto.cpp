@@ -1,6 +1,6 @@
 #include "sales/BloFormaPgto.h"
 
-#include "movements/Valores.h"
+#include "data/Valores.h"
 
 #include <QSqlQuery>
 

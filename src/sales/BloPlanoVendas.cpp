@@ -2,7 +2,7 @@
 
 #include "core/Calculo.h"
 #include "core/Exceptions.h"
-#include "movements/Valores.h"
+#include "data/Valores.h"
 #include "platform/db/EventosConexao.h"
 
 #include <QSqlQuery>

@@ -5,7 +5,7 @@
 #include "core/Cst.h"
 #include "core/Exceptions.h"
 #include "movements/CalcularImpostos.h"
-#include "movements/Valores.h"
+#include "data/Valores.h"
 #include "data/qmc/DtoPessoa.h"
 #include "data/qmc/DtoVenda.h"
 

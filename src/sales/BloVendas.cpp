@@ -5,7 +5,7 @@
 #include "core/Exceptions.h"
 #include "foundation/ConsultaSQL.h"
 #include "foundation/TiposVenda.h"
-#include "movements/Valores.h"
+#include "data/Valores.h"
 #include "data/qmc/DtoPessoa.h"
 #include "sales/BloFormaPgto.h"
 #include "sales/BloPlanoVendas.h"

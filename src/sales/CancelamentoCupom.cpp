@@ -11,7 +11,7 @@
 #include "core/Dialogos.h"
 #include "core/Exceptions.h"
 #include "movements/BloMovimentacao.h"
-#include "movements/Valores.h"
+#include "data/Valores.h"
 #include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
 #include "sales/BloVendas.h"

@@ -12,7 +12,7 @@
 #include "core/Exceptions.h"
 #include "foundation/OperadorLogado.h"
 #include "foundation/ReservaChaves.h"
-#include "movements/Valores.h"
+#include "data/Valores.h"
 #include "data/qmc/DtoPessoa.h"
 #include "sales/BloComissao.h"
 #include "sales/BloVendas.h"

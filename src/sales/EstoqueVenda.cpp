@@ -7,7 +7,7 @@
 #include "core/Exceptions.h"
 #include "core/Numeros.h"
 #include "foundation/ValoresProcesso.h"
-#include "movements/Valores.h"
+#include "data/Valores.h"
 #include "data/qmc/DtoVenda.h"
 #include "sales/BloVendas.h"
 

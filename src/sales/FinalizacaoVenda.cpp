@@ -15,7 +15,7 @@
 #include "core/Exceptions.h"
 #include "foundation/OperadorLogado.h"
 #include "movements/BloMovimentacao.h"
-#include "movements/Valores.h"
+#include "data/Valores.h"
 #include "data/qmc/DtoPessoa.h"
 #include "sales/BloFormaPgto.h"
 #include "sales/BloServico.h"

@@ -6,7 +6,7 @@
 #include "core/Exceptions.h"
 #include "core/Numeros.h"
 #include "core/Validadores.h"
-#include "movements/Valores.h"
+#include "data/Valores.h"
 #include "data/qmc/DtoPessoa.h"
 #include "data/qmc/DtoVenda.h"
 #include "sales/BloVendas.h"

@@ -1,7 +1,7 @@
 #include "data/EmpresaAtual.h"
 #include "core/Exceptions.h"
 #include "movements/CalcularImpostos.h"
-#include "movements/Csts.h"
+#include "data/Csts.h"
 #include "movements/ItensGrade.h"
 #include "movements/Movimentacao.h"
 #include "support/VzTest.h"

@@ -8,7 +8,7 @@
 #include "core/Exceptions.h"
 #include "core/LogErro.h"
 #include "core/Texto.h"
-#include "movements/Valores.h"
+#include "data/Valores.h"
 #include "platform/db/Transacao.h"
 
 #include <QSqlQuery>

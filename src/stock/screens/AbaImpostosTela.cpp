@@ -1,7 +1,7 @@
 #include "stock/screens/AbaImpostosTela.h"
 
 #include "core/Numeros.h"
-#include "movements/Csts.h"
+#include "data/Csts.h"
 #include "stock/RegrasProduto.h"
 
 #include <QFormLayout>

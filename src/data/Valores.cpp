@@ -1,4 +1,4 @@
-#include "movements/Valores.h"
+#include "data/Valores.h"
 
 #include "foundation/Configuracoes.h"
 #include "core/Exceptions.h"

@@ -1,4 +1,4 @@
-#include "movements/Csts.h"
+#include "data/Csts.h"
 
 #include "data/EmpresaAtual.h"
 
