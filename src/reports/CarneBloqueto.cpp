@@ -3,32 +3,33 @@
 #include "core/Datas.h"
 #include "core/Numeros.h"
 #include "core/Texto.h"
+#include "reports/Documentos.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QString Valor(Currency v) { return FormatarValor(v, ffNumber, 2); }
-QString SePositivo(Currency v) { return v > Currency() ? Valor(v) : QString(); }
+QString ValorCarne(Currency v) { return FormatarValor(v, ffNumber, 2); }
+QString SePositivo(Currency v) { return v > Currency() ? ValorCarne(v) : QString(); }
 
 // Field names of the two stubs: "1" the payer's, "2" the company's.
-struct TCaixa
+struct TCaixaCarne
 {
   QString nome;
   QString titulo;
 };
 
-const TCaixa kCaixas[] = {{u"Codigo"_s, u"Código"_s},     {u"Venda"_s, u"Venda"_s},   {u"Parcela"_s, u"Parcela"_s},
+const TCaixaCarne kCaixasCarne[] = {{u"Codigo"_s, u"Código"_s},     {u"Venda"_s, u"Venda"_s},   {u"Parcela"_s, u"Parcela"_s},
                           {u"Vencimento"_s, u"Vencimento"_s}, {u"Sacado"_s, u"Sacado"_s}};
-const TCaixa kValores[] = {{u"Valor"_s, u"Valor"_s},
+const TCaixaCarne kValoresCarne[] = {{u"Valor"_s, u"Valor"_s},
                            {u"Descontos"_s, u"(-) Descontos"_s},
                            {u"Acrescimos"_s, u"(+) Acréscimos"_s},
                            {u"Recebido"_s, u"(=) V. Recebido"_s},
                            {u"DataPgto"_s, u"Data Pgto."_s}};
 
-void Caixa(TRelBanda &b, const QString &nome, const QString &titulo, const QRectF &area)
+void CaixaCarne(TRelBanda &b, const QString &nome, const QString &titulo, const QRectF &area)
 {
-  b.Adicionar(TRelElemento{TRelTipoElemento::Quadro, u"qrs"_s + nome, area}).borda = true;
+  b.Adicionar(Elemento(TRelTipoElemento::Quadro, u"qrs"_s + nome, area)).borda = true;
   TRelElemento &t = b.Rotulo(u"qrlTit"_s + nome, QRectF(area.x() + 1, area.y() + 0.3, area.width() - 2, 3), titulo);
   t.fonte.setPointSize(6);
   TRelElemento &v = b.Rotulo(u"qrl"_s + nome, QRectF(area.x() + 1, area.y() + 3.3, area.width() - 2, area.height() - 3.6), QString());
@@ -37,13 +38,13 @@ void Caixa(TRelBanda &b, const QString &nome, const QString &titulo, const QRect
 
 void Autenticacao(TRelBanda &b, const QString &nome, double x)
 {
-  TRelElemento e{TRelTipoElemento::Vertical, nome, QRectF(x, 1, 4, 56), u"AUTENTICAÇÃO"_s};
+  TRelElemento e = Elemento(TRelTipoElemento::Vertical, nome, QRectF(x, 1, 4, 56), u"AUTENTICAÇÃO"_s);
   e.fonte.setPointSize(6);
   e.alinhamento = Qt::AlignHCenter | Qt::AlignTop;
   b.Adicionar(e);
 }
 
-void Definir(TRelBanda &b, const QString &nome, const QString &texto)
+void DefinirCarne(TRelBanda &b, const QString &nome, const QString &texto)
 {
   for (const QString &lado : {u"1"_s, u"2"_s})
     if (TRelElemento *e = b.Elemento(u"qrl"_s + nome + lado))
@@ -94,54 +95,50 @@ void TCarneBloqueto::Montar(TRelatorio &rel, TDataSet &q, financeiro::TTipoOrige
 
   // The payer's stub: the boxes one under the other, the authentication strip on its right.
   double y = 1;
-  for (const TCaixa &c : kCaixas) {
-    Caixa(b, c.nome + u'1', c.titulo, QRectF(0, y, 40, 11.2));
+  for (const TCaixaCarne &c : kCaixasCarne) {
+    CaixaCarne(b, c.nome + u'1', c.titulo, QRectF(0, y, 40, 11.2));
     y += 11.2;
   }
   y = 1;
-  for (const TCaixa &c : kValores) {
-    Caixa(b, c.nome + u'1', c.titulo, QRectF(40, y, 22, 11.2));
+  for (const TCaixaCarne &c : kValoresCarne) {
+    CaixaCarne(b, c.nome + u'1', c.titulo, QRectF(40, y, 22, 11.2));
     y += 11.2;
   }
   Autenticacao(b, u"qrvAutenticacao1"_s, 63);
-  b.Adicionar(TRelElemento{TRelTipoElemento::Quadro, u"qrsSeparador"_s, QRectF(68.8, 0, 0.2, 58)}).borda = true;
+  b.Adicionar(Elemento(TRelTipoElemento::Quadro, u"qrsSeparador"_s, QRectF(68.8, 0, 0.2, 58))).borda = true;
 
   // The company's stub.
   const double x = 71;
-  Caixa(b, u"Codigo2"_s, u"Código"_s, QRectF(x, 1, 30, 7.5));
-  Caixa(b, u"Venda2"_s, u"Venda"_s, QRectF(x + 30, 1, 25, 7.5));
-  Caixa(b, u"Parcela2"_s, u"Parcela"_s, QRectF(x + 55, 1, 25, 7.5));
-  Caixa(b, u"Vencimento2"_s, u"Vencimento"_s, QRectF(x, 8.5, 80, 7.5));
-  Caixa(b, u"Cedente2"_s, u"Cedente"_s, QRectF(x, 16, 80, 7.5));
-  Caixa(b, u"Sacado2"_s, u"Sacado"_s, QRectF(x, 23.5, 80, 7.5));
-  TRelElemento memo{TRelTipoElemento::Memo, u"QRMemo3"_s, QRectF(x + 1, 31.5, 78, 9),
-                    obs.isEmpty() ? u"Observações"_s : obs};
-  memo.fonte.setPointSize(7);
-  memo.alinhamento = Qt::AlignLeft | Qt::AlignTop;
-  b.Adicionar(memo);
-  b.Adicionar(TRelElemento{TRelTipoElemento::CodigoBarras, u"Barcode1"_s, QRectF(x + 2, 42, 55, 13)});
+  CaixaCarne(b, u"Codigo2"_s, u"Código"_s, QRectF(x, 1, 30, 7.5));
+  CaixaCarne(b, u"Venda2"_s, u"Venda"_s, QRectF(x + 30, 1, 25, 7.5));
+  CaixaCarne(b, u"Parcela2"_s, u"Parcela"_s, QRectF(x + 55, 1, 25, 7.5));
+  CaixaCarne(b, u"Vencimento2"_s, u"Vencimento"_s, QRectF(x, 8.5, 80, 7.5));
+  CaixaCarne(b, u"Cedente2"_s, u"Cedente"_s, QRectF(x, 16, 80, 7.5));
+  CaixaCarne(b, u"Sacado2"_s, u"Sacado"_s, QRectF(x, 23.5, 80, 7.5));
+  MemoBanda(b, u"QRMemo3"_s, QRectF(x + 1, 31.5, 78, 9), obs.isEmpty() ? u"Observações"_s : obs).fonte.setPointSize(7);
+  b.Adicionar(Elemento(TRelTipoElemento::CodigoBarras, u"Barcode1"_s, QRectF(x + 2, 42, 55, 13)));
   y = 1;
-  for (const TCaixa &c : kValores) {
-    Caixa(b, c.nome + u'2', c.titulo, QRectF(x + 81, y, 30, 11.2));
+  for (const TCaixaCarne &c : kValoresCarne) {
+    CaixaCarne(b, c.nome + u'2', c.titulo, QRectF(x + 81, y, 30, 11.2));
     y += 11.2;
   }
   Autenticacao(b, u"qrvAutenticacao2"_s, x + 113);
-  b.Adicionar(TRelElemento{TRelTipoElemento::Linha, u"qrsCorte"_s, QRectF(0, 61, 190, 1)});
+  b.Adicionar(Elemento(TRelTipoElemento::Linha, u"qrsCorte"_s, QRectF(0, 61, 190, 1)));
 
   b.AntesImprimir = [&q, tipoOrigem, idOrigem, cedente](TRelBanda &banda, int) {
     const QString codigo = PreencherEsquerda(q.FieldByName(u"idConta"_s).AsString(), u"0"_s, 8);
-    Definir(banda, u"Codigo"_s, codigo);
-    Definir(banda, u"Venda"_s, tipoOrigem != financeiro::TTipoOrigem::toSem ? idOrigem : QString());
-    Definir(banda, u"Parcela"_s, PreencherEsquerda(q.FieldByName(u"parcela"_s).AsString(), u"0"_s, 3) + u'/'
+    DefinirCarne(banda, u"Codigo"_s, codigo);
+    DefinirCarne(banda, u"Venda"_s, tipoOrigem != financeiro::TTipoOrigem::toSem ? idOrigem : QString());
+    DefinirCarne(banda, u"Parcela"_s, PreencherEsquerda(q.FieldByName(u"parcela"_s).AsString(), u"0"_s, 3) + u'/'
                                      + PreencherEsquerda(q.FieldByName(u"qtdeParcelas"_s).AsString(), u"0"_s, 3));
-    Definir(banda, u"Vencimento"_s, FormatarDataOuVazio(q.FieldByName(u"dtVencimento"_s).AsDateTime(), u"dd/MM/yyyy"_s));
-    Definir(banda, u"Sacado"_s, q.FieldByName(u"razaoSocial"_s).AsString());
-    Definir(banda, u"Cedente"_s, cedente);
-    Definir(banda, u"Valor"_s, Valor(q.FieldByName(u"valor"_s).AsCurrency()));
-    Definir(banda, u"Descontos"_s, SePositivo(q.FieldByName(u"valDesconto"_s).AsCurrency()));
-    Definir(banda, u"Acrescimos"_s, SePositivo(q.FieldByName(u"valAcrecimo"_s).AsCurrency()));
-    Definir(banda, u"Recebido"_s, SePositivo(q.FieldByName(u"valBaixa"_s).AsCurrency()));
-    Definir(banda, u"DataPgto"_s, FormatarDataOuVazio(q.FieldByName(u"dtBaixa"_s).AsDateTime(), u"dd/MM/yyyy"_s));
+    DefinirCarne(banda, u"Vencimento"_s, DataDocumento(q.FieldByName(u"dtVencimento"_s).AsDateTime()));
+    DefinirCarne(banda, u"Sacado"_s, q.FieldByName(u"razaoSocial"_s).AsString());
+    DefinirCarne(banda, u"Cedente"_s, cedente);
+    DefinirCarne(banda, u"Valor"_s, ValorCarne(q.FieldByName(u"valor"_s).AsCurrency()));
+    DefinirCarne(banda, u"Descontos"_s, SePositivo(q.FieldByName(u"valDesconto"_s).AsCurrency()));
+    DefinirCarne(banda, u"Acrescimos"_s, SePositivo(q.FieldByName(u"valAcrecimo"_s).AsCurrency()));
+    DefinirCarne(banda, u"Recebido"_s, SePositivo(q.FieldByName(u"valBaixa"_s).AsCurrency()));
+    DefinirCarne(banda, u"DataPgto"_s, DataDocumento(q.FieldByName(u"dtBaixa"_s).AsDateTime()));
     banda.Elemento(u"Barcode1"_s)->texto = codigo;
     return true;
   };

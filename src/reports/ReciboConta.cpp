@@ -1,10 +1,10 @@
 #include "reports/ReciboConta.h"
 
 #include "core/Datas.h"
-#include "core/Clock.h"
 #include "core/Numeros.h"
 #include "core/Texto.h"
 #include "platform/db/DataSet.h"
+#include "reports/Documentos.h"
 #include "reports/TextoMatricial.h"
 
 #include <QSqlQuery>
@@ -12,8 +12,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString Data(const QDateTime &valor) { return FormatarDataOuVazio(valor, u"dd/MM/yyyy"_s); }
 
 QString ItensMovimento(const QSqlDatabase &db, const QVariant &idMovimentacao)
 {
@@ -27,15 +25,6 @@ QString ItensMovimento(const QSqlDatabase &db, const QVariant &idMovimentacao)
     nomes << q.FieldByName(u"nome"_s).AsString();
   q.Close();
   return nomes.isEmpty() ? QString() : u"  Itens: "_s + nomes.join(u"; "_s) + u'.';
-}
-
-TRelElemento &Texto(TRelBanda &b, const QString &nome, const QRectF &area, const QString &texto, bool negrito = false,
-                    Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignVCenter)
-{
-  TRelElemento &e = b.Rotulo(nome, area, texto);
-  e.fonte.setBold(negrito);
-  e.alinhamento = alinhamento;
-  return e;
 }
 
 } // namespace
@@ -64,9 +53,9 @@ std::optional<TDadosReciboConta> TReciboConta::Ler(const QSqlDatabase &db, const
   d.IdConta = q.FieldByName(u"idConta"_s).AsInteger();
   const Currency baixa = q.FieldByName(u"valBaixa"_s).AsCurrency();
   d.Valor = baixa != Currency() ? baixa : q.FieldByName(u"TotalConta"_s).AsCurrency();
-  d.Data = Data(q.FieldByName(u"dtBaixa"_s).AsDateTime());
+  d.Data = DataDocumento(q.FieldByName(u"dtBaixa"_s).AsDateTime());
   if (d.Data.isEmpty())
-    d.Data = Data(q.FieldByName(u"dtVencimento"_s).AsDateTime());
+    d.Data = DataDocumento(q.FieldByName(u"dtVencimento"_s).AsDateTime());
   d.Receber = s(u"tipo"_s) == u"C"_s;
   d.Historico = s(u"historico"_s);
   d.IdPessoa = s(u"idPessoa"_s);
@@ -120,11 +109,6 @@ QStringList TReciboConta::LinhasMatricial(const TDadosReciboConta &d, const TEmp
   return l;
 }
 
-QString LocalDataHoje(const TEmpresa &empresa)
-{
-  return empresa.Cidade + u" - "_s + empresa.UF + u", "_s + LocaleBR().toString(vz::Today(), QLocale::LongFormat);
-}
-
 void TReciboConta::MontarPapel(TRelatorio &rel, const TDadosReciboConta &d, const TEmpresa &e, TRelatorio::Papel papel)
 {
   rel.SetTitulo(u"Recibo de Conta"_s);
@@ -134,45 +118,43 @@ void TReciboConta::MontarPapel(TRelatorio &rel, const TDadosReciboConta &d, cons
   const QString valor = FormatarValor(d.Valor, ffCurrency, 2);
 
   TRelBanda &det = rel.AdicionarBanda(TRelTipoBanda::Detalhe, u"DetailBand1"_s, 18);
-  Texto(det, u"QRLabel1"_s, QRectF(0, 2, 60, 8), u"RECIBO"_s, true).fonte.setPointSize(16);
-  Texto(det, u"qrlNumero"_s, QRectF(0, 11, 60, 5), u"Nº: "_s + PreencherEsquerda(QString::number(d.IdConta), u"0"_s, 7), true);
-  Texto(det, u"QRLabel2"_s, QRectF(120, 2, 20, 6), u"VALOR:"_s, true);
-  TRelElemento &v = Texto(det, u"qrlValor"_s, QRectF(140, 2, 50, 6), valor, true, Qt::AlignRight | Qt::AlignVCenter);
+  TextoBanda(det, u"QRLabel1"_s, QRectF(0, 2, 60, 8), u"RECIBO"_s, true).fonte.setPointSize(16);
+  TextoBanda(det, u"qrlNumero"_s, QRectF(0, 11, 60, 5), u"Nº: "_s + PreencherEsquerda(QString::number(d.IdConta), u"0"_s, 7), true);
+  TextoBanda(det, u"QRLabel2"_s, QRectF(120, 2, 20, 6), u"VALOR:"_s, true);
+  TRelElemento &v = TextoBanda(det, u"qrlValor"_s, QRectF(140, 2, 50, 6), valor, true, Qt::AlignRight | Qt::AlignVCenter);
   v.fundo = QColor(217, 217, 217);
-  Texto(det, u"QRLabel3"_s, QRectF(120, 10, 20, 6), u"DATA:"_s, true);
-  Texto(det, u"qrlData"_s, QRectF(140, 10, 50, 6), d.Data, false, Qt::AlignRight | Qt::AlignVCenter);
+  TextoBanda(det, u"QRLabel3"_s, QRectF(120, 10, 20, 6), u"DATA:"_s, true);
+  TextoBanda(det, u"qrlData"_s, QRectF(140, 10, 50, 6), d.Data, false, Qt::AlignRight | Qt::AlignVCenter);
 
   TRelBanda &espaco = det.AdicionarFilho(u"ChildBand1"_s, 5);
-  const QString pagador = d.Receber ? d.IdPessoa + u" - "_s + d.RazaoSocial + u" portador(a) do CPF\\CNPJ "_s + d.CpfCnpj
+  const QString pagador = d.Receber ? QString(d.IdPessoa + u" - "_s + d.RazaoSocial + u" portador(a) do CPF\\CNPJ "_s + d.CpfCnpj)
                                     : e.RazaoSocial + u" portador(a) do CPF\\CNPJ "_s + e.CNPJ;
   TRelBanda &corpo = espaco.AdicionarFilho(u"ChildBand2"_s, 24);
-  Texto(corpo, u"QRLabel4"_s, QRectF(0, 0, 40, 5), u"Recebi(emos) de:"_s, true);
-  Texto(corpo, u"qrlPagador"_s, QRectF(40, 0, w - 40, 5), pagador);
-  Texto(corpo, u"QRLabel5"_s, QRectF(0, 7, 40, 5), u"A importância de:"_s, true);
-  Texto(corpo, u"qrlExtenso"_s, QRectF(40, 7, w - 40, 5), ValorPorExtenso(true, d.Valor));
-  Texto(corpo, u"QRLabel6"_s, QRectF(0, 14, 40, 5), u"Referente a:"_s, true);
-  TRelElemento &ref = Texto(corpo, u"qrmReferente"_s, QRectF(40, 14, w - 40, 5), d.Historico + d.Itens);
-  ref.tipo = TRelTipoElemento::Memo;
-  ref.alinhamento = Qt::AlignLeft | Qt::AlignTop;
+  TextoBanda(corpo, u"QRLabel4"_s, QRectF(0, 0, 40, 5), u"Recebi(emos) de:"_s, true);
+  TextoBanda(corpo, u"qrlPagador"_s, QRectF(40, 0, w - 40, 5), pagador);
+  TextoBanda(corpo, u"QRLabel5"_s, QRectF(0, 7, 40, 5), u"A importância de:"_s, true);
+  TextoBanda(corpo, u"qrlExtenso"_s, QRectF(40, 7, w - 40, 5), ValorPorExtenso(true, d.Valor));
+  TextoBanda(corpo, u"QRLabel6"_s, QRectF(0, 14, 40, 5), u"Referente a:"_s, true);
+  MemoBanda(corpo, u"qrmReferente"_s, QRectF(40, 14, w - 40, 5), d.Historico + d.Itens);
 
   const QString nomeEmitente = d.Receber ? e.RazaoSocial + (e.NomeFantasia.isEmpty() ? QString() : u" ("_s + e.NomeFantasia + u')')
-                                         : d.IdPessoa + u" - "_s + d.RazaoSocial;
+                                         : QString(d.IdPessoa + u" - "_s + d.RazaoSocial);
   const QStringList rotulos{u"CPF\\CNPJ"_s, u"Cidade"_s, u"Bairro"_s, u"Logradouro"_s, u"Número"_s, u"CEP"_s};
   const QStringList valores = d.Receber
                                   ? QStringList{e.CNPJ, e.Cidade + u" - "_s + e.UF, e.Bairro, e.Logradouro, e.Numero, e.CEP}
                                   : QStringList{d.CpfCnpj, d.Cidade + u" - "_s + d.UF, d.Bairro, d.Logradouro, d.Numero, d.CEP};
   TRelBanda &emitente = corpo.AdicionarFilho(u"ChildBand3"_s, 42);
-  emitente.Adicionar(TRelElemento{TRelTipoElemento::Quadro, u"QRShape1"_s, QRectF(0, 0, w, 41)}).borda = true;
-  Texto(emitente, u"QRLabel7"_s, QRectF(2, 1, 40, 5), u"EMITENTE"_s, true);
-  Texto(emitente, u"qrlEmitente"_s, QRectF(2, 7, w - 4, 5), nomeEmitente);
+  emitente.Adicionar(Elemento(TRelTipoElemento::Quadro, u"QRShape1"_s, QRectF(0, 0, w, 41))).borda = true;
+  TextoBanda(emitente, u"QRLabel7"_s, QRectF(2, 1, 40, 5), u"EMITENTE"_s, true);
+  TextoBanda(emitente, u"qrlEmitente"_s, QRectF(2, 7, w - 4, 5), nomeEmitente);
   for (int i = 0; i < rotulos.size(); ++i) {
-    Texto(emitente, u"QRLabelEmit"_s + QString::number(i), QRectF(2, 13 + 4.5 * i, 30, 4.5), rotulos.at(i), true);
-    Texto(emitente, u"qrlEmit"_s + QString::number(i), QRectF(32, 13 + 4.5 * i, w - 34, 4.5), valores.at(i));
+    TextoBanda(emitente, u"QRLabelEmit"_s + QString::number(i), QRectF(2, 13 + 4.5 * i, 30, 4.5), rotulos.at(i), true);
+    TextoBanda(emitente, u"qrlEmit"_s + QString::number(i), QRectF(32, 13 + 4.5 * i, w - 34, 4.5), valores.at(i));
   }
 
   TRelBanda &assinatura = emitente.AdicionarFilho(u"ChildBand4"_s, 30);
-  Texto(assinatura, u"qrlLocalData"_s, QRectF(0, 2, w, 5), LocalDataHoje(e), false, Qt::AlignRight | Qt::AlignVCenter);
-  assinatura.Adicionar(TRelElemento{TRelTipoElemento::Linha, u"QRShape2"_s, QRectF(45, 22, 100, 1)});
-  Texto(assinatura, u"qrlAssinatura"_s, QRectF(0, 23, w, 5), d.Receber ? e.RazaoSocial : d.RazaoSocial, false,
+  TextoBanda(assinatura, u"qrlLocalData"_s, QRectF(0, 2, w, 5), LocalDataHoje(e), false, Qt::AlignRight | Qt::AlignVCenter);
+  assinatura.Adicionar(Elemento(TRelTipoElemento::Linha, u"QRShape2"_s, QRectF(45, 22, 100, 1)));
+  TextoBanda(assinatura, u"qrlAssinatura"_s, QRectF(0, 23, w, 5), d.Receber ? e.RazaoSocial : d.RazaoSocial, false,
         Qt::AlignHCenter | Qt::AlignVCenter);
 }

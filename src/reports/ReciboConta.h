@@ -37,6 +37,3 @@ public:
   // The paper receipt, its bands filled.
   static void MontarPapel(TRelatorio &rel, const TDadosReciboConta &d, const TEmpresa &empresa, TRelatorio::Papel papel);
 };
-
-// "Natal - RN, sexta-feira, 19 de dezembro de 2026": the company's place and today's long date.
-QString LocalDataHoje(const TEmpresa &empresa);

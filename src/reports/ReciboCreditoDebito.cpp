@@ -7,21 +7,19 @@
 #include "core/Texto.h"
 #include "foundation/ConfigIni.h"
 #include "printing/MiniImpressoraFactory.h"
-#include "reports/ReciboConta.h"
+#include "reports/Documentos.h"
 #include "reports/TextoMatricial.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QString Numero(Currency v) { return FormatarValor(v, ffNumber, 2); }
-QString Data(const QDateTime &v) { return FormatarDataOuVazio(v, u"dd/MM/yyyy"_s); }
-QString Data(const QDate &v) { return Data(v.isValid() ? QDateTime(v, QTime(0, 0)) : QDateTime()); }
+QString NumeroRecibo(Currency v) { return FormatarValor(v, ffNumber, 2); }
 
 QString CreditoRestante(const TDadosReciboCredDeb &d)
 {
   return d.fCredito > Currency()
-             ? u", COM CRÉDITO TOTAL RESTANTE DE "_s + Numero(d.fCredito) + u'(' + ValorPorExtenso(true, d.fCredito) + u')'
+             ? u", COM CRÉDITO TOTAL RESTANTE DE "_s + NumeroRecibo(d.fCredito) + u'(' + ValorPorExtenso(true, d.fCredito) + u')'
              : u"."_s;
 }
 
@@ -55,21 +53,21 @@ QStringList TReciboCreditoDebito::LinhasMini(const TDadosReciboCredDeb &d, const
   l << RemoverCaracteresEspeciais(RemoverAcentos(e.RazaoSocial));
   l << cnpj + PreencherEsquerda(u"FONE: "_s + e.Tel, u" "_s, w - int(cnpj.size()));
   l << u" "_s << QString(w, u'*') << u"                   R E C I B O                  "_s << QString(w, u'*');
-  l << PreencherEsquerda(u"DATA: "_s + Data(d.fDtRecibo), u" "_s, w) << QString();
+  l << PreencherEsquerda(u"DATA: "_s + DataDocumento(d.fDtRecibo), u" "_s, w) << QString();
   l << CortarTexto(u"RECEBI(EMOS) DE "_s + d.fNomeCliente + u" PORTADOR(A) DO CPF/CNPJ "_s + d.fCpfCnpjCliente + u" EM "_s
-                   + d.fFormaPgto + u" A IMPORTANCIA DE "_s + Numero(total) + u'(' + ValorPorExtenso(true, total)
+                   + d.fFormaPgto + u" A IMPORTANCIA DE "_s + NumeroRecibo(total) + u'(' + ValorPorExtenso(true, total)
                    + u") REFERENTE AS CONTAS ABAIXO DESCRIMINADAS"_s + CreditoRestante(d));
   l << QString() << u"    CONTA  HISTORICO                            "_s << u"DT. VENCIM        VALOR    DT. PGTO   VALOR PAGO"_s
     << QString(w, u'=');
   for (const auto &c : d.fListaContas) {
     const QString numero = PreencherEsquerda(QString::number(c->Numero()), u" "_s, 9) + u' ';
     l << numero + Esquerda(c->Historico(), w - int(numero.size()));
-    l << Data(c->DtVenci()) + u' ' + PreencherEsquerda(Numero(c->Valor()), u" "_s, 12) + u"  "_s + Data(c->DtPgto()) + u' '
-             + PreencherEsquerda(Numero(c->ValorPago()), u" "_s, 12);
+    l << DataDocumento(c->DtVenci()) + u' ' + PreencherEsquerda(NumeroRecibo(c->Valor()), u" "_s, 12) + u"  "_s + DataDocumento(c->DtPgto()) + u' '
+             + PreencherEsquerda(NumeroRecibo(c->ValorPago()), u" "_s, 12);
   }
   l << QString(w, u'-') << QString();
   if (d.fCredito > Currency())
-    l << u"CRÉDITO RESTANTE:  "_s + Numero(d.fCredito);
+    l << u"CRÉDITO RESTANTE:  "_s + NumeroRecibo(d.fCredito);
   l << QString() << QString();
   l << u"EMITENTE: "_s + Esquerda(e.RazaoSocial, 38) << u"CPF/CNPJ: "_s + e.CNPJ;
   l << CortarTexto(u"ENDERECO: "_s + e.GetEndereco());
@@ -94,7 +92,7 @@ TReturnBoolean TReciboCreditoDebito::ImprimirMini(const TDadosReciboCredDeb &d, 
     }
     mini->AddImagem();
     for (const QString &linha : LinhasMini(d, e, operador))
-      mini->AddTexto(linha);
+      mini->AddTexto(LinhaMini(linha));
     const int copias = std::max(d.fQtdeCopias, 1);
     for (int i = 0; i < copias; ++i)
       mini->Imprimir(i == copias - 1);
@@ -114,62 +112,50 @@ void TReciboCreditoDebito::MontarA4(TRelatorio &rel, const TDadosReciboCredDeb &
   rel.SetOrientacao(QPageLayout::Portrait);
   const double w = 190;
   const Currency total = d.Total();
-  auto texto = [](TRelBanda &b, const QString &nome, const QRectF &area, const QString &t, bool negrito = false,
-                  Qt::Alignment al = Qt::AlignLeft | Qt::AlignVCenter) -> TRelElemento & {
-    TRelElemento &el = b.Rotulo(nome, area, t);
-    el.fonte.setBold(negrito);
-    el.alinhamento = al;
-    return el;
-  };
 
   TRelBanda &det = rel.AdicionarBanda(TRelTipoBanda::Detalhe, u"DetailBand1"_s, 40);
-  texto(det, u"QRLabel1"_s, QRectF(0, 2, 60, 8), u"RECIBO"_s, true).fonte.setPointSize(16);
-  texto(det, u"QRLabel2"_s, QRectF(120, 2, 20, 6), u"VALOR:"_s, true);
-  texto(det, u"qrlValor"_s, QRectF(140, 2, 50, 6), Numero(total), true, Qt::AlignRight | Qt::AlignVCenter).fundo =
+  TextoBanda(det, u"QRLabel1"_s, QRectF(0, 2, 60, 8), u"RECIBO"_s, true).fonte.setPointSize(16);
+  TextoBanda(det, u"QRLabel2"_s, QRectF(120, 2, 20, 6), u"VALOR:"_s, true);
+  TextoBanda(det, u"qrlValor"_s, QRectF(140, 2, 50, 6), NumeroRecibo(total), true, Qt::AlignRight | Qt::AlignVCenter).fundo =
       QColor(217, 217, 217);
-  texto(det, u"QRLabel3"_s, QRectF(120, 10, 20, 6), u"DATA:"_s, true);
-  texto(det, u"qrlData"_s, QRectF(140, 10, 50, 6), Data(d.fDtRecibo), false, Qt::AlignRight | Qt::AlignVCenter);
-  texto(det, u"QRLabel4"_s, QRectF(0, 20, 40, 5), u"Recebi(emos) de:"_s, true);
-  texto(det, u"qrlCliente"_s, QRectF(40, 20, w - 40, 5),
+  TextoBanda(det, u"QRLabel3"_s, QRectF(120, 10, 20, 6), u"DATA:"_s, true);
+  TextoBanda(det, u"qrlData"_s, QRectF(140, 10, 50, 6), DataDocumento(d.fDtRecibo), false, Qt::AlignRight | Qt::AlignVCenter);
+  TextoBanda(det, u"QRLabel4"_s, QRectF(0, 20, 40, 5), u"Recebi(emos) de:"_s, true);
+  TextoBanda(det, u"qrlCliente"_s, QRectF(40, 20, w - 40, 5),
         d.fNomeCliente + u" PORTADOR(A) DO CPF/CNPJ "_s + d.fCpfCnpjCliente);
-  texto(det, u"QRLabel5"_s, QRectF(0, 26, 40, 5), u"A importância de:"_s, true);
-  TRelElemento &imp = texto(det, u"qrmImportancia"_s, QRectF(40, 26, w - 40, 5),
-                            Numero(total) + u'(' + ValorPorExtenso(true, total) + u")  EM "_s + d.fFormaPgto);
-  imp.tipo = TRelTipoElemento::Memo;
-  texto(det, u"QRLabel6"_s, QRectF(0, 33, 40, 5), u"Referente a:"_s, true);
-  TRelElemento &ref = texto(det, u"qrmReferente"_s, QRectF(40, 33, w - 40, 5), u"CONTAS ABAIXO DESCRIMINADAS"_s + CreditoRestante(d));
-  ref.tipo = TRelTipoElemento::Memo;
+  TextoBanda(det, u"QRLabel5"_s, QRectF(0, 26, 40, 5), u"A importância de:"_s, true);
+  MemoBanda(det, u"qrmImportancia"_s, QRectF(40, 26, w - 40, 5),
+            NumeroRecibo(total) + u'(' + ValorPorExtenso(true, total) + u")  EM "_s + d.fFormaPgto);
+  TextoBanda(det, u"QRLabel6"_s, QRectF(0, 33, 40, 5), u"Referente a:"_s, true);
+  MemoBanda(det, u"qrmReferente"_s, QRectF(40, 33, w - 40, 5), u"CONTAS ABAIXO DESCRIMINADAS"_s + CreditoRestante(d));
 
   QStringList linhas;
   for (const auto &c : d.fListaContas)
     linhas << PreencherEsquerda(QString::number(c->Numero()), u" "_s, 9) + u' '
-                  + PreencherDireita(Esquerda(c->Historico(), 30), u" "_s, 30) + u' ' + Data(c->DtVenci()) + u' '
-                  + PreencherEsquerda(Numero(c->Valor()), u" "_s, 12) + u' ' + Data(c->DtPgto()) + u' '
-                  + PreencherEsquerda(Numero(c->ValorPago()), u" "_s, 12);
+                  + PreencherDireita(Esquerda(c->Historico(), 30), u" "_s, 30) + u' ' + DataDocumento(c->DtVenci()) + u' '
+                  + PreencherEsquerda(NumeroRecibo(c->Valor()), u" "_s, 12) + u' ' + DataDocumento(c->DtPgto()) + u' '
+                  + PreencherEsquerda(NumeroRecibo(c->ValorPago()), u" "_s, 12);
   TRelBanda &contas = det.AdicionarFilho(u"ChildBand1"_s, 14);
-  texto(contas, u"QRLabel7"_s, QRectF(0, 1, 40, 5), u"CONTAS"_s, true);
+  TextoBanda(contas, u"QRLabel7"_s, QRectF(0, 1, 40, 5), u"CONTAS"_s, true);
   const QStringList titulos{u"Conta"_s, u"Histórico"_s, u"Dt. Venc"_s, u"Valor"_s, u"Dt. Pago"_s, u"Val. Pago"_s};
   const double colunas[] = {0, 22, 86, 108, 134, 156};
   for (int i = 0; i < titulos.size(); ++i)
-    texto(contas, u"QRLabelCol"_s + QString::number(i), QRectF(colunas[i], 7, 30, 5), titulos.at(i), true);
-  TRelElemento &memo = texto(contas, u"qrmContas"_s, QRectF(0, 12, w, 1), linhas.join(u'\n'));
-  memo.tipo = TRelTipoElemento::Memo;
-  memo.fonte = QFont(u"Courier New"_s, 8);
-  memo.alinhamento = Qt::AlignLeft | Qt::AlignTop;
+    TextoBanda(contas, u"QRLabelCol"_s + QString::number(i), QRectF(colunas[i], 7, 30, 5), titulos.at(i), true);
+  MemoBanda(contas, u"qrmContas"_s, QRectF(0, 12, w, 1), linhas.join(u'\n')).fonte = QFont(u"Courier New"_s, 8);
 
   TRelBanda &emitente = contas.AdicionarFilho(u"ChildBand2"_s, 42);
-  emitente.Adicionar(TRelElemento{TRelTipoElemento::Quadro, u"QRShape1"_s, QRectF(0, 2, w, 39)}).borda = true;
-  texto(emitente, u"QRLabel8"_s, QRectF(2, 3, 40, 5), u"EMITENTE"_s, true);
-  texto(emitente, u"qrlEmitente"_s, QRectF(2, 9, w - 4, 5), e.RazaoSocial);
+  emitente.Adicionar(Elemento(TRelTipoElemento::Quadro, u"QRShape1"_s, QRectF(0, 2, w, 39))).borda = true;
+  TextoBanda(emitente, u"QRLabel8"_s, QRectF(2, 3, 40, 5), u"EMITENTE"_s, true);
+  TextoBanda(emitente, u"qrlEmitente"_s, QRectF(2, 9, w - 4, 5), e.RazaoSocial);
   const QStringList rotulos{u"CPF\\CNPJ"_s, u"Cidade"_s, u"Bairro"_s, u"Logradouro"_s, u"Número"_s, u"CEP"_s};
   const QStringList valores{e.CNPJ, e.Cidade + u'-' + e.UF, e.Bairro, e.Logradouro, e.Numero, e.CEP};
   for (int i = 0; i < rotulos.size(); ++i) {
-    texto(emitente, u"QRLabelEmit"_s + QString::number(i), QRectF(2, 15 + 4.2 * i, 30, 4.2), rotulos.at(i), true);
-    texto(emitente, u"qrlEmit"_s + QString::number(i), QRectF(32, 15 + 4.2 * i, w - 34, 4.2), valores.at(i));
+    TextoBanda(emitente, u"QRLabelEmit"_s + QString::number(i), QRectF(2, 15 + 4.2 * i, 30, 4.2), rotulos.at(i), true);
+    TextoBanda(emitente, u"qrlEmit"_s + QString::number(i), QRectF(32, 15 + 4.2 * i, w - 34, 4.2), valores.at(i));
   }
 
   TRelBanda &assinatura = emitente.AdicionarFilho(u"ChildBand3"_s, 30);
-  texto(assinatura, u"qrlLocalData"_s, QRectF(0, 2, w, 5), LocalDataHoje(e), false, Qt::AlignRight | Qt::AlignVCenter);
-  assinatura.Adicionar(TRelElemento{TRelTipoElemento::Linha, u"QRShape2"_s, QRectF(45, 22, 100, 1)});
-  texto(assinatura, u"QRLabel9"_s, QRectF(0, 23, w, 5), u"Assinatura"_s, false, Qt::AlignHCenter | Qt::AlignVCenter);
+  TextoBanda(assinatura, u"qrlLocalData"_s, QRectF(0, 2, w, 5), LocalDataHoje(e), false, Qt::AlignRight | Qt::AlignVCenter);
+  assinatura.Adicionar(Elemento(TRelTipoElemento::Linha, u"QRShape2"_s, QRectF(45, 22, 100, 1)));
+  TextoBanda(assinatura, u"QRLabel9"_s, QRectF(0, 23, w, 5), u"Assinatura"_s, false, Qt::AlignHCenter | Qt::AlignVCenter);
 }

@@ -14,6 +14,8 @@ QStringList CortarTexto(const QString &texto, int largura)
   return linhas;
 }
 
+QString LinhaMini(const QString &linha) { return linha.isEmpty() ? QStringLiteral(" ") : linha; }
+
 QByteArray TextoMatricial(const QStringList &linhas)
 {
   QByteArray bytes("\x1B\x4D\x0F\r\n");

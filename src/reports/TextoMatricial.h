@@ -10,6 +10,9 @@ inline constexpr int kColunasMatricial = 48;
 // Cut every `largura` characters, never at blanks; an empty text gives no line.
 QStringList CortarTexto(const QString &texto, int largura = kColunasMatricial);
 
+// The receipt printer leaves out a line with nothing to print: an empty line goes as one blank.
+QString LinhaMini(const QString &linha);
+
 // ESC "M" SI, then each line in code page 1252 ended by CR LF.
 QByteArray TextoMatricial(const QStringList &linhas);
 

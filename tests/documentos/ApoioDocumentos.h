@@ -101,3 +101,6 @@ public:
   }
   QStringList Mensagens() const { return fOp->Textos({u"Mensagem"_s}); }
 };
+
+// The Code 128 symbols zbar finds in the image, sorted.
+QStringList LerCode128(const QImage &imagem);

@@ -71,7 +71,7 @@ private slots:
     QFETCH(QString, dourado);
     Conta42(tipo, historico, extras);
     f.Configurar(0, QString());
-    TrptReciboConta tela;
+    TrptReciboConta tela(nullptr, f.fFin.fCon);
     tela.SetIdConta(u"42"_s);
     tela.show();
     Imprimir(tela, 3, u"com5"_s);
@@ -88,14 +88,14 @@ private slots:
   {
     Conta42(u"C"_s, QString(48, u'a') + QString(48, u'b') + u"cccc"_s, u"valBaixa = 157.5, dtBaixa = '2026-03-05'"_s);
     f.Configurar(3, u"COM5"_s);
-    TrptReciboConta tela;
+    TrptReciboConta tela(nullptr, f.fFin.fCon);
     tela.SetIdConta(u"42"_s);
     tela.show();
     QTest::mouseClick(tela.BtnPrint, Qt::LeftButton);
     const QStringList l = f.LinhasCapturadas();
     QVERIFY(f.Capturado().startsWith("\x1B\x4D\x0F\r\n"));
-    QCOMPARE(l.at(9), u"NUMERO: 0000042"_s + QString(17, u' ') + u"DATA: 05/03/2026"_s);
-    QCOMPARE(l.at(10), u"VALOR:  R$ 157,50"_s);
+    QCOMPARE(l.at(8), u"NUMERO: 0000042"_s + QString(17, u' ') + u"DATA: 05/03/2026"_s);
+    QCOMPARE(l.at(9), u"VALOR:  R$ 157,50"_s);
     const int ref = int(l.indexOf(u"REFERENTE A:"_s));
     QCOMPARE(l.mid(ref + 1, 4), QStringList({QString(48, u'a'), QString(48, u'b'), u"cccc"_s, QString(48, u'-')}));
     const int assinatura = int(l.indexOf(QString(13, u' ') + QString(35, u'_')));
@@ -110,7 +110,7 @@ private slots:
   {
     Conta42(u"C"_s, u"Venda 12"_s, QString());
     f.Configurar(3, u"COM5"_s);
-    TrptReciboConta tela;
+    TrptReciboConta tela(nullptr, f.fFin.fCon);
     tela.SetIdConta(u"42"_s);
     tela.Execute();
     QCOMPARE(tela.cbTipoImpressora->currentIndex(), 3);
@@ -139,7 +139,7 @@ private slots:
     AmbienteImpressoras::Gravar(arquivo, "conteudo\n");
     porta.replace(u"@ARQUIVO@"_s, arquivo.toUpper());
     f.Configurar(0, QString());
-    TrptReciboConta tela;
+    TrptReciboConta tela(nullptr, f.fFin.fCon);
     tela.SetIdConta(u"42"_s);
     tela.show();
     Imprimir(tela, tipo, porta);
@@ -155,7 +155,7 @@ private slots:
     // The choice is stored whatever happens next.
     QCOMPARE(f.Configuracao().first, tipo);
     if (tipo == 3 && porta.trimmed().isEmpty())
-      QVERIFY(tela.edtPorta->hasFocus());
+      QCOMPARE(tela.focusWidget(), tela.edtPorta);
   }
 
   void tipoGuardado_data()
@@ -175,7 +175,7 @@ private slots:
     QFETCH(bool, porta);
     Conta42(u"C"_s, u"Venda 12"_s, QString());
     f.Configurar(guardado, u"COM5"_s);
-    TrptReciboConta tela;
+    TrptReciboConta tela(nullptr, f.fFin.fCon);
     tela.SetIdConta(u"42"_s);
     tela.show();
     QCOMPARE(tela.cbTipoImpressora->currentIndex(), mostrado);
@@ -195,7 +195,7 @@ private slots:
   void semConta()
   {
     f.Configurar(3, u"COM5"_s);
-    TrptReciboConta tela;
+    TrptReciboConta tela(nullptr, f.fFin.fCon);
     tela.SetIdConta(u"999"_s);
     tela.show();
     QTest::mouseClick(tela.BtnPrint, Qt::LeftButton);
@@ -234,11 +234,12 @@ private slots:
     QFETCH(QSizeF, pagina);
     QFETCH(QStringList, esperados);
     ::Empresa().NomeFantasia = fantasia;
-    Executar(f.fFin.fCon, u"DELETE FROM itens WHERE idMovimentacao = 500"_s);
+    Executar(f.fFin.fCon, u"DELETE FROM movimentacao WHERE idMovimentacao = 500"_s);
+    Executar(f.fFin.fCon, u"INSERT INTO movimentacao (idMovimentacao, idVenda) VALUES (500, 77)"_s);
     Executar(f.fFin.fCon, u"INSERT INTO itens (idMovimentacao, idProduto, qtde) VALUES (500, 901, 1), (500, 902, 2)"_s);
     Conta42(conta, conta == u"C"_s ? u"Venda 12"_s : u"Compra"_s, QString(), u"MOV"_s, 500);
     f.Configurar(tipo, QString());
-    TrptReciboConta tela;
+    TrptReciboConta tela(nullptr, f.fFin.fCon);
     tela.SetIdConta(u"42"_s);
     tela.show();
     QSizeF tamanho;
@@ -263,14 +264,14 @@ private slots:
     // The bands run in their order: the number and value first, the signature name last.
     QCOMPARE(linhas.first().first(), u"RECIBO"_s);
     QCOMPARE(linhas.last().join(u' '), conta == u"C"_s ? u"Padaria Estrela Ltda"_s : u"Fornecedor Águas SA"_s);
-    Executar(f.fFin.fCon, u"DELETE FROM itens WHERE idMovimentacao = 500"_s);
+    Executar(f.fFin.fCon, u"DELETE FROM movimentacao WHERE idMovimentacao = 500"_s);
     Confirmar(f.fFin.fCon);
   }
 
   void janela()
   {
     f.Configurar(3, u"COM5"_s);
-    TrptReciboConta tela;
+    TrptReciboConta tela(nullptr, f.fFin.fCon);
     tela.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tela));
     const QSize antes = tela.size();

@@ -85,7 +85,7 @@ private slots:
     QCOMPARE(l.value(0), u"32,32"_s); // the logo
     QCOMPARE(l.mid(1, 8), QStringList({u"Padaria Estrela Ltda"_s, u"CNPJ: 12345678000195"_s + QString(8, u' ') + u"FONE: (84) 3222-0000"_s,
                                        u" "_s, QString(48, u'*'), u"                   R E C I B O                  "_s,
-                                       QString(48, u'*'), QString(32, u' ') + u"DATA: 09/03/2026"_s, QString()}));
+                                       QString(48, u'*'), QString(32, u' ') + u"DATA: 09/03/2026"_s, u" "_s}));
     const QString paragrafo = u"RECEBI(EMOS) DE Cliente Exemplo PORTADOR(A) DO CPF/CNPJ 123.456.789-09 EM DINHEIRO A "
                               "IMPORTANCIA DE 1.334,56(Um Mil e Trezentos e Trinta e Quatro Reais e Cinquenta e Seis "
                               "Centavos) REFERENTE AS CONTAS ABAIXO DESCRIMINADAS."_s;
@@ -103,11 +103,11 @@ private slots:
                           u"10/02/2026     1.234,56  09/03/2026       234,56"_s,
                           u"      345 Historico que passa de trinta e oito c"_s,
                           u"10/02/2026     1.234,56  09/03/2026     1.000,00"_s}));
-    QCOMPARE(l.mid(cab + 9, 4), QStringList({QString(48, u'-'), QString(), QString(), QString()}));
+    QCOMPARE(l.mid(cab + 9, 4), QStringList({QString(48, u'-'), u" "_s, u" "_s, u" "_s}));
     QCOMPARE(l.mid(cab + 13, 3), QStringList({u"EMITENTE: Padaria Estrela Ltda"_s, u"CPF/CNPJ: 12.345.678/0001-95"_s,
                                               u"ENDERECO: Rua A, 12, Centro, Natal - RN"_s}));
-    QCOMPARE(l.mid(cab + 16, 6), QStringList({QString(), QString(), QString(), u"    ----------------------------------------    "_s,
-                                              QString(19, u' ') + u"Operador10"_s, QString()}));
+    QCOMPARE(l.mid(cab + 16, 6), QStringList({u" "_s, u" "_s, u" "_s, u"    ----------------------------------------    "_s,
+                                              QString(19, u' ') + u"Operador10"_s, u" "_s}));
     QVERIFY(!l.join(u'|').contains(u"CRÉDITO RESTANTE"_s));
     tela.grab().save(QDir(vztest::ArtifactDir()).filePath(u"dialogo-recibo-credito-debito.png"_s));
     // The dialog stays open for another print.
@@ -166,7 +166,7 @@ private slots:
     QCOMPARE(f.fOp->Ultima().titulo, u"Recibo de Conta"_s);
     QVERIFY(f.Capturado().isEmpty());
     if (tipo < 0)
-      QVERIFY(tela.cbTipoImpressora->hasFocus());
+      QCOMPARE(tela.focusWidget(), tela.cbTipoImpressora);
   }
 
   void a4()
@@ -183,11 +183,11 @@ private slots:
     QCOMPARE(f.Mensagens(), QStringList());
     QCOMPARE(f.fVis->chamadas.size(), 1);
     const QStringList t = f.fVis->chamadas.first().textos;
-    const QString contas = u"       12 Curto"_s + QString(25, u' ') + u" 10/02/2026       100,00 09/03/2026       100,00\n"
-                           "      345 Historico que passa de trinta  10/02/2026     1.234,56 09/03/2026       234,56"_s;
+    const QString conta12 = u"       12 Curto"_s + QString(25, u' ') + u" 10/02/2026       100,00 09/03/2026       100,00"_s;
+    const QString conta345 = u"      345 Historico que passa de trinta  10/02/2026     1.234,56 09/03/2026       234,56"_s;
     for (const QString &esperado : {u"334,56"_s, u"09/03/2026"_s, u"Cliente Exemplo PORTADOR(A) DO CPF/CNPJ 123.456.789-09"_s,
                                     u"334,56(Trezentos e Trinta e Quatro Reais e Cinquenta e Seis Centavos)  EM DINHEIRO"_s,
-                                    u"CONTAS ABAIXO DESCRIMINADAS."_s, u"Natal-RN"_s, u"Assinatura"_s, contas})
+                                    u"CONTAS ABAIXO DESCRIMINADAS."_s, u"Natal-RN"_s, u"Assinatura"_s, conta12, conta345})
       QVERIFY2(t.contains(esperado), qPrintable(esperado + u" em "_s + t.join(u" | "_s)));
     QVERIFY(f.Capturado().isEmpty());
   }

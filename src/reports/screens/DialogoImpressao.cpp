@@ -17,8 +17,8 @@
 
 using namespace Qt::StringLiterals;
 
-TCursorEspera::TCursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-TCursorEspera::~TCursorEspera() { QApplication::restoreOverrideCursor(); }
+TEsperaDocumento::TEsperaDocumento() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+TEsperaDocumento::~TEsperaDocumento() { QApplication::restoreOverrideCursor(); }
 
 TDialogoImpressao::TDialogoImpressao(QWidget *pai, const QString &caption, const QStringList &tipos, bool comPorta)
     : QDialog(pai)

@@ -42,11 +42,11 @@ private:
 };
 
 // Hourglass cursor for its scope.
-class TCursorEspera
+class TEsperaDocumento
 {
 public:
-  TCursorEspera();
-  ~TCursorEspera();
-  TCursorEspera(const TCursorEspera &) = delete;
-  TCursorEspera &operator=(const TCursorEspera &) = delete;
+  TEsperaDocumento();
+  ~TEsperaDocumento();
+  TEsperaDocumento(const TEsperaDocumento &) = delete;
+  TEsperaDocumento &operator=(const TEsperaDocumento &) = delete;
 };

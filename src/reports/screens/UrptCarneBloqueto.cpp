@@ -34,7 +34,7 @@ TrptCarneBloqueto::TrptCarneBloqueto(const QSqlDatabase &conexao)
 
 void TrptCarneBloqueto::BtnPrintClick()
 {
-  TCursorEspera espera;
+  TEsperaDocumento espera;
   zqMestre.Close();
   TCarneBloqueto::Selecionar(zqMestre, fSQLBase, ftpOrigem, fIdOrigem);
   zqMestre.Open();

@@ -21,7 +21,7 @@ void TrptCreditoDebito::BtnPrintClick()
 {
   switch (cbTipoImpressora->currentIndex()) {
   case 0: {
-    TCursorEspera espera;
+    TEsperaDocumento espera;
     const TReturnBoolean r = TReciboCreditoDebito::ImprimirMini(Dados, Empresa(), NomeOperadorLogado);
     // A failed print must not pass for a printed receipt.
     if (r.HasError)
@@ -29,7 +29,7 @@ void TrptCreditoDebito::BtnPrintClick()
     break;
   }
   case 1: {
-    TCursorEspera espera;
+    TEsperaDocumento espera;
     TRelatorio rel;
     TReciboCreditoDebito::MontarA4(rel, Dados, Empresa());
     rel.Prepare();

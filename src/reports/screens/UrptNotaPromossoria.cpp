@@ -26,7 +26,7 @@ void TrptNotaPromissoria::FormShow() { AplicarConfiguracao(); }
 
 void TrptNotaPromissoria::BtnPrintClick()
 {
-  TCursorEspera espera;
+  TEsperaDocumento espera;
   GravarConfiguracao();
   switch (cbTipoImpressora->currentIndex()) {
   case 0:

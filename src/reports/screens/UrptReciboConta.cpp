@@ -31,7 +31,7 @@ void TrptReciboConta::Execute() { AplicarConfiguracao(); }
 
 void TrptReciboConta::BtnPrintClick()
 {
-  TCursorEspera espera;
+  TEsperaDocumento espera;
   GravarConfiguracao();
   const std::optional<TDadosReciboConta> dados = TReciboConta::Ler(fConexao, fIdConta);
   EncerrarLeitura(fConexao);
