@@ -11,6 +11,13 @@ TRelElemento &TextoBanda(TRelBanda &b, const QString &nome, const QRectF &area, 
 // A memo added to the band, aligned to its top left.
 TRelElemento &MemoBanda(TRelBanda &b, const QString &nome, const QRectF &area, const QString &texto);
 
+// The framed "EMITENTE" band under pai: the name, then CPF\CNPJ, Cidade, Bairro, Logradouro, Número
+// and CEP with their values.
+TRelBanda &BandaEmitente(TRelBanda &pai, const QString &nomeBanda, const QString &nome, const QStringList &valores);
+// The place-and-date band under pai, right-aligned, with the signature line and the name under it.
+void BandaAssinatura(TRelBanda &pai, const QString &nomeBanda, const TEmpresa &empresa, const QString &nomeRotulo,
+                     const QString &assinatura);
+
 // "dd/MM/yyyy"; empty for day 0 or no date.
 QString DataDocumento(const QDateTime &valor);
 QString DataDocumento(const QDate &valor);

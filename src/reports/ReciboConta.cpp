@@ -139,22 +139,9 @@ void TReciboConta::MontarPapel(TRelatorio &rel, const TDadosReciboConta &d, cons
 
   const QString nomeEmitente = d.Receber ? e.RazaoSocial + (e.NomeFantasia.isEmpty() ? QString() : u" ("_s + e.NomeFantasia + u')')
                                          : QString(d.IdPessoa + u" - "_s + d.RazaoSocial);
-  const QStringList rotulos{u"CPF\\CNPJ"_s, u"Cidade"_s, u"Bairro"_s, u"Logradouro"_s, u"Número"_s, u"CEP"_s};
   const QStringList valores = d.Receber
                                   ? QStringList{e.CNPJ, e.Cidade + u" - "_s + e.UF, e.Bairro, e.Logradouro, e.Numero, e.CEP}
                                   : QStringList{d.CpfCnpj, d.Cidade + u" - "_s + d.UF, d.Bairro, d.Logradouro, d.Numero, d.CEP};
-  TRelBanda &emitente = corpo.AdicionarFilho(u"ChildBand3"_s, 42);
-  emitente.Adicionar(Elemento(TRelTipoElemento::Quadro, u"QRShape1"_s, QRectF(0, 0, w, 41))).borda = true;
-  TextoBanda(emitente, u"QRLabel7"_s, QRectF(2, 1, 40, 5), u"EMITENTE"_s, true);
-  TextoBanda(emitente, u"qrlEmitente"_s, QRectF(2, 7, w - 4, 5), nomeEmitente);
-  for (int i = 0; i < rotulos.size(); ++i) {
-    TextoBanda(emitente, u"QRLabelEmit"_s + QString::number(i), QRectF(2, 13 + 4.5 * i, 30, 4.5), rotulos.at(i), true);
-    TextoBanda(emitente, u"qrlEmit"_s + QString::number(i), QRectF(32, 13 + 4.5 * i, w - 34, 4.5), valores.at(i));
-  }
-
-  TRelBanda &assinatura = emitente.AdicionarFilho(u"ChildBand4"_s, 30);
-  TextoBanda(assinatura, u"qrlLocalData"_s, QRectF(0, 2, w, 5), LocalDataHoje(e), false, Qt::AlignRight | Qt::AlignVCenter);
-  assinatura.Adicionar(Elemento(TRelTipoElemento::Linha, u"QRShape2"_s, QRectF(45, 22, 100, 1)));
-  TextoBanda(assinatura, u"qrlAssinatura"_s, QRectF(0, 23, w, 5), d.Receber ? e.RazaoSocial : d.RazaoSocial, false,
-        Qt::AlignHCenter | Qt::AlignVCenter);
+  TRelBanda &emitente = BandaEmitente(corpo, u"ChildBand3"_s, nomeEmitente, valores);
+  BandaAssinatura(emitente, u"ChildBand4"_s, e, u"qrlAssinatura"_s, d.Receber ? e.RazaoSocial : d.RazaoSocial);
 }

@@ -143,19 +143,7 @@ void TReciboCreditoDebito::MontarA4(TRelatorio &rel, const TDadosReciboCredDeb &
     TextoBanda(contas, u"QRLabelCol"_s + QString::number(i), QRectF(colunas[i], 7, 30, 5), titulos.at(i), true);
   MemoBanda(contas, u"qrmContas"_s, QRectF(0, 12, w, 1), linhas.join(u'\n')).fonte = QFont(u"Courier New"_s, 8);
 
-  TRelBanda &emitente = contas.AdicionarFilho(u"ChildBand2"_s, 42);
-  emitente.Adicionar(Elemento(TRelTipoElemento::Quadro, u"QRShape1"_s, QRectF(0, 2, w, 39))).borda = true;
-  TextoBanda(emitente, u"QRLabel8"_s, QRectF(2, 3, 40, 5), u"EMITENTE"_s, true);
-  TextoBanda(emitente, u"qrlEmitente"_s, QRectF(2, 9, w - 4, 5), e.RazaoSocial);
-  const QStringList rotulos{u"CPF\\CNPJ"_s, u"Cidade"_s, u"Bairro"_s, u"Logradouro"_s, u"Número"_s, u"CEP"_s};
-  const QStringList valores{e.CNPJ, e.Cidade + u'-' + e.UF, e.Bairro, e.Logradouro, e.Numero, e.CEP};
-  for (int i = 0; i < rotulos.size(); ++i) {
-    TextoBanda(emitente, u"QRLabelEmit"_s + QString::number(i), QRectF(2, 15 + 4.2 * i, 30, 4.2), rotulos.at(i), true);
-    TextoBanda(emitente, u"qrlEmit"_s + QString::number(i), QRectF(32, 15 + 4.2 * i, w - 34, 4.2), valores.at(i));
-  }
-
-  TRelBanda &assinatura = emitente.AdicionarFilho(u"ChildBand3"_s, 30);
-  TextoBanda(assinatura, u"qrlLocalData"_s, QRectF(0, 2, w, 5), LocalDataHoje(e), false, Qt::AlignRight | Qt::AlignVCenter);
-  assinatura.Adicionar(Elemento(TRelTipoElemento::Linha, u"QRShape2"_s, QRectF(45, 22, 100, 1)));
-  TextoBanda(assinatura, u"QRLabel9"_s, QRectF(0, 23, w, 5), u"Assinatura"_s, false, Qt::AlignHCenter | Qt::AlignVCenter);
+  TRelBanda &emitente =
+      BandaEmitente(contas, u"ChildBand2"_s, e.RazaoSocial, {e.CNPJ, e.Cidade + u'-' + e.UF, e.Bairro, e.Logradouro, e.Numero, e.CEP});
+  BandaAssinatura(emitente, u"ChildBand3"_s, e, u"QRLabel9"_s, u"Assinatura"_s);
 }

@@ -192,6 +192,51 @@ private slots:
     }
   }
 
+  // Each print reads the account again: a settlement another station made since the last print
+  // shows on the next one.
+  void outraEstacao()
+  {
+    Conta42(u"C"_s, u"Venda 12"_s, QString());
+    f.Configurar(3, u"COM5"_s);
+    QSqlDatabase estacao = AbrirConexao(f.fFin.fDb.Parametros());
+    {
+      TrptReciboConta tela(nullptr, estacao);
+      tela.SetIdConta(u"42"_s);
+      tela.show();
+      QTest::mouseClick(tela.BtnPrint, Qt::LeftButton);
+      QVERIFY(f.Capturado().contains("VALOR:  R$ 150,00"));
+      QFile::remove(f.fCaptura);
+      Executar(f.fFin.fCon, u"UPDATE contas SET status = 'B', valBaixa = 149, dtBaixa = '2026-03-08' WHERE idConta = 42"_s);
+      Confirmar(f.fFin.fCon);
+      QTest::mouseClick(tela.BtnPrint, Qt::LeftButton);
+      QCOMPARE(f.Mensagens(), QStringList());
+      QVERIFY(f.Capturado().contains("VALOR:  R$ 149,00"));
+      QVERIFY(f.Capturado().contains("DATA: 08/03/2026"));
+    }
+    FecharConexao(estacao);
+  }
+
+  // A lost session: its error is shown and nothing is printed.
+  void conexaoPerdida()
+  {
+    Conta42(u"C"_s, u"Venda 12"_s, QString());
+    f.Configurar(3, u"COM5"_s);
+    QSqlDatabase perdida = AbrirConexao(f.fFin.fDb.Parametros());
+    Executar(f.fFin.fCon, u"KILL CONNECTION "_s + Linhas(perdida, u"SELECT CONNECTION_ID()"_s));
+    {
+      TrptReciboConta tela(nullptr, perdida);
+      tela.SetIdConta(u"42"_s);
+      tela.show();
+      QTest::mouseClick(tela.BtnPrint, Qt::LeftButton);
+      const QStringList m = f.Mensagens();
+      QCOMPARE(m.size(), 1);
+      QVERIFY2(!m.first().contains(u"Não existe dados"_s), qPrintable(m.first()));
+      QCOMPARE(f.fOp->Ultima().titulo, u"Recibo de Conta"_s);
+      QVERIFY(f.Capturado().isEmpty());
+    }
+    FecharConexao(perdida);
+  }
+
   void semConta()
   {
     f.Configurar(3, u"COM5"_s);

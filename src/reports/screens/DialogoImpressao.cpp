@@ -2,6 +2,7 @@
 
 #include "core/Dialogos.h"
 #include "foundation/ConfigIni.h"
+#include "platform/report/Visualizador.h"
 #include "platform/ui/UiAux.h"
 #include "reports/TextoMatricial.h"
 
@@ -125,4 +126,27 @@ bool TDialogoImpressao::ImprimirMatricial(const QStringList &linhas)
     return false;
   }
   return true;
+}
+
+bool TDialogoImpressao::ImprimirTipoPadrao(const std::function<void(TRelatorio &, TRelatorio::Papel)> &montar,
+                                           const std::function<QStringList()> &linhas)
+{
+  switch (cbTipoImpressora->currentIndex()) {
+  case 0:
+  case 1: {
+    TRelatorio rel;
+    montar(rel, cbTipoImpressora->currentIndex() == 0 ? TRelatorio::Papel::A4 : TRelatorio::Papel::A5);
+    rel.Prepare();
+    Visualizador().Visualizar(rel, true);
+    return true;
+  }
+  case 2:
+    Informar(u"Tipo de impressão não disponível."_s);
+    return true;
+  case 3:
+    ImprimirMatricial(linhas());
+    return true;
+  default:
+    return false;
+  }
 }

@@ -1,8 +1,11 @@
 #pragma once
 // The small fixed dialog of the printed account documents: "Tipo de Impressão", the port of the
 // dot-matrix kinds, "Imprimir" and "Cancelar".
+#include "platform/report/Relatorio.h"
+
 #include <QDialog>
 #include <QStringList>
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -34,6 +37,10 @@ protected:
   // The port field trimmed: empty asks for the port; otherwise the text goes to the port and any
   // failure is shown. True when it was sent.
   bool ImprimirMatricial(const QStringList &linhas);
+  // The first four kinds: A4 portrait or A5 landscape prepared into the modal preview, the
+  // continuous kind refused, the roll kind as text to the port. False for any other kind.
+  bool ImprimirTipoPadrao(const std::function<void(TRelatorio &, TRelatorio::Papel)> &montar,
+                          const std::function<QStringList()> &linhas);
   // Information box under the dialog's caption.
   void Informar(const QString &texto);
 

@@ -3,7 +3,6 @@
 #include "core/Dialogos.h"
 #include "core/Exceptions.h"
 #include "core/LogErro.h"
-#include "platform/report/Visualizador.h"
 
 #include <QComboBox>
 
@@ -28,32 +27,18 @@ void TrptNotaPromissoria::BtnPrintClick()
 {
   TEsperaDocumento espera;
   GravarConfiguracao();
-  switch (cbTipoImpressora->currentIndex()) {
-  case 0:
-  case 1: {
-    TRelatorio rel;
-    TNotaPromissoria::MontarPapel(rel, Nota, Emitente, Credor,
-                                  cbTipoImpressora->currentIndex() == 0 ? TRelatorio::Papel::A4 : TRelatorio::Papel::A5);
-    rel.Prepare();
-    Visualizador().Visualizar(rel, true);
-    break;
-  }
-  case 2:
-    Informar(u"Tipo de impressão não disponível."_s);
-    break;
-  case 3:
-    ImprimirMatricial(TNotaPromissoria::LinhasMatricial(Nota, Emitente, Credor));
-    break;
-  case 4:
-    try {
-      TNotaPromissoria::ImprimirMini(Nota, Emitente, Credor);
-    } catch (const std::exception &e) {
-      // The operator sees the printer is not there; the log keeps the reason.
-      GravarLogErro(u"TrptNotaPromissoria.BtnPrintClick: "_s + ExceptionMessage(e));
-      Mensagem(u"Mini-Impressora Não CONECTADA"_s, windowTitle(), MB_ICONERROR);
-    }
-    break;
-  default:
-    break;
+  if (ImprimirTipoPadrao([this](TRelatorio &rel, TRelatorio::Papel papel) {
+        TNotaPromissoria::MontarPapel(rel, Nota, Emitente, Credor, papel);
+      },
+      [this] { return TNotaPromissoria::LinhasMatricial(Nota, Emitente, Credor); }))
+    return;
+  if (cbTipoImpressora->currentIndex() != 4)
+    return;
+  try {
+    TNotaPromissoria::ImprimirMini(Nota, Emitente, Credor);
+  } catch (const std::exception &e) {
+    // The operator sees the printer is not there; the log keeps the reason.
+    GravarLogErro(u"TrptNotaPromissoria.BtnPrintClick: "_s + ExceptionMessage(e));
+    Mensagem(u"Mini-Impressora Não CONECTADA"_s, windowTitle(), MB_ICONERROR);
   }
 }

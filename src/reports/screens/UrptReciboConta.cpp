@@ -3,7 +3,6 @@
 #include "core/Dialogos.h"
 #include "data/EmpresaAtual.h"
 #include "platform/db/Transacao.h"
-#include "platform/report/Visualizador.h"
 #include "reports/ReciboConta.h"
 #include "reports/screens/UrptSimples.h"
 
@@ -39,23 +38,6 @@ void TrptReciboConta::BtnPrintClick()
     Mensagem(u"Não existe dados para exibir."_s, u"Aviso"_s, MB_ICONWARNING);
     return;
   }
-  switch (cbTipoImpressora->currentIndex()) {
-  case 0:
-  case 1: {
-    TRelatorio rel;
-    TReciboConta::MontarPapel(rel, *dados, Empresa(),
-                              cbTipoImpressora->currentIndex() == 0 ? TRelatorio::Papel::A4 : TRelatorio::Papel::A5);
-    rel.Prepare();
-    Visualizador().Visualizar(rel, true);
-    break;
-  }
-  case 2:
-    Informar(u"Tipo de impressão não disponível."_s);
-    break;
-  case 3:
-    ImprimirMatricial(TReciboConta::LinhasMatricial(*dados, Empresa()));
-    break;
-  default:
-    break;
-  }
+  ImprimirTipoPadrao([&](TRelatorio &rel, TRelatorio::Papel papel) { TReciboConta::MontarPapel(rel, *dados, Empresa(), papel); },
+                     [&] { return TReciboConta::LinhasMatricial(*dados, Empresa()); });
 }
