@@ -7,12 +7,17 @@
 #include "data/EmpresaAtual.h"
 #include "finance/ApoioFinanceiro.h"
 #include "printing/ApoioImpressoras.h"
+#include "reports/screens/DialogoImpressao.h"
 #include "support/DialogosRoteiro.h"
 #include "support/VisualizadorArquivos.h"
 #include "support/VzTest.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 class ApoioDocumentos
 {
@@ -100,6 +105,23 @@ public:
     return l;
   }
   QStringList Mensagens() const { return fOp->Textos({u"Mensagem"_s}); }
+
+  // As the operator does: picks the kind, types the port, clicks "Imprimir".
+  static void Imprimir(TDialogoImpressao &tela, int tipo, const QString &porta = {})
+  {
+    tela.cbTipoImpressora->setCurrentIndex(tipo);
+    if (tela.edtPorta) {
+      tela.edtPorta->clear();
+      QTest::keyClicks(tela.edtPorta, porta);
+    }
+    QTest::mouseClick(tela.BtnPrint, Qt::LeftButton);
+  }
+  // Every test class: the database, the company's clock; per test the printer folder and dialogs.
+  void FimDaClasse()
+  {
+    fFin.Encerrar();
+    vz::ClearFixedNow();
+  }
 };
 
 // The Code 128 symbols zbar finds in the image, sorted.

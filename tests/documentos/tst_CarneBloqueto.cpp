@@ -55,11 +55,7 @@ private slots:
     VZ_SKIP_SEM_BANCO();
     f.Preparar();
   }
-  void cleanupTestCase()
-  {
-    f.fFin.Encerrar();
-    vz::ClearFixedNow();
-  }
+  void cleanupTestCase() { f.FimDaClasse(); }
   void init()
   {
     f.Iniciar();

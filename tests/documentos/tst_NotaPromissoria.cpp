@@ -32,25 +32,13 @@ class TestNotaPromissoria : public QObject
     tela.Credor = {CredorLongo(), u"12.345.678/0001-95"_s, u"SP"_s, u"São Paulo"_s, u"Sé"_s, u"Rua Direita"_s, u"7"_s};
   }
 
-  void Imprimir(TrptNotaPromissoria &tela, int tipo, const QString &porta = {})
-  {
-    tela.cbTipoImpressora->setCurrentIndex(tipo);
-    tela.edtPorta->clear();
-    QTest::keyClicks(tela.edtPorta, porta);
-    QTest::mouseClick(tela.BtnPrint, Qt::LeftButton);
-  }
-
 private slots:
   void initTestCase()
   {
     VZ_SKIP_SEM_BANCO();
     f.Preparar();
   }
-  void cleanupTestCase()
-  {
-    f.fFin.Encerrar();
-    vz::ClearFixedNow();
-  }
+  void cleanupTestCase() { f.FimDaClasse(); }
   void init()
   {
     f.Iniciar();
@@ -63,7 +51,7 @@ private slots:
     TrptNotaPromissoria tela;
     Preencher(tela);
     tela.show();
-    Imprimir(tela, 3, u"COM5"_s);
+    ApoioDocumentos::Imprimir(tela, 3, u"COM5"_s);
     QCOMPARE(f.Mensagens(), QStringList());
     QVERIFY(f.Capturado().startsWith("\x1B\x4D\x0F\r\n\r\n"));
     const QStringList l = f.LinhasCapturadas();
@@ -93,7 +81,7 @@ private slots:
     TrptNotaPromissoria tela;
     Preencher(tela);
     tela.show();
-    Imprimir(tela, 4);
+    ApoioDocumentos::Imprimir(tela, 4);
     QCOMPARE(f.Mensagens(), QStringList());
     const TFolhaEmulada folha = TEmuladorEscPos(TFamiliaEscPos::Epson).Decodificar(f.Capturado());
     QVERIFY2(folha.erro.isEmpty(), qPrintable(folha.erro));
@@ -162,7 +150,7 @@ private slots:
       rel.ImagemPagina(0, 100).save(
           QDir(vztest::ArtifactDir()).filePath(u"nota-promissoria-%1.png"_s.arg(QString::fromLatin1(QTest::currentDataTag()))));
     };
-    Imprimir(tela, tipo);
+    ApoioDocumentos::Imprimir(tela, tipo);
     QCOMPARE(f.Mensagens(), QStringList());
     QCOMPARE(f.fVis->chamadas.size(), 1);
     QVERIFY(f.fVis->chamadas.first().modal);

@@ -29,21 +29,13 @@ class TestReciboConta : public QObject
     Confirmar(f.fFin.fCon);
   }
 
-  void Imprimir(TrptReciboConta &tela, int tipo, const QString &porta)
-  {
-    tela.cbTipoImpressora->setCurrentIndex(tipo);
-    tela.edtPorta->clear();
-    QTest::keyClicks(tela.edtPorta, porta);
-    QTest::mouseClick(tela.BtnPrint, Qt::LeftButton);
-  }
-
 private slots:
   void initTestCase()
   {
     VZ_SKIP_SEM_BANCO();
     f.Preparar();
   }
-  void cleanupTestCase() { f.fFin.Encerrar(); vz::ClearFixedNow(); }
+  void cleanupTestCase() { f.FimDaClasse(); }
   void init() { f.Iniciar(); }
   void cleanup() { f.Terminar(); }
 
@@ -74,7 +66,7 @@ private slots:
     TrptReciboConta tela(nullptr, f.fFin.fCon);
     tela.SetIdConta(u"42"_s);
     tela.show();
-    Imprimir(tela, 3, u"com5"_s);
+    ApoioDocumentos::Imprimir(tela, 3, u"com5"_s);
     QCOMPARE(f.Mensagens(), QStringList());
     QCOMPARE(tela.edtPorta->text(), u"COM5"_s);
     const QByteArray esperado = Dourado(dourado);
@@ -142,7 +134,7 @@ private slots:
     TrptReciboConta tela(nullptr, f.fFin.fCon);
     tela.SetIdConta(u"42"_s);
     tela.show();
-    Imprimir(tela, tipo, porta);
+    ApoioDocumentos::Imprimir(tela, tipo, porta);
     const QStringList m = f.Mensagens();
     QCOMPARE(m.size(), 1);
     QVERIFY2(m.first().startsWith(mensagem), qPrintable(m.first()));

@@ -45,12 +45,6 @@ class TestReciboCreditoDebito : public QObject
     return folha.Textos();
   }
 
-  void Imprimir(TrptCreditoDebito &tela, int tipo)
-  {
-    tela.cbTipoImpressora->setCurrentIndex(tipo);
-    QTest::mouseClick(tela.BtnPrint, Qt::LeftButton);
-  }
-
 private slots:
   void initTestCase()
   {
@@ -79,7 +73,7 @@ private slots:
     tela.AdicionarConta(Linha(345, u"Historico que passa de trinta e oito caracteres"_s, u"1234.56"_s, u"234.56"_s));
     tela.AdicionarConta(Linha(345, u"Historico que passa de trinta e oito caracteres"_s, u"1234.56"_s, u"1000"_s));
     tela.show();
-    Imprimir(tela, 0);
+    ApoioDocumentos::Imprimir(tela, 0);
     QCOMPARE(f.Mensagens(), QStringList());
     const QStringList l = Impresso();
     QCOMPARE(l.value(0), u"32,32"_s); // the logo
@@ -120,7 +114,7 @@ private slots:
     TrptCreditoDebito tela;
     Preencher(tela, u"50"_s);
     tela.show();
-    Imprimir(tela, 0);
+    ApoioDocumentos::Imprimir(tela, 0);
     const QStringList l = Impresso();
     const QString tudo = l.join(QString());
     QVERIFY2(tudo.contains(u"A IMPORTANCIA DE 50,00(Cinquenta Reais e Zero Centavos) REFERENTE AS CONTAS ABAIXO "
@@ -158,7 +152,7 @@ private slots:
     Preencher(tela, u"0"_s);
     tela.AdicionarConta(Linha(12, u"Venda 12"_s, u"100"_s, u"100"_s));
     tela.show();
-    Imprimir(tela, tipo);
+    ApoioDocumentos::Imprimir(tela, tipo);
     const QStringList m = f.Mensagens();
     QCOMPARE(m.size(), 1);
     QVERIFY2(m.first().contains(mensagem), qPrintable(m.first()));
@@ -179,7 +173,7 @@ private slots:
     f.fVis->AoVisualizar = [](TRelatorio &rel) {
       rel.ImagemPagina(0, 100).save(QDir(vztest::ArtifactDir()).filePath(u"recibo-credito-debito-a4.png"_s));
     };
-    Imprimir(tela, 1);
+    ApoioDocumentos::Imprimir(tela, 1);
     QCOMPARE(f.Mensagens(), QStringList());
     QCOMPARE(f.fVis->chamadas.size(), 1);
     const QStringList t = f.fVis->chamadas.first().textos;
