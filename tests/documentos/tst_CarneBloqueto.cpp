@@ -27,7 +27,7 @@ class TestCarneBloqueto : public QObject
     QStringList codigos;
     int paginas = 0;
   };
-  Impressao Imprimir(TTipoOrigem tipo, const QString &id, const QString &foto = {})
+  Impressao Imprimir(TTipoOrigem tipo, const QString &id, const QString &foto = {}, const QString &obs = {})
   {
     Confirmar(f.fFin.fCon);
     Impressao r;
@@ -44,6 +44,7 @@ class TestCarneBloqueto : public QObject
     TrptCarneBloqueto carne(f.fFin.fCon);
     carne.SetTipoOrigem(tipo);
     carne.SetIdOrigem(id);
+    carne.QRMemo3 = obs;
     QTest::mouseClick(carne.BtnPrint, Qt::LeftButton);
     r.codigos.sort();
     return r;
@@ -90,7 +91,10 @@ private slots:
   void parcelaEmAberto()
   {
     Conta(12, u"C"_s, u"A"_s, u"VEN"_s, 1, 1, 1);
-    const Impressao r = Imprimir(TTipoOrigem::toSem, u"12"_s);
+    // The accounts list puts the account's notes on the company stub.
+    const Impressao r = Imprimir(TTipoOrigem::toSem, u"12"_s, {}, u"Pagar no caixa da loja"_s);
+    QCOMPARE(r.textos.count(u"Pagar no caixa da loja"_s), 1);
+    QCOMPARE(r.textos.count(u"Observações"_s), 0);
     QCOMPARE(r.textos.count(u"100,00"_s), 2);
     QCOMPARE(r.textos.filter(QRegularExpression(u"^\\d+,\\d\\d$"_s)).size(), 2);
     QCOMPARE(r.textos.filter(QRegularExpression(u"^\\d\\d/\\d\\d/\\d{4}$"_s)), QStringList({u"01/04/2026"_s, u"01/04/2026"_s}));
