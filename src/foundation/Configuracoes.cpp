@@ -137,9 +137,10 @@ QVariant GetConfig(const QString &grupo, const QString &chave, const QVariant &p
       VerificarConexaoPerdida(db, q.lastError());
       throw EDatabaseError(q.lastError().text());
     }
-    if (!q.next() || q.value(0).isNull())
+    const QVariant valor = q.next() ? q.value(0) : QVariant();
+    if (valor.isNull())
       return padrao;
-    return q.value(0).toString();
+    return valor.toString();
   } catch (const std::exception &e) {
     throw Exception(QStringLiteral("Erro GetConfig.\r") + ExceptionMessage(e));
   }
@@ -168,6 +169,7 @@ void SetConfig(const QString &grupo, const QString &chave, const QVariant &valor
       VerificarConexaoPerdida(db, q.lastError());
       throw EDatabaseError(q.lastError().text());
     }
+    NotarComando(q, db);
     if (unidade)
       unidade->commit();
   } catch (const std::exception &e) {
