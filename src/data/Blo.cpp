@@ -276,6 +276,7 @@ bool TBLOBase::PreencherLista(const QStringList &aSQL, const QVariantList &aValo
       SetRecordedValues(*dto);
       aLista.AddDto(dto.release());
     }
+    EncerrarLeitura(q, conexao);
     return true;
   } catch (const std::exception &e) {
     QString m;

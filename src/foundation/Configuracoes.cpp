@@ -82,6 +82,7 @@ void LerInstantaneo(QSqlDatabase &db, TValoresConfig &v)
     else if (!q.value(2).isNull())
       v.Valores.insert(k, q.value(2).toString());
   }
+  EncerrarLeitura(q, db);
   v.Lidos = true;
 }
 
@@ -138,6 +139,7 @@ QVariant GetConfig(const QString &grupo, const QString &chave, const QVariant &p
       throw EDatabaseError(q.lastError().text());
     }
     const QVariant valor = q.next() ? q.value(0) : QVariant();
+    EncerrarLeitura(q, db);
     if (valor.isNull())
       return padrao;
     return valor.toString();

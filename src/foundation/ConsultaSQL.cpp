@@ -58,6 +58,7 @@ std::unique_ptr<QSqlQuery> CriarQuery(const QSqlDatabase &conexao, const QString
   auto q = std::make_unique<QSqlQuery>(db);
   if (abrir) {
     Executar(db, *q, sql);
+    EncerrarLeitura(*q, db);
   } else
     q->prepare(sql);
   return q;
@@ -70,6 +71,7 @@ QString GetUUID(const QSqlDatabase &conexao)
   Executar(db, q, QStringLiteral("SELECT UUID() AS uuid"));
   q.next();
   const QString uuid = q.value(QStringLiteral("uuid")).toString();
+  EncerrarLeitura(q, db);
   return uuid;
 }
 
@@ -103,6 +105,7 @@ QStringList GetListaSQL(const QSqlDatabase &conexao, const QString &sql, const Q
     else
       lista << QString(u'[' + q.value(campoCodigo).toString() + QStringLiteral("] ") + texto);
   }
+  EncerrarLeitura(q, db);
   return lista;
 }
 

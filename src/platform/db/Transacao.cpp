@@ -101,6 +101,14 @@ void EncerrarLeitura(const QSqlQuery &q, const QSqlDatabase &conexao)
   QSqlDatabase(conexao).commit();
 }
 
+void EncerrarLeituraPendente(const QSqlDatabase &conexao)
+{
+  const QString nome = conexao.connectionName();
+  if (!conexao.isOpen() || Estados().value(nome).profundidade > 0 || Pendentes().contains(nome))
+    return;
+  QSqlDatabase(conexao).commit();
+}
+
 void NotarComando(const QSqlQuery &q, const QSqlDatabase &conexao)
 {
   if (!q.isSelect() || Travando(q))

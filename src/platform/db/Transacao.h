@@ -47,6 +47,9 @@ void EncerrarLeitura(const QSqlQuery &q, const QSqlDatabase &conexao);
 // Every statement a data-layer path ran goes through here: a write or a locking read keeps the
 // session's reads from ending by themselves until its commit or rollback.
 void NotarComando(const QSqlQuery &q, const QSqlDatabase &conexao);
+// The same for a whole session, from a loop that runs inside a handler (a dialog, a wait): its
+// reads end unless a unit of work or a write or lock the data layer saw is pending.
+void EncerrarLeituraPendente(const QSqlDatabase &conexao);
 // The session's commit or rollback happened outside a guard (Confirmar, a new session).
 void SessaoConcluida(const QSqlDatabase &conexao);
 
