@@ -1,7 +1,6 @@
 #include "stock/RegrasProduto.h"
 
 #include "core/Cst.h"
-#include "platform/db/Transacao.h"
 #include "stock/ApoioEstoque.h"
 
 namespace uRegrasProduto {
@@ -128,7 +127,6 @@ void ConsultarCest(const QSqlDatabase &conexao, TDadosValidacao &d)
          {"g", chaves[6]}});
     d.CestCasaNcm = q.next() && q.value(0).toInt() > 0;
   }
-  EncerrarLeitura(conexao);
 }
 
 QString ArmazenarCstIcms(const QString &origem, const QString &codigo, int crt)

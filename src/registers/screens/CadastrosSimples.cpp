@@ -195,7 +195,6 @@ TlstCadastro::TlstCadastro(const QString &classe, QWidget *parent) : TlstBase(pa
       ds->Close();
       ds->Open();
     }
-    EncerrarLeitura(ds->Connection());
     cxGrid1DBTableView1->SetDataSet(ds);
     FDQMestre = ds;
   }
@@ -209,8 +208,6 @@ void TlstCadastro::FormShow()
   if (FDQMestre && !FDQMestre->Active())
     FDQMestre->Open();
   TlstBase::FormShow();
-  if (FDQMestre)
-    EncerrarLeitura(FDQMestre->Connection());
   auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
   if (fDef.AtualizarAoAtivar && sub)
     connect(sub, &QMdiSubWindow::aboutToActivate, this, [this] { Proteger([this] { Atualizar(); }); });
@@ -222,15 +219,12 @@ void TlstCadastro::Atualizar()
   if (!FDQMestre || !FDQMestre->Active() || FDQMestre->State() != TDataSetState::dsBrowse)
     return;
   FDQMestre->Refresh();
-  EncerrarLeitura(FDQMestre->Connection());
 }
 
 
 void TlstCadastro::BtnLocalizarClick()
 {
   BuscarRegistro(fDef.Busca);
-  if (FDQMestre)
-    EncerrarLeitura(FDQMestre->Connection());
 }
 
 void TlstCadastro::Apagar()
@@ -263,7 +257,6 @@ void TlstCadastro::Apagar()
     t.commit();
   }
   FDQMestre->Refresh();
-  EncerrarLeitura(conexao);
 }
 
 // ---------------------------------------------------------------------------------------------
