@@ -69,7 +69,7 @@ public:
     fEscolha = escolha.get();
     uEstoque::InstalarEscolhaEstoque(std::move(escolha));
     fOp = &DialogosRoteiro::Instalar();
-    for (const char *s : {"DELETE FROM itens", "DELETE FROM movimentacao"})
+    for (const char *s : {"DELETE FROM itens", "DELETE FROM movimentacao", "DELETE FROM itens_compras", "DELETE FROM compras"})
       if (!Executar(fOutra, QString::fromLatin1(s)))
         return false;
     if (!apoioestoque::CadastrosEstoque(fOutra))

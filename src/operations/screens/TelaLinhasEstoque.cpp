@@ -45,6 +45,9 @@ TfrmLinhasEstoque::TfrmLinhasEstoque(QWidget *parent) : TFormTela(parent)
   BtnOk = new TBotaoTela(QStringLiteral("BtnOk"), QStringLiteral("Salvar"), QStringLiteral("Salvar (Enter)"), this);
   for (TBotaoTela *b : {BtnAdd, BtnEdit, BtnDelete, BtnPrint, BtnLocalizar})
     botoes->addWidget(b);
+  // Shown as on the other document screens, with nothing to do here.
+  BtnPrint->setEnabled(false);
+  BtnLocalizar->setEnabled(false);
   botoes->addStretch();
   botoes->addWidget(BtnCancel);
   botoes->addWidget(BtnOk);
