@@ -1,9 +1,12 @@
 // The packing list of a movement as the report layer lays it out: fiscal fields and orientation
 // by note type, the party label by direction, the reasons of a loss and an empty movement.
 #include "ApoioOperacoes.h"
+#include "foundation/screens/UlstAuxiliar.h"
 #include "operations/screens/UrptRomaneio.h"
 #include "support/VisualizadorArquivos.h"
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -118,6 +121,20 @@ private slots:
     QVERIFY(t.contains(u"ENTRADA de AJUSTE"_s));
     QVERIFY(t.contains(u"Total: 0"_s));
     QVERIFY(!t.contains(u"00000123 - COCA-COLA 2L"_s));
+  }
+
+  void escolhaDoMovimentoNaLista()
+  {
+    Movimento(6, u"NFe"_s, u"E"_s);
+    TrptRomaneio r;
+    NoDialogo<TlstAuxiliar>([](TlstAuxiliar *d) { d->BtnOk->click(); });
+    r.Button1->click();
+    QCOMPARE(r.sID, u"6"_s);
+    QCOMPARE(r.edtNotaFiscal->text(), u"DISTRIBUIDORA SOL NF: 4321"_s);
+    QCOMPARE(r.sModo, u"Entrada"_s);
+    r.BtnPrint->click();
+    QCOMPARE(fVis->chamadas.size(), 1);
+    QVERIFY(fVis->chamadas[0].textos.contains(u"24260311222333000181550010000043211000043210"_s));
   }
 
   void linhasAlternamBrancoECinza()

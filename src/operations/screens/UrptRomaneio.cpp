@@ -1,11 +1,16 @@
 #include "operations/screens/UrptRomaneio.h"
 
 #include "core/Dialogos.h"
+#include "foundation/screens/UlstAuxiliar.h"
 #include "platform/ui/UiAux.h"
 
 #include "platform/db/Transacao.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -24,6 +29,23 @@ TrptRomaneio::TrptRomaneio(const QSqlDatabase &conexao)
     : TrptSimples(conexao), zqDetalhe(conexao), DetailBand1(Modelo.DetailBand1)
 {
   setWindowTitle(QStringLiteral("Romaneio"));
+  auto *painel = new QHBoxLayout(this);
+  painel->addWidget(new QLabel(QStringLiteral("Nota Fiscal"), this));
+  edtNotaFiscal = new QLineEdit(this);
+  edtNotaFiscal->setObjectName(QStringLiteral("edtNotaFiscal"));
+  edtNotaFiscal->setReadOnly(true);
+  painel->addWidget(edtNotaFiscal, 1);
+  Button1 = new QPushButton(QStringLiteral("..."), this);
+  Button1->setObjectName(QStringLiteral("Button1"));
+  painel->addWidget(Button1);
+  painel->addWidget(BtnPrint);
+  connect(Button1, &QPushButton::clicked, this, [this] {
+    try {
+      Button1Click();
+    } catch (const std::exception &e) {
+      vzui::FalhaNaTela(this, QStringLiteral("TrptRomaneio.Button1Click"), e);
+    }
+  });
   zqMestre.SetSQLLines({QStringLiteral("SELECT"), QStringLiteral("  m.idMovimentacao"), QStringLiteral("  ,m.stMov"),
                         QStringLiteral("  ,m.tpNota"), QStringLiteral("  ,m.modoMov"), QStringLiteral("  ,m.dtEmissao"),
                         QStringLiteral("  ,m.dtMovimentacao"), QStringLiteral("  ,m.numNF"), QStringLiteral("  ,m.especie"),
@@ -107,6 +129,30 @@ TrptRomaneio::TrptRomaneio(const QSqlDatabase &conexao)
   sumario.Rotulo(QStringLiteral("lblValorTotal"), QRectF(120, 1, 24, kLinhaRomaneio), QStringLiteral("Valor Total:"));
   sumario.Campo(QStringLiteral("totalLiquido"), QRectF(144, 1, 36, kLinhaRomaneio), QStringLiteral("totalLiquido"), moeda);
   FormCreate();
+}
+
+void TrptRomaneio::Button1Click()
+{
+  TlstAuxiliar lista(this, zqMestre.Connection());
+  lista.setWindowTitle(windowTitle());
+  lista.zrqAuxiliar->SetSQLLines(
+      {QStringLiteral("SELECT m.idMovimentacao AS ID, IF(m.modoMov = 'E', 'Entrada', 'Saída') AS Modo, m.tpNota AS Nota, "
+                      "m.dtEmissao AS `Dt. Emissão`, m.numNF AS `Numero NF`, m.nomePessoa AS Fornecedor, "
+                      "CONCAT(m.cidade, '-', m.uf) AS Cidade, m.chaveNFe AS Chave"),
+       QStringLiteral("FROM movimentacao m"),
+       QStringLiteral("WHERE (m.idMovimentacao LIKE '%%' OR m.dtEmissao LIKE '%%' OR m.tpNota LIKE '%%' OR "
+                      "m.numNF LIKE '%%' OR m.nomePessoa LIKE '%%' OR m.cidade LIKE '%%' OR m.uf LIKE '%%' OR "
+                      "m.chaveNFe LIKE '%%')"),
+       QStringLiteral("ORDER BY m.idMovimentacao")});
+  lista.Open();
+  if (lista.exec() != QDialog::Accepted || !lista.zrqAuxiliar->Active() || lista.zrqAuxiliar->IsEmpty())
+    return;
+  const TDataSet &l = *lista.zrqAuxiliar;
+  sID = l.FieldByName(QStringLiteral("ID")).AsString();
+  edtNotaFiscal->setText(l.FieldByName(QStringLiteral("Fornecedor")).AsString() + QStringLiteral(" NF: ") +
+                         l.FieldByName(QStringLiteral("Numero NF")).AsString());
+  sModo = l.FieldByName(QStringLiteral("Modo")).AsString();
+  BtnPrint->setFocus();
 }
 
 void TrptRomaneio::SetModo(const QString &letra)

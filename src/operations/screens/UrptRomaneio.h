@@ -4,6 +4,8 @@
 // type prints landscape with them. Callers set sID and Modo and click BtnPrint.
 #include "reports/screens/UrptSimples.h"
 
+class QLineEdit;
+
 class TrptRomaneio : public TrptSimples
 {
   Q_OBJECT
@@ -15,6 +17,11 @@ public:
   QString sStatus;
   // The direction letter: "E" prints "ENTRADA", any other "SAÍDA".
   void SetModo(const QString &letra);
+
+  // The filter panel: the movement picked in the lookup list.
+  QLineEdit *edtNotaFiscal;
+  QPushButton *Button1;
+  void Button1Click();
 
   TDataSet zqDetalhe;
   TRelBanda &DetailBand1;
