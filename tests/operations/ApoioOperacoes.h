@@ -13,6 +13,8 @@
 #include "support/DialogosRoteiro.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -119,6 +121,15 @@ public:
     return qobject_cast<T *>(fTelas.Mdi().FindForm(QString::fromLatin1(T::staticMetaObject.className())));
   }
 };
+
+// Types over what a box holds, as an operator does.
+inline void Digitar(QLineEdit *ed, const QString &texto)
+{
+  ed->setFocus();
+  ed->selectAll();
+  QTest::keyClick(ed, Qt::Key_Backspace);
+  QTest::keyClicks(ed, texto);
+}
 
 // Runs acao on the next modal dialog of class T, once it is on screen.
 template <class T>

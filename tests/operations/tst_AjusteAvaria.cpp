@@ -16,18 +16,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-void DigitarAjuste(QLineEdit *ed, const QString &texto)
-{
-  ed->setFocus();
-  ed->selectAll();
-  QTest::keyClick(ed, Qt::Key_Backspace);
-  QTest::keyClicks(ed, texto);
-}
-
-} // namespace
-
 class TestAjusteAvaria : public QObject
 {
   Q_OBJECT
@@ -43,9 +31,9 @@ class TestAjusteAvaria : public QObject
     NoDialogo<TfrmAjusteItem>([=](TfrmAjusteItem *d) {
       d->cbEstoqueOrigem->SetItemIndex(local);
       d->btnProduto->click();
-      DigitarAjuste(d->edtQuantidade, qtde);
+      Digitar(d->edtQuantidade, qtde);
       if (!valor.isEmpty())
-        DigitarAjuste(d->edtValCompra, valor);
+        Digitar(d->edtValCompra, valor);
       if (!motivo.isEmpty()) {
         d->mmMotivo->setFocus();
         QTest::keyClicks(d->mmMotivo, motivo);
@@ -165,7 +153,7 @@ private slots:
       d->edtQuantidade->setText(u"-1"_s);
       d->BtnOk->click();
       passos << f.fOp->Ultima().texto;
-      DigitarAjuste(d->edtQuantidade, u"-1,2345"_s); // the minus never gets in
+      Digitar(d->edtQuantidade, u"-1,2345"_s); // the minus never gets in
       d->grab().save(QDir(vztest::ArtifactDir()).filePath(u"ajuste_item.png"_s));
       d->BtnOk->click();
     });
@@ -193,7 +181,7 @@ private slots:
     // The id also reads as another product's barcode: the lookup's list offers both.
     f.fEscolha->Produtos << 123;
     NoDialogo<TfrmAjusteItem>([](TfrmAjusteItem *d) {
-      DigitarAjuste(d->edtQuantidade, u"48"_s);
+      Digitar(d->edtQuantidade, u"48"_s);
       d->BtnOk->click();
     });
     tela->cxGrid1->setFocus();
@@ -215,13 +203,13 @@ private slots:
       QVERIFY(d->mmMotivo->isVisible());
       d->btnProduto->click();
       passos << d->edtValCompra->text();
-      DigitarAjuste(d->edtQuantidade, u"0"_s);
+      Digitar(d->edtQuantidade, u"0"_s);
       d->BtnOk->click();
       passos << f.fOp->Ultima().texto;
-      DigitarAjuste(d->edtQuantidade, u"1"_s);
+      Digitar(d->edtQuantidade, u"1"_s);
       d->BtnOk->click();
       passos << f.fOp->Ultima().texto;
-      DigitarAjuste(d->edtValCompra, u"10"_s);
+      Digitar(d->edtValCompra, u"10"_s);
       d->mmMotivo->setFocus();
       QTest::keyClicks(d->mmMotivo, u"venceu"_s);
       d->grab().save(QDir(vztest::ArtifactDir()).filePath(u"avaria_item.png"_s));

@@ -17,18 +17,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-void DigitarTransf(QLineEdit *ed, const QString &texto)
-{
-  ed->setFocus();
-  ed->selectAll();
-  QTest::keyClick(ed, Qt::Key_Backspace);
-  QTest::keyClicks(ed, texto);
-}
-
-} // namespace
-
 class TestTransferencia : public QObject
 {
   Q_OBJECT
@@ -51,7 +39,7 @@ class TestTransferencia : public QObject
     f.fEscolha->Produtos << idProduto;
     NoDialogo<TfchTransferenciaEstoque>([qtde](TfchTransferenciaEstoque *d) {
       d->Button1->click();
-      DigitarTransf(d->DBEditEx5, qtde);
+      Digitar(d->DBEditEx5, qtde);
       d->BtnOk->click();
     });
     tela->BitBtn1->click();
@@ -124,13 +112,13 @@ private slots:
       d->Button1->click();
       // The lookup shows the origin place's stock, not the other place's.
       passos << d->edtEstoqueOrigem->text() << d->DBEditEx5->text();
-      DigitarTransf(d->DBEditEx5, u"0"_s);
+      Digitar(d->DBEditEx5, u"0"_s);
       d->BtnOk->click();
       passos << (d->isVisible() ? u"aberta"_s : u"fechada"_s) << QString::number(f.fOp->Chamadas().size());
-      DigitarTransf(d->DBEditEx5, u"6"_s);
+      Digitar(d->DBEditEx5, u"6"_s);
       d->BtnOk->click();
       passos << f.fOp->Ultima().texto << (d->isVisible() ? u"aberta"_s : u"fechada"_s);
-      DigitarTransf(d->DBEditEx5, u"5"_s);
+      Digitar(d->DBEditEx5, u"5"_s);
       f.fTelas.Foto(u"transferencia_linha"_s);
       d->grab().save(QDir(vztest::ArtifactDir()).filePath(u"transferencia_ficha_linha.png"_s));
       d->BtnOk->click();
