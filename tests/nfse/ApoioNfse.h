@@ -40,9 +40,10 @@ public:
     fCon.rollback();
     for (const QString &t : {u"servicos_itens"_s, u"servicos"_s, u"rps"_s, u"pessoas"_s, u"produtos"_s})
       Executar(fCon, u"DELETE FROM "_s + t);
+    Executar(fCon, u"INSERT IGNORE INTO cidades (codCidade, cidade, uf) VALUES ('2211001', 'Teresina', 'PI')"_s);
     Executar(fCon, u"INSERT INTO pessoas (idPessoa, razaoSocial, cpfCnpj, logradouro, numero, complemento, bairro, "
                    "cep, codCidade, tel, email, tpCliente) VALUES (1, 'Cliente São João Ltda', '11222333000181', "
-                   "'Rua Álvaro Mendes', '1234', 'Sala 2', 'Centro', '64000020', '2211001', '(86) 3221-0000', "
+                   "'Rua Álvaro Mendes', '1234', 'Sala 2', 'Centro', '64000020', '2211001', '(86)3221-0000', "
                    "'contato@cliente.com.br', 'S')"_s);
     Executar(fCon, u"INSERT INTO produtos (idProduto, nome, codServico, idCnae, pSN, status) VALUES "
                    "(1, 'Manutenção de sistemas', '0107', 6201501, 6, 'A')"_s);

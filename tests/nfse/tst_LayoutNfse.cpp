@@ -2,6 +2,7 @@
 // lines read and written, against a golden RPS line and return line.
 #include "core/Exceptions.h"
 #include "fiscal/nfse/DocumentosNfse.h"
+#include "support/ApoioErros.h"
 #include "support/VzTest.h"
 
 #include <QFile>
@@ -18,17 +19,6 @@ QString Fixture(const QString &nome)
 {
   QFile f(qEnvironmentVariable("VZ_SOURCE_DIR") + u"/tests/fixtures/nfse/" + nome);
   return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
-}
-
-// The message the call raises; empty when it raises nothing.
-QString Erro(const std::function<void()> &f)
-{
-  try {
-    f();
-  } catch (const std::exception &e) {
-    return ExceptionMessage(e);
-  }
-  return {};
 }
 
 Currency M(const char *t) { return Currency::Parse(QString::fromLatin1(t)); }
@@ -73,7 +63,7 @@ void PreencherRps(TRpsDTL &r)
   t.SetLogradouro(u"Rua Álvaro Mendes"_s);
   t.SetNome(u"Cliente São João Ltda"_s);
   t.SetNumero(u"1234"_s);
-  t.SetTelefone(u"(86) 3221-0000"_s);
+  t.SetTelefone(u"(86)3221-0000"_s);
   t.SetUF(u"22"_s);
 }
 

@@ -151,6 +151,7 @@ private slots:
       fTelas.Foto(u"nfse_"_s + aba->objectName());
     }
     DialogosRoteiro::Guarda op;
+    t->pgcNfse->setCurrentWidget(t->tsGravar);
     t->edtPastaLote->clear();
     QTest::mouseClick(t->btnGravar, Qt::LeftButton);
     QCOMPARE(op->Ultima().texto, u"Selecione uma pasta"_s);

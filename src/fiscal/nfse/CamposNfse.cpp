@@ -71,10 +71,11 @@ QDate LerData(const QString &texto) { return StrToDateMascara(QStringLiteral("yy
 
 QString LimparTexto(const QString &texto) { return RemoverCaracteresEspeciais(texto.trimmed(), false); }
 
-void ConferirTamanho(const QString &texto, int minimo, int maximo, const QString &mensagem)
+QString Conferido(const QString &texto, int minimo, int maximo, const QString &mensagem)
 {
   if (texto.size() < minimo || texto.size() > maximo)
     throw Exception(mensagem);
+  return texto;
 }
 
 } // namespace nfse

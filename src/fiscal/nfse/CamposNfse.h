@@ -31,7 +31,7 @@ inline QString GravarSimNao(bool valor) { return valor ? QStringLiteral("1") : Q
 inline bool LerSimNao(const QString &texto) { return texto == QLatin1String("1"); }
 // Trimmed, without the special characters (spaces kept).
 QString LimparTexto(const QString &texto);
-// Raises mensagem when the length of texto is outside minimo..maximo.
-void ConferirTamanho(const QString &texto, int minimo, int maximo, const QString &mensagem);
+// The text, or mensagem raised when its length is outside minimo..maximo.
+QString Conferido(const QString &texto, int minimo, int maximo, const QString &mensagem);
 
 } // namespace nfse

@@ -10,25 +10,20 @@ namespace nfse {
 
 void ANfseDTL::SetNFSeCodVer(const QString &v)
 {
-  const QString t = LimparTexto(v);
-  ConferirTamanho(t, 8, 8, QStringLiteral("Tamanho inválido do código de verificação"));
-  fNfseCodVer = t;
+  fNfseCodVer = Conferido(LimparTexto(v), 8, 8, QStringLiteral("Tamanho inválido do código de verificação"));
 }
 
 void ANfseDTL::SetDataEmissao(const QDate &v) { fDtEmissao = GravarData(v, QStringLiteral("Data de emissão inválida")); }
 
 void ANfseDTL::SetCNAE(const QString &v)
 {
-  const QString t = LimparTexto(v);
-  ConferirTamanho(t, 6, 7, QStringLiteral("Tamanho inválido do CNAE"));
+  const QString t = Conferido(LimparTexto(v), 6, 7, QStringLiteral("Tamanho inválido do CNAE"));
   fCnae = PreencherEsquerda(t, QStringLiteral("0"), 7);
 }
 
 void ANfseDTL::SetServicoCodigo(const QString &v)
 {
-  const QString t = LimparTexto(v);
-  ConferirTamanho(t, 3, 4, QStringLiteral("Tamanho inválido do código de serviço"));
-  fSrvCod = t;
+  fSrvCod = Conferido(LimparTexto(v), 3, 4, QStringLiteral("Tamanho inválido do código de serviço"));
 }
 
 void ANfseDTL::SetQuantidade(int v)
@@ -45,30 +40,22 @@ void ANfseDTL::SetValorUnitario(Currency v)
 
 void ANfseDTL::SetDescricao(const QString &v)
 {
-  const QString t = RemoverAcentos(v.trimmed());
-  ConferirTamanho(t, 0, 1000, QStringLiteral("Tamanho inválido da descrição do serviço"));
-  fSrvDsc = t;
+  fSrvDsc = Conferido(RemoverAcentos(v.trimmed()), 0, 1000, QStringLiteral("Tamanho inválido da descrição do serviço"));
 }
 
 void ANfseDTL::SetLogradouro(const QString &v)
 {
-  const QString t = v.trimmed();
-  ConferirTamanho(t, 0, 255, QStringLiteral("Tamanho inválido do Endereço de prestação do serviço"));
-  fLprEnd = t;
+  fLprEnd = Conferido(v.trimmed(), 0, 255, QStringLiteral("Tamanho inválido do Endereço de prestação do serviço"));
 }
 
 void ANfseDTL::SetCidade(const QString &v)
 {
-  const QString t = v.trimmed();
-  ConferirTamanho(t, 7, 7, QStringLiteral("Tamanho inválido do código da cidade"));
-  fLprCId = t;
+  fLprCId = Conferido(v.trimmed(), 7, 7, QStringLiteral("Tamanho inválido do código da cidade"));
 }
 
 void ANfseDTL::SetCodigoUF(const QString &v)
 {
-  const QString t = v.trimmed();
-  ConferirTamanho(t, 2, 2, QStringLiteral("Tamanho inválido do código da UF de prestação do serviço"));
-  fLprUf = t;
+  fLprUf = Conferido(v.trimmed(), 2, 2, QStringLiteral("Tamanho inválido do código da UF de prestação do serviço"));
 }
 
 VZ_NFSE_SET_VALOR(ANfseDTL, PIS, fPis, "O PIS deve ser maior ou igual a zero")
@@ -82,16 +69,12 @@ VZ_NFSE_SET_VALOR(ANfseDTL, Deducoes, fDed, "A Dedução permitida deve ser maio
 
 void ANfseDTL::SetMotivoCancelamento(const QString &v)
 {
-  const QString t = RemoverAcentos(v.trimmed());
-  ConferirTamanho(t, 0, 255, QStringLiteral("Tamanho inválido do motivo do cancelamento"));
-  fMotCan = t;
+  fMotCan = Conferido(RemoverAcentos(v.trimmed()), 0, 255, QStringLiteral("Tamanho inválido do motivo do cancelamento"));
 }
 
 void ANfseDTL::SetObservacao(const QString &v)
 {
-  const QString t = v.trimmed();
-  ConferirTamanho(t, 0, 1000, QStringLiteral("Tamanho inválido da observação"));
-  fObs = t;
+  fObs = Conferido(v.trimmed(), 0, 1000, QStringLiteral("Tamanho inválido da observação"));
 }
 
 VZ_NFSE_SET_VALOR(TRpsDTL, INSS, fInss, "O INSS deve ser maior ou igual a zero")
@@ -155,8 +138,7 @@ QString TNfseDTL::ToString() const
 
 void TNfseDTL::SetCompetencia(const QString &v)
 {
-  const QString t = v.trimmed();
-  ConferirTamanho(t, 7, 7, QStringLiteral("Tamanho inválido da competencia"));
+  const QString t = Conferido(v.trimmed(), 7, 7, QStringLiteral("Tamanho inválido da competencia"));
   bool okMes = false;
   bool okAno = false;
   const int mes = t.left(2).toInt(&okMes);

@@ -19,9 +19,7 @@ void TAutorizacaoDTL::LerLinha(const QString &linha)
 
 void TAutorizacaoDTL::SetProtocolo(const QString &v)
 {
-  const QString t = v.trimmed();
-  ConferirTamanho(t, 8, 8, QStringLiteral("Tamanho inválido do Protocolo"));
-  fProtocolo = t;
+  fProtocolo = Conferido(v.trimmed(), 8, 8, QStringLiteral("Tamanho inválido do Protocolo"));
 }
 
 QDate TAutorizacaoDTL::Data() const { return LerData(fData); }
@@ -40,9 +38,7 @@ int TRegistroDTL::RpsNum() const { return LerInteiro(fRpsNum); }
 
 void TRegistroDTL::SetRpsCodVer(const QString &v)
 {
-  const QString t = LimparTexto(v);
-  ConferirTamanho(t, 8, 8, QStringLiteral("Tamanho inválido do código de verificação"));
-  fRpsCodVer = t;
+  fRpsCodVer = Conferido(LimparTexto(v), 8, 8, QStringLiteral("Tamanho inválido do código de verificação"));
 }
 
 void TRecebimentoDTL::LerLinha(const QString &linha)
@@ -94,30 +90,22 @@ void TTomadorDTL::SetCpfCnpj(const QString &v)
 
 void TTomadorDTL::SetNome(const QString &v)
 {
-  const QString t = RemoverAcentos(v.trimmed());
-  ConferirTamanho(t, 0, 100, QStringLiteral("Tamanho inválido do Nome"));
-  fTNom = t;
+  fTNom = Conferido(RemoverAcentos(v.trimmed()), 0, 100, QStringLiteral("Tamanho inválido do Nome"));
 }
 
 void TTomadorDTL::SetInscricaoMuni(const QString &v)
 {
-  const QString t = LimparTexto(v);
-  ConferirTamanho(t, 0, 5, QStringLiteral("Tamanho inválido da inscrição municipal"));
-  fTIns = t;
+  fTIns = Conferido(LimparTexto(v), 0, 5, QStringLiteral("Tamanho inválido da inscrição municipal"));
 }
 
 void TTomadorDTL::SetLogradouro(const QString &v)
 {
-  const QString t = RemoverAcentos(v.trimmed());
-  ConferirTamanho(t, 0, 255, QStringLiteral("Tamanho inválido do logradouro"));
-  fTLog = t;
+  fTLog = Conferido(RemoverAcentos(v.trimmed()), 0, 255, QStringLiteral("Tamanho inválido do logradouro"));
 }
 
 void TTomadorDTL::SetNumero(const QString &v)
 {
-  const QString t = v.trimmed();
-  ConferirTamanho(t, 0, 20, QStringLiteral("Tamanho inválido do número"));
-  fTNum = t;
+  fTNum = Conferido(v.trimmed(), 0, 20, QStringLiteral("Tamanho inválido do número"));
 }
 
 void TTomadorDTL::SetComplemento(const QString &v) { fTCpl = Esquerda(v.trimmed(), 60); }
@@ -125,30 +113,22 @@ void TTomadorDTL::SetBairro(const QString &v) { fTBai = RemoverAcentos(Esquerda(
 
 void TTomadorDTL::SetCEP(const QString &v)
 {
-  const QString t = LimparTexto(v);
-  ConferirTamanho(t, 8, 8, QStringLiteral("Tamanho inválido do CEP"));
-  fTCep = t;
+  fTCep = Conferido(LimparTexto(v), 8, 8, QStringLiteral("Tamanho inválido do CEP"));
 }
 
 void TTomadorDTL::SetCidade(const QString &v)
 {
-  const QString t = v.trimmed();
-  ConferirTamanho(t, 7, 7, QStringLiteral("Tamanho inválido do código da cidade"));
-  fTCid = t;
+  fTCid = Conferido(v.trimmed(), 7, 7, QStringLiteral("Tamanho inválido do código da cidade"));
 }
 
 void TTomadorDTL::SetUF(const QString &v)
 {
-  const QString t = LimparTexto(v);
-  ConferirTamanho(t, 2, 2, QStringLiteral("Tamanho inválido do código da UF"));
-  fTUf = t;
+  fTUf = Conferido(LimparTexto(v), 2, 2, QStringLiteral("Tamanho inválido do código da UF"));
 }
 
 void TTomadorDTL::SetTelefone(const QString &v)
 {
-  const QString t = LimparTexto(v);
-  ConferirTamanho(t, 0, 10, QStringLiteral("Tamanho inválido do telefone"));
-  fTTel = t;
+  fTTel = Conferido(LimparTexto(v), 0, 10, QStringLiteral("Tamanho inválido do telefone"));
 }
 
 void TTomadorDTL::SetEMail(const QString &v)

@@ -141,6 +141,8 @@ TfrmNfse::TfrmNfse(QWidget *parent) : TFormTela(parent)
   btnConciliar->SetOnClick([this] { btnConciliarClick(); });
   BitBtn1->SetOnClick([this] { fControle->AtribuirRPS(QString()); });
   BtnSair->SetOnClick([this] { close(); });
+  for (TBotaoTela *b : findChildren<TBotaoTela *>())
+    connect(b, &QPushButton::clicked, this, [this, b] { Proteger([b] { b->Click(); }); });
   connect(pgcNfse, &QTabWidget::currentChanged, this, [this](int i) { Proteger([this, i] { MostrarAba(i); }); });
   pgcNfse->setCurrentWidget(tsGravar);
   MostrarAba(pgcNfse->currentIndex());
