@@ -35,20 +35,20 @@ QString DecodificarArquivoNfse(const QByteArray &bytes)
   return DeCp1252(bytes);
 }
 
-void ConferirExistencia(const QString &arquivo)
+void ConferirArquivoNfse(const QString &arquivo)
 {
   if (!QFile::exists(arquivo))
     throw Exception(u"O arquivo \"" + arquivo + u"\" não foi encontrado.");
 }
 
-int ContarSql(const QSqlDatabase &conexao, const QString &sql, const QVariant &valor)
+int ContarNfse(const QSqlDatabase &conexao, const QString &sql, const QVariant &valor)
 {
   QSqlQuery q = ExecutarPreparado(conexao, sql, {valor});
   return q.next() ? q.value(0).toInt() : 0;
 }
 
-QString TextoColuna(const QSqlQuery &q, const char *coluna) { return q.value(QLatin1String(coluna)).toString(); }
-Currency ValorColuna(const QSqlQuery &q, const char *coluna) { return LerMoedaSql(q.value(QLatin1String(coluna))); }
+QString TextoColunaNfse(const QSqlQuery &q, const char *coluna) { return q.value(QLatin1String(coluna)).toString(); }
+Currency ValorColunaNfse(const QSqlQuery &q, const char *coluna) { return LerMoedaSql(q.value(QLatin1String(coluna))); }
 
 TRegimeTributacao RegimePrestador(int tributacaoIss)
 {
@@ -106,7 +106,7 @@ void PassoNfse(const char *onde, F &&passo)
 
 QStringList CarregarLinhasNfse(const QString &arquivo)
 {
-  ConferirExistencia(arquivo);
+  ConferirArquivoNfse(arquivo);
   QFile f(arquivo);
   if (!f.open(QIODevice::ReadOnly))
     throw EFileError(u"Não foi possível abrir o arquivo \"" + arquivo + u"\": " + f.errorString());
@@ -151,7 +151,7 @@ void AArquivosNFSe::CarregarArquivo(const QString &arquivo, int qtdeCampos)
 {
   fArquivo = arquivo;
   ExibirStatus(QStringLiteral("Lendo o arquivo..."));
-  ConferirExistencia(arquivo);
+  ConferirArquivoNfse(arquivo);
   ExibirStatus(QStringLiteral("Validando arquivo..."));
   slArquivo = CarregarLinhasNfse(arquivo);
   const QString primeira = slArquivo.isEmpty() ? QString() : slArquivo.first();
@@ -170,7 +170,7 @@ void TAutorizacao::LerArquivo()
     for (qsizetype i = 1; i < slArquivo.size(); ++i) {
       auto registro = std::make_shared<TRegistroDTL>();
       registro->LerLinha(slArquivo.at(i));
-      if (ContarSql(fConector, kSqlContarRps, registro->RpsNum()) == 0)
+      if (ContarNfse(fConector, kSqlContarRps, registro->RpsNum()) == 0)
         fRegistros.Add(registro);
       AtualizarTela();
     }
@@ -197,7 +197,7 @@ void TAutorizacao::GravarNoBD()
 void TRecebimento::LerArquivo()
 {
   ExibirStatus(QStringLiteral("Lendo o arquivo..."));
-  ConferirExistencia(fArquivo);
+  ConferirArquivoNfse(fArquivo);
   PassoNfse("TRecebimento.LerArquivo", [this] {
     fListaNFSe.Clear();
     slArquivo = CarregarLinhasNfse(fArquivo);
@@ -208,7 +208,7 @@ void TRecebimento::LerArquivo()
     for (qsizetype i = 1; i < slArquivo.size(); ++i) {
       auto nfse = std::make_shared<TNfseDTL>();
       nfse->LerLinha(slArquivo.at(i));
-      if (ContarSql(fConector, kSqlContarItemRps, nfse->RPSNumero()) == 1)
+      if (ContarNfse(fConector, kSqlContarItemRps, nfse->RPSNumero()) == 1)
         fListaNFSe.Add(nfse);
       AtualizarTela();
     }
@@ -283,51 +283,51 @@ void TEnvio::LerNoBD()
       QSqlQuery q = ExecutarPreparado(fConector, kSqlItensLote, {idServico});
       while (q.next()) {
         auto rps = std::make_shared<TRpsDTL>();
-        rps->SetAliquotaSN(ValorColuna(q, "pSN"));
+        rps->SetAliquotaSN(ValorColunaNfse(q, "pSN"));
         rps->SetInsentivoCultural(false);
-        rps->SetINSS(ValorColuna(q, "vINSS"));
-        rps->SetCancelado(TextoColuna(q, "cancelado") == QLatin1String("S"));
-        rps->SetCNAE(TextoColuna(q, "idCnae"));
-        rps->SetNFSeCodVer(TextoColuna(q, "codVerRps"));
-        rps->SetCOFINS(ValorColuna(q, "vCOFINS"));
-        rps->SetCSLL(ValorColuna(q, "vCSLL"));
+        rps->SetINSS(ValorColunaNfse(q, "vINSS"));
+        rps->SetCancelado(TextoColunaNfse(q, "cancelado") == QLatin1String("S"));
+        rps->SetCNAE(TextoColunaNfse(q, "idCnae"));
+        rps->SetNFSeCodVer(TextoColunaNfse(q, "codVerRps"));
+        rps->SetCOFINS(ValorColunaNfse(q, "vCOFINS"));
+        rps->SetCSLL(ValorColunaNfse(q, "vCSLL"));
         rps->SetDataEmissao(emissao);
-        rps->SetDeducoes(ValorColuna(q, "deducoes"));
-        rps->SetDescontoCondicional(ValorColuna(q, "descCondicional"));
-        rps->SetDescontoIncondicional(ValorColuna(q, "descIncondicional"));
-        rps->SetIRRF(ValorColuna(q, "vIRRF"));
-        rps->SetISSRetido(TextoColuna(q, "issRetido") == QLatin1String("S"));
+        rps->SetDeducoes(ValorColunaNfse(q, "deducoes"));
+        rps->SetDescontoCondicional(ValorColunaNfse(q, "descCondicional"));
+        rps->SetDescontoIncondicional(ValorColunaNfse(q, "descIncondicional"));
+        rps->SetIRRF(ValorColunaNfse(q, "vIRRF"));
+        rps->SetISSRetido(TextoColunaNfse(q, "issRetido") == QLatin1String("S"));
         rps->SetCidade(fPrestador.CodCidade);
         rps->SetLogradouro(fPrestador.Logradouro);
         rps->SetCodigoUF(Esquerda(fPrestador.CodCidade, 2));
-        rps->SetMotivoCancelamento(TextoColuna(q, "motivoCancelamento"));
-        const QString cidadeTomador = TextoColuna(q, "codCidade");
+        rps->SetMotivoCancelamento(TextoColunaNfse(q, "motivoCancelamento"));
+        const QString cidadeTomador = TextoColunaNfse(q, "codCidade");
         rps->SetNaturezaOperacao(cidadeTomador == fPrestador.CodCidade ? tNoMunicipio : tForaMunicipio);
         rps->SetSimplesNacional(fPrestador.CRT == 1 || fPrestador.CRT == 2);
-        rps->SetObservacao(TextoColuna(q, "obs"));
-        rps->SetOutrasRetencoes(ValorColuna(q, "outrasRetencoes"));
-        rps->SetPIS(ValorColuna(q, "vPIS"));
+        rps->SetObservacao(TextoColunaNfse(q, "obs"));
+        rps->SetOutrasRetencoes(ValorColunaNfse(q, "outrasRetencoes"));
+        rps->SetPIS(ValorColunaNfse(q, "vPIS"));
         rps->SetRegimeTributacao(RegimePrestador(fPrestador.TributacaoIss));
         rps->SetRPSNumero(q.value(QLatin1String("numRps")).toInt());
-        rps->SetServicoCodigo(TextoColuna(q, "codServico"));
-        rps->SetDescricao(TextoColuna(q, "nome"));
-        const Currency qtde = ValorColuna(q, "qtde");
+        rps->SetServicoCodigo(TextoColunaNfse(q, "codServico"));
+        rps->SetDescricao(TextoColunaNfse(q, "nome"));
+        const Currency qtde = ValorColunaNfse(q, "qtde");
         if (qtde.Raw() % Currency::Scale != 0)
-          throw Exception(u"Quantidade fracionada no item " + TextoColuna(q, "idItem") + u" do serviço " +
+          throw Exception(u"Quantidade fracionada no item " + TextoColunaNfse(q, "idItem") + u" do serviço " +
                           QString::number(idServico));
         rps->SetQuantidade(static_cast<int>(qtde.Raw() / Currency::Scale));
-        rps->SetValorUnitario(ValorColuna(q, "valUn"));
+        rps->SetValorUnitario(ValorColunaNfse(q, "valUn"));
         TTomadorDTL &t = rps->Tomador();
-        t.SetBairro(TextoColuna(q, "bairro"));
-        t.SetCEP(TextoColuna(q, "cep"));
+        t.SetBairro(TextoColunaNfse(q, "bairro"));
+        t.SetCEP(TextoColunaNfse(q, "cep"));
         t.SetCidade(cidadeTomador);
-        t.SetCpfCnpj(TextoColuna(q, "cpfCnpj"));
-        t.SetComplemento(TextoColuna(q, "complemento"));
-        t.SetEMail(TextoColuna(q, "email"));
-        t.SetLogradouro(TextoColuna(q, "logradouro"));
-        t.SetNome(TextoColuna(q, "razaoSocial"));
-        t.SetNumero(TextoColuna(q, "numero"));
-        t.SetTelefone(Direita(TextoColuna(q, "tel"), 10));
+        t.SetCpfCnpj(TextoColunaNfse(q, "cpfCnpj"));
+        t.SetComplemento(TextoColunaNfse(q, "complemento"));
+        t.SetEMail(TextoColunaNfse(q, "email"));
+        t.SetLogradouro(TextoColunaNfse(q, "logradouro"));
+        t.SetNome(TextoColunaNfse(q, "razaoSocial"));
+        t.SetNumero(TextoColunaNfse(q, "numero"));
+        t.SetTelefone(Direita(TextoColunaNfse(q, "tel"), 10));
         t.SetUF(Esquerda(cidadeTomador, 2));
         fListaRPS.Add(rps);
       }

@@ -21,9 +21,9 @@ const QString kSqlNfsePendentes = QStringLiteral(
     "SELECT COUNT(*) FROM servicos_itens i INNER JOIN servicos s ON s.idServico = i.idServico"
     " WHERE i.numNfse IS NULL AND COALESCE(i.cancelado, '') <> 'S' AND s.statusRps = 'E'");
 
-QString Contador(int n) { return PreencherEsquerda(QString::number(n), QStringLiteral("0"), 4); }
+QString ContadorNfse(int n) { return PreencherEsquerda(QString::number(n), QStringLiteral("0"), 4); }
 
-QLineEdit *EditArquivo(const char *nome, QWidget *pai)
+QLineEdit *EditArquivoNfse(const char *nome, QWidget *pai)
 {
   auto *e = new QLineEdit(pai);
   e->setObjectName(QLatin1String(nome));
@@ -31,7 +31,7 @@ QLineEdit *EditArquivo(const char *nome, QWidget *pai)
   return e;
 }
 
-QLabel *LabelContador(const char *nome, QWidget *pai)
+QLabel *LabelContadorNfse(const char *nome, QWidget *pai)
 {
   auto *l = new QLabel(QStringLiteral("0000"), pai);
   l->setObjectName(QLatin1String(nome));
@@ -39,7 +39,7 @@ QLabel *LabelContador(const char *nome, QWidget *pai)
 }
 
 // The path as chosen: upper-casing it would name another file on this system.
-void MostrarCaminho(QLineEdit *edit, const QString &caminho)
+void MostrarCaminhoNfse(QLineEdit *edit, const QString &caminho)
 {
   if (!caminho.isEmpty())
     edit->setText(caminho);
@@ -71,22 +71,22 @@ TfrmNfse::TfrmNfse(QWidget *parent) : TFormTela(parent)
 
   tsObter = aba("tsObter", QStringLiteral("Obter código RPS"));
   auto *fo = new QFormLayout(tsObter);
-  edtArquivoRps = EditArquivo("edtArquivoRps", tsObter);
+  edtArquivoRps = EditArquivoNfse("edtArquivoRps", tsObter);
   btnArquivoRps = new TBotaoTela(QStringLiteral("btnArquivoRps"), QStringLiteral(". . ."), QString(), tsObter);
   linhaArquivo(fo, edtArquivoRps, btnArquivoRps, QStringLiteral("Arquivo"));
-  lAtual = LabelContador("lAtual", tsObter);
+  lAtual = LabelContadorNfse("lAtual", tsObter);
   fo->addRow(QStringLiteral("Qtde. atual"), lAtual);
-  lImportada = LabelContador("lImportada", tsObter);
+  lImportada = LabelContadorNfse("lImportada", tsObter);
   fo->addRow(QStringLiteral("Qtde. importada"), lImportada);
   btnObter = new TBotaoTela(QStringLiteral("btnObter"), QStringLiteral("Obter"), QString(), tsObter);
   fo->addRow(btnObter);
 
   tsGravar = aba("tsGravar", QStringLiteral("Gravar Arquivo de RPS em lote"));
   auto *fg = new QFormLayout(tsGravar);
-  edtPastaLote = EditArquivo("edtPastaLote", tsGravar);
+  edtPastaLote = EditArquivoNfse("edtPastaLote", tsGravar);
   btnPastaLote = new TBotaoTela(QStringLiteral("btnPastaLote"), QStringLiteral(". . ."), QString(), tsGravar);
   linhaArquivo(fg, edtPastaLote, btnPastaLote, QStringLiteral("Pasta"));
-  lGravados = LabelContador("lGravados", tsGravar);
+  lGravados = LabelContadorNfse("lGravados", tsGravar);
   fg->addRow(QStringLiteral("Qtde. RPS gravados"), lGravados);
   btnGravar = new TBotaoTela(QStringLiteral("btnGravar"), QStringLiteral("Gravar"), QString(), tsGravar);
   BitBtn1 = new TBotaoTela(QStringLiteral("BitBtn1"), QStringLiteral("Atribuir RPS"), QString(), tsGravar);
@@ -96,12 +96,12 @@ TfrmNfse::TfrmNfse(QWidget *parent) : TFormTela(parent)
 
   tsConciliar = aba("tsConciliar", QStringLiteral("Conciliar NFSe's"));
   auto *fc = new QFormLayout(tsConciliar);
-  edtArquivoNfse = EditArquivo("edtArquivoNfse", tsConciliar);
+  edtArquivoNfse = EditArquivoNfse("edtArquivoNfse", tsConciliar);
   btnArquivoNfse = new TBotaoTela(QStringLiteral("btnArquivoNfse"), QStringLiteral(". . ."), QString(), tsConciliar);
   linhaArquivo(fc, edtArquivoNfse, btnArquivoNfse, QStringLiteral("Arquivo"));
-  lConciliada = LabelContador("lConciliada", tsConciliar);
+  lConciliada = LabelContadorNfse("lConciliada", tsConciliar);
   fc->addRow(QStringLiteral("Qtde. conciliada"), lConciliada);
-  lPendente = LabelContador("lPendente", tsConciliar);
+  lPendente = LabelContadorNfse("lPendente", tsConciliar);
   fc->addRow(QStringLiteral("Qtde. pendente"), lPendente);
   btnConciliar = new TBotaoTela(QStringLiteral("btnConciliar"), QStringLiteral("Conciliar"), QString(), tsConciliar);
   fc->addRow(btnConciliar);
@@ -121,11 +121,11 @@ TfrmNfse::TfrmNfse(QWidget *parent) : TFormTela(parent)
   fControle->SetDisplayLabel(labelProgresso);
 
   btnArquivoRps->SetOnClick([this] {
-    MostrarCaminho(edtArquivoRps, Dialogos().AbrirArquivo(QStringLiteral("Arquivo de autorizações de RPS"), QString(),
+    MostrarCaminhoNfse(edtArquivoRps, Dialogos().AbrirArquivo(QStringLiteral("Arquivo de autorizações de RPS"), QString(),
                                                           QStringLiteral("Autorização (*.txt)")));
   });
   btnArquivoNfse->SetOnClick([this] {
-    MostrarCaminho(edtArquivoNfse, Dialogos().AbrirArquivo(QStringLiteral("Arquivo de retorno de NFSe"), QString(),
+    MostrarCaminhoNfse(edtArquivoNfse, Dialogos().AbrirArquivo(QStringLiteral("Arquivo de retorno de NFSe"), QString(),
                                                            QStringLiteral("retorno (*.txt)")));
   });
   btnPastaLote->SetOnClick([this] {
@@ -162,14 +162,14 @@ void TfrmNfse::MostrarAba(int indice)
 void TfrmNfse::AtualizarAtual()
 {
   QSqlQuery q = ExecutarPreparado(fControle->Conector(), kSqlRpsDisponiveis);
-  lAtual->setText(Contador(q.next() ? q.value(0).toInt() : 0));
+  lAtual->setText(ContadorNfse(q.next() ? q.value(0).toInt() : 0));
   EncerrarLeitura(fControle->Conector());
 }
 
 void TfrmNfse::AtualizarPendente()
 {
   QSqlQuery q = ExecutarPreparado(fControle->Conector(), kSqlNfsePendentes);
-  lPendente->setText(Contador(q.next() ? q.value(0).toInt() : 0));
+  lPendente->setText(ContadorNfse(q.next() ? q.value(0).toInt() : 0));
   EncerrarLeitura(fControle->Conector());
 }
 
@@ -180,7 +180,7 @@ void TfrmNfse::btnObterClick()
     return;
   }
   AtualizarAtual();
-  lImportada->setText(Contador(fControle->ObterRPS(edtArquivoRps->text())));
+  lImportada->setText(ContadorNfse(fControle->ObterRPS(edtArquivoRps->text())));
 }
 
 void TfrmNfse::btnGravarClick()
@@ -189,7 +189,7 @@ void TfrmNfse::btnGravarClick()
     Mensagem(QStringLiteral("Selecione uma pasta"), windowTitle(), MB_ICONINFORMATION);
     return;
   }
-  lGravados->setText(Contador(fControle->EnviarLoteRPS(edtPastaLote->text())));
+  lGravados->setText(ContadorNfse(fControle->EnviarLoteRPS(edtPastaLote->text())));
 }
 
 void TfrmNfse::btnConciliarClick()
@@ -198,7 +198,7 @@ void TfrmNfse::btnConciliarClick()
     Mensagem(QStringLiteral("Selecione um arquivo"), windowTitle(), MB_ICONINFORMATION);
     return;
   }
-  lConciliada->setText(Contador(fControle->ConciliarNFSe(edtArquivoNfse->text())));
+  lConciliada->setText(ContadorNfse(fControle->ConciliarNFSe(edtArquivoNfse->text())));
   AtualizarPendente();
 }
 

@@ -1,0 +1,100 @@
+#include "fiscal/nfse/screens/UlstServicos.h"
+
+#include "core/Clock.h"
+#include "data/EmpresaAtual.h"
+#include "fiscal/nfse/ControleNfse.h"
+#include "fiscal/nfse/ImpressaoRps.h"
+#include "fiscal/nfse/ServicosNfse.h"
+#include "fiscal/nfse/screens/UfmdServicos.h"
+#include "foundation/DM1.h"
+#include "foundation/ParametrosTela.h"
+#include "foundation/Registros.h"
+#include "platform/db/Transacao.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+TlstServicos::TlstServicos(QWidget *parent) : TlstBase(parent), fSaida(ServicoSaidaTela)
+{
+  setObjectName(QStringLiteral("lstServicos"));
+  setWindowTitle(fSaida ? QStringLiteral("Lista de SAIDA de serviços") : QStringLiteral("Lista de ENTRADA de serviços"));
+  Ficha = TClasseForm::De<TfmdServicos>();
+  auto *filtros = new QHBoxLayout(pnlFiltros);
+  const QDate hoje = vz::Now().date();
+  const QDate segunda = hoje.addDays(1 - hoje.dayOfWeek());
+  dtpInicio = new QDateTimeEdit(QDateTime(segunda, QTime(0, 0)), pnlFiltros);
+  dtpInicio->setObjectName(QStringLiteral("dtpInicio"));
+  dtpFim = new QDateTimeEdit(QDateTime(segunda.addDays(6), QTime(23, 59, 59, 999)), pnlFiltros);
+  dtpFim->setObjectName(QStringLiteral("dtpFim"));
+  for (QDateTimeEdit *d : {dtpInicio, dtpFim}) {
+    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    d->setCalendarPopup(true);
+  }
+  cbSituacao = new TComboBoxEx2(pnlFiltros);
+  cbSituacao->setObjectName(QStringLiteral("cbSituacao"));
+  cbSituacao->SetItems(nfse::SituacoesServico());
+  cbSituacao->SetItemIndex(0);
+  filtros->addWidget(new QLabel(QStringLiteral("Período de:"), pnlFiltros));
+  filtros->addWidget(dtpInicio);
+  filtros->addWidget(new QLabel(QStringLiteral("a"), pnlFiltros));
+  filtros->addWidget(dtpFim);
+  filtros->addWidget(new QLabel(QStringLiteral("Situação"), pnlFiltros));
+  filtros->addWidget(cbSituacao);
+  filtros->addStretch();
+  connect(cbSituacao, &QComboBox::currentIndexChanged, this, [this] { Proteger([this] { Filtrar(); }); });
+
+  TDM1 *dm = TDM1::Instancia();
+  TDataSet *ds = dm ? dm->zqServicos : nullptr;
+  if (!ds)
+    return;
+  FDQMestre = ds;
+  DefinirLegendas({{QStringLiteral("idServico"), QStringLiteral("ID")},
+                   {QStringLiteral("dtEmissao"), QStringLiteral("Dt. Emissão")},
+                   {QStringLiteral("dtPrestacao"), QStringLiteral("Dt. Prestação")},
+                   {QStringLiteral("razaoSocial"), fSaida ? QStringLiteral("Cliente") : QStringLiteral("Fornecedor")},
+                   {QStringLiteral("vTotal"), QStringLiteral("Total")},
+                   {QStringLiteral("statusRps"), QStringLiteral("Status RPS")}});
+  cxGrid1DBTableView1->SetDataSet(ds);
+  // Each row's style depends on that row alone.
+  cxGrid1DBTableView1->EstiloLinha = [ds](int linha) {
+    TDBGridEx::TEstiloLinha estilo;
+    const QString status = ds->data(ds->index(linha, ds->FieldByName(QStringLiteral("statusRps")).Index())).toString();
+    if (status == QLatin1String("E"))
+      estilo.cor = Qt::blue;
+    else if (status == QLatin1String("R"))
+      estilo.cor = Qt::darkGreen;
+    estilo.riscado =
+        ds->data(ds->index(linha, ds->FieldByName(QStringLiteral("cancelado")).Index())).toString() == QLatin1String("S");
+    return estilo;
+  };
+  BtnPrint->SetOnClick([this] { ImprimirServico(); });
+}
+
+void TlstServicos::FormShow()
+{
+  TlstBase::FormShow();
+  Filtrar();
+}
+
+void TlstServicos::Filtrar()
+{
+  if (!FDQMestre)
+    return;
+  SQLAddWhere(*FDQMestre,
+              nfse::CondicaoServicos(fSaida, dtpInicio->dateTime(), dtpFim->dateTime(), cbSituacao->ItemIndex()), true);
+  EncerrarLeitura(FDQMestre->Connection());
+  cxGrid1DBTableView1->viewport()->update();
+}
+
+void TlstServicos::ImprimirServico()
+{
+  if (!FDQMestre || !FDQMestre->Active() || FDQMestre->IsEmpty())
+    return;
+  const QString id = FDQMestre->FieldByName(QStringLiteral("idServico")).AsString();
+  if (FDQMestre->FieldByName(QStringLiteral("statusRps")).AsString() == QLatin1String("A")) {
+    nfse::TControleNfse controle(FDQMestre->Connection());
+    controle.SetPrestador(Empresa());
+    controle.AtribuirRPS(id);
+  }
+  nfse::ImprimirRps(id);
+}
