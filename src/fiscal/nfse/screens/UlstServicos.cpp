@@ -22,11 +22,11 @@ TlstServicos::TlstServicos(QWidget *parent) : TlstBase(parent), fSaida(ServicoSa
   auto *filtros = new QHBoxLayout(pnlFiltros);
   const QDate hoje = vz::Now().date();
   const QDate segunda = hoje.addDays(1 - hoje.dayOfWeek());
-  dtpInicio = new QDateTimeEdit(QDateTime(segunda, QTime(0, 0)), pnlFiltros);
+  dtpInicio = new QDateEdit(segunda, pnlFiltros);
   dtpInicio->setObjectName(QStringLiteral("dtpInicio"));
-  dtpFim = new QDateTimeEdit(QDateTime(segunda.addDays(6), QTime(23, 59, 59, 999)), pnlFiltros);
+  dtpFim = new QDateEdit(segunda.addDays(6), pnlFiltros);
   dtpFim->setObjectName(QStringLiteral("dtpFim"));
-  for (QDateTimeEdit *d : {dtpInicio, dtpFim}) {
+  for (QDateEdit *d : {dtpInicio, dtpFim}) {
     d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     d->setCalendarPopup(true);
   }
@@ -78,10 +78,12 @@ void TlstServicos::FormShow()
 
 void TlstServicos::Filtrar()
 {
-  if (!FDQMestre)
+  if (!FDQMestre || !FDQMestre->Connection().isOpen())
     return;
   SQLAddWhere(*FDQMestre,
-              nfse::CondicaoServicos(fSaida, dtpInicio->dateTime(), dtpFim->dateTime(), cbSituacao->ItemIndex()), true);
+              nfse::CondicaoServicos(fSaida, QDateTime(dtpInicio->date(), QTime(0, 0)),
+                                     QDateTime(dtpFim->date(), QTime(23, 59, 59, 999)), cbSituacao->ItemIndex()),
+              true);
   EncerrarLeitura(FDQMestre->Connection());
   cxGrid1DBTableView1->viewport()->update();
 }

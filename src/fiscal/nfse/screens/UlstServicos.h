@@ -4,7 +4,7 @@
 #include "foundation/screens/UlstBase.h"
 #include "platform/ui/ComboBoxEx2.h"
 
-#include <QDateTimeEdit>
+#include <QDateEdit>
 
 class TlstServicos : public TlstBase
 {
@@ -15,8 +15,9 @@ public:
   // Exits (true) or entries, read from the menu's choice when the list is created.
   bool Saida() const { return fSaida; }
 
-  QDateTimeEdit *dtpInicio;
-  QDateTimeEdit *dtpFim;
+  // The period runs from the first day's start to the last day's 23:59:59.999.
+  QDateEdit *dtpInicio;
+  QDateEdit *dtpFim;
   TComboBoxEx2 *cbSituacao;
 
 protected:
