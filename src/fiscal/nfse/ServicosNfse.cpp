@@ -1,7 +1,5 @@
 #include "fiscal/nfse/ServicosNfse.h"
 
-#include "foundation/ConsultaSQL.h"
-
 namespace nfse {
 
 QStringList ItensSimNao() { return {QStringLiteral("[S] Sim"), QStringLiteral("[N] Não")}; }
@@ -80,11 +78,10 @@ QStringList SituacoesServico()
           QStringLiteral("[R] Recebido"), QStringLiteral("Cancelado")};
 }
 
-QString CondicaoServicos(bool saida, const QDateTime &inicio, const QDateTime &fim, int situacao)
+QString CondicaoServicos(bool saida, int situacao)
 {
   QString c = saida ? QStringLiteral("s.modoServ = 'S'") : QStringLiteral("s.modoServ = 'E'");
-  c += u" AND s.dtEmissao BETWEEN " + DataHoraSQL(inicio.date(), inicio.time()) + u" AND " +
-       DataHoraSQL(fim.date(), fim.time());
+  c += QStringLiteral(" AND s.dtEmissao BETWEEN :vzInicio AND :vzFim");
   switch (situacao) {
   case 1: c += QStringLiteral(" AND s.statusRps = 'A'"); break;
   case 2: c += QStringLiteral(" AND s.statusRps = 'E'"); break;

@@ -19,9 +19,9 @@ QStringList CstPisCofinsServico(bool saida);
 constexpr int kCstPisCofinsPadrao = 4;
 // "Todos", "[A] Aguardando", "[E] Enviado", "[R] Recebido", "Cancelado".
 QStringList SituacoesServico();
-// The list's condition: kind of document, emission between the two moments and the situation
-// chosen (its index in SituacoesServico).
-QString CondicaoServicos(bool saida, const QDateTime &inicio, const QDateTime &fim, int situacao);
+// The list's condition: kind of document, emission between the parameters vzInicio and vzFim and
+// the situation chosen (its index in SituacoesServico).
+QString CondicaoServicos(bool saida, int situacao);
 
 struct TTotaisItemServico
 {

@@ -80,10 +80,9 @@ void TlstServicos::Filtrar()
 {
   if (!FDQMestre || !FDQMestre->Connection().isOpen())
     return;
-  SQLAddWhere(*FDQMestre,
-              nfse::CondicaoServicos(fSaida, QDateTime(dtpInicio->date(), QTime(0, 0)),
-                                     QDateTime(dtpFim->date(), QTime(23, 59, 59, 999)), cbSituacao->ItemIndex()),
-              true);
+  FDQMestre->SetParam(QStringLiteral("vzInicio"), QDateTime(dtpInicio->date(), QTime(0, 0)));
+  FDQMestre->SetParam(QStringLiteral("vzFim"), QDateTime(dtpFim->date(), QTime(23, 59, 59, 999)));
+  SQLAddWhere(*FDQMestre, nfse::CondicaoServicos(fSaida, cbSituacao->ItemIndex()), true);
   EncerrarLeitura(FDQMestre->Connection());
   cxGrid1DBTableView1->viewport()->update();
 }
