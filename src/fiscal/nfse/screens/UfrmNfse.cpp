@@ -115,7 +115,9 @@ TfrmNfse::TfrmNfse(QWidget *parent) : TFormTela(parent)
   raiz->addWidget(pbPrograsso);
   raiz->addWidget(BtnSair, 0, Qt::AlignRight);
 
-  fControle = std::make_unique<nfse::TControleNfse>(TDM1::Instancia()->FDConnection());
+  // Without the data module (the menu opened on its own) the counters stay at zero.
+  TDM1 *dm = TDM1::Instancia();
+  fControle = std::make_unique<nfse::TControleNfse>(dm ? dm->FDConnection() : QSqlDatabase());
   fControle->SetPrestador(Empresa());
   fControle->SetProgressBar(pbPrograsso);
   fControle->SetDisplayLabel(labelProgresso);
@@ -150,6 +152,8 @@ TfrmNfse::TfrmNfse(QWidget *parent) : TFormTela(parent)
 
 void TfrmNfse::MostrarAba(int indice)
 {
+  if (!fControle->Conector().isOpen())
+    return;
   QWidget *w = pgcNfse->widget(indice);
   if (w == tsObter)
     AtualizarAtual();

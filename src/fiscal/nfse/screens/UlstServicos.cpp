@@ -19,7 +19,7 @@ TlstServicos::TlstServicos(QWidget *parent) : TlstBase(parent), fSaida(ServicoSa
   setObjectName(QStringLiteral("lstServicos"));
   setWindowTitle(fSaida ? QStringLiteral("Lista de SAIDA de serviços") : QStringLiteral("Lista de ENTRADA de serviços"));
   Ficha = TClasseForm::De<TfmdServicos>();
-  auto *filtros = new QHBoxLayout(pnlFiltros);
+  auto *filtros = qobject_cast<QHBoxLayout *>(pnlFiltros->layout());
   const QDate hoje = vz::Now().date();
   const QDate segunda = hoje.addDays(1 - hoje.dayOfWeek());
   dtpInicio = new QDateEdit(segunda, pnlFiltros);
@@ -72,6 +72,9 @@ TlstServicos::TlstServicos(QWidget *parent) : TlstBase(parent), fSaida(ServicoSa
 
 void TlstServicos::FormShow()
 {
+  // Without the data module (the menu opened on its own) the list stays empty.
+  if (!FDQMestre)
+    return;
   TlstBase::FormShow();
   Filtrar();
 }
