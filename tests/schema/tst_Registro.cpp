@@ -120,7 +120,7 @@ private slots:
     TDB db;
     RegistrarTabelas(db, false, QSqlDatabase());
     QCOMPARE(db.CountTabela(), 95);
-    QCOMPARE(db.VersaoBD(), 312);
+    QCOMPARE(db.VersaoBD(), 313);
     QCOMPARE(db.Tabelas().front()->Nome(), QStringLiteral("acesso_logados"));
     QCOMPARE(db.Tabelas().back()->Nome(), QStringLiteral("pontuacao_fidelidade"));
   }

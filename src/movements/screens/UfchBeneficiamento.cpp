@@ -142,7 +142,8 @@ TfchBeneficiamento::TfchBeneficiamento(QWidget *parent) : TbaseFicha(parent)
   connect(actSentido, &QAction::triggered, this, [this] { Proteger([this] { AlternarSentido(); }); });
   connect(edtProduto, &TButtonEditEx::ButtonClick, this, [this] { Proteger([this] { EscolherProduto(); }); });
   BtnOk->SetOnClick([this] { BtnOkClick(); });
-  producao::CarregarEstoques(cbEstoque, TConnectionFactory::GetInstance());
+  if (TDM1::Instancia())
+    producao::CarregarEstoques(cbEstoque, TConnectionFactory::GetInstance());
   PintarRodape();
 }
 

@@ -31,7 +31,8 @@ TfchProducaoLancamento::TfchProducaoLancamento(QWidget *parent) : TbaseFicha(par
   lytCabecalho->addRow(QStringLiteral("Estoque"), cbEstoque);
   connect(edtProduto, &TButtonEditEx::ButtonClick, this, [this] { Proteger([this] { EscolherProduto(); }); });
   BtnOk->SetOnClick([this] { BtnOkClick(); });
-  producao::CarregarEstoques(cbEstoque, TConnectionFactory::GetInstance());
+  if (TDM1::Instancia())
+    producao::CarregarEstoques(cbEstoque, TConnectionFactory::GetInstance());
 }
 
 TfchProducaoLancamento::~TfchProducaoLancamento() = default;

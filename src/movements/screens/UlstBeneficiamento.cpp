@@ -32,7 +32,9 @@ TlstBeneficiamento::TlstBeneficiamento(QWidget *parent)
   BtnAdd->SetOnClick([this] { BtnAddClick(); });
   BtnEdit->SetOnClick([this] { BtnEditClick(); });
   BtnDelete->SetOnClick([this] { BtnDeleteClick(); });
-  Filtrar();
+  // Without the data module (the menu opened on its own) the list stays empty.
+  if (TDM1::Instancia())
+    Filtrar();
   for (TDateEditEx *d : {dtpInicio, dtpFim})
     connect(d, &TDateEditEx::Change, this, [this] { Proteger([this] { Filtrar(); }); });
 }

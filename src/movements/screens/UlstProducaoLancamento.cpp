@@ -39,7 +39,9 @@ TlstProducaoLancamento::TlstProducaoLancamento(QWidget *parent)
   BtnAdd->SetOnClick([this] { BtnAddClick(); });
   BtnEdit->SetOnClick([this] { BtnEditClick(); });
   BtnDelete->SetOnClick([this] { BtnDeleteClick(); });
-  Filtrar();
+  // Without the data module (the menu opened on its own) the list stays empty.
+  if (TDM1::Instancia())
+    Filtrar();
   for (TDateEditEx *d : {dtpInicio, dtpFim})
     connect(d, &TDateEditEx::Change, this, [this] { Proteger([this] { Filtrar(); }); });
   connect(cbSituacao, &TComboBoxEx2::Change, this, [this] { Proteger([this] { Filtrar(); }); });

@@ -73,10 +73,14 @@ TfrmMovimentacaoProduto::TfrmMovimentacaoProduto(QWidget *parent) : TFormTela(pa
   const QDate hoje = vz::Today();
   dtpInicio->SetDate(QDate(hoje.year(), hoje.month(), 1).startOfDay());
   dtpFim->SetDate(QDate(hoje.year(), hoje.month(), hoje.daysInMonth()).startOfDay());
-  const QSqlDatabase conexao = TConnectionFactory::GetInstance();
-  fCalcularProducaoPropria =
-      GetConfig(QStringLiteral("Estoque"), QStringLiteral("CALCULAR_PRODUCAO_PROPRIA"), QStringLiteral("N"), conexao).toString();
-  EncerrarLeitura(conexao);
+  // Without the data module (the menu opened on its own) the setting keeps its default.
+  fCalcularProducaoPropria = QStringLiteral("N");
+  if (TDM1::Instancia()) {
+    const QSqlDatabase conexao = TConnectionFactory::GetInstance();
+    fCalcularProducaoPropria =
+        GetConfig(QStringLiteral("Estoque"), QStringLiteral("CALCULAR_PRODUCAO_PROPRIA"), QStringLiteral("N"), conexao).toString();
+    EncerrarLeitura(conexao);
+  }
 
   connect(btnFiltrar, &QPushButton::clicked, this, [this] { Proteger([this] { btnFiltrarClick(); }); });
   connect(btnProdutos, &QPushButton::clicked, this, [this] { Proteger([this] { btnProdutosClick(); }); });
