@@ -115,7 +115,7 @@ private slots:
     int soma = 0;
     for (const auto &e : TabelasRegistradas(false, QSqlDatabase()))
       soma += e.Tabela->Versao();
-    QCOMPARE(soma, 312);
+    QCOMPARE(soma, 313);
 
     TDB db;
     RegistrarTabelas(db, false, QSqlDatabase());
