@@ -168,7 +168,7 @@ private slots:
     }
     QCOMPARE(chaves, 75);
     QCOMPARE(unicos, 5);
-    QCOMPARE(simples, 29);
+    QCOMPARE(simples, 30);
   }
 };
 

@@ -151,10 +151,7 @@ TfchBeneficiamento::~TfchBeneficiamento() = default;
 
 void TfchBeneficiamento::Execute(std::shared_ptr<TObjLstDto<TBeneficiamentosDto>> aLista, TBeneficiamentosDto *aDto)
 {
-  if (!aLista)
-    throw Exception(QStringLiteral("Informe a Lista"));
-  if (!aDto)
-    throw Exception(QStringLiteral("Informe o Dto"));
+  producao::ExigirListaEDto(aLista, aDto);
   fCalcular = false;
   fLista = std::move(aLista);
   fNovo.reset(fLista->Contains(aDto) ? nullptr : aDto);

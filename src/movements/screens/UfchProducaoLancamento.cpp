@@ -39,10 +39,7 @@ TfchProducaoLancamento::~TfchProducaoLancamento() = default;
 
 void TfchProducaoLancamento::Execute(std::shared_ptr<TObjLstDto<TItensDto>> aLista, TItensDto *aDto, bool)
 {
-  if (!aLista)
-    throw Exception(QStringLiteral("Informe a Lista"));
-  if (!aDto)
-    throw Exception(QStringLiteral("Informe o Dto"));
+  producao::ExigirListaEDto(aLista, aDto);
   fLista = std::move(aLista);
   fNovo.reset(fLista->Contains(aDto) ? nullptr : aDto);
   fDto = aDto;

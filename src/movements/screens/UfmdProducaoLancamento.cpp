@@ -48,10 +48,7 @@ TfmdProducaoLancamento::~TfmdProducaoLancamento() = default;
 
 void TfmdProducaoLancamento::Execute(std::shared_ptr<TObjLstDto<TMovimentacaoDto>> aLista, TMovimentacaoDto *aDto)
 {
-  if (!aLista)
-    throw Exception(QStringLiteral("Informe a Lista"));
-  if (!aDto)
-    throw Exception(QStringLiteral("Informe o Dto"));
+  producao::ExigirListaEDto(aLista, aDto);
   fLista = std::move(aLista);
   fNovo.reset(fLista->Contains(aDto) ? nullptr : aDto);
   fDto = aDto;

@@ -5,6 +5,7 @@
 #include "data/blo/Beneficiamentos.h"
 #include "foundation/DM1.h"
 #include "movements/Beneficiamento.h"
+#include "movements/screens/ApoioTelasProducao.h"
 #include "movements/screens/UfchBeneficiamento.h"
 #include "platform/db/Transacao.h"
 #include "platform/ui/DateEditEx.h"
@@ -50,25 +51,12 @@ void TlstBeneficiamento::Filtrar()
   const TReturnObjLstDto<TBeneficiamentosDto> r = blo.GetList(TComandoSql{
       blo.GetDefaultSelect() << QStringLiteral("WHERE") << QStringLiteral("  dtLancamento BETWEEN ? AND ?"), {inicio, fim}});
   EncerrarLeitura(blo.Conector());
-  if (r.HasError) {
-    Mensagem(r.Mensage, windowTitle(), MB_ICONERROR);
-    return;
-  }
-  // A new list: a record open in its form keeps the list it came from.
-  fLista = r.Value;
-  cxGrid1DBTableView1->SetDataSet(fLista->DataSource());
-  if (fLista->DataSource())
-    fLista->DataSource()->First();
+  producao::TrocarLista(r, fLista, cxGrid1DBTableView1, windowTitle());
 }
 
 void TlstBeneficiamento::AbrirFicha(TBeneficiamentosDto *aDto)
 {
-  TMDI *mdi = MDI();
-  auto *f = mdi ? qobject_cast<TfchBeneficiamento *>(mdi->CriaForm<TfchBeneficiamento>()) : nullptr;
-  if (f)
-    f->Execute(fLista, aDto);
-  else if (!fLista->Contains(aDto))
-    delete aDto;
+  producao::AbrirFichaDaLista<TfchBeneficiamento>(fLista, aDto);
 }
 
 void TlstBeneficiamento::BtnAddClick() { AbrirFicha(new TBeneficiamentosDto()); }
@@ -83,12 +71,8 @@ void TlstBeneficiamento::BtnEditClick()
 
 void TlstBeneficiamento::BtnDeleteClick()
 {
-  if (fLista->IsEmpty())
-    return;
-  TBeneficiamentosDto *b = fLista->GetObject();
+  TBeneficiamentosDto *b = producao::ConfirmarApagarAtual(*fLista, windowTitle());
   if (!b)
-    return;
-  if (Mensagem(QStringLiteral("Deseja apagar o registro atual?"), windowTitle(), MB_YESNO | MB_ICONQUESTION) == IDNO)
     return;
   const QString falha = beneficiamento::Excluir(TConnectionFactory::GetInstance(), *b);
   if (!falha.isEmpty()) {

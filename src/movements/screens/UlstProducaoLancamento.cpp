@@ -5,6 +5,7 @@
 #include "data/blo/Movimentacao.h"
 #include "foundation/DM1.h"
 #include "movements/ProducaoLancamento.h"
+#include "movements/screens/ApoioTelasProducao.h"
 #include "movements/screens/UfmdProducaoLancamento.h"
 #include "platform/db/Transacao.h"
 #include "platform/ui/ComboBoxEx2.h"
@@ -58,29 +59,12 @@ void TlstProducaoLancamento::Filtrar()
   const QString situacao = cbSituacao->ItemIndex() > 0 ? cbSituacao->GetCode().toString() : QString();
   const TReturnObjLstDto<TMovimentacaoDto> r = blo.GetList(producao::LinhasFiltrar(blo, inicio, fim, situacao));
   EncerrarLeitura(blo.Conector());
-  if (r.HasError) {
-    Mensagem(r.Mensage, windowTitle(), MB_ICONERROR);
-    return;
-  }
-  // A new list: an entry open in its screen keeps the list it came from.
-  fLista = r.Value;
-  cxGrid1DBTableView1->SetDataSet(fLista->DataSource());
-  if (fLista->DataSource())
-    fLista->DataSource()->First();
+  producao::TrocarLista(r, fLista, cxGrid1DBTableView1, windowTitle());
 }
 
 void TlstProducaoLancamento::AbrirFicha(TMovimentacaoDto *aDto)
 {
-  TMDI *mdi = MDI();
-  if (!mdi) {
-    delete aDto;
-    return;
-  }
-  auto *f = qobject_cast<TfmdProducaoLancamento *>(mdi->CriaForm<TfmdProducaoLancamento>());
-  if (f)
-    f->Execute(fLista, aDto);
-  else if (!fLista->Contains(aDto))
-    delete aDto;
+  producao::AbrirFichaDaLista<TfmdProducaoLancamento>(fLista, aDto);
 }
 
 void TlstProducaoLancamento::BtnAddClick() { AbrirFicha(new TMovimentacaoDto()); }
@@ -95,12 +79,8 @@ void TlstProducaoLancamento::BtnEditClick()
 
 void TlstProducaoLancamento::BtnDeleteClick()
 {
-  if (fLista->IsEmpty())
-    return;
-  TMovimentacaoDto *m = fLista->GetObject();
+  TMovimentacaoDto *m = producao::ConfirmarApagarAtual(*fLista, windowTitle());
   if (!m)
-    return;
-  if (Mensagem(QStringLiteral("Deseja apagar o registro atual?"), windowTitle(), MB_YESNO | MB_ICONQUESTION) == IDNO)
     return;
   const QSqlDatabase conexao = TConnectionFactory::GetInstance();
   const QString falha = producao::Apagar(conexao, [&] {
