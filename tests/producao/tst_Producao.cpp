@@ -274,6 +274,30 @@ private slots:
     QCOMPARE(Estoque(fOutra, 50), u"7"_s);
     FecharConexao(d);
   }
+
+  // A line refused after the entry was written: all of it is undone, and the next save writes the
+  // entry again instead of updating a row the server never kept.
+  void linhaRecusadaRefazTudo()
+  {
+    QSqlDatabase c = AbrirConexao(fDb.Parametros());
+    TMovimentacaoDto mov;
+    TObjLstDto<TItensDto> itens(true, true);
+    auto *i = new TItensDto();
+    i->IdItem.SetValue(1);
+    i->IdProduto.SetValue(999); // no such product
+    i->Qtde.SetValue(Currency::FromInt(3));
+    i->IdEstoque.SetValue(1);
+    itens.Add(i);
+    const producao::TCabecalhoProducao cab{u"E"_s, vz::Today(), 1, u"GERENTE"_s};
+    QVERIFY(!producao::Salvar(c, mov, cab, itens).isEmpty());
+    QCOMPARE(Ler(fOutra, u"SELECT COUNT(*) FROM movimentacao"_s), u"0"_s);
+    i->IdProduto.SetValue(51);
+    QCOMPARE(producao::Salvar(c, mov, cab, itens), QString());
+    QCOMPARE(Ler(fOutra, u"SELECT COUNT(*), SUM(i.qtde) + 0 FROM movimentacao m JOIN itens i USING (idMovimentacao)"_s),
+             u"1:3"_s);
+    QCOMPARE(Estoque(fOutra, 51), u"3"_s);
+    FecharConexao(c);
+  }
 };
 
 VZ_TEST(TestValidarProducao)
