@@ -91,6 +91,13 @@ public:
 
   QString Um(const QString &sql) { return Linhas(Con(), sql); }
 
+  // A folder of the build's artifacts for the pages of one class's reports.
+  static QString PastaRelatorios(const QString &nome)
+  {
+    QDir(vztest::ArtifactDir()).mkpath(nome);
+    return QDir(vztest::ArtifactDir()).filePath(nome);
+  }
+
   // A screen opened as the menu opens it, through the registry.
   template <class T>
   static T *Abrir(const QString &classe)

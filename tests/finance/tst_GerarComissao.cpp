@@ -85,7 +85,7 @@ private slots:
     Confirmar(f.Con());
     f.fTelas.AbrirJanela();
     op = &DialogosRoteiro::Instalar();
-    vis = &VisualizadorArquivos::Instalar(vztest::ArtifactDir());
+    vis = &VisualizadorArquivos::Instalar(ApoioTelasFinanceiro::PastaRelatorios(u"relatorio-comissao"_s));
   }
   void cleanup()
   {

@@ -156,6 +156,11 @@ private slots:
     // The list reloads: the replaced accounts are gone, the new entry (due today) is listed.
     QCOMPARE(t->cdsContas->RecordCount(), 1);
     QCOMPARE(t->vSubtotal(), Currency());
+    // A second press finds nothing marked: nothing is written twice.
+    op->Limpar();
+    QTest::mouseClick(t->btnRenegociar, Qt::LeftButton);
+    QCOMPARE(op->Ultima().texto, u"Selecione pelo menos um conta."_s);
+    QCOMPARE(f.Um(u"SELECT COUNT(*) FROM contas"_s), u"7"_s);
   }
 
   // Instalments at cents add up to "Valor Total": the last one takes the difference.

@@ -15,6 +15,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QStyledItemDelegate>
@@ -205,6 +206,12 @@ void TfrmGerarComissao::Atualizar()
     throw;
   }
   EncerrarLeitura(ConexaoFinanceiro());
+  // The grid's columns in the screen's order, whatever the order of the query.
+  QHeaderView *cabecalho = cxGrid1DBTableView1->horizontalHeader();
+  const char *ordem[] = {"historico", "idconta", "idVenda", "vValor", "parcelas", "statusComissao", "statusConta", "dtBase", "tipo"};
+  for (const char *campo : ordem)
+    if (const TField *c = zqLista->FindField(QString::fromLatin1(campo)))
+      cabecalho->moveSection(cabecalho->visualIndex(c->Index()), 0);
   edtAberto->setText(NumeroComissao(fTotais.Aberto));
   edtCredito->setText(NumeroComissao(fTotais.PendenteCredito));
   edtDebito->setText(NumeroComissao(fTotais.PendenteDebito));
