@@ -88,7 +88,7 @@ private slots:
     f.Limpar({u"cheques"_s, u"comissoes"_s, u"contas"_s});
     f.fTelas.AbrirJanela();
     op = &DialogosRoteiro::Instalar();
-    vis = &VisualizadorArquivos::Instalar(ApoioTelasFinanceiro::PastaRelatorios(u"relatorios-cheques"_s));
+    vis = &VisualizadorArquivos::Instalar(ApoioTelasFinanceiro::PastaRelatorios(u"cheques-"_s + QString::fromLatin1(QTest::currentTestFunction())));
   }
   void cleanup()
   {

@@ -40,12 +40,12 @@ TrptPosicaoCheques::TrptPosicaoCheques(QWidget *pai, const QSqlDatabase &conexao
     det.Campo(QStringLiteral("fld_") + QString::fromLatin1(campo), QRectF(x + 22, y, largura, 5), QString::fromLatin1(campo));
   };
   par(0, 0, "Cliente:", "cliente", 80);
-  par(105, 0, "Fone 1:", "fone1", 30);
-  det.Rotulo(QStringLiteral("lblStatus"), QRectF(158, 0, 14, 5), QStringLiteral("Status:"));
-  det.Rotulo(QStringLiteral("qrlStatus"), QRectF(172, 0, 22, 5), QString());
+  par(105, 0, "Fone 1:", "fone1", 24);
+  det.Rotulo(QStringLiteral("lblStatus"), QRectF(152, 0, 22, 5), QStringLiteral("Status:"));
+  det.Rotulo(QStringLiteral("qrlStatus"), QRectF(174, 0, 20, 5), QString());
   par(0, 5, "Titular:", "proprietario", 80);
-  par(105, 5, "Fone 2:", "forne2", 30);
-  par(140, 5, "Dt.Cadastro:", "dtCadastro", 28);
+  par(105, 5, "Fone 2:", "forne2", 24);
+  par(152, 5, "Dt.Cadastro:", "dtCadastro", 20);
   par(0, 10, "Banco:", "nomeBanco", 80);
   par(105, 10, "Bom Para:", "bomPara", 30);
   par(0, 15, "Agência:", "agencia", 20);
