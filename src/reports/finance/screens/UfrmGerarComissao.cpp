@@ -6,11 +6,13 @@
 #include "core/ItensCodigo.h"
 #include "core/Numeros.h"
 #include "finance/Financeiro.h"
+#include "foundation/DM1.h"
 #include "foundation/ListaCodigoTexto.h"
 #include "foundation/OperadorLogado.h"
 #include "foundation/screens/UlstAuxiliar.h"
 #include "payments/ControleCaixa.h"
 #include "platform/db/Transacao.h"
+#include "reports/finance/screens/CorLinhaGrade.h"
 #include "reports/finance/screens/UrptComissao.h"
 
 #include <QGridLayout>
@@ -18,33 +20,18 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
 
 QString NumeroComissao(Currency v) { return FormatarValor(v, ffNumber, 2); }
 
-// "Paga" in the account column in green.
-class TDelegadoConta : public QStyledItemDelegate
-{
-public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-  void initStyleOption(QStyleOptionViewItem *opcao, const QModelIndex &indice) const override
-  {
-    QStyledItemDelegate::initStyleOption(opcao, indice);
-    if (indice.data().toString() == u"Paga")
-      opcao->palette.setColor(QPalette::Text, QColor(0, 128, 0));
-  }
-};
-
 QDate UltimoDiaMesAnterior(const QDate &hoje) { return QDate(hoje.year(), hoje.month(), 1).addDays(-1); }
 
 } // namespace
 
-TfrmGerarComissao::TfrmGerarComissao(QWidget *parent) : TFormTela(parent)
+TfrmGerarComissao::TfrmGerarComissao(QWidget *parent)
+    : TFormTela(parent), fConexao(TDM1::Instancia() ? TDM1::Instancia()->FDConnection() : QSqlDatabase::database())
 {
   setWindowTitle(QStringLiteral("Gerar Comissão de Vendedor"));
   auto *layout = new QVBoxLayout(this);
@@ -62,7 +49,7 @@ TfrmGerarComissao::TfrmGerarComissao(QWidget *parent) : TFormTela(parent)
   layout->addLayout(topo);
   layout->addWidget(new QLabel(QStringLiteral("*   Data de Fechamento das Vendas para Geração de Comissão."), this));
 
-  zqLista = new TDataSet(ConexaoFinanceiro(), this);
+  zqLista = new TDataSet(fConexao, this);
   zqLista->setObjectName(QStringLiteral("zqLista"));
   zqLista->SetSQL(TFechamentoComissao::SqlLista());
   const QList<QPair<QString, QString>> legendas{{QStringLiteral("tipo"), QStringLiteral("Tipo")},
@@ -83,7 +70,13 @@ TfrmGerarComissao::TfrmGerarComissao(QWidget *parent) : TFormTela(parent)
   cxGrid1DBTableView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   cxGrid1DBTableView1->setSelectionBehavior(QAbstractItemView::SelectRows);
   cxGrid1DBTableView1->SetDataSet(zqLista);
-  cxGrid1DBTableView1->setItemDelegate(new TDelegadoConta(cxGrid1DBTableView1));
+  // "Paga" in the account column in green.
+  cxGrid1DBTableView1->setItemDelegate(new TDelegadoCorLinha(
+      [](QStyleOptionViewItem &opcao, const QModelIndex &indice) {
+        if (indice.data().toString() == u"Paga")
+          opcao.palette.setColor(QPalette::Text, QColor(0, 128, 0));
+      },
+      cxGrid1DBTableView1));
   layout->addWidget(cxGrid1DBTableView1, 1);
 
   auto *grade = new QGridLayout;
@@ -138,28 +131,31 @@ TfrmGerarComissao::TfrmGerarComissao(QWidget *parent) : TFormTela(parent)
     botoes->addWidget(b);
   layout->addLayout(botoes);
 
-  // Creation.
-  const QSqlDatabase &con = ConexaoFinanceiro();
-  cbVendedor->addItems(GetListaCodigoTexto(
-      con,
-      QStringLiteral("SELECT idPessoa, razaoSocial FROM pessoas WHERE tpVendedor = 'S' OR tpGerente = 'S' OR "
-                     "(tpFuncionario = 'S' AND tpTransportador = 'S') OR comissaoVenda > 0 OR comissaoServico > 0 "
-                     "ORDER BY idPessoa"),
-      QStringLiteral("idPessoa"), QStringLiteral("razaoSocial")));
-  cbVendedor->setCurrentIndex(-1);
-  QStringList caixas = GetListaCaixas(IdOperadorLogado, 0);
-  if (caixas.size() > 1)
-    caixas.removeFirst();
-  cbCaixa->addItems(caixas);
-  cbCaixa->setCurrentIndex(-1);
-  cbContaCaixa->addItems(GetListaContasCaixa(QStringLiteral("D"), 2));
-  cbContaCaixa->setCurrentIndex(-1);
-  cbTipoPg->addItems(GetListaCodigoTexto(con, QStringLiteral("SELECT * FROM tipo_pg ORDER by codTipoPG"),
-                                         QStringLiteral("codTipoPg"), QStringLiteral("descricao")));
-  cbTipoPg->setCurrentIndex(-1);
+  // Creation: a list that cannot be read is told and left empty; the screen still opens.
   dtpFechamento->setDate(UltimoDiaMesAnterior(vz::Today()));
-  dtpVencimento->setDate(TFechamentoComissao::VencimentoSalvo(con, vz::Today()));
-  EncerrarLeitura(con);
+  dtpVencimento->setDate(vz::Today());
+  Proteger([this] {
+    const QSqlDatabase &con = fConexao;
+    cbVendedor->addItems(GetListaCodigoTexto(
+        con,
+        QStringLiteral("SELECT idPessoa, razaoSocial FROM pessoas WHERE tpVendedor = 'S' OR tpGerente = 'S' OR "
+                       "(tpFuncionario = 'S' AND tpTransportador = 'S') OR comissaoVenda > 0 OR comissaoServico > 0 "
+                       "ORDER BY idPessoa"),
+        QStringLiteral("idPessoa"), QStringLiteral("razaoSocial")));
+    cbVendedor->setCurrentIndex(-1);
+    QStringList caixas = GetListaCaixas(IdOperadorLogado, 0, fConexao);
+    if (caixas.size() > 1)
+      caixas.removeFirst();
+    cbCaixa->addItems(caixas);
+    cbCaixa->setCurrentIndex(-1);
+    cbContaCaixa->addItems(GetListaContasCaixa(QStringLiteral("D"), 2, fConexao));
+    cbContaCaixa->setCurrentIndex(-1);
+    cbTipoPg->addItems(GetListaCodigoTexto(con, QStringLiteral("SELECT * FROM tipo_pg ORDER by codTipoPG"),
+                                           QStringLiteral("codTipoPg"), QStringLiteral("descricao")));
+    cbTipoPg->setCurrentIndex(-1);
+    dtpVencimento->setDate(TFechamentoComissao::VencimentoSalvo(con, vz::Today()));
+    EncerrarLeitura(con);
+  });
   fLigado = true;
 
   const auto ligar = [this](TBotaoTela *b, std::function<void()> f) {
@@ -200,12 +196,12 @@ void TfrmGerarComissao::Atualizar()
   zqLista->SetParam(QStringLiteral("idVendedor"), IdVendedor());
   try {
     zqLista->Open();
-    fTotais = TFechamentoComissao(ConexaoFinanceiro()).Totais(dtpFechamento->date(), IdVendedor());
+    fTotais = TFechamentoComissao(fConexao).Totais(dtpFechamento->date(), IdVendedor());
   } catch (...) {
-    Desfazer(ConexaoFinanceiro());
+    Desfazer(fConexao);
     throw;
   }
-  EncerrarLeitura(ConexaoFinanceiro());
+  EncerrarLeitura(fConexao);
   // The grid's columns in the screen's order, whatever the order of the query.
   QHeaderView *cabecalho = cxGrid1DBTableView1->horizontalHeader();
   const char *ordem[] = {"historico", "idconta", "idVenda", "vValor", "parcelas", "statusComissao", "statusConta", "dtBase", "tipo"};
@@ -228,8 +224,8 @@ void TfrmGerarComissao::BitBtn1Click()
   if (cbCaixa->currentIndex() < 0)
     return Recusar(QStringLiteral("Selecione um caixa."), MB_ICONINFORMATION, cbCaixa);
   const int caixa = GetCodigo(cbCaixa->currentText()).toInt();
-  const bool aberto = TControleCaixa::GetInstance(ConexaoFinanceiro())->VerificarCaixa(caixa, -1, true);
-  EncerrarLeitura(ConexaoFinanceiro());
+  const bool aberto = TControleCaixa::GetInstance(fConexao)->VerificarCaixa(caixa, -1, true);
+  EncerrarLeitura(fConexao);
   if (!aberto)
     return;
   if (fTotais.Saldo() <= Currency())
@@ -249,7 +245,7 @@ void TfrmGerarComissao::BitBtn1Click()
   p.CodContasCaixa = GetCodigo(cbContaCaixa->currentText());
   p.CodTipoPg = GetCodigo(cbTipoPg->currentText());
   p.DtVencimento = dtpVencimento->date();
-  TFechamentoComissao(ConexaoFinanceiro()).Gerar(dtpFechamento->date(), IdVendedor(), p);
+  TFechamentoComissao(fConexao).Gerar(dtpFechamento->date(), IdVendedor(), p);
   Atualizar();
 }
 
@@ -278,7 +274,7 @@ void TfrmGerarComissao::btnFechamentosClick()
   const bool escolhido = lista.exec() == QDialog::Accepted && lista.zrqAuxiliar->Active() && !lista.zrqAuxiliar->IsEmpty();
   const QDate data = escolhido ? lista.zrqAuxiliar->FieldByName(QStringLiteral("dtFechamento")).Value().toDate() : QDate();
   lista.zrqAuxiliar->Close();
-  EncerrarLeitura(ConexaoFinanceiro());
+  EncerrarLeitura(fConexao);
   if (!escolhido)
     return;
   fLigado = false;

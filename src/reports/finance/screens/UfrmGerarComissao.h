@@ -36,6 +36,8 @@ protected:
   bool FormKeyDown(QKeyEvent *tecla, QWidget *foco) override;
 
 private:
+  // The data module's connection (the default one before it exists, so the screen still opens).
+  QSqlDatabase fConexao;
   int IdVendedor() const;
   void Recusar(const QString &texto, int icone, QWidget *foco = nullptr);
 

@@ -1,5 +1,7 @@
 #include "reports/finance/screens/UfrmRenegociacao.h"
 
+#include "reports/finance/screens/CorLinhaGrade.h"
+
 #include "core/Calculo.h"
 #include "core/Clock.h"
 #include "core/Dialogos.h"
@@ -22,7 +24,6 @@
 #include <QRegularExpressionValidator>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <tuple>
 
@@ -31,28 +32,6 @@ namespace {
 const QString TituloRenegociacao = QStringLiteral("Renegociação");
 
 QString DuasCasas(Currency v) { return FormatarValor(v, ffFixed, 2); }
-
-// Marked rows in bold blue.
-class TDelegadoMarcadas : public QStyledItemDelegate
-{
-public:
-  TDelegadoMarcadas(TDataSet *ds, QObject *pai) : QStyledItemDelegate(pai), fDs(ds) {}
-
-protected:
-  void initStyleOption(QStyleOptionViewItem *opcao, const QModelIndex &indice) const override
-  {
-    QStyledItemDelegate::initStyleOption(opcao, indice);
-    const TField *marca = fDs->FindField(QStringLiteral("Marca"));
-    if (marca && fDs->ValueAt(indice.row(), marca->Index()).toInt() == 1) {
-      opcao->font.setBold(true);
-      opcao->palette.setColor(QPalette::Text, Qt::blue);
-      opcao->palette.setColor(QPalette::HighlightedText, Qt::blue);
-    }
-  }
-
-private:
-  TDataSet *fDs;
-};
 
 QLineEdit *CampoValorReneg(QWidget *pai, const char *nome, bool somenteLeitura)
 {
@@ -72,9 +51,11 @@ QComboBox *ListaReneg(QWidget *pai, const char *nome)
 
 } // namespace
 
-TfrmRenegociacao::TfrmRenegociacao(QWidget *parent) : TFormTela(parent)
+TfrmRenegociacao::TfrmRenegociacao(QWidget *parent)
+    : TFormTela(parent), fConexao(TDM1::Instancia() ? TDM1::Instancia()->FDConnection() : QSqlDatabase::database())
 {
   setWindowTitle(TituloRenegociacao);
+  setProperty("TopicoAjuda", 104);
   auto *layout = new QVBoxLayout(this);
 
   auto *topo = new QHBoxLayout;
@@ -127,7 +108,17 @@ TfrmRenegociacao::TfrmRenegociacao(QWidget *parent) : TFormTela(parent)
   dbgContas->setEditTriggers(QAbstractItemView::NoEditTriggers);
   dbgContas->setSelectionBehavior(QAbstractItemView::SelectRows);
   dbgContas->SetDataSet(cdsContas);
-  dbgContas->setItemDelegate(new TDelegadoMarcadas(cdsContas, dbgContas));
+  // Marked rows in bold blue.
+  dbgContas->setItemDelegate(new TDelegadoCorLinha(
+      [this](QStyleOptionViewItem &opcao, const QModelIndex &indice) {
+        const TField *marca = cdsContas->FindField(QStringLiteral("Marca"));
+        if (marca && cdsContas->ValueAt(indice.row(), marca->Index()).toInt() == 1) {
+          opcao.font.setBold(true);
+          opcao.palette.setColor(QPalette::Text, Qt::blue);
+          opcao.palette.setColor(QPalette::HighlightedText, Qt::blue);
+        }
+      },
+      dbgContas));
   dbgContas->installEventFilter(this);
   actMarcar = new QAction(QStringLiteral("Marcar"), this);
   actMarcar->setObjectName(QStringLiteral("actMarcar"));
@@ -206,23 +197,25 @@ TfrmRenegociacao::TfrmRenegociacao(QWidget *parent) : TFormTela(parent)
   botoes->addWidget(btnSair);
   layout->addLayout(botoes);
 
-  // Creation.
-  QStringList caixas = GetListaCaixas(IdOperadorLogado, 0);
-  if (caixas.size() > 1)
-    caixas.removeFirst();
-  cbCaixa->addItems(caixas);
-  cbCaixa->setCurrentIndex(-1);
-  cbEntrada->setCurrentIndex(0);
-  const QStringList tipos = GetListaCodigoTexto(ConexaoFinanceiro(), QStringLiteral("SELECT codTipoPg, descricao FROM tipo_pg ORDER BY codTipoPg"),
-                                                QStringLiteral("codTipoPg"), QStringLiteral("descricao"));
-  cbTipoPgEnt->addItems(tipos);
-  cbTipoPgPar->addItems(tipos);
-  cbTipoPgEnt->setCurrentIndex(-1);
-  cbTipoPgPar->setCurrentIndex(-1);
-  rgContasClick();
+  // Creation: a list that cannot be read is told and left empty; the screen still opens.
+  Proteger([this] {
+    QStringList caixas = GetListaCaixas(IdOperadorLogado, 0, fConexao);
+    if (caixas.size() > 1)
+      caixas.removeFirst();
+    cbCaixa->addItems(caixas);
+    cbCaixa->setCurrentIndex(-1);
+    cbEntrada->setCurrentIndex(0);
+    const QStringList tipos = GetListaCodigoTexto(fConexao, QStringLiteral("SELECT codTipoPg, descricao FROM tipo_pg ORDER BY codTipoPg"),
+                                                  QStringLiteral("codTipoPg"), QStringLiteral("descricao"));
+    cbTipoPgEnt->addItems(tipos);
+    cbTipoPgPar->addItems(tipos);
+    cbTipoPgEnt->setCurrentIndex(-1);
+    cbTipoPgPar->setCurrentIndex(-1);
+    rgContasClick();
+  });
   dtpInicio->setDate(vz::Today().addMonths(-1));
   dtpFim->setDate(vz::Today());
-  EncerrarLeitura(ConexaoFinanceiro());
+  EncerrarLeitura(fConexao);
   fCriado = true;
 
   const auto ligar = [this](TBotaoTela *b, std::function<void()> f) {
@@ -267,9 +260,9 @@ void TfrmRenegociacao::rgContasClick()
   const bool receber = Tipo() == TTipoConta::tcCredito;
   lblCliente->setText(receber ? QStringLiteral("Cliente") : QStringLiteral("Fornecedor"));
   cbContasCaixa->clear();
-  cbContasCaixa->addItems(GetListaContasCaixa(receber ? QStringLiteral("C") : QStringLiteral("D"), 2));
+  cbContasCaixa->addItems(GetListaContasCaixa(receber ? QStringLiteral("C") : QStringLiteral("D"), 2, fConexao));
   cbContasCaixa->setCurrentIndex(-1);
-  EncerrarLeitura(ConexaoFinanceiro());
+  EncerrarLeitura(fConexao);
   if (!fIdPessoa.isEmpty())
     CarregarContas();
 }
@@ -297,7 +290,7 @@ void TfrmRenegociacao::btnClienteClick()
     fDiaVencimento = lista.zrqAuxiliar->FieldByName(QStringLiteral("Dia Vencimento")).AsInteger();
   }
   lista.zrqAuxiliar->Close();
-  EncerrarLeitura(ConexaoFinanceiro());
+  EncerrarLeitura(fConexao);
   if (escolhido)
     CarregarContas();
 }
@@ -308,7 +301,7 @@ void TfrmRenegociacao::CarregarContas()
     Avisar(QStringLiteral("Selecione um cliente"), btnCliente);
     return;
   }
-  QSqlQuery q(ConexaoFinanceiro());
+  QSqlQuery q(fConexao);
   q.prepare(QStringLiteral("SELECT idConta, dtLancamento, dtVencimento, parcela, qtdeParcelas, valor, historico FROM contas "
                            "WHERE status = 'A' AND tipo = ? AND dtVencimento BETWEEN ? AND ? AND idPessoa = ? "
                            "ORDER BY dtVencimento"));
@@ -318,7 +311,7 @@ void TfrmRenegociacao::CarregarContas()
   q.addBindValue(fIdPessoa);
   if (!q.exec()) {
     const QString erro = q.lastError().text();
-    Desfazer(ConexaoFinanceiro());
+    Desfazer(fConexao);
     throw EDatabaseError(erro);
   }
   cdsContas->CreateDataSet();
@@ -333,7 +326,7 @@ void TfrmRenegociacao::CarregarContas()
     cdsContas->Post();
     debito += LerMoedaSql(q.value(5));
   }
-  EncerrarLeitura(ConexaoFinanceiro());
+  EncerrarLeitura(fConexao);
   cdsContas->First();
   edtDebitoTotal->setText(DuasCasas(debito));
   SomarMarcadas();
@@ -444,14 +437,16 @@ void TfrmRenegociacao::btnRenegociarClick()
   if (cbTipoPgPar->currentIndex() < 0)
     return Avisar(QStringLiteral("Informe o tipo de pagamento da parcela"), cbTipoPgPar);
   const int caixa = GetCodigo(cbCaixa->currentText()).toInt();
-  const bool aberto = TControleCaixa::GetInstance(ConexaoFinanceiro())->VerificarCaixa(caixa, -1, true);
-  EncerrarLeitura(ConexaoFinanceiro());
+  const bool aberto = TControleCaixa::GetInstance(fConexao)->VerificarCaixa(caixa, -1, true);
+  EncerrarLeitura(fConexao);
   if (!aberto)
     return;
   if (Mensagem(QStringLiteral("Deseja renegociar as contas marcadas?"), windowTitle(), MB_YESNO | MB_ICONQUESTION) != IDYES)
     return;
 
-  TRenegociacao r(ConexaoFinanceiro(), *TDM1::Instancia()->zqComissoes);
+  if (!TDM1::Instancia())
+    throw Exception(QStringLiteral("TfrmRenegociacao: o módulo de dados não foi criado."));
+  TRenegociacao r(fConexao, *TDM1::Instancia()->zqComissoes);
   r.SetTipo(Tipo());
   r.SetIdPessoa(fIdPessoa.toInt());
   r.SetDiaVencimento(fDiaVencimento);

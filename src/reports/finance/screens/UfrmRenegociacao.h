@@ -49,6 +49,8 @@ protected:
   bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
+  // The data module's connection (the default one before it exists, so the screen still opens).
+  QSqlDatabase fConexao;
   void rgContasClick();
   void cbEntradaChange();
   void seQtdeParcelasPropertiesChange();

@@ -5,39 +5,11 @@
 #include "foundation/DM1.h"
 #include "foundation/Registros.h"
 #include "platform/db/Transacao.h"
+#include "reports/finance/screens/CorLinhaGrade.h"
 #include "reports/finance/screens/UfchCheques.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QStyledItemDelegate>
-
-namespace {
-
-// Cleared cheques in green, returned ones in red.
-class TDelegadoCheques : public QStyledItemDelegate
-{
-public:
-  TDelegadoCheques(TDataSet *ds, QObject *pai) : QStyledItemDelegate(pai), fDs(ds) {}
-
-protected:
-  void initStyleOption(QStyleOptionViewItem *opcao, const QModelIndex &indice) const override
-  {
-    QStyledItemDelegate::initStyleOption(opcao, indice);
-    const TField *status = fDs->FindField(QStringLiteral("status"));
-    if (!status)
-      return;
-    const QString s = fDs->ValueAt(indice.row(), status->Index()).toString();
-    if (s.startsWith(u'C'))
-      opcao->palette.setColor(QPalette::Text, QColor(0, 128, 0));
-    else if (s.startsWith(u'D'))
-      opcao->palette.setColor(QPalette::Text, QColor(255, 0, 0));
-  }
-
-private:
-  TDataSet *fDs;
-};
-
-} // namespace
 
 TlstCheques::TlstCheques(QWidget *parent) : TlstBase(parent)
 {
@@ -96,7 +68,17 @@ TlstCheques::TlstCheques(QWidget *parent) : TlstBase(parent)
     for (const char *junta : {"historico", "tipo", "cliente", "nomeBanco"})
       ds->SetFieldDefInUpdate(QString::fromLatin1(junta), false);
     cxGrid1DBTableView1->SetDataSet(ds);
-    cxGrid1DBTableView1->setItemDelegate(new TDelegadoCheques(ds, cxGrid1DBTableView1));
+    // Cleared cheques in green, returned ones in red.
+    cxGrid1DBTableView1->setItemDelegate(new TDelegadoCorLinha(
+        [ds](QStyleOptionViewItem &opcao, const QModelIndex &indice) {
+          const TField *status = ds->FindField(QStringLiteral("status"));
+          const QString s = status ? ds->ValueAt(indice.row(), status->Index()).toString() : QString();
+          if (s.startsWith(u'C'))
+            opcao.palette.setColor(QPalette::Text, QColor(0, 128, 0));
+          else if (s.startsWith(u'D'))
+            opcao.palette.setColor(QPalette::Text, QColor(255, 0, 0));
+        },
+        cxGrid1DBTableView1));
     FDQMestre = ds;
   }
   BtnLocalizar->SetOnClick([this] { BtnLocalizarClick(); });
