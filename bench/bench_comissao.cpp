@@ -10,36 +10,14 @@
 #include "platform/db/DataSet.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSqlError>
 #include <QTemporaryDir>
-#include <algorithm>
-#include <cstdio>
-#include <functional>
 
 namespace {
 
 using namespace bench;
 
 constexpr int kComissoes = 300000;
-
-double Tempo(const std::function<void()> &f)
-{
-  double melhor = 1e9;
-  for (int i = 0; i < 3; ++i) {
-    QElapsedTimer relogio;
-    relogio.start();
-    f();
-    melhor = std::min(melhor, relogio.nsecsElapsed() / 1e9);
-  }
-  return melhor;
-}
-
-void Linha(const char *nome, double segundos, double base, const QString &resultado)
-{
-  std::printf("%-32s %8.4f s  base %8.4f s  ratio %7.2f  %s\n", nome, segundos, base, segundos / base,
-              resultado.toUtf8().constData());
-}
 
 } // namespace
 
@@ -78,13 +56,13 @@ int main(int argc, char **argv)
     std::printf("%d commission entries\n", kComissoes);
 
     const QDate fechamento(2025, 12, 31);
-    const double base = Tempo([&] {
+    const double base = MelhorDeTres([&] {
       Exec(db, QStringLiteral("SELECT COUNT(*) FROM comissoes WHERE idComissao BETWEEN 1 AND %1 AND idVendedor = 7")
                    .arg(kComissoes));
       db.rollback();
     });
     QString linhas;
-    const double lista = Tempo([&] {
+    const double lista = MelhorDeTres([&] {
       TDataSet ds(db);
       ds.SetSQL(TFechamentoComissao::SqlLista());
       ds.SetParam(QStringLiteral("dtHrFim"), fechamento);
@@ -94,13 +72,13 @@ int main(int argc, char **argv)
       ds.Close();
       db.rollback();
     });
-    Linha("list of one seller", lista, base, linhas);
+    LinhaRazao("list of one seller", lista, base, linhas);
     QString saldo;
-    const double totais = Tempo([&] {
+    const double totais = MelhorDeTres([&] {
       saldo = TFechamentoComissao(db).Totais(fechamento, 7).Saldo().ToFixed(2);
       db.rollback();
     });
-    Linha("totals of one seller", totais, base, saldo);
+    LinhaRazao("totals of one seller", totais, base, saldo);
     FecharConexao(db);
     return 0;
   } catch (const std::exception &e) {
