@@ -1,0 +1,239 @@
+#include "sped/BlocoC.h"
+
+#include "core/Calculo.h"
+#include "data/EmpresaAtual.h"
+#include "platform/nfe/ChaveNFe.h"
+
+namespace efd {
+
+namespace {
+
+// The amount of a rate on a base, to the nearest ten-thousandth.
+Currency PercentualDe(Currency base, Currency taxa)
+{
+  return Currency::FromRatio(__int128(base.Raw()) * taxa.Raw(), __int128(Currency::Scale) * 100);
+}
+
+Currency MoedaC(const QSqlQuery &q, const char *nome) { return LerMoedaSql(q.value(QLatin1String(nome))); }
+
+bool Positivos(Currency a, Currency b) { return a > Currency() && b > Currency(); }
+
+} // namespace
+
+TBlocoC &TBlocoC::GetStrings()
+{
+  clear();
+  Progresso(QStringLiteral("C001"));
+  AbrirBloco(QStringLiteral("C001"));
+  Progresso(QStringLiteral("C100"));
+  GerarC100();
+  Progresso(QStringLiteral("C990"));
+  FecharBloco(QStringLiteral("C990"), 2);
+  return *this;
+}
+
+void TBlocoC::LerGruposC190()
+{
+  fGruposC190.clear();
+  QSqlQuery q = Consultar(
+      QStringLiteral(
+          "SELECT i.idMovimentacao, m.uf, IF(? = 1, i.cstICMS, p.cstICMS) AS cst, i.codCfop, i.pICMS, "
+          "COALESCE(SUM(i.subTotal), 0) - COALESCE(SUM(i.valDesconto), 0) + COALESCE(SUM(i.valAcrecimo), 0) "
+          "+ COALESCE(SUM(i.valFrete), 0) + COALESCE(SUM(i.valSeguro), 0) + COALESCE(SUM(i.valOutrasDespesas), 0) "
+          "+ COALESCE(SUM(i.vIPI), 0) + COALESCE(SUM(i.vICMSST), 0) AS valOperacao, "
+          "COALESCE(SUM(i.bcICMS), 0) AS bcIcms, COALESCE(SUM(i.vICMS), 0) AS vIcms, "
+          "COALESCE(SUM(i.bcICMSST), 0) AS bcIcmsSt, "
+          "COALESCE(SUM(IF(i.bcICMSST > 0, i.vICMSST, 0)), 0) AS vIcmsSt, "
+          "COALESCE(SUM(i.bcICMS * i.pRedICMS), 0) AS redBc, COALESCE(SUM(i.vIPI), 0) AS vIpi, "
+          "COALESCE(MAX(i.pFCPUFDest), 0) AS pFcp "
+          "FROM itens i JOIN produtos p ON p.idProduto = i.idProduto "
+          "JOIN movimentacao m ON m.idMovimentacao = i.idMovimentacao "
+          "WHERE m.tpNota IN ('NFe', 'NFCe') AND m.stMov = 'E' AND m.modoMov IN ('S', 'E') "
+          "AND m.dtMovimentacao BETWEEN ? AND ? "
+          "GROUP BY i.idMovimentacao, m.uf, cst, i.codCfop, i.pICMS "
+          "ORDER BY i.idMovimentacao, cst, i.codCfop, i.pICMS"),
+      {fOrigemCSTs == cstMovimentacao ? 1 : 0, fDtInicio, fDtFim});
+  while (q.next()) {
+    TGrupoC190 g;
+    g.Uf = Campo(q, "uf");
+    g.Cst = Campo(q, "cst");
+    g.Cfop = Campo(q, "codCfop");
+    g.PIcms = MoedaC(q, "pICMS");
+    g.PFcp = MoedaC(q, "pFcp");
+    const Currency bc = MoedaC(q, "bcIcms");
+    // The destination state's FCP counts in the operation and in the ICMS.
+    const Currency fcp = PercentualDe(bc, g.PFcp);
+    g.ValOperacao = MoedaC(q, "valOperacao") + fcp;
+    g.BcIcms = bc;
+    g.ValIcms = MoedaC(q, "vIcms") + fcp;
+    g.BcIcmsSt = MoedaC(q, "bcIcmsSt");
+    g.ValIcmsSt = MoedaC(q, "vIcmsSt");
+    g.ValRedBc = Currency::FromRatio(__int128(MoedaC(q, "redBc").Raw()), 100);
+    g.ValIpi = MoedaC(q, "vIpi");
+    fGruposC190[q.value(0).toLongLong()].append(g);
+  }
+}
+
+TC190 TBlocoC::TotaisC190(qint64 idMovimentacao) const
+{
+  TC190 t;
+  for (const TGrupoC190 &g : fGruposC190.value(idMovimentacao)) {
+    const bool icms = Positivos(g.BcIcms, g.ValIcms);
+    const bool st = Positivos(g.BcIcmsSt, g.ValIcmsSt);
+    t.Uf = g.Uf;
+    if (icms) {
+      t.BcIcms += g.BcIcms;
+      t.ValIcms += g.ValIcms;
+    }
+    if (st) {
+      t.BcIcmsSt += g.BcIcmsSt;
+      t.ValIcmsSt += g.ValIcmsSt;
+    }
+    t.ValIpi += g.ValIpi;
+  }
+  return t;
+}
+
+void TBlocoC::GerarC190(qint64 idMovimentacao)
+{
+  const QList<TGrupoC190> grupos = fGruposC190.value(idMovimentacao);
+  const QString ufEmpresa = Empresa().UF;
+  const bool comC191 = ufEmpresa != u"PI" && ufEmpresa != u"RN";
+  for (const TGrupoC190 &g : grupos) {
+    const bool icms = Positivos(g.BcIcms, g.ValIcms);
+    const bool st = Positivos(g.BcIcmsSt, g.ValIcmsSt);
+    append(QStringLiteral("|C190|") + GetStrEFD(g.Cst) + GetStrEFD(g.Cfop) + GetStrEFD(g.PIcms, 2) +
+           GetStrEFD(g.ValOperacao, 2) + GetStrEFD(icms ? g.BcIcms : Currency(), 2) +
+           GetStrEFD(icms ? g.ValIcms : Currency(), 2) + GetStrEFD(st ? g.BcIcmsSt : Currency(), 2) +
+           GetStrEFD(st ? g.ValIcmsSt : Currency(), 2) + GetStrEFD(g.ValRedBc, 2) + GetStrEFD(g.ValIpi, 2) +
+           QStringLiteral("|"));
+    if (comC191)
+      append(QStringLiteral("|C191|") + GetStrEFD(PercentualDe(g.BcIcms, g.PFcp), 2) + GetStrEFD(Currency(), 2) +
+             GetStrEFD(Currency(), 2));
+  }
+  if (!grupos.isEmpty())
+    fLstC190.append(TotaisC190(idMovimentacao));
+}
+
+void TBlocoC::GerarC100()
+{
+  LerGruposC190();
+  QSqlQuery q = Consultar(
+      QStringLiteral(
+          "SELECT m.idMovimentacao, m.modoMov, m.stMov, m.docProprio, m.idPessoa, m.chaveNFe, m.serie, m.numNF, "
+          "m.dtEmissao, m.dtMovimentacao, m.totalLiquido, m.valDesconto, m.totalBruto, m.modFrete, m.valFrete, "
+          "m.valSeguro, m.valOutrasDespesas, m.valIPI, m.valPIS, m.valCOFINS, "
+          "COALESCE(s.bc, 0) AS sBc, COALESCE(s.v, 0) AS sV, COALESCE(s.bcSt, 0) AS sBcSt, "
+          "COALESCE(s.vSt, 0) AS sVSt, "
+          "EXISTS(SELECT 1 FROM contas c WHERE c.tpOrigem = 'MOV' AND c.idOrigem = m.idMovimentacao) AS pago "
+          "FROM movimentacao m LEFT JOIN ("
+          "SELECT i.idMovimentacao, SUM(i.bcICMS) AS bc, SUM(i.vICMS) AS v, SUM(i.bcICMSST) AS bcSt, "
+          "SUM(i.vICMSST) AS vSt FROM itens i JOIN movimentacao mi ON mi.idMovimentacao = i.idMovimentacao "
+          "WHERE mi.dtMovimentacao BETWEEN ? AND ? GROUP BY i.idMovimentacao"
+          ") s ON s.idMovimentacao = m.idMovimentacao "
+          "WHERE m.tpNota IN ('NFe', 'NFCe') AND m.stMov IN ('E', 'C', 'R') AND m.modoMov IN ('S', 'E') "
+          "AND m.dtMovimentacao BETWEEN ? AND ? "
+          "ORDER BY m.modoMov, m.dtMovimentacao, m.idMovimentacao"),
+      {fDtInicio, fDtFim, fDtInicio, fDtFim});
+  while (q.next()) {
+    const qint64 id = q.value(0).toLongLong();
+    const QString chave = Campo(q, "chaveNFe");
+    const QString idDoc = QString::number(id);
+    const bool r = Campo(q, "stMov") == u"E";
+    const bool m55 = chave.mid(20, 2) == u"55";
+    const bool entrada = Campo(q, "modoMov") == u"E";
+
+    if (Campo(q, "serie").isEmpty())
+      AdicionarErro(QStringLiteral("C100"), idDoc, QStringLiteral("Campo serie em branco"));
+    if (q.value(QStringLiteral("numNF")).isNull())
+      AdicionarErro(QStringLiteral("C100"), idDoc, QStringLiteral("Campo número em branco"));
+    if (chave.isEmpty())
+      AdicionarErro(QStringLiteral("C100"), idDoc, QStringLiteral("Falta a Chave da NFe"));
+    if (m55 && Campo(q, "idPessoa").isEmpty())
+      AdicionarErro(QStringLiteral("C100"), idDoc, QStringLiteral("Sem Emitente\\Destinatario"));
+    const TReturnBoolean validacao = TValidaChaveNFe(chave).GetResultado();
+    if (validacao.HasError)
+      AdicionarErro(QStringLiteral("C100"), idDoc, validacao.Mensage);
+
+    bool fIcms = r;
+    bool fSt = r;
+    if (!entrada) {
+      fIcms = r && Positivos(MoedaC(q, "sBc"), MoedaC(q, "sV"));
+      fSt = fIcms && Positivos(MoedaC(q, "sBcSt"), MoedaC(q, "sVSt"));
+    }
+    const TC190 totais = r ? TotaisC190(id) : TC190();
+    const Currency frete = MoedaC(q, "valFrete");
+    const auto valor = [&](const char *nome, bool informar) { return GetStrEFD(MoedaC(q, nome), 2, informar); };
+    const bool rm = r && m55;
+    append(QStringLiteral("|C100|") + GetStrEFD(entrada ? QStringLiteral("0") : QStringLiteral("1")) +
+           GetStrEFD(Campo(q, "docProprio") == u"S" ? QStringLiteral("0") : QStringLiteral("1")) + GetStrEFD(Campo(q, "idPessoa"), rm) +
+           GetStrEFD(chave.mid(20, 2)) + GetStrEFD(r ? QStringLiteral("00") : QStringLiteral("02")) + GetStrEFD(Campo(q, "serie")) +
+           GetStrEFD(Campo(q, "numNF")) + GetStrEFD(chave) +
+           GetStrEFD(DataDe(q.value(QStringLiteral("dtEmissao"))), kFormatoData, r) +
+           GetStrEFD(DataDe(q.value(QStringLiteral("dtMovimentacao"))), kFormatoData, r) +
+           valor("totalLiquido", r) + GetStrEFD(qint64(q.value(QStringLiteral("pago")).toInt() ? 1 : 0), r) +
+           valor("valDesconto", r) + GetStrEFD(Currency(), 2, r) + valor("totalBruto", r) +
+           GetStrEFD(frete.IsZero() ? QStringLiteral("9") : Campo(q, "modFrete"), r) + valor("valFrete", r) +
+           valor("valSeguro", r) + valor("valOutrasDespesas", r) + GetStrEFD(totais.BcIcms, 2, fIcms) +
+           GetStrEFD(totais.ValIcms, 2, fIcms) + GetStrEFD(totais.BcIcmsSt, 2, fSt && m55) +
+           GetStrEFD(totais.ValIcmsSt, 2, fSt && m55) + valor("valIPI", rm) + valor("valPIS", rm) +
+           valor("valCOFINS", rm) + GetStrEFD(Currency(), 2, rm) + GetStrEFD(Currency(), 2, rm));
+    if (Campo(q, "docProprio") == u"N" && m55)
+      GerarC170(id);
+    if (r)
+      GerarC190(id);
+  }
+}
+
+void TBlocoC::GerarC170(qint64 idMovimentacao)
+{
+  QSqlQuery q = Consultar(
+      QStringLiteral(
+          "SELECT i.idProduto, p.nome, i.qtde, p.un, i.subTotal, i.valDesconto, c.estoque, "
+          "IF(? = 1, i.cstICMS, p.cstICMS) AS cstICMS, i.codCfop, m.idNatOp, i.bcICMS, i.pICMS, i.vICMS, "
+          "i.bcICMSST, i.pICMSST, i.vICMSST, i.cstIPI, i.bcIPI, i.pIPI, i.vIPI, "
+          "IF(? = 1, i.cstPIS, p.cstPIS) AS cstPIS, i.bcPIS, i.pPIS, i.vPIS, "
+          "IF(? = 1, i.cstCOFINS, p.cstCOFINS) AS cstCOFINS, i.bcCOFINS, i.pCOFINS, i.vCOFINS "
+          "FROM itens i JOIN produtos p ON p.idProduto = i.idProduto "
+          "JOIN movimentacao m ON m.idMovimentacao = i.idMovimentacao "
+          "JOIN cfops c ON c.codCfop = i.codCfop "
+          "WHERE i.idMovimentacao = ? ORDER BY i.idMovimentacaoItem"),
+      {fOrigemCSTs == cstMovimentacao ? 1 : 0, fOrigemCSTs == cstMovimentacao ? 1 : 0,
+       fOrigemCSTs == cstMovimentacao ? 1 : 0, idMovimentacao});
+  qint64 n = 0;
+  while (q.next()) {
+    ++n;
+    const auto v = [&](const char *nome) { return GetStrEFD(MoedaC(q, nome), 2); };
+    const auto se = [&](const char *nome, bool flag) { return GetStrEFD(flag ? MoedaC(q, nome) : Currency(), 2); };
+    const bool icms = Positivos(MoedaC(q, "bcICMS"), MoedaC(q, "vICMS"));
+    const bool st = Positivos(MoedaC(q, "bcICMSST"), MoedaC(q, "vICMSST"));
+    append(QStringLiteral("|C170|") + GetStrEFD(n) + GetStrEFD(Campo(q, "idProduto")) + GetStrEFD(Campo(q, "nome")) +
+           v("qtde") + GetStrEFD(Campo(q, "un")) + v("subTotal") + v("valDesconto") +
+           GetStrEFD(q.value(QStringLiteral("estoque")).toLongLong()) + GetStrEFD(Campo(q, "cstICMS")) +
+           GetStrEFD(Campo(q, "codCfop")) + GetStrEFD(q.value(QStringLiteral("idNatOp")).toLongLong()) +
+           se("bcICMS", icms) + se("pICMS", icms) + se("vICMS", icms) + se("bcICMSST", st) + se("pICMSST", st) +
+           se("vICMSST", st) + GetStrEFD(qint64(0)) + GetStrEFD(Campo(q, "cstIPI")) + QStringLiteral("|") +
+           v("bcIPI") + v("pIPI") + v("vIPI") + GetStrEFD(Campo(q, "cstPIS")) + v("bcPIS") + v("pPIS") +
+           QStringLiteral("||") + v("vPIS") + GetStrEFD(Campo(q, "cstCOFINS")) + v("bcCOFINS") + v("pCOFINS") +
+           QStringLiteral("||") + v("vCOFINS") + GetStrEFD(qint64(0)) + GetStrEFD(qint64(0)));
+    if (fGravarDadosLMC)
+      GerarC171(idMovimentacao, q.value(0).toLongLong());
+  }
+  if (n == 0)
+    AdicionarErro(QStringLiteral("C170"), QString::number(idMovimentacao),
+                  QStringLiteral("O registro não possui itens atrelados."));
+}
+
+void TBlocoC::GerarC171(qint64 idMovimentacao, qint64 idProduto)
+{
+  QSqlQuery q = Consultar(QStringLiteral("SELECT idTanque, SUM(qtde) FROM itens WHERE idMovimentacao = ? "
+                                         "AND idProduto = ? GROUP BY idTanque ORDER BY idTanque"),
+                          {idMovimentacao, idProduto});
+  while (q.next()) {
+    // A whole number: a half goes up.
+    const Currency qtde = LerMoedaSql(q.value(1)).Arredondado(0, TModoArredondamento::MeioAcima);
+    append(QStringLiteral("|C171|") + GetStrEFD(q.value(0).toLongLong()) + GetStrEFD(qtde.Raw() / Currency::Scale));
+  }
+}
+
+} // namespace efd
