@@ -36,7 +36,7 @@ bool TBloco0::ComInventario() const { return fDataInventario.isValid() && fDataI
 
 TBloco0 &TBloco0::GetStrings()
 {
-  clear();
+  Reiniciar();
   fIds.clear();
   Progresso(QStringLiteral("0000"));
   Gerar0000();

@@ -26,7 +26,7 @@ void TBloco9::AdicionarContagem(const QString &registro, qint64 quantidade)
 
 TBloco9 &TBloco9::GetStrings()
 {
-  clear();
+  Reiniciar();
   AbrirBloco(QStringLiteral("9001"));
   for (const TReg9900 &r : fLstReg9900)
     append(QStringLiteral("|9900|") + GetStrEFD(r.Registro) + GetStrEFD(r.Quantidade));

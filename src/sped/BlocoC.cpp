@@ -22,7 +22,9 @@ bool Positivos(Currency a, Currency b) { return a > Currency() && b > Currency()
 
 TBlocoC &TBlocoC::GetStrings()
 {
-  clear();
+  Reiniciar();
+  // A second run of the same file object must not count the first run's documents again in block E.
+  fLstC190.clear();
   Progresso(QStringLiteral("C001"));
   AbrirBloco(QStringLiteral("C001"));
   Progresso(QStringLiteral("C100"));

@@ -7,7 +7,7 @@ namespace efd {
 
 TBlocoE &TBlocoE::GetStrings()
 {
-  clear();
+  Reiniciar();
   Progresso(QStringLiteral("E001"));
   AbrirBloco(QStringLiteral("E001"));
   Progresso(QStringLiteral("E100"));

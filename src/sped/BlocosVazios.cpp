@@ -6,7 +6,7 @@ TBlocoVazio::TBlocoVazio(const QSqlDatabase &conector, const QString &bloco) : T
 
 TBlocoVazio &TBlocoVazio::GetStrings()
 {
-  clear();
+  Reiniciar();
   AbrirBloco(fBloco + QStringLiteral("001"));
   FecharBloco(fBloco + QStringLiteral("990"), 2);
   return *this;

@@ -76,6 +76,12 @@ QString TBaseEFD::Campo(const QSqlQuery &q, const char *nome)
   return v.isNull() ? QString() : v.toString();
 }
 
+void TBaseEFD::Reiniciar()
+{
+  clear();
+  fLstErros.clear();
+}
+
 void TBaseEFD::AbrirBloco(const QString &codigo)
 {
   append(u'|' + codigo + QStringLiteral("|1|"));

@@ -69,6 +69,8 @@ protected:
   static QString Campo(const QSqlQuery &q, const char *nome);
   // Runs a select on the block's connection with the values bound in order.
   QSqlQuery Consultar(const QString &sql, const QVariantList &valores = {}) const;
+  // Empties the block's lines and error lines: each run reports only its own problems.
+  void Reiniciar();
   // The opening line "|X001|1|" of the block whose first register is codigo.
   void AbrirBloco(const QString &codigo);
   // The closing line with the block's line count; the opening indicator (line abertura) becomes

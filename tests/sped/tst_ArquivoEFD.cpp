@@ -140,6 +140,26 @@ private slots:
     }
   }
 
+  // The same file object run twice writes the same file: nothing of the first run is counted again.
+  void duasVezes()
+  {
+    FixturaCompleta(f);
+    efd::TEFD efd(f.fCon);
+    const QStringList primeira = f.Gerar(efd);
+    const QStringList segunda = f.Gerar(efd);
+    QCOMPARE(segunda, primeira);
+    QVERIFY(segunda.contains(u"|E210|0|0,00|0,00|0,00|12,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|12,00|0,00|"_s));
+    // Errors of one run do not outlive the run that mended them.
+    Executar(f.fCon, u"UPDATE movimentacao SET serie = '' WHERE idMovimentacao = 2"_s);
+    Confirmar(f.fCon);
+    f.Gerar(efd);
+    QVERIFY(!efd.GeradoSemErros());
+    Executar(f.fCon, u"UPDATE movimentacao SET serie = '1' WHERE idMovimentacao = 2"_s);
+    Confirmar(f.fCon);
+    QCOMPARE(f.Gerar(efd), primeira);
+    QVERIFY(efd.GeradoSemErros());
+  }
+
   void bloco0()
   {
     FixturaCompleta(f);
