@@ -220,10 +220,10 @@ inline void FixturaCompleta(ApoioSped &f)
   f.Item(1, 2, {{u"idProduto"_s, 3}, {u"codCfop"_s, u"1403"_s}, {u"qtde"_s, u"20.5"_s}, {u"subTotal"_s, u"100"_s},
                 {u"idTanque"_s, 1}, {u"bcICMSST"_s, u"100"_s}, {u"pICMSST"_s, u"12"_s}, {u"vICMSST"_s, u"12"_s}});
   f.Item(1, 3, {{u"idProduto"_s, 2}, {u"codCfop"_s, u"1102"_s}, {u"subTotal"_s, u"10"_s}});
-  // 2: own exit, two C190 groups, FCP, paid in accounts.
+  // 2: own exit, two C190 groups, FCP, paid in accounts; ST in the company's own state.
   QVariantMap d2 = parte;
   d2.insert({{u"dtMovimentacao"_s, QDate(2021, 1, 3)}, {u"dtEmissao"_s, QDate(2021, 1, 2)},
-             {u"totalBruto"_s, u"150"_s}, {u"totalLiquido"_s, u"150"_s}});
+             {u"totalBruto"_s, u"150"_s}, {u"totalLiquido"_s, u"150"_s}, {u"valICMSST"_s, u"1"_s}});
   f.Documento(2, d2);
   f.Item(2, 1, {{u"idProduto"_s, 1}, {u"subTotal"_s, u"100"_s}, {u"bcICMS"_s, u"100"_s}, {u"pICMS"_s, u"18"_s},
                 {u"vICMS"_s, u"18"_s}, {u"pFCPUFDest"_s, u"2"_s}});

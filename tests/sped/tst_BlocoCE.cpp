@@ -130,6 +130,19 @@ private slots:
     QVERIFY(lista.isEmpty());
   }
 
+  void semDadosDeCombustivel()
+  {
+    FixturaCompleta(f);
+    efd::TBlocoC c(f.fCon);
+    c.SetDataInicio(QDate(2021, 1, 1));
+    c.SetDataFim(QDate(2021, 1, 31));
+    c.SetGravarDadosLMC(false);
+    DialogosRoteiro::Guarda op;
+    const QStringList linhas = c.GetStrings();
+    QCOMPARE(ApoioSped::DoRegistro(linhas, u"C170"_s).size(), 3);
+    QCOMPARE(ApoioSped::DoRegistro(linhas, u"C171"_s).size(), 0);
+  }
+
   void cstsDosItens()
   {
     FixturaCompleta(f);
