@@ -27,6 +27,7 @@ constexpr int kItensNfe = 20;
 
 void Preparar(QSqlDatabase &db)
 {
+  Exec(db, QStringLiteral("SET SESSION max_recursive_iterations = 1000000"));
   Exec(db, QStringLiteral("INSERT INTO grupo_produtos (idgrupoProduto, descricao, tipo, SubTipo) VALUES (900, 'G', 'P', '00')"));
   Exec(db, QStringLiteral("INSERT INTO produtos (idProduto, idgrupoProduto, nome, un, tpManufatura, cstICMS, cstPIS, "
                           "cstCOFINS, ncm, pICMS) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
@@ -46,7 +47,6 @@ void Preparar(QSqlDatabase &db)
                "IF(i <= %2, 'F', NULL) FROM n")
                .arg(kNfe + kNfce)
                .arg(kNfe));
-  Exec(db, QStringLiteral("SET SESSION cte_max_recursion_depth = 1000000"));
   Exec(db, QStringLiteral(
                "INSERT INTO itens (idMovimentacaoItem, idMovimentacao, idItem, idProduto, qtde, valUn, subTotal, "
                "codCfop, cancelado, cstICMS, bcICMS, pICMS, vICMS) "

@@ -202,6 +202,8 @@ void TBlocoC::GerarC170(qint64 idMovimentacao)
           "WHERE i.idMovimentacao = ? ORDER BY i.idMovimentacaoItem"),
       {fOrigemCSTs == cstMovimentacao ? 1 : 0, fOrigemCSTs == cstMovimentacao ? 1 : 0,
        fOrigemCSTs == cstMovimentacao ? 1 : 0, idMovimentacao});
+  // The tank lines of every product of the document, read once: each item of a product repeats them.
+  const QHash<qint64, QStringList> c171 = fGravarDadosLMC ? LinhasC171(idMovimentacao) : QHash<qint64, QStringList>();
   qint64 n = 0;
   while (q.next()) {
     ++n;
@@ -218,24 +220,26 @@ void TBlocoC::GerarC170(qint64 idMovimentacao)
            v("bcIPI") + v("pIPI") + v("vIPI") + GetStrEFD(Campo(q, "cstPIS")) + v("bcPIS") + v("pPIS") +
            QStringLiteral("||") + v("vPIS") + GetStrEFD(Campo(q, "cstCOFINS")) + v("bcCOFINS") + v("pCOFINS") +
            QStringLiteral("||") + v("vCOFINS") + GetStrEFD(qint64(0)) + GetStrEFD(qint64(0)));
-    if (fGravarDadosLMC)
-      GerarC171(idMovimentacao, q.value(0).toLongLong());
+    append(c171.value(q.value(0).toLongLong()));
   }
   if (n == 0)
     AdicionarErro(QStringLiteral("C170"), QString::number(idMovimentacao),
                   QStringLiteral("O registro não possui itens atrelados."));
 }
 
-void TBlocoC::GerarC171(qint64 idMovimentacao, qint64 idProduto)
+QHash<qint64, QStringList> TBlocoC::LinhasC171(qint64 idMovimentacao)
 {
-  QSqlQuery q = Consultar(QStringLiteral("SELECT idTanque, SUM(qtde) FROM itens WHERE idMovimentacao = ? "
-                                         "AND idProduto = ? GROUP BY idTanque ORDER BY idTanque"),
-                          {idMovimentacao, idProduto});
+  QHash<qint64, QStringList> linhas;
+  QSqlQuery q = Consultar(QStringLiteral("SELECT idProduto, idTanque, SUM(qtde) FROM itens WHERE idMovimentacao = ? "
+                                         "GROUP BY idProduto, idTanque ORDER BY idProduto, idTanque"),
+                          {idMovimentacao});
   while (q.next()) {
     // A whole number: a half goes up.
-    const Currency qtde = LerMoedaSql(q.value(1)).Arredondado(0, TModoArredondamento::MeioAcima);
-    append(QStringLiteral("|C171|") + GetStrEFD(q.value(0).toLongLong()) + GetStrEFD(qtde.Raw() / Currency::Scale));
+    const Currency qtde = LerMoedaSql(q.value(2)).Arredondado(0, TModoArredondamento::MeioAcima);
+    linhas[q.value(0).toLongLong()] << QStringLiteral("|C171|") + GetStrEFD(q.value(1).toLongLong()) +
+                                           GetStrEFD(qtde.Raw() / Currency::Scale);
   }
+  return linhas;
 }
 
 } // namespace efd

@@ -42,7 +42,8 @@ private:
   // Write mode: the C190 (and C191) lines and the document's LstC190 entry.
   void GerarC190(qint64 idMovimentacao);
   void GerarC170(qint64 idMovimentacao);
-  void GerarC171(qint64 idMovimentacao, qint64 idProduto);
+  // The C171 lines of a document by product.
+  QHash<qint64, QStringList> LinhasC171(qint64 idMovimentacao);
 
   QString fPerfil;
   QDate fDtInicio, fDtFim;
