@@ -14,8 +14,6 @@ Currency PercentualDe(Currency base, Currency taxa)
   return Currency::FromRatio(__int128(base.Raw()) * taxa.Raw(), __int128(Currency::Scale) * 100);
 }
 
-Currency MoedaC(const QSqlQuery &q, const char *nome) { return LerMoedaSql(q.value(QLatin1String(nome))); }
-
 bool Positivos(Currency a, Currency b) { return a > Currency() && b > Currency(); }
 
 } // namespace
@@ -55,23 +53,24 @@ void TBlocoC::LerGruposC190()
           "GROUP BY i.idMovimentacao, m.uf, cst, i.codCfop, i.pICMS "
           "ORDER BY i.idMovimentacao, cst, i.codCfop, i.pICMS"),
       {fOrigemCSTs == cstMovimentacao ? 1 : 0, fDtInicio, fDtFim});
+  const TColunas c(q);
   while (q.next()) {
     TGrupoC190 g;
-    g.Uf = Campo(q, "uf");
-    g.Cst = Campo(q, "cst");
-    g.Cfop = Campo(q, "codCfop");
-    g.PIcms = MoedaC(q, "pICMS");
-    g.PFcp = MoedaC(q, "pFcp");
-    const Currency bc = MoedaC(q, "bcIcms");
+    g.Uf = c.Texto("uf");
+    g.Cst = c.Texto("cst");
+    g.Cfop = c.Texto("codCfop");
+    g.PIcms = c.Moeda("pICMS");
+    g.PFcp = c.Moeda("pFcp");
+    const Currency bc = c.Moeda("bcIcms");
     // The destination state's FCP counts in the operation and in the ICMS.
     const Currency fcp = PercentualDe(bc, g.PFcp);
-    g.ValOperacao = MoedaC(q, "valOperacao") + fcp;
+    g.ValOperacao = c.Moeda("valOperacao") + fcp;
     g.BcIcms = bc;
-    g.ValIcms = MoedaC(q, "vIcms") + fcp;
-    g.BcIcmsSt = MoedaC(q, "bcIcmsSt");
-    g.ValIcmsSt = MoedaC(q, "vIcmsSt");
-    g.ValRedBc = Currency::FromRatio(__int128(MoedaC(q, "redBc").Raw()), 100);
-    g.ValIpi = MoedaC(q, "vIpi");
+    g.ValIcms = c.Moeda("vIcms") + fcp;
+    g.BcIcmsSt = c.Moeda("bcIcmsSt");
+    g.ValIcmsSt = c.Moeda("vIcmsSt");
+    g.ValRedBc = Currency::FromRatio(__int128(c.Moeda("redBc").Raw()), 100);
+    g.ValIpi = c.Moeda("vIpi");
     fGruposC190[q.value(0).toLongLong()].append(g);
   }
 }
@@ -137,21 +136,22 @@ void TBlocoC::GerarC100()
           "AND m.dtMovimentacao BETWEEN ? AND ? "
           "ORDER BY m.modoMov, m.dtMovimentacao, m.idMovimentacao"),
       {fDtInicio, fDtFim, fDtInicio, fDtFim});
+  const TColunas c(q);
   while (q.next()) {
     const qint64 id = q.value(0).toLongLong();
-    const QString chave = Campo(q, "chaveNFe");
+    const QString chave = c.Texto("chaveNFe");
     const QString idDoc = QString::number(id);
-    const bool r = Campo(q, "stMov") == u"E";
+    const bool r = c.Texto("stMov") == u"E";
     const bool m55 = chave.mid(20, 2) == u"55";
-    const bool entrada = Campo(q, "modoMov") == u"E";
+    const bool entrada = c.Texto("modoMov") == u"E";
 
-    if (Campo(q, "serie").isEmpty())
+    if (c.Texto("serie").isEmpty())
       AdicionarErro(QStringLiteral("C100"), idDoc, QStringLiteral("Campo serie em branco"));
-    if (q.value(QStringLiteral("numNF")).isNull())
+    if (c.Valor("numNF").isNull())
       AdicionarErro(QStringLiteral("C100"), idDoc, QStringLiteral("Campo número em branco"));
     if (chave.isEmpty())
       AdicionarErro(QStringLiteral("C100"), idDoc, QStringLiteral("Falta a Chave da NFe"));
-    if (m55 && Campo(q, "idPessoa").isEmpty())
+    if (m55 && c.Texto("idPessoa").isEmpty())
       AdicionarErro(QStringLiteral("C100"), idDoc, QStringLiteral("Sem Emitente\\Destinatario"));
     const TReturnBoolean validacao = TValidaChaveNFe(chave).GetResultado();
     if (validacao.HasError)
@@ -160,27 +160,27 @@ void TBlocoC::GerarC100()
     bool fIcms = r;
     bool fSt = r;
     if (!entrada) {
-      fIcms = r && Positivos(MoedaC(q, "sBc"), MoedaC(q, "sV"));
-      fSt = fIcms && Positivos(MoedaC(q, "sBcSt"), MoedaC(q, "sVSt"));
+      fIcms = r && Positivos(c.Moeda("sBc"), c.Moeda("sV"));
+      fSt = fIcms && Positivos(c.Moeda("sBcSt"), c.Moeda("sVSt"));
     }
     const TC190 totais = r ? TotaisC190(id) : TC190();
-    const Currency frete = MoedaC(q, "valFrete");
-    const auto valor = [&](const char *nome, bool informar) { return GetStrEFD(MoedaC(q, nome), 2, informar); };
+    const Currency frete = c.Moeda("valFrete");
+    const auto valor = [&](const char *nome, bool informar) { return GetStrEFD(c.Moeda(nome), 2, informar); };
     const bool rm = r && m55;
     append(QStringLiteral("|C100|") + GetStrEFD(entrada ? QStringLiteral("0") : QStringLiteral("1")) +
-           GetStrEFD(Campo(q, "docProprio") == u"S" ? QStringLiteral("0") : QStringLiteral("1")) + GetStrEFD(Campo(q, "idPessoa"), rm) +
-           GetStrEFD(chave.mid(20, 2)) + GetStrEFD(r ? QStringLiteral("00") : QStringLiteral("02")) + GetStrEFD(Campo(q, "serie")) +
-           GetStrEFD(Campo(q, "numNF")) + GetStrEFD(chave) +
-           GetStrEFD(DataDe(q.value(QStringLiteral("dtEmissao"))), kFormatoData, r) +
-           GetStrEFD(DataDe(q.value(QStringLiteral("dtMovimentacao"))), kFormatoData, r) +
-           valor("totalLiquido", r) + GetStrEFD(qint64(q.value(QStringLiteral("pago")).toInt() ? 1 : 0), r) +
+           GetStrEFD(c.Texto("docProprio") == u"S" ? QStringLiteral("0") : QStringLiteral("1")) + GetStrEFD(c.Texto("idPessoa"), rm) +
+           GetStrEFD(chave.mid(20, 2)) + GetStrEFD(r ? QStringLiteral("00") : QStringLiteral("02")) + GetStrEFD(c.Texto("serie")) +
+           GetStrEFD(c.Texto("numNF")) + GetStrEFD(chave) +
+           GetStrEFD(DataDe(c.Valor("dtEmissao")), kFormatoData, r) +
+           GetStrEFD(DataDe(c.Valor("dtMovimentacao")), kFormatoData, r) +
+           valor("totalLiquido", r) + GetStrEFD(qint64(c.Valor("pago").toInt() ? 1 : 0), r) +
            valor("valDesconto", r) + GetStrEFD(Currency(), 2, r) + valor("totalBruto", r) +
-           GetStrEFD(frete.IsZero() ? QStringLiteral("9") : Campo(q, "modFrete"), r) + valor("valFrete", r) +
+           GetStrEFD(frete.IsZero() ? QStringLiteral("9") : c.Texto("modFrete"), r) + valor("valFrete", r) +
            valor("valSeguro", r) + valor("valOutrasDespesas", r) + GetStrEFD(totais.BcIcms, 2, fIcms) +
            GetStrEFD(totais.ValIcms, 2, fIcms) + GetStrEFD(totais.BcIcmsSt, 2, fSt && m55) +
            GetStrEFD(totais.ValIcmsSt, 2, fSt && m55) + valor("valIPI", rm) + valor("valPIS", rm) +
            valor("valCOFINS", rm) + GetStrEFD(Currency(), 2, rm) + GetStrEFD(Currency(), 2, rm));
-    if (Campo(q, "docProprio") == u"N" && m55)
+    if (c.Texto("docProprio") == u"N" && m55)
       GerarC170(id);
     if (r)
       GerarC190(id);
@@ -202,23 +202,24 @@ void TBlocoC::GerarC170(qint64 idMovimentacao)
           "WHERE i.idMovimentacao = ? ORDER BY i.idMovimentacaoItem"),
       {fOrigemCSTs == cstMovimentacao ? 1 : 0, fOrigemCSTs == cstMovimentacao ? 1 : 0,
        fOrigemCSTs == cstMovimentacao ? 1 : 0, idMovimentacao});
+  const TColunas c(q);
   // The tank lines of every product of the document, read once: each item of a product repeats them.
   const QHash<qint64, QStringList> c171 = fGravarDadosLMC ? LinhasC171(idMovimentacao) : QHash<qint64, QStringList>();
   qint64 n = 0;
   while (q.next()) {
     ++n;
-    const auto v = [&](const char *nome) { return GetStrEFD(MoedaC(q, nome), 2); };
-    const auto se = [&](const char *nome, bool flag) { return GetStrEFD(flag ? MoedaC(q, nome) : Currency(), 2); };
-    const bool icms = Positivos(MoedaC(q, "bcICMS"), MoedaC(q, "vICMS"));
-    const bool st = Positivos(MoedaC(q, "bcICMSST"), MoedaC(q, "vICMSST"));
-    append(QStringLiteral("|C170|") + GetStrEFD(n) + GetStrEFD(Campo(q, "idProduto")) + GetStrEFD(Campo(q, "nome")) +
-           v("qtde") + GetStrEFD(Campo(q, "un")) + v("subTotal") + v("valDesconto") +
-           GetStrEFD(q.value(QStringLiteral("estoque")).toLongLong()) + GetStrEFD(Campo(q, "cstICMS")) +
-           GetStrEFD(Campo(q, "codCfop")) + GetStrEFD(q.value(QStringLiteral("idNatOp")).toLongLong()) +
+    const auto v = [&](const char *nome) { return GetStrEFD(c.Moeda(nome), 2); };
+    const auto se = [&](const char *nome, bool flag) { return GetStrEFD(flag ? c.Moeda(nome) : Currency(), 2); };
+    const bool icms = Positivos(c.Moeda("bcICMS"), c.Moeda("vICMS"));
+    const bool st = Positivos(c.Moeda("bcICMSST"), c.Moeda("vICMSST"));
+    append(QStringLiteral("|C170|") + GetStrEFD(n) + GetStrEFD(c.Texto("idProduto")) + GetStrEFD(c.Texto("nome")) +
+           v("qtde") + GetStrEFD(c.Texto("un")) + v("subTotal") + v("valDesconto") +
+           GetStrEFD(c.Valor("estoque").toLongLong()) + GetStrEFD(c.Texto("cstICMS")) +
+           GetStrEFD(c.Texto("codCfop")) + GetStrEFD(c.Valor("idNatOp").toLongLong()) +
            se("bcICMS", icms) + se("pICMS", icms) + se("vICMS", icms) + se("bcICMSST", st) + se("pICMSST", st) +
-           se("vICMSST", st) + GetStrEFD(qint64(0)) + GetStrEFD(Campo(q, "cstIPI")) + QStringLiteral("|") +
-           v("bcIPI") + v("pIPI") + v("vIPI") + GetStrEFD(Campo(q, "cstPIS")) + v("bcPIS") + v("pPIS") +
-           QStringLiteral("||") + v("vPIS") + GetStrEFD(Campo(q, "cstCOFINS")) + v("bcCOFINS") + v("pCOFINS") +
+           se("vICMSST", st) + GetStrEFD(qint64(0)) + GetStrEFD(c.Texto("cstIPI")) + QStringLiteral("|") +
+           v("bcIPI") + v("pIPI") + v("vIPI") + GetStrEFD(c.Texto("cstPIS")) + v("bcPIS") + v("pPIS") +
+           QStringLiteral("||") + v("vPIS") + GetStrEFD(c.Texto("cstCOFINS")) + v("bcCOFINS") + v("pCOFINS") +
            QStringLiteral("||") + v("vCOFINS") + GetStrEFD(qint64(0)) + GetStrEFD(qint64(0)));
     append(c171.value(q.value(0).toLongLong()));
   }

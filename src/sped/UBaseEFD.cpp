@@ -1,5 +1,6 @@
 #include "sped/UBaseEFD.h"
 
+#include "core/Calculo.h"
 #include "core/Datas.h"
 #include "core/Dialogos.h"
 #include "core/Exceptions.h"
@@ -8,6 +9,7 @@
 #include "platform/db/ComandosPreparados.h"
 
 #include <QLocale>
+#include <QSqlRecord>
 
 namespace efd {
 
@@ -93,6 +95,29 @@ void TBaseEFD::FecharBloco(const QString &codigo, int minimo, int abertura)
   if (size() > minimo && (*this)[abertura].size() > 6)
     (*this)[abertura][6] = u'0';
 }
+
+TColunas::TColunas(const QSqlQuery &q) : fQ(q)
+{
+  const QSqlRecord r = q.record();
+  for (int i = 0; i < r.count(); ++i)
+    fNomes << r.fieldName(i).toLatin1();
+}
+
+QVariant TColunas::Valor(const char *nome) const
+{
+  for (qsizetype i = 0; i < fNomes.size(); ++i)
+    if (qstrcmp(fNomes[i], nome) == 0)
+      return fQ.value(int(i));
+  throw EDatabaseError(QStringLiteral("Coluna ausente: ") + QLatin1String(nome));
+}
+
+QString TColunas::Texto(const char *nome) const
+{
+  const QVariant v = Valor(nome);
+  return v.isNull() ? QString() : v.toString();
+}
+
+Currency TColunas::Moeda(const char *nome) const { return LerMoedaSql(Valor(nome)); }
 
 QDate DataDe(const QVariant &valor)
 {

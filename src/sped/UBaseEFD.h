@@ -3,6 +3,7 @@
 // error lines, and the field writers that render one value as one pipe-terminated field.
 #include "core/Currency.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <QSqlDatabase>
@@ -80,6 +81,22 @@ protected:
 private:
   QSqlDatabase fConector;
   QStringList fLstErros;
+};
+
+// The columns of a select by name, their positions found once: the registers read many columns of
+// many rows.
+class TColunas
+{
+public:
+  explicit TColunas(const QSqlQuery &q);
+  QVariant Valor(const char *nome) const;
+  // NULL is empty.
+  QString Texto(const char *nome) const;
+  Currency Moeda(const char *nome) const;
+
+private:
+  const QSqlQuery &fQ;
+  QList<QByteArray> fNomes;
 };
 
 // An absent or null column read as a date: the zero date.
