@@ -10,6 +10,7 @@
 #include "schema/tables/UDefAcessoOperadores.h"
 #include "schema/tables/UDefAidfs.h"
 #include "schema/tables/UDefBancos.h"
+#include "schema/tables/UDefBicos.h"
 #include "schema/tables/UDefBandeirasTaxas.h"
 #include "schema/tables/UDefBeneficiamentos.h"
 #include "schema/tables/UDefBlock.h"
@@ -96,6 +97,7 @@
 #include "schema/tables/UDefSqlSync.h"
 #include "schema/tables/UDefTabelasPrecos.h"
 #include "schema/tables/UDefTamanho.h"
+#include "schema/tables/UDefTanques.h"
 #include "schema/tables/UDefTipoPg.h"
 #include "schema/tables/UDefVendas.h"
 #include "schema/tables/UDefVendasEventos.h"
@@ -209,6 +211,9 @@ std::vector<TTabelaRegistrada> TabelasRegistradas(bool sincronizar, const QSqlDa
   add(DefEstoqueMultiploGrade(),                 4, nullptr, true);
   // Not among the generated rows: the table of the loyalty points.
   add(DefPontuacaoFidelidade(),                  4, nullptr, true);
+  // Fuel tanks and nozzles, read by the fiscal books.
+  add(DefTanques(),                              1, nullptr, true);
+  add(DefBicos(),                                1, nullptr, true);
   return r;
 }
 

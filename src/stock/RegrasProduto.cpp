@@ -226,6 +226,15 @@ const QStringList &Unidades()
   return u;
 }
 
+QString DescricaoUnidade(const QString &codigo)
+{
+  const QString inicio = u'[' + codigo + QStringLiteral("] ");
+  for (const QString &item : Unidades())
+    if (item.startsWith(inicio))
+      return item.mid(inicio.size());
+  return {};
+}
+
 const QStringList &Producoes()
 {
   static const QStringList p{QStringLiteral("[P] Própria"), QStringLiteral("[T] Terceiros"), QStringLiteral("[K] Kit"),
