@@ -93,6 +93,7 @@
 #include "schema/tables/UDefSimilares.h"
 #include "schema/tables/UDefSolicitacao.h"
 #include "schema/tables/UDefSolicitacaoItens.h"
+#include "schema/tables/UDefTanques.h"
 #include "schema/tables/UDefSqlSync.h"
 #include "schema/tables/UDefTabelasPrecos.h"
 #include "schema/tables/UDefTamanho.h"
@@ -198,6 +199,7 @@ std::vector<TTabelaRegistrada> TabelasRegistradas(bool sincronizar, const QSqlDa
   add(DefSIMP(),                                 1, nullptr, true);
   add(DefSolicitacao(),                          3, nullptr, true);
   add(DefSolicitacaoItens(),                     4, nullptr, true);
+  add(DefTanques(),                              4, nullptr, true);
   add(DefSqlSync(),                              0, nullptr, true);
   add(DefTabelasPrecos(),                        1, nullptr, true);
   add(DefTipoPg(),                               1, nullptr, true);
