@@ -23,9 +23,9 @@ using uDtoProduto::TProdutoDto;
 
 namespace {
 
-QString L(const char *texto) { return QString::fromUtf8(texto); }
+QString NomeColuna(const char *texto) { return QString::fromUtf8(texto); }
 
-QVariant Id(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
+QVariant IdSql(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
 
 } // namespace
 
@@ -38,9 +38,9 @@ bool TItemNFe::Entrada() const { return fMov.FieldByName(QStringLiteral("modoMov
 
 bool TItemNFe::TelaEntrada() const { return ModoMovTela == QLatin1String("E"); }
 
-Currency TItemNFe::Valor(const char *coluna) const { return fItens.FieldByName(L(coluna)).AsCurrency(); }
+Currency TItemNFe::Valor(const char *coluna) const { return fItens.FieldByName(NomeColuna(coluna)).AsCurrency(); }
 
-void TItemNFe::SetValor(const char *coluna, Currency valor) { fItens.FieldByName(L(coluna)).SetAsCurrency(valor); }
+void TItemNFe::SetValor(const char *coluna, Currency valor) { fItens.FieldByName(NomeColuna(coluna)).SetAsCurrency(valor); }
 
 Currency TItemNFe::PrecoPara(Currency qtde) const
 {
@@ -95,11 +95,11 @@ void TItemNFe::PreencherLinha(const TProdutoDto &linha, bool copiarBarras)
   fItens.FieldByName(QStringLiteral("idMovimentacao")).SetValue(fMov.FieldByName(QStringLiteral("idMovimentacao")).Value());
   if (fItens.FieldByName(QStringLiteral("idItem")).AsInteger() == 0)
     fItens.FieldByName(QStringLiteral("idItem")).SetAsInteger(ProximoItem);
-  fItens.FieldByName(QStringLiteral("idProduto")).SetValue(Id(linha.ID()));
+  fItens.FieldByName(QStringLiteral("idProduto")).SetValue(IdSql(linha.ID()));
   fItens.FieldByName(QStringLiteral("tipo")).SetAsString(linha.Tipo());
   const std::pair<const char *, QString> juntados[] = {{"nome", linha.nome()}, {"un", linha.un()}, {"ncm", linha.ncm()}};
   for (const auto &[coluna, valor] : juntados) {
-    if (TField *f = fItens.FindField(L(coluna)))
+    if (TField *f = fItens.FindField(NomeColuna(coluna)))
       f->SetAsString(valor);
   }
   SetValor("qtde", linha.Quantidade());
@@ -195,7 +195,7 @@ bool TItemNFe::VerificarEstoque()
                      "WHERE i.idMovimentacao = ? AND i.idProduto = p.idProduto AND i.idItem <> ?), 0) "
                      "FROM produtos p WHERE p.idProduto = ?"),
       {fItens.FieldByName(QStringLiteral("idMovimentacao")).Value(), fItens.FieldByName(QStringLiteral("idItem")).AsInteger(),
-       Id(idProduto)});
+       IdSql(idProduto)});
   const bool achou = q.next();
   const QString manufatura = achou ? q.value(0).toString() : QString();
   const Currency livre = achou ? LerValorSql(q.value(1)) : Currency();
@@ -368,21 +368,73 @@ QString TItemNFe::GravarGrade()
   const qint64 idItem = fItens.FieldByName(QStringLiteral("idMovimentacaoItem")).AsInteger();
   TTransacao t(fConexao);
   for (TGradeItem &g : fGrade) {
+    if (g.IdItensGrade > 0) {
+      QSqlQuery q = ExecutarSql(fConexao,
+                                QStringLiteral("UPDATE itens_grade SET idMovimentacaoItem = ?, idGrade = ?, qtde = ? "
+                                               "WHERE idItensGrade = ?"),
+                                {IdSql(idItem), IdSql(g.IdGrade), g.Qtde, IdSql(g.IdItensGrade)});
+      // Another station removed the row: nothing of this save stays.
+      if (q.numRowsAffected() == 0)
+        return QStringLiteral("itens_grade: registro não encontrado");
+      continue;
+    }
     TItensGradeBlo blo(fConexao);
     TItensGradeDto dto;
-    if (g.IdItensGrade > 0)
-      dto.IdItensGrade.SetValue(g.IdItensGrade);
     dto.IdMovimentacaoItem.SetValue(idItem);
     dto.IdGrade.SetValue(g.IdGrade);
     dto.Qtde.SetValue(g.Qtde);
     blo.SetDto(&dto);
-    const TReturnBoolean r = g.IdItensGrade > 0 ? blo.Update() : blo.Insert();
+    const TReturnBoolean r = blo.Insert();
     if (r.HasError)
       return r.Mensage;
     g.IdItensGrade = dto.IdItensGrade.Value();
   }
   t.commit();
   return QString();
+}
+
+QStringList TItemNFe::ListaCfop() const
+{
+  const QStringList digitos = DigitosCfop(fMov.FieldByName(QStringLiteral("uf")).AsString());
+  QSqlQuery q = ExecutarSql(fConexao,
+                            QStringLiteral("SELECT codCfop, descricao FROM cfops WHERE idNatOp = ? AND "
+                                           "(LEFT(codCfop, 1) = ? OR LEFT(codCfop, 1) = ?) ORDER BY codCfop"),
+                            {fMov.FieldByName(QStringLiteral("idNatOp")).Value(), digitos[0], digitos[1]});
+  QStringList r;
+  while (q.next())
+    r << QLatin1Char('[') + q.value(0).toString() + QStringLiteral("] ") + q.value(1).toString();
+  EncerrarLeitura(fConexao);
+  return r;
+}
+
+QStringList TItemNFe::ListaEstoques() const
+{
+  QSqlQuery q = ExecutarSql(fConexao, QStringLiteral("SELECT idEstoque, descricao FROM estoque WHERE status = 'A' "
+                                                     "ORDER BY idEstoque"));
+  QStringList r;
+  while (q.next())
+    r << QLatin1Char('[') + q.value(0).toString() + QStringLiteral("] ") + q.value(1).toString();
+  EncerrarLeitura(fConexao);
+  return r;
+}
+
+QString TItemNFe::EstoquePadrao() const
+{
+  const QString chave = TelaEntrada() ? QStringLiteral("EstoquePadraoEnt") : QStringLiteral("EstoquePadraoSaida");
+  return GetConfig(QStringLiteral("InfoGeral"), chave, 0, fConexao).toString();
+}
+
+QStringList TItemNFe::ListaTanques() const
+{
+  QSqlQuery q = ExecutarSql(fConexao, QStringLiteral("SELECT idTanque FROM tanques WHERE idProduto = ? ORDER BY idTanque"),
+                            {fItens.FieldByName(QStringLiteral("idProduto")).Value()});
+  QStringList r;
+  while (q.next()) {
+    const QString id = q.value(0).toString();
+    r << QLatin1Char('[') + id.rightJustified(2, QLatin1Char('0')) + QStringLiteral("] TANQUE ") + id;
+  }
+  EncerrarLeitura(fConexao);
+  return r;
 }
 
 TFalhaItem TItemNFe::ValidarItem(const TEscolhasItem &e)
@@ -397,7 +449,7 @@ TFalhaItem TItemNFe::ValidarItem(const TEscolhasItem &e)
   if (tipo == QLatin1String("C") && !e.IdTanque.isEmpty())
     fItens.FieldByName(QStringLiteral("idTanque")).SetAsString(e.IdTanque);
 
-  const auto vazio = [this](const char *c) { return fItens.FieldByName(L(c)).AsString().trimmed().isEmpty(); };
+  const auto vazio = [this](const char *c) { return fItens.FieldByName(NomeColuna(c)).AsString().trimmed().isEmpty(); };
   const auto falha = [](int n, const QString &m, const QString &foco, int icone = MB_ICONINFORMATION) {
     Mensagem(m, Titulo(), icone);
     return TFalhaItem{n, m, foco};
@@ -452,7 +504,7 @@ TFalhaItem TItemNFe::ValidarItem(const TEscolhasItem &e)
   if (const int i = fImpostos.PrimeiraCaixaVazia(); i >= 0) {
     for (const TCaixaImposto &c : TImpostosItemNFe::Caixas())
       if (c.Indice == i)
-        return falha(19, QStringLiteral("Informe o(a) ") + L(c.Dica), L(c.Nome));
+        return falha(19, QStringLiteral("Informe o(a) ") + NomeColuna(c.Dica), NomeColuna(c.Nome));
   }
   return {};
 }

@@ -94,6 +94,13 @@ public:
   // The first error's message, empty when every grade row was stored.
   QString GravarGrade();
 
+  // The lists of the form: the nature's CFOPs for the movement's state, the active stock places
+  // with the preselected one, the product's tanks.
+  QStringList ListaCfop() const;
+  QStringList ListaEstoques() const;
+  QString EstoquePadrao() const;
+  QStringList ListaTanques() const;
+
   // Copies the choices into the row, then the checks in their order.
   TFalhaItem ValidarItem(const TEscolhasItem &escolhas);
 

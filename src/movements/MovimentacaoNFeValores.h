@@ -1,6 +1,7 @@
 #pragma once
 // Process-wide values the NF-e movement screen prepares for its item form.
 #include <QString>
+#include <QStringList>
 
 namespace movimentos {
 
@@ -13,5 +14,8 @@ extern bool NaturezaTransferencia;
 extern bool PossuiGLP;
 // The declaration put at the head of the complementary text for liquefied gas.
 QString DeclaracaoGLP();
+// The first digits a CFOP may have for the movement's state: abroad ("EX") 3 and 7, the
+// company's own state (or none) 1 and 5, any other state 2 and 6.
+QStringList DigitosCfop(const QString &uf);
 
 } // namespace movimentos

@@ -384,7 +384,8 @@ private slots:
     QTest::addColumn<int>("numero");
     QTest::addColumn<QString>("mensagem");
     const QVariantMap ok{{u"idProduto"_s, 1}, {u"qtde"_s, 2}, {u"valUn"_s, 5}, {u"bcICMS"_s, 10}, {u"pRedICMS"_s, 0},
-                         {u"pICMS"_s, 0}, {u"vICMS"_s, 0}};
+                         {u"pICMS"_s, 0}, {u"vICMS"_s, 0}, {u"pFCP"_s, 0}, {u"vFCP"_s, 0}, {u"bcIPI"_s, 0},
+                         {u"pIPI"_s, 0}, {u"vIPI"_s, 0}};
     const auto com = [&](const QVariantMap &m) {
       QVariantMap r = ok;
       for (auto it = m.begin(); it != m.end(); ++it)
@@ -498,6 +499,12 @@ private slots:
     item.Grade()[1].Qtde = 0;
     QCOMPARE(item.GravarGrade(), QString());
     QCOMPARE(Ler(u"SELECT idGrade, qtde FROM itens_grade ORDER BY idGrade"_s), u"1:0|2:3"_s);
+    // Another station removed one row meanwhile: a clear error, and the other row not changed.
+    QVERIFY(Executar(fOutra, u"DELETE FROM itens_grade WHERE idGrade = 1"_s));
+    QVERIFY(fOutra.commit());
+    item.Grade()[0].Qtde = 5;
+    QCOMPARE(item.GravarGrade(), u"itens_grade: registro não encontrado"_s);
+    QCOMPARE(Ler(u"SELECT idGrade, qtde FROM itens_grade ORDER BY idGrade"_s), u"2:3"_s);
   }
 };
 

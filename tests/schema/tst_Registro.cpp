@@ -115,12 +115,12 @@ private slots:
     int soma = 0;
     for (const auto &e : TabelasRegistradas(false, QSqlDatabase()))
       soma += e.Tabela->Versao();
-    QCOMPARE(soma, 312);
+    QCOMPARE(soma, 313);
 
     TDB db;
     RegistrarTabelas(db, false, QSqlDatabase());
-    QCOMPARE(db.CountTabela(), 95);
-    QCOMPARE(db.VersaoBD(), 312);
+    QCOMPARE(db.CountTabela(), 96);
+    QCOMPARE(db.VersaoBD(), 313);
     QCOMPARE(db.Tabelas().front()->Nome(), QStringLiteral("acesso_logados"));
     QCOMPARE(db.Tabelas().back()->Nome(), QStringLiteral("pontuacao_fidelidade"));
   }
@@ -166,9 +166,9 @@ private slots:
         QVERIFY2(m->Tabela->Campo(fk->Par()->CampoMestre()), qPrintable(fk->Nome()));
       }
     }
-    QCOMPARE(chaves, 75);
+    QCOMPARE(chaves, 76);
     QCOMPARE(unicos, 5);
-    QCOMPARE(simples, 29);
+    QCOMPARE(simples, 31);
   }
 };
 
