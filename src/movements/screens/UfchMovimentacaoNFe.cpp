@@ -15,6 +15,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QVBoxLayout>
 
 using namespace movimentos;
@@ -150,8 +152,6 @@ TfchMovimentacaoNFe::TfchMovimentacaoNFe(QWidget *parent) : TfchBase(parent)
   MontarAbas();
 
   BtnOk->SetOnClick([this] { Salvar(); });
-  connect(edtBuscaRapida, &QLineEdit::returnPressed, this,
-          [this] { Proteger([this] { BuscarProduto(edtBuscaRapida->text(), false); }); });
   connect(dbeNome, &TButtonEditEx::ButtonClick, this, [this] { Proteger([this] { BuscarProduto(QString(), true); }); });
   const auto aoSair = [this](TDBEditEx *e, std::function<void()> f) {
     connect(e, &QLineEdit::editingFinished, this, [this, f] {
@@ -424,6 +424,16 @@ void TfchMovimentacaoNFe::FormShow()
 {
   if (State == TDataSetState::dsInsert)
     BuscarProduto(QString(), true);
+}
+
+bool TfchMovimentacaoNFe::FormKeyDown(QKeyEvent *tecla, QWidget *foco)
+{
+  // Enter in the quick search looks the product up; it never saves.
+  if (foco == edtBuscaRapida && (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter)) {
+    BuscarProduto(edtBuscaRapida->text(), false);
+    return true;
+  }
+  return TfchBase::FormKeyDown(tecla, foco);
 }
 
 void TfchMovimentacaoNFe::PosicionarListas()

@@ -48,6 +48,7 @@ public:
 protected:
   void FormCreate() override;
   void FormShow() override;
+  bool FormKeyDown(QKeyEvent *tecla, QWidget *foco) override;
 
 private:
   TDBEditEx *Campo(QWidget *pai, QFormLayout *lyt, const char *nome, const QString &rotulo, const char *coluna);
