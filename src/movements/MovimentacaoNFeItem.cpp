@@ -32,6 +32,10 @@ QVariant IdSql(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
 TItemNFe::TItemNFe(TDataSet &itens, TDataSet &movimentacao, const QSqlDatabase &conexao)
     : fItens(itens), fMov(movimentacao), fConexao(conexao), fImpostos(itens, movimentacao, conexao)
 {
+  // The product's name, unit and NCM are shown on the item but belong to the product.
+  for (const QString &c : {QStringLiteral("nome"), QStringLiteral("un"), QStringLiteral("ncm")})
+    if (fItens.FindField(c))
+      fItens.SetFieldDefInUpdate(c, false);
 }
 
 bool TItemNFe::Entrada() const { return fMov.FieldByName(QStringLiteral("modoMov")).AsString() == QLatin1String("E"); }

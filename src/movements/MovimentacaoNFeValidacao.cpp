@@ -88,11 +88,12 @@ TFalhaNota TValidacaoNFe::ValidarNota(const TEscolhasNota &e)
   texto("modFrete", e.ModFrete);
   fMov.FieldByName(QStringLiteral("hrEmissao")).SetValue(vz::TimeNow());
   const bool entradaTela = ModoMovTela == QLatin1String("E");
+  // Committed at once: the reads that follow end the session's pending work, and would drop it.
   if (entradaTela) {
     if (GetConfig(QStringLiteral("InfoGeral"), QStringLiteral("NatOpEnt"), QString(), fConexao).toString().isEmpty())
-      SetConfig(QStringLiteral("InfoGeral"), QStringLiteral("NatOpEnt"), e.IdNatOp, fConexao, false);
+      SetConfig(QStringLiteral("InfoGeral"), QStringLiteral("NatOpEnt"), e.IdNatOp, fConexao, true);
   } else if (GetConfig(QStringLiteral("InfoGeral"), QStringLiteral("NatOpSai"), QStringLiteral("0"), fConexao).toString().isEmpty()) {
-    SetConfig(QStringLiteral("InfoGeral"), QStringLiteral("NatOpSai"), e.IdNatOp, fConexao, false);
+    SetConfig(QStringLiteral("InfoGeral"), QStringLiteral("NatOpSai"), e.IdNatOp, fConexao, true);
   }
   if (e.AbaImportacao) {
     texto("UFDesemb", e.UFDesemb);
@@ -253,6 +254,8 @@ TFalhaNota TValidacaoNFe::ValidarNota(const TEscolhasNota &e)
 
 TFalhaNota TValidacaoNFe::ValidarItens()
 {
+  if (!fItens.Active())
+    fItens.Open();
   const bool nfe = Texto("tpNota").toUpper() == QLatin1String("NFE");
   const QStringList digitos = DigitosCfop(Texto("uf"));
   const QString uf = Texto("uf");
@@ -287,6 +290,8 @@ void TValidacaoNFe::AtualizarPrecos()
   const bool impCompra = ConfigBooleana(QStringLiteral("InfoGeral"), QStringLiteral("ObterImpCompra"), false, fConexao);
   const QDate hoje = vz::Today();
   const auto v = [this](const char *c) { return fItens.FieldByName(Cmp(c)).AsCurrency(); };
+  if (!fItens.Active())
+    fItens.Open();
   fItens.First();
   while (!fItens.Eof()) {
     const QVariant idProduto = fItens.FieldByName(QStringLiteral("idProduto")).Value();

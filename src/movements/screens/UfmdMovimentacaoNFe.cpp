@@ -32,6 +32,20 @@ namespace {
 
 QString CodigoDe(const TComboBoxEx2 *cb) { return cb->currentIndex() < 0 ? QString() : cb->GetCode().toString(); }
 
+// The row chosen in a lookup list, by column name; empty when none was chosen.
+QVariantMap Escolher(QWidget *dono, const QSqlDatabase &conexao, const QString &titulo, const QString &sql)
+{
+  TlstAuxiliar lista(dono, conexao);
+  lista.setWindowTitle(titulo);
+  lista.zrqAuxiliar->SetSQL(sql);
+  QVariantMap r;
+  if (lista.exec() == QDialog::Accepted && lista.zrqAuxiliar->Active() && !lista.zrqAuxiliar->IsEmpty())
+    for (int i = 0; i < lista.zrqAuxiliar->FieldCount(); ++i)
+      r.insert(lista.zrqAuxiliar->Fields(i).FieldName(), lista.zrqAuxiliar->Fields(i).Value());
+  EncerrarLeitura(conexao);
+  return r;
+}
+
 } // namespace
 
 TfmdMovimentacaoNFe::TfmdMovimentacaoNFe(QWidget *parent) : TfmdMestreDetalhe(parent)
@@ -65,6 +79,40 @@ TfmdMovimentacaoNFe::TfmdMovimentacaoNFe(QWidget *parent) : TfmdMestreDetalhe(pa
   connect(cbSituacao, &TComboBoxEx2::Change, this, [this] { Proteger([this] { Situacao(); }); });
   connect(cbFrete, &TComboBoxEx2::Change, this, [this] { Proteger([this] { Frete(); }); });
   connect(dbeNome, &TButtonEditEx::ButtonClick, this, [this] { Proteger([this] { BuscarPessoa(); }); });
+  connect(btnAIDF, &QPushButton::clicked, this, [this] {
+    Proteger([this] {
+      const QVariantMap a = Escolher(this, fMov->Connection(), QStringLiteral("Lista auxiliar de AIDFs"),
+                                     QStringLiteral("SELECT idAidf, especie, serie, aidf FROM aidfs WHERE idAidf LIKE '%%' OR "
+                                                    "especie LIKE '%%' OR serie LIKE '%%' ORDER BY especie, serie, aidf"));
+      if (a.isEmpty())
+        return;
+      fCabecalho->AplicarAidf(a, CodigoDe(cbDocProprio) == u"S");
+      cbSituacao->SetIndexByCode(QStringLiteral("M"), 0);
+    });
+  });
+  connect(dbeTransportador, &TButtonEditEx::ButtonClick, this, [this] {
+    Proteger([this] {
+      const QVariantMap t = Escolher(
+          this, fMov->Connection(), QStringLiteral("Lista auxiliar de Transportadores"),
+          QStringLiteral("SELECT p.idPessoa, p.razaoSocial, p.cpfCnpj, p.rgIe, c.uf, c.cidade, p.bairro, p.logradouro, "
+                         "p.numero, p.placaVeiculo, p.ufVeiculo, p.rntc FROM pessoas p LEFT JOIN cidades c ON "
+                         "c.codCidade = p.codCidade WHERE p.tpTransportador = 'S' AND (p.razaoSocial LIKE '%%' OR "
+                         "p.cpfCnpj LIKE '%%') ORDER BY p.razaoSocial"));
+      if (!t.isEmpty())
+        fCabecalho->AplicarTransportador(t);
+    });
+  });
+  connect(DBEditEx13, &TButtonEditEx::ButtonClick, this, [this] {
+    Proteger([this] {
+      const QVariantMap c = Escolher(this, fMov->Connection(), QStringLiteral("Lista auxiliar de Cidades"),
+                                     QStringLiteral("SELECT uf, cidade, codCidade FROM cidades WHERE uf LIKE '%%' OR "
+                                                    "cidade LIKE '%%' OR codCidade LIKE '%%' ORDER BY uf, cidade"));
+      if (c.isEmpty())
+        return;
+      fCabecalho->AplicarCidade(c);
+      AtualizarAbas();
+    });
+  });
   connect(cbSomaICMSST, &TComboBoxEx2::Change, this, [this] {
     Proteger([this] {
       if (fAbrindo)
@@ -559,9 +607,8 @@ void TfmdMovimentacaoNFe::BuscarPessoa()
         escolha.insert(q.record().fieldName(i), q.value(i));
     EncerrarLeitura(conexao);
   } else {
-    TlstAuxiliar lista(this, conexao);
-    lista.setWindowTitle(entrada ? QStringLiteral("Lista auxiliar de Fornecedores") : QStringLiteral("Lista auxiliar de Clientes"));
-    lista.zrqAuxiliar->SetSQL(
+    escolha = Escolher(
+        this, conexao, entrada ? QStringLiteral("Lista auxiliar de Fornecedores") : QStringLiteral("Lista auxiliar de Clientes"),
         entrada ? QStringLiteral("SELECT p.idPessoa, p.razaoSocial, p.cpfCnpj, p.rgIe, c.uf, c.cidade, p.codCidade, p.codPais, "
                                  "p.bairro, p.logradouro, p.numero, p.complemento, p.cep, p.tel, p.email FROM pessoas p "
                                  "LEFT JOIN cidades c ON c.codCidade = p.codCidade WHERE p.tpFornecedor = 'S' AND "
@@ -570,10 +617,6 @@ void TfmdMovimentacaoNFe::BuscarPessoa()
                                  "p.bairro, p.logradouro, p.numero, p.complemento, p.cep, p.tel, p.email FROM pessoas p "
                                  "LEFT JOIN cidades c ON c.codCidade = p.codCidade WHERE p.tpCliente = 'S' AND "
                                  "(p.razaoSocial LIKE '%%' OR p.cpfCnpj LIKE '%%') ORDER BY p.razaoSocial"));
-    if (lista.exec() == QDialog::Accepted && lista.zrqAuxiliar->Active() && !lista.zrqAuxiliar->IsEmpty())
-      for (int i = 0; i < lista.zrqAuxiliar->FieldCount(); ++i)
-        escolha.insert(lista.zrqAuxiliar->Fields(i).FieldName(), lista.zrqAuxiliar->Fields(i).Value());
-    EncerrarLeitura(conexao);
   }
   if (escolha.isEmpty())
     return;
