@@ -214,9 +214,9 @@ private slots:
   {
     DialogosRoteiro::Guarda op;
     Abrir(u"E"_s, u", idPessoa, numNF, modFrete, totalBruto"_s, u", 10, 77, 9, 100"_s);
-    QVERIFY(Sql(u"INSERT INTO contas (idConta, tpOrigem, idOrigem, tipo, valor, dtBaixa, valBaixa, historico, status) "
-                "VALUES (1, 'MOV', 500, 'D', 100, '2024-05-01', 100, 'NFe: 77', 'P')"_s.replace(u"idConta,"_s, u"idConta, codTipoPg,"_s)
-                    .replace(u"(1,"_s, u"(1, '01',"_s)));
+    QVERIFY(Sql(u"INSERT INTO contas (idConta, codTipoPg, codContasCaixa, tpOrigem, idOrigem, tipo, valor, dtBaixa, "
+                "valBaixa, historico, status) VALUES (1, '01', '2.01', 'MOV', 500, 'D', 100, '2024-05-01', 100, 'NFe: 77', "
+                "'P')"_s));
     TTotaisNFe t(Mov(), Con());
     TPedidoParcelas p;
     p.Parcelas = 1;
@@ -442,7 +442,8 @@ private slots:
     TTransacao t(Con());
     v.AtualizarPrecos();
     t.commit();
-    QCOMPARE(Ler(u"SELECT pDescontoComp, valCompra FROM produtos WHERE idProduto = 1"_s).left(4), u"4.00"_s);
+    // 7.50 of 200.00 is 0.0375, 0.04 at two places: 4 %.
+    QCOMPARE(Ler(u"SELECT pDescontoComp, valCompra FROM produtos WHERE idProduto = 1"_s), u"4:1"_s);
   }
 
   void referenciaDeNfParaNfe()

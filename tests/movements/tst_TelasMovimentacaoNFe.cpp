@@ -157,7 +157,8 @@ private slots:
     DialogosRoteiro::Guarda op;
     TfchMovimentacaoNFe *f = Abrir(u"S"_s, 2, u"S"_s);
     QVERIFY(f);
-    Buscar(f, u"123"_s);
+    Buscar(f, u"200"_s);
+    QCOMPARE(f->DBEdit1->text(), u"200"_s);
     QCOMPARE(Itens().FieldByName(u"cstICMS"_s).AsString(), u"102"_s);
     QCOMPARE(f->cbCST_ICMS->GetCode().toString(), u"102"_s);
     for (const char *c : {"dbebcICMS", "dbepICMS", "dbevICMS", "dbebcICMSST", "dbepFCP"})
@@ -198,6 +199,7 @@ private slots:
     IdOperadorLogado = u"1"_s;
     QVERIFY(Sql(u"INSERT IGNORE INTO nat_op (idNatOp, descricao, tipo) VALUES (1, 'COMPRA', 'E'), (2, 'VENDA', 'S'), "
                 "(903, 'DEVOLUCAO', 'E')"_s));
+    QVERIFY(Sql(u"DELETE FROM aidfs"_s));
     QVERIFY(Sql(u"INSERT INTO aidfs (idAidf, especie, serie, aidf, numInicial, numFinal) VALUES (7, 'NFe', '1', 'A1', 1, 9)"_s));
   }
   void cleanupTestCase()
@@ -236,7 +238,7 @@ private slots:
     QCOMPARE(t->windowTitle(), u"Nota fiscal de ENTRADA"_s);
     QCOMPARE(t->cbNatop->currentText(), u"[903] DEVOLUCAO"_s);
     QCOMPARE(Mov().FieldByName(u"dtEmissao"_s).AsDateTime().date(), QDate(2024, 5, 20));
-    QCOMPARE(Mov().FieldByName(u"hrMovimentacao"_s).AsDateTime().time(), QTime(11, 30));
+    QCOMPARE(Mov().FieldByName(u"hrMovimentacao"_s).Value().toTime(), QTime(11, 30));
     QCOMPARE(Mov().FieldByName(u"tpNota"_s).AsString(), u"NFe"_s);
     QCOMPARE(Mov().FieldByName(u"somaICMSST"_s).AsString(), u"S"_s);
     QCOMPARE(Mov().FieldByName(u"idAidf"_s).AsInteger(), 7);
