@@ -9,6 +9,7 @@
 #include "foundation/Configuracoes.h"
 #include "foundation/ParametrosTela.h"
 #include "movements/CalcularImpostos.h"
+#include "movements/MovimentacaoNFeImpostos.h"
 #include "movements/MovimentacaoNFeValores.h"
 #include "platform/db/Transacao.h"
 #include "platform/nfe/ChaveNFe.h"
@@ -247,7 +248,6 @@ bool TCabecalhoNFe::NaturezaMudou(const QString &idNatOp)
     Mensagem(regra.Mensage, kTitulo, MB_ICONINFORMATION);
     return false;
   }
-  const auto moeda = [this](const char *c) { return fItens.FieldByName(Coluna(c)).AsCurrency(); };
   const auto setar = [this](const char *c, Currency v) { fItens.FieldByName(Coluna(c)).SetAsCurrency(v); };
   fItens.First();
   while (!fItens.Eof()) {
@@ -271,24 +271,7 @@ bool TCabecalhoNFe::NaturezaMudou(const QString &idNatOp)
       fItens.FieldByName(QStringLiteral("cstIPI")).SetAsString(r.CstIPI.Value());
       setar("pIPI", r.PIPI.Value());
       TcalcularImpostos c;
-      c.SetQtde(moeda("qtde"));
-      c.SetValorUnit(moeda("valUn"));
-      c.SetValorDesconto(moeda("valDesconto"));
-      c.SetValorSeguro(moeda("valSeguro"));
-      c.SetValorOutrasDespesas(moeda("valOutrasDespesas"));
-      c.SetFrete(int(fMov.FieldByName(QStringLiteral("modFrete")).AsInteger()), moeda("valFrete"));
-      c.ICMS().SetPercentRed(moeda("pRedICMS"));
-      c.ICMS().SetAliquota(moeda("pICMS"));
-      c.ICMSST().SetPercentAgr(moeda("pAgrICMSST"));
-      c.ICMSST().SetPercentRed(moeda("pRedICMSST"));
-      c.ICMSST().SetAliquota(moeda("pICMSST"));
-      c.PIS().SetAliquota(moeda("pPIS"));
-      c.COMFINS().SetAliquota(moeda("pCOFINS"));
-      c.IPI().SetAliquota(moeda("pIPI"));
-      c.FCP().SetAliquota(moeda("pFCP"));
-      c.FCPST().SetAliquota(moeda("pFCPST"));
-      c.FCPSTRet().SetAliquota(moeda("pFCPSTRet"));
-      c.Calcular();
+      CalcularItem(c, fItens, fMov);
       struct TPasso
       {
         const TValorImposto *Holder;

@@ -60,6 +60,29 @@ QString L(const char *texto) { return QString::fromUtf8(texto); }
 
 } // namespace
 
+void CalcularItem(TcalcularImpostos &c, const TDataSet &itens, const TDataSet &movimentacao)
+{
+  const auto v = [&itens](const char *coluna) { return itens.FieldByName(QString::fromLatin1(coluna)).AsCurrency(); };
+  c.SetQtde(v("qtde"));
+  c.SetValorUnit(v("valUn"));
+  c.SetValorDesconto(v("valDesconto"));
+  c.SetValorSeguro(v("valSeguro"));
+  c.SetValorOutrasDespesas(v("valOutrasDespesas"));
+  c.SetFrete(int(movimentacao.FieldByName(QStringLiteral("modFrete")).AsInteger()), v("valFrete"));
+  c.ICMS().SetPercentRed(v("pRedICMS"));
+  c.ICMS().SetAliquota(v("pICMS"));
+  c.ICMSST().SetPercentAgr(v("pAgrICMSST"));
+  c.ICMSST().SetPercentRed(v("pRedICMSST"));
+  c.ICMSST().SetAliquota(v("pICMSST"));
+  c.PIS().SetAliquota(v("pPIS"));
+  c.COMFINS().SetAliquota(v("pCOFINS"));
+  c.IPI().SetAliquota(v("pIPI"));
+  c.FCP().SetAliquota(v("pFCP"));
+  c.FCPST().SetAliquota(v("pFCPST"));
+  c.FCPSTRet().SetAliquota(v("pFCPSTRet"));
+  c.Calcular();
+}
+
 TImpostosItemNFe::TImpostosItemNFe(TDataSet &itens, TDataSet &movimentacao, const QSqlDatabase &conexao)
     : fItens(itens), fMov(movimentacao), fConexao(conexao)
 {
@@ -123,24 +146,7 @@ bool TImpostosItemNFe::Recalcular()
   if (fItens.FieldByName(QStringLiteral("idProduto")).AsInteger() < 1)
     return true;
   TcalcularImpostos c;
-  c.SetQtde(Valor("qtde"));
-  c.SetValorUnit(Valor("valUn"));
-  c.SetValorDesconto(Valor("valDesconto"));
-  c.SetValorSeguro(Valor("valSeguro"));
-  c.SetValorOutrasDespesas(Valor("valOutrasDespesas"));
-  c.SetFrete(int(fMov.FieldByName(QStringLiteral("modFrete")).AsInteger()), Valor("valFrete"));
-  c.ICMS().SetPercentRed(Valor("pRedICMS"));
-  c.ICMS().SetAliquota(Valor("pICMS"));
-  c.ICMSST().SetPercentAgr(Valor("pAgrICMSST"));
-  c.ICMSST().SetPercentRed(Valor("pRedICMSST"));
-  c.ICMSST().SetAliquota(Valor("pICMSST"));
-  c.PIS().SetAliquota(Valor("pPIS"));
-  c.COMFINS().SetAliquota(Valor("pCOFINS"));
-  c.IPI().SetAliquota(Valor("pIPI"));
-  c.FCP().SetAliquota(Valor("pFCP"));
-  c.FCPST().SetAliquota(Valor("pFCPST"));
-  c.FCPSTRet().SetAliquota(Valor("pFCPSTRet"));
-  c.Calcular();
+  CalcularItem(c, fItens, fMov);
   SetValor("subTotal", c.GetSubTotal());
   if (!Entrada()) {
     const TValorImposto *holders[] = {&c.ICMS(), &c.ICMSST(), &c.FCP(), &c.FCPST(), &c.FCPSTRet(),

@@ -13,7 +13,13 @@
 
 namespace movimentos {
 
+class TcalcularImpostos;
+
 enum TImpostoCst { icIcms = 0, icIpi = 1, icPis = 2, icCofins = 3 };
+
+// The calculator fed with the current item's quantities, amounts and rates and the movement's
+// freight mode, then run; its setters refuse negative inputs.
+void CalcularItem(TcalcularImpostos &c, const TDataSet &itens, const TDataSet &movimentacao);
 
 // One dependent tax box: its editability index, its column and the hint the empty-box check names.
 struct TCaixaImposto
