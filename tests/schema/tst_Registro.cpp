@@ -22,7 +22,7 @@ const QStringList kOrdem{
     "num_series", "operador_caixa", "paises", "pessoas", "plano_vendas", "precos", "produtos",
     "produtos_barras", "produtos_estoque", "produtos_imagem", "produtos_tamanho", "produtos_opcionais", "qmc",
     "cd_relatorios", "rotas", "rps", "servicos", "servicos_itens", "setores", "setores_por_operador",
-    "similares", "simp", "solicitacao", "solicitacao_itens", "sql_sync", "tabela_precos", "tipo_pg", "vendas",
+    "similares", "simp", "solicitacao", "solicitacao_itens", "tanques", "sql_sync", "tabela_precos", "tipo_pg", "vendas",
     "vendas_eventos", "promocao", "promocao_itens", "estoque_multiplo", "estoque_multiplo_grade",
     "pontuacao_fidelidade", "tanques", "bicos"};
 
@@ -166,9 +166,9 @@ private slots:
         QVERIFY2(m->Tabela->Campo(fk->Par()->CampoMestre()), qPrintable(fk->Nome()));
       }
     }
-    QCOMPARE(chaves, 75);
+    QCOMPARE(chaves, 76);
     QCOMPARE(unicos, 5);
-    QCOMPARE(simples, 30);
+    QCOMPARE(simples, 32);
   }
 };
 

@@ -268,7 +268,7 @@ private slots:
       achadas[q.value(0).toString() + u'.' + q.value(1).toString()] =
           QStringList{q.value(2).toString(), q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
                       q.value(6).toString().toLower()};
-    QCOMPARE(int(achadas.size()), 75);
+    QCOMPARE(int(achadas.size()), 76);
     for (const auto &e : fRegistro)
       for (const auto &fk : e.Tabela->ChavesEstrangeiras()) {
         const QString chave = e.Tabela->Nome() + u'.' + fk->Nome();
@@ -306,7 +306,7 @@ private slots:
       for (const auto &fk : e.Tabela->ChavesEstrangeiras())
         chaves << e.Tabela->Nome() + u'.' + fk->Nome();
     }
-    QCOMPARE(declarados.size(), 35);
+    QCOMPARE(declarados.size(), 37);
     for (const auto &[nome, colunas] : achados)
       QVERIFY2(declarados.contains(nome) || chaves.contains(nome), qPrintable(nome));
     Con().commit();

@@ -3,5 +3,6 @@
 
 #include <memory>
 
-// Table `tanques`: the fuel tanks of a station and the product each holds.
+// Table `tanques`: the fuel tanks of a product, listed by the NF-e item form for the tank an entry
+// of fuel is unloaded into.
 std::unique_ptr<TTabela> DefTanques();
