@@ -24,7 +24,7 @@ const QStringList kOrdem{
     "cd_relatorios", "rotas", "rps", "servicos", "servicos_itens", "setores", "setores_por_operador",
     "similares", "simp", "solicitacao", "solicitacao_itens", "tanques", "sql_sync", "tabela_precos", "tipo_pg", "vendas",
     "vendas_eventos", "promocao", "promocao_itens", "estoque_multiplo", "estoque_multiplo_grade",
-    "pontuacao_fidelidade", "tanques", "bicos"};
+    "pontuacao_fidelidade", "bicos"};
 
 const TTabelaRegistrada *Achar(const std::vector<TTabelaRegistrada> &r, const QString &nome)
 {
