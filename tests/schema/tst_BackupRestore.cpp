@@ -90,15 +90,17 @@ void BancoComUmaLinha(const QString &banco)
   FecharConexao(db);
 }
 
-QStringList Rascunhos()
+// The scratch databases of a restore into banco (other test classes restore at the same time).
+QStringList Rascunhos(const QString &banco)
 {
   QStringList r;
   QSqlDatabase db = AbrirConexao(vztest::TestDb::Parametros(QString()));
   {
     QSqlQuery q(db);
-    q.exec("SHOW DATABASES LIKE '%\\_restauro\\_%'");
+    q.exec(QStringLiteral("SHOW DATABASES"));
     while (q.next())
-      r << q.value(0).toString();
+      if (q.value(0).toString().startsWith(banco.left(40) + QStringLiteral("_restauro_")))
+        r << q.value(0).toString();
   }
   FecharConexao(db);
   return r;
@@ -341,7 +343,7 @@ private slots:
     QCOMPARE(deDestino, "de " + outro);
     QCOMPARE(Contagens(d), deD);
     QCOMPARE(Contagens(a), deA);
-    QCOMPARE(Rascunhos(), QStringList());
+    QCOMPARE(Rascunhos(fDb.Nome()), QStringList());
     QVERIFY(QFile::exists(arquivo));
     FecharConexao(a);
     FecharConexao(d);
@@ -413,7 +415,7 @@ private slots:
     const int novos = Valor(a, "SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = '" + alheio + "_novo'").toInt();
     a.rollback();
     QCOMPARE(novos, 0);
-    QCOMPARE(Rascunhos(), QStringList());
+    QCOMPARE(Rascunhos(fDb.Nome()), QStringList());
     FecharConexao(a);
     FecharConexao(e);
     FecharConexao(f);

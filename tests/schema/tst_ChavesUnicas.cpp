@@ -155,6 +155,26 @@ private slots:
     QCOMPARE(Versao(fCon, u"ACESSO_OPERADORES"_s), u"2"_s);
     QCOMPARE(Versao(fCon, u"QMC"_s), u"4"_s);
   }
+
+  // A database built before the movement list's lookups gets their indexes on the next upgrade.
+  void indicesDaMovimentacaoNaAtualizacao()
+  {
+    const QStringList indices{u"IDX_MovimentacaoEmissao"_s, u"IDX_MovimentacaoChaveNFe"_s, u"IDX_MovimentacaoPessoaNumNF"_s};
+    for (const QString &i : indices)
+      QVERIFY(Executar(fCon, u"ALTER TABLE movimentacao DROP INDEX "_s + i));
+    QVERIFY(Executar(fCon, u"UPDATE configuracoes SET valor = '20' WHERE grupo = 'MYSQL' AND chave = 'VERSAO_BD_MOVIMENTACAO'"_s));
+    QVERIFY(fCon.commit());
+    {
+      DialogosRoteiro::Guarda op;
+      ConstruirSchema(fDb.Nome(), false);
+    }
+    fCon.rollback();
+    for (const QString &i : indices)
+      QCOMPARE(Linhas(fCon, u"SELECT COUNT(DISTINCT INDEX_NAME) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = "
+                            "DATABASE() AND TABLE_NAME = 'movimentacao' AND INDEX_NAME = '"_s + i + u"'"_s),
+               u"1"_s);
+    QCOMPARE(Versao(fCon, u"MOVIMENTACAO"_s), u"22"_s);
+  }
 };
 VZ_TEST(TstChavesUnicas)
 

@@ -115,12 +115,12 @@ private slots:
     int soma = 0;
     for (const auto &e : TabelasRegistradas(false, QSqlDatabase()))
       soma += e.Tabela->Versao();
-    QCOMPARE(soma, 315);
+    QCOMPARE(soma, 316);
 
     TDB db;
     RegistrarTabelas(db, false, QSqlDatabase());
     QCOMPARE(db.CountTabela(), 97);
-    QCOMPARE(db.VersaoBD(), 315);
+    QCOMPARE(db.VersaoBD(), 316);
     QCOMPARE(db.Tabelas().front()->Nome(), QStringLiteral("acesso_logados"));
     QCOMPARE(db.Tabelas().back()->Nome(), QStringLiteral("bicos"));
   }

@@ -55,7 +55,7 @@ private slots:
     QTest::newRow("comissoes") << Construtor(DefComissoesVRZM) << "comissoes" << 2 << 9 << 0 << 0;
     QTest::newRow("comissoes base") << Construtor(DefComissoes) << "comissoes" << 1 << 9 << 0 << 0;
     QTest::newRow("itens") << Construtor([] { return DefItens(false); }) << "itens" << 24 << 97 << 5 << 2;
-    QTest::newRow("movimentacao") << Construtor([] { return DefMovimentacao(false); }) << "movimentacao" << 21 << 92
+    QTest::newRow("movimentacao") << Construtor([] { return DefMovimentacao(false); }) << "movimentacao" << 22 << 92
                                   << 8 << 0;
     QTest::newRow("pessoas") << Construtor(DefPessoas) << "pessoas" << 9 << 72 << 0 << 1;
     QTest::newRow("contas") << Construtor(DefContas) << "contas" << 17 << 48 << 4 << 2;

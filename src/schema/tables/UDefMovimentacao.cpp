@@ -153,7 +153,8 @@ std::unique_ptr<TExtras> ExtraChaveCFeCortada()
 
 std::unique_ptr<TTabela> DefMovimentacao(bool sincronizar)
 {
-  auto t = std::make_unique<TTabela>(20);
+  // 21: an existing table gets the emission, key and person-number indexes.
+  auto t = std::make_unique<TTabela>(21);
   t->SetNome(u"movimentacao"_s);
   // nome, tipo, tamanho, decimais, valorPadrao, semSinal, obrigatoriedade, chavePrimaria, comentario
   t->AddCampo(u"idMovimentacao"_s, tpBigInt, 0, 0, {}, true, AutoInc, true, {});
