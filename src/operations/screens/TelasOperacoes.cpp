@@ -1,6 +1,7 @@
 // The stock operations' screens, registered for the main menu's "Estoque", "Cadastro" and stock reports items.
 #include "operations/screens/UfrmAjuste.h"
 #include "operations/screens/UfrmAvaria.h"
+#include "operations/screens/UfrmDevolucao.h"
 #include "operations/screens/UlstCompras.h"
 #include "operations/screens/UlstEstoques.h"
 #include "operations/screens/UrptCompras.h"
@@ -14,6 +15,7 @@ namespace {
   RegistrarTela(QStringLiteral("TfrmAvaria"), [](QWidget *pai) -> QWidget * { return new TfrmAvaria(pai); });
   RegistrarTela(QStringLiteral("TrptCompras"), [](QWidget *pai) -> QWidget * { return new TrptCompras(pai); });
   RegistrarTela(QStringLiteral("TlstCompras"), [](QWidget *pai) -> QWidget * { return new TlstCompras(pai); });
+  RegistrarTela(QStringLiteral("TfrmDevolucao"), [](QWidget *pai) -> QWidget * { return new TfrmDevolucao(pai); });
   return true;
 }();
 
