@@ -301,7 +301,7 @@ qint64 GerarDevolucao(TDM1 &dm, const TDocumentoVendido &doc, const QList<TLinha
                      {QStringLiteral("tipo"), QStringLiteral("D")},
                      {QStringLiteral("status"), QStringLiteral("A")},
                      {QStringLiteral("vValor"), Moeda(ValorComissao(doc, linhas))},
-                     {QStringLiteral("historico"), QStringLiteral("Devolução Venda: ") + QString::number(doc.idVenda)}});
+                     {QStringLiteral("historico"), QString(QStringLiteral("Devolução Venda: ") + QString::number(doc.idVenda))}});
   }
   if (doc.idPessoa > 0) {
     TTabelaVazia d(*dm.zqDiferenca);

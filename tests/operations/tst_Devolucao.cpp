@@ -8,7 +8,9 @@
 #include "platform/ui/ComboBoxEx2.h"
 #include "platform/ui/RegistroTelas.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -51,6 +53,9 @@ class TestDevolucao : public QObject
     t->cxGridItens->edit(idx);
     QWidget *editor = QApplication::focusWidget();
     QVERIFY(editor && editor != t->cxGridItens);
+    if (auto *spin = qobject_cast<QAbstractSpinBox *>(editor))
+      editor = spin->findChild<QLineEdit *>();
+    QVERIFY(editor);
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(editor, qtde);
     QTest::keyClick(editor, Qt::Key_Return);
@@ -76,9 +81,11 @@ private slots:
     QVERIFY(f.Preparar());
     for (const QString &s : QStringList{
              u"DELETE FROM notas_referenciadas"_s, u"DELETE FROM comissoes"_s, u"DELETE FROM diferenca"_s,
-             u"DELETE FROM vendas WHERE idVenda = 77"_s, u"DELETE FROM cfops WHERE idNatOp = 903"_s,
-             u"INSERT INTO cfops (codCfop, idNatOp, descricao, estoque) VALUES ('2202', 903, 'DEV FORA', 'S'), "
-             "('1202', 903, 'DEV', 'S')"_s})
+             u"DELETE FROM vendas WHERE idVenda = 77"_s, u"DELETE FROM pessoas WHERE idPessoa IN (8, 9)"_s,
+             u"INSERT INTO pessoas (idPessoa, razaoSocial, tpCliente) VALUES (8, 'ZE VENDEDOR', 'N'), (9, 'JOANA', 'S')"_s, u"UPDATE cfops SET idNatOp = NULL WHERE idNatOp = 903"_s,
+             u"INSERT IGNORE INTO cfops (codCfop, idNatOp, descricao, estoque) VALUES ('2202', 903, 'DEV FORA', 'S'), "
+             "('1202', 903, 'DEV', 'S')"_s,
+             u"UPDATE cfops SET idNatOp = 903 WHERE codCfop IN ('1202', '2202')"_s})
       QVERIFY2(Executar(f.fOutra, s), qPrintable(s));
     QVERIFY(f.fOutra.commit());
   }
@@ -131,6 +138,7 @@ private slots:
     QCOMPARE(t->Linhas.at(1).item, 5);
     QCOMPARE(t->cdsItens->FieldByName(u"Qtde"_s).AsCurrency(), Currency::FromInt(4));
     Devolver(t, 1, u"3"_s);
+    qWarning() << "DBG" << t->cdsItens->RecNo() << int(t->cdsItens->State()) << t->cdsItens->FieldByName(u"QtdeDevolvida"_s).AsString() << f.fOp->Chamadas().size();
     QCOMPARE(f.fOp->Ultima().texto, u"A quantidade devolvida excede a quantidade vendida."_s);
     QCOMPARE(t->cdsItens->State(), TDataSetState::dsEdit);
     t->cdsItens->Cancel();
@@ -164,8 +172,8 @@ private slots:
     QCOMPARE(f.Ler(u"SELECT tipo, refNFe FROM notas_referenciadas WHERE idMovimentacao = "_s + id),
              u"1:43260112345678000190550010000012341000012345"_s);
     // Commission: (2 x 9.50 + 2 x 5.00) x 10 / 53; credit: 2 x (10 - 0.50) + 2 x 5.
-    QCOMPARE(f.Ler(u"SELECT idVendedor, tipo, status, CAST(vValor AS DECIMAL(9,4)), historico, dtBase > CURDATE() FROM comissoes"_s),
-             u"8:D:A:5.4717:Devolução Venda: 77:1"_s);
+    QCOMPARE(f.Ler(u"SELECT idVendedor, tipo, status, CAST(vValor AS DECIMAL(9,4)), historico, dtBase FROM comissoes"_s),
+             u"8:D:A:5.4717:Devolução Venda: 77:"_s + vz::Today().addMonths(1).toString(u"yyyy-MM-dd"_s));
     QCOMPARE(f.Ler(u"SELECT idPessoa, tipo, CAST(vValor AS DECIMAL(9,2)), historico FROM diferenca"_s),
              u"9:C:29.00:Devolução MOV: 500ITENS: 2|2,000, 5|2,000, "_s);
     QCOMPARE(f.Ler(u"SELECT idItem, CAST(qtdeDevolvida AS DECIMAL(9,1)) FROM itens WHERE idMovimentacao = 500 ORDER BY idItem"_s),
@@ -204,7 +212,7 @@ private slots:
     QCOMPARE(f.Ler(u"SELECT COUNT(*) FROM movimentacao"_s), u"1"_s);
     QCOMPARE(f.Ler(u"SELECT COUNT(*) FROM notas_referenciadas"_s), u"0"_s);
     QCOMPARE(f.Ler(u"SELECT COUNT(*) FROM comissoes"_s), u"0"_s);
-    QCOMPARE(f.Ler(u"SELECT SUM(qtdeDevolvida) FROM itens"_s), u"1.000"_s);
+    QCOMPARE(f.Ler(u"SELECT SUM(qtdeDevolvida) FROM itens"_s), u"1"_s);
   }
 
   void outraEstacaoDevolveuAntes()

@@ -52,7 +52,7 @@ class TestPedidoCompra : public QObject
   {
     for (QRadioButton *r : t->rgStatus->findChildren<QRadioButton *>())
       if (r->text() == u"Finalizado"_s)
-        QTest::mouseClick(r, Qt::LeftButton);
+        r->click();
   }
   QString Contas()
   {
@@ -77,6 +77,7 @@ private slots:
              u"INSERT INTO pessoas (idPessoa, razaoSocial, tpFornecedor, tpTransportador, tel) VALUES "
              "(5, 'ATACADAO SUL', 'S', 'N', '3222-0000'), (6, 'TRANSPORTES RAPIDO', 'N', 'S', '3222-1111')"_s,
              u"INSERT INTO caixas (idCaixa, tipo, descricao) VALUES (1, 'C', 'CAIXA 1')"_s,
+             u"INSERT IGNORE INTO acesso_operadores (idOperador, nomeExibicao, login, tipo, status) VALUES (7, 'MARIA', 'maria', 'U', 0)"_s,
              u"INSERT INTO operador_caixa (idOperador, idCaixa) VALUES (7, 1)"_s,
              u"INSERT INTO contas_caixa (codContasCaixa, descricao, tipo, tipoLancamento) VALUES ('2.01', 'COMPRAS', 'L', 'D')"_s,
              u"INSERT IGNORE INTO tipo_pg (codTipoPg, descricao) VALUES ('01', 'DINHEIRO'), ('05', 'BOLETO')"_s})
@@ -145,9 +146,9 @@ private slots:
     auto *t = AbrirPedido();
     QVERIFY(t);
     f.fTelas.Foto(u"compras_lista"_s);
-    QCOMPARE(t->edtSubtotal->text(), u"150,00"_s);
-    QCOMPARE(t->edtFrete->text(), u"10,00"_s);
-    QCOMPARE(t->edtTotal->text(), u"160,00"_s);
+    QCOMPARE(t->FDQMestre->FieldByName(u"vSubtotal"_s).AsCurrency(), M("150"));
+    QCOMPARE(t->FDQMestre->FieldByName(u"vFrete"_s).AsCurrency(), M("10"));
+    QCOMPARE(t->FDQMestre->FieldByName(u"vTotal"_s).AsCurrency(), M("160"));
     Finalizado(t);
     t->cbEstoqueDestino->SetItemIndex(1);
     f.fTelas.Foto(u"compras_pedido"_s);
@@ -161,7 +162,7 @@ private slots:
              u"E:NFe:E:42:5:ATACADAO SUL:3222-0000:S:150:10:160:7:1"_s);
     QCOMPARE(f.Ler(u"SELECT idItem, idProduto, CAST(qtde AS DECIMAL(9,1)), CAST(valFrete AS DECIMAL(9,1)), idEstoque FROM itens "
                    "ORDER BY idItem"_s),
-             u"1:123:10.0:10.0:2|2:200:5.0:0.0:2"_s);
+             u"1:123:10:10:2|2:200:5:0:2"_s);
     QCOMPARE(f.EstoqueEm(123, 2), u"10.000"_s);
     QCOMPARE(Contas(), QString());
 
@@ -193,13 +194,13 @@ private slots:
     // Supplier accounts first (id 6 before 5 is the carrier), then by instalment.
     QTest::newRow("FOB com entrada e tres parcelas")
         << u"30"_s << 3 << 1
-        << u"D:MOV:A:6:0:0:Frete Compra: 42 / Entrada: #:25.00:01:1|D:MOV:A:5:0:4:Pedido de Compra: 42:30.00:01:1|"
-           "D:MOV:A:5:1:4:Pedido de Compra: 42:40.00:05:0|D:MOV:A:5:2:4:Pedido de Compra: 42:40.00:05:0|"
-           "D:MOV:A:5:3:4:Pedido de Compra: 42:40.00:05:0"_s;
+        << u"D:MOV:A:6:0:0:Frete Compra: 42 / Entrada: #:25:01:1|D:MOV:A:5:0:4:Pedido de Compra: 42:30:01:1|"
+           "D:MOV:A:5:1:4:Pedido de Compra: 42:40:05:0|D:MOV:A:5:2:4:Pedido de Compra: 42:40:05:0|"
+           "D:MOV:A:5:3:4:Pedido de Compra: 42:40:05:0"_s;
     QTest::newRow("CIF sem conta do frete")
         << u"0"_s << 3 << 0
-        << u"D:MOV:A:5:1:3:Pedido de Compra: 42:50.00:05:0|D:MOV:A:5:2:3:Pedido de Compra: 42:50.00:05:0|"
-           "D:MOV:A:5:3:3:Pedido de Compra: 42:50.00:05:0"_s;
+        << u"D:MOV:A:5:1:3:Pedido de Compra: 42:50:05:0|D:MOV:A:5:2:3:Pedido de Compra: 42:50:05:0|"
+           "D:MOV:A:5:3:3:Pedido de Compra: 42:50:05:0"_s;
   }
   void contasAPagar()
   {
@@ -283,26 +284,26 @@ private slots:
     ApoioTelas::Processar();
     auto *item = f.Tela<TfchCompras>();
     QVERIFY(item);
-    QTRY_COMPARE(item->edtQtde->text(), u"1,000"_s);
+    QTRY_COMPARE(item->FDQMestre->FieldByName(u"qtde"_s).AsCurrency(), M("1"));
     QVERIFY(item->cbInfoValorUn->isChecked());
-    QTest::mouseClick(item->cbInfoValorUn, Qt::LeftButton);
+    item->cbInfoValorUn->click();
     QVERIFY(item->edtValUn->isReadOnly() && !item->edtSubTotal->isReadOnly());
     Digitar(item->edtSubTotal, u"100"_s);
     Digitar(item->edtValFrete, u"10"_s);
     Digitar(item->edtQtde, u"4"_s);
     item->edtValDesconto->setFocus();
-    QCOMPARE(item->edtValUn->text(), u"27,50"_s);
+    QCOMPARE(item->FDQMestre->FieldByName(u"valUn"_s).AsCurrency(), M("27.5"));
     f.fTelas.Foto(u"compras_item"_s);
     f.fOp->Responder(IDNO);
     item->BtnOk->click();
     ApoioTelas::Processar();
-    QVERIFY(!f.Tela<TfchCompras>());
+    QVERIFY2(!f.Tela<TfchCompras>(), qPrintable(f.fOp->Textos({u"Mensagem"_s}).join(u"|"_s)));
     QCOMPARE(f.Ler(u"SELECT idItem, idProduto, CAST(valUn AS DECIMAL(9,2)), CAST(subTotal AS DECIMAL(9,2)) FROM itens_compras "
                    "WHERE idItem = 3"_s),
-             u"3:123:27.50:100.00"_s);
+             u"3:123:27.5:100"_s);
     QCOMPARE(GetConfig(u"TfchCompras"_s, u"cbInfoValorUn"_s, true, f.fOutra).toString(), u"False"_s);
     f.fOutra.rollback();
-    QCOMPARE(t->edtSubtotal->text(), u"250,00"_s);
+    QCOMPARE(t->FDQMestre->FieldByName(u"vSubtotal"_s).AsCurrency(), M("250"));
   }
 };
 

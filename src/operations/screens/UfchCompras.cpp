@@ -12,8 +12,8 @@
 #include <QTimer>
 
 namespace {
-const QString kGrupo = QStringLiteral("TfchCompras");
-const QString kChave = QStringLiteral("cbInfoValorUn");
+const QString kGrupoItemCompra = QStringLiteral("TfchCompras");
+const QString kChaveInfoValorUn = QStringLiteral("cbInfoValorUn");
 } // namespace
 
 TfchCompras::TfchCompras(QWidget *parent) : TfchBase(parent)
@@ -23,6 +23,10 @@ TfchCompras::TfchCompras(QWidget *parent) : TfchBase(parent)
   TDataSet *ds = dm ? dm->zqItensCompras : nullptr;
   DBENumReg->SetDataSet(ds);
   DBENumReg->SetDataField(QStringLiteral("idItem"));
+  // Shown from the product, never written into the item.
+  if (ds)
+    for (const char *campo : {"nome", "un"})
+      ds->SetFieldDefInUpdate(QString::fromLatin1(campo), false);
   const auto editor = [this, ds](const char *nome, const char *campo, const char *rotulo, bool leitura) {
     auto *e = new TDBEditEx(pnlDados);
     e->setObjectName(QString::fromLatin1(nome));
@@ -60,7 +64,7 @@ TfchCompras::TfchCompras(QWidget *parent) : TfchBase(parent)
 void TfchCompras::FormCreate()
 {
   TDataSet *ds = DBENumReg->DataSet();
-  cbInfoValorUn->setChecked(!ds || ConfigVerdadeira(kGrupo, kChave, true, ds->Connection()));
+  cbInfoValorUn->setChecked(!ds || ConfigVerdadeira(kGrupoItemCompra, kChaveInfoValorUn, true, ds->Connection()));
   InfoValorUnClick();
   TfchBase::FormCreate();
 }
@@ -171,7 +175,7 @@ void TfchCompras::SalvarItemClick()
     Focar(edtQtde);
     return;
   }
-  SetConfig(kGrupo, kChave, cbInfoValorUn->isChecked(), ds->Connection(), false);
+  SetConfig(kGrupoItemCompra, kChaveInfoValorUn, cbInfoValorUn->isChecked(), ds->Connection(), false);
   if (ds->FieldByName(QStringLiteral("idCompra")).IsNull())
     if (TDataSet *m = ds->MasterSource())
       ds->FieldByName(QStringLiteral("idCompra")).SetValue(m->FieldByName(QStringLiteral("idCompra")).Value());

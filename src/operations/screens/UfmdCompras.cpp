@@ -17,14 +17,15 @@
 #include "platform/ui/DateEditEx.h"
 #include "platform/ui/UtilControles.h"
 
+#include <QAction>
 #include <QKeyEvent>
 
 namespace {
 
-QString Campo(TDataSet *ds, const char *nome) { return ds->FieldByName(QString::fromLatin1(nome)).AsString(); }
+QString CampoCompra(TDataSet *ds, const char *nome) { return ds->FieldByName(QString::fromLatin1(nome)).AsString(); }
 
 // The first row of a lookup list picked by the operator, by column name.
-bool Escolher(QWidget *dono, const QString &titulo, const QStringList &sql, QVariantMap &linha)
+bool EscolherCompra(QWidget *dono, const QString &titulo, const QStringList &sql, QVariantMap &linha)
 {
   TlstAuxiliar lista(dono);
   lista.setWindowTitle(titulo);
@@ -62,6 +63,11 @@ TfmdCompras::TfmdCompras(QWidget *parent) : TfmdMestreDetalhe(parent)
   };
   DBENumReg->SetDataSet(c);
   DBENumReg->SetDataField(QStringLiteral("idCompra"));
+  // Shown from the supplier and the carrier, never written into the order.
+  if (c)
+    for (const char *campo : {"razaoSocial", "cpfCnpj", "rgIe", "logradouro", "numero", "bairro", "cep", "complemento", "email",
+                              "tel", "cel", "cidade", "uf", "nomeTransportador"})
+      c->SetFieldDefInUpdate(QString::fromLatin1(campo), false);
   edtFornecedor = new TDBButtonEditEx(pnlDados);
   edtFornecedor->setObjectName(QStringLiteral("edtFornecedor"));
   edtFornecedor->SetDataSet(c);
@@ -208,13 +214,13 @@ void TfmdCompras::FormCreate()
   cbTipoPgPar->SetItems(tipos);
   QString ent, par;
   if (TDM1 *dm = TDM1::Instancia(); dm && dm->zqPlanoVendas->Active() && !dm->zqPlanoVendas->IsEmpty()) {
-    ent = Campo(dm->zqPlanoVendas, "codTipoPgEnt");
-    par = Campo(dm->zqPlanoVendas, "codTipoPgPar");
+    ent = CampoCompra(dm->zqPlanoVendas, "codTipoPgEnt");
+    par = CampoCompra(dm->zqPlanoVendas, "codTipoPgPar");
   }
   cbTipoPgEnt->SetIndexByCode(ent, tipos.isEmpty() ? -1 : 0);
   cbTipoPgPar->SetIndexByCode(par, tipos.isEmpty() ? -1 : 0);
   seQtdeParcelas->setValue(int(c->FieldByName(QStringLiteral("qtdeParcelas")).AsInteger()));
-  cbEntrada->SetItemIndex(Campo(c, "entrada") == QLatin1String("S") ? 0 : 1);
+  cbEntrada->SetItemIndex(CampoCompra(c, "entrada") == QLatin1String("S") ? 0 : 1);
   EntradaChange();
   bGerarContas = false;
   EncerrarLeitura(con);
@@ -224,7 +230,7 @@ void TfmdCompras::FormShow()
 {
   if (FDQMestre) {
     seQtdeParcelas->setValue(int(FDQMestre->FieldByName(QStringLiteral("qtdeParcelas")).AsInteger()));
-    edtIntervalo->setText(Campo(FDQMestre, "intervalo"));
+    edtIntervalo->setText(CampoCompra(FDQMestre, "intervalo"));
   }
   TfmdMestreDetalhe::FormShow();
   AtualizarTotaisCompra();
@@ -384,7 +390,7 @@ void TfmdCompras::BuscarItemClick()
 void TfmdCompras::FornecedorClick()
 {
   QVariantMap l;
-  if (!Escolher(this, QStringLiteral("Lista auxiliar de Fornecedores"),
+  if (!EscolherCompra(this, QStringLiteral("Lista auxiliar de Fornecedores"),
                 {QStringLiteral("SELECT p.idPessoa AS ID, p.tipo AS Tipo, p.razaoSocial AS `Razão Social`, p.cpfCnpj AS `CPF / CNPJ`, "
                                 "p.rgIe AS `RG / IE`, c.cidade AS Cidade, c.uf AS UF, p.codCidade AS `Cod. Cidade`, "
                                 "p.bairro AS Bairro, p.logradouro AS Logradouro, p.numero AS `Número`, "
@@ -420,7 +426,7 @@ void TfmdCompras::FornecedorClick()
 void TfmdCompras::TransportadorClick()
 {
   QVariantMap l;
-  if (!Escolher(this, QStringLiteral("Lista auxiliar de Transportador"),
+  if (!EscolherCompra(this, QStringLiteral("Lista auxiliar de Transportador"),
                 {QStringLiteral("SELECT p.idPessoa AS ID, p.razaoSocial AS `Razão Social`, p.cpfCnpj AS `CPF / CNPJ`, "
                                 "p.rgIe AS `RG / IE`, c.cidade AS Cidade, c.uf AS UF"),
                  QStringLiteral("FROM pessoas p LEFT JOIN cidades c ON c.codCidade = p.codCidade"),
@@ -443,7 +449,7 @@ void TfmdCompras::SalvarCompraClick()
   SetFocusSeguro(BtnOk);
   if (ValidarCompra())
     return;
-  if (Campo(FDQMestre, "status") != QLatin1String("F")) {
+  if (CampoCompra(FDQMestre, "status") != QLatin1String("F")) {
     BtnOkClick();
     return;
   }

@@ -23,8 +23,8 @@
 
 namespace {
 
-const QString kDevolvida = QStringLiteral("QtdeDevolvida");
-const QString kExcede = QStringLiteral("A quantidade devolvida excede a quantidade vendida.");
+const QString kQtdeDevolvidaLinha = QStringLiteral("QtdeDevolvida");
+const QString kExcedeDevolucao = QStringLiteral("A quantidade devolvida excede a quantidade vendida.");
 
 // The return lines: only the returned quantity is typed, and a line giving back more than is
 // returnable is not posted.
@@ -36,7 +36,7 @@ public:
   Qt::ItemFlags flags(const QModelIndex &idx) const override
   {
     Qt::ItemFlags f = TDataSet::flags(idx);
-    if (idx.isValid() && idx.column() < FieldCount() && Fields(idx.column()).FieldName() != kDevolvida)
+    if (idx.isValid() && idx.column() < FieldCount() && Fields(idx.column()).FieldName() != kQtdeDevolvidaLinha)
       f &= ~Qt::ItemIsEditable;
     return f;
   }
@@ -44,8 +44,9 @@ public:
   {
     try {
       return TDataSet::setData(idx, value, role);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
       // The line check told the operator already; the line stays in edit.
+      qWarning() << "DBGSET" << ExceptionMessage(e) << value;
       return false;
     }
   }
@@ -104,20 +105,20 @@ TfrmDevolucao::TfrmDevolucao(QWidget *parent) : TFormTela(parent)
   cdsItens->setObjectName(QStringLiteral("cdsItens"));
   cdsItens->AddField(QStringLiteral("Item"), QMetaType::Int);
   cdsItens->AddField(QStringLiteral("Qtde"), QMetaType::Double);
-  cdsItens->AddField(kDevolvida, QMetaType::Double);
+  cdsItens->AddField(kQtdeDevolvidaLinha, QMetaType::Double);
   cdsItens->AddField(QStringLiteral("IdProduto"), QMetaType::LongLong);
   cdsItens->AddField(QStringLiteral("Nome"), QMetaType::QString);
   cdsItens->AddField(QStringLiteral("vUn"), QMetaType::Double);
   cdsItens->AddField(QStringLiteral("vTotal"), QMetaType::Double);
   cdsItens->SetFieldDefLabel(QStringLiteral("Qtde"), QStringLiteral("Qtde."));
-  cdsItens->SetFieldDefLabel(kDevolvida, QStringLiteral("Devolução"));
+  cdsItens->SetFieldDefLabel(kQtdeDevolvidaLinha, QStringLiteral("Devolução"));
   cdsItens->SetFieldDefLabel(QStringLiteral("vUn"), QStringLiteral("Val. Un"));
   cdsItens->SetFieldDefLabel(QStringLiteral("vTotal"), QStringLiteral("Val. total"));
   cdsItens->BeforePost = [this](TDataSet &ds) {
     const int i = ds.RecNo() - 1;
-    if (i >= 0 && i < Linhas.size() && ds.FieldByName(kDevolvida).AsCurrency() > Linhas.at(i).qtde) {
-      Mensagem(kExcede, windowTitle(), MB_ICONINFORMATION);
-      throw ELinhaRecusada(kExcede);
+    if (i >= 0 && i < Linhas.size() && ds.FieldByName(kQtdeDevolvidaLinha).AsCurrency() > Linhas.at(i).qtde) {
+      Mensagem(kExcedeDevolucao, windowTitle(), MB_ICONINFORMATION);
+      throw ELinhaRecusada(kExcedeDevolucao);
     }
   };
   cxGridItens = new TDBGridEx(this);
@@ -216,7 +217,7 @@ void TfrmDevolucao::CarregarItens()
     cdsItens->Append();
     cdsItens->FieldByName(QStringLiteral("Item")).SetValue(l.item);
     cdsItens->FieldByName(QStringLiteral("Qtde")).SetAsCurrency(l.qtde);
-    cdsItens->FieldByName(kDevolvida).SetAsCurrency({});
+    cdsItens->FieldByName(kQtdeDevolvidaLinha).SetAsCurrency({});
     cdsItens->FieldByName(QStringLiteral("IdProduto")).SetValue(l.idProduto);
     cdsItens->FieldByName(QStringLiteral("Nome")).SetValue(l.nome);
     cdsItens->FieldByName(QStringLiteral("vUn")).SetAsCurrency(l.vUn);
@@ -312,7 +313,7 @@ void TfrmDevolucao::btnGerarClick()
   bool algum = false;
   int i = 0;
   for (cdsItens->First(); !cdsItens->Eof() && i < Linhas.size(); cdsItens->Next(), ++i) {
-    Linhas[i].qtdeDevolvida = cdsItens->FieldByName(kDevolvida).AsCurrency();
+    Linhas[i].qtdeDevolvida = cdsItens->FieldByName(kQtdeDevolvidaLinha).AsCurrency();
     algum = algum || Linhas.at(i).qtdeDevolvida > Currency();
   }
   if (!algum) {

@@ -41,7 +41,6 @@ TlstCompras::TlstCompras(QWidget *parent) : TlstBase(parent)
 {
   setWindowTitle(QStringLiteral("Lista de Compras"));
   Ficha = TClasseForm::De<TfmdCompras>();
-  Relatorio = TClasseForm::De<TrptPedidoCompra>();
   auto *filtros = static_cast<QHBoxLayout *>(pnlFiltros->layout());
   const QDate hoje = vz::Today();
   dtpInicio = new TDateEditEx(pnlFiltros);
