@@ -5,6 +5,7 @@
 #include "foundation/Configuracoes.h"
 #include "foundation/screens/UlstAuxiliar.h"
 #include "operations/PedidoCompra.h"
+#include "payments/ControleCaixa.h"
 #include "operations/screens/UfchCompras.h"
 #include "operations/screens/UfmdCompras.h"
 #include "operations/screens/UlstCompras.h"
@@ -88,6 +89,8 @@ private slots:
   {
     Executar(f.fOutra, u"DROP TRIGGER IF EXISTS teste_falha_contas"_s);
     f.fOutra.commit();
+    // The cash check keeps the connection it was first asked on.
+    TControleCaixa::ResetInstanceForTests();
     f.Limpar();
   }
 

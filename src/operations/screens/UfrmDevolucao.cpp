@@ -44,9 +44,8 @@ public:
   {
     try {
       return TDataSet::setData(idx, value, role);
-    } catch (const std::exception &e) {
+    } catch (const std::exception &) {
       // The line check told the operator already; the line stays in edit.
-      qWarning() << "DBGSET" << ExceptionMessage(e) << value;
       return false;
     }
   }
