@@ -45,6 +45,7 @@ class TestPedidoCompra : public QObject
     ApoioTelas::Processar();
     if (!lista)
       return nullptr;
+    f.fTelas.Foto(u"compras_lista"_s);
     lista->BtnEdit->click();
     ApoioTelas::Processar();
     return f.Tela<TfmdCompras>();
@@ -148,7 +149,6 @@ private slots:
     Pedido(u"0"_s, 0, QString(), 0, u"10"_s);
     auto *t = AbrirPedido();
     QVERIFY(t);
-    f.fTelas.Foto(u"compras_lista"_s);
     QCOMPARE(t->FDQMestre->FieldByName(u"vSubtotal"_s).AsCurrency(), M("150"));
     QCOMPARE(t->FDQMestre->FieldByName(u"vFrete"_s).AsCurrency(), M("10"));
     QCOMPARE(t->FDQMestre->FieldByName(u"vTotal"_s).AsCurrency(), M("160"));

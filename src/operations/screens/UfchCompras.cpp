@@ -16,6 +16,18 @@ const QString kGrupoItemCompra = QStringLiteral("TfchCompras");
 const QString kChaveInfoValorUn = QStringLiteral("cbInfoValorUn");
 } // namespace
 
+TDBEditEx *EditorCompra(QWidget *pai, QFormLayout *linhas, TDataSet *ds, const char *nome, const char *campo,
+                        const char *rotulo, bool leitura)
+{
+  auto *e = new TDBEditEx(pai);
+  e->setObjectName(QString::fromLatin1(nome));
+  e->SetDataSet(ds);
+  e->SetDataField(QString::fromLatin1(campo));
+  e->SetReadOnlyEx(leitura);
+  linhas->addRow(QString::fromUtf8(rotulo), e);
+  return e;
+}
+
 TfchCompras::TfchCompras(QWidget *parent) : TfchBase(parent)
 {
   setWindowTitle(QStringLiteral("Ficha do Item"));
@@ -28,13 +40,7 @@ TfchCompras::TfchCompras(QWidget *parent) : TfchBase(parent)
     for (const char *campo : {"nome", "un"})
       ds->SetFieldDefInUpdate(QString::fromLatin1(campo), false);
   const auto editor = [this, ds](const char *nome, const char *campo, const char *rotulo, bool leitura) {
-    auto *e = new TDBEditEx(pnlDados);
-    e->setObjectName(QString::fromLatin1(nome));
-    e->SetDataSet(ds);
-    e->SetDataField(QString::fromLatin1(campo));
-    e->SetReadOnlyEx(leitura);
-    lytDados->addRow(QString::fromUtf8(rotulo), e);
-    return e;
+    return EditorCompra(pnlDados, lytDados, ds, nome, campo, rotulo, leitura);
   };
   edtProduto = new TDBButtonEditEx(pnlDados);
   edtProduto->setObjectName(QStringLiteral("edtProduto"));

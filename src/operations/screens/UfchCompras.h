@@ -5,6 +5,10 @@
 
 class TCheckBoxEx;
 
+// A row of the purchase screens: an editor of that field of the dataset, read only when asked.
+TDBEditEx *EditorCompra(QWidget *pai, QFormLayout *linhas, TDataSet *ds, const char *nome, const char *campo,
+                        const char *rotulo, bool leitura);
+
 class TfchCompras : public TfchBase
 {
   Q_OBJECT

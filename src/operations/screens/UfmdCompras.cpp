@@ -47,13 +47,7 @@ TfmdCompras::TfmdCompras(QWidget *parent) : TfmdMestreDetalhe(parent)
   TDM1 *dm = TDM1::Instancia();
   TDataSet *c = dm ? dm->zqCompras : nullptr;
   const auto editor = [this, c](const char *nome, const char *campo, const char *rotulo, bool leitura) {
-    auto *e = new TDBEditEx(pnlDados);
-    e->setObjectName(QString::fromLatin1(nome));
-    e->SetDataSet(c);
-    e->SetDataField(QString::fromLatin1(campo));
-    e->SetReadOnlyEx(leitura);
-    lytDados->addRow(QString::fromUtf8(rotulo), e);
-    return e;
+    return EditorCompra(pnlDados, lytDados, c, nome, campo, rotulo, leitura);
   };
   const auto combo = [this](const char *nome, const char *rotulo) {
     auto *cb = new TComboBoxEx2(pnlDados);
