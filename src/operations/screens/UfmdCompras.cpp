@@ -18,6 +18,7 @@
 #include "platform/ui/UtilControles.h"
 
 #include <QAction>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 
 namespace {
@@ -46,13 +47,15 @@ TfmdCompras::TfmdCompras(QWidget *parent) : TfmdMestreDetalhe(parent)
   Ficha = TClasseForm::De<TfchCompras>();
   TDM1 *dm = TDM1::Instancia();
   TDataSet *c = dm ? dm->zqCompras : nullptr;
-  const auto editor = [this, c](const char *nome, const char *campo, const char *rotulo, bool leitura) {
-    return EditorCompra(pnlDados, lytDados, c, nome, campo, rotulo, leitura);
+  QWidget *painel = pnlDados;
+  QFormLayout *linhas = lytDados;
+  const auto editor = [&painel, &linhas, c](const char *nome, const char *campo, const char *rotulo, bool leitura) {
+    return EditorCompra(painel, linhas, c, nome, campo, rotulo, leitura);
   };
-  const auto combo = [this](const char *nome, const char *rotulo) {
-    auto *cb = new TComboBoxEx2(pnlDados);
+  const auto combo = [&painel, &linhas](const char *nome, const char *rotulo) {
+    auto *cb = new TComboBoxEx2(painel);
     cb->setObjectName(QString::fromLatin1(nome));
-    lytDados->addRow(QString::fromUtf8(rotulo), cb);
+    linhas->addRow(QString::fromUtf8(rotulo), cb);
     return cb;
   };
   DBENumReg->SetDataSet(c);
@@ -62,37 +65,55 @@ TfmdCompras::TfmdCompras(QWidget *parent) : TfmdMestreDetalhe(parent)
     for (const char *campo : {"razaoSocial", "cpfCnpj", "rgIe", "logradouro", "numero", "bairro", "cep", "complemento", "email",
                               "tel", "cel", "cidade", "uf", "nomeTransportador"})
       c->SetFieldDefInUpdate(QString::fromLatin1(campo), false);
-  edtFornecedor = new TDBButtonEditEx(pnlDados);
+  edtFornecedor = new TDBButtonEditEx(painel);
   edtFornecedor->setObjectName(QStringLiteral("edtFornecedor"));
   edtFornecedor->SetDataSet(c);
   edtFornecedor->SetDataField(QStringLiteral("razaoSocial"));
   edtFornecedor->SetReadOnlyEx(true);
-  lytDados->addRow(QStringLiteral("Fornecedor"), edtFornecedor);
+  linhas->addRow(QStringLiteral("Fornecedor"), edtFornecedor);
   edtEndereco = editor("edtEndereco", "logradouro", "Endereço", true);
   edtTel = editor("edtTel", "tel", "Telefone", true);
   edtCel = editor("edtCel", "cel", "Celular", true);
   edtEmail = editor("edtEmail", "email", "E-mail", true);
-  edtDtEmissao = new TDBDateEditEx(pnlDados);
+  edtDtEmissao = new TDBDateEditEx(painel);
   edtDtEmissao->setObjectName(QStringLiteral("edtDtEmissao"));
   edtDtEmissao->SetDataSet(c);
   edtDtEmissao->SetDataField(QStringLiteral("dtEmissao"));
-  lytDados->addRow(QStringLiteral("Dt. Emissão"), edtDtEmissao);
+  linhas->addRow(QStringLiteral("Dt. Emissão"), edtDtEmissao);
   edtHrEmissao = editor("edtHrEmissao", "hrEmissao", "Hr. Emissão", false);
-  rgStatus = new TDBRadioGroupEx(pnlDados);
+  rgStatus = new TDBRadioGroupEx(painel);
   rgStatus->setObjectName(QStringLiteral("rgStatus"));
   rgStatus->setTitle(QStringLiteral("Situação"));
   rgStatus->AddItem(QStringLiteral("Aberto"), QStringLiteral("A"));
   rgStatus->AddItem(QStringLiteral("Finalizado"), QStringLiteral("F"));
   rgStatus->SetDataSet(c);
   rgStatus->SetDataField(QStringLiteral("status"));
-  lytDados->addRow(QString(), rgStatus);
+  linhas->addRow(QString(), rgStatus);
   edtPrazo = editor("edtPrazo", "praso", "Prazo", false);
-  edtTransportador = new TDBButtonEditEx(pnlDados);
+  edtTransportador = new TDBButtonEditEx(painel);
   edtTransportador->setObjectName(QStringLiteral("edtTransportador"));
   edtTransportador->SetDataSet(c);
   edtTransportador->SetDataField(QStringLiteral("nomeTransportador"));
   edtTransportador->SetReadOnlyEx(true);
-  lytDados->addRow(QStringLiteral("Transportador"), edtTransportador);
+  linhas->addRow(QStringLiteral("Transportador"), edtTransportador);
+  mmObs = new TDBMemoEx(painel);
+  mmObs->setObjectName(QStringLiteral("mmObs"));
+  mmObs->SetDataSet(c);
+  mmObs->SetDataField(QStringLiteral("obs"));
+  mmObs->setMaximumHeight(60);
+  linhas->addRow(QStringLiteral("Observações"), mmObs);
+  // The terms in a second column, beside the supplier, so that the items stay in sight.
+  auto *direita = new QWidget(this);
+  direita->setObjectName(QStringLiteral("pnlCondicoes"));
+  painel = direita;
+  linhas = new QFormLayout(direita);
+  auto *colunas = new QHBoxLayout;
+  auto *principal = static_cast<QBoxLayout *>(layout());
+  const int posicao = principal->indexOf(pnlDados);
+  principal->removeWidget(pnlDados);
+  colunas->addWidget(pnlDados, 1);
+  colunas->addWidget(direita, 1);
+  principal->insertLayout(posicao, colunas);
   cbFrete = combo("cbFrete", "Frete");
   cbFrete->SetItems({QStringLiteral("[0] CIF"), QStringLiteral("[1] FOB")});
   cbNatDestino = combo("cbNatDestino", "Nat. Operação");
@@ -107,21 +128,16 @@ TfmdCompras::TfmdCompras(QWidget *parent) : TfmdMestreDetalhe(parent)
   cbTipoPgEnt = combo("cbTipoPgEnt", "Tipo Pgto. da entrada");
   edtVEntrada = editor("edtVEntrada", "vEntrada", "Entrada", false);
   edtVParcela = editor("edtVParcela", "vParcela", "Parcelamento", true);
-  seQtdeParcelas = new TSpinEditEx(pnlDados);
+  seQtdeParcelas = new TSpinEditEx(painel);
   seQtdeParcelas->setObjectName(QStringLiteral("seQtdeParcelas"));
   seQtdeParcelas->setRange(0, 999);
-  lytDados->addRow(QStringLiteral("Qtde."), seQtdeParcelas);
-  edtIntervalo = new TEditEx(pnlDados);
+  linhas->addRow(QStringLiteral("Qtde."), seQtdeParcelas);
+  edtIntervalo = new TEditEx(painel);
   edtIntervalo->setObjectName(QStringLiteral("edtIntervalo"));
   edtIntervalo->installEventFilter(this);
-  lytDados->addRow(QStringLiteral("Intervalo de Parcelas"), edtIntervalo);
+  linhas->addRow(QStringLiteral("Intervalo de Parcelas"), edtIntervalo);
   cbTipoPgPar = combo("cbTipoPgPar", "Tipo Pgto. da parcela");
-  mmObs = new TDBMemoEx(pnlDados);
-  mmObs->setObjectName(QStringLiteral("mmObs"));
-  mmObs->SetDataSet(c);
-  mmObs->SetDataField(QStringLiteral("obs"));
-  mmObs->setMaximumHeight(60);
-  lytDados->addRow(QStringLiteral("Observações"), mmObs);
+
 
   if (dm)
     DBGridEx->SetDataSet(dm->zqItensCompras);
