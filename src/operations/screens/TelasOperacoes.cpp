@@ -1,6 +1,8 @@
 // The stock operations' screens, registered for the main menu's "Estoque", "Cadastro" and stock reports items.
 #include "operations/screens/UfrmAjuste.h"
 #include "operations/screens/UfrmAvaria.h"
+#include "operations/screens/UfrmDevolucao.h"
+#include "operations/screens/UlstCompras.h"
 #include "operations/screens/UlstEstoques.h"
 #include "operations/screens/UrptCompras.h"
 #include "platform/ui/RegistroTelas.h"
@@ -12,6 +14,8 @@ namespace {
   RegistrarTela(QStringLiteral("TfrmAjuste"), [](QWidget *pai) -> QWidget * { return new TfrmAjuste(pai); });
   RegistrarTela(QStringLiteral("TfrmAvaria"), [](QWidget *pai) -> QWidget * { return new TfrmAvaria(pai); });
   RegistrarTela(QStringLiteral("TrptCompras"), [](QWidget *pai) -> QWidget * { return new TrptCompras(pai); });
+  RegistrarTela(QStringLiteral("TlstCompras"), [](QWidget *pai) -> QWidget * { return new TlstCompras(pai); });
+  RegistrarTela(QStringLiteral("TfrmDevolucao"), [](QWidget *pai) -> QWidget * { return new TfrmDevolucao(pai); });
   return true;
 }();
 
