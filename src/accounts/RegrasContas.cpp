@@ -11,10 +11,10 @@
 
 namespace {
 
-const char *const kFlagsGrupo[] = {"tpCliente", "tpFornecedor", "tpTransportador", "tpFuncionario",
+const char *const kFlagsGrupoContas[] = {"tpCliente", "tpFornecedor", "tpTransportador", "tpFuncionario",
                                    "tpVendedor", "tpCredenciada", "tpBeneficiario", "tpFinanceira"};
 
-QString Aberto(bool somentePrazo)
+QString CondicaoAbertoContas(bool somentePrazo)
 {
   QString s = QStringLiteral("(c.status = 'A' AND ((c.dtVencimento BETWEEN :dtIni AND :dtFim)");
   if (!somentePrazo)
@@ -22,16 +22,16 @@ QString Aberto(bool somentePrazo)
   return s + QStringLiteral("))");
 }
 
-const QString kPago = QStringLiteral("(c.status = 'P' AND c.dtBaixa BETWEEN :baixaIni AND :baixaFim)");
-const QString kCancelado = QStringLiteral("(c.status = 'C' AND c.dtVencimento BETWEEN :dtIni AND :dtFim)");
+const QString kCondicaoPagoContas = QStringLiteral("(c.status = 'P' AND c.dtBaixa BETWEEN :baixaIni AND :baixaFim)");
+const QString kCondicaoCanceladoContas = QStringLiteral("(c.status = 'C' AND c.dtVencimento BETWEEN :dtIni AND :dtFim)");
 
 } // namespace
 
 QString CondicaoGrupoPessoa(int grupo, const QString &alias)
 {
-  if (grupo < 1 || grupo > int(std::size(kFlagsGrupo)))
+  if (grupo < 1 || grupo > int(std::size(kFlagsGrupoContas)))
     return {};
-  return alias + u'.' + QString::fromLatin1(kFlagsGrupo[grupo - 1]) + QStringLiteral(" = 'S'");
+  return alias + u'.' + QString::fromLatin1(kFlagsGrupoContas[grupo - 1]) + QStringLiteral(" = 'S'");
 }
 
 QString CondicaoFiltroContas(const TFiltroContas &filtro, QVariantMap &parametros, bool semGrupo)
@@ -48,11 +48,11 @@ QString CondicaoFiltroContas(const TFiltroContas &filtro, QVariantMap &parametro
       linhas << grupo;
   }
   switch (filtro.Situacao) {
-  case TSituacaoConta::Aberto: linhas << Aberto(filtro.SomentePrazo); break;
-  case TSituacaoConta::Pago: linhas << kPago; break;
-  case TSituacaoConta::Cancelado: linhas << kCancelado; break;
+  case TSituacaoConta::Aberto: linhas << CondicaoAbertoContas(filtro.SomentePrazo); break;
+  case TSituacaoConta::Pago: linhas << kCondicaoPagoContas; break;
+  case TSituacaoConta::Cancelado: linhas << kCondicaoCanceladoContas; break;
   case TSituacaoConta::Todos:
-    linhas << u'(' + Aberto(filtro.SomentePrazo) + QStringLiteral(" OR ") + kCancelado + QStringLiteral(" OR ") + kPago + u')';
+    linhas << u'(' + CondicaoAbertoContas(filtro.SomentePrazo) + QStringLiteral(" OR ") + kCondicaoCanceladoContas + QStringLiteral(" OR ") + kCondicaoPagoContas + u')';
     break;
   }
   // Due dates as whole days; settlements with their time.

@@ -28,7 +28,7 @@ QString CodigoEscolhido(const QComboBox *combo)
   return combo->currentIndex() < 0 ? QString() : GetCodigo(combo->currentText());
 }
 
-TEditEx *Campo(QFormLayout *form, const char *nome, const QString &legenda, bool somenteLeitura)
+TEditEx *CampoConta(QFormLayout *form, const char *nome, const QString &legenda, bool somenteLeitura)
 {
   auto *e = new TEditEx(form->parentWidget());
   e->setObjectName(QString::fromLatin1(nome));
@@ -38,7 +38,7 @@ TEditEx *Campo(QFormLayout *form, const char *nome, const QString &legenda, bool
   return e;
 }
 
-QComboBox *Lista(QFormLayout *form, const char *nome, const QString &legenda, const QStringList &itens)
+QComboBox *ListaConta(QFormLayout *form, const char *nome, const QString &legenda, const QStringList &itens)
 {
   auto *c = new QComboBox(form->parentWidget());
   c->setObjectName(QString::fromLatin1(nome));
@@ -58,7 +58,7 @@ TButtonEditEx *CampoContaCaixa(QFormLayout *form, const QString &legenda)
   return e;
 }
 
-void Proteger(QWidget *tela, const std::function<void()> &acao)
+void ProtegerConta(QWidget *tela, const std::function<void()> &acao)
 {
   const auto encerrar = qScopeGuard([] { EncerrarLeitura(ConexaoFinanceiro()); });
   try {

@@ -2,6 +2,7 @@
 
 #include "accounts/RegrasContas.h"
 #include "accounts/screens/ApoioTelasContas.h"
+#include "core/Calculo.h"
 #include "core/Clock.h"
 #include "core/Dialogos.h"
 #include "core/Exceptions.h"
@@ -25,7 +26,7 @@ using namespace contas_telas;
 
 namespace {
 
-const Currency kValorMaximo = Currency::Parse(QStringLiteral("999999.99"));
+const Currency kMaximoBaixa = Currency::Parse(QStringLiteral("999999.99"));
 
 } // namespace
 
@@ -38,34 +39,34 @@ TfrmBaixa::TfrmBaixa(QWidget *parent, const QSqlDatabase &conexao) : QDialog(par
   auto *raiz = new QVBoxLayout(this);
   auto *form = new QFormLayout;
   raiz->addLayout(form);
-  edtNome = Campo(form, "edtNome", QStringLiteral("Nome"), true);
-  edtParcela = Campo(form, "edtParcela", QStringLiteral("Parcela"), true);
-  edtQtdePar = Campo(form, "edtQtdePar", QStringLiteral("Q. Par."), true);
-  edtDtVencimento = Campo(form, "edtDtVencimento", QStringLiteral("Dt. Vencimento"), true);
-  edtValor = Campo(form, "edtValor", QStringLiteral("Valor"), true);
-  edtDesconto = Campo(form, "edtDesconto", QStringLiteral("Desc. Dia (%)"), true);
-  edtMulta = Campo(form, "edtMulta", QStringLiteral("Multa (%)"), true);
-  edtJuros = Campo(form, "edtJuros", QStringLiteral("Juros Dia (%)"), true);
+  edtNome = CampoConta(form, "edtNome", QStringLiteral("Nome"), true);
+  edtParcela = CampoConta(form, "edtParcela", QStringLiteral("Parcela"), true);
+  edtQtdePar = CampoConta(form, "edtQtdePar", QStringLiteral("Q. Par."), true);
+  edtDtVencimento = CampoConta(form, "edtDtVencimento", QStringLiteral("Dt. Vencimento"), true);
+  edtValor = CampoConta(form, "edtValor", QStringLiteral("Valor"), true);
+  edtDesconto = CampoConta(form, "edtDesconto", QStringLiteral("Desc. Dia (%)"), true);
+  edtMulta = CampoConta(form, "edtMulta", QStringLiteral("Multa (%)"), true);
+  edtJuros = CampoConta(form, "edtJuros", QStringLiteral("Juros Dia (%)"), true);
   edtDiasAtraso = new TEditEx(this);
   edtDiasAtraso->setObjectName(QStringLiteral("edtDiasAtraso"));
   edtDiasAtraso->SetReadOnlyEx(true);
   LabelDiasParaOPgto = new QLabel(QStringLiteral("Atraso (Dias)"), this);
   LabelDiasParaOPgto->setObjectName(QStringLiteral("LabelDiasParaOPgto"));
   form->addRow(LabelDiasParaOPgto, edtDiasAtraso);
-  edtHistorico = Campo(form, "edtHistorico", QStringLiteral("Histórico"), false);
+  edtHistorico = CampoConta(form, "edtHistorico", QStringLiteral("Histórico"), false);
   edtHistorico->SetUpperCase(true);
   edtContaCaixa = CampoContaCaixa(form, QStringLiteral("Conta Caixa"));
-  cbCaixa = Lista(form, "cbCaixa", QStringLiteral("Caixa"), {});
-  cbTipoPag = Lista(form, "cbTipoPag", QStringLiteral("Tipo pag."), {});
+  cbCaixa = ListaConta(form, "cbCaixa", QStringLiteral("Caixa"), {});
+  cbTipoPag = ListaConta(form, "cbTipoPag", QStringLiteral("Tipo pag."), {});
   dtpPago = new TDateEditEx(this);
   dtpPago->setObjectName(QStringLiteral("dtpPago"));
   form->addRow(QStringLiteral("Data Pgto"), dtpPago);
-  edtValDesconto = Campo(form, "edtValDesconto", QStringLiteral("Desconto($)"), false);
-  edtValMulta = Campo(form, "edtValMulta", QStringLiteral("Multa"), false);
-  edtValJuros = Campo(form, "edtValJuros", QStringLiteral("Juros"), false);
-  edtValPagar = Campo(form, "edtValPagar", QStringLiteral("Val. Pagar"), true);
-  edtValPago = Campo(form, "edtValPago", QStringLiteral("Valor Pago"), false);
-  edtTroco = Campo(form, "edtTroco", QStringLiteral("Troco"), true);
+  edtValDesconto = CampoConta(form, "edtValDesconto", QStringLiteral("Desconto($)"), false);
+  edtValMulta = CampoConta(form, "edtValMulta", QStringLiteral("Multa"), false);
+  edtValJuros = CampoConta(form, "edtValJuros", QStringLiteral("Juros"), false);
+  edtValPagar = CampoConta(form, "edtValPagar", QStringLiteral("Val. Pagar"), true);
+  edtValPago = CampoConta(form, "edtValPago", QStringLiteral("Valor Pago"), false);
+  edtTroco = CampoConta(form, "edtTroco", QStringLiteral("Troco"), true);
 
   auto *botoes = new QHBoxLayout;
   botoes->addStretch();
@@ -99,7 +100,7 @@ TfrmBaixa::TfrmBaixa(QWidget *parent, const QSqlDatabase &conexao) : QDialog(par
 
 TfrmBaixa::~TfrmBaixa() = default;
 
-void TfrmBaixa::Proteger(const std::function<void()> &acao) { contas_telas::Proteger(this, acao); }
+void TfrmBaixa::Proteger(const std::function<void()> &acao) { contas_telas::ProtegerConta(this, acao); }
 
 int TfrmBaixa::ShowModal(const QString &idConta)
 {
@@ -234,7 +235,7 @@ void TfrmBaixa::SairValor(TEditEx *edt)
     edt->setFocus();
     return;
   }
-  if (v > kValorMaximo) {
+  if (v > kMaximoBaixa) {
     Mensagem(QStringLiteral("O valor não pode ser maior que 999999,99."), windowTitle(), MB_ICONERROR);
     edt->setFocus();
     return;

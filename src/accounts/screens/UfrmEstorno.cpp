@@ -26,17 +26,17 @@ TfrmEstorno::TfrmEstorno(QWidget *parent, const QSqlDatabase &conexao) : QDialog
   auto *raiz = new QVBoxLayout(this);
   auto *form = new QFormLayout;
   raiz->addLayout(form);
-  edtNome = Campo(form, "edtNome", QStringLiteral("Nome"), true);
-  edtParcela = Campo(form, "edtParcela", QStringLiteral("Parcela"), true);
-  edtQtdePar = Campo(form, "edtQtdePar", QStringLiteral("Q. Par."), true);
-  edtDtVencimento = Campo(form, "edtDtVencimento", QStringLiteral("Dt. Vencimento"), true);
-  edtValor = Campo(form, "edtValor", QStringLiteral("Valor"), true);
-  edtHistorico = Campo(form, "edtHistorico", QStringLiteral("Histórico"), true);
-  edtDtBaixa = Campo(form, "edtDtBaixa", QStringLiteral("Dt. Baixa"), true);
-  edtMotivo = Campo(form, "edtMotivo", QStringLiteral("Motivo do Estorno"), false);
+  edtNome = CampoConta(form, "edtNome", QStringLiteral("Nome"), true);
+  edtParcela = CampoConta(form, "edtParcela", QStringLiteral("Parcela"), true);
+  edtQtdePar = CampoConta(form, "edtQtdePar", QStringLiteral("Q. Par."), true);
+  edtDtVencimento = CampoConta(form, "edtDtVencimento", QStringLiteral("Dt. Vencimento"), true);
+  edtValor = CampoConta(form, "edtValor", QStringLiteral("Valor"), true);
+  edtHistorico = CampoConta(form, "edtHistorico", QStringLiteral("Histórico"), true);
+  edtDtBaixa = CampoConta(form, "edtDtBaixa", QStringLiteral("Dt. Baixa"), true);
+  edtMotivo = CampoConta(form, "edtMotivo", QStringLiteral("Motivo do Estorno"), false);
   edtMotivo->SetUpperCase(true);
   edtContaCaixa = CampoContaCaixa(form, QStringLiteral("Conta Caixa"));
-  cbCaixa = Lista(form, "cbCaixa", QStringLiteral("Caixa"), {});
+  cbCaixa = ListaConta(form, "cbCaixa", QStringLiteral("Caixa"), {});
   auto *botoes = new QHBoxLayout;
   botoes->addStretch();
   BtnOk = new QPushButton(QStringLiteral("Ok"), this);
@@ -48,10 +48,10 @@ TfrmEstorno::TfrmEstorno(QWidget *parent, const QSqlDatabase &conexao) : QDialog
   botoes->addWidget(BtnOk);
   botoes->addWidget(BtnCancel);
   raiz->addLayout(botoes);
-  connect(BtnOk, &QPushButton::clicked, this, [this] { Proteger(this, [this] { BtnOkClick(); }); });
+  connect(BtnOk, &QPushButton::clicked, this, [this] { ProtegerConta(this, [this] { BtnOkClick(); }); });
   connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(edtContaCaixa->Botao(), &QAction::triggered, this, [this] {
-    Proteger(this, [this] {
+    ProtegerConta(this, [this] {
       QString escolha;
       PesquisarContaCaixa(fTipo == QLatin1String("C") ? QStringLiteral("C") : QStringLiteral("D"), 2, escolha);
       edtContaCaixa->setText(escolha);
@@ -68,7 +68,7 @@ void TfrmEstorno::SetConta(qint64 idConta, const QString &tipo)
 void TfrmEstorno::showEvent(QShowEvent *e)
 {
   QDialog::showEvent(e);
-  Proteger(this, [this] {
+  ProtegerConta(this, [this] {
     cbCaixa->clear();
     cbCaixa->addItems(CaixasOperador(fConexao));
   });

@@ -64,7 +64,7 @@ private:
   TDBGridEx *m_grade;
 };
 
-TEditEx *Total(QWidget *pai, const char *nome, const QColor &cor)
+TEditEx *CampoTotalContas(QWidget *pai, const char *nome, const QColor &cor)
 {
   auto *e = new TEditEx(pai);
   e->setObjectName(QString::fromLatin1(nome));
@@ -153,10 +153,10 @@ TlstContas::TlstContas(QWidget *parent) : TlstBase(parent), fTipo(TipoContaAtual
   lr->addWidget(edtContatos, 0, 1);
   lr->addWidget(new QLabel(QStringLiteral("Apelido / Nome fantasia: "), rodape), 1, 0);
   lr->addWidget(edtNomeFantasia, 1, 1);
-  edtContasPagas = Total(rodape, "edtContasPagas", QColor(0, 128, 0));
-  edtContasVencer = Total(rodape, "edtContasVencer", Qt::blue);
-  edtContasVencidas = Total(rodape, "edtContasVencidas", Qt::red);
-  edtGeral = Total(rodape, "edtGeral", Qt::black);
+  edtContasPagas = CampoTotalContas(rodape, "edtContasPagas", QColor(0, 128, 0));
+  edtContasVencer = CampoTotalContas(rodape, "edtContasVencer", Qt::blue);
+  edtContasVencidas = CampoTotalContas(rodape, "edtContasVencidas", Qt::red);
+  edtGeral = CampoTotalContas(rodape, "edtGeral", Qt::black);
   lblContasPagas = new QLabel(receber ? QStringLiteral("Contas Recebidas") : QStringLiteral("Contas Pagas"), rodape);
   lr->addWidget(lblContasPagas, 0, 2);
   lr->addWidget(edtContasPagas, 1, 2);
