@@ -5,10 +5,13 @@
 #include "platform/db/Conexao.h"
 #include "schema/DefVRZM.h"
 
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace bench {
@@ -63,6 +66,26 @@ inline double P95(std::vector<double> v)
 {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[std::min(v.size() - 1, (v.size() * 95 + 99) / 100 - 1)];
+}
+
+// The best of three runs, in seconds.
+inline double MelhorDeTres(const std::function<void()> &f)
+{
+  double melhor = 1e9;
+  for (int i = 0; i < 3; ++i) {
+    QElapsedTimer relogio;
+    relogio.start();
+    f();
+    melhor = std::min(melhor, relogio.nsecsElapsed() / 1e9);
+  }
+  return melhor;
+}
+
+// One line of a ratio benchmark: the time, the baseline's, their ratio and what the run found.
+inline void LinhaRazao(const char *nome, double segundos, double base, const QString &resultado)
+{
+  std::printf("%-40s %8.4f s  base %8.4f s  ratio %7.2f  %s\n", nome, segundos, base, segundos / base,
+              resultado.toUtf8().constData());
 }
 
 } // namespace bench

@@ -7,7 +7,6 @@
 #include "core/Exceptions.h"
 #include "core/IniFile.h"
 #include "core/Instalacao.h"
-#include "platform/db/Transacao.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -244,8 +243,6 @@ TReturnBoolean SendSpedFile(const QString &arquivo, const QString &competencia, 
   r.Clear();
   try {
     QString servico = GetConfig(QStringLiteral("InfoGeral"), QStringLiteral("url"), QString(), conexao).toString().trimmed();
-    // The read ends here: no snapshot or lock of the settings is held while the network is awaited.
-    EncerrarLeitura(conexao);
     if (servico.isEmpty())
       servico = EnderecoServicoExportacao();
     const QUrl urlServico = EnderecoWebEnvio(servico);

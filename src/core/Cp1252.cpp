@@ -43,3 +43,38 @@ QString DeCp1252(const QByteArray &bytes)
   }
   return saida;
 }
+
+namespace {
+
+// The plain form of a typographic mark; null when the character has none.
+const char *FormaSimples(char32_t u)
+{
+  switch (u) {
+  case 0x2018: case 0x2019: case 0x201A: case 0x201B: case 0x2032: return "'";
+  case 0x201C: case 0x201D: case 0x201E: case 0x201F: case 0x2033: return "\"";
+  case 0x2010: case 0x2011: case 0x2012: case 0x2013: case 0x2014: case 0x2015: case 0x2212: return "-";
+  case 0x2026: return "...";
+  case 0x2039: return "<";
+  case 0x203A: return ">";
+  case 0x02C6: return "^";
+  case 0x02DC: return "~";
+  default: return nullptr;
+  }
+}
+
+} // namespace
+
+QByteArray ParaLatin1(const QString &texto)
+{
+  QByteArray saida;
+  saida.reserve(texto.size());
+  for (const char32_t u : texto.toUcs4()) {
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+      saida.append(char(u));
+    else if (const char *simples = FormaSimples(u))
+      saida.append(simples);
+    else
+      saida.append('?');
+  }
+  return saida;
+}

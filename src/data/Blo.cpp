@@ -6,6 +6,7 @@
 #include "platform/db/ComandosPreparados.h"
 #include "platform/db/EventosConexao.h"
 #include "platform/db/LimitesColunas.h"
+#include "platform/db/Transacao.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -199,6 +200,7 @@ std::unique_ptr<QSqlQuery> TBLOBase::ExecutarLinhas(const TComandoSql &aComando)
     q->addBindValue(v);
   if (!q->exec())
     Falhou(conexao, *q);
+  NotarComando(*q, conexao);
   return q;
 }
 
@@ -274,6 +276,7 @@ bool TBLOBase::PreencherLista(const QStringList &aSQL, const QVariantList &aValo
       SetRecordedValues(*dto);
       aLista.AddDto(dto.release());
     }
+    EncerrarLeitura(q, conexao);
     return true;
   } catch (const std::exception &e) {
     QString m;
@@ -370,6 +373,7 @@ TReturnBoolean TBLOBase::Insert()
     QSqlQuery q(conexao);
     if (!q.exec(sql))
       Falhou(conexao, q);
+    NotarComando(q, conexao);
     SetRecordedValues(*fObj);
     fSql = TextoComando({sql});
     r.HasError = false;
@@ -398,6 +402,7 @@ void GravarLinha(QSqlDatabase &aConexao, const QStringList &aLinhas, const QStri
   QSqlQuery q(aConexao);
   if (!q.exec(aLinhas.join(QStringLiteral("\r\n"))))
     Falhou(aConexao, q);
+  NotarComando(q, aConexao);
   if (q.numRowsAffected() == 0 && (aChaves.isEmpty() || !LinhaExiste(aConexao, aTabela, aChaves)))
     throw EDatabaseError(QStringLiteral("registro não encontrado"));
 }

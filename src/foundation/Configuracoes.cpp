@@ -82,6 +82,7 @@ void LerInstantaneo(QSqlDatabase &db, TValoresConfig &v)
     else if (!q.value(2).isNull())
       v.Valores.insert(k, q.value(2).toString());
   }
+  EncerrarLeitura(q, db);
   v.Lidos = true;
 }
 
@@ -137,9 +138,11 @@ QVariant GetConfig(const QString &grupo, const QString &chave, const QVariant &p
       VerificarConexaoPerdida(db, q.lastError());
       throw EDatabaseError(q.lastError().text());
     }
-    if (!q.next() || q.value(0).isNull())
+    const QVariant valor = q.next() ? q.value(0) : QVariant();
+    EncerrarLeitura(q, db);
+    if (valor.isNull())
       return padrao;
-    return q.value(0).toString();
+    return valor.toString();
   } catch (const std::exception &e) {
     throw Exception(QStringLiteral("Erro GetConfig.\r") + ExceptionMessage(e));
   }
@@ -168,6 +171,7 @@ void SetConfig(const QString &grupo, const QString &chave, const QVariant &valor
       VerificarConexaoPerdida(db, q.lastError());
       throw EDatabaseError(q.lastError().text());
     }
+    NotarComando(q, db);
     if (unidade)
       unidade->commit();
   } catch (const std::exception &e) {

@@ -7,6 +7,7 @@
 #include "platform/db/ComandosPreparados.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/EventosConexao.h"
+#include "platform/db/Transacao.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
@@ -20,6 +21,7 @@ void Executar(QSqlDatabase &db, QSqlQuery &q, const QString &sql)
     VerificarConexaoPerdida(db, q.lastError());
     throw EDatabaseError(q.lastError().text());
   }
+  NotarComando(q, db);
 }
 
 } // namespace
@@ -54,9 +56,10 @@ std::unique_ptr<QSqlQuery> CriarQuery(const QSqlDatabase &conexao, const QString
 {
   QSqlDatabase db = conexao;
   auto q = std::make_unique<QSqlQuery>(db);
-  if (abrir)
+  if (abrir) {
     Executar(db, *q, sql);
-  else
+    EncerrarLeitura(*q, db);
+  } else
     q->prepare(sql);
   return q;
 }
@@ -67,7 +70,9 @@ QString GetUUID(const QSqlDatabase &conexao)
   QSqlQuery q(db);
   Executar(db, q, QStringLiteral("SELECT UUID() AS uuid"));
   q.next();
-  return q.value(QStringLiteral("uuid")).toString();
+  const QString uuid = q.value(QStringLiteral("uuid")).toString();
+  EncerrarLeitura(q, db);
+  return uuid;
 }
 
 QString LiteralSQL(const QString &texto)
@@ -100,6 +105,7 @@ QStringList GetListaSQL(const QSqlDatabase &conexao, const QString &sql, const Q
     else
       lista << QString(u'[' + q.value(campoCodigo).toString() + QStringLiteral("] ") + texto);
   }
+  EncerrarLeitura(q, db);
   return lista;
 }
 

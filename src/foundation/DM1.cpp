@@ -14,7 +14,6 @@
 #include "platform/db/ComandosPreparados.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/EventosConexao.h"
-#include "platform/db/Transacao.h"
 
 #include <QCoreApplication>
 #include <QSqlError>
@@ -131,9 +130,6 @@ void TDM1::RegistrarPermissaoConexao(std::function<bool(const QSqlDatabase &cone
 void TDM1::ZConnectionAfterConnect()
 {
   const bool permitido = !PermissaoConexao() || PermissaoConexao()(fConexao);
-  // The check's read must not leave a transaction open: it would pin this session's snapshot and
-  // hold a lock on `block` until the next commit.
-  EncerrarLeitura(fConexao);
   if (permitido)
     return;
   Mensagem(QStringLiteral("O Banco de dados está sendo atualizado por outra máquina por favor tente novamente mais tarde"),

@@ -35,7 +35,6 @@ bool ReservarImpressao(const QSqlDatabase &conexao, const QString &impressao)
       throw EDatabaseError(q.lastError().text());
     if (q.next())
       reservada = q.value(0).toString();
-    EncerrarLeitura(propria);
   } catch (const std::exception &e) {
     erro = ExceptionMessage(e);
   }

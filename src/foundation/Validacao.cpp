@@ -78,7 +78,6 @@ TReturnBoolean TSenha::Liberar(const QString &chave, const QString &direito, boo
       while (!liberado && q.next())
         liberado = ConferirSenha(q.value(0).toString(), digitada);
     }
-    EncerrarLeitura(fConetor);
     r.Value = liberado;
     r.Mensage = liberado ? u"Senha correta."_s : u"Senha errada."_s;
   } catch (const std::exception &e) {
@@ -107,7 +106,6 @@ bool LiberarComSenhaDesconto(const QSqlDatabase &conexao, const QString &titulo,
   senha.Titulo = titulo;
   senha.Texto = texto;
   const TReturnBoolean r = senha.ParaDesconto(false);
-  EncerrarLeitura(conexao);
   if (r.HasError || !r.Value) {
     Mensagem(r.Mensage, titulo, MB_ICONERROR);
     return false;

@@ -408,6 +408,5 @@ void TControleCaixa::ExibirPrevia(int Caixa)
   if (id.HasError)
     return;
   const QStringList linhas = ImprimirCaixa(id.Value, tiMiniImpressora);
-  EncerrarLeitura(fConexao);
   TelasCaixa().VisualizarCaixa(linhas);
 }

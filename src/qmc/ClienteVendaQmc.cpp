@@ -116,7 +116,6 @@ QList<QVariantMap> ExecutarLista(const QSqlDatabase &conexao, const TConsultaLis
       linha.insert(r.fieldName(i), q.value(i));
     linhas.append(linha);
   }
-  EncerrarLeitura(conexao);
   return linhas;
 }
 

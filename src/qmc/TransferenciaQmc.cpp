@@ -141,7 +141,6 @@ bool TTransferenciaQmc::EscolherClienteDestino()
 TResultadoTransferencia TTransferenciaQmc::Falha()
 {
   Mensagem(kFalhaTransferencia, QStringLiteral("Aviso"), MB_OK | MB_ICONERROR);
-  EncerrarLeitura(fConexao);
   return TResultadoTransferencia::Falhou;
 }
 

@@ -136,7 +136,6 @@ TLancamentoQmc::TLancamentoQmc(const QSqlDatabase &conexao, const QString &titul
   const int tipoComissao = GetConfig(u"VRZM"_s, u"TipoComissao"_s, 0, fConexao).toString().toInt();
   bComissaoPorItem = tipoComissao == 1 || tipoComissao == 2;
   Foco = GetConfig(u"Vendas"_s, u"foco_venda_qmc"_s, 0, fConexao).toString().toInt();
-  EncerrarLeitura(fConexao);
   if (fBalanca && fBalanca->Configurada())
     fBalanca->Conectar();
 }
@@ -181,7 +180,6 @@ void TLancamentoQmc::Abrir(std::shared_ptr<TQmcDto> qmc)
     HabilitarProduto(true, false);
   if (fQmc->IdVenda() > 0) {
     AdicionarVinculo(GerencialQmc::GetMaxVinculo(fQmc->IdVenda()) + 1);
-    EncerrarLeitura(fConexao);
   } else {
     AdicionarVinculo(1);
   }
@@ -197,7 +195,6 @@ void TLancamentoQmc::DefinirVendedor(int32_t id, Currency comissao)
   PComissaoVendedor = comissao;
   if (fQmc && fQmc->IdVenda() == -1) {
     fQmc->Atendente().SetIdpessoa(id);
-    EncerrarLeitura(fConexao);
   }
   if (!Delivery())
     HabilitarProduto(true, false);
@@ -230,7 +227,6 @@ bool TLancamentoQmc::SelecionarProduto(const QString &texto)
 {
   try {
     auto produto = fCatalogo->GetSaida(texto.trimmed());
-    EncerrarLeitura(fConexao);
     if (!produto || produto->ID() == 0)
       return false;
     if (fBalanca)
@@ -261,7 +257,6 @@ bool TLancamentoQmc::SelecionarProduto(const QString &texto)
       FocoSugerido = kg && Foco == 1 ? TFocoEntrada::Total : TFocoEntrada::Qtde;
     }
     fLstOpcionais = fCatalogo->GetOpcionais(*fProduto, 0);
-    EncerrarLeitura(fConexao);
     if (!fLstOpcionais)
       fLstOpcionais = std::make_unique<TListaOpcionaisDto>();
     OpcionaisMarcados = QList<bool>(fLstOpcionais->Count(), false);
@@ -429,7 +424,6 @@ void TLancamentoQmc::CopiarProduto(TItemDto &item, const TProdutoDto &pl) const
 void TLancamentoQmc::IncluirItem(int ordem)
 {
   auto linhas = fCatalogo->GetKit(*fProduto);
-  EncerrarLeitura(fConexao);
   if (!linhas)
     return;
   const Currency pAcrescimo = ValorDigitado(Ajustes.pAcrescimo);
@@ -559,7 +553,6 @@ void TLancamentoQmc::CalcularTotais()
       vTotalGeral += sabor->ValorOpcionais();
   }
   const Currency taxa = fQmc ? fQmc->GetTaxaServico() : Currency();
-  EncerrarLeitura(fConexao);
   const Currency total = vTotalGeral + (Delivery() ? taxa : Currency());
   SubTotalTexto = FormatarValor(vTotalGeral, ffNumber, 2);
   TaxaEntregaTexto = FormatarValor(taxa, ffNumber, 2);
@@ -572,7 +565,6 @@ void TLancamentoQmc::AdicionarPizza(const uDtoTamanho::TTamanhoDto &tamanho, std
   if (!sabores || sabores->IsEmpty())
     return;
   auto produto = fCatalogo->GetSaida(QString::number(sabores->First()->ID()));
-  EncerrarLeitura(fConexao);
   auto item = std::make_shared<TItemDto>();
   item->SetIdTamanho(tamanho.ID());
   item->SetOrdem(ProximaOrdem());
@@ -666,7 +658,6 @@ bool TLancamentoQmc::Vender(const std::function<bool(TPagamentoDelivery &)> &per
     pagamento.VendaAtual = qmc.GetTotal(false);
     pagamento.SubTotal = vTotalGeral;
     pagamento.TaxaEntrega = qmc.GetTaxaServico();
-    EncerrarLeitura(fConexao);
     if (!perguntarPagamento || !perguntarPagamento(pagamento))
       return false;
     qmc.SetTroco(pagamento.Troco);

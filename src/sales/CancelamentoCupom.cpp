@@ -54,7 +54,6 @@ QString TCancelamentoCupom::ArquivoCFe(const QString &pastaXML, const QString &m
 QString TCancelamentoCupom::ArquivoCFe(const TCupomEscolhido &cupom)
 {
   const QString pasta = sat::TConfigSATBlo::GetInstance()->fSat.DiretorioXML();
-  EncerrarLeitura(fConexao);
   const QString arquivo = ArquivoCFe(pasta, cupom.Data, cupom.Chave);
   return !arquivo.isEmpty() && QFileInfo(arquivo).isFile() ? arquivo : QString();
 }
@@ -66,7 +65,6 @@ emissaonfe::TEmissorNFe *TCancelamentoCupom::Emissor()
     e = ObterEmissor ? ObterEmissor()
                      : emissaonfe::TEmissorNFeFactory::GetEmissorNFe(emissaonfe::TTipoVendaXML::toNFCe, fConexao,
                                                                      emissaonfe::TTipoOperacao::toEmissao);
-    EncerrarLeitura(fConexao);
     if (!e)
       throw Exception(u"Emissor NFe não configurado."_s);
   } catch (const std::exception &ex) {
@@ -84,7 +82,6 @@ void TCancelamentoCupom::ReimprimirCupom()
   if (!EscolherReimpressao)
     return;
   const std::optional<TCupomEscolhido> cupom = EscolherReimpressao(TipoEmissao);
-  EncerrarLeitura(fConexao);
   if (!cupom)
     return;
   if (TipoEmissao == TTipoEmissaoDocumento::NFCe) {
@@ -125,7 +122,6 @@ bool TCancelamentoCupom::AindaEmitido(const QString &chave)
   QSqlQuery q = movimentos::ExecutarSql(
       fConexao, u"SELECT COUNT(*) FROM movimentacao WHERE chaveNFe = ? AND stMov = 'E'"_s, {chave});
   const bool emitido = q.next() && q.value(0).toInt() > 0;
-  EncerrarLeitura(fConexao);
   if (!emitido)
     Mensagem(u"Este documento não está mais emitido: outra estação já o cancelou."_s, fTitulo, MB_ICONERROR);
   return emitido;
@@ -173,7 +169,6 @@ void TCancelamentoCupom::CancelarCupomAnterior()
   if (IdCaixaEstacao == 0)
     throw Exception(u"Selecione um caixa em: Manutenção >> Configurações livres >> Vendas >> Caixa padrão."_s);
   const QString contaEstorno = GetConfig(u"InfoGeral"_s, u"codContaCaixaEstorno"_s, QString(), fConexao).toString();
-  EncerrarLeitura(fConexao);
   if (contaEstorno.trimmed().isEmpty())
     throw Exception(u"Defina uma conta de caixa padrão para o estorno."_s);
 
@@ -181,7 +176,6 @@ void TCancelamentoCupom::CancelarCupomAnterior()
   case TTipoEmissaoDocumento::NFCe: {
     const std::optional<TCupomEscolhido> cupom = EscolherCancelamento ? EscolherCancelamento(TipoEmissao)
                                                                       : std::nullopt;
-    EncerrarLeitura(fConexao);
     if (!cupom)
       break;
     const std::optional<QString> motivo = Motivo();
@@ -214,7 +208,6 @@ void TCancelamentoCupom::CancelarCupomAnterior()
   case TTipoEmissaoDocumento::CFe: {
     const std::optional<TCupomEscolhido> cupom = EscolherCancelamento ? EscolherCancelamento(TipoEmissao)
                                                                       : std::nullopt;
-    EncerrarLeitura(fConexao);
     if (!cupom)
       break;
     const QString arquivo = ArquivoCFe(*cupom);

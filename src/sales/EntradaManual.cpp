@@ -5,7 +5,6 @@
 #include "foundation/Configuracoes.h"
 #include "core/Dialogos.h"
 #include "core/Numeros.h"
-#include "platform/db/Transacao.h"
 #include "foundation/Balanca.h"
 #include "foundation/Validacao.h"
 #include "stock/Estoque.h"
@@ -38,7 +37,6 @@ TEntradaManual::TEntradaManual(const QSqlDatabase &conexao, const QString &titul
     : fConexao(conexao), fTitulo(titulo)
 {
   fModoPreco = GetConfig(u"InfoGeral"_s, u"ModoVenda"_s, 0, fConexao).toInt();
-  EncerrarLeitura(fConexao);
 }
 
 TEntradaManual::~TEntradaManual()
@@ -250,7 +248,6 @@ bool TEntradaManual::Confirmar()
   }
   fProduto->SetQuantidade(qtde);
   const QString bloquear = GetConfig(u"InfoGeral"_s, u"BloquearEstoqueNegativo"_s, u"True"_s, fConexao).toString();
-  EncerrarLeitura(fConexao);
   if (bloquear.compare(u"False"_s, Qt::CaseInsensitive) == 0)
     return true;
   if (fProduto->Manufatura() != u"P") {

@@ -121,7 +121,6 @@ void TFechamentoBalcao::Finalizar()
     Venda->GetDados()->SetEnvioScanntech(u"P"_s);
     Venda->GetDados()->SetEnviadoScn(u"N"_s);
   }
-  EncerrarLeitura(fConexao);
   try {
     FinalizarVenda();
   } catch (...) {
@@ -224,7 +223,6 @@ bool TFechamentoBalcao::Verificacoes()
     v->SetVale(TextoParaInteiroDef(c.Vale.trimmed()));
 
   const TReturnBoolean e = Venda->VerificarEstoque();
-  EncerrarLeitura(fConexao);
   if (e.HasError) {
     Mensagem(e.Mensage, fTitulo, MB_ICONINFORMATION);
     return false;
@@ -294,7 +292,6 @@ void TFechamentoBalcao::FinalizarVenda()
                               : emissaonfe::TEmissorNFeFactory::GetEmissorNFe(emissaonfe::TTipoVendaXML::toNFCe,
                                                                               fConexao,
                                                                               emissaonfe::TTipoOperacao::toEmissao);
-      EncerrarLeitura(fConexao);
       if (!fEmissor)
         throw Exception(u"Emissor NFe não configurado."_s);
     } catch (const std::exception &e) {
@@ -657,7 +654,6 @@ void TFechamentoBalcao::AposEmissao(bool imprimir, bool tefPendente)
       && Mensagem(u"Deseja imprimir o vale?"_s, fTitulo, MB_YESNO + MB_ICONQUESTION) == IDYES)
     Venda->ImprimirPreVenda();
   TipoEmissao = TipoConfigurado();
-  EncerrarLeitura(fConexao);
 
   if (Venda->PagamentoParcial()) {
     if (Mensagem(u"Deseja continuar o pagamento?"_s, fTitulo, MB_YESNO + MB_ICONQUESTION) == IDYES) {
@@ -666,7 +662,6 @@ void TFechamentoBalcao::AposEmissao(bool imprimir, bool tefPendente)
         tef::DesfazerTransacoesPendentes(*d);
       Venda->SetValAcrescimo({}, true);
       Venda->GetVendaBlo()->AtualizarPgAntecipado();
-      EncerrarLeitura(fConexao);
       if (AtualizarTotais)
         AtualizarTotais();
       FinalizarVenda();
@@ -684,7 +679,6 @@ void TFechamentoBalcao::AposEmissao(bool imprimir, bool tefPendente)
       if (disponivel > limite)
         Mensagem(u"Realizar a sangria"_s, fTitulo, MB_ICONINFORMATION);
     }
-    EncerrarLeitura(fConexao);
   }
   (void)v;
   if (NovaVenda)
@@ -724,7 +718,6 @@ void TFechamentoBalcao::Gravar()
     Mensagem(*erro, fTitulo, MB_ICONERROR);
     return;
   }
-  EncerrarLeitura(fConexao);
   if (NovaVenda)
     NovaVenda(true);
 }
@@ -758,7 +751,6 @@ void TFechamentoBalcao::CancelarVendaAtual()
   tef::ATEF *d = tef::TEFAtivo();
   if (TConfigIni::GetInstance()->TEF()->AtivarTEF() && d)
     tef::DesfazerTransacoesPendentes(*d);
-  EncerrarLeitura(fConexao);
   if (NovaVenda)
     NovaVenda(true);
 }

@@ -38,7 +38,6 @@ bool TFuncoesAdmBalcao::Config(const QString &grupo, const QString &chave, bool 
 
 void TFuncoesAdmBalcao::Aviso()
 {
-  EncerrarLeitura(fConexao);
   if (AtualizarAviso)
     AtualizarAviso();
 }
@@ -46,7 +45,6 @@ void TFuncoesAdmBalcao::Aviso()
 bool TFuncoesAdmBalcao::CaixaDoOperador()
 {
   const bool aberto = TControleCaixa::GetInstance(fConexao)->VerificarCaixa(Caixa(), Operador(), true);
-  EncerrarLeitura(fConexao);
   return aberto;
 }
 
@@ -56,7 +54,6 @@ void TFuncoesAdmBalcao::AberturaCaixa()
 {
   try {
     const bool aberto = TControleCaixa::GetInstance(fConexao)->AbrirCaixa(Caixa(), Operador(), true);
-    EncerrarLeitura(fConexao);
     if (aberto && Mensagem(u"Deseja fazer o suprimento?"_s, fTitulo, MB_YESNO + MB_ICONQUESTION) == IDYES)
       Suprimento();
   } catch (...) {
@@ -91,7 +88,6 @@ void TFuncoesAdmBalcao::VisualizarCaixa()
   if (!CaixaDoOperador() || !Liberar(u"Digite a senha para visualizar o Caixa."_s))
     return;
   TControleCaixa::GetInstance(fConexao)->ExibirPrevia(Caixa());
-  EncerrarLeitura(fConexao);
 }
 
 void TFuncoesAdmBalcao::FechamentoCaixa()
@@ -99,7 +95,6 @@ void TFuncoesAdmBalcao::FechamentoCaixa()
   try {
     TControleCaixa *controle = TControleCaixa::GetInstance(fConexao);
     if (!controle->VerificarCaixa(Caixa(), -1, false)) {
-      EncerrarLeitura(fConexao);
       Mensagem(u"O Caixa já está fechado."_s, fTitulo, MB_ICONERROR);
       Aviso();
       return;
@@ -108,18 +103,14 @@ void TFuncoesAdmBalcao::FechamentoCaixa()
     // Parked sales and open orders are settled into the last open cash box, so that one may not close.
     if (Config(u"VRZM"_s, u"BloquearFechamentoCaixaQMC"_s, true) && controle->GetQtdeCaixaAberto(-1) == 1
         && (controle->GetVendaEmAberto() || GerencialQmc::GetQMCEmAberto())) {
-      EncerrarLeitura(fConexao);
       Mensagem(u"O Caixa não pode ser fechado porque ainda há mesas/cartões/deliverys em aberto."_s, fTitulo,
                MB_ICONERROR);
       Aviso();
       return;
     }
-    EncerrarLeitura(fConexao);
     if (Mensagem(u"Deseja executar o fechamento do caixa?"_s, fTitulo, MB_YESNO + MB_ICONQUESTION) != IDNO) {
       controle->FecharCaixa(Caixa(), Operador(), true);
-      EncerrarLeitura(fConexao);
       if (Config(u"InfoGeral"_s, u"EnviarFechamentoWpp"_s, false) && EnviarFechamentoWpp) {
-        EncerrarLeitura(fConexao);
         EnviarFechamentoWpp(QString::number(Caixa()));
       }
     }
@@ -169,14 +160,12 @@ void TFuncoesAdmBalcao::VerificarServicoNFe()
 {
   try {
     const bool ativado = Config(u"NFCe"_s, u"ativado"_s, false);
-    EncerrarLeitura(fConexao);
     if (!ativado)
       return;
     emissaonfe::TEmissorNFe *e =
         ObterEmissorNFe ? ObterEmissorNFe()
                         : emissaonfe::TEmissorNFeFactory::GetEmissorNFe(emissaonfe::TTipoVendaXML::toNFe, fConexao,
                                                                         emissaonfe::TTipoOperacao::toEmissao);
-    EncerrarLeitura(fConexao);
     if (!e)
       return;
     const TReturnBoolean r = e->ConsultaServico();

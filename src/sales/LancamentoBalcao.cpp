@@ -12,7 +12,6 @@
 #include "core/Validadores.h"
 #include "foundation/ValoresProcesso.h"
 #include "payments/ControleCaixa.h"
-#include "platform/db/Transacao.h"
 #include "data/qmc/DtoPessoa.h"
 #include "data/qmc/DtoVenda.h"
 #include "foundation/Balanca.h"
@@ -106,7 +105,6 @@ void TLancamentoBalcao::Carregar()
         break;
       }
   }
-  EncerrarLeitura(fConexao);
 }
 
 void TLancamentoBalcao::SelecionarTabelaPreco(int indice)
@@ -390,7 +388,6 @@ bool TLancamentoBalcao::VerificarEstoqueGrade(int64_t idGrade, Currency qtde)
   if (!q.exec())
     throw EDatabaseError(q.lastError().text());
   const Currency estoque = q.next() ? LerMoedaSql(q.value(0)) : Currency();
-  EncerrarLeitura(fConexao);
   if (estoque < qtde || (fProduto && estoque < fProduto->Quantidade())) {
     Refusar(u"Só existem "_s + FormatarValor(estoque, ffFixed, 3) + u" unidades disponíveis dessa grade."_s,
             MB_ICONINFORMATION);
@@ -754,7 +751,6 @@ void TLancamentoBalcao::SelecionarCliente(const QString &id)
         m.insert(q.record().fieldName(c), q.value(c));
       linhas << m;
     }
-    EncerrarLeitura(fConexao);
     if (comId && linhas.isEmpty()) {
       Refusar(u"O cliente "_s + id.trimmed() + u" não foi encontrado"_s, MB_ICONINFORMATION);
       return;
@@ -772,7 +768,6 @@ void TLancamentoBalcao::SelecionarCliente(const QString &id)
 void TLancamentoBalcao::TomarCliente(const QVariantMap &linha)
 {
   Venda()->SetCliente(linha.value(u"Id. Cliente"_s).toInt());
-  EncerrarLeitura(fConexao);
   Cliente.Nome = linha.value(u"Razão Social"_s).toString();
   Cliente.CpfCnpj = linha.value(u"CPF / CNPJ"_s).toString();
   Cliente.Cidade = linha.value(u"cidade"_s).toString();

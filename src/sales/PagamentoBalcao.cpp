@@ -159,7 +159,6 @@ void TPagamentoBalcao::SetVenda(TVenda *venda)
   TextoAPrazo = u"0,00"_s;
   CalcularTotais();
   FormShow();
-  EncerrarLeitura(fConexao);
 }
 
 void TPagamentoBalcao::FormShow()
@@ -318,7 +317,6 @@ void TPagamentoBalcao::SetDescontoCliente(Currency pDescontoCliente)
     ValRec[0] = Texto(Total - c);
   }
   CalcularTotais();
-  EncerrarLeitura(fConexao);
 }
 
 void TPagamentoBalcao::ParcelaAlterada(int k) { CalcularTotais(k); }
@@ -360,7 +358,6 @@ TPagamentoBalcao::TResultado TPagamentoBalcao::Pagar()
 {
   try {
     fResultado = PagarSemTratar();
-    EncerrarLeitura(fConexao);
     return fResultado;
   } catch (const std::exception &e) {
     fResultado = TResultado::Cancelar;
@@ -678,7 +675,6 @@ TResultadoPagamento TPagamentoBalcao::PagaComTEF(TFormaPgtoDto &linha)
     MensagemDoLog(u"TfrmFinalizaCupom.PagaComTEF: "_s + u'\n' + m, fTitulo, MB_ICONWARNING);
     r = {};
   }
-  EncerrarLeitura(fConexao);
   return r;
 }
 

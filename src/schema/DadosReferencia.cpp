@@ -1,5 +1,6 @@
 #include "schema/DadosReferencia.h"
 
+#include "platform/db/Transacao.h"
 #include "platform/db/EventosConexao.h"
 
 #include "foundation/Configuracoes.h"
@@ -35,6 +36,7 @@ QSqlQuery Executar(const QSqlDatabase &conexao, const QString &sql)
     VerificarConexaoPerdida(db, q.lastError());
     throw EDatabaseError(q.lastError().text());
   }
+  NotarComando(q, conexao);
   return q;
 }
 
@@ -96,6 +98,7 @@ int InserirLinhas(const QSqlDatabase &conexao, const QString &destino, const TAr
       VerificarConexaoPerdida(db, q.lastError());
       throw EDatabaseError(arq.Tabela + QStringLiteral(": ") + q.lastError().text());
     }
+    NotarComando(q, conexao);
     inseridas += q.numRowsAffected();
   }
   return inseridas;

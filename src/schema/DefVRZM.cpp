@@ -9,7 +9,6 @@
 #include "core/Exceptions.h"
 #include "core/Pastas.h"
 #include "core/Texto.h"
-#include "platform/db/Transacao.h"
 #include "schema/DadosReferencia.h"
 #include "schema/Registro.h"
 
@@ -161,7 +160,6 @@ void TDefVRZM::AdicionarExtras()
   fIndices.clear();
   fCampos.clear();
   if (abriu) {
-    EncerrarLeitura(FConexao);
     FConexao.close();
   }
 }

@@ -10,6 +10,7 @@
 #include "schema/tables/UDefAcessoOperadores.h"
 #include "schema/tables/UDefAidfs.h"
 #include "schema/tables/UDefBancos.h"
+#include "schema/tables/UDefBicos.h"
 #include "schema/tables/UDefBandeirasTaxas.h"
 #include "schema/tables/UDefBeneficiamentos.h"
 #include "schema/tables/UDefBlock.h"
@@ -93,6 +94,7 @@
 #include "schema/tables/UDefSimilares.h"
 #include "schema/tables/UDefSolicitacao.h"
 #include "schema/tables/UDefSolicitacaoItens.h"
+#include "schema/tables/UDefTanques.h"
 #include "schema/tables/UDefSqlSync.h"
 #include "schema/tables/UDefTabelasPrecos.h"
 #include "schema/tables/UDefTamanho.h"
@@ -198,6 +200,7 @@ std::vector<TTabelaRegistrada> TabelasRegistradas(bool sincronizar, const QSqlDa
   add(DefSIMP(),                                 1, nullptr, true);
   add(DefSolicitacao(),                          3, nullptr, true);
   add(DefSolicitacaoItens(),                     4, nullptr, true);
+  add(DefTanques(),                              4, nullptr, true);
   add(DefSqlSync(),                              0, nullptr, true);
   add(DefTabelasPrecos(),                        1, nullptr, true);
   add(DefTipoPg(),                               1, nullptr, true);
@@ -209,6 +212,8 @@ std::vector<TTabelaRegistrada> TabelasRegistradas(bool sincronizar, const QSqlDa
   add(DefEstoqueMultiploGrade(),                 4, nullptr, true);
   // Not among the generated rows: the table of the loyalty points.
   add(DefPontuacaoFidelidade(),                  4, nullptr, true);
+  // Fuel nozzles, read by the fiscal books with their tanks.
+  add(DefBicos(),                                1, nullptr, true);
   return r;
 }
 

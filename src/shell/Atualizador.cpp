@@ -161,7 +161,6 @@ TRetornoAtualizacao TAtualizador::Verificar(TTipoAtualizador Tipo)
 
   QString endereco =
       GetConfig(QStringLiteral("InfoGeral"), QStringLiteral("url"), QString(), fConector).toString().trimmed();
-  EncerrarLeitura(fConector);
   if (endereco.isEmpty())
     endereco = TIniFile(ArquivoInstalacao())
                    .ReadString(QStringLiteral("Atualizacao"), QStringLiteral("Servico"), QString())
@@ -224,7 +223,6 @@ TRetornoAtualizacao TAtualizador::Verificar(TTipoAtualizador Tipo)
   const int versaoBD = InteiroConfigAtualizacao(fConector, QStringLiteral("VERSAO_BD"), QStringLiteral("0"));
   const QString gravada =
       GetConfig(CodigoProduto(), QStringLiteral("VersaoAtual"), QStringLiteral("0.0.0.0"), fConector).toString();
-  EncerrarLeitura(fConector);
   if (!secundario && fVersaoBD >= versaoBD && CompararVersao(gravada, VersaoPrograma()) != 1)
     BloquearConexoes();
 
@@ -406,7 +404,6 @@ void TAtualizador::LiberaConexoes()
 
 void TAtualizador::LiberarBloqueioProprio()
 {
-  EncerrarLeitura(fConector);
   TTransacao t(fConector);
   QSqlQuery del(fConector);
   del.prepare(QStringLiteral("DELETE FROM block WHERE serial = ?"));

@@ -31,7 +31,6 @@ QString TokenLiberacao(QSqlDatabase &conexao, const QString &chave)
   const QString guardado = GetConfig(QStringLiteral("InfoGeral"), chave, QString(), conexao).toString();
   QString token = Descriptografar(guardado, ChaveCifra(), kLinhaCifraToken);
   if (!token.isEmpty()) {
-    EncerrarLeitura(conexao);
     return token;
   }
   token = GerarTextoAleatorio(4, 2);
@@ -77,7 +76,6 @@ QUrl EnderecoWhatsApp(QSqlDatabase &conexao)
     cnpj = q.value(1).toString();
   }
   q.finish();
-  EncerrarLeitura(conexao);
 
   QUrl url(ServidorWhatsApp());
   QString caminho = url.path();
@@ -130,7 +128,6 @@ bool ModuloProducaoAtivo(const QSqlDatabase &conexao)
   const bool ativo =
       GetConfig(QStringLiteral("Estoque"), QStringLiteral("MODULO_PRODUCAO"), QStringLiteral("N"), conexao).toString() !=
       u"N";
-  EncerrarLeitura(conexao);
   return ativo;
 }
 

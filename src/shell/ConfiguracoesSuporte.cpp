@@ -236,7 +236,6 @@ void TConfiguracoesSuporte::Fechar()
 {
   if (fEmpresa && (fEmpresa->State() == TDataSetState::dsEdit || fEmpresa->State() == TDataSetState::dsInsert))
     fEmpresa->Cancel();
-  EncerrarLeitura(fConexao);
 }
 
 std::optional<TFalhaSuporte> TConfiguracoesSuporte::ValidarDados() const

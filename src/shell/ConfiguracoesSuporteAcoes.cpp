@@ -102,7 +102,6 @@ void AtualizarCnaes(TDataSet &consulta, const QString &lista)
   for (int i = 0; i < codigos.size(); ++i)
     consulta.SetParam(u"cnae"_s + QString::number(i), codigos.at(i).trimmed());
   consulta.Open();
-  EncerrarLeitura(consulta.Connection());
 }
 
 QString PastaComBarra(const QString &pasta)

@@ -279,7 +279,6 @@ void TControleAcesso::Avisar(TEventoUsuario evento, int id) const
     if (u->IdPerfil != 0)
       if (const std::optional<TUsuarioAcesso> p = Usuario(u->IdPerfil))
         perfil = p->Nome;
-    EncerrarLeitura(fConexao);
     AvisoUsuarioAcesso()(evento, *u, perfil);
   } catch (...) {
     // The change is committed; the notice is the mail's own business.

@@ -79,7 +79,6 @@ void ConfigurarEmailAcesso(const QSqlDatabase &conexao)
     const int porta = TextoEmailAcesso(conexao, "PortaEmail", QStringLiteral("587")).trimmed().toInt(&ok);
     e.Porta = ok ? porta : 587;
     e.ServidorSMTP = TextoEmailAcesso(conexao, "ServidorSMTP", QString());
-    EncerrarLeitura(conexao);
     const bool ativo = e.Utilizavel();
     e.Inclusao.Ativo = ativo;
     e.Alteracao.Ativo = ativo;

@@ -103,7 +103,6 @@ void CopiarEmpresa(QSqlDatabase &conexao)
     e.CSC = t("csc");
   }
   q.finish();
-  EncerrarLeitura(conexao);
   Empresa() = e;
   NomeFantasiaEmpresa = e.NomeFantasia;
   TelefoneEmpresa = e.Tel;
@@ -122,7 +121,6 @@ bool LerEstoqueMultiplo(QSqlDatabase &conexao)
   QSqlQuery q = ConsultaInicio(conexao, QStringLiteral("SELECT COUNT(*) FROM estoque"));
   const bool multiplo = q.next() && q.value(0).toLongLong() > 1;
   q.finish();
-  EncerrarLeitura(conexao);
   return multiplo;
 }
 

@@ -6,7 +6,6 @@
 #include "core/IniFile.h"
 #include "core/Instalacao.h"
 #include "platform/db/EventosConexao.h"
-#include "platform/db/Transacao.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -210,7 +209,6 @@ bool AtualizarIBPTNaPartida(QSqlDatabase &conexao, bool online, const QDate &hoj
 {
   const int periodo = PeriodoIBPT(hoje.month());
   const QString gravado = GetConfig(QStringLiteral("infoGeral"), QStringLiteral("IBPTaxSemestre"), QStringLiteral("-1"), conexao).toString();
-  EncerrarLeitura(conexao);
   if (!DeveAtualizarIBPT(online, gravado, periodo, uf, servidorSecundario))
     return false;
   return AtualizarIBPT(conexao, uf, periodo, tempoLimiteMs, status);

@@ -53,7 +53,6 @@ bool CodigoBarrasEmUso(const QSqlDatabase &conexao, const QString &codigo, qint6
       {{"c", codigo}, {"id", idProduto > 0 ? idProduto : qint64(-1)}, {"c2", codigo}});
   const bool emUso = q.next() && q.value(0).toInt() > 0;
   q.finish();
-  EncerrarLeitura(conexao);
   return emUso;
 }
 
@@ -67,7 +66,6 @@ bool CodigoBarrasExiste(const QSqlDatabase &conexao, const QString &codigo)
       {{"c", codigo}, {"c2", codigo}});
   const bool existe = q.next() && q.value(0).toInt() > 0;
   q.finish();
-  EncerrarLeitura(conexao);
   return existe;
 }
 
@@ -78,7 +76,6 @@ bool LimiteImagens(const QSqlDatabase &conexao, qint64 idProduto)
   // Three or more: a fourth is never added, whatever another station left.
   const bool cheio = q.next() && q.value(0).toInt() >= MaximoImagensProduto;
   q.finish();
-  EncerrarLeitura(conexao);
   return cheio;
 }
 
@@ -92,7 +89,6 @@ QList<QPair<qint64, QByteArray>> CarregarImagens(const QSqlDatabase &conexao, qi
     r.append({q.value(0).toLongLong(), b ? b->data() : QByteArray()});
   }
   q.finish();
-  EncerrarLeitura(conexao);
   return r;
 }
 

@@ -29,7 +29,6 @@ std::unique_ptr<TListaOpcionaisDto> TOpcionalBlo::GetOpcionais() const
     lista->Add(o.release());
   }
   q.finish();
-  EncerrarLeitura(fConexao);
   return lista;
 }
 

@@ -36,7 +36,6 @@ std::unique_ptr<TListaProdutosTamanhoDto> TProdutosTamanhoBlo::GetTamanhos() con
     lista->Add(t.release());
   }
   q.finish();
-  EncerrarLeitura(fConexao);
   return lista;
 }
 

@@ -82,7 +82,6 @@ TListaGrades CarregarGrades(const QSqlDatabase &conexao, qint64 idProduto)
 {
   TGradeBlo blo(conexao);
   const TReturnObjLstDto<TGradeDto> r = blo.SelectBy(QStringLiteral("grade.idProduto"), idProduto);
-  EncerrarLeitura(conexao);
   if (r.HasError)
     throw EDatabaseError(r.Mensage);
   TListaGrades lista;

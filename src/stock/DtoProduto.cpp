@@ -2,7 +2,6 @@
 
 #include "data/Campos.h"
 #include "core/Exceptions.h"
-#include "platform/db/Transacao.h"
 #include "stock/ApoioEstoque.h"
 
 #include <QLocale>
@@ -38,7 +37,6 @@ bool TProdutoDto::GetControleLote()
   if (achou)
     fcontroleLote = q.value(0).toString() == u"S";
   q.finish();
-  EncerrarLeitura(fConexao);
   return achou ? fcontroleLote : false;
 }
 
@@ -86,7 +84,6 @@ std::unique_ptr<TListaOpcionaisDto> TProdutoDto::GetOpcionais(int32_t idTamanho)
     lista->Add(o.release());
   }
   q.finish();
-  EncerrarLeitura(fConexao);
   return lista;
 }
 

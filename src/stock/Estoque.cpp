@@ -114,7 +114,6 @@ QList<QVariantMap> TPedidoListaProdutos::Executar(const QString &padrao, int lim
     r << linha;
   }
   q.finish();
-  EncerrarLeitura(Conexao);
   return r;
 }
 
@@ -186,7 +185,6 @@ int TEstoque::GetIdTabelaEstoque()
   while (q.next())
     ativos << q.value(0).toInt();
   q.finish();
-  EncerrarLeitura(fConexao);
   // One active place: used without asking, and not stored.
   if (ativos.size() == 1)
     return ativos.first();
@@ -204,7 +202,6 @@ int TEstoque::QtdeTabelasPrecoAtivas()
       QStringLiteral("SELECT COUNT(*) FROM tabela_precos WHERE status = 'A'"));
   const int n = q.next() ? q.value(0).toInt() : 0;
   q.finish();
-  EncerrarLeitura(fConexao);
   return n;
 }
 
@@ -538,7 +535,6 @@ std::unique_ptr<TProdutoDto> TEstoque::GetSaidaAtacarejo(const QString &IdProdut
     linhas << p;
   }
   q.finish();
-  EncerrarLeitura(fConexao);
   const bool priorizar = BoolConfigEstoque(QStringLiteral("PriorizarPromocao"), false, fConexao);
   const int ativas = QtdeTabelasPrecoAtivas();
   TListaPrecosDto &precos = linha->ListaPrecos();
@@ -579,7 +575,6 @@ std::unique_ptr<TListaProdutosDto> TEstoque::GetKit(const TProdutoDto &kit, TMod
     while (q.next())
       componentes << qMakePair(q.value(0).toLongLong(), uEstoqueApoio::MoedaDe(q.value(1)));
     q.finish();
-    EncerrarLeitura(fConexao);
   }
   if (modo == mmEntrada || kit.Manufatura() != u"K" || componentes.isEmpty()) {
     lista->Add(kit.Clone().release());
@@ -643,7 +638,6 @@ bool VerificarMateriaPrima(const QSqlDatabase &conexao, const QString &idCompost
       {{"id", idComposto.trimmed().toLongLong()}, {"qtde", qtde.ToString()}});
   const int n = q.next() ? q.value(0).toInt() : 0;
   q.finish();
-  EncerrarLeitura(conexao);
   return n == 0;
 }
 

@@ -115,7 +115,6 @@ TReturnCustom<TRegrasGrupo> CarregarRegras(const QSqlDatabase &conexao, int idGr
   r.Clear();
   TImpostosBlo blo(conexao);
   const TReturnObjLstDto<TImpostosDto> lista = blo.SelectByGrupo(idGrupo);
-  EncerrarLeitura(conexao);
   if (lista.HasError) {
     r.Mensage = lista.Mensage;
     return r;

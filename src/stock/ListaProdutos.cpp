@@ -45,7 +45,6 @@ QList<qint64> ProdutosPorCodigoBarras(const QSqlDatabase &conexao, const QString
   while (q.next())
     ids << q.value(0).toLongLong();
   q.finish();
-  EncerrarLeitura(conexao);
   return ids;
 }
 

@@ -38,7 +38,6 @@ void TPromocao::GetPromocao(const QSqlDatabase &conexao)
     novos.append(p);
   }
   q.finish();
-  EncerrarLeitura(conexao);
   fProdutos = novos;
 }
 

@@ -1,7 +1,6 @@
 #include "stock/RegrasProduto.h"
 
 #include "core/Cst.h"
-#include "platform/db/Transacao.h"
 #include "stock/ApoioEstoque.h"
 
 namespace uRegrasProduto {
@@ -128,7 +127,6 @@ void ConsultarCest(const QSqlDatabase &conexao, TDadosValidacao &d)
          {"g", chaves[6]}});
     d.CestCasaNcm = q.next() && q.value(0).toInt() > 0;
   }
-  EncerrarLeitura(conexao);
 }
 
 QString ArmazenarCstIcms(const QString &origem, const QString &codigo, int crt)
@@ -226,6 +224,15 @@ const QStringList &Unidades()
       QStringLiteral("[TB] TAMBOR"), QStringLiteral("[TNQ] TANQUE"), QStringLiteral("[TON] TONELADA"), QStringLiteral("[TBO] TUBO"),
       QStringLiteral("[UN] UNIDADE"), QStringLiteral("[VAS] VASILHAME"), QStringLiteral("[VD] VIDRO")};
   return u;
+}
+
+QString DescricaoUnidade(const QString &codigo)
+{
+  const QString inicio = u'[' + codigo + QStringLiteral("] ");
+  for (const QString &item : Unidades())
+    if (item.startsWith(inicio))
+      return item.mid(inicio.size());
+  return {};
 }
 
 const QStringList &Producoes()

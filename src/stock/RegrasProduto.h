@@ -124,6 +124,8 @@ bool CombustivelVisivel(const QString &tipoGrupo);
 
 // The fifty units of measure as "[KG] QUILOGRAMA" items; item 47 is "[UN] UNIDADE".
 const QStringList &Unidades();
+// The description of a unit code of that table ("KG" -> "QUILOGRAMA"); empty for a code outside it.
+QString DescricaoUnidade(const QString &codigo);
 // "[P] Própria", "[T] Terceiros", "[K] Kit", "[B] Beneficiamento".
 const QStringList &Producoes();
 // "[0] Sem", "[7] Grade".

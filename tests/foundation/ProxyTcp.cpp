@@ -47,10 +47,11 @@ TProxyTcp::~TProxyTcp()
   wait();
 }
 
-void TProxyTcp::CortarEm(const QByteArray &inicio, Corte corte)
+void TProxyTcp::CortarEm(const QByteArray &inicio, Corte corte, bool aposEscrita)
 {
   QMutexLocker trava(&fTrava);
   fInicio = inicio.toUpper();
+  fAposEscrita = aposEscrita;
   fCorte = corte;
   fCortou = false;
 }
@@ -58,7 +59,14 @@ void TProxyTcp::CortarEm(const QByteArray &inicio, Corte corte)
 bool TProxyTcp::Corta(const QByteArray &texto, Corte &corte)
 {
   QMutexLocker trava(&fTrava);
-  if (fInicio.isEmpty() || !texto.trimmed().toUpper().startsWith(fInicio))
+  const QByteArray comando = texto.trimmed().toUpper();
+  if (fAposEscrita) {
+    for (const char *escrita : {"INSERT", "UPDATE", "DELETE", "REPLACE"})
+      if (comando.startsWith(escrita))
+        fAposEscrita = false;
+    return false;
+  }
+  if (fInicio.isEmpty() || !comando.startsWith(fInicio))
     return false;
   fInicio.clear();
   corte = fCorte;

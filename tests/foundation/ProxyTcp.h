@@ -21,8 +21,9 @@ public:
 
   // The port the relay listens on (127.0.0.1).
   quint16 Porta() const { return fPorta; }
-  // Arms one cut, for the next statement beginning with inicio (letter case ignored).
-  void CortarEm(const QByteArray &inicio, Corte corte);
+  // Arms one cut, for the next statement beginning with inicio (letter case ignored); with
+  // aposEscrita, only one that comes after a write (a read's own end commits too).
+  void CortarEm(const QByteArray &inicio, Corte corte, bool aposEscrita = false);
   // The armed cut has happened.
   bool Cortou() const { return fCortou; }
 
@@ -38,6 +39,7 @@ private:
   QSemaphore fPronto;
   QMutex fTrava;
   QByteArray fInicio;
+  bool fAposEscrita = false;
   Corte fCorte = Corte::AntesDoComando;
   std::atomic<bool> fCortou{false};
 };

@@ -1,6 +1,7 @@
 #include "core/Exceptions.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/EventosConexao.h"
 #include "platform/db/FimLeituras.h"
 #include "platform/db/Transacao.h"
 #include "support/ApoioDados.h"

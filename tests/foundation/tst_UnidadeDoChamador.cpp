@@ -155,7 +155,7 @@ private slots:
     Conectar(dm, p, proxy.Porta());
     DialogosRoteiro::Guarda op;
     op->Responder(IDRETRY);
-    proxy.CortarEm(QByteArrayLiteral("COMMIT"), TProxyTcp::Corte::AntesDaResposta);
+    proxy.CortarEm(QByteArrayLiteral("COMMIT"), TProxyTcp::Corte::AntesDaResposta, true);
     try {
       operacao(dm.FDConnection());
       QFAIL("a gravação deveria ter falhado");

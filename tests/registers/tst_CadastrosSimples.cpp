@@ -76,6 +76,8 @@ private slots:
     QTest::newRow("routes") << "TlstRotas" << QStringList{"Digite o nome da Rota."}
                             << QStringList{"edtNome=centro", "edtTaxaEntrega=5,5"} << "SELECT nome, taxaEntrega FROM rotas"
                             << "CENTRO:5.5";
+    QTest::newRow("sectors") << "TlstSetores" << QStringList{"Informe o nome do setor."} << QStringList{"edtNome=cozinha"}
+                             << "SELECT nome FROM setores" << "COZINHA";
     QTest::newRow("operators: both messages") << "TlstOperadores" << QStringList{"Selecione um Operador!", "Selecione um Setor!"}
                                               << QStringList{"idOperador=1", "idSetor=7", "edtSenhaMobile=abc12"}
                                               << "SELECT idOperador, idSetor, senhaMobile FROM setores_por_operador" << "1:7:ABC12";

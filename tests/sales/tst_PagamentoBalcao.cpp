@@ -181,8 +181,7 @@ private slots:
       QCOMPARE(v->GetTroco(), Moeda("999999.99"));
     }
     // Nothing the dialog did stays open on the connection.
-    QCOMPARE(Linhas(f.fCon, u"SELECT @@in_transaction"_s),
-             u"0"_s);
+    QCOMPARE(TrabalhoAberto(f.fCon), u"0"_s);
   }
 
   // Refused once (credit above the balance), paid on the second press: one instalment line (row 1

@@ -167,7 +167,7 @@ private slots:
       backup.SetConector(db);
       backup.SetLocal(fHome.filePath("Backup/copia.sql"));
       QVERIFY2(backup.Execute(true), qPrintable(backup.Erro()));
-      QCOMPARE(backup.QuantidadeTabelas(), 95);
+      QCOMPARE(backup.QuantidadeTabelas(), 97);
     }
 
     QFile linhas(fFerramentas.filePath("cmdline.txt"));

@@ -22,9 +22,9 @@ const QStringList kOrdem{
     "num_series", "operador_caixa", "paises", "pessoas", "plano_vendas", "precos", "produtos",
     "produtos_barras", "produtos_estoque", "produtos_imagem", "produtos_tamanho", "produtos_opcionais", "qmc",
     "cd_relatorios", "rotas", "rps", "servicos", "servicos_itens", "setores", "setores_por_operador",
-    "similares", "simp", "solicitacao", "solicitacao_itens", "sql_sync", "tabela_precos", "tipo_pg", "vendas",
+    "similares", "simp", "solicitacao", "solicitacao_itens", "tanques", "sql_sync", "tabela_precos", "tipo_pg", "vendas",
     "vendas_eventos", "promocao", "promocao_itens", "estoque_multiplo", "estoque_multiplo_grade",
-    "pontuacao_fidelidade"};
+    "pontuacao_fidelidade", "bicos"};
 
 const TTabelaRegistrada *Achar(const std::vector<TTabelaRegistrada> &r, const QString &nome)
 {
@@ -115,14 +115,14 @@ private slots:
     int soma = 0;
     for (const auto &e : TabelasRegistradas(false, QSqlDatabase()))
       soma += e.Tabela->Versao();
-    QCOMPARE(soma, 312);
+    QCOMPARE(soma, 315);
 
     TDB db;
     RegistrarTabelas(db, false, QSqlDatabase());
-    QCOMPARE(db.CountTabela(), 95);
-    QCOMPARE(db.VersaoBD(), 312);
+    QCOMPARE(db.CountTabela(), 97);
+    QCOMPARE(db.VersaoBD(), 315);
     QCOMPARE(db.Tabelas().front()->Nome(), QStringLiteral("acesso_logados"));
-    QCOMPARE(db.Tabelas().back()->Nome(), QStringLiteral("pontuacao_fidelidade"));
+    QCOMPARE(db.Tabelas().back()->Nome(), QStringLiteral("bicos"));
   }
 
   // The synchronisation flag chooses steps only, never columns, keys or versions.
@@ -166,9 +166,9 @@ private slots:
         QVERIFY2(m->Tabela->Campo(fk->Par()->CampoMestre()), qPrintable(fk->Nome()));
       }
     }
-    QCOMPARE(chaves, 75);
+    QCOMPARE(chaves, 76);
     QCOMPARE(unicos, 5);
-    QCOMPARE(simples, 29);
+    QCOMPARE(simples, 32);
   }
 };
 

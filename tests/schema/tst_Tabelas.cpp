@@ -56,7 +56,7 @@ private slots:
     QTest::newRow("comissoes base") << Construtor(DefComissoes) << "comissoes" << 1 << 9 << 0 << 0;
     QTest::newRow("itens") << Construtor([] { return DefItens(false); }) << "itens" << 24 << 97 << 5 << 2;
     QTest::newRow("movimentacao") << Construtor([] { return DefMovimentacao(false); }) << "movimentacao" << 21 << 92
-                                  << 6 << 0;
+                                  << 8 << 0;
     QTest::newRow("pessoas") << Construtor(DefPessoas) << "pessoas" << 9 << 72 << 0 << 1;
     QTest::newRow("contas") << Construtor(DefContas) << "contas" << 17 << 48 << 4 << 2;
   }

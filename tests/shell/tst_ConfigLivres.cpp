@@ -421,8 +421,7 @@ private slots:
     QCOMPARE(AssumirCaixaEstacao(f.Con()), esperado);
     QCOMPARE(IdCaixaEstacao, esperado);
     // Nothing left open, and the file keeps it for the next start.
-    QCOMPARE(Linhas(f.Con(), u"SELECT @@in_transaction"_s),
-             u"0"_s);
+    QCOMPARE(TrabalhoAberto(f.Con()), u"0"_s);
     TConfigIni::DeleteInstance();
     QCOMPARE(TConfigIni::GetInstance()->IdCaixa(), esperado);
   }

@@ -9,6 +9,9 @@
 #include <QVariantMap>
 #include <QTest>
 
+// From platform/db/Transacao.h, whose unit-of-work class some payment tests' names meet.
+void EncerrarLeituraPendente(const QSqlDatabase &conexao);
+
 // Runs one statement; a failure fails the running test with the statement and the server's text.
 inline bool Executar(QSqlDatabase &db, const QString &sql)
 {
@@ -63,4 +66,12 @@ inline bool SessaoEsperando(QSqlDatabase &db, qint64 id)
                                    "WHERE p.ID = %1 AND (t.trx_state = 'LOCK WAIT' OR p.STATE LIKE 'Waiting for%lock%' "
                                    "OR (p.COMMAND IN ('Query', 'Execute') AND p.TIME >= 2))")
                         .arg(id)) != u"0";
+}
+
+// Whether work stays open on the connection ("1") once its reads have ended, as the program's idle
+// end of reads does inside a handler: an operation may leave reads behind, never a write or lock.
+inline QString TrabalhoAberto(QSqlDatabase &db)
+{
+  EncerrarLeituraPendente(db);
+  return Linhas(db, QStringLiteral("SELECT @@in_transaction"));
 }

@@ -120,7 +120,6 @@ bool TEventosNFe::CartaCorrecao(qint64 idMovimentacao, const QString &chave, con
         fConexao, QStringLiteral("SELECT COALESCE(numCCe, 0) FROM movimentacao WHERE idMovimentacao = ?"), {idMovimentacao});
     if (q.next())
       sequencia = q.value(0).toInt() + 1;
-    EncerrarLeitura(fConexao);
   }
   TEmissorNFe *emissor = EmissorDaChave(valida, fConexao);
   if (!emissor)
@@ -159,7 +158,6 @@ QString TEventosNFe::NotasEmitidasNoIntervalo(int idAidf, int inicial, int final
   QStringList numeros;
   while (q.next())
     numeros << q.value(0).toString();
-  EncerrarLeitura(fConexao);
   return numeros.join(QStringLiteral(", "));
 }
 
@@ -187,7 +185,6 @@ TReturnBoolean TEventosNFe::Inutilizar(int idAidf, int inicial, int final, const
       especie = q.value(0).toString().trimmed().toUpper();
       serie = q.value(1).toString();
     }
-    EncerrarLeitura(fConexao);
   }
   const int modelo = especie == u"NFCE" ? 65 : especie == u"NFE" ? 55 : 0;
   TEmissorNFe *emissor = TEmissorNFeFactory::GetEmissorNFe(modelo == 65 ? TTipoVendaXML::toNFCe : TTipoVendaXML::toNFe,

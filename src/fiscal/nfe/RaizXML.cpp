@@ -214,7 +214,6 @@ bool TRaizXML::Salvar()
     if (FMov <= 0)
       throw Exception(QStringLiteral("Informe a ID da movimentação."));
     LerMovimento();
-    EncerrarLeitura(FConector);
     if (!NFCe() && fCab.value(QStringLiteral("nomePessoa")).isNull())
       throw Exception(QStringLiteral("Informe o destinatário/Remetente."));
     if (fCab.value(QStringLiteral("idAidf")).isNull())

@@ -80,7 +80,6 @@ QList<TCupomVFPe> ListarCuponsVFPe(const QSqlDatabase &conexao, const QDateTime 
     r << c;
   }
   q.finish();
-  EncerrarLeitura(conexao);
   return r;
 }
 
@@ -122,7 +121,6 @@ QList<TContaVFPe> ContasVFPe(const QSqlDatabase &conexao, qint64 idMovimentacao,
     r << c;
   }
   q.finish();
-  EncerrarLeitura(conexao);
   return r;
 }
 

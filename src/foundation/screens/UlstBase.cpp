@@ -184,13 +184,15 @@ void TlstBase::BtnOkClick()
   }
 }
 
-bool TlstBase::BuscarRegistro(const QStringList &sql)
+bool TlstBase::BuscarRegistro(const QStringList &sql, const QVariantMap &parametros)
 {
   if (!FDQMestre || FDQMestre->FieldCount() == 0)
     return false;
   TlstAuxiliar lista(this, FDQMestre->Connection(), true);
   lista.setWindowTitle(QStringLiteral("Busca"));
   lista.zrqAuxiliar->SetSQLLines(sql);
+  for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
+    lista.zrqAuxiliar->SetParam(it.key(), it.value());
   lista.Open();
   if (lista.exec() != QDialog::Accepted || !lista.zrqAuxiliar->Active() || lista.zrqAuxiliar->IsEmpty())
     return false;

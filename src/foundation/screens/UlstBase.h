@@ -7,6 +7,7 @@
 #include "platform/ui/DBGridEx.h"
 
 #include <QHBoxLayout>
+#include <QVariantMap>
 #include <QVBoxLayout>
 
 class TlstBase : public TFormTela
@@ -45,7 +46,8 @@ protected:
   // "Buscar" of the registers: the lookup list "Busca" over the statement (its '%%' literals take
   // the operator's words); the first column of the picked row is located, whole and ignoring case,
   // in the list's first field. Positions the list, never filters it. False when nothing was picked.
-  bool BuscarRegistro(const QStringList &sql);
+  // parametros: values of the statement's ":name" placeholders.
+  bool BuscarRegistro(const QStringList &sql, const QVariantMap &parametros = {});
   // The captions of the list's columns by field name, where the register names them; the other
   // columns keep their field names. Given before the list is shown.
   void DefinirLegendas(const QList<QPair<QString, QString>> &legendas);

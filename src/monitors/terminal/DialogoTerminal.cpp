@@ -747,7 +747,6 @@ void TDialogoTerminal::ImprimirConta(int t, TEstadoTerminal &e)
   auto fim = qScopeGuard([&] {
     e.fQmc.reset();
     e.fDonoQmc.reset();
-    EncerrarLeitura(fConexao);
   });
   switch (e.fQmc->Situacao()) {
   case sqConferencia:

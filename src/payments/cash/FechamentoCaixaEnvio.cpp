@@ -155,7 +155,6 @@ void TFechamentoCaixaEnvio::EnviaWhatsApp(const QString &Caixa, const QString &t
     const int id = q.value(0).toInt();
     const QString texto = q.value(1).toString();
     const QDateTime saida = q.value(3).toDateTime();
-    EncerrarLeitura(con);
     Enviar(id, texto, saida, titulo);
   } catch (const std::exception &e) {
     EncerrarLeitura(fControle.Conexao());
@@ -169,7 +168,6 @@ void TFechamentoCaixaEnvio::Enviar(int idEntrada, const QString &caixa, const QD
   const QString numero = GetConfig(u"InfoGeral"_s, u"NumeroAdm"_s, u"0"_s, con).toString();
   const QString base = GetConfig(u"InfoGeral"_s, u"EnderecoWhatsApp"_s, u"https://wa.me/"_s, con).toString();
   const QStringList linhas = fControle.ImprimirCaixa(idEntrada, tiA4);
-  EncerrarLeitura(con);
   const QString arquivo = ArquivoPdf();
   const QString pasta = QFileInfo(arquivo).absolutePath();
   if (!QDir().mkpath(pasta))

@@ -35,7 +35,6 @@ void TFormLancamentoBase::CarregarListas(bool comTodos)
   QSqlQuery t = caixa::Executar(fCon, u"SELECT codTipoPg, descricao FROM tipo_pg ORDER BY codTipoPg"_s);
   while (t.next())
     fTipos << u'[' + t.value(0).toString() + u"] "_s + t.value(1).toString();
-  EncerrarLeitura(fCon);
 }
 
 int TFormLancamentoBase::CodigoOperador(const QString &item) { return GetCodigo(item).toInt(); }
@@ -67,7 +66,6 @@ void TSangriaForm::SelecionarTipo(int indice)
   const QString forma = indice > 0 ? GetCodigo(fTipos.value(indice)) : QString();
   fLimite = fControle.LimiteSangriaDespesa(forma, fCaixaEstacao);
   fValor = fLimite;
-  EncerrarLeitura(fCon);
 }
 
 int TSangriaForm::Confirmar(Currency valor, int operador)
@@ -117,7 +115,6 @@ void TSuprimentoForm::Abrir()
 {
   CarregarListas(false);
   fValorInicial = GetConfig(u"InfoGeral"_s, u"valorCaixaSuprimento"_s, u"0"_s, fCon).toString();
-  EncerrarLeitura(fCon);
 }
 
 bool TSuprimentoForm::Confirmar(const QString &valorTexto, int operador, int tipo)
@@ -177,7 +174,6 @@ void TDespesaForm::Abrir()
     if (descricao.isValid())
       fContaInicial = u'[' + codigo + u"] "_s + descricao.toString();
   }
-  EncerrarLeitura(fCon);
 }
 
 bool TDespesaForm::Confirmar(const QString &valorTexto, int tipo, const QString &descricao, const QString &conta)

@@ -347,7 +347,6 @@ TSITEF::TSITEF(const QSqlDatabase &conexao) : fComponenteTEF(CriarComponenteTEF(
   TCliSiTef &cli = fComponenteTEF->TEFCliSiTef;
   cli.CodigoLoja = TextoConfig(GetConfig(QStringLiteral("TEF"), QStringLiteral("CodigoLoja"),
                                          QStringLiteral("00000000"), conexao));
-  EncerrarLeitura(conexao);
   const TTEF *cfg = TConfigIni::GetInstance()->TEF();
   cli.EnderecoIP = cfg->EnderecoIP();
   cli.NumeroTerminal = cfg->NumeroTerminal();

@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "platform/db/EventosConexao.h"
+#include "platform/db/Transacao.h"
 
 #include <QHash>
 #include <QSqlDriver>
@@ -112,6 +113,7 @@ QSqlQuery ExecutarPreparado(const QSqlDatabase &conexao, const QString &sql, con
     }
     Falhar(db, erro, recuperar);
   }
+  NotarComando(q, db);
   return q;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "platform/db/ComandosPreparados.h"
+#include "platform/db/Transacao.h"
 
 #include <QAtomicInt>
 #include <QSqlError>
@@ -70,8 +71,9 @@ TParametrosConexao ParametrosDe(const QSqlDatabase &conexao)
 
 void AplicarSessao(QSqlDatabase &conexao, bool chaveZero)
 {
-  // A new session: statements prepared in an earlier one are gone with it.
+  // A new session: statements prepared in an earlier one are gone with it, and so is its work.
   EsquecerComandos(conexao);
+  SessaoConcluida(conexao);
   // Remembered on the driver object so that a reconnect applies the same state.
   if (conexao.driver())
     conexao.driver()->setProperty(kChaveZero, chaveZero);
@@ -107,6 +109,7 @@ void FecharConexao(QSqlDatabase &conexao)
 {
   const QString nome = conexao.connectionName();
   EsquecerComandos(conexao);
+  SessaoConcluida(conexao);
   conexao.close();
   conexao = QSqlDatabase();
   if (!nome.isEmpty())

@@ -548,6 +548,8 @@ void TDataSet::Open()
       linha.append(QVariant());
     m_linhas.append(linha);
   }
+  // Every row is in memory: outside a unit of work the read ends here, not with the screen.
+  EncerrarLeitura(q, m_db);
   m_atual = m_linhas.isEmpty() ? -1 : 0;
   m_estado = TDataSetState::dsBrowse;
   endResetModel();

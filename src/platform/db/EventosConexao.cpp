@@ -1,5 +1,7 @@
 #include "platform/db/EventosConexao.h"
 
+#include "platform/db/Transacao.h"
+
 #include "core/LogErro.h"
 #include "platform/db/Conexao.h"
 
@@ -44,6 +46,7 @@ void DefinirAposCommit(std::function<void(const QSqlDatabase &)> aposCommit) { A
 
 void Confirmar(QSqlDatabase &conexao)
 {
+  SessaoConcluida(conexao);
   if (!conexao.commit()) {
     const QSqlError erro = conexao.lastError();
     conexao.rollback();

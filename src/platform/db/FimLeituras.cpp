@@ -40,9 +40,6 @@ bool TFimLeituras::eventFilter(QObject *alvo, QEvent *evento)
 
 void TFimLeituras::Ocioso()
 {
-  // A dialog or a wait inside a handler runs a loop of its own: its handler has not returned yet.
-  if (QThread::currentThread()->loopLevel() > 1)
-    return;
   // Nothing ran since the last end that could have read.
   if (fEventos == fEventosNoFim || fAdiado.isActive())
     return;
@@ -54,9 +51,16 @@ void TFimLeituras::Encerrar()
 {
   fEventosNoFim = fEventos;
   fUltima.start();
+  // A dialog or a wait inside a handler runs a loop of its own while the handler has not returned:
+  // there only reads end, and a session with work pending keeps it for the handler to finish.
+  const bool dentroDeTratador = QThread::currentThread()->loopLevel() > 1;
   for (const QString &nome : QSqlDatabase::connectionNames()) {
     const QSqlDatabase conexao = QSqlDatabase::database(nome, false);
-    if (conexao.isOpen() && conexao.driverName() == QLatin1String("QMYSQL"))
+    if (!conexao.isOpen() || conexao.driverName() != QLatin1String("QMYSQL"))
+      continue;
+    if (dentroDeTratador)
+      EncerrarLeituraPendente(conexao);
+    else
       EncerrarLeitura(conexao);
   }
   emit Encerradas();

@@ -1,8 +1,9 @@
 #pragma once
 // With autocommit off even a read opens a transaction, whose metadata locks freeze another
 // station's schema change, backup or restore. When the program's event loop has nothing left to do
-// (every handler returned, no dialog open inside one), the reads of every open connection end:
-// sessions with a unit of work (TTransacao) open are left alone. No handler has to remember.
+// the reads of every open connection end: sessions with a unit of work (TTransacao) open are left
+// alone, and inside a dialog or wait a handler opened, so are sessions with a write or lock
+// pending. No handler has to remember.
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>

@@ -4,6 +4,9 @@
 #include "platform/db/EventosConexao.h"
 
 #include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlQuery>
 #include <QSqlDriver>
 #include <QSqlError>
 
@@ -19,6 +22,20 @@ QHash<QString, Estado> &Estados()
 {
   static QHash<QString, Estado> estados;
   return estados;
+}
+
+// Sessions with a write or a lock pending since their last commit or rollback.
+QSet<QString> &Pendentes()
+{
+  static QSet<QString> pendentes;
+  return pendentes;
+}
+
+bool Travando(const QSqlQuery &q)
+{
+  static const QRegularExpression travando(QStringLiteral("\\b(FOR\\s+UPDATE|LOCK\\s+IN\\s+SHARE\\s+MODE)\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+  return travando.match(q.lastQuery()).hasMatch();
 }
 
 } // namespace
@@ -45,6 +62,7 @@ TTransacao::~TTransacao()
       Estado &e = Estados()[fConexao.connectionName()];
       if (!e.desfeita) {
         fConexao.rollback();
+        Pendentes().remove(fConexao.connectionName());
         e.desfeita = true;
       }
     }
@@ -68,13 +86,43 @@ void EncerrarLeitura(const QSqlDatabase &conexao)
   if (!conexao.isValid() || !conexao.isOpen() || Estados().value(conexao.connectionName()).profundidade > 0)
     return;
   QSqlDatabase(conexao).rollback();
+  Pendentes().remove(conexao.connectionName());
 }
+
+void EncerrarLeitura(const QSqlQuery &q, const QSqlDatabase &conexao)
+{
+  if (!q.isActive() || !q.isSelect() || !conexao.isOpen() || Travando(q))
+    return;
+  const QString nome = conexao.connectionName();
+  if (Estados().value(nome).profundidade > 0 || Pendentes().contains(nome))
+    return;
+  // For a read commit and rollback are the same; a write made outside the data layer's paths is
+  // kept rather than silently undone.
+  QSqlDatabase(conexao).commit();
+}
+
+void EncerrarLeituraPendente(const QSqlDatabase &conexao)
+{
+  const QString nome = conexao.connectionName();
+  if (!conexao.isOpen() || Estados().value(nome).profundidade > 0 || Pendentes().contains(nome))
+    return;
+  QSqlDatabase(conexao).commit();
+}
+
+void NotarComando(const QSqlQuery &q, const QSqlDatabase &conexao)
+{
+  if (!q.isSelect() || Travando(q))
+    Pendentes().insert(conexao.connectionName());
+}
+
+void SessaoConcluida(const QSqlDatabase &conexao) { Pendentes().remove(conexao.connectionName()); }
 
 void Desfazer(const QSqlDatabase &conexao)
 {
   if (!conexao.isValid() || !conexao.isOpen())
     return;
   QSqlDatabase(conexao).rollback();
+  Pendentes().remove(conexao.connectionName());
   auto it = Estados().find(conexao.connectionName());
   if (it != Estados().end())
     it->desfeita = true;
@@ -87,8 +135,10 @@ void TTransacao::commit()
   fConcluida = true;
   Estado &e = Estados()[fConexao.connectionName()];
   if (e.desfeita) {
-    if (!fAninhada)
+    if (!fAninhada) {
       fConexao.rollback();
+      Pendentes().remove(fConexao.connectionName());
+    }
     Sair();
     throw EDatabaseError(QStringLiteral("A transação foi desfeita por uma operação interna."));
   }

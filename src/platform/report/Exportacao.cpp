@@ -65,7 +65,7 @@ void ExportarPDF(const TRelatorio &r, const QString &arquivo)
     QPdfWriter pdf(&buffer);
     pdf.setResolution(300);
     pdf.setTitle(r.Titulo());
-    pdf.setPageLayout(QPageLayout(QPageSize(r.Tamanho() == TRelatorio::Papel::A4 ? QPageSize::A4 : QPageSize::A5),
+    pdf.setPageLayout(QPageLayout(QPageSize(r.PapelQt()),
                                   r.Orientacao(), QMarginsF()));
     QPainter p(&pdf);
     for (int i = 0; i < r.PageCount(); ++i) {

@@ -234,8 +234,13 @@ TRelElemento *TRelatorio::Elemento(const QString &nome) const
 
 QSizeF TRelatorio::TamanhoPagina() const
 {
-  const QSizeF s = m_papel == Papel::A4 ? QSizeF(210, 297) : QSizeF(148, 210);
+  const QSizeF s = m_papel == Papel::A4 ? QSizeF(210, 297) : m_papel == Papel::A5 ? QSizeF(148, 210) : QSizeF(215.9, 279.4);
   return m_orientacao == QPageLayout::Portrait ? s : s.transposed();
+}
+
+QPageSize::PageSizeId TRelatorio::PapelQt() const
+{
+  return m_papel == Papel::A4 ? QPageSize::A4 : m_papel == Papel::A5 ? QPageSize::A5 : QPageSize::Letter;
 }
 
 double TRelatorio::Disponivel(const Execucao &ex) const

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QPair>
 #include <QPageLayout>
+#include <QPageSize>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -155,7 +156,7 @@ struct TRelPagina
 class TRelatorio
 {
 public:
-  enum class Papel { A4, A5 };
+  enum class Papel { A4, A5, Carta };
 
   TRelatorio();
   ~TRelatorio();
@@ -191,6 +192,8 @@ public:
   int PageCount() const { return int(m_paginas.size()); }
   const TRelPagina &Pagina(int i) const { return m_paginas.at(size_t(i)); }
   QSizeF TamanhoPagina() const; // millimetres, oriented
+  // The paper as the printer and PDF writer take it.
+  QPageSize::PageSizeId PapelQt() const;
 
   // Paints page i (0-based) with the painter's coordinates in millimetres.
   void PintarPagina(int i, QPainter &p) const;

@@ -17,10 +17,18 @@ public:
         QStyledItemDelegate::paint(p, opcao, indice);
         return;
       }
+      p->save();
       p->fillRect(opcao.rect, m_grade->CorDaLinha(indice.row()));
-      p->setPen(opcao.palette.color(QPalette::ButtonText));
+      const TDBGridEx::TEstiloLinha estilo = m_grade->EstiloDaLinha(indice.row());
+      p->setPen(estilo.cor.isValid() ? estilo.cor : opcao.palette.color(QPalette::ButtonText));
+      if (estilo.riscado) {
+        QFont fonte = opcao.font;
+        fonte.setStrikeOut(true);
+        p->setFont(fonte);
+      }
       p->drawText(opcao.rect.adjusted(2, 2, -2, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                   indice.data(Qt::DisplayRole).toString());
+      p->restore();
     } catch (...) {
     }
   }

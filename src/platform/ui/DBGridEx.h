@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <functional>
 
 class TDBGridEx : public QTableView
 {
@@ -18,6 +19,14 @@ public:
   void SetCorZebrado(const QColor &cor);
   // The background a row is drawn with when not selected.
   QColor CorDaLinha(int linha) const;
+  // A screen's own text style of a row (colour, struck out), drawn when not selected.
+  struct TEstiloLinha
+  {
+    QColor cor;
+    bool riscado = false;
+  };
+  std::function<TEstiloLinha(int linha)> EstiloLinha;
+  TEstiloLinha EstiloDaLinha(int linha) const { return EstiloLinha ? EstiloLinha(linha) : TEstiloLinha{}; }
 
 private:
   // Hidden fields stay out of sight; display widths become column widths.

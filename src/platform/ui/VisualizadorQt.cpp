@@ -171,7 +171,7 @@ void PrepararImpressora(const TRelatorio &relatorio, QPrinter &impressora)
 {
   impressora.setFullPage(true);
   impressora.setDocName(relatorio.Titulo());
-  impressora.setPageLayout(QPageLayout(QPageSize(relatorio.Tamanho() == TRelatorio::Papel::A4 ? QPageSize::A4 : QPageSize::A5),
+  impressora.setPageLayout(QPageLayout(QPageSize(relatorio.PapelQt()),
                                        relatorio.Orientacao(), QMarginsF()));
 }
 

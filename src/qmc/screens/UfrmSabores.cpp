@@ -4,7 +4,6 @@
 #include "core/Exceptions.h"
 #include "core/Numeros.h"
 #include "foundation/screens/UlstAuxiliar.h"
-#include "platform/db/Transacao.h"
 #include "platform/ui/EditEx.h"
 #include "qmc/GerencialQmc.h"
 
@@ -114,7 +113,6 @@ void TfrmSabores::Execute(const uDtoTamanho::TTamanhoDto &tamanho)
     throw EParamError(u"A ID do tamanho deve ser maior que ZERO."_s);
   auto sabores = GerencialQmc::GetSabores(tamanho.ID());
   const bool maior = pizzaqmc::PrecoPeloMaiorSabor(fConexao);
-  EncerrarLeitura(fConexao);
   fDistribuicao = std::make_unique<pizzaqmc::TDistribuicaoSabores>(tamanho, std::move(sabores), maior, windowTitle());
   lblTitulo->setText(pizzaqmc::TituloSabores(tamanho.QtdeFatias()));
   bPreenchendo = true;
@@ -179,7 +177,6 @@ void TfrmSabores::Buscar()
       if (DBGridEx1->item(r, kColIdSabor)->text() == id)
         DBGridEx1->setCurrentCell(r, kColFatiasSabor);
   }
-  EncerrarLeitura(fConexao);
 }
 
 void TfrmSabores::btnOkClick()

@@ -406,7 +406,6 @@ void TfrmVendaQmc::Execute(std::shared_ptr<TQmcDto> qmc)
         rotulo->setVisible(delivery);
     }
     const int calcular = GetConfig(u"VRZM"_s, u"CalcularTaxaServico"_s, 1, fConexao).toString().toInt();
-    EncerrarLeitura(fConexao);
     cbCobrarTaxaServico->setVisible(calcular != 1 && !delivery);
     QWidget *foco = nullptr;
     if (fModelo->IdVendedor > 0) {
@@ -566,7 +565,6 @@ void TfrmVendaQmc::SelecionarProduto(const QString &texto)
   MostrarEntrada();
   if (const auto *p = fModelo->Produto()) {
     const QImage img = GetImagem(QString::number(p->ID()), false, fConexao);
-    EncerrarLeitura(fConexao);
     if (img.isNull())
       Image1->clear();
     else
@@ -655,7 +653,6 @@ void TfrmVendaQmc::AdicionarPizza(bool cobrarTaxa)
     return;
   try {
     auto tamanhos = GerencialQmc::GetTamanhos();
-    EncerrarLeitura(fConexao);
     if (tamanhos && !tamanhos->IsEmpty()) {
       TfrmTamanhos dlgTamanho(this, std::move(tamanhos));
       if (ExibirModal()(&dlgTamanho) == QDialog::Accepted) {
@@ -669,7 +666,6 @@ void TfrmVendaQmc::AdicionarPizza(bool cobrarTaxa)
           bool completo = sabores && !sabores->IsEmpty();
           for (qsizetype i = 0; completo && i < sabores->Count(); ++i) {
             dlgOpcionais.Execute(*sabores->GetObject(i), tamanho);
-            EncerrarLeitura(fConexao);
             if (ExibirModal()(&dlgOpcionais) != QDialog::Accepted)
               completo = false;
             else
@@ -894,7 +890,6 @@ void TfrmVendaQmc::SelecionarCliente(const QString &texto)
     btnNovoCliente->setEnabled(btnCliente->isEnabled());
     TPessoaDto &cliente = fModelo->Qmc().Cliente();
     cliente.SetIdpessoa(escolhido->value(u"ID"_s).toInt());
-    EncerrarLeitura(fConexao);
     MostrarCliente();
     edtCliente->selectAll();
     if (!fModelo->Entregar()) {
@@ -991,7 +986,6 @@ void TfrmVendaQmc::btnSalvarAlterarClick()
       }
       return;
     case TPasso::Gravado:
-      EncerrarLeitura(fConexao);
       break;
     }
   } catch (const std::exception &e) {

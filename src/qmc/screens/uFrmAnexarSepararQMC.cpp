@@ -1,7 +1,6 @@
 #include "qmc/screens/uFrmAnexarSepararQMC.h"
 
 #include "foundation/DM1.h"
-#include "platform/db/Transacao.h"
 #include "qmc/QmcBlo.h"
 
 #include <QHBoxLayout>
@@ -62,7 +61,6 @@ void TfrmAnexarSepararQMC::Execute(const std::shared_ptr<TQmcDto> &qmc)
   const QSqlDatabase conexao = ConexaoAnexar();
   auto blo = TQmcBloFactory::GetTQmcBlo(conexao, qmc.get());
   fLstQmc = blo->GetAnexarSepara();
-  EncerrarLeitura(conexao);
   fLinhas = itensqmc::LinhasAnexarSeparar(*fLstQmc);
   fModelo->Atualizar();
   if (!fLinhas.isEmpty())

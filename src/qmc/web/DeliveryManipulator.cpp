@@ -128,7 +128,6 @@ TDeliveryManipulator::TDeliveryManipulator(const QSqlDatabase &aConector)
     CarregarCaches();
     QSqlQuery q = qmc::Consultar(fConexao, QStringLiteral("SELECT idQmc FROM qmc WHERE tipo = 3 ORDER BY idQmc LIMIT 1"));
     fIdQmc = q.next() ? q.value(0).toInt() : -1;
-    EncerrarLeitura(fConexao);
   } catch (...) {
     FecharConexao(fConexao);
     throw;
@@ -140,7 +139,6 @@ TDeliveryManipulator::~TDeliveryManipulator()
   if (gDeliveryManipulator == this)
     gDeliveryManipulator = nullptr;
   if (fConexao.isValid()) {
-    EncerrarLeitura(fConexao);
     FecharConexao(fConexao);
   }
 }
@@ -189,7 +187,6 @@ void TDeliveryManipulator::LerConfiguracoes()
 
   fSerialDelivery = ConfigDeliveryWeb(fConexao, QStringLiteral("MaquinaDeliveryWeb"));
   fSerialMaquina = GetSerialMaquina();
-  EncerrarLeitura(fConexao);
 }
 
 void TDeliveryManipulator::CarregarCaches()
@@ -224,7 +221,6 @@ void TDeliveryManipulator::CarregarCaches()
   carregar(QStringLiteral("SELECT idTamanho, nome, qtdeFatias FROM tamanho ORDER BY idTamanho"), [this](QSqlQuery &q) {
     fTamanhos.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt()});
   });
-  EncerrarLeitura(fConexao);
 }
 
 void TDeliveryManipulator::Iniciar()
@@ -398,7 +394,6 @@ void TDeliveryManipulator::ConfirmarEventos(const std::shared_ptr<TCiclo> &c, si
 
 void TDeliveryManipulator::Encerrar(const std::shared_ptr<TCiclo> &c)
 {
-  EncerrarLeitura(fConexao);
   fExecutando = false;
   if (c->importados > 0)
     AlertarDelivery(QStringLiteral("Delivery Web"), QStringLiteral("Novos pedidos em espera."));

@@ -79,6 +79,13 @@ QList<TDefCadastro> MontarDefinicoesCadastros()
             GradeCad{{u"idRota"_s, u"ID"_s}, {u"nome"_s, u"Nome"_s}, {u"taxaEntrega"_s, u"Taxa Entrega"_s}},
             CamposCad{{u"nome"_s, u"Nome"_s, u"edtNome"_s, 50}, {u"taxaEntrega"_s, u"Taxa de Entrega"_s, u"edtTaxaEntrega"_s, 0, 2, 999.99}},
             ChecagensCad{{u"nome"_s, u"Digite o nome da Rota."_s, false, false}}, {}, false});
+  d.append({u"TlstSetores"_s, u"TfchSetores"_s, u"Lista de Setores"_s, u"Ficha de Setores"_s, {u"Setores"_s}, 0,
+            &TDM1::zqSetores, u"idSetor"_s, GradeCad{{u"idSetor"_s, u"ID"_s}, {u"nome"_s, u"Nome"_s}},
+            CamposCad{{u"nome"_s, u"Nome"_s, u"edtNome"_s, 25}},
+            ChecagensCad{{u"nome"_s, u"Informe o nome do setor."_s, true, true}},
+            BuscaCadastro("SELECT idSetor AS ID, nome AS Nome", "FROM setores", "WHERE idSetor LIKE '%%' OR nome LIKE '%%'",
+                          "ORDER BY idSetor"),
+            false});
   d.append({u"TlstOperadores"_s, u"TfchOperadores"_s, u"Lista de Operadores por Setor"_s,
             u"Ficha de Operadores por Setor"_s, {u"Operadores por Setor"_s}, 0, &TDM1::zqSetoresPorOperador,
             u"idSetorOperador"_s,
@@ -195,7 +202,6 @@ TlstCadastro::TlstCadastro(const QString &classe, QWidget *parent) : TlstBase(pa
       ds->Close();
       ds->Open();
     }
-    EncerrarLeitura(ds->Connection());
     cxGrid1DBTableView1->SetDataSet(ds);
     FDQMestre = ds;
   }
@@ -209,8 +215,6 @@ void TlstCadastro::FormShow()
   if (FDQMestre && !FDQMestre->Active())
     FDQMestre->Open();
   TlstBase::FormShow();
-  if (FDQMestre)
-    EncerrarLeitura(FDQMestre->Connection());
   auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
   if (fDef.AtualizarAoAtivar && sub)
     connect(sub, &QMdiSubWindow::aboutToActivate, this, [this] { Proteger([this] { Atualizar(); }); });
@@ -222,15 +226,12 @@ void TlstCadastro::Atualizar()
   if (!FDQMestre || !FDQMestre->Active() || FDQMestre->State() != TDataSetState::dsBrowse)
     return;
   FDQMestre->Refresh();
-  EncerrarLeitura(FDQMestre->Connection());
 }
 
 
 void TlstCadastro::BtnLocalizarClick()
 {
   BuscarRegistro(fDef.Busca);
-  if (FDQMestre)
-    EncerrarLeitura(FDQMestre->Connection());
 }
 
 void TlstCadastro::Apagar()
@@ -263,7 +264,6 @@ void TlstCadastro::Apagar()
     t.commit();
   }
   FDQMestre->Refresh();
-  EncerrarLeitura(conexao);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,7 +1,6 @@
 #include "registers/screens/UfchOperadores.h"
 
 #include "foundation/screens/UlstAuxiliar.h"
-#include "platform/db/Transacao.h"
 
 #include <QHBoxLayout>
 
@@ -95,7 +94,6 @@ void TfchOperadores::Escolher(const QString &titulo, const QStringList &sql, con
     fDs->FieldByName(coluna).SetValue(lista.zrqAuxiliar->FieldByName(QStringLiteral("ID")).Value());
     edit->setText(lista.zrqAuxiliar->FieldByName(campoNome).AsString());
   }
-  EncerrarLeitura(fDs->Connection());
 }
 
 void TfchOperadores::EscolherOperador()

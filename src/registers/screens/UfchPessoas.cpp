@@ -11,7 +11,6 @@
 #include "core/Texto.h"
 #include "core/Validadores.h"
 #include "foundation/screens/UlstAuxiliar.h"
-#include "platform/db/Transacao.h"
 #include "platform/ui/UtilControles.h"
 #include "registers/PreenchimentoPessoa.h"
 #include "registers/RegrasPessoas.h"
@@ -431,7 +430,6 @@ void TfchPessoas::FormCreate()
   cbRota->SetIndexByCode(Campo("idRota"), 0);
   lcPontos->setVisible(ConfigLigadaFicha(c, "CartaoFidelidade", "Ativado"));
   dbrgTipoChange();
-  EncerrarLeitura(c);
 }
 
 void TfchPessoas::FormShow()
@@ -449,7 +447,6 @@ void TfchPessoas::FormShow()
   AjustarAbas();
   gbContrato->setVisible(Campo("mensalista") == QLatin1String("S"));
   lcComissao->setVisible(dbcbVendedor->isChecked());
-  EncerrarLeitura(Pessoas()->Connection());
 }
 
 void TfchPessoas::FormClose()
@@ -518,7 +515,6 @@ bool TfchPessoas::ValidarCampos()
 {
   QSqlDatabase c = Pessoas()->Connection();
   const std::optional<TFalhaPessoa> falha = ValidarPessoa(*Pessoas(), LerConfigPessoas(c), c);
-  EncerrarLeitura(c);
   if (!falha)
     return true;
   Mensagem(falha->Mensagem, windowTitle(), falha->Icone);
@@ -601,7 +597,6 @@ void TfchPessoas::dbeCPFCNPJExit()
   if (ConfigLigadaFicha(ds->Connection(), "InfoGeral", "UsarBuscaCpf") && tipo == QLatin1String("F") &&
       Campo("razaoSocial").isEmpty() && CPFValido(doc))
     ConsultarCPF();
-  EncerrarLeitura(ds->Connection());
 }
 
 void TfchPessoas::btnAtualizarDadosClick()
@@ -634,7 +629,6 @@ void TfchPessoas::timeConsultaCnpjTimer()
     consulta.SetCNPJ(Campo("cpfCnpj"));
     TReturnConsultaCnpj r;
     consulta.GetDados(r);
-    EncerrarLeitura(ds->Connection());
     QApplication::restoreOverrideCursor();
     if (r.HasError) {
       Mensagem(r.Mensage, windowTitle(), MB_ICONERROR);

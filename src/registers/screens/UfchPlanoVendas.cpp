@@ -2,7 +2,6 @@
 
 #include "finance/Financeiro.h"
 #include "core/Calculo.h"
-#include "platform/db/Transacao.h"
 #include "registers/RegrasCadastros.h"
 
 #include <QKeyEvent>
@@ -28,7 +27,6 @@ TfchPlanoVendas::TfchPlanoVendas(QWidget *parent) : TfchCadastro(QStringLiteral(
   cbAtivo = ComboPlano(pnlDados, "cbAtivo", {QStringLiteral("[S] Sim"), QStringLiteral("[N] Não")});
   lytDados->insertRow(1, QStringLiteral("Ativo"), cbAtivo);
   const QStringList tipos = GetListaTiposPg(fDs->Connection());
-  EncerrarLeitura(fDs->Connection());
   cbTipoPgEnt = ComboPlano(pnlDados, "cbTipoPgEnt", tipos);
   cbTipoPgPar = ComboPlano(pnlDados, "cbTipoPgPar", tipos);
   lytDados->addRow(QStringLiteral("Tipo Pgto. da entrada"), cbTipoPgEnt);

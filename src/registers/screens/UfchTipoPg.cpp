@@ -1,7 +1,6 @@
 #include "registers/screens/UfchTipoPg.h"
 
 #include "core/Dialogos.h"
-#include "platform/db/Transacao.h"
 #include "platform/ui/UtilControles.h"
 #include "registers/RegrasCadastros.h"
 
@@ -106,7 +105,6 @@ bool TfchTipoPg::Checar()
   }
   const TField &id = fDs->FieldByName(QStringLiteral("idTipoPg"));
   const bool emUso = CodigoTipoPgEmUso(fDs->Connection(), codigo, id.IsNull() ? 0 : id.AsInteger());
-  EncerrarLeitura(fDs->Connection());
   if (emUso) {
     Mensagem(QStringLiteral("Já existe um tipo de pagamento com esse código."), windowTitle(), MB_ICONINFORMATION);
     SetFocusSeguro(dbeCodigo);

@@ -7,7 +7,6 @@
 #include "foundation/Imagens.h"
 #include "foundation/OperadorLogado.h"
 #include "core/Texto.h"
-#include "platform/db/Transacao.h"
 #include "platform/ui/MDI.h"
 #include "qmc/GerencialQmc.h"
 #include "registers/screens/UfrmVisualizarImagem.h"
@@ -236,7 +235,6 @@ void TfrmPesquisaProduto::Execute()
   const int mostrarCusto = GetConfig(QStringLiteral("InfoGeral"), QStringLiteral("MostrarPrecoCusto"), 1, fConector).toInt();
   const QString chaveConsulta = IdOperadorLogado + u'_' + NomeTela();
   const bool restaurar = GetConfig(QStringLiteral("Concultas"), chaveConsulta, false, fConector).toBool();
-  EncerrarLeitura(fConector);
 
   // The selections made here run no change handler.
   cbPlanoVendas->SetItems(planos);
@@ -297,7 +295,6 @@ void TfrmPesquisaProduto::AplicarBusca()
   for (qsizetype i = 0; LstTamanhos && i < LstTamanhos->Count(); ++i)
     qryProdutos->SetParam(pesquisaproduto::NomeParametroTamanho(i), LstTamanhos->GetObject(i)->ID());
   qryProdutos->Open();
-  EncerrarLeitura(fConector);
   if (fMemoria)
     fMemoria->Texto = sFiltro;
 }
@@ -320,7 +317,6 @@ void TfrmPesquisaProduto::PlanoContas()
       fPlano = {LerMoedaSql(q.value(0)), LerMoedaSql(q.value(1)), LerMoedaSql(q.value(2)), q.value(3).toString()};
     else
       fPlano = {};
-    EncerrarLeitura(fConector);
   } catch (const std::exception &) {
   }
 }
@@ -398,7 +394,6 @@ void TfrmPesquisaProduto::Descontos()
     Mensagem(QStringLiteral("Senha errada."), windowTitle(), MB_ICONERROR);
     edtpDesc->setText(pesquisaproduto::NumeroSimples(fPlano.DescontoMax));
   }
-  EncerrarLeitura(fConector);
 }
 
 void TfrmPesquisaProduto::Acrescimos()
@@ -417,7 +412,6 @@ void TfrmPesquisaProduto::Acrescimos()
     Mensagem(QStringLiteral("Senha errada."), windowTitle(), MB_ICONERROR);
     edtpAcresc->setText(pesquisaproduto::NumeroSimples(fPlano.AcrescimoMax));
   }
-  EncerrarLeitura(fConector);
 }
 
 void TfrmPesquisaProduto::Entradas()
@@ -435,7 +429,6 @@ void TfrmPesquisaProduto::Entradas()
     EntradaMenor = true;
   else if (const auto minimo = pesquisaproduto::ValorDoPercentual(fPlano.EntradaMin, fTotal))
     edtEnt->setText(pesquisaproduto::NumeroSimples(*minimo));
-  EncerrarLeitura(fConector);
 }
 
 void TfrmPesquisaProduto::SairCaixa(QObject *caixa)
@@ -555,7 +548,6 @@ void TfrmPesquisaProduto::MostrarImagemProduto()
     return;
   }
   const QImage img = GetImagem(qryProdutos->FieldByName(QStringLiteral("Id. Produto")).AsString(), false, fConector);
-  EncerrarLeitura(fConector);
   if (img.isNull())
     Image1->clear();
   else

@@ -1,6 +1,5 @@
 #include "registers/screens/UlstAIDF.h"
 
-#include "platform/db/Transacao.h"
 #include "platform/ui/RegistroTelas.h"
 
 #include <QHBoxLayout>
@@ -24,5 +23,4 @@ void TlstAIDF::InutilizarSequencia()
   AbrirTelaModal(QStringLiteral("TfrmInutilizacaoNFe"), this);
   // The dialog may have raised the series' last number.
   FDQMestre->Refresh();
-  EncerrarLeitura(FDQMestre->Connection());
 }

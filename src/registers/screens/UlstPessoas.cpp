@@ -5,7 +5,6 @@
 #include "core/Exceptions.h"
 #include "foundation/Registros.h"
 #include "foundation/screens/UlstAuxiliar.h"
-#include "platform/db/Transacao.h"
 #include "registers/PreenchimentoPessoa.h"
 #include "registers/RegrasPessoas.h"
 #include "registers/screens/UfchPessoas.h"
@@ -89,7 +88,6 @@ void TlstPessoas::cbGruposChange()
   if (!ds)
     return;
   SQLAddWhere(*ds, CondicaoFiltroPessoas(cbGrupos->ItemIndex(), cbTipo->ItemIndex()), true);
-  EncerrarLeitura(ds->Connection());
 }
 
 void TlstPessoas::BtnLocalizarClick()
@@ -97,7 +95,6 @@ void TlstPessoas::BtnLocalizarClick()
   if (!FDQMestre)
     return;
   BuscarRegistro(SqlBuscaPessoas(CondicaoFiltroPessoas(cbGrupos->ItemIndex(), cbTipo->ItemIndex())));
-  EncerrarLeitura(FDQMestre->Connection());
 }
 
 void TlstPessoas::BitBtn1Click()

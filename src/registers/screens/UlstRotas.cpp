@@ -1,7 +1,6 @@
 #include "registers/screens/UlstRotas.h"
 
 #include "core/Dialogos.h"
-#include "platform/db/Transacao.h"
 #include "registers/RegrasCadastros.h"
 
 TlstRotas::TlstRotas(QWidget *parent) : TlstCadastro(QStringLiteral("TlstRotas"), parent) {}
@@ -9,7 +8,6 @@ TlstRotas::TlstRotas(QWidget *parent) : TlstCadastro(QStringLiteral("TlstRotas")
 bool TlstRotas::PodeApagar()
 {
   const int clientes = ClientesDaRota(FDQMestre->Connection(), FDQMestre->FieldByName(QStringLiteral("idRota")).Value());
-  EncerrarLeitura(FDQMestre->Connection());
   if (clientes > 0) {
     Mensagem(QStringLiteral("Há Cliente cadastrados nesta rota"), windowTitle(), MB_ICONERROR);
     return false;

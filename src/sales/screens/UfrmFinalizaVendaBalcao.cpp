@@ -6,7 +6,6 @@
 #include "core/LogErro.h"
 #include "foundation/screens/UlstAuxiliar.h"
 #include "platform/db/DataSet.h"
-#include "platform/db/Transacao.h"
 #include "data/EmpresaAtual.h"
 #include "payments/pix/screens/UfrmPix.h"
 #include "payments/pos/screens/UfrmPGPos.h"
@@ -373,7 +372,6 @@ void TfrmFinalizaVendaBalcao::btnVendedorClick()
     if (lista.exec() == QDialog::Accepted && lista.zrqAuxiliar->Active() && !lista.zrqAuxiliar->IsEmpty())
       fModelo.SelecionarVendedor(lista.zrqAuxiliar->FieldByName(u"ID"_s).AsInteger(),
                                  lista.zrqAuxiliar->FieldByName(u"Nome"_s).AsString());
-    EncerrarLeitura(con);
   } catch (const std::exception &e) {
     MensagemDoLog(ExceptionMessage(e), windowTitle(), MB_ICONERROR);
   }

@@ -563,7 +563,6 @@ void TfrmVendaBalcao::SetVenda(std::unique_ptr<TVenda> venda)
   novo->Carregar();
   novo->SelecionarTabelaPreco(fLancamento->TabelaPadrao());
   fLancamento = std::move(novo);
-  EncerrarLeitura(con);
   AtualizarTela();
 }
 
@@ -679,7 +678,6 @@ void TfrmVendaBalcao::AbrirVenda(int64_t idVenda, bool VRZM, bool PagamentoParci
     fVRZM = VRZM;
     fPagamentoParcial = PagamentoParcial;
     fLancamento->AbrirVenda(idVenda, PagamentoParcial);
-    EncerrarLeitura(ConexaoBalcao());
     edtObservacao->setText(fLancamento->Cliente.Observacao);
     edtVale->setText(fLancamento->Cliente.Vale);
     panelSubTotal->setVisible(VRZM);
@@ -817,7 +815,6 @@ void TfrmVendaBalcao::btnCidadeClick()
     } else {
       edtNome->setFocus();
     }
-    EncerrarLeitura(ConexaoBalcao());
   });
 }
 
@@ -1038,7 +1035,6 @@ void TfrmVendaBalcao::ReimprimirSuprimentoSangria1Click()
     TControleCaixa::GetInstance(ConexaoBalcao())
         ->ImprimirSuprimentoSangria(dlg.fTipo, dlg.fData, dlg.fValor, dlg.fCaixaOrigem, dlg.fCaixaDestino,
                                     dlg.fOperador, dlg.fLogin, dlg.fDescricaoPG);
-    EncerrarLeitura(ConexaoBalcao());
   });
 }
 void TfrmVendaBalcao::ReimprimirTransao1Click()
@@ -1176,8 +1172,6 @@ void TfrmVendaBalcao::closeEvent(QCloseEvent *e)
   if (BalancaACBr)
     BalancaACBr->Desconectar();
   ::VendaAberta = false;
-  // Nothing should be pending (every operation ends its own work); kept as a guard.
-  EncerrarLeitura(ConexaoBalcao());
   e->accept();
 }
 

@@ -3,7 +3,6 @@
 #include "foundation/Configuracoes.h"
 #include "foundation/DM1.h"
 #include "core/Dialogos.h"
-#include "platform/db/Transacao.h"
 #include "platform/ui/UiAux.h"
 #include "schema/BackupRestore.h"
 
@@ -88,7 +87,6 @@ void TfrmBackup::MostrarUltimoBackup()
 {
   // As stored, so the day just recorded shows once the backup is done.
   LdtBkp->setText(GetConfig(QStringLiteral("Backup"), QStringLiteral("data"), QString(), FConect).toString());
-  EncerrarLeitura(FConect);
 }
 
 void TfrmBackup::Status(const QString &texto)

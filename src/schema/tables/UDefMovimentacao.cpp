@@ -95,6 +95,28 @@ std::unique_ptr<TExtras> ExtraConverterTpNota()
 }
 
 // The cash register reads a box's rows of a period (cash report, balance, count).
+// The duplicate checks of the NF-e screen: the same access key, and the same supplier's number.
+std::unique_ptr<TIndice> IDX_MovimentacaoChaveNFe()
+{
+  auto i = std::make_unique<TIndice>();
+  i->SetNome(u"IDX_MovimentacaoChaveNFe"_s);
+  i->SetTabela(u"movimentacao"_s);
+  i->SetIndexKind(ikIndex);
+  i->AddCampo(u"chaveNFe"_s);
+  return i;
+}
+
+std::unique_ptr<TIndice> IDX_MovimentacaoPessoaNumNF()
+{
+  auto i = std::make_unique<TIndice>();
+  i->SetNome(u"IDX_MovimentacaoPessoaNumNF"_s);
+  i->SetTabela(u"movimentacao"_s);
+  i->SetIndexKind(ikIndex);
+  i->AddCampo(u"idPessoa"_s);
+  i->AddCampo(u"numNF"_s);
+  return i;
+}
+
 std::unique_ptr<TIndice> IDX_MovimentacaoEmissao()
 {
   auto i = std::make_unique<TIndice>();
@@ -240,5 +262,7 @@ std::unique_ptr<TTabela> DefMovimentacao(bool sincronizar)
   if (!sincronizar) // without change capture the bodies are triggers of their own
     AdicionarGatilhos(*t, *SQLMovimentacao(), true);
   t->AddIndice(IDX_MovimentacaoEmissao());
+  t->AddIndice(IDX_MovimentacaoChaveNFe());
+  t->AddIndice(IDX_MovimentacaoPessoaNumNF());
   return t;
 }

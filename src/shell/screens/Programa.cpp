@@ -8,7 +8,6 @@
 #include "core/Pastas.h"
 #include "foundation/Segredo.h"
 #include "foundation/screens/UfrmSelecaoEmpresa.h"
-#include "platform/db/Transacao.h"
 #include "platform/ui/DialogosQt.h"
 #include "platform/ui/MDI.h"
 #include "schema/BackupRestore.h"
@@ -101,14 +100,10 @@ std::unique_ptr<TfrmPrincipal> IniciarPrograma(TDM1 &dm)
   if (MDI())
     MDI()->SetFormPai(principal->AreaMDI());
   principal->FormCreate(EmailPadraoInstalacao());
-  // The start-up's reads end here: an open transaction would hold metadata locks that freeze
-  // another station's upgrade, backup or restore while this one sits idle.
-  EncerrarLeitura(dm.FDConnection());
   SetLabelStatus(static_cast<QObject *>(nullptr));
   // The access control; the first-start user and the log-in window come once the window shows.
   static std::unique_ptr<TControleAcesso> controle;
   controle = std::make_unique<TControleAcesso>(dm.FDConnection());
   principal->DefinirControle(controle.get());
-  EncerrarLeitura(dm.FDConnection());
   return principal;
 }

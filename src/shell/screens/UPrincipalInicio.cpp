@@ -16,7 +16,6 @@
 #include "core/Sistema.h"
 #include "foundation/ValoresProcesso.h"
 #include "payments/tef/TEF.h"
-#include "platform/db/Transacao.h"
 #include "platform/ui/MDI.h"
 #include "schema/BackupRestore.h"
 #include "schema/DefVRZM.h"
@@ -69,10 +68,8 @@ void TfrmPrincipal::FormCreate(const std::optional<TEmailPadrao> &email)
     TDefVRZM::ConfigInicial(conexao, email);
     AtualizarStatus(u"Criando: "_s + windowTitle());
     ServidorSecundario = LerServidorSecundario(conexao);
-    EncerrarLeitura(conexao);
     AtualizarIBPTNaPartida(conexao, ConectadoInternet(), vz::Today(), Empresa().UF, ServidorSecundario,
                            kTempoLimiteIBPT, [](const QString &t) { AtualizarStatus(t); });
-    EncerrarLeitura(conexao);
   });
 }
 
@@ -151,12 +148,10 @@ void TfrmPrincipal::TimerInicioTimer()
     tef::SetTEFAtivo(servicos::CriarTEF(conexao));
   if (TDM1 *dm = TDM1::Instancia(); dm && LembreteSPEDDevido(conexao, vz::Today()))
     dm->TimerSPED()->start();
-  EncerrarLeitura(conexao);
   {
     TCursorEsperaInicio cursor;
     servicos::VerificarAtualizacao(conexao);
   }
-  EncerrarLeitura(conexao);
   if (ConfigIni && ConfigIni->Sincronizar())
     fTimerChkSincronizacao->start();
 }
@@ -188,7 +183,6 @@ void TfrmPrincipal::TimerVerificarNotasTimer()
   QSqlDatabase &conexao = ConexaoDaJanela();
   const QDate hoje = vz::Today();
   const bool pode = RadarPodeVerificar(conexao, hoje);
-  EncerrarLeitura(conexao);
   if (!pode)
     return;
   std::unique_ptr<IRadarNotas> radar = servicos::CriarRadar(conexao);
@@ -241,7 +235,6 @@ void TfrmPrincipal::TimerMFeTimer()
   try {
     QSqlDatabase &conexao = ConexaoDaJanela();
     const bool nfce = ConfigVerdadeira(u"NFCe"_s, u"ativado"_s, false, conexao);
-    EncerrarLeitura(conexao);
     if (!nfce) {
       VendaAberta = true;
       bool ativo = false;
@@ -300,7 +293,6 @@ void TfrmPrincipal::FormClose()
   QDir().mkpath(QFileInfo(backup.Local()).absolutePath());
   backup.Execute(true);
   if (LembreteBackupDevido(conexao, hoje)) {
-    EncerrarLeitura(conexao);
     if (TelaRegistrada(u"TfrmBackup"_s)) {
       AbrirTelaModal(u"TfrmBackup"_s, this);
     } else {
@@ -308,7 +300,6 @@ void TfrmPrincipal::FormClose()
       tela.exec();
     }
   }
-  EncerrarLeitura(conexao);
 }
 
 void TfrmPrincipal::closeEvent(QCloseEvent *event)

@@ -455,7 +455,6 @@ void TfrmConfiguracoesLivres::FormCreate()
   Controle<QPushButton>(u"btnArqConfigUniNFe"_s)->setEnabled(uniNFe);
   Controle<TComboBoxEx2>(u"cbTipoEmissao"_s)->setEnabled(uniNFe);
   fImpressoras->Open();
-  EncerrarLeitura(fConexao);
 }
 
 void TfrmConfiguracoesLivres::MostrarValores()
@@ -640,7 +639,6 @@ void TfrmConfiguracoesLivres::BitBtn3Click()
 {
   try {
     const TReturnString r = FontesConfig().SelecionarCertificado(fConexao);
-    EncerrarLeitura(fConexao);
     if (!r.HasError && !r.Value.isEmpty())
       Controle<TEditEx>(u"edtNumeroSerieCertificado"_s)->setText(r.Value);
     else if (!r.Mensage.isEmpty())
@@ -656,7 +654,6 @@ void TfrmConfiguracoesLivres::btnClienteClick()
   QVariantMap linha;
   const bool escolheu = FontesConfig().ListaAuxiliar &&
                         FontesConfig().ListaAuxiliar(u"Lista auxiliar de Clientes"_s, SqlListaClientesConfig(), linha);
-  EncerrarLeitura(fConexao);
   if (escolheu)
     Controle<TEditEx>(u"edtCliente"_s)
         ->setText(u'[' + linha.value(u"ID"_s).toString() + u"] "_s + linha.value(u"RazaoSocial"_s).toString());
@@ -669,7 +666,6 @@ void TfrmConfiguracoesLivres::btnAdicionarClick()
   const bool escolheu =
       FontesConfig().ListaAuxiliar && FontesConfig().ListaAuxiliar(u"Lista auxiliar de Grupos de Produtos"_s,
                                                                    SqlListaGruposConfig(edt->text(), false), linha);
-  EncerrarLeitura(fConexao);
   if (!escolheu)
     return;
   try {
@@ -686,7 +682,6 @@ void TfrmConfiguracoesLivres::btnRemoverClick()
   const bool escolheu =
       FontesConfig().ListaAuxiliar && FontesConfig().ListaAuxiliar(u"Lista auxiliar de Grupos de Produtos"_s,
                                                                    SqlListaGruposConfig(edt->text(), true), linha);
-  EncerrarLeitura(fConexao);
   if (escolheu)
     edt->setText(RemoverGrupoProdutos(edt->text(), IdGrupoTexto(linha.value(u"Id. Grupo Prod."_s).toInt())));
 }

@@ -89,8 +89,6 @@ void TfrmLoginWindow::btOKClick()
     MensagemDoLog(msg, kTituloLogin, MB_ICONERROR);
     return;
   }
-  if (TDM1 *dm = TDM1::Instancia())
-    EncerrarLeitura(dm->FDConnection());
   EditSenha->clear();
   switch (r) {
   case TResultadoLogin::Aceito:

@@ -4,7 +4,6 @@
 #include "core/Dialogos.h"
 #include "core/Exceptions.h"
 #include "core/Numeros.h"
-#include "platform/db/Transacao.h"
 #include "platform/ui/UtilControles.h"
 #include "stock/CadastroProduto.h"
 #include "stock/screens/ListasProduto.h"
@@ -142,7 +141,6 @@ void TfchComposicao::Salvar()
   // The joined name and value of the saved row come with the query read again.
   if (FDQMestre->State() == TDataSetState::dsBrowse) {
     FDQMestre->Refresh();
-    EncerrarLeitura(FDQMestre->Connection());
   }
   // Another one: the list again.
   if (FDQMestre->State() == TDataSetState::dsInsert && isVisible())

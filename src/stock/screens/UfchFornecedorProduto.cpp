@@ -5,7 +5,6 @@
 #include "core/Dialogos.h"
 #include "core/Exceptions.h"
 #include "foundation/screens/UlstAuxiliar.h"
-#include "platform/db/Transacao.h"
 #include "platform/ui/UtilControles.h"
 
 #include <QHBoxLayout>
@@ -116,7 +115,6 @@ void TfchFornecedorProduto::btnFornecedorClick()
        QStringLiteral("ORDER BY p.razaoSocial")});
   lista.Open();
   const bool escolheu = lista.exec() == QDialog::Accepted && !lista.zrqAuxiliar->IsEmpty();
-  EncerrarLeitura(Ligacoes()->Connection());
   if (!escolheu)
     return;
   TDataSet *ds = Ligacoes();
@@ -142,7 +140,6 @@ void TfchFornecedorProduto::btnProdutoClick()
     lista.SetEmBranco();
   lista.Open();
   const bool escolheu = lista.exec() == QDialog::Accepted && !lista.zrqAuxiliar->IsEmpty();
-  EncerrarLeitura(Ligacoes()->Connection());
   if (!escolheu)
     return;
   TDataSet *ds = Ligacoes();

@@ -168,7 +168,6 @@ void TfchGrupoProdutos::FormCreate()
     if (!img.isNull())
       Image->setPixmap(QPixmap::fromImage(img));
   }
-  EncerrarLeitura(fDs->Connection());
 }
 
 void TfchGrupoProdutos::MudarTipo()
@@ -252,7 +251,6 @@ void TfchGrupoProdutos::EscolherCfop()
     sql << QStringLiteral("  AND idNatOp = :natOp");
     p.insert(QStringLiteral("natOp"), GetConfig(QStringLiteral("NFCe"), QStringLiteral("natOp"), 0, con).toInt());
   }
-  EncerrarLeitura(con);
   const auto c = uListasProduto::Escolher(this, con, QStringLiteral("Lista auxiliar de CFOPs"), sql, 3, p);
   if (c)
     lgImpSai->btnCfop->setText(c->value(QStringLiteral("CFOP")).toString());

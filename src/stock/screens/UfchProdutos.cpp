@@ -8,7 +8,6 @@
 #include "foundation/Imagens.h"
 #include "core/Numeros.h"
 #include "foundation/Registros.h"
-#include "platform/db/Transacao.h"
 #include "stock/BarrasProduto.h"
 
 #include <QFormLayout>
@@ -612,7 +611,6 @@ void TfchProdutos::FormCreate()
   tabImpSaida->EdtSN->SetReadOnlyEx(Empresa().CRT == 3);
   cbObterImpCompra->setChecked(GetConfig(QStringLiteral("InfoGeral"), QStringLiteral("ObterImpCompra"), false, con).toBool());
   cbObterImpVenda->setChecked(GetConfig(QStringLiteral("InfoGeral"), QStringLiteral("ObterImpVenda"), false, con).toBool());
-  EncerrarLeitura(con);
   CarregarProduto();
 }
 
@@ -750,7 +748,6 @@ void TfchProdutos::CarregarProduto()
     }
   }
   fValVendaAoEntrar = edtValVendaGeral->text();
-  EncerrarLeitura(con);
 }
 
 void TfchProdutos::ConfigurarTipoGrupo()

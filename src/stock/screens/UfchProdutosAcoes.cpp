@@ -177,7 +177,6 @@ TReturnBoolean TfchProdutos::Validar()
       if (uEstoqueApoio::MoedaDe(dm->zqPrecos->ValueAt(i, v->Index())) <= Currency())
         d.PrecoTabelaInvalido = true;
   }
-  EncerrarLeitura(con);
   // 3. The two tax check boxes go to the settings with the product's commit.
   if (const auto falha = uRegrasProduto::Validar(d)) {
     if (falha->Regra == 16) {
@@ -352,7 +351,6 @@ void TfchProdutos::GerarTabelasPrecos()
   if (!uCadastroProduto::GerarTabelasPrecos(*fDs, *dm->zqPrecos))
     return;
   SQLAddWhere(*dm->zqPrecos, QStringLiteral("p.idProduto = ") + QString::number(IdProduto()), true);
-  EncerrarLeitura(fDs->Connection());
   EditarSeNavegando();
 }
 
@@ -378,7 +376,6 @@ void TfchProdutos::DuplicarProduto()
   fDs->Edit();
   if (grade)
     CarregarGrades();
-  EncerrarLeitura(fDs->Connection());
   Mensagem(QStringLiteral("Produto duplicado com sucesso."), windowTitle(), MB_ICONINFORMATION);
   edtNome->setFocus();
 }
@@ -391,7 +388,6 @@ void TfchProdutos::CarregarTamanhos()
   uBloProdutosTamanho::TProdutosTamanhoBlo blo(fDs->Connection());
   blo.SetIdProduto(IdProduto());
   lstPT = blo.GetTamanhos();
-  EncerrarLeitura(fDs->Connection());
   // The marks of "Gerar" go back by position; rows past the snapshot's end keep their own mark.
   for (qsizetype i = 0; i < lstPT->Count(); ++i)
     if (cdsTemp && i < cdsTemp->size())
@@ -532,7 +528,6 @@ void TfchProdutos::CopiarGrade()
   if (!p)
     return;
   fListaGrade = uCadastroProduto::CopiarGrades(fDs->Connection(), p->value(QStringLiteral("ID")).toLongLong());
-  EncerrarLeitura(fDs->Connection());
   MostrarGrades();
 }
 
@@ -568,7 +563,6 @@ void TfchProdutos::FiltrarComposicao()
   SQLAddWhere(*dm->zqComposicao, condicao, true);
   if (!dm->zqComposicao->Active())
     dm->zqComposicao->Open();
-  EncerrarLeitura(fDs->Connection());
   CalcularTotalComposicao();
 }
 
@@ -810,7 +804,6 @@ void TfchProdutos::SelecionarNCM()
   fDs->FieldByName(QStringLiteral("cest")).Clear();
   TImpostosBlo blo(con);
   const TReturnObjLstDto<TImpostosDto> r = blo.SelectByNcm(ncm);
-  EncerrarLeitura(con);
   if (r.HasError) {
     Mensagem(r.Mensage, titulo, MB_ICONERROR);
     return;
@@ -905,7 +898,6 @@ void TfchProdutos::SelecionarCfop()
     sql << QStringLiteral("  AND idNatOp = :natOp");
     p.insert(QStringLiteral("natOp"), GetConfig(QStringLiteral("NFCe"), QStringLiteral("natOp"), 0, con).toInt());
   }
-  EncerrarLeitura(con);
   const auto c = uListasProduto::Escolher(this, con, QStringLiteral("Lista auxiliar de CFOPs"), sql, 3, p);
   if (!c)
     return;

@@ -5,7 +5,6 @@
 #include "core/Exceptions.h"
 #include "core/LogErro.h"
 #include "foundation/screens/UlstAuxiliar.h"
-#include "platform/db/Transacao.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -61,7 +60,6 @@ TfrmGerencialTabelaPrecos::TfrmGerencialTabelaPrecos(QWidget *parent, const QSql
   cbGrupo->setObjectName(QStringLiteral("cbGrupo"));
   cbGrupo->SetItems(GetListaSQL(conexao, QStringLiteral("SELECT idgrupoProduto, descricao FROM grupo_produtos ORDER BY descricao"),
                                 QStringLiteral("descricao"), QStringLiteral("- Todos"), QStringLiteral("idgrupoProduto")));
-  EncerrarLeitura(conexao);
   cbGrupo->SetItemIndex(0);
   grade->addWidget(cbGrupo, 0, 1, 1, 3);
 

@@ -3,7 +3,6 @@
 #include "foundation/DM1.h"
 #include "core/Dialogos.h"
 #include "core/Exceptions.h"
-#include "platform/db/Transacao.h"
 #include "stock/ListaProdutos.h"
 
 #include <QApplication>
@@ -139,7 +138,6 @@ void TfrmGrupoProdutos::PreencherGrupos()
       while (q.next())
         grupos << u'[' + q.value(0).toString() + QStringLiteral("] ") + q.value(1).toString();
   }
-  EncerrarLeitura(con);
   cbGrupoOrigem->blockSignals(true);
   cbGrupoOrigem->SetItems(QStringList{QStringLiteral("- Todos")} + grupos);
   cbGrupoOrigem->SetItemIndex(0);
@@ -158,8 +156,6 @@ void TfrmGrupoProdutos::AplicarFiltro()
   if (comGrupo)
     zqProdutos->SetParam(QStringLiteral("grupo"), cbGrupoOrigem->GetCode().toInt());
   zqProdutos->Open();
-  // The search ends its read within the tick: nothing stays open on the shared connection.
-  EncerrarLeitura(zqProdutos->Connection());
   fUltimaBusca = edtConsulta->text();
   for (const char *oculto : {"descricao", "valVenda"})
     if (TField *f = zqProdutos->FindField(QString::fromLatin1(oculto)))
@@ -246,7 +242,6 @@ void TfrmGrupoProdutos::Transferir()
   RemoverTodos();
   if (TDM1 *dm = TDM1::Instancia(); dm && dm->zqProdutos->Active()) {
     dm->zqProdutos->Refresh();
-    EncerrarLeitura(dm->zqProdutos->Connection());
   }
   AplicarFiltro();
   QApplication::restoreOverrideCursor();

@@ -17,6 +17,5 @@ void TfrmTabelaEstoque::Atualizar()
   while (q.next())
     linhas << qMakePair(q.value(0).toInt(), q.value(1).toString());
   q.finish();
-  EncerrarLeitura(fConexao);
   Preencher(linhas);
 }

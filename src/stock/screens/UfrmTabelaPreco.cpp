@@ -49,7 +49,6 @@ void TfrmTabelaPreco::Atualizar()
   while (q.next())
     linhas << qMakePair(q.value(0).toInt(), q.value(1).toString().left(30));
   q.finish();
-  EncerrarLeitura(fConexao);
   Preencher(linhas);
 }
 

@@ -3,7 +3,6 @@
 #include "foundation/DM1.h"
 #include "core/Exceptions.h"
 #include "foundation/Registros.h"
-#include "platform/db/Transacao.h"
 #include "stock/screens/UfchFornecedorProduto.h"
 
 namespace {
@@ -53,7 +52,6 @@ void TlstFornecedorProduto::Execute()
   const char *campo = fFiltro == TTipoFiltro::tfProduto ? "idProduto" : "idPessoa";
   const qint64 id = origem->Active() && !origem->IsEmpty() ? origem->FieldByName(QString::fromLatin1(campo)).AsInteger() : -1;
   SQLAddWhere(*FDQMestre, QStringLiteral("fp.") + QString::fromLatin1(campo) + QStringLiteral("= ") + QString::number(id), true);
-  EncerrarLeitura(FDQMestre->Connection());
   show();
 }
 
@@ -91,5 +89,4 @@ void TlstFornecedorProduto::BtnLocalizarClick()
                   QStringLiteral("WHERE fp.idPessoa LIKE '%%' OR fp.idProduto LIKE '%%' OR fp.codFornecedor LIKE '%%'"),
                   QStringLiteral("   OR f.razaoSocial LIKE '%%' OR p.nome LIKE '%%'"),
                   QStringLiteral("ORDER BY fp.idPessoa, fp.idProduto")});
-  EncerrarLeitura(FDQMestre->Connection());
 }

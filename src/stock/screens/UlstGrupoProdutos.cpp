@@ -2,7 +2,6 @@
 
 #include "foundation/DM1.h"
 #include "core/Exceptions.h"
-#include "platform/db/Transacao.h"
 #include "stock/screens/ListasProduto.h"
 #include "stock/screens/UfchGrupoProdutos.h"
 
@@ -40,8 +39,6 @@ void TlstGrupoProdutos::FormShow()
       ds->Open();
     }
   }
-  if (ds)
-    EncerrarLeitura(ds->Connection());
   TlstBase::FormShow();
 }
 

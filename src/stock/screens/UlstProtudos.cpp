@@ -5,7 +5,6 @@
 #include "core/Dialogos.h"
 #include "core/Exceptions.h"
 #include "foundation/Registros.h"
-#include "platform/db/Transacao.h"
 #include "platform/ui/MDI.h"
 #include "stock/ListaProdutos.h"
 #include "stock/screens/ListasProduto.h"
@@ -172,10 +171,8 @@ void TlstProtudos::PreencherGrupos()
       while (q.next())
         itens << u'[' + q.value(0).toString() + QStringLiteral("] ") + q.value(1).toString();
   }
-  EncerrarLeitura(con);
   cbGrupo->SetItems(itens);
   const bool otimizar = GetConfig(QStringLiteral("InfoGeral"), QStringLiteral("OtimizarListaProdutos"), false, con).toBool();
-  EncerrarLeitura(con);
   cbGrupo->SetItemIndex(otimizar && itens.size() > 1 ? 1 : 0);
 }
 
@@ -218,7 +215,6 @@ void TlstProtudos::Reabrir()
   AplicarJanela();
   if (!FDQMestre->Active())
     FDQMestre->Open();
-  EncerrarLeitura(FDQMestre->Connection());
   fTemMais = fLimite > 0 && FDQMestre->RecordCount() >= fLimite;
   if (tinha)
     FDQMestre->Locate(QStringLiteral("idProduto"), atual);
@@ -259,7 +255,6 @@ void TlstProtudos::Filtrar()
   SQLAddWhere(*FDQMestre, uListaProdutos::CondicaoLista(grupo, StatusEscolhido(), *FDQMestre), true);
   if (!FDQMestre->Active())
     FDQMestre->Open();
-  EncerrarLeitura(FDQMestre->Connection());
   fTemMais = FDQMestre->RecordCount() >= fLimite;
   QApplication::restoreOverrideCursor();
 }
@@ -351,7 +346,6 @@ void TlstProtudos::BtnLocalizarClick()
   fLimite = JanelaLista;
   AplicarJanela();
   SQLAddWhere(*FDQMestre, uListaProdutos::CondicaoAPartirDe(id, *FDQMestre), true);
-  EncerrarLeitura(FDQMestre->Connection());
   fTemMais = FDQMestre->RecordCount() >= fLimite;
   if (!LocalizarProduto(id))
     return;

@@ -5,7 +5,6 @@
 #include "core/Dialogos.h"
 #include "core/Exceptions.h"
 #include "core/LogErro.h"
-#include "platform/db/Transacao.h"
 #include "platform/ui/EditEx.h"
 
 #include <QFormLayout>
@@ -281,7 +280,6 @@ void TfrmInutilizacaoNFe::LerAidf()
     aidf->setText(q.value(2).toString());
     ultimoNumero->setText(q.value(3).toString());
   }
-  EncerrarLeitura(fConexao);
 }
 
 void TfrmInutilizacaoNFe::showEvent(QShowEvent *e)

@@ -7,7 +7,6 @@
 #include "foundation/OperadorLogado.h"
 #include "payments/ControleCaixa.h"
 #include "platform/db/DataSet.h"
-#include "platform/db/Transacao.h"
 #include "platform/ui/MDI.h"
 
 #include <QAction>
@@ -119,7 +118,6 @@ void TfrmControleCaixa::Atualizar()
                  {u"oprFechamento", u"Operador Fechamento"}};
   for (const auto &r : rotulos)
     qryCaixas->FieldByName(QString::fromUtf16(r.campo)).SetDisplayLabel(QString::fromUtf16(r.rotulo));
-  EncerrarLeitura(qryCaixas->Connection());
   if (!qryCaixas->IsEmpty()) {
     qryCaixas->SetRecNo(qMin(linha, qryCaixas->RecordCount() - 1) + 1);
     grdCaixas->selectRow(qryCaixas->RecNo() - 1);

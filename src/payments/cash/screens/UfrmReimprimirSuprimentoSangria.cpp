@@ -7,7 +7,6 @@
 #include "core/LogErro.h"
 #include "payments/cash/SqlCaixa.h"
 #include "platform/db/DataSet.h"
-#include "platform/db/Transacao.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -132,7 +131,6 @@ void TfrmReimprimirSuprimentoSangria::Atualizar()
                  {u"nomeExibicao", u"Operador"}, {u"descricao", u"Forma"}};
   for (const auto &r : rotulos)
     qryLivro->FieldByName(QString::fromUtf16(r.campo)).SetDisplayLabel(QString::fromUtf16(r.rotulo));
-  EncerrarLeitura(fConector);
   if (!qryLivro->IsEmpty())
     grdLivro->selectRow(0);
 }

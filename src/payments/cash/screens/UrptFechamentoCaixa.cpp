@@ -8,7 +8,6 @@
 #include "core/LogErro.h"
 #include "foundation/screens/UlstAuxiliar.h"
 #include "payments/ControleCaixa.h"
-#include "platform/db/Transacao.h"
 #include "platform/report/Relatorio.h"
 #include "platform/report/Visualizador.h"
 
@@ -93,7 +92,6 @@ void TrptFechamentoCaixa::BitBtn2Click()
       SetTurno(q->FieldByName(u"ID"_s).Value().toInt(), q->FieldByName(u"Cód. Caixa"_s).Value().toInt(),
                q->FieldByName(u"Caixa"_s).AsString(), q->FieldByName(u"dtHrSaida"_s).Value().toDateTime());
     }
-    EncerrarLeitura(TControleCaixa::GetInstance()->Conexao());
   } catch (const std::exception &e) {
     GravarLogErro(ExceptionMessage(e), false);
     MensagemDoLog(ExceptionMessage(e), windowTitle(), MB_ICONERROR);
@@ -110,7 +108,6 @@ void TrptFechamentoCaixa::BtnPrintClick()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TControleCaixa *c = TControleCaixa::GetInstance();
     const QStringList linhas = c->ImprimirCaixa(GetCodigo(edtCaixa->text()).toInt(), tiA4);
-    EncerrarLeitura(c->Conexao());
     std::unique_ptr<TRelatorio> rel = RelatorioFechamentoCaixa(linhas);
     rel->Prepare();
     QApplication::restoreOverrideCursor();
@@ -131,7 +128,6 @@ void TrptFechamentoCaixa::btnWhatsAppClick()
   }
   const QSqlDatabase con = TControleCaixa::GetInstance()->Conexao();
   const QString numero = GetConfig(u"InfoGeral"_s, u"NumeroAdm"_s, QString(), con).toString();
-  EncerrarLeitura(con);
   if (numero.isEmpty()) {
     Mensagem(u"O WhatsApp do Administrador não foi informado.\nVá em MANUTENÇÃO >> CONFIGURAÇÕES LIVRES e informe o "
              "WhatsApp do Administrador."_s,

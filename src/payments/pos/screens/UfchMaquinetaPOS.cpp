@@ -160,8 +160,6 @@ void TfchMaquinetaPOS::Execute()
     }
   }
   grdTaxas->resizeColumnsToContents();
-  // The read's snapshot and locks do not outlive the screen's opening.
-  EncerrarLeitura(ds->Connection());
 }
 
 void TfchMaquinetaPOS::BtnFinanceiraClick()
@@ -275,7 +273,6 @@ void TfchMaquinetaPOS::BtnOkMaquinetaClick()
     TReturnObjLstDto<TBandeirasTaxasDto> r = blo.SelectByMaquineta(antes == TDataSetState::dsEdit ? idAntes : 0);
     if (!r.HasError && r.Value && r.Value->Count() == grdTaxas->rowCount())
       fTaxas = r.Value;
-    EncerrarLeitura(conexao);
     return;
   }
   if (State == TDataSetState::dsInsert && ContinuarFicha &&

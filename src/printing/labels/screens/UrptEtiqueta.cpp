@@ -179,7 +179,6 @@ void TrptEtiqueta::BtnLocalizarClick()
   const bool escolheu = lista.exec() == QDialog::Accepted && !lista.zrqAuxiliar->IsEmpty();
   const QVariant id = escolheu ? lista.zrqAuxiliar->FieldByName(u"ID"_s).Value() : QVariant();
   lista.zrqAuxiliar->Close();
-  EncerrarLeitura(fConexao);
   if (!escolheu)
     return;
   if (fImpressao.Produtos().Locate(u"idProduto"_s, id)) {

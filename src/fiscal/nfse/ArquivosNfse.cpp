@@ -1,0 +1,385 @@
+#include "fiscal/nfse/ArquivosNfse.h"
+
+#include "core/Calculo.h"
+#include "core/Cp1252.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/Texto.h"
+#include "platform/db/ComandosPreparados.h"
+#include "platform/db/EventosConexao.h"
+#include "platform/db/Transacao.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QSqlQuery>
+#include <QStringDecoder>
+
+namespace nfse {
+
+namespace {
+
+QString DecodificarArquivoNfse(const QByteArray &bytes)
+{
+  if (bytes.startsWith("\xEF\xBB\xBF"))
+    return QString::fromUtf8(bytes.mid(3));
+  if (bytes.startsWith("\xFF\xFE")) {
+    QStringDecoder d(QStringDecoder::Utf16LE);
+    return d(bytes.mid(2));
+  }
+  if (bytes.startsWith("\xFE\xFF")) {
+    QStringDecoder d(QStringDecoder::Utf16BE);
+    return d(bytes.mid(2));
+  }
+  return DeCp1252(bytes);
+}
+
+void ConferirArquivoNfse(const QString &arquivo)
+{
+  if (!QFile::exists(arquivo))
+    throw Exception(u"O arquivo \"" + arquivo + u"\" não foi encontrado.");
+}
+
+int ContarNfse(const QSqlDatabase &conexao, const QString &sql, const QVariant &valor)
+{
+  QSqlQuery q = ExecutarPreparado(conexao, sql, {valor});
+  return q.next() ? q.value(0).toInt() : 0;
+}
+
+QString TextoColunaNfse(const QSqlQuery &q, const char *coluna) { return q.value(QLatin1String(coluna)).toString(); }
+Currency ValorColunaNfse(const QSqlQuery &q, const char *coluna) { return LerMoedaSql(q.value(QLatin1String(coluna))); }
+
+TRegimeTributacao RegimePrestador(int tributacaoIss)
+{
+  switch (tributacaoIss) {
+  case 1: return rtNormal;
+  case 2: return rtEstimativa;
+  case 3: return rtImuneIsento;
+  case 4: return rtNaoIncidente;
+  case 5: return rtImuneIsento;
+  case 6: return rtMEI;
+  case 7: return rtSimplesNacional;
+  default: throw Exception(QStringLiteral("Informe o regime tributário do prestador"));
+  }
+}
+
+const QString kSqlContarRps = QStringLiteral("SELECT COUNT(*) FROM rps WHERE numero = ?");
+const QString kSqlInserirRps = QStringLiteral(
+    "INSERT INTO rps (numero, codVer) VALUES (?, ?) ON DUPLICATE KEY UPDATE numero = numero");
+const QString kSqlContarItemRps = QStringLiteral(
+    "SELECT COUNT(*) FROM servicos_itens WHERE numRps = ? AND numNfse IS NULL");
+const QString kSqlConciliarItem = QStringLiteral(
+    "UPDATE servicos_itens SET numNfse = ?, codVerNfse = ?, vTotal = ?, retencoesFederais = ?, descCondicional = ?,"
+    " descIncondicional = ?, outrasRetencoes = ?, deducoes = ?, bcISS = ?, aliquotaISS = ?, vISS = ?"
+    " WHERE numRps = ? AND numNfse IS NULL");
+const QString kSqlServicoRecebido = QStringLiteral(
+    "UPDATE servicos SET statusRps = 'R' WHERE idServico IN (SELECT idServico FROM servicos_itens WHERE numRps = ?)");
+const QString kSqlServicosPendentes = QStringLiteral(
+    "SELECT s.idServico, s.dtEmissao, COUNT(i.numRps) AS qtdeItens FROM servicos s"
+    " INNER JOIN servicos_itens i ON i.idServico = s.idServico AND i.numRps IS NOT NULL"
+    " WHERE s.statusRps = 'A' GROUP BY s.idServico, s.dtEmissao ORDER BY s.idServico");
+const QString kSqlItensLote = QStringLiteral(
+    "SELECT i.idItem, i.numRps, i.codVerRps, i.qtde, i.valUn, i.vINSS, i.vCOFINS, i.vCSLL, i.vPIS, i.vIRRF,"
+    " i.deducoes, i.descCondicional, i.descIncondicional, i.outrasRetencoes, i.obs,"
+    " CASE WHEN s.cancelado = 'S' OR i.cancelado = 'S' THEN 'S' ELSE 'N' END AS cancelado,"
+    " CASE WHEN COALESCE(s.motivoCancelamento, '') <> '' THEN s.motivoCancelamento ELSE i.motivoCancelamento END"
+    " AS motivoCancelamento, s.dtEmissao, s.issRetido, p.nome, p.codServico, p.idCnae, p.pSN,"
+    " t.razaoSocial, t.cpfCnpj, t.logradouro, t.numero, t.complemento, t.bairro, t.cep, t.codCidade, t.tel, t.email"
+    " FROM servicos_itens i INNER JOIN servicos s ON s.idServico = i.idServico"
+    " INNER JOIN produtos p ON p.idProduto = i.idProduto INNER JOIN pessoas t ON t.idPessoa = s.idPessoa"
+    " WHERE i.idServico = ? AND i.numRps IS NOT NULL ORDER BY i.numRps");
+const QString kSqlServicoEnviado = QStringLiteral("UPDATE servicos SET statusRps = 'E' WHERE idServico = ?");
+
+// Runs passo; any error comes back as "<onde>", CR and its message.
+template <typename F>
+void PassoNfse(const char *onde, F &&passo)
+{
+  try {
+    passo();
+  } catch (const std::exception &e) {
+    RelancarComo(e, QString::fromLatin1(onde) + u'\r' + ExceptionMessage(e));
+  }
+}
+
+} // namespace
+
+QStringList CarregarLinhasNfse(const QString &arquivo)
+{
+  ConferirArquivoNfse(arquivo);
+  QFile f(arquivo);
+  if (!f.open(QIODevice::ReadOnly))
+    throw EFileError(u"Não foi possível abrir o arquivo \"" + arquivo + u"\": " + f.errorString());
+  QString texto = DecodificarArquivoNfse(f.readAll());
+  texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  QStringList linhas = texto.split(QLatin1Char('\n'));
+  if (!linhas.isEmpty() && linhas.last().isEmpty())
+    linhas.removeLast();
+  return linhas;
+}
+
+void TGanchosTela::ExibirStatus(const QString &texto, bool caixa) const
+{
+  if (fDisplayLabel) {
+    fDisplayLabel->setProperty("text", texto);
+    QCoreApplication::processEvents();
+  } else if (caixa && fCaixaSemLabel) {
+    Mensagem(texto, QStringLiteral("NFSe"), MB_ICONINFORMATION);
+  }
+}
+
+void TGanchosTela::ConfigurarProgresso(int minimo, int maximo, int posicao) const
+{
+  if (!fProgressBar)
+    return;
+  fProgressBar->setProperty("minimum", minimo);
+  fProgressBar->setProperty("maximum", maximo);
+  fProgressBar->setProperty("value", posicao);
+  QCoreApplication::processEvents();
+}
+
+void TGanchosTela::AtualizarTela() const
+{
+  if (!fProgressBar)
+    return;
+  fProgressBar->setProperty("value", fProgressBar->property("value").toInt() + 1);
+  QCoreApplication::processEvents();
+}
+
+void AArquivosNFSe::CarregarArquivo(const QString &arquivo, int qtdeCampos)
+{
+  fArquivo = arquivo;
+  ExibirStatus(QStringLiteral("Lendo o arquivo..."));
+  ConferirArquivoNfse(arquivo);
+  ExibirStatus(QStringLiteral("Validando arquivo..."));
+  slArquivo = CarregarLinhasNfse(arquivo);
+  const QString primeira = slArquivo.isEmpty() ? QString() : slArquivo.first();
+  if (ContarCaractere(primeira, QLatin1Char('|')) + 1 != qtdeCampos)
+    ExibirStatus(QStringLiteral("Quantidade de campos do cabeçalho diverge do especificado"), true);
+}
+
+void TAutorizacao::LerArquivo()
+{
+  PassoNfse("TAutorizacao.LerArquivo", [this] {
+    fRegistros.Clear();
+    ExibirStatus(QStringLiteral("Lendo o cabeçalho."));
+    fCabecalho.LerLinha(CampoLinha(slArquivo, 0));
+    ExibirStatus(QStringLiteral("Lendo os registros"));
+    ConfigurarProgresso(0, static_cast<int>(slArquivo.size()) - 1, 0);
+    for (qsizetype i = 1; i < slArquivo.size(); ++i) {
+      auto registro = std::make_shared<TRegistroDTL>();
+      registro->LerLinha(slArquivo.at(i));
+      if (ContarNfse(fConector, kSqlContarRps, registro->RpsNum()) == 0)
+        fRegistros.Add(registro);
+      AtualizarTela();
+    }
+    EncerrarLeitura(fConector);
+    ExibirStatus(QStringLiteral("Leitura concluida"));
+  });
+}
+
+void TAutorizacao::GravarNoBD()
+{
+  PassoNfse("TAutorizacao.GravarNoBD", [this] {
+    ExibirStatus(QStringLiteral("Gravando novos RPS"));
+    ConfigurarProgresso(0, static_cast<int>(fRegistros.Count()), 0);
+    TTransacao t(fConector);
+    for (const auto &r : fRegistros) {
+      ExecutarPreparado(fConector, kSqlInserirRps, {r->RpsNum(), r->RpsCodVer()});
+      AtualizarTela();
+    }
+    t.commit();
+    ExibirStatus(QStringLiteral("Gravação concluída."));
+  });
+}
+
+void TRecebimento::LerArquivo()
+{
+  ExibirStatus(QStringLiteral("Lendo o arquivo..."));
+  ConferirArquivoNfse(fArquivo);
+  PassoNfse("TRecebimento.LerArquivo", [this] {
+    fListaNFSe.Clear();
+    slArquivo = CarregarLinhasNfse(fArquivo);
+    ExibirStatus(QStringLiteral("Lendo o cabeçalho."));
+    fCabecalho.LerLinha(CampoLinha(slArquivo, 0));
+    ExibirStatus(QStringLiteral("Lendo os registros"));
+    ConfigurarProgresso(0, static_cast<int>(slArquivo.size()) - 1, 0);
+    for (qsizetype i = 1; i < slArquivo.size(); ++i) {
+      auto nfse = std::make_shared<TNfseDTL>();
+      nfse->LerLinha(slArquivo.at(i));
+      if (ContarNfse(fConector, kSqlContarItemRps, nfse->RPSNumero()) == 1)
+        fListaNFSe.Add(nfse);
+      AtualizarTela();
+    }
+    EncerrarLeitura(fConector);
+  });
+}
+
+void TRecebimento::GravarNoBD()
+{
+  PassoNfse("TRecebimento.GravarNoBD", [this] {
+    ExibirStatus(QStringLiteral("Atualizando NFSe(s)"));
+    ConfigurarProgresso(0, static_cast<int>(fListaNFSe.Count()), 0);
+    TTransacao t(fConector);
+    for (const auto &n : fListaNFSe) {
+      QSqlQuery q = ExecutarPreparado(
+          fConector, kSqlConciliarItem,
+          {n->NFSeNumero(), n->NFSeCodVer(), MoedaSql(n->ValorLiquido()), MoedaSql(n->RetencoesFederais()),
+           MoedaSql(n->DescontoCondicional()), MoedaSql(n->DescontoIncondicional()), MoedaSql(n->OutrasRetencoes()),
+           MoedaSql(n->Deducoes()), MoedaSql(n->BaseCalculo()), MoedaSql(n->Aliquota()), MoedaSql(n->ISS()),
+           n->RPSNumero()});
+      // Another station reconciled this RPS meanwhile: the file's run is not applied twice.
+      if (q.numRowsAffected() < 1)
+        throw Exception(u"O RPS " + QString::number(n->RPSNumero()) + u" já foi conciliado em outra estação.");
+      ExecutarPreparado(fConector, kSqlServicoRecebido, {n->RPSNumero()});
+      AtualizarTela();
+    }
+    t.commit();
+    ExibirStatus(QStringLiteral("Atualização de NFSe(s) concluída."));
+  });
+}
+
+void TEnvio::LerNoBD()
+{
+  PassoNfse("TEnvio.LerNoBD", [this] {
+    fListaRPS.Clear();
+    ExibirStatus(QStringLiteral("Abrindo tabelas"));
+    QList<int> servicos;
+    QList<QDate> emissoes;
+    QList<int> qtdes;
+    {
+      QSqlQuery q = ExecutarPreparado(fConector, kSqlServicosPendentes);
+      while (q.next()) {
+        servicos << q.value(0).toInt();
+        emissoes << (q.value(1).isNull() ? QDate() : q.value(1).toDate());
+        qtdes << q.value(2).toInt();
+      }
+    }
+    ExibirStatus(QStringLiteral("Lendo NFSe(s) pendente(s)"));
+    ConfigurarProgresso(0, static_cast<int>(servicos.size()), 0);
+    QDate primeira;
+    QDate ultima;
+    QList<int> marcar;
+    for (qsizetype s = 0; s < servicos.size(); ++s) {
+      const int idServico = servicos.at(s);
+      const QDate emissao = emissoes.at(s);
+      if (!emissao.isValid()) {
+        fListaRPS.Clear();
+        Mensagem(u"A data de emissão do serviço de ID " + QString::number(idServico) + u" esta em brando.",
+                 QStringLiteral("Envio de RPS"), MB_ICONINFORMATION);
+        EncerrarLeitura(fConector);
+        return;
+      }
+      if (fListaRPS.Count() + qtdes.at(s) > MaximoRps)
+        break;
+      // One month per batch: the year counts too, or December of two years would share a file.
+      if (primeira.isValid() && (emissao.month() != primeira.month() || emissao.year() != primeira.year()))
+        continue;
+      if (!primeira.isValid() || primeira > emissao)
+        primeira = emissao;
+      if (!ultima.isValid() || ultima < emissao)
+        ultima = emissao;
+      QSqlQuery q = ExecutarPreparado(fConector, kSqlItensLote, {idServico});
+      while (q.next()) {
+        auto rps = std::make_shared<TRpsDTL>();
+        rps->SetAliquotaSN(ValorColunaNfse(q, "pSN"));
+        rps->SetInsentivoCultural(false);
+        rps->SetINSS(ValorColunaNfse(q, "vINSS"));
+        rps->SetCancelado(TextoColunaNfse(q, "cancelado") == QLatin1String("S"));
+        rps->SetCNAE(TextoColunaNfse(q, "idCnae"));
+        rps->SetNFSeCodVer(TextoColunaNfse(q, "codVerRps"));
+        rps->SetCOFINS(ValorColunaNfse(q, "vCOFINS"));
+        rps->SetCSLL(ValorColunaNfse(q, "vCSLL"));
+        rps->SetDataEmissao(emissao);
+        rps->SetDeducoes(ValorColunaNfse(q, "deducoes"));
+        rps->SetDescontoCondicional(ValorColunaNfse(q, "descCondicional"));
+        rps->SetDescontoIncondicional(ValorColunaNfse(q, "descIncondicional"));
+        rps->SetIRRF(ValorColunaNfse(q, "vIRRF"));
+        rps->SetISSRetido(TextoColunaNfse(q, "issRetido") == QLatin1String("S"));
+        rps->SetCidade(fPrestador.CodCidade);
+        rps->SetLogradouro(fPrestador.Logradouro);
+        rps->SetCodigoUF(Esquerda(fPrestador.CodCidade, 2));
+        rps->SetMotivoCancelamento(TextoColunaNfse(q, "motivoCancelamento"));
+        const QString cidadeTomador = TextoColunaNfse(q, "codCidade");
+        rps->SetNaturezaOperacao(cidadeTomador == fPrestador.CodCidade ? tNoMunicipio : tForaMunicipio);
+        rps->SetSimplesNacional(fPrestador.CRT == 1 || fPrestador.CRT == 2);
+        rps->SetObservacao(TextoColunaNfse(q, "obs"));
+        rps->SetOutrasRetencoes(ValorColunaNfse(q, "outrasRetencoes"));
+        rps->SetPIS(ValorColunaNfse(q, "vPIS"));
+        rps->SetRegimeTributacao(RegimePrestador(fPrestador.TributacaoIss));
+        rps->SetRPSNumero(q.value(QLatin1String("numRps")).toInt());
+        rps->SetServicoCodigo(TextoColunaNfse(q, "codServico"));
+        rps->SetDescricao(TextoColunaNfse(q, "nome"));
+        const Currency qtde = ValorColunaNfse(q, "qtde");
+        if (qtde.Raw() % Currency::Scale != 0)
+          throw Exception(u"Quantidade fracionada no item " + TextoColunaNfse(q, "idItem") + u" do serviço " +
+                          QString::number(idServico));
+        rps->SetQuantidade(static_cast<int>(qtde.Raw() / Currency::Scale));
+        rps->SetValorUnitario(ValorColunaNfse(q, "valUn"));
+        TTomadorDTL &t = rps->Tomador();
+        t.SetBairro(TextoColunaNfse(q, "bairro"));
+        t.SetCEP(TextoColunaNfse(q, "cep"));
+        t.SetCidade(cidadeTomador);
+        t.SetCpfCnpj(TextoColunaNfse(q, "cpfCnpj"));
+        t.SetComplemento(TextoColunaNfse(q, "complemento"));
+        t.SetEMail(TextoColunaNfse(q, "email"));
+        t.SetLogradouro(TextoColunaNfse(q, "logradouro"));
+        t.SetNome(TextoColunaNfse(q, "razaoSocial"));
+        t.SetNumero(TextoColunaNfse(q, "numero"));
+        t.SetTelefone(Direita(TextoColunaNfse(q, "tel"), 10));
+        t.SetUF(Esquerda(cidadeTomador, 2));
+        fListaRPS.Add(rps);
+      }
+      marcar << idServico;
+      AtualizarTela();
+    }
+    // Marked only once the whole batch was read: a stop above leaves every service waiting.
+    for (int idServico : marcar)
+      ExecutarPreparado(fConector, kSqlServicoEnviado, {idServico});
+    if (fListaRPS.IsEmpty())
+      return;
+    ExibirStatus(QStringLiteral("Montando cabeçalho"));
+    fCabecalho.SetVersao(QStringLiteral("1.0.0"));
+    fCabecalho.SetDataInicio(primeira);
+    fCabecalho.SetDataFim(ultima);
+    fCabecalho.SetQuantidade(static_cast<int>(fListaRPS.Count()));
+    fCabecalho.SetProcessamento(tpProducao);
+    ExibirStatus(QStringLiteral("Leitura concluíSda"));
+  });
+}
+
+QString TEnvio::NomeArquivo(const QString &pasta) const
+{
+  const auto numero = [](const TRpsDTL *r) { return PreencherEsquerda(QString::number(r->RPSNumero()), QStringLiteral("0"), 7); };
+  return QDir(pasta).filePath(u"RPS_de_" + numero(fListaRPS.First()) + u"_a_" + numero(fListaRPS.Last()) + u".txt");
+}
+
+void TEnvio::GravarArquivo(const QString &pasta)
+{
+  PassoNfse("TEnvio.GravarArquivo", [this, &pasta] {
+    if (fCabecalho.Quantidade() == 0 || fListaRPS.IsEmpty()) {
+      ExibirStatus(QStringLiteral("Sem NFEs pendentes."), true);
+      return;
+    }
+    ExibirStatus(QStringLiteral("Criando arquivo de envio"));
+    const QString nome = NomeArquivo(pasta);
+    QSaveFile f(nome);
+    if (!f.open(QIODevice::WriteOnly))
+      throw EFileError(u"Não foi possível criar o arquivo \"" + nome + u"\": " + f.errorString());
+    QByteArray bytes("\xEF\xBB\xBF");
+    ExibirStatus(QStringLiteral("Escrevendo cabeçalho"));
+    bytes += fCabecalho.ToString().toUtf8() + "\r\n";
+    ExibirStatus(QStringLiteral("Escrevendo NFSe(s)"));
+    ConfigurarProgresso(0, static_cast<int>(fListaRPS.Count()), 0);
+    for (const auto &r : fListaRPS) {
+      bytes += r->ToString().toUtf8() + "\r\n";
+      AtualizarTela();
+    }
+    if (f.write(bytes) != bytes.size() || !f.commit())
+      throw EFileError(u"Não foi possível gravar o arquivo \"" + nome + u"\": " + f.errorString());
+    ExibirStatus(QStringLiteral("Criação do arquivo de envio concluida"));
+  });
+}
+
+} // namespace nfse

@@ -1,0 +1,50 @@
+#include "movements/screens/ApoioTelasProducao.h"
+
+#include "foundation/Configuracoes.h"
+#include "foundation/screens/UlstAuxiliar.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Transacao.h"
+#include "platform/ui/ComboBoxEx2.h"
+
+#include <QSqlQuery>
+
+namespace producao {
+
+std::optional<QVariantMap> EscolherNaLista(QWidget *pai, const QString &titulo, const QString &sql)
+{
+  TlstAuxiliar lista(pai);
+  lista.setWindowTitle(titulo);
+  lista.zrqAuxiliar->SetSQL(sql);
+  const bool aceito = lista.exec() == QDialog::Accepted;
+  std::optional<QVariantMap> r;
+  TDataSet *d = lista.zrqAuxiliar;
+  if (aceito && d->Active() && !d->IsEmpty()) {
+    QVariantMap linha;
+    for (int i = 0; i < d->FieldCount(); ++i)
+      linha.insert(d->Fields(i).FieldName(), d->Fields(i).Value());
+    r = linha;
+  }
+  EncerrarLeitura(lista.zrqAuxiliar->Connection());
+  return r;
+}
+
+void CarregarEstoques(TComboBoxEx2 *combo, const QSqlDatabase &conexao)
+{
+  QStringList itens;
+  QSqlQuery q(conexao);
+  if (q.exec(QStringLiteral("SELECT idEstoque, descricao FROM estoque WHERE status = 'A' ORDER BY idEstoque")))
+    while (q.next())
+      itens << u'[' + q.value(0).toString() + QStringLiteral("] ") + q.value(1).toString();
+  const QString padrao =
+      GetConfig(QStringLiteral("InfoGeral"), QStringLiteral("EstoquePadraoEnt"), 0, conexao).toString();
+  EncerrarLeitura(conexao);
+  combo->SetItems(itens);
+  combo->SetIndexByCode(padrao, itens.isEmpty() ? -1 : 0);
+}
+
+QString TextoCodigo(qint64 id, const QString &nome)
+{
+  return id > 0 ? u'[' + QString::number(id) + QStringLiteral("] ") + nome : QString();
+}
+
+} // namespace producao

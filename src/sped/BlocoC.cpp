@@ -1,0 +1,246 @@
+#include "sped/BlocoC.h"
+
+#include "core/Calculo.h"
+#include "data/EmpresaAtual.h"
+#include "platform/nfe/ChaveNFe.h"
+
+namespace efd {
+
+namespace {
+
+// The amount of a rate on a base, to the nearest ten-thousandth.
+Currency PercentualDe(Currency base, Currency taxa)
+{
+  return Currency::FromRatio(__int128(base.Raw()) * taxa.Raw(), __int128(Currency::Scale) * 100);
+}
+
+bool Positivos(Currency a, Currency b) { return a > Currency() && b > Currency(); }
+
+} // namespace
+
+TBlocoC &TBlocoC::GetStrings()
+{
+  Reiniciar();
+  // A second run of the same file object must not count the first run's documents again in block E.
+  fLstC190.clear();
+  Progresso(QStringLiteral("C001"));
+  AbrirBloco(QStringLiteral("C001"));
+  Progresso(QStringLiteral("C100"));
+  GerarC100();
+  Progresso(QStringLiteral("C990"));
+  FecharBloco(QStringLiteral("C990"), 2);
+  return *this;
+}
+
+void TBlocoC::LerGruposC190()
+{
+  fGruposC190.clear();
+  QSqlQuery q = Consultar(
+      QStringLiteral(
+          "SELECT i.idMovimentacao, m.uf, IF(? = 1, i.cstICMS, p.cstICMS) AS cst, i.codCfop, i.pICMS, "
+          "COALESCE(SUM(i.subTotal), 0) - COALESCE(SUM(i.valDesconto), 0) + COALESCE(SUM(i.valAcrecimo), 0) "
+          "+ COALESCE(SUM(i.valFrete), 0) + COALESCE(SUM(i.valSeguro), 0) + COALESCE(SUM(i.valOutrasDespesas), 0) "
+          "+ COALESCE(SUM(i.vIPI), 0) + COALESCE(SUM(i.vICMSST), 0) AS valOperacao, "
+          "COALESCE(SUM(i.bcICMS), 0) AS bcIcms, COALESCE(SUM(i.vICMS), 0) AS vIcms, "
+          "COALESCE(SUM(i.bcICMSST), 0) AS bcIcmsSt, "
+          "COALESCE(SUM(IF(i.bcICMSST > 0, i.vICMSST, 0)), 0) AS vIcmsSt, "
+          "COALESCE(SUM(i.bcICMS * i.pRedICMS), 0) AS redBc, COALESCE(SUM(i.vIPI), 0) AS vIpi, "
+          "COALESCE(MAX(i.pFCPUFDest), 0) AS pFcp "
+          "FROM itens i JOIN produtos p ON p.idProduto = i.idProduto "
+          "JOIN movimentacao m ON m.idMovimentacao = i.idMovimentacao "
+          "WHERE m.tpNota IN ('NFe', 'NFCe') AND m.stMov = 'E' AND m.modoMov IN ('S', 'E') "
+          "AND m.dtMovimentacao BETWEEN ? AND ? "
+          "GROUP BY i.idMovimentacao, m.uf, cst, i.codCfop, i.pICMS "
+          "ORDER BY i.idMovimentacao, cst, i.codCfop, i.pICMS"),
+      {fOrigemCSTs == cstMovimentacao ? 1 : 0, fDtInicio, fDtFim});
+  const TColunas c(q);
+  while (q.next()) {
+    TGrupoC190 g;
+    g.Uf = c.Texto("uf");
+    g.Cst = c.Texto("cst");
+    g.Cfop = c.Texto("codCfop");
+    g.PIcms = c.Moeda("pICMS");
+    g.PFcp = c.Moeda("pFcp");
+    const Currency bc = c.Moeda("bcIcms");
+    // The destination state's FCP counts in the operation and in the ICMS.
+    const Currency fcp = PercentualDe(bc, g.PFcp);
+    g.ValOperacao = c.Moeda("valOperacao") + fcp;
+    g.BcIcms = bc;
+    g.ValIcms = c.Moeda("vIcms") + fcp;
+    g.BcIcmsSt = c.Moeda("bcIcmsSt");
+    g.ValIcmsSt = c.Moeda("vIcmsSt");
+    g.ValRedBc = Currency::FromRatio(__int128(c.Moeda("redBc").Raw()), 100);
+    g.ValIpi = c.Moeda("vIpi");
+    fGruposC190[q.value(0).toLongLong()].append(g);
+  }
+}
+
+TC190 TBlocoC::TotaisC190(qint64 idMovimentacao) const
+{
+  TC190 t;
+  for (const TGrupoC190 &g : fGruposC190.value(idMovimentacao)) {
+    const bool icms = Positivos(g.BcIcms, g.ValIcms);
+    const bool st = Positivos(g.BcIcmsSt, g.ValIcmsSt);
+    t.Uf = g.Uf;
+    if (icms) {
+      t.BcIcms += g.BcIcms;
+      t.ValIcms += g.ValIcms;
+    }
+    if (st) {
+      t.BcIcmsSt += g.BcIcmsSt;
+      t.ValIcmsSt += g.ValIcmsSt;
+    }
+    t.ValIpi += g.ValIpi;
+  }
+  return t;
+}
+
+void TBlocoC::GerarC190(qint64 idMovimentacao)
+{
+  const QList<TGrupoC190> grupos = fGruposC190.value(idMovimentacao);
+  const QString ufEmpresa = Empresa().UF;
+  const bool comC191 = ufEmpresa != u"PI" && ufEmpresa != u"RN";
+  for (const TGrupoC190 &g : grupos) {
+    const bool icms = Positivos(g.BcIcms, g.ValIcms);
+    const bool st = Positivos(g.BcIcmsSt, g.ValIcmsSt);
+    append(QStringLiteral("|C190|") + GetStrEFD(g.Cst) + GetStrEFD(g.Cfop) + GetStrEFD(g.PIcms, 2) +
+           GetStrEFD(g.ValOperacao, 2) + GetStrEFD(icms ? g.BcIcms : Currency(), 2) +
+           GetStrEFD(icms ? g.ValIcms : Currency(), 2) + GetStrEFD(st ? g.BcIcmsSt : Currency(), 2) +
+           GetStrEFD(st ? g.ValIcmsSt : Currency(), 2) + GetStrEFD(g.ValRedBc, 2) + GetStrEFD(g.ValIpi, 2) +
+           QStringLiteral("|"));
+    if (comC191)
+      append(QStringLiteral("|C191|") + GetStrEFD(PercentualDe(g.BcIcms, g.PFcp), 2) + GetStrEFD(Currency(), 2) +
+             GetStrEFD(Currency(), 2));
+  }
+  if (!grupos.isEmpty())
+    fLstC190.append(TotaisC190(idMovimentacao));
+}
+
+void TBlocoC::GerarC100()
+{
+  LerGruposC190();
+  QSqlQuery q = Consultar(
+      QStringLiteral(
+          "SELECT m.idMovimentacao, m.modoMov, m.stMov, m.docProprio, m.idPessoa, m.chaveNFe, m.serie, m.numNF, "
+          "m.dtEmissao, m.dtMovimentacao, m.totalLiquido, m.valDesconto, m.totalBruto, m.modFrete, m.valFrete, "
+          "m.valSeguro, m.valOutrasDespesas, m.valIPI, m.valPIS, m.valCOFINS, "
+          "COALESCE(s.bc, 0) AS sBc, COALESCE(s.v, 0) AS sV, COALESCE(s.bcSt, 0) AS sBcSt, "
+          "COALESCE(s.vSt, 0) AS sVSt, "
+          "EXISTS(SELECT 1 FROM contas c WHERE c.tpOrigem = 'MOV' AND c.idOrigem = m.idMovimentacao) AS pago "
+          "FROM movimentacao m LEFT JOIN ("
+          "SELECT i.idMovimentacao, SUM(i.bcICMS) AS bc, SUM(i.vICMS) AS v, SUM(i.bcICMSST) AS bcSt, "
+          "SUM(i.vICMSST) AS vSt FROM itens i JOIN movimentacao mi ON mi.idMovimentacao = i.idMovimentacao "
+          "WHERE mi.dtMovimentacao BETWEEN ? AND ? GROUP BY i.idMovimentacao"
+          ") s ON s.idMovimentacao = m.idMovimentacao "
+          "WHERE m.tpNota IN ('NFe', 'NFCe') AND m.stMov IN ('E', 'C', 'R') AND m.modoMov IN ('S', 'E') "
+          "AND m.dtMovimentacao BETWEEN ? AND ? "
+          "ORDER BY m.modoMov, m.dtMovimentacao, m.idMovimentacao"),
+      {fDtInicio, fDtFim, fDtInicio, fDtFim});
+  const TColunas c(q);
+  while (q.next()) {
+    const qint64 id = q.value(0).toLongLong();
+    const QString chave = c.Texto("chaveNFe");
+    const QString idDoc = QString::number(id);
+    const bool r = c.Texto("stMov") == u"E";
+    const bool m55 = chave.mid(20, 2) == u"55";
+    const bool entrada = c.Texto("modoMov") == u"E";
+
+    if (c.Texto("serie").isEmpty())
+      AdicionarErro(QStringLiteral("C100"), idDoc, QStringLiteral("Campo serie em branco"));
+    if (c.Valor("numNF").isNull())
+      AdicionarErro(QStringLiteral("C100"), idDoc, QStringLiteral("Campo número em branco"));
+    if (chave.isEmpty())
+      AdicionarErro(QStringLiteral("C100"), idDoc, QStringLiteral("Falta a Chave da NFe"));
+    if (m55 && c.Texto("idPessoa").isEmpty())
+      AdicionarErro(QStringLiteral("C100"), idDoc, QStringLiteral("Sem Emitente\\Destinatario"));
+    const TReturnBoolean validacao = TValidaChaveNFe(chave).GetResultado();
+    if (validacao.HasError)
+      AdicionarErro(QStringLiteral("C100"), idDoc, validacao.Mensage);
+
+    bool fIcms = r;
+    bool fSt = r;
+    if (!entrada) {
+      fIcms = r && Positivos(c.Moeda("sBc"), c.Moeda("sV"));
+      fSt = fIcms && Positivos(c.Moeda("sBcSt"), c.Moeda("sVSt"));
+    }
+    const TC190 totais = r ? TotaisC190(id) : TC190();
+    const Currency frete = c.Moeda("valFrete");
+    const auto valor = [&](const char *nome, bool informar) { return GetStrEFD(c.Moeda(nome), 2, informar); };
+    const bool rm = r && m55;
+    append(QStringLiteral("|C100|") + GetStrEFD(entrada ? QStringLiteral("0") : QStringLiteral("1")) +
+           GetStrEFD(c.Texto("docProprio") == u"S" ? QStringLiteral("0") : QStringLiteral("1")) + GetStrEFD(c.Texto("idPessoa"), rm) +
+           GetStrEFD(chave.mid(20, 2)) + GetStrEFD(r ? QStringLiteral("00") : QStringLiteral("02")) + GetStrEFD(c.Texto("serie")) +
+           GetStrEFD(c.Texto("numNF")) + GetStrEFD(chave) +
+           GetStrEFD(DataDe(c.Valor("dtEmissao")), kFormatoData, r) +
+           GetStrEFD(DataDe(c.Valor("dtMovimentacao")), kFormatoData, r) +
+           valor("totalLiquido", r) + GetStrEFD(qint64(c.Valor("pago").toInt() ? 1 : 0), r) +
+           valor("valDesconto", r) + GetStrEFD(Currency(), 2, r) + valor("totalBruto", r) +
+           GetStrEFD(frete.IsZero() ? QStringLiteral("9") : c.Texto("modFrete"), r) + valor("valFrete", r) +
+           valor("valSeguro", r) + valor("valOutrasDespesas", r) + GetStrEFD(totais.BcIcms, 2, fIcms) +
+           GetStrEFD(totais.ValIcms, 2, fIcms) + GetStrEFD(totais.BcIcmsSt, 2, fSt && m55) +
+           GetStrEFD(totais.ValIcmsSt, 2, fSt && m55) + valor("valIPI", rm) + valor("valPIS", rm) +
+           valor("valCOFINS", rm) + GetStrEFD(Currency(), 2, rm) + GetStrEFD(Currency(), 2, rm));
+    if (c.Texto("docProprio") == u"N" && m55)
+      GerarC170(id);
+    if (r)
+      GerarC190(id);
+  }
+}
+
+void TBlocoC::GerarC170(qint64 idMovimentacao)
+{
+  QSqlQuery q = Consultar(
+      QStringLiteral(
+          "SELECT i.idProduto, p.nome, i.qtde, p.un, i.subTotal, i.valDesconto, c.estoque, "
+          "IF(? = 1, i.cstICMS, p.cstICMS) AS cstICMS, i.codCfop, m.idNatOp, i.bcICMS, i.pICMS, i.vICMS, "
+          "i.bcICMSST, i.pICMSST, i.vICMSST, i.cstIPI, i.bcIPI, i.pIPI, i.vIPI, "
+          "IF(? = 1, i.cstPIS, p.cstPIS) AS cstPIS, i.bcPIS, i.pPIS, i.vPIS, "
+          "IF(? = 1, i.cstCOFINS, p.cstCOFINS) AS cstCOFINS, i.bcCOFINS, i.pCOFINS, i.vCOFINS "
+          "FROM itens i JOIN produtos p ON p.idProduto = i.idProduto "
+          "JOIN movimentacao m ON m.idMovimentacao = i.idMovimentacao "
+          "JOIN cfops c ON c.codCfop = i.codCfop "
+          "WHERE i.idMovimentacao = ? ORDER BY i.idMovimentacaoItem"),
+      {fOrigemCSTs == cstMovimentacao ? 1 : 0, fOrigemCSTs == cstMovimentacao ? 1 : 0,
+       fOrigemCSTs == cstMovimentacao ? 1 : 0, idMovimentacao});
+  const TColunas c(q);
+  // The tank lines of every product of the document, read once: each item of a product repeats them.
+  const QHash<qint64, QStringList> c171 = fGravarDadosLMC ? LinhasC171(idMovimentacao) : QHash<qint64, QStringList>();
+  qint64 n = 0;
+  while (q.next()) {
+    ++n;
+    const auto v = [&](const char *nome) { return GetStrEFD(c.Moeda(nome), 2); };
+    const auto se = [&](const char *nome, bool flag) { return GetStrEFD(flag ? c.Moeda(nome) : Currency(), 2); };
+    const bool icms = Positivos(c.Moeda("bcICMS"), c.Moeda("vICMS"));
+    const bool st = Positivos(c.Moeda("bcICMSST"), c.Moeda("vICMSST"));
+    append(QStringLiteral("|C170|") + GetStrEFD(n) + GetStrEFD(c.Texto("idProduto")) + GetStrEFD(c.Texto("nome")) +
+           v("qtde") + GetStrEFD(c.Texto("un")) + v("subTotal") + v("valDesconto") +
+           GetStrEFD(c.Valor("estoque").toLongLong()) + GetStrEFD(c.Texto("cstICMS")) +
+           GetStrEFD(c.Texto("codCfop")) + GetStrEFD(c.Valor("idNatOp").toLongLong()) +
+           se("bcICMS", icms) + se("pICMS", icms) + se("vICMS", icms) + se("bcICMSST", st) + se("pICMSST", st) +
+           se("vICMSST", st) + GetStrEFD(qint64(0)) + GetStrEFD(c.Texto("cstIPI")) + QStringLiteral("|") +
+           v("bcIPI") + v("pIPI") + v("vIPI") + GetStrEFD(c.Texto("cstPIS")) + v("bcPIS") + v("pPIS") +
+           QStringLiteral("||") + v("vPIS") + GetStrEFD(c.Texto("cstCOFINS")) + v("bcCOFINS") + v("pCOFINS") +
+           QStringLiteral("||") + v("vCOFINS") + GetStrEFD(qint64(0)) + GetStrEFD(qint64(0)));
+    append(c171.value(q.value(0).toLongLong()));
+  }
+  if (n == 0)
+    AdicionarErro(QStringLiteral("C170"), QString::number(idMovimentacao),
+                  QStringLiteral("O registro não possui itens atrelados."));
+}
+
+QHash<qint64, QStringList> TBlocoC::LinhasC171(qint64 idMovimentacao)
+{
+  QHash<qint64, QStringList> linhas;
+  QSqlQuery q = Consultar(QStringLiteral("SELECT idProduto, idTanque, SUM(qtde) FROM itens WHERE idMovimentacao = ? "
+                                         "GROUP BY idProduto, idTanque ORDER BY idProduto, idTanque"),
+                          {idMovimentacao});
+  while (q.next()) {
+    // A whole number: a half goes up.
+    const Currency qtde = LerMoedaSql(q.value(2)).Arredondado(0, TModoArredondamento::MeioAcima);
+    linhas[q.value(0).toLongLong()] << QStringLiteral("|C171|") + GetStrEFD(q.value(1).toLongLong()) +
+                                           GetStrEFD(qtde.Raw() / Currency::Scale);
+  }
+  return linhas;
+}
+
+} // namespace efd

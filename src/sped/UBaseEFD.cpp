@@ -1,0 +1,128 @@
+#include "sped/UBaseEFD.h"
+
+#include "core/Calculo.h"
+#include "core/Datas.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/Numeros.h"
+#include "core/Texto.h"
+#include "platform/db/ComandosPreparados.h"
+
+#include <QLocale>
+#include <QSqlRecord>
+
+namespace efd {
+
+TBaseEFD::TBaseEFD(const QSqlDatabase &conector) : fConector(conector)
+{
+  if (!conector.isValid())
+    throw Exception(QStringLiteral("Informe um conector."));
+}
+
+void TBaseEFD::AdicionarErro(const QString &registro, const QString &chave, const QString &mensagem)
+{
+  fLstErros << registro.rightJustified(4, u' ') + u": " + chave.rightJustified(12, u' ') + u" - " + mensagem;
+}
+
+QString TBaseEFD::TextoEFD(const QString &value)
+{
+  return RemoverCaracteresEspeciais(value.trimmed(), false).replace(u'|', u' ');
+}
+
+QString TBaseEFD::GetStrEFD(const QString &value, bool informar)
+{
+  return informar ? TextoEFD(value) + u'|' : QStringLiteral("|");
+}
+
+QString TBaseEFD::GetStrEFD(qint64 value, bool informar)
+{
+  return informar ? QString::number(value) + u'|' : QStringLiteral("|");
+}
+
+QString TBaseEFD::GetStrEFD(const QVariant &value, bool informar)
+{
+  if (!informar || !value.isValid() || value.isNull())
+    return QStringLiteral("|");
+  return value.toString() + u'|';
+}
+
+QString TBaseEFD::GetStrEFD(Currency value, int qDecimais, bool informar)
+{
+  if (!informar)
+    return QStringLiteral("|");
+  QString s = value.Arredondado(qDecimais, TModoArredondamento::MeioAcima).ToFixed(qDecimais);
+  s.replace(u'.', LocaleBR().decimalPoint());
+  return s + u'|';
+}
+
+QString TBaseEFD::GetStrEFD(const QDate &value, const QString &formato, bool informar)
+{
+  if (!informar)
+    return QStringLiteral("|");
+  return QLocale::c().toString(value.isValid() ? value : DataZero(), formato) + u'|';
+}
+
+void TBaseEFD::Progresso(const QString &registro)
+{
+  ExibirProgresso(QString(), QString(), QStringLiteral("Gerando Registro ") + registro, 0);
+}
+
+QSqlQuery TBaseEFD::Consultar(const QString &sql, const QVariantList &valores) const
+{
+  return ExecutarPreparado(fConector, sql, valores);
+}
+
+QString TBaseEFD::Campo(const QSqlQuery &q, const char *nome)
+{
+  const QVariant v = q.value(QLatin1String(nome));
+  return v.isNull() ? QString() : v.toString();
+}
+
+void TBaseEFD::Reiniciar()
+{
+  clear();
+  fLstErros.clear();
+}
+
+void TBaseEFD::AbrirBloco(const QString &codigo)
+{
+  append(u'|' + codigo + QStringLiteral("|1|"));
+}
+
+void TBaseEFD::FecharBloco(const QString &codigo, int minimo, int abertura)
+{
+  append(u'|' + codigo + u'|' + GetStrEFD(qint64(size()) + 1));
+  if (size() > minimo && (*this)[abertura].size() > 6)
+    (*this)[abertura][6] = u'0';
+}
+
+TColunas::TColunas(const QSqlQuery &q) : fQ(q)
+{
+  const QSqlRecord r = q.record();
+  for (int i = 0; i < r.count(); ++i)
+    fNomes << r.fieldName(i).toLatin1();
+}
+
+QVariant TColunas::Valor(const char *nome) const
+{
+  for (qsizetype i = 0; i < fNomes.size(); ++i)
+    if (qstrcmp(fNomes[i], nome) == 0)
+      return fQ.value(int(i));
+  throw EDatabaseError(QStringLiteral("Coluna ausente: ") + QLatin1String(nome));
+}
+
+QString TColunas::Texto(const char *nome) const
+{
+  const QVariant v = Valor(nome);
+  return v.isNull() ? QString() : v.toString();
+}
+
+Currency TColunas::Moeda(const char *nome) const { return LerMoedaSql(Valor(nome)); }
+
+QDate DataDe(const QVariant &valor)
+{
+  const QDate d = valor.toDate();
+  return d.isValid() ? d : DataZero();
+}
+
+} // namespace efd
