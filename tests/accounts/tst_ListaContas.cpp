@@ -266,15 +266,24 @@ private slots:
     const qint64 id = Conta(u"C"_s, u"A"_s, u"100"_s, kHoje);
     TlstContas *l = Abrir(u"C"_s);
     Ir(l, id);
+    bool aberto = false;
     NoProximoModal<TfrmBaixa>([&](TfrmBaixa *b) {
       Executar(fOutra, u"UPDATE contas SET status = 'P', valBaixa = 100, dtBaixa = NOW() WHERE idConta = "_s + QString::number(id));
       Confirmar(fOutra);
       b->edtValPago->setText(u"100"_s);
       fOp->Responder(IDYES);
       Clicar(b->BtnOk);
+      // The error keeps the dialog open for the operator.
+      aberto = b->isVisible();
+      b->reject();
     });
     Clicar(l->btnBaixar);
+    QVERIFY(aberto);
+    QVERIFY2(fOp->Ultima().texto.startsWith(u"TfrmBaixa.BtnOkClick\r"_s), qPrintable(fOp->Ultima().texto));
+    QVERIFY2(fOp->Ultima().texto.contains(u"outra estação"_s), qPrintable(fOp->Ultima().texto));
     QCOMPARE(Um(u"SELECT COUNT(*) FROM livro_caixa"_s), u"0"_s);
+    QCOMPARE(Um(u"SELECT FORMAT(valBaixa, 2) FROM contas WHERE idConta = "_s + QString::number(id)), u"100.00"_s);
+    QCOMPARE(fVis->chamadas.size(), 0);
   }
 
   void reverseShortMotive()
