@@ -138,7 +138,8 @@ private slots:
   {
     for (const QString &t : {u"livro_caixa"_s, u"diferenca"_s, u"contas"_s})
       Executar(fOutra, u"DELETE FROM "_s + t);
-    Executar(fOutra, u"DELETE FROM configuracoes WHERE grupo = 'CONTAS'"_s);
+    Executar(fOutra, u"DELETE FROM configuracoes WHERE grupo = 'CONTAS' OR (grupo = 'INFOGERAL' AND chave = 'CONTROLEDOCAIXA')"_s);
+    Executar(fOutra, u"DELETE FROM entrada_operadores"_s);
     Confirmar(fOutra);
     IdOperadorLogado = u"1"_s;
     TControleCaixa::ResetInstanceForTests();
@@ -258,6 +259,29 @@ private slots:
     QCOMPARE(b.ShowModal(QString::number(paga)), 0);
     QCOMPARE(fOp->Ultima().texto, u"Esta conta não está em Aberto!"_s);
     QVERIFY(!b.isVisible());
+  }
+
+  // With box control on and no shift open, the settlement is refused before its question.
+  void settleCaixaFechado()
+  {
+    Executar(fOutra, u"REPLACE INTO configuracoes (grupo, chave, valor) VALUES ('INFOGERAL', 'CONTROLEDOCAIXA', 'True')"_s);
+    Confirmar(fOutra);
+    const qint64 id = Conta(u"C"_s, u"A"_s, u"100"_s, kHoje);
+    TlstContas *l = Abrir(u"C"_s);
+    Ir(l, id);
+    bool aberto = false;
+    NoProximoModal<TfrmBaixa>([&](TfrmBaixa *b) {
+      b->edtValPago->setText(u"100"_s);
+      Clicar(b->BtnOk);
+      aberto = b->isVisible();
+      b->reject();
+    });
+    Clicar(l->btnBaixar);
+    QVERIFY(aberto);
+    QVERIFY2(fOp->Ultima().texto.contains(u"está fechado"_s), qPrintable(fOp->Ultima().texto));
+    QVERIFY(fOp->Chamadas(u"Mensagem"_s).size() == 1);
+    QCOMPARE(Um(u"SELECT status FROM contas WHERE idConta = "_s + QString::number(id)), u"A"_s);
+    QCOMPARE(Um(u"SELECT COUNT(*) FROM livro_caixa"_s), u"0"_s);
   }
 
   // The other station settled the account while the dialog was open: nothing is written twice.
