@@ -261,52 +261,50 @@ private slots:
     QVERIFY(!b.isVisible());
   }
 
-  // With box control on and no shift open, the settlement is refused before its question.
-  void settleCaixaFechado()
+  // A refused settlement keeps the dialog open with its error and writes nothing: the box closed
+  // (refused before the question), or the other station settled the account meanwhile.
+  void settleRecusada_data()
   {
-    Executar(fOutra, u"REPLACE INTO configuracoes (grupo, chave, valor) VALUES ('INFOGERAL', 'CONTROLEDOCAIXA', 'True')"_s);
-    Confirmar(fOutra);
-    const qint64 id = Conta(u"C"_s, u"A"_s, u"100"_s, kHoje);
-    TlstContas *l = Abrir(u"C"_s);
-    Ir(l, id);
-    bool aberto = false;
-    NoProximoModal<TfrmBaixa>([&](TfrmBaixa *b) {
-      b->edtValPago->setText(u"100"_s);
-      Clicar(b->BtnOk);
-      aberto = b->isVisible();
-      b->reject();
-    });
-    Clicar(l->btnBaixar);
-    QVERIFY(aberto);
-    QVERIFY2(fOp->Ultima().texto.contains(u"está fechado"_s), qPrintable(fOp->Ultima().texto));
-    QVERIFY(fOp->Chamadas(u"Mensagem"_s).size() == 1);
-    QCOMPARE(Um(u"SELECT status FROM contas WHERE idConta = "_s + QString::number(id)), u"A"_s);
-    QCOMPARE(Um(u"SELECT COUNT(*) FROM livro_caixa"_s), u"0"_s);
+    QTest::addColumn<bool>("caixaFechado");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("caixa fechado") << true << u"está fechado"_s;
+    QTest::newRow("baixada por outra estacao") << false << u"outra estação"_s;
   }
-
-  // The other station settled the account while the dialog was open: nothing is written twice.
-  void settleSecondStation()
+  void settleRecusada()
   {
+    QFETCH(bool, caixaFechado);
+    QFETCH(QString, mensagem);
+    if (caixaFechado) {
+      Executar(fOutra, u"REPLACE INTO configuracoes (grupo, chave, valor) VALUES ('INFOGERAL', 'CONTROLEDOCAIXA', 'True')"_s);
+      Confirmar(fOutra);
+    }
     const qint64 id = Conta(u"C"_s, u"A"_s, u"100"_s, kHoje);
+    const QString onde = u" WHERE idConta = "_s + QString::number(id);
     TlstContas *l = Abrir(u"C"_s);
     Ir(l, id);
     bool aberto = false;
     NoProximoModal<TfrmBaixa>([&](TfrmBaixa *b) {
-      Executar(fOutra, u"UPDATE contas SET status = 'P', valBaixa = 100, dtBaixa = NOW() WHERE idConta = "_s + QString::number(id));
-      Confirmar(fOutra);
+      if (!caixaFechado) {
+        Executar(fOutra, u"UPDATE contas SET status = 'P', valBaixa = 100, dtBaixa = NOW()"_s + onde);
+        Confirmar(fOutra);
+      }
       b->edtValPago->setText(u"100"_s);
       fOp->Responder(IDYES);
       Clicar(b->BtnOk);
-      // The error keeps the dialog open for the operator.
       aberto = b->isVisible();
       b->reject();
     });
     Clicar(l->btnBaixar);
     QVERIFY(aberto);
-    QVERIFY2(fOp->Ultima().texto.startsWith(u"TfrmBaixa.BtnOkClick\r"_s), qPrintable(fOp->Ultima().texto));
-    QVERIFY2(fOp->Ultima().texto.contains(u"outra estação"_s), qPrintable(fOp->Ultima().texto));
+    const QString texto = fOp->Ultima().texto;
+    QVERIFY2(texto.contains(mensagem), qPrintable(texto));
+    if (caixaFechado)
+      QCOMPARE(fOp->Chamadas(u"Mensagem"_s).size(), 1);
+    else
+      QVERIFY2(texto.startsWith(u"TfrmBaixa.BtnOkClick\r"_s), qPrintable(texto));
+    QCOMPARE(Um(u"SELECT CONCAT(status, ' ', COALESCE(FORMAT(valBaixa, 2), '-')) FROM contas"_s + onde),
+             caixaFechado ? u"A 0.00"_s : u"P 100.00"_s);
     QCOMPARE(Um(u"SELECT COUNT(*) FROM livro_caixa"_s), u"0"_s);
-    QCOMPARE(Um(u"SELECT FORMAT(valBaixa, 2) FROM contas WHERE idConta = "_s + QString::number(id)), u"100.00"_s);
     QCOMPARE(fVis->chamadas.size(), 0);
   }
 
