@@ -1,0 +1,79 @@
+#include "accounts/screens/ApoioTelasContas.h"
+
+#include "core/ItensCodigo.h"
+#include "core/Numeros.h"
+#include "finance/Financeiro.h"
+#include "foundation/OperadorLogado.h"
+
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/LogErro.h"
+#include "platform/db/Transacao.h"
+
+#include <QAction>
+#include <QScopeGuard>
+
+namespace contas_telas {
+
+QStringList CaixasOperador(const QSqlDatabase &conexao)
+{
+  QStringList caixas = GetListaCaixas(IdOperadorLogado, 0, conexao);
+  if (caixas.size() > 1)
+    caixas.removeFirst();
+  return caixas;
+}
+
+QString CodigoEscolhido(const QComboBox *combo)
+{
+  return combo->currentIndex() < 0 ? QString() : GetCodigo(combo->currentText());
+}
+
+TEditEx *CampoConta(QFormLayout *form, const char *nome, const QString &legenda, bool somenteLeitura)
+{
+  auto *e = new TEditEx(form->parentWidget());
+  e->setObjectName(QString::fromLatin1(nome));
+  e->SetUpperCase(false);
+  e->SetReadOnlyEx(somenteLeitura);
+  form->addRow(legenda, e);
+  return e;
+}
+
+QComboBox *ListaConta(QFormLayout *form, const char *nome, const QString &legenda, const QStringList &itens)
+{
+  auto *c = new QComboBox(form->parentWidget());
+  c->setObjectName(QString::fromLatin1(nome));
+  c->addItems(itens);
+  form->addRow(legenda, c);
+  return c;
+}
+
+TButtonEditEx *CampoContaCaixa(QFormLayout *form, const QString &legenda)
+{
+  auto *e = new TButtonEditEx(form->parentWidget());
+  e->setObjectName(QStringLiteral("edtContaCaixa"));
+  e->SetReadOnlyEx(true);
+  e->setText(SemContaCaixa());
+  e->Botao()->setObjectName(QStringLiteral("btnContaCaixa"));
+  form->addRow(legenda, e);
+  return e;
+}
+
+void ProtegerConta(QWidget *tela, const std::function<void()> &acao)
+{
+  const auto encerrar = qScopeGuard([] { EncerrarLeitura(ConexaoFinanceiro()); });
+  try {
+    acao();
+  } catch (const std::exception &e) {
+    const QString msg = ExceptionMessage(e);
+    try {
+      GravarLogErro(msg);
+    } catch (...) {
+      // The message below still tells the operator.
+    }
+    MensagemDoLog(msg, tela->windowTitle(), MB_ICONERROR);
+  }
+}
+
+QString Moeda2(Currency valor) { return FormatarValor(valor, ffFixed, 2); }
+
+} // namespace contas_telas

@@ -1,0 +1,32 @@
+#pragma once
+// Pieces the accounts dialogs share: the operator's cash boxes, read-only amount boxes, the code
+// of a pick-list item and of the cash-account text.
+#include "core/Currency.h"
+#include "platform/ui/EditEx.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+
+namespace contas_telas {
+
+// The operator's boxes (GetListaCaixas), the combined first entry dropped when there are several.
+QStringList CaixasOperador(const QSqlDatabase &conexao);
+// The code between the brackets of the current item; empty without one.
+QString CodigoEscolhido(const QComboBox *combo);
+// An edit box with its objectName, added to the form under its caption.
+TEditEx *CampoConta(QFormLayout *form, const char *nome, const QString &legenda, bool somenteLeitura);
+QComboBox *ListaConta(QFormLayout *form, const char *nome, const QString &legenda, const QStringList &itens);
+// The cash-account box with its "..." action.
+TButtonEditEx *CampoContaCaixa(QFormLayout *form, const QString &legenda);
+// The initial text of the cash-account box.
+inline QString SemContaCaixa() { return QStringLiteral(" - Selecione uma Conta do Caixa"); }
+// Runs an event handler of a dialog: an error is logged and shown under the dialog's caption, and
+// what the handler read ends with it.
+void ProtegerConta(QWidget *tela, const std::function<void()> &acao);
+// Amounts as the dialogs show them: two decimals, decimal comma.
+QString Moeda2(Currency valor);
+
+} // namespace contas_telas

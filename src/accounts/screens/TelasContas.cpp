@@ -1,0 +1,12 @@
+// The accounts payable and receivable screens, registered for the main menu's finance items.
+#include "accounts/screens/UlstContas.h"
+#include "platform/ui/RegistroTelas.h"
+
+namespace {
+
+[[maybe_unused]] const bool TelasContasRegistradas = [] {
+  RegistrarTela(QStringLiteral("TlstContas"), [](QWidget *pai) -> QWidget * { return new TlstContas(pai); });
+  return true;
+}();
+
+} // namespace

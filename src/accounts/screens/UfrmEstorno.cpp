@@ -1,0 +1,115 @@
+#include "accounts/screens/UfrmEstorno.h"
+
+#include "accounts/screens/ApoioTelasContas.h"
+#include "core/Clock.h"
+#include "core/Dialogos.h"
+#include "core/ItensCodigo.h"
+#include "finance/Estorno.h"
+#include "finance/Financeiro.h"
+#include "foundation/DM1.h"
+#include "foundation/OperadorLogado.h"
+#include "payments/ControleCaixa.h"
+#include "platform/db/Transacao.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+using namespace contas_telas;
+
+TfrmEstorno::TfrmEstorno(QWidget *parent) : TfrmEstorno(parent, ConexaoFinanceiro()) {}
+
+TfrmEstorno::TfrmEstorno(QWidget *parent, const QSqlDatabase &conexao) : QDialog(parent), fConexao(conexao)
+{
+  setObjectName(QStringLiteral("frmEstorno"));
+  setWindowTitle(QStringLiteral("Estorno"));
+  auto *raiz = new QVBoxLayout(this);
+  auto *form = new QFormLayout;
+  raiz->addLayout(form);
+  edtNome = CampoConta(form, "edtNome", QStringLiteral("Nome"), true);
+  edtParcela = CampoConta(form, "edtParcela", QStringLiteral("Parcela"), true);
+  edtQtdePar = CampoConta(form, "edtQtdePar", QStringLiteral("Q. Par."), true);
+  edtDtVencimento = CampoConta(form, "edtDtVencimento", QStringLiteral("Dt. Vencimento"), true);
+  edtValor = CampoConta(form, "edtValor", QStringLiteral("Valor"), true);
+  edtHistorico = CampoConta(form, "edtHistorico", QStringLiteral("Histórico"), true);
+  edtDtBaixa = CampoConta(form, "edtDtBaixa", QStringLiteral("Dt. Baixa"), true);
+  edtMotivo = CampoConta(form, "edtMotivo", QStringLiteral("Motivo do Estorno"), false);
+  edtMotivo->SetUpperCase(true);
+  edtContaCaixa = CampoContaCaixa(form, QStringLiteral("Conta Caixa"));
+  cbCaixa = ListaConta(form, "cbCaixa", QStringLiteral("Caixa"), {});
+  auto *botoes = new QHBoxLayout;
+  botoes->addStretch();
+  BtnOk = new QPushButton(QStringLiteral("Ok"), this);
+  BtnOk->setObjectName(QStringLiteral("BtnOk"));
+  BtnOk->setAutoDefault(false);
+  BtnCancel = new QPushButton(QStringLiteral("Cancelar"), this);
+  BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
+  BtnCancel->setAutoDefault(false);
+  botoes->addWidget(BtnOk);
+  botoes->addWidget(BtnCancel);
+  raiz->addLayout(botoes);
+  connect(BtnOk, &QPushButton::clicked, this, [this] { ProtegerConta(this, [this] { BtnOkClick(); }); });
+  connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(edtContaCaixa->Botao(), &QAction::triggered, this, [this] {
+    ProtegerConta(this, [this] {
+      QString escolha;
+      PesquisarContaCaixa(fTipo == QLatin1String("C") ? QStringLiteral("C") : QStringLiteral("D"), 2, escolha);
+      edtContaCaixa->setText(escolha);
+    });
+  });
+}
+
+void TfrmEstorno::SetConta(qint64 idConta, const QString &tipo)
+{
+  fIdConta = idConta;
+  fTipo = tipo;
+}
+
+void TfrmEstorno::showEvent(QShowEvent *e)
+{
+  QDialog::showEvent(e);
+  ProtegerConta(this, [this] {
+    cbCaixa->clear();
+    cbCaixa->addItems(CaixasOperador(fConexao));
+  });
+}
+
+void TfrmEstorno::BtnOkClick()
+{
+  if (GetCodigo(edtContaCaixa->text()).isEmpty()) {
+    Mensagem(QStringLiteral("Selecione uma conta do caixa."), windowTitle(), MB_ICONINFORMATION);
+    edtContaCaixa->setFocus();
+    return;
+  }
+  const QString caixa = CodigoEscolhido(cbCaixa);
+  if (caixa.isEmpty()) {
+    Mensagem(QStringLiteral("Selecione um caixa."), windowTitle(), MB_ICONINFORMATION);
+    cbCaixa->setFocus();
+    return;
+  }
+  const QString motivo = edtMotivo->text().trimmed();
+  if (motivo.size() < 10) {
+    Mensagem(QStringLiteral("O motivo do estorno deve conter no minimo 10 caracteres"), windowTitle(), MB_ICONINFORMATION);
+    edtMotivo->setFocus();
+    return;
+  }
+  if (!TControleCaixa::GetInstance(fConexao)->VerificarCaixa(caixa.toInt(), -1, true))
+    return;
+  if (Mensagem(QStringLiteral("Deseja dar ESTORNAR nessa conta?"), windowTitle(), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return;
+  TEstorno estorno(fConexao);
+  estorno.SetDtEstorno(vz::Now());
+  estorno.SetIdConta(fIdConta);
+  estorno.SetIdOperador(IdOperadorLogado.toInt());
+  estorno.SetIdCaixa(caixa.toInt());
+  estorno.SetCodContasCaixa(GetCodigo(edtContaCaixa->text()));
+  estorno.SetMotivo(motivo);
+  {
+    TTransacao t(fConexao);
+    if (estorno.Estornar(false))
+      t.commit();
+  }
+  if (TDM1 *dm = TDM1::Instancia(); dm && dm->zqContas->Active())
+    dm->zqContas->Refresh();
+  accept();
+}

@@ -1,0 +1,430 @@
+#include "accounts/screens/UfrmBaixa.h"
+#include "accounts/screens/UfrmEstorno.h"
+#include "accounts/screens/UlstContas.h"
+#include "core/Clock.h"
+#include "foundation/OperadorLogado.h"
+#include "payments/ControleCaixa.h"
+#include "platform/db/EventosConexao.h"
+#include "platform/ui/RegistroTelas.h"
+#include "support/ApoioDados.h"
+#include "support/ApoioTelas.h"
+#include "support/DialogosRoteiro.h"
+#include "support/VisualizadorArquivos.h"
+
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+using vztest::TestDb;
+
+namespace {
+
+// Runs acao on the next modal window of class T once it is shown.
+template <class T>
+void NoProximoModal(std::function<void(T *)> acao)
+{
+  auto *vez = new QTimer;
+  vez->setInterval(5);
+  QObject::connect(vez, &QTimer::timeout, [=] {
+    auto *m = qobject_cast<T *>(QApplication::activeModalWidget());
+    if (!m || !m->isVisible())
+      return;
+    vez->stop();
+    vez->deleteLater();
+    acao(m);
+  });
+  vez->start();
+}
+
+} // namespace
+
+// The accounts list with its settle and reverse dialogs, as an operator drives them, on the shared
+// accounts dataset; a second connection plays the other station.
+class TestListaContas : public QObject
+{
+  Q_OBJECT
+  TestDb fDb;
+  ApoioTelas fTelas;
+  QSqlDatabase fOutra;
+  DialogosRoteiro *fOp = nullptr;
+  VisualizadorArquivos *fVis = nullptr;
+
+  const QDate kHoje{2026, 3, 15};
+
+  qint64 Conta(const QString &tipo, const QString &status, const QString &valor, const QDate &venc,
+               const QString &extras = {}, int pessoa = 10, const QString &origem = u"SEM"_s)
+  {
+    QSqlQuery q(fOutra);
+    q.prepare(u"INSERT INTO contas (tipo, status, valor, dtVencimento, historico, idPessoa, tpOrigem, idOrigem, idCaixa, "
+              "codTipoPg, codContasCaixa, parcela, qtdeParcelas, dtLancamento) VALUES (?, ?, ?, ?, 'CONTA', ?, ?, 0, 1, "
+              "'01', '1.01', 1, 1, '2026-01-05 08:00:00')"_s);
+    for (const QVariant &v : QVariantList{tipo, status, valor, venc, pessoa, origem})
+      q.addBindValue(v);
+    if (!q.exec())
+      QTest::qFail(qPrintable(q.lastError().text()), __FILE__, __LINE__);
+    const qint64 id = q.lastInsertId().toLongLong();
+    if (!extras.isEmpty())
+      Executar(fOutra, u"UPDATE contas SET "_s + extras + u" WHERE idConta = "_s + QString::number(id));
+    Confirmar(fOutra);
+    return id;
+  }
+  void Config(const QString &chave, const QString &valor)
+  {
+    QSqlQuery q(fOutra);
+    q.prepare(u"REPLACE INTO configuracoes (grupo, chave, valor) VALUES ('CONTAS', UPPER(?), ?)"_s);
+    q.addBindValue(chave);
+    q.addBindValue(valor);
+    q.exec();
+    Confirmar(fOutra);
+  }
+  QString Um(const QString &sql) { return Linhas(fOutra, sql); }
+
+  TlstContas *Abrir(const QString &tipo)
+  {
+    TipoContaAtual = tipo;
+    auto *l = qobject_cast<TlstContas *>(AbrirTela(u"TlstContas"_s));
+    ApoioTelas::Processar();
+    return l;
+  }
+  QStringList Ids(TlstContas *l)
+  {
+    QStringList v;
+    TDataSet *ds = l->FDQMestre;
+    for (int i = 0; i < ds->RecordCount(); ++i)
+      v << ds->ValueAt(i, ds->FieldByName(u"idConta"_s).Index()).toString();
+    return v;
+  }
+  void Ir(TlstContas *l, qint64 id)
+  {
+    QVERIFY(l->FDQMestre->Locate(u"idConta"_s, id));
+    const int linha = l->FDQMestre->RecNo() - 1;
+    l->cxGrid1DBTableView1->selectionModel()->select(l->FDQMestre->index(linha, 0),
+                                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  }
+  static void Clicar(QWidget *b) { QTest::mouseClick(b, Qt::LeftButton); }
+
+private slots:
+  void initTestCase()
+  {
+    VZ_SKIP_SEM_BANCO();
+    fTelas.Criar(fDb);
+    fOutra = AbrirConexao(fDb.Parametros());
+    for (const QString &s : {
+             u"INSERT INTO tipo_pg (codTipoPg, descricao, tPag) VALUES ('01', 'Dinheiro', 1) "
+             "ON DUPLICATE KEY UPDATE descricao = VALUES(descricao)"_s,
+             u"INSERT IGNORE INTO contas_caixa (codContasCaixa, descricao, tipo, tipoLancamento, tpTransferencia) VALUES "
+             "('1.01', 'Vendas', 'L', 'C', 0), ('2.01', 'Despesas', 'L', 'D', 0)"_s,
+             u"INSERT INTO pessoas (idPessoa, razaoSocial, tpCliente, cpfCnpj) VALUES (10, 'Maria', 'S', '12345678909'), "
+             "(11, 'João', 'S', '123.456.789-09') ON DUPLICATE KEY UPDATE razaoSocial = VALUES(razaoSocial)"_s,
+             u"INSERT IGNORE INTO acesso_operadores (idOperador, login) VALUES (1, 'op')"_s,
+             u"INSERT IGNORE INTO caixas (idCaixa, tipo, descricao, layout) VALUES (1, 'C', 'Caixa 1', 0)"_s,
+             u"INSERT IGNORE INTO operador_caixa (idOperador, idCaixa) VALUES (1, 1)"_s,
+         })
+      QVERIFY2(Executar(fOutra, s), qPrintable(s));
+    Confirmar(fOutra);
+    vz::SetFixedNow(QDateTime(kHoje, QTime(10, 0)));
+  }
+  void cleanupTestCase()
+  {
+    vz::ClearFixedNow();
+    if (fOutra.isValid())
+      FecharConexao(fOutra);
+    fTelas.Destruir();
+  }
+  void init()
+  {
+    for (const QString &t : {u"livro_caixa"_s, u"diferenca"_s, u"contas"_s})
+      Executar(fOutra, u"DELETE FROM "_s + t);
+    Executar(fOutra, u"DELETE FROM configuracoes WHERE grupo = 'CONTAS' OR (grupo = 'INFOGERAL' AND chave = 'CONTROLEDOCAIXA')"_s);
+    Executar(fOutra, u"DELETE FROM entrada_operadores"_s);
+    Confirmar(fOutra);
+    IdOperadorLogado = u"1"_s;
+    TControleCaixa::ResetInstanceForTests();
+    fOp = &DialogosRoteiro::Instalar();
+    fVis = &VisualizadorArquivos::Instalar(vztest::ArtifactDir());
+    fTelas.AbrirJanela();
+  }
+  void cleanup()
+  {
+    fTelas.FecharJanela();
+    VisualizadorArquivos::Desinstalar();
+    DialogosRoteiro::Desinstalar();
+  }
+
+  void registrada()
+  {
+    QVERIFY(TelaRegistrada(u"TlstContas"_s));
+    TlstContas *l = Abrir(u"D"_s);
+    QVERIFY(l);
+    QCOMPARE(l->windowTitle(), u"Lista de contas a PAGAR"_s);
+    QCOMPARE(l->lblContasPagas->text(), u"Contas Pagas"_s);
+    QVERIFY(l->btnPagarCredito->isHidden());
+    // The kind stays for the list's life.
+    TipoContaAtual = u"C"_s;
+    QCOMPARE(l->Tipo(), u"D"_s);
+    fTelas.Foto(u"contas-pagar"_s);
+  }
+
+  void filtroAberto_data()
+  {
+    QTest::addColumn<bool>("somentePrazo");
+    QTest::addColumn<bool>("vencidaAparece");
+    QTest::newRow("fora do prazo incluidas") << false << true;
+    QTest::newRow("somente no prazo") << true << false;
+  }
+  void filtroAberto()
+  {
+    QFETCH(bool, somentePrazo);
+    QFETCH(bool, vencidaAparece);
+    const qint64 velha = Conta(u"C"_s, u"A"_s, u"40"_s, QDate(2025, 6, 1));
+    const qint64 doMes = Conta(u"C"_s, u"A"_s, u"60"_s, QDate(2026, 3, 20));
+    Conta(u"D"_s, u"A"_s, u"70"_s, QDate(2026, 3, 20));
+    TlstContas *l = Abrir(u"C"_s);
+    l->cbSomentePrazo->setChecked(somentePrazo);
+    QStringList esperado{QString::number(doMes)};
+    if (vencidaAparece)
+      esperado.prepend(QString::number(velha));
+    QCOMPARE(Ids(l), esperado);
+    QCOMPARE(l->edtContasVencer->text(), u"R$ 60,00"_s);
+    fTelas.Foto(u"contas-receber"_s);
+  }
+
+  // Settlements bound by date and time: the last second of the month counts, the next one not.
+  void filtroPagoECancelado()
+  {
+    const qint64 dentro = Conta(u"C"_s, u"P"_s, u"10"_s, QDate(2026, 3, 1), u"dtBaixa = '2026-03-31 23:59:59', valBaixa = 10"_s);
+    Conta(u"C"_s, u"P"_s, u"20"_s, QDate(2026, 3, 1), u"dtBaixa = '2026-04-01 00:00:00', valBaixa = 20"_s);
+    Conta(u"C"_s, u"C"_s, u"30"_s, QDate(2026, 3, 2));
+    Conta(u"C"_s, u"A"_s, u"30"_s, QDate(2026, 3, 2));
+    TlstContas *l = Abrir(u"C"_s);
+    l->cbSituacao->SetItemIndex(2);
+    QCOMPARE(Ids(l), QStringList{QString::number(dentro)});
+    l->cbSituacao->SetItemIndex(3);
+    QCOMPARE(Ids(l).size(), 1);
+    for (TEditEx *e : {l->edtContasPagas, l->edtContasVencer, l->edtContasVencidas, l->edtGeral})
+      QCOMPARE(e->text(), u"R$ 0,00"_s);
+  }
+
+  void settle_data()
+  {
+    QTest::addColumn<QString>("pago");
+    QTest::addColumn<QString>("troco");
+    QTest::addColumn<QString>("valBaixa");
+    QTest::newRow("com troco") << u"200"_s << u"94,70"_s << u"105.30"_s;
+    QTest::newRow("parcial") << u"50"_s << u"-55,30"_s << u"50.00"_s;
+  }
+  void settle()
+  {
+    QFETCH(QString, pago);
+    QFETCH(QString, troco);
+    QFETCH(QString, valBaixa);
+    Config(u"DiasAtrazo"_s, u"0"_s);
+    Config(u"multa"_s, u"2"_s);
+    Config(u"juros"_s, u"0,33"_s);
+    const qint64 id = Conta(u"C"_s, u"A"_s, u"100"_s, kHoje.addDays(-10));
+    TlstContas *l = Abrir(u"C"_s);
+    Ir(l, id);
+    QStringList visto;
+    NoProximoModal<TfrmBaixa>([&](TfrmBaixa *b) {
+      visto << b->LabelDiasParaOPgto->text() << b->edtDiasAtraso->text() << b->edtValMulta->text() << b->edtValJuros->text()
+            << b->edtValPagar->text();
+      b->edtValPago->setFocus();
+      b->edtValPago->setText(pago);
+      emit b->edtValPago->editingFinished();
+      visto << b->edtTroco->text() << b->edtTroco->palette().color(QPalette::Text).name();
+      b->grab().save(QDir(vztest::ArtifactDir()).filePath(u"baixa.png"_s));
+      fOp->Responder(IDYES);
+      Clicar(b->BtnOk);
+    });
+    Clicar(l->btnBaixar);
+    QCOMPARE(visto.mid(0, 6), QStringList({u"Atraso (Dias)"_s, u"10"_s, u"2,00"_s, u"3,30"_s, u"105,30"_s, troco}));
+    if (troco == u"94,70"_s)
+      QCOMPARE(visto.at(6), QColor(Qt::darkGreen).name());
+    QCOMPARE(Um(u"SELECT CONCAT(status, ' ', FORMAT(valBaixa, 2)) FROM contas WHERE idConta = "_s + QString::number(id)),
+             u"P "_s + valBaixa);
+    QCOMPARE(Um(u"SELECT FORMAT(SUM(valor), 2) FROM livro_caixa"_s), valBaixa);
+    // The receipt came out after the commit.
+    QCOMPARE(fVis->chamadas.size(), 1);
+    if (pago == u"50"_s)
+      QCOMPARE(Um(u"SELECT COUNT(*) FROM contas WHERE status = 'A' AND historico LIKE 'RST:%'"_s), u"1"_s);
+  }
+
+  void settleRefusals()
+  {
+    const qint64 paga = Conta(u"C"_s, u"P"_s, u"10"_s, kHoje, u"dtBaixa = '2026-03-10 10:00:00'"_s);
+    TfrmBaixa b(nullptr);
+    QCOMPARE(b.ShowModal(QString::number(paga)), 0);
+    QCOMPARE(fOp->Ultima().texto, u"Esta conta não está em Aberto!"_s);
+    QVERIFY(!b.isVisible());
+  }
+
+  // A refused settlement keeps the dialog open with its error and writes nothing: the box closed
+  // (refused before the question), or the other station settled the account meanwhile.
+  void settleRecusada_data()
+  {
+    QTest::addColumn<bool>("caixaFechado");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("caixa fechado") << true << u"está fechado"_s;
+    QTest::newRow("baixada por outra estacao") << false << u"outra estação"_s;
+  }
+  void settleRecusada()
+  {
+    QFETCH(bool, caixaFechado);
+    QFETCH(QString, mensagem);
+    if (caixaFechado) {
+      Executar(fOutra, u"REPLACE INTO configuracoes (grupo, chave, valor) VALUES ('INFOGERAL', 'CONTROLEDOCAIXA', 'True')"_s);
+      Confirmar(fOutra);
+    }
+    const qint64 id = Conta(u"C"_s, u"A"_s, u"100"_s, kHoje);
+    const QString onde = u" WHERE idConta = "_s + QString::number(id);
+    TlstContas *l = Abrir(u"C"_s);
+    Ir(l, id);
+    bool aberto = false;
+    NoProximoModal<TfrmBaixa>([&](TfrmBaixa *b) {
+      if (!caixaFechado) {
+        Executar(fOutra, u"UPDATE contas SET status = 'P', valBaixa = 100, dtBaixa = NOW()"_s + onde);
+        Confirmar(fOutra);
+      }
+      b->edtValPago->setText(u"100"_s);
+      fOp->Responder(IDYES);
+      Clicar(b->BtnOk);
+      aberto = b->isVisible();
+      b->reject();
+    });
+    Clicar(l->btnBaixar);
+    QVERIFY(aberto);
+    const QString texto = fOp->Ultima().texto;
+    QVERIFY2(texto.contains(mensagem), qPrintable(texto));
+    if (caixaFechado)
+      QCOMPARE(fOp->Chamadas(u"Mensagem"_s).size(), 1);
+    else
+      QVERIFY2(texto.startsWith(u"TfrmBaixa.BtnOkClick\r"_s), qPrintable(texto));
+    QCOMPARE(Um(u"SELECT CONCAT(status, ' ', COALESCE(FORMAT(valBaixa, 2), '-')) FROM contas"_s + onde),
+             caixaFechado ? u"A 0.00"_s : u"P 100.00"_s);
+    QCOMPARE(Um(u"SELECT COUNT(*) FROM livro_caixa"_s), u"0"_s);
+    QCOMPARE(fVis->chamadas.size(), 0);
+  }
+
+  void reverseShortMotive()
+  {
+    const qint64 id = Conta(u"C"_s, u"P"_s, u"10"_s, kHoje, u"dtBaixa = '2026-03-10 10:00:00', valBaixa = 10"_s);
+    TlstContas *l = Abrir(u"C"_s);
+    l->cbSituacao->SetItemIndex(0);
+    Ir(l, id);
+    NoProximoModal<TfrmEstorno>([&](TfrmEstorno *e) {
+      e->edtContaCaixa->setText(u"[1.01] Vendas"_s);
+      e->edtMotivo->setText(u"  123456789  "_s);
+      Clicar(e->BtnOk);
+      e->grab().save(QDir(vztest::ArtifactDir()).filePath(u"estorno.png"_s));
+      e->reject();
+    });
+    Clicar(l->btnEstornar);
+    QCOMPARE(fOp->Ultima().texto, u"O motivo do estorno deve conter no minimo 10 caracteres"_s);
+    QCOMPARE(Um(u"SELECT status FROM contas WHERE idConta = "_s + QString::number(id)), u"P"_s);
+  }
+
+  void creditoInsuficiente()
+  {
+    const qint64 id = Conta(u"C"_s, u"A"_s, u"80"_s, kHoje);
+    Executar(fOutra, u"INSERT INTO diferenca (idPessoa, tipo, vValor) VALUES (10, 'C', 0.004)"_s);
+    Confirmar(fOutra);
+    TlstContas *l = Abrir(u"C"_s);
+    Ir(l, id);
+    Clicar(l->btnPagarCredito);
+    QCOMPARE(fOp->Ultima().texto, u"Cliente sem saldo suficiente!"_s);
+  }
+
+  void creditoPergunta()
+  {
+    const qint64 id = Conta(u"C"_s, u"A"_s, u"80"_s, kHoje);
+    Executar(fOutra, u"INSERT INTO diferenca (idPessoa, tipo, vValor) VALUES (10, 'C', 50)"_s);
+    Confirmar(fOutra);
+    TlstContas *l = Abrir(u"C"_s);
+    Ir(l, id);
+    fOp->Responder(u"60"_s);
+    fOp->Responder(u"50"_s);
+    QString valor;
+    bool somenteLeitura = false;
+    NoProximoModal<TfrmBaixa>([&](TfrmBaixa *b) {
+      valor = b->edtValPago->text();
+      somenteLeitura = b->edtValPago->isReadOnly();
+      b->reject();
+    });
+    Clicar(l->btnPagarCredito);
+    QCOMPARE(fOp->Chamadas(u"InputTexto"_s).size(), 2);
+    QCOMPARE(fOp->Chamadas(u"InputTexto"_s).first().texto,
+             u"Seu saldo disponível é: 50,00\rO valor da conta é: 80,00\rQuanto você deseja usar do crédito?"_s);
+    QCOMPARE(valor, u"50,00"_s);
+    QVERIFY(somenteLeitura);
+  }
+
+  void cancelar()
+  {
+    const qint64 id = Conta(u"C"_s, u"A"_s, u"80"_s, kHoje);
+    TlstContas *l = Abrir(u"C"_s);
+    Ir(l, id);
+    fOp->Responder(IDYES);
+    fOp->Responder(QString(14, u'x'));
+    fOp->Responder(QString());
+    Clicar(l->btnCancelar);
+    QCOMPARE(fOp->Chamadas(u"InputTexto"_s).size(), 2);
+    QCOMPARE(Um(u"SELECT status FROM contas WHERE idConta = "_s + QString::number(id)), u"A"_s);
+    fOp->Limpar();
+    fOp->Responder(IDYES);
+    fOp->Responder(QString(20, u'y'));
+    QTest::keyClick(l->cxGrid1DBTableView1, Qt::Key_F7);
+    QCOMPARE(Um(u"SELECT CONCAT(status, ' ', motivoCancelamento) FROM contas WHERE idConta = "_s + QString::number(id)),
+             u"C "_s + QString(20, u'y'));
+  }
+
+  void apagar_data()
+  {
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("origem");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("movimento pago") << u"P"_s << u"MOV"_s
+                                    << u"Esta conta esta associada a uma movimentação por isso NÃO pode ser apagada."_s;
+    QTest::newRow("manual paga") << u"P"_s << u"SEM"_s << u"não é possível apagar uma conta baixada."_s;
+  }
+  void apagar()
+  {
+    QFETCH(QString, status);
+    QFETCH(QString, origem);
+    QFETCH(QString, mensagem);
+    const qint64 id = Conta(u"C"_s, status, u"10"_s, kHoje, u"dtBaixa = '2026-03-10 10:00:00'"_s, 10, origem);
+    TlstContas *l = Abrir(u"C"_s);
+    l->cbSituacao->SetItemIndex(0);
+    Ir(l, id);
+    Clicar(l->BtnDelete);
+    QCOMPARE(fOp->Ultima().texto, mensagem);
+    QCOMPARE(Um(u"SELECT COUNT(*) FROM contas"_s), u"1"_s);
+  }
+
+  void codigoPessoa_data()
+  {
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("codigo");
+    QTest::newRow("cpf guardado em digitos") << u"12345678909"_s << u"10"_s;
+    QTest::newRow("desconhecido") << u"99999"_s << QString();
+  }
+  void codigoPessoa()
+  {
+    QFETCH(QString, digitado);
+    QFETCH(QString, codigo);
+    TlstContas *l = Abrir(u"C"_s);
+    l->edtCodigo->setFocus();
+    QTest::keyClicks(l->edtCodigo, digitado);
+    QTest::keyClick(l->edtCodigo, Qt::Key_Return);
+    QCOMPARE(l->edtCodigo->text(), codigo);
+    if (codigo.isEmpty())
+      QCOMPARE(fOp->Ultima().texto, u"Código não encontrado."_s);
+    else
+      QCOMPARE(l->edtNome->text(), u"Maria"_s);
+  }
+};
+
+VZ_TEST(TestListaContas)
+#include "tst_ListaContas.moc"
