@@ -127,7 +127,7 @@ void AjustarPorNcm(const QSqlDatabase &conexao, qint64 posicao, const QList<QPai
   for (qsizetype i = 0; i < valores.size(); ++i)
     q.bindValue(QStringLiteral(":v") + QString::number(i), valores[i].second);
   q.bindValue(QStringLiteral(":dt"), vz::Today());
-  q.bindValue(QStringLiteral(":pos"), QString::number(posicao) + u'%');
+  q.bindValue(QStringLiteral(":pos"), QString(QString::number(posicao) + u'%'));
   TTransacao t(conexao);
   ExecutarRegraImp(conexao, q);
   t.commit();
