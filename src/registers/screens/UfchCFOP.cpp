@@ -74,8 +74,6 @@ TfchCFOP::TfchCFOP(QWidget *parent) : TfchCadastro(QStringLiteral("TfchCFOP"), p
   const auto taxa = [this](const char *nome) {
     auto *e = new TEditNumericEx(gbImpostos);
     e->setObjectName(QString::fromLatin1(nome));
-    e->SetDecimais(2);
-    e->SetMaxValue(999.99);
     e->setText(QStringLiteral("0,00"));
     return e;
   };

@@ -6,7 +6,7 @@
 #include "core/Numeros.h"
 #include "data/Csts.h"
 #include "data/EmpresaAtual.h"
-#include "platform/db/ConnectionFactory.h"
+#include "foundation/DM1.h"
 #include "registers/RegrasImpostos.h"
 #include "stock/screens/ListasProduto.h"
 
@@ -118,7 +118,6 @@ void TfrmAjustePorNCM::Montar()
   auto *topo = new QHBoxLayout;
   edtPosicao = new TEditNumericEx(this);
   edtPosicao->setObjectName(QStringLiteral("edtPosicao"));
-  static_cast<TEditNumericEx *>(edtPosicao)->SetDecimais(0);
   edtPosicao->setMaxLength(8);
   topo->addWidget(new QLabel(QStringLiteral("Posição do NCM"), this));
   topo->addWidget(edtPosicao);
@@ -154,12 +153,6 @@ void TfrmAjustePorNCM::Montar()
     case TEntrada::Inteiro: {
       auto *e = new TEditNumericEx(pai);
       e->setObjectName(QStringLiteral("edt") + col);
-      if (l.Tipo == TEntrada::Numero) {
-        e->SetDecimais(3);
-        e->SetMaxValue(999.99);
-      } else {
-        e->SetDecimais(0);
-      }
       l.Campo = e;
       campo->addWidget(e);
       break;
