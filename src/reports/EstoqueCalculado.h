@@ -4,6 +4,9 @@
 // component; 0 for own production unless the setting ESTOQUE/CALCULAR_PRODUCAO_PROPRIA says
 // otherwise (read inside the query). One SQL expression over the outer query's `p` (produtos) and
 // `gp` (grupo_produtos); every value bound.
+#include "core/Currency.h"
+#include "platform/db/DataSet.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -29,3 +32,10 @@ struct TFiltroEstoqueCalculado
 QString ExpressaoEstoqueCalculado(const TFiltroEstoqueCalculado &filtro, QVariantMap &valores);
 // " IN (:prefix0, :prefix1, ...)" for the codes, their values added.
 QString MarcadoresLista(const QString &prefixo, const QStringList &codigos, QVariantMap &valores);
+
+// A decimal column as currency; null or not a number reads 0.
+inline Currency MoedaCampo(const TField &campo)
+{
+  Currency c;
+  return campo.IsNull() || !Currency::TryParse(campo.AsString(), c) ? Currency() : c;
+}

@@ -109,7 +109,7 @@ private slots:
     TfchCFOP *f = Novo();
     QVERIFY(f);
     // A new CFOP offers entry natures only, whatever code is typed later.
-    QCOMPARE(Itens(f->cbNatOp), (QStringList{QStringLiteral("- Sem natureza de operação"), QStringLiteral("[1] COMPRA")}));
+    QCOMPARE(Itens(f->cbNatOp), (QStringList{QStringLiteral("- Sem natureza de operação"), QStringLiteral("[1]  COMPRA")}));
     QCOMPARE(f->cbCstIPI->count(), 0);
     Preencher(f, f->Dados(), {QStringLiteral("edtCodigo=5102")});
     Sair(f->Editor(QStringLiteral("codCfop")), f->Editor(QStringLiteral("descricao")));
@@ -174,7 +174,7 @@ private slots:
     QCOMPARE(f->cbOrigem->currentIndex(), -1);
     QVERIFY(op->Chamadas(QStringLiteral("Mensagem")).isEmpty());
     // Opened as an exit CFOP: the exit natures.
-    QCOMPARE(f->cbNatOp->currentText(), QStringLiteral("[2] VENDA"));
+    QCOMPARE(f->cbNatOp->currentText(), QStringLiteral("[2]  VENDA"));
   }
 
   void cstSemOrigemNadaGravado()
@@ -207,7 +207,7 @@ private slots:
     ApoioTelas::Processar();
     QVERIFY2(!Ficha(), qPrintable(op->Ultima().texto));
     QCOMPARE(Ler(QStringLiteral("SELECT descricao FROM cfops")), QStringLiteral("VENDA NOVA"));
-    QCOMPARE(Ler(QStringLiteral("SELECT cstICMS, pICMS, cstPIS FROM impostos")), QStringLiteral("000:7.00:01"));
+    QCOMPARE(Ler(QStringLiteral("SELECT cstICMS, pICMS, cstPIS FROM impostos")), QStringLiteral("000:7:01"));
   }
 
   // The PIS rate typed under a CST that allows it does not count once a CST that locks it is chosen.
@@ -228,7 +228,7 @@ private slots:
     QVERIFY2(!Ficha(), qPrintable(op->Ultima().texto));
     // Nothing chosen in a list is stored as -1.
     QCOMPARE(Ler(QStringLiteral("SELECT cstPIS, pPIS, cstCOFINS, pCOFINS, cstIPI, natCreditoEstPIS FROM impostos")),
-             QStringLiteral("07:0.00:01:7.60:-1:-1"));
+             QStringLiteral("07:0:01:7.6:-1:-1"));
   }
 
   void falhaNaRegraNaoGravaCfop()

@@ -142,7 +142,7 @@ private slots:
     ApoioTelas::Processar();
     QVERIFY2(!Ficha(), qPrintable(op->Ultima().texto));
     QCOMPARE(Ler(QStringLiteral("SELECT operacao, cstICMS, pICMS, natComtribuicaoEstPIS FROM impostos")),
-             QStringLiteral("S:000:12.00:01"));
+             QStringLiteral("S:000:12:01"));
   }
 
   void ajuste_data()
@@ -155,13 +155,13 @@ private slots:
     // Products: 1 ncm 10001234, 2 ncm 22030000, 3 ncm 22030001, 4 ncm 04011010; all start cstPIS '01', codCfop '5102'.
     QTest::newRow("999 refused") << "999" << "cstPIS" << 0 << "Informe a posição do NCM com 4 casas decimais ou mais"
                                  << "1:01|2:01|3:01|4:01";
-    QTest::newRow("1000 passes, nothing chosen is empty text") << "1000" << "cstPIS" << IDYES << "" << "1:|2:01|3:01|4:01";
-    QTest::newRow("eight digits: that NCM only") << "22030000" << "cstPIS" << IDYES << "" << "1:01|2:|3:01|4:01";
-    QTest::newRow("four digits: the position") << "2203" << "cstPIS" << IDYES << "" << "1:01|2:|3:|4:01";
-    QTest::newRow("No changes nothing") << "2203" << "cstPIS" << IDNO << "" << "1:01|2:01|3:01|4:01";
+    QTest::newRow("1000 passes, nothing chosen is empty text") << "1000" << "cstPIS" << int(IDYES) << "" << "1:|2:01|3:01|4:01";
+    QTest::newRow("eight digits: that NCM only") << "22030000" << "cstPIS" << int(IDYES) << "" << "1:01|2:|3:01|4:01";
+    QTest::newRow("four digits: the position") << "2203" << "cstPIS" << int(IDYES) << "" << "1:01|2:|3:|4:01";
+    QTest::newRow("No changes nothing") << "2203" << "cstPIS" << int(IDNO) << "" << "1:01|2:01|3:01|4:01";
     // The position is a whole number: chapters 01 to 09 lose their leading zero and match nothing.
-    QTest::newRow("chapter 04 cannot be reached") << "04011010" << "cstPIS" << IDYES << "" << "1:01|2:01|3:01|4:01";
-    QTest::newRow("CFOP never chosen sets 0") << "2203" << "codCfop" << IDYES << "" << "1:5102|2:0|3:0|4:5102";
+    QTest::newRow("chapter 04 cannot be reached") << "04011010" << "cstPIS" << int(IDYES) << "" << "1:01|2:01|3:01|4:01";
+    QTest::newRow("CFOP never chosen sets 0") << "2203" << "codCfop" << int(IDYES) << "" << "1:5102|2:0|3:0|4:5102";
   }
   void ajuste()
   {

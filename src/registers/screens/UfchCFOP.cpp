@@ -177,13 +177,22 @@ TfchCFOP::TfchCFOP(QWidget *parent) : TfchCadastro(QStringLiteral("TfchCFOP"), p
   connect(btnNatReceitaPIS, &QPushButton::clicked, this, [this] { Proteger([this] { EscolherNaturezaReceita(true); }); });
   connect(btnNatReceitaCOFINS, &QPushButton::clicked, this, [this] { Proteger([this] { EscolherNaturezaReceita(false); }); });
   connect(btnApagarImposto, &QPushButton::clicked, this, [this] { Proteger([this] { ApagarImposto(); }); });
+  // The nature's description is shown, never written.
+  fDs->SetFieldDefInUpdate(QStringLiteral("NatOp"), false);
   BtnOk->SetOnClick([this] { SalvarCfop(); });
+}
+
+QString TfchCFOP::CodigoDigitado() const
+{
+  // The editor writes its text into the row after the focus has left it.
+  if (const TDBEditEx *e = Editor(QStringLiteral("codCfop")))
+    return e->text().trimmed();
+  return fDs->FieldByName(QStringLiteral("codCfop")).AsString();
 }
 
 QString TfchCFOP::Direcao() const
 {
-  return uRegrasImpostos::CfopDeEntrada(fDs->FieldByName(QStringLiteral("codCfop")).AsString()) ? QStringLiteral("E")
-                                                                                                : QStringLiteral("S");
+  return uRegrasImpostos::CfopDeEntrada(CodigoDigitado()) ? QStringLiteral("E") : QStringLiteral("S");
 }
 
 void TfchCFOP::FormCreate()
@@ -209,7 +218,7 @@ void TfchCFOP::FormCreate()
 void TfchCFOP::PreencherListas()
 {
   using movimentos::TCst;
-  const QString codigo = fDs->FieldByName(QStringLiteral("codCfop")).AsString();
+  const QString codigo = CodigoDigitado();
   if (codigo.isEmpty())
     return;
   const bool entrada = uRegrasImpostos::CfopDeEntrada(codigo);

@@ -43,6 +43,7 @@ protected:
   bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
+  QString CodigoDigitado() const;
   QString Direcao() const;
   void AplicarIcms();
   void AplicarIpi();

@@ -212,7 +212,8 @@ void TfrmAjustePorNCM::Aplicar(const TLinha &l)
   switch (l.Tipo) {
   case TEntrada::Lista: {
     auto *cb = static_cast<TComboBoxEx2 *>(l.Campo);
-    valores.append({l.Colunas.first(), cb->currentIndex() < 0 ? QString() : cb->GetCode().toString()});
+    // Nothing chosen writes an empty text, not NULL.
+    valores.append({l.Colunas.first(), cb->currentIndex() < 0 ? QStringLiteral("") : cb->GetCode().toString()});
     break;
   }
   case TEntrada::Numero:

@@ -6,8 +6,10 @@
 #include "platform/ui/DateEditEx.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <initializer_list>
 
 namespace uPeriodoRelatorio {
 

@@ -2,24 +2,17 @@
 
 #include "core/Numeros.h"
 #include "foundation/ListaCodigoTexto.h"
-#include "foundation/screens/UlstAuxiliar.h"
 #include "platform/ui/UiAux.h"
 #include "reports/EstoqueCalculado.h"
+#include "reports/screens/EscolhaMarca.h"
 
 #include <QGridLayout>
 #include <QLabel>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr double kLinhaPosicao = 5;
-
-Currency MoedaPosicao(const TField &f)
-{
-  Currency c;
-  return f.IsNull() || !Currency::TryParse(f.AsString(), c) ? Currency() : c;
-}
 
 } // namespace
 
@@ -86,12 +79,10 @@ TrptEstoque::TrptEstoque(QWidget *pai) : TrptFiltrado(pai)
 void TrptEstoque::showEvent(QShowEvent *evento)
 {
   // Rebuilt on every show, back to "Todos".
-  QStringList grupos{QStringLiteral("Todos")};
-  QSqlQuery q(zqMestre.Connection());
-  if (q.exec(QStringLiteral("SELECT idgrupoProduto, descricao FROM grupo_produtos ORDER BY descricao")))
-    while (q.next())
-      grupos << u'[' + q.value(0).toString().rightJustified(3, u'0') + QStringLiteral("] ") + q.value(1).toString();
-  q.finish();
+  QStringList grupos = GetListaCodigoTexto(zqMestre.Connection(),
+      QStringLiteral("SELECT LPAD(idgrupoProduto, 3, '0') AS codigo, descricao FROM grupo_produtos ORDER BY descricao"),
+      QStringLiteral("codigo"), QStringLiteral("descricao"), QStringLiteral("Todos"));
+  grupos[0] = QStringLiteral("Todos");
   ComboGrupo->SetItems(grupos);
   ComboGrupo->SetItemIndex(0);
   TrptFiltrado::showEvent(evento);
@@ -124,8 +115,8 @@ void TrptEstoque::MontarRelatorio()
   Modelo.DetailBand1.Rotulo(QStringLiteral("subTotal"), QRectF(197, 0, 30, kLinhaPosicao), QString());
   Modelo.DetailBand1.AntesImprimir = [this](TRelBanda &b, int linha) {
     // The value always matches the price shown.
-    const Currency sub = MoedaPosicao(zqMestre.FieldByName(QStringLiteral("estoque"))) *
-                         MoedaPosicao(zqMestre.FieldByName(QStringLiteral("valVenda")));
+    const Currency sub = MoedaCampo(zqMestre.FieldByName(QStringLiteral("estoque"))) *
+                         MoedaCampo(zqMestre.FieldByName(QStringLiteral("valVenda")));
     fTotalGrupo += sub;
     fTotalGeral += sub;
     b.Elemento(QStringLiteral("subTotal"))->texto = FormatarValor(sub, ffNumber, 2);
@@ -168,17 +159,10 @@ void TrptEstoque::MontarRelatorio()
 
 void TrptEstoque::EscolherMarca()
 {
-  TlstAuxiliar lista(this);
-  lista.setWindowTitle(QStringLiteral("Lista auxiliar de Marcas"));
-  lista.zrqAuxiliar->SetSQLLines({QStringLiteral("SELECT idMarca AS `Id. Marca`, descricao AS `Descrição`"), QStringLiteral("FROM marcas"),
-                                  QStringLiteral("WHERE (idMarca LIKE '%%' OR descricao LIKE '%%')"),
-                                  QStringLiteral("ORDER BY descricao")});
-  lista.Open();
-  if (lista.exec() != QDialog::Accepted || !lista.zrqAuxiliar->Active() || lista.zrqAuxiliar->IsEmpty())
-    return;
-  fIdMarca = int(lista.zrqAuxiliar->FieldByName(QStringLiteral("Id. Marca")).AsInteger());
-  edtMarca->setText(u'[' + QString::number(fIdMarca) + QStringLiteral("] ") +
-                    lista.zrqAuxiliar->FieldByName(QStringLiteral("Descrição")).AsString());
+  if (const auto m = uEscolhaMarca::Escolher(this)) {
+    fIdMarca = m->first;
+    edtMarca->setText(m->second);
+  }
 }
 
 void TrptEstoque::BtnPrintClick()

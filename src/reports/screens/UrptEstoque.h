@@ -1,6 +1,7 @@
 #pragma once
 // "Posição do Estoque": every product with its computed stock (all movements, optionally of one
 // stock location), the price of a chosen price table and the stock value, grouped by product group.
+#include "core/Currency.h"
 #include "platform/ui/ComboBoxEx2.h"
 #include "platform/ui/ControlesEx.h"
 #include "reports/screens/UrptFiltrado.h"

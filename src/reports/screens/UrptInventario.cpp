@@ -6,9 +6,9 @@
 #include "data/Csts.h"
 #include "data/EmpresaAtual.h"
 #include "foundation/ListaCodigoTexto.h"
-#include "foundation/screens/UlstAuxiliar.h"
 #include "platform/ui/UiAux.h"
 #include "reports/EstoqueCalculado.h"
+#include "reports/screens/EscolhaMarca.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -26,12 +26,6 @@ QStringList MarcadosInventario(const TCheckListBoxEx *l)
     if (l->Checked(i))
       codigos << GetCodigo(l->item(i)->text());
   return codigos;
-}
-
-Currency MoedaInventario(const TField &f)
-{
-  Currency c;
-  return f.IsNull() || !Currency::TryParse(f.AsString(), c) ? Currency() : c;
 }
 
 } // namespace
@@ -132,8 +126,8 @@ void TrptInventario::MontarRelatorio()
   }
   Modelo.DetailBand1.Rotulo(QStringLiteral("lblSubtotal"), QRectF(210, 0, 40, kLinhaInventario), QString());
   Modelo.DetailBand1.AntesImprimir = [this](TRelBanda &b, int) {
-    const Currency sub = MoedaInventario(zqMestre.FieldByName(QStringLiteral("valCompra"))) *
-                         MoedaInventario(zqMestre.FieldByName(QStringLiteral("estoqueCalc")));
+    const Currency sub = MoedaCampo(zqMestre.FieldByName(QStringLiteral("valCompra"))) *
+                         MoedaCampo(zqMestre.FieldByName(QStringLiteral("estoqueCalc")));
     totalGrupo += sub;
     totalGeral += sub;
     b.Elemento(QStringLiteral("lblSubtotal"))->texto = FormatarValor(sub, ffFixed, 3);
@@ -167,17 +161,10 @@ void TrptInventario::MontarRelatorio()
 
 void TrptInventario::EscolherMarca()
 {
-  TlstAuxiliar lista(this);
-  lista.setWindowTitle(QStringLiteral("Lista auxiliar de Marcas"));
-  lista.zrqAuxiliar->SetSQLLines({QStringLiteral("SELECT idMarca AS `Id. Marca`, descricao AS `Descrição`"), QStringLiteral("FROM marcas"),
-                                  QStringLiteral("WHERE (idMarca LIKE '%%' OR descricao LIKE '%%')"),
-                                  QStringLiteral("ORDER BY descricao")});
-  lista.Open();
-  if (lista.exec() != QDialog::Accepted || !lista.zrqAuxiliar->Active() || lista.zrqAuxiliar->IsEmpty())
-    return;
-  fIdMarca = int(lista.zrqAuxiliar->FieldByName(QStringLiteral("Id. Marca")).AsInteger());
-  edtMarca->setText(u'[' + QString::number(fIdMarca) + QStringLiteral("] ") +
-                    lista.zrqAuxiliar->FieldByName(QStringLiteral("Descrição")).AsString());
+  if (const auto m = uEscolhaMarca::Escolher(this)) {
+    fIdMarca = m->first;
+    edtMarca->setText(m->second);
+  }
 }
 
 void TrptInventario::BtnPrintClick()

@@ -1,6 +1,7 @@
 #pragma once
 // "Inventário do Estoque": the products with a positive computed stock at a chosen moment, valued at
 // the purchase price, grouped by product group with group and general totals.
+#include "core/Currency.h"
 #include "platform/ui/ComboBoxEx2.h"
 #include "platform/ui/ControlesEx.h"
 #include "platform/ui/DateEditEx.h"
