@@ -22,8 +22,10 @@ const QStringList kBaseInventario{
     QStringLiteral("DELETE FROM cfops"),
     QStringLiteral("INSERT INTO grupo_produtos (idgrupoProduto, descricao, tipo) VALUES (1, 'BEBIDAS', 'P') "
                    "ON DUPLICATE KEY UPDATE descricao = 'BEBIDAS'"),
-    QStringLiteral("INSERT INTO cfops (codCfop, descricao, estoque) VALUES ('1102', 'COMPRA', 0), ('5102', 'VENDA', 0), "
-                   "('5949', 'OUTRA', 1)"),
+    QStringLiteral("INSERT IGNORE INTO nat_op (idNatOp, tipo, descricao) VALUES (1, 'E', 'COMPRA'), (2, 'S', 'VENDA')"),
+    // The CFOP lists of the screen offer only CFOPs with a nature.
+    QStringLiteral("INSERT INTO cfops (codCfop, descricao, estoque, idNatOp) VALUES ('1102', 'COMPRA', 0, 1), ('5102', 'VENDA', 0, 2), "
+                   "('5949', 'OUTRA', 1, 2)"),
     QStringLiteral("INSERT INTO produtos (idProduto, nome, un, valCompra, idgrupoProduto, status, tpManufatura, cstICMS) VALUES "
                    "(1, 'AGUA', 'UN', 2.5, 1, 'A', 'T', '000'), (2, 'PAO', 'UN', 1, 1, 'A', 'P', '000')")};
 
@@ -78,16 +80,18 @@ private slots:
     fTelas.Criar(fDb);
     fOutra = AbrirConexao(fDb.Parametros());
     IdOperadorLogado = QStringLiteral("1");
+    // The data rows are built before each row's init: the clock is fixed for the whole run.
+    vz::SetFixedNow(QDateTime(QDate(2026, 3, 9), QTime(8, 0)));
   }
   void cleanupTestCase()
   {
     fTelas.Destruir();
     FecharConexao(fOutra);
+    vz::ClearFixedNow();
   }
   void init()
   {
     Empresa().CRT = 3;
-    vz::SetFixedNow(QDateTime(QDate(2026, 3, 9), QTime(8, 0)));
     fVis = &VisualizadorArquivos::Instalar(vztest::ArtifactDir());
     fTelas.AbrirJanela();
   }
@@ -96,7 +100,6 @@ private slots:
     fTelas.FecharJanela();
     VisualizadorArquivos::Desinstalar();
     DialogosRoteiro::Desinstalar();
-    vz::ClearFixedNow();
   }
 
   void estoqueNoMomento_data()
@@ -110,33 +113,34 @@ private slots:
     const QStringList nada;
     QTest::newRow("default setting: bought products only")
         << Mov(1, "E", -1, "10:00", "", 1, 10) + Mov(2, "E", -1, "10:00", "", 2, 10) << QTime(0, 0) << nada << nada << true
-        << "1:10.000";
+        << "1:10";
     QTest::newRow("own production counted when the setting is not N")
         << QStringList{QStringLiteral("INSERT INTO configuracoes (grupo, chave, valor) VALUES ('ESTOQUE', 'CALCULAR_PRODUCAO_PROPRIA', 'S')")} +
                Mov(1, "E", -1, "10:00", "", 1, 10) + Mov(2, "E", -1, "10:00", "", 2, 4)
-        << QTime(0, 0) << nada << nada << true << "1:10.000|2:4.000";
+        << QTime(0, 0) << nada << nada << true << "1:10|2:4";
     QTest::newRow("today 10:00 is out at 00:00") << Mov(1, "E", 0, "10:00", "09:00", 1, 10) << QTime(0, 0) << nada << nada << true << "";
-    QTest::newRow("today 10:00 is in at 11:00") << Mov(1, "E", 0, "10:00", "", 1, 10) << QTime(11, 0) << nada << nada << true << "1:10.000";
+    QTest::newRow("today 10:00 is in at 11:00") << Mov(1, "E", 0, "10:00", "", 1, 10) << QTime(11, 0) << nada << nada << true << "1:10";
     QTest::newRow("emission time without movement time: later")
         << Mov(1, "E", 0, "", "10:00", 1, 10) << QTime(9, 0) << nada << nada << true << "";
     QTest::newRow("emission time without movement time: counted")
-        << Mov(1, "E", 0, "", "10:00", 1, 10) << QTime(10, 0) << nada << nada << true << "1:10.000";
-    QTest::newRow("neither time: midnight") << Mov(1, "E", 0, "", "", 1, 10) << QTime(0, 0) << nada << nada << true << "1:10.000";
+        << Mov(1, "E", 0, "", "10:00", 1, 10) << QTime(10, 0) << nada << nada << true << "1:10";
+    QTest::newRow("neither time: midnight") << Mov(1, "E", 0, "", "", 1, 10) << QTime(0, 0) << nada << nada << true << "1:10";
     QTest::newRow("cancelled, not effective, non-stock and unknown CFOPs never count")
         << Mov(1, "E", -1, "10:00", "", 1, 10) + Mov(2, "E", -1, "10:00", "", 1, 5, "1102", "S") +
                Mov(3, "E", -1, "10:00", "", 1, 5, "1102", "N", "C") + Mov(4, "E", -1, "10:00", "", 1, 5, "5949") +
                Mov(5, "E", -1, "10:00", "", 1, 5, "9999") + Mov(6, "E", -1, "10:00", "", 1, 1, "")
-        << QTime(0, 0) << nada << nada << true << "1:11.000";
+        << QTime(0, 0) << nada << nada << true << "1:11";
     QTest::newRow("zero and negative stock are not listed")
         << Mov(1, "E", -1, "10:00", "", 1, 5) + Mov(2, "S", -1, "11:00", "", 1, 5, "5102") + Mov(3, "S", -1, "10:00", "", 2, 3, "5102")
         << QTime(0, 0) << nada << nada << true << "";
     QTest::newRow("CFOPs narrow the movements, consumption still counts")
         << Mov(1, "E", -1, "10:00", "", 1, 10) + Mov(2, "S", -1, "11:00", "", 1, 2, "5102") +
-               QStringList{QStringLiteral("INSERT INTO itens_composicao (idMovimentacao, idProduto, qtde) VALUES (2, 1, 1)")}
-        << QTime(0, 0) << QStringList{QStringLiteral("1102")} << nada << true << "1:9.000";
+               QStringList{QStringLiteral("INSERT INTO itens_composicao (idMovimentacao, idMovimentacaoItem, idProduto, qtde) "
+                                      "SELECT 2, idMovimentacaoItem, 1, 1 FROM itens WHERE idMovimentacao = 2")}
+        << QTime(0, 0) << QStringList{QStringLiteral("1102")} << nada << true << "1:9";
     QTest::newRow("CST on the items: a smaller stock")
         << Mov(1, "E", -1, "10:00", "", 1, 10) + Mov(2, "E", -1, "10:00", "", 1, 4, "1102", "N", "E", "060")
-        << QTime(0, 0) << nada << QStringList{QStringLiteral("00")} << false << "1:10.000";
+        << QTime(0, 0) << nada << QStringList{QStringLiteral("00")} << false << "1:10";
     QTest::newRow("CST on the register: the product's own code")
         << QStringList{QStringLiteral("UPDATE produtos SET cstICMS = '060' WHERE idProduto = 1")} + Mov(1, "E", -1, "10:00", "", 1, 10)
         << QTime(0, 0) << nada << QStringList{QStringLiteral("00")} << true << "";
@@ -158,6 +162,8 @@ private slots:
     ApoioTelas::Processar();
     QCOMPARE(t->dpFim->Date(), QDateTime(vz::Today(), QTime(0, 0)));
     t->dpFim->SetDate(QDateTime(vz::Today(), hora));
+    QCOMPARE(t->clbCfopEntrada->count(), 1);
+    QCOMPARE(t->clbCfopSaida->count(), 2);
     Marcar(t->clbCfopEntrada, cfops);
     Marcar(t->clbCST, csts);
     t->cbUtilizarCSTCadastro->setChecked(cadastro);
@@ -167,7 +173,7 @@ private slots:
       QCOMPARE(op->Ultima().texto, QStringLiteral("Não existe dados para exibir."));
       QVERIFY(fVis->chamadas.isEmpty());
     } else {
-      QCOMPARE(fVis->chamadas.size(), 1);
+      QVERIFY2(fVis->chamadas.size() == 1, qPrintable(op->Ultima().texto));
       QCOMPARE(Linhas(t->zqMestre), esperado);
     }
     t->close();

@@ -32,7 +32,10 @@ const QStringList kBasePosicao{
     QStringLiteral("INSERT INTO itens (idMovimentacao, idItem, idEstoque, idProduto, qtde, cancelado) VALUES "
                    "(1, 1, 1, 1, 10, 'N'), (1, 2, 2, 1, 4, 'N'), (1, 3, 1, 2, 6, 'N'), (1, 4, 1, 3, 7, 'N'), (1, 5, 1, 4, 9, 'N'), "
                    "(2, 1, 1, 1, 2, 'N')"),
-    QStringLiteral("INSERT INTO itens_composicao (idMovimentacao, idEstoque, idProduto, qtde) VALUES (2, 1, 1, 20), (2, 2, 4, 1)")};
+    QStringLiteral("INSERT INTO itens_composicao (idMovimentacao, idMovimentacaoItem, idEstoque, idProduto, qtde) "
+                   "SELECT 2, idMovimentacaoItem, 1, 1, 20 FROM itens WHERE idMovimentacao = 2"),
+    QStringLiteral("INSERT INTO itens_composicao (idMovimentacao, idMovimentacaoItem, idEstoque, idProduto, qtde) "
+                   "SELECT 2, idMovimentacaoItem, 2, 4, 1 FROM itens WHERE idMovimentacao = 2")};
 
 } // namespace
 
@@ -91,10 +94,10 @@ private slots:
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("esperado");
     // Ordered by group (none first), then name. Product 1: 10 + 4 - 2 moved, 20 consumed; 3 has no group and 4 is a service: only -K.
-    QTest::newRow("defaults: active, own price") << 0 << 0 << 0 << "3:0.000:1.000|1:-8.000:2.000|4:-1.000:3.000";
-    QTest::newRow("price table row, else own price") << 0 << 1 << 0 << "3:0.000:1.000|1:-8.000:1.500|4:-1.000:3.000";
-    QTest::newRow("every status") << 0 << 0 << 2 << "3:0.000:1.000|1:-8.000:2.000|2:6.000:5.000|4:-1.000:3.000";
-    QTest::newRow("one location leaves the others out") << 1 << 0 << 0 << "3:0.000:1.000|1:-12.000:2.000|4:0.000:3.000";
+    QTest::newRow("defaults: active, own price") << 0 << 0 << 0 << "3:0:1|1:-8:2|4:-1:3";
+    QTest::newRow("price table row, else own price") << 0 << 1 << 0 << "3:0:1|1:-8:1,5|4:-1:3";
+    QTest::newRow("every status") << 0 << 0 << 2 << "3:0:1|1:-8:2|2:6:5|4:-1:3";
+    QTest::newRow("one location leaves the others out") << 1 << 0 << 0 << "3:0:1|1:-12:2|4:0:3";
   }
   void posicao()
   {
@@ -112,7 +115,7 @@ private slots:
     t->rgStatus->SetItemIndex(status);
     QTest::mouseClick(t->BtnPrint, Qt::LeftButton);
     ApoioTelas::Processar();
-    QCOMPARE(fVis->chamadas.size(), 1);
+    QVERIFY2(fVis->chamadas.size() == 1, qPrintable(op->Ultima().texto));
     QCOMPARE(Linhas(t->zqMestre), esperado);
     if (estoque == 0 && tabela == 0 && status == 0) {
       // -8 × 2 + 0 and -1 × 3: the negative line lowers the totals.

@@ -155,7 +155,7 @@ private slots:
     ApoioTelas::Processar();
     QCOMPARE(fVis->chamadas.size(), 1);
     QCOMPARE(LinhasTrib(t->zqMestre, {QStringLiteral("produto"), QStringLiteral("qtde"), QStringLiteral("subTotal")}),
-             QStringLiteral("1 - AGUA:3.000:1.00|2 - PAO:3.000:0.99"));
+             QStringLiteral("1 - AGUA:3:1|2 - PAO:3:0,99"));
     QVERIFY(fVis->chamadas.last().textos.contains(QStringLiteral("Relatório de Tributação PIS\\COFINS-[S] Saída")));
   }
 
@@ -169,11 +169,11 @@ private slots:
     ApoioTelas::Processar();
     QCOMPARE(fVis->chamadas.size(), 1);
     // 0.999 rounds to 1.00 plus 1 freight; the kind "C" item truncates to 0.99; 2 × 5.
-    QCOMPARE(LinhasTrib(t->zqMestre, {QStringLiteral("codCfop"), QStringLiteral("valor")}), QStringLiteral("5102:12.99"));
+    QCOMPARE(LinhasTrib(t->zqMestre, {QStringLiteral("codCfop"), QStringLiteral("valor")}), QStringLiteral("5102:12,99"));
     QCOMPARE(LinhasTrib(t->zqDetalhe, {QStringLiteral("codCfop"), QStringLiteral("numNF"), QStringLiteral("valor")}),
-             QStringLiteral("5102:10:2.99|5102:11:10.00"));
+             QStringLiteral("5102:10:2,99|5102:11:10"));
     const QStringList textos = fVis->chamadas.last().textos;
-    QVERIFY2(textos.contains(QStringLiteral("1 - CLIENTE A")) && textos.contains(QStringLiteral("12,99")), qPrintable(textos.join(u'|')));
+    QVERIFY2(textos.contains(QStringLiteral("5 - CLIENTE A")) && textos.contains(QStringLiteral("12,99")), qPrintable(textos.join(u'|')));
     fTelas.Foto(QStringLiteral("total_por_cfop"));
   }
 
@@ -189,7 +189,7 @@ private slots:
     QTest::mouseClick(t->BtnPrint, Qt::LeftButton);
     ApoioTelas::Processar();
     QCOMPARE(fVis->chamadas.size(), 1);
-    QCOMPARE(LinhasTrib(t->zqMestre, {QStringLiteral("cstIcms"), QStringLiteral("valor")}), QStringLiteral("000:2.00|100:10.00"));
+    QCOMPARE(LinhasTrib(t->zqMestre, {QStringLiteral("cstIcms"), QStringLiteral("valor")}), QStringLiteral("000:2|100:10"));
     QCOMPARE(LinhasTrib(t->zqNotas, {QStringLiteral("cstIcms"), QStringLiteral("numNF")}), QStringLiteral("000:10|100:11"));
     // Every item of the document, the other CST's one too.
     QCOMPARE(LinhasTrib(t->zqItens, {QStringLiteral("idMovimentacao"), QStringLiteral("cstIcms")}),
