@@ -9,6 +9,8 @@
 #include "support/ApoioDados.h"
 #include "support/DialogosRoteiro.h"
 
+#include <QDir>
+
 using vztest::TestDb;
 using namespace apoiocadastros;
 
@@ -198,7 +200,8 @@ private slots:
       QCOMPARE(Ler(QStringLiteral("SELECT DISTINCT dtAtualizacao FROM produtos WHERE ncm LIKE '2203%'")), QStringLiteral("2026-03-09"));
     // Nothing left open on the connection after the button.
     QCOMPARE(TrabalhoAberto(fTelas.DM().FDConnection()), QStringLiteral("0"));
-    fTelas.Foto(QStringLiteral("ncm_ajuste"));
+    // The dialog is a window of its own.
+    d.grab().save(QDir(vztest::ArtifactDir()).filePath(QStringLiteral("ncm_ajuste.png")));
   }
 
   void ajusteAbreDaLista()

@@ -98,6 +98,8 @@ private slots:
                             "(1, 1, 1, 3, 0.333, 'P', 1.00, 1, 0, 0, '5102', '000', '01', 'N'), "
                             "(1, 2, 2, 3, 0.333, 'C', 0.99, 0, 0, 0, '5102', '060', '01', 'S'), "
                             "(2, 1, 1, 2, 5, 'P', 10, 0, 0, 0, '5102', '100', '49', 'N'), "
+                            // A cost left empty does not take the item out of the sums.
+                            "(2, 2, 2, 1, 1, 'P', 1, NULL, NULL, 0, '5102', '100', '49', 'N'), "
                             "(3, 1, 1, 100, 1, 'P', 100, 0, 0, 0, '5102', '000', '01', 'N'), "
                             "(4, 1, 1, 100, 1, 'P', 100, 0, 0, 0, '5102', '000', '01', 'N')")})
       QVERIFY2(Executar(fOutra, s), qPrintable(s));
@@ -168,12 +170,12 @@ private slots:
     QTest::mouseClick(t->BtnPrint, Qt::LeftButton);
     ApoioTelas::Processar();
     QCOMPARE(fVis->chamadas.size(), 1);
-    // 0.999 rounds to 1.00 plus 1 freight; the kind "C" item truncates to 0.99; 2 × 5.
-    QCOMPARE(LinhasTrib(t->zqMestre, {QStringLiteral("codCfop"), QStringLiteral("valor")}), QStringLiteral("5102:12,99"));
+    // 0.999 rounds to 1.00 plus 1 freight; the kind "C" item truncates to 0.99; 2 × 5 and 1 × 1.
+    QCOMPARE(LinhasTrib(t->zqMestre, {QStringLiteral("codCfop"), QStringLiteral("valor")}), QStringLiteral("5102:13,99"));
     QCOMPARE(LinhasTrib(t->zqDetalhe, {QStringLiteral("codCfop"), QStringLiteral("numNF"), QStringLiteral("valor")}),
-             QStringLiteral("5102:10:2,99|5102:11:10"));
+             QStringLiteral("5102:10:2,99|5102:11:11"));
     const QStringList textos = fVis->chamadas.last().textos;
-    QVERIFY2(textos.contains(QStringLiteral("5 - CLIENTE A")) && textos.contains(QStringLiteral("12,99")), qPrintable(textos.join(u'|')));
+    QVERIFY2(textos.contains(QStringLiteral("5 - CLIENTE A")) && textos.contains(QStringLiteral("13,99")), qPrintable(textos.join(u'|')));
     fTelas.Foto(QStringLiteral("total_por_cfop"));
   }
 
@@ -189,11 +191,11 @@ private slots:
     QTest::mouseClick(t->BtnPrint, Qt::LeftButton);
     ApoioTelas::Processar();
     QCOMPARE(fVis->chamadas.size(), 1);
-    QCOMPARE(LinhasTrib(t->zqMestre, {QStringLiteral("cstIcms"), QStringLiteral("valor")}), QStringLiteral("000:2|100:10"));
+    QCOMPARE(LinhasTrib(t->zqMestre, {QStringLiteral("cstIcms"), QStringLiteral("valor")}), QStringLiteral("000:2|100:11"));
     QCOMPARE(LinhasTrib(t->zqNotas, {QStringLiteral("cstIcms"), QStringLiteral("numNF")}), QStringLiteral("000:10|100:11"));
     // Every item of the document, the other CST's one too.
     QCOMPARE(LinhasTrib(t->zqItens, {QStringLiteral("idMovimentacao"), QStringLiteral("cstIcms")}),
-             QStringLiteral("1:000|1:060|2:100"));
+             QStringLiteral("1:000|1:060|2:100|2:100"));
     const QStringList textos = fVis->chamadas.last().textos;
     QVERIFY2(textos.contains(QStringLiteral("000 - Tributada integralmente")) && textos.contains(QStringLiteral("100")),
              qPrintable(textos.join(u'|')));

@@ -75,7 +75,8 @@ TrptTotalPorCST::TrptTotalPorCST(QWidget *pai)
 
   Modelo.FormaCabecalho = TFormaCabecalho::TituloModelo;
   zqMestre.SetSQLLines({QStringLiteral("SELECT i.cstIcms, '' AS descricao, "
-                                       "SUM(i.subTotal + i.valFrete + i.valSeguro + i.valOutrasDespesas) AS valor"),
+                                       "SUM(COALESCE(i.subTotal, 0) + COALESCE(i.valFrete, 0) + COALESCE(i.valSeguro, 0) + "
+                                       "COALESCE(i.valOutrasDespesas, 0)) AS valor"),
                         QStringLiteral("FROM itens i"), QStringLiteral("JOIN movimentacao m ON m.idMovimentacao = i.idMovimentacao"),
                         QStringLiteral("WHERE m.stMov = 'E'")});
   const QString valor = uTributacao::ValorItemSql();
