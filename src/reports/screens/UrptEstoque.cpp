@@ -1,7 +1,7 @@
 #include "reports/screens/UrptEstoque.h"
 
 #include "core/Numeros.h"
-#include "foundation/ListaCodigoTexto.h"
+#include "reports/ListasRelatorio.h"
 #include "platform/ui/UiAux.h"
 #include "reports/EstoqueCalculado.h"
 #include "reports/screens/EscolhaMarca.h"
@@ -28,12 +28,12 @@ TrptEstoque::TrptEstoque(QWidget *pai) : TrptFiltrado(pai)
   ComboGrupo->setObjectName(QStringLiteral("ComboGrupo"));
   cbEstoque = new TComboBoxEx2(PanelForm);
   cbEstoque->setObjectName(QStringLiteral("cbEstoque"));
-  cbEstoque->SetItems(GetListaCodigoTexto(con, QStringLiteral("SELECT idEstoque, descricao FROM estoque WHERE status = 'A' ORDER BY idEstoque"),
+  cbEstoque->SetItems(ListaRelatorio(con, QStringLiteral("SELECT idEstoque, descricao FROM estoque WHERE status = 'A' ORDER BY idEstoque"),
                                           QStringLiteral("idEstoque"), QStringLiteral("descricao"), QStringLiteral("Todos")));
   cbEstoque->SetItemIndex(0);
   cbTabelaPrecos = new TComboBoxEx2(PanelForm);
   cbTabelaPrecos->setObjectName(QStringLiteral("cbTabelaPrecos"));
-  cbTabelaPrecos->SetItems(GetListaCodigoTexto(con, QStringLiteral("SELECT idTabelaPreco, nome FROM tabela_precos ORDER BY idTabelaPreco"),
+  cbTabelaPrecos->SetItems(ListaRelatorio(con, QStringLiteral("SELECT idTabelaPreco, nome FROM tabela_precos ORDER BY idTabelaPreco"),
                                                QStringLiteral("idTabelaPreco"), QStringLiteral("nome"), QStringLiteral("Padrão")));
   cbTabelaPrecos->SetItemIndex(0);
   rgStatus = new TRadioGroupEx(PanelForm);
@@ -79,7 +79,7 @@ TrptEstoque::TrptEstoque(QWidget *pai) : TrptFiltrado(pai)
 void TrptEstoque::showEvent(QShowEvent *evento)
 {
   // Rebuilt on every show, back to "Todos".
-  QStringList grupos = GetListaCodigoTexto(zqMestre.Connection(),
+  QStringList grupos = ListaRelatorio(zqMestre.Connection(),
       QStringLiteral("SELECT LPAD(idgrupoProduto, 3, '0') AS codigo, descricao FROM grupo_produtos ORDER BY descricao"),
       QStringLiteral("codigo"), QStringLiteral("descricao"), QStringLiteral("Todos"));
   grupos[0] = QStringLiteral("Todos");

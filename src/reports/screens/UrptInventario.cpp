@@ -5,7 +5,7 @@
 #include "core/Numeros.h"
 #include "data/Csts.h"
 #include "data/EmpresaAtual.h"
-#include "foundation/ListaCodigoTexto.h"
+#include "reports/ListasRelatorio.h"
 #include "platform/ui/UiAux.h"
 #include "reports/EstoqueCalculado.h"
 #include "reports/screens/EscolhaMarca.h"
@@ -40,7 +40,7 @@ TrptInventario::TrptInventario(QWidget *pai) : TrptFiltrado(pai)
   auto *g = new QGridLayout;
   cbGrupo = new TComboBoxEx2(PanelForm);
   cbGrupo->setObjectName(QStringLiteral("cbGrupo"));
-  cbGrupo->SetItems(GetListaCodigoTexto(con, QStringLiteral("SELECT idgrupoProduto, descricao FROM grupo_produtos ORDER BY idgrupoProduto"),
+  cbGrupo->SetItems(ListaRelatorio(con, QStringLiteral("SELECT idgrupoProduto, descricao FROM grupo_produtos ORDER BY idgrupoProduto"),
                                         QStringLiteral("idgrupoProduto"), QStringLiteral("descricao"), QStringLiteral("Todos")));
   cbGrupo->SetItemIndex(0);
   cbStatus = new TComboBoxEx2(PanelForm);
@@ -55,12 +55,12 @@ TrptInventario::TrptInventario(QWidget *pai) : TrptFiltrado(pai)
   cbUtilizarCSTCadastro->setChecked(true);
   clbCfopEntrada = new TCheckListBoxEx(PanelForm);
   clbCfopEntrada->setObjectName(QStringLiteral("clbCfopEntrada"));
-  clbCfopEntrada->SetItems(GetListaCodigoTexto(con,
+  clbCfopEntrada->SetItems(ListaRelatorio(con,
       QStringLiteral("SELECT codCfop, descricao FROM cfops WHERE codCfop < 4000 AND idNatOp IS NOT NULL ORDER BY codCfop"),
       QStringLiteral("codCfop"), QStringLiteral("descricao")));
   clbCfopSaida = new TCheckListBoxEx(PanelForm);
   clbCfopSaida->setObjectName(QStringLiteral("clbCfopSaida"));
-  clbCfopSaida->SetItems(GetListaCodigoTexto(con,
+  clbCfopSaida->SetItems(ListaRelatorio(con,
       QStringLiteral("SELECT codCfop, descricao FROM cfops WHERE codCfop > 4000 AND idNatOp IS NOT NULL ORDER BY codCfop"),
       QStringLiteral("codCfop"), QStringLiteral("descricao")));
   dpFim = new TDateEditEx(PanelForm);

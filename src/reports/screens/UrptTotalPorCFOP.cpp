@@ -1,6 +1,6 @@
 #include "reports/screens/UrptTotalPorCFOP.h"
 
-#include "foundation/ListaCodigoTexto.h"
+#include "reports/ListasRelatorio.h"
 #include "reports/TributacaoRelatorios.h"
 #include "reports/screens/PeriodoRelatorio.h"
 
@@ -21,7 +21,7 @@ TrptTotalPorCFOP::TrptTotalPorCFOP(QWidget *pai) : TrptFiltrado(pai), zqDetalhe(
   cbCFOP->setObjectName(QStringLiteral("cbCFOP"));
   cbCFOP->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   cbCFOP->setMinimumContentsLength(30);
-  cbCFOP->SetItems(GetListaCodigoTexto(zqMestre.Connection(), QStringLiteral("SELECT codCfop, descricao FROM cfops ORDER BY codCfop"),
+  cbCFOP->SetItems(ListaRelatorio(zqMestre.Connection(), QStringLiteral("SELECT codCfop, descricao FROM cfops ORDER BY codCfop"),
                                        QStringLiteral("codCfop"), QStringLiteral("descricao"), QStringLiteral("Todos")));
   cbCFOP->SetItemIndex(0);
   cbDetalhamento = new QCheckBox(QStringLiteral("Detalhamento"), PanelForm);
