@@ -149,6 +149,23 @@ QList<TDefCadastro> MontarDefinicoesCadastros()
                           "OR p.intervalo LIKE '%%' OR t1.descricao LIKE '%%' OR t2.descricao LIKE '%%'",
                           "ORDER BY p.idPlanoVenda"),
             true});
+  d.append({u"TlstCFOP"_s, u"TfchCFOP"_s, u"Lista de CFOPs"_s, u"Ficha CFOP"_s, {u"CFOPs"_s}, 79, &TDM1::zqCFOPs, u"codCfop"_s,
+            GradeCad{{u"codCfop"_s, u"CFOP"_s}, {u"NatOp"_s, u"Nat. Op."_s}, {u"descricao"_s, u"Descrição"_s}},
+            CamposCad{{u"codCfop"_s, u"Código"_s, u"edtCodigo"_s, 4}, {u"descricao"_s, u"Descrição"_s, u"edtDescricao"_s, 255}}, {},
+            BuscaCadastro("SELECT codCfop AS CFOP, descricao AS `Descrição`", "FROM cfops",
+                          "WHERE codCfop LIKE '%%' OR descricao LIKE '%%'", "ORDER BY codCfop"),
+            false});
+  d.append({u"TlstNCM"_s, u"TfchNCM"_s, u"Lista de NCMs"_s, u"Ficha de NCM"_s, {u"NCMs"_s}, 78, &TDM1::zqNcm, u"codNcm"_s,
+            GradeCad{{u"codNcm"_s, u"Cod. NCM"_s}, {u"descricao"_s, u"Descrição"_s}},
+            CamposCad{{u"codNcm"_s, u"Código"_s, u"edtCodigo"_s, 8}, {u"descricao"_s, u"Descrição"_s, u"edtDescricao"_s, 100},
+                   {u"pMunicipal"_s, u"% Municipal"_s, u"edtMunicipal"_s, 0, 2, 999.99},
+                   {u"pEstadual"_s, u"% Estadual"_s, u"edtEstadual"_s, 0, 2, 999.99},
+                   {u"pNacional"_s, u"% Nacional"_s, u"edtNacional"_s, 0, 2, 999.99},
+                   {u"pInternacional"_s, u"% Internacional"_s, u"edtInternacional"_s, 0, 2, 999.99}},
+            ChecagensCad{{u"codNcm"_s, u"Informe o código do NCM."_s, true, true}, {u"descricao"_s, u"Informe a descrição."_s, true, true}},
+            BuscaCadastro("SELECT codNcm AS `Cod. NCM`, descricao AS `Descrição`", "FROM ncm",
+                          "WHERE codNcm LIKE '%%' OR descricao LIKE '%%'", "ORDER BY codNcm"),
+            false});
   return d;
 }
 

@@ -6,8 +6,10 @@
 #include "core/Exceptions.h"
 #include "registers/screens/CadastrosSimples.h"
 #include "registers/screens/UfchAIDF.h"
+#include "registers/screens/UfchCFOP.h"
 #include "registers/screens/UfchClassificacao.h"
 #include "registers/screens/UfchMarcas.h"
+#include "registers/screens/UfchNCM.h"
 #include "registers/screens/UfchNaturezaOperacao.h"
 #include "registers/screens/UfchOperadores.h"
 #include "registers/screens/UfchPlanoVendas.h"
@@ -16,6 +18,7 @@
 #include "registers/screens/UlstAIDF.h"
 #include "registers/screens/UlstClassificacao.h"
 #include "registers/screens/UlstMarcas.h"
+#include "registers/screens/UlstNCM.h"
 #include "registers/screens/UlstRotas.h"
 #include "platform/ui/RegistroTelas.h"
 
@@ -31,6 +34,8 @@ QWidget *NovaListaCadastro(const QString &classe, QWidget *pai)
     return new TlstClassificacao(pai);
   if (classe == QLatin1String("TlstAIDF"))
     return new TlstAIDF(pai);
+  if (classe == QLatin1String("TlstNCM"))
+    return new TlstNCM(pai);
   return new TlstCadastro(classe, pai);
 }
 
@@ -74,5 +79,9 @@ QWidget *NovaFichaCadastro(const QString &classe, QWidget *pai)
     return new TfchTipoPg(pai);
   if (classe == QLatin1String("TfchPlanoVendas"))
     return new TfchPlanoVendas(pai);
+  if (classe == QLatin1String("TfchCFOP"))
+    return new TfchCFOP(pai);
+  if (classe == QLatin1String("TfchNCM"))
+    return new TfchNCM(pai);
   return new TfchCadastro(classe, pai);
 }

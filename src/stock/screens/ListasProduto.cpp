@@ -1,5 +1,7 @@
 #include "stock/screens/ListasProduto.h"
 
+#include "foundation/Configuracoes.h"
+
 namespace uListasProduto {
 
 std::optional<QVariantMap> Escolher(QObject *dono, const QSqlDatabase &conexao, const QString &titulo,
@@ -26,6 +28,20 @@ std::optional<QVariantMap> EscolherNaturezaReceita(QObject *dono, const QSqlData
                    QStringLiteral("FROM nat_receita"), QStringLiteral("WHERE cst = :cst"),
                    QStringLiteral("  AND (idNatReceita LIKE '%%' OR natReceita LIKE '%%' OR descricao LIKE '%%')")},
                   3, {{QStringLiteral("cst"), cst}});
+}
+
+std::optional<QVariantMap> EscolherCfopSaida(QObject *dono, const QSqlDatabase &conexao)
+{
+  const bool nfce = GetConfig(QStringLiteral("NFCe"), QStringLiteral("ativado"), false, conexao).toBool();
+  QStringList sql{QStringLiteral("SELECT codCfop AS CFOP, descricao AS `Descrição`"), QStringLiteral("FROM cfops"),
+                  QStringLiteral("WHERE SUBSTRING(codCfop, 1, 1) = '5'"),
+                  QStringLiteral("  AND (codCfop LIKE '%%' OR descricao LIKE '%%')")};
+  QVariantMap p;
+  if (nfce) {
+    sql << QStringLiteral("  AND idNatOp = :natOp");
+    p.insert(QStringLiteral("natOp"), GetConfig(QStringLiteral("NFCe"), QStringLiteral("natOp"), 0, conexao).toInt());
+  }
+  return Escolher(dono, conexao, QStringLiteral("Lista auxiliar de CFOPs"), sql, 3, p);
 }
 
 } // namespace uListasProduto

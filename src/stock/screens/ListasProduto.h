@@ -14,4 +14,7 @@ std::optional<QVariantMap> Escolher(QObject *dono, const QSqlDatabase &conexao, 
 // Revenue natures of a PIS or COFINS code.
 std::optional<QVariantMap> EscolherNaturezaReceita(QObject *dono, const QSqlDatabase &conexao, const QString &cst);
 
+// Exit CFOPs (first digit 5); with NFC-e on, only those of its operation nature.
+std::optional<QVariantMap> EscolherCfopSaida(QObject *dono, const QSqlDatabase &conexao);
+
 } // namespace uListasProduto

@@ -241,17 +241,7 @@ void TfchGrupoProdutos::EscolherNaturezaReceita(bool pis)
 
 void TfchGrupoProdutos::EscolherCfop()
 {
-  const QSqlDatabase con = fDs->Connection();
-  const bool nfce = GetConfig(QStringLiteral("NFCe"), QStringLiteral("ativado"), false, con).toBool();
-  QStringList sql{QStringLiteral("SELECT codCfop AS CFOP, descricao AS `Descrição`"), QStringLiteral("FROM cfops"),
-                  QStringLiteral("WHERE SUBSTRING(codCfop, 1, 1) = '5'"),
-                  QStringLiteral("  AND (codCfop LIKE '%%' OR descricao LIKE '%%')")};
-  QVariantMap p;
-  if (nfce) {
-    sql << QStringLiteral("  AND idNatOp = :natOp");
-    p.insert(QStringLiteral("natOp"), GetConfig(QStringLiteral("NFCe"), QStringLiteral("natOp"), 0, con).toInt());
-  }
-  const auto c = uListasProduto::Escolher(this, con, QStringLiteral("Lista auxiliar de CFOPs"), sql, 3, p);
+  const auto c = uListasProduto::EscolherCfopSaida(this, fDs->Connection());
   if (c)
     lgImpSai->btnCfop->setText(c->value(QStringLiteral("CFOP")).toString());
 }
