@@ -1,6 +1,7 @@
 #include "foundation/ListaCodigoTexto.h"
 
 #include "core/Exceptions.h"
+#include "platform/db/Transacao.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -31,5 +32,6 @@ QStringList GetListaCodigoTexto(const QSqlDatabase &conexao, const QString &sql,
     else
       lista << QString(codigo + u' ' + query.value(colDescricao).toString());
   }
+  EncerrarLeitura(query, conexao);
   return lista;
 }
