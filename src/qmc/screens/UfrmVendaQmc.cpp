@@ -20,6 +20,7 @@
 #include "qmc/screens/UfrmOpcionais.h"
 #include "qmc/screens/UfrmSabores.h"
 #include "qmc/screens/UfrmTamanhos.h"
+#include "stock/DtoProduto.h"
 #include "stock/DtoTamanho.h"
 
 #include <QCheckBox>
