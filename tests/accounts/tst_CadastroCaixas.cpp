@@ -183,7 +183,7 @@ private slots:
     fTelas.Foto(u"caixas_TlstCaixas"_s);
     DialogosRoteiro::Guarda op;
     const QStringList oferecidos = Acesso(lista, {21});
-    QVERIFY(oferecidos.contains(u"[21] ana"_s));
+    QVERIFY2(oferecidos.contains(u"[21] ana"_s), qPrintable(oferecidos.join(u", "_s)));
     QVERIFY(oferecidos.contains(u"[22] bia"_s));
     QVERIFY(!oferecidos.contains(u"[23] caio"_s));
     QVERIFY(!oferecidos.contains(u"[24] dani"_s));
@@ -193,7 +193,7 @@ private slots:
     Acesso(lista, {21});
     QCOMPARE(Linhas(fOutra, links), u"21"_s);
     QCOMPARE(op->Chamadas(u"Mensagem"_s).size(), 0);
-    QVERIFY(TrabalhoAberto(fOutra).isEmpty());
+    QCOMPARE(TrabalhoAberto(fTelas.DM().FDConnection()), u"0"_s);
   }
 
   void contaDoCaixa()

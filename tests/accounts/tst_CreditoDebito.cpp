@@ -46,6 +46,9 @@ class TestCreditoDebito : public QObject
   {
     ResponderBusca(u"MARIA"_s, true, [&] { QTest::mouseClick(t->btnCliente, Qt::LeftButton); });
     ApoioTelas::Processar();
+    // The lookup was the active window: the screen's own comes back before the next key.
+    t->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(t->window()));
   }
   static void Conta(TfrmCreditoDebito *t)
   {
@@ -85,8 +88,10 @@ private slots:
   }
   void init()
   {
+    Executar(fOutra, u"DELETE FROM contas"_s);
+    fOutra.commit();
     Preparar(fOutra);
-    for (const QString &s : {u"DELETE FROM contas"_s, u"DELETE FROM diferenca"_s, u"DELETE FROM configuracoes WHERE grupo = 'FRMCREDITODEBITO'"_s,
+    for (const QString &s : {u"DELETE FROM diferenca"_s, u"DELETE FROM configuracoes WHERE grupo = 'FRMCREDITODEBITO'"_s,
                              u"DELETE FROM configuracoes WHERE grupo = 'CONTAS'"_s,
                              u"INSERT INTO pessoas (idPessoa, razaoSocial, tpCliente, cpfCnpj) VALUES (10, 'MARIA', 'S', '111') "
                              "ON DUPLICATE KEY UPDATE razaoSocial = 'MARIA', tpCliente = 'S'"_s})
@@ -112,17 +117,17 @@ private slots:
     QTest::addColumn<QString>("diferenca");
     QTest::addColumn<QString>("creditoLivro");
     QTest::newRow("short payment leaves a remainder")
-        << "" << QStringList{u"100"_s, u"50"_s} << "120,00" << 2 << "30.00:RST:{2} TITULO B" << "" << "";
+        << "" << QStringList{u"100"_s, u"50"_s} << "120,00" << 2 << "30:RST:{2} TITULO B" << "" << "";
     QTest::newRow("money left over becomes credit")
-        << "" << QStringList{u"100"_s, u"50"_s} << "200,00" << 2 << "" << "C:50.000" << "Crédito valor: R$50,00:50.00";
+        << "" << QStringList{u"100"_s, u"50"_s} << "200,00" << 2 << "" << "C:50" << "Crédito valor: R$50,00:50";
     QTest::newRow("credit first, then money")
-        << "30" << QStringList{u"20"_s, u"20"_s} << "15,00" << 3 << "" << "C:30.000|D:20.000|D:10.000|C:5.000"
-        << "Crédito valor: R$5,00:5.00";
+        << "30" << QStringList{u"20"_s, u"20"_s} << "15,00" << 3 << "" << "C:30|D:20|D:10|C:5"
+        << "Crédito valor: R$5,00:5";
     QTest::newRow("credit only, remainder left open")
-        << "30" << QStringList{u"20"_s, u"20"_s} << "" << 2 << "10.00:RST:{2} [PgCred] TITULO B"
-        << "C:30.000|D:20.000|D:10.000" << "";
-    QTest::newRow("no titles, credit rows only") << "" << QStringList{} << "80,00" << 0 << "" << "C:80.000"
-                                                 << "Crédito valor: R$80,00:80.00";
+        << "30" << QStringList{u"20"_s, u"20"_s} << "" << 2 << "10:RST:{2} [PgCred] TITULO B"
+        << "C:30|D:20|D:10" << "";
+    QTest::newRow("no titles, credit rows only") << "" << QStringList{} << "80,00" << 0 << "" << "C:80"
+                                                 << "Crédito valor: R$80,00:80";
   }
   void recebimentos()
   {
@@ -160,7 +165,7 @@ private slots:
     // The settings of the run are kept.
     QCOMPARE(Linhas(fOutra, u"SELECT valor FROM configuracoes WHERE grupo = 'FRMCREDITODEBITO' AND chave = 'CBCONTACAIXA'"_s),
              u"1.01"_s);
-    QVERIFY(TrabalhoAberto(fTelas.DM().FDConnection()).isEmpty());
+    QCOMPARE(TrabalhoAberto(fTelas.DM().FDConnection()), u"0"_s);
     // The grid is read again: what is left open.
     QCOMPARE(t->zqTitulos.RecordCount(), abertos.isEmpty() ? 0 : 1);
   }
@@ -179,6 +184,7 @@ private slots:
     QStringList partes;
     for (const TTituloReceber &x : t->Titulos())
       partes << x.Desconto.ToString();
+    QVERIFY2(op->Chamadas().isEmpty(), qPrintable(op->Ultima().texto));
     QCOMPARE(partes.join(u' '), u"3.34 3.33 3.33"_s);
     QCOMPARE(t->edtDebito->text(), u"290,00"_s);
     // A negative total is refused and changes nothing.
@@ -249,7 +255,7 @@ private slots:
     QVERIFY2(op->Ultima().texto.contains(u"credito recusado"_s), qPrintable(op->Ultima().texto));
     QCOMPARE(Linhas(fOutra, u"SELECT COUNT(*) FROM contas WHERE status = 'A'"_s), u"2"_s);
     QCOMPARE(Linhas(fOutra, u"SELECT COUNT(*) FROM livro_caixa"_s), u"0"_s);
-    QVERIFY(TrabalhoAberto(fTelas.DM().FDConnection()).isEmpty());
+    QCOMPARE(TrabalhoAberto(fTelas.DM().FDConnection()), u"0"_s);
   }
 
   void segundaEstacaoJaBaixou()

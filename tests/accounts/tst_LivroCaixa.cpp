@@ -153,18 +153,19 @@ private slots:
     DialogosRoteiro::Guarda op;
     op->Responder(IDYES);
     Transferir(l, u"[2]"_s, u"[5]"_s, u"100,00"_s);
-    QVERIFY2(op->Ultima().texto.startsWith(u"Esta opção irá transferir R$ 100,00\rORIGEM:  CAIXA PDV\rDESTINO: BANCO"_s),
-             qPrintable(op->Ultima().texto));
+    QVERIFY2(!op->Chamadas(u"Mensagem"_s).isEmpty(), "no message");
+    QVERIFY2(op->Chamadas(u"Mensagem"_s).first().texto.startsWith(u"Esta opção irá transferir R$ 100,00\rORIGEM:  CAIXA PDV\rDESTINO: BANCO"_s),
+             qPrintable(op->Textos({u"Mensagem"_s}).join(u" / "_s)));
     QCOMPARE(Totais(l), u"0,00 | 300,00 | 100,00 | 200,00"_s);
     QCOMPARE(l->FDQMestre->RecordCount(), 3);
     QCOMPARE(Linhas(fOutra, u"SELECT tipo, valor, idCaixa, codContasCaixa, codTipoPg, historico FROM livro_caixa "
                             "WHERE historico <> 'VENDA' ORDER BY tipo"_s),
-             u"C:100.00:5:3.01:01:Suprimento vindo de CAIXA PDV|D:100.00:2:3.02:01:Sangria para BANCO"_s);
+             u"C:100:5:3.01:01:Suprimento vindo de CAIXA PDV|D:100:2:3.02:01:Sangria para BANCO"_s);
     // Without transfers neither row counts.
     const QDateTime ini(vz::Today().addDays(-1), QTime(0, 0)), fim(vz::Today().addDays(1), QTime(0, 0));
     QCOMPARE(GetTotalCreditosPeriodo(u"2, 5"_s, QString(), ini, fim, false, fOutra).ToString(), u"200"_s);
     QCOMPARE(GetTotalDebitosPeriodo(u"2, 5"_s, QString(), ini, fim, false, fOutra).ToString(), u"0"_s);
-    QVERIFY(TrabalhoAberto(fTelas.DM().FDConnection()).isEmpty());
+    QCOMPARE(TrabalhoAberto(fTelas.DM().FDConnection()), u"0"_s);
   }
 
   void recusasDaTransferencia_data()
@@ -191,6 +192,7 @@ private slots:
     DialogosRoteiro::Guarda op;
     op->Responder(IDNO);
     Transferir(l, origem, destino, valor);
+    QVERIFY2(!op->Chamadas(u"Mensagem"_s).isEmpty(), "no message");
     QCOMPARE(op->Chamadas(u"Mensagem"_s).first().texto, mensagem);
     QCOMPARE(op->Chamadas(u"Mensagem"_s).first().titulo, u"Transferência"_s);
     QCOMPARE(Linhas(fOutra, u"SELECT COUNT(*) FROM livro_caixa"_s), u"0"_s);
@@ -224,7 +226,7 @@ private slots:
     Transferir(l, u"[2]"_s, u"[5]"_s, u"50"_s);
     QVERIFY2(op->Ultima().texto.contains(u"suprimento recusado"_s), qPrintable(op->Ultima().texto));
     QCOMPARE(Linhas(fOutra, u"SELECT COUNT(*) FROM livro_caixa"_s), u"0"_s);
-    QVERIFY(TrabalhoAberto(fTelas.DM().FDConnection()).isEmpty());
+    QCOMPARE(TrabalhoAberto(fTelas.DM().FDConnection()), u"0"_s);
   }
 
   void lancamentoManual_data()
@@ -234,11 +236,11 @@ private slots:
     QTest::addColumn<int>("resposta");
     QTest::addColumn<QString>("mensagem");
     QTest::addColumn<QString>("gravado");
-    QTest::newRow("negative debit saves") << "-10,00" << 0 << int(IDNO) << "" << "C:10.00:2:2.01:01:AJUSTE";
+    QTest::newRow("negative debit saves") << "-10,00" << 0 << int(IDNO) << "" << "C:10:2:2.01:01:AJUSTE";
     QTest::newRow("zero refused") << "0,00" << 0 << int(IDNO) << "Informe o valor da operação." << "";
     QTest::newRow("another day, No") << "15,00" << -2 << int(IDNO) << "A data de lançamento da conta (" << "";
     QTest::newRow("another day, Yes") << "15,00" << -2 << int(IDYES) << "A data de lançamento da conta ("
-                                      << "D:15.00:2:2.01:01:AJUSTE";
+                                      << "D:15:2:2.01:01:AJUSTE";
   }
   void lancamentoManual()
   {
@@ -269,7 +271,8 @@ private slots:
       QVERIFY2(op->Chamadas(u"Mensagem"_s).first().texto.startsWith(mensagem), qPrintable(op->Chamadas(u"Mensagem"_s).first().texto));
     if (!mensagem.isEmpty() && dias != 0 && resposta == IDYES)
       QVERIFY(op->Chamadas(u"Mensagem"_s).first().texto.endsWith(u")\rDeseja continuar?"_s));
-    QCOMPARE(Linhas(fOutra, u"SELECT tipo, valor, idCaixa, codContasCaixa, codTipoPg, historico FROM livro_caixa"_s), gravado);
+    QVERIFY2(Linhas(fOutra, u"SELECT tipo, valor, idCaixa, codContasCaixa, codTipoPg, historico FROM livro_caixa"_s) == gravado,
+             qPrintable(op->Textos({u"Mensagem"_s}).join(u" / "_s)));
     QCOMPARE(bool(Ficha()), gravado.isEmpty());
     if (!gravado.isEmpty())
       QCOMPARE(Linhas(fOutra, u"SELECT caixa FROM livro_caixa"_s), u"1"_s);
@@ -291,6 +294,8 @@ private slots:
     auto escolher = [&] {
       ResponderBusca(u"2.01"_s, true, [&] { QTest::mouseClick(f->btnContaCaixa, Qt::LeftButton); });
       ApoioTelas::Processar();
+      f->window()->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(f->window()));
     };
     escolher();
     QCOMPARE(f->edtContaCaixa->text(), u"[2.01] DESPESAS"_s);

@@ -51,6 +51,7 @@ TlstCaixas::TlstCaixas(QWidget *parent) : TlstCadastro(DefCaixas(), parent)
   Acessoaocaixa1 = new TBotaoTela(u"Acessoaocaixa1"_s, u"Acesso ao caixa"_s, u"Operadores que usam o caixa"_s, lcBotoes);
   if (auto *lyt = qobject_cast<QBoxLayout *>(lcBotoes->layout()))
     lyt->insertWidget(0, Acessoaocaixa1);
+  connect(Acessoaocaixa1, &QPushButton::clicked, this, [this] { Proteger([this] { Acessoaocaixa1->Click(); }); });
   Acessoaocaixa1->SetOnClick([this] {
     if (!FDQMestre || !FDQMestre->Active() || FDQMestre->IsEmpty())
       return;

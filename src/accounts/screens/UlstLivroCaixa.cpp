@@ -126,6 +126,7 @@ TlstLivroCaixa::TlstLivroCaixa(QWidget *parent) : TlstCadastro(DefLivroCaixa(), 
   if (auto *lyt = qobject_cast<QBoxLayout *>(lcBotoes->layout()))
     lyt->insertWidget(0, btnTransferencia);
   btnTransferencia->SetOnClick([this] { Transferencia(); });
+  connect(btnTransferencia, &QPushButton::clicked, this, [this] { Proteger([this] { btnTransferencia->Click(); }); });
   BtnPrint->SetOnClick([this] { Imprimir(); });
   BtnLocalizar->SetOnClick([this] { Buscar(); });
   BtnAdd->SetOnClick([this] {
@@ -406,17 +407,16 @@ bool TfchLivroCaixa::Checar()
 
 void TfchLivroCaixa::CopiarControles()
 {
+  // The joined names (operator, box, cash account) are no columns of the table: the list shows them
+  // again when it reads its rows.
   bool ok = false;
   const int operador = IdOperadorLogado.toInt(&ok);
   fDs->FieldByName(u"caixa"_s).SetValue(ok ? operador : 0);
-  fDs->FieldByName(u"Operador"_s).SetValue(NomeOperadorLogado);
   fDs->FieldByName(u"idCaixa"_s).SetValue(Codigo(cbCaixa));
-  fDs->FieldByName(u"nomeCaixa"_s).SetValue(cbCaixa->GetText().trimmed());
   const QString tipoPg = Codigo(cbTipoPg);
   fDs->FieldByName(u"codTipoPg"_s).SetValue(tipoPg.isEmpty() ? QVariant() : QVariant(tipoPg));
   const QString conta = edtContaCaixa->text();
   fDs->FieldByName(u"codContasCaixa"_s).SetValue(CodigoTexto(conta));
-  fDs->FieldByName(u"contaCaixa"_s).SetValue(conta.mid(conta.indexOf(u']') + 1).trimmed());
   fDs->FieldByName(u"dtLancamento"_s).SetValue(edtDtLancamento->dateTime());
   // The amount column has no sign (the server would keep 0): a negative amount is kept as the
   // same amount in the other direction, which leaves every balance as typed.
