@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -55,14 +56,19 @@ int main(int argc, char **argv)
     Exec(db, QStringLiteral("SET foreign_key_checks = 0"));
     Exec(db, QStringLiteral("INSERT IGNORE INTO contas_caixa (codContasCaixa, descricao, tipo, tipoLancamento, "
                             "tpTransferencia) VALUES ('1.01', 'VENDAS', 'L', 'C', 0), ('3.01', 'TRANSF', 'L', 'C', 1)"));
-    // Twenty boxes, rows over two years, one in three a debit, one in ten a transfer.
-    Exec(db, QStringLiteral("INSERT INTO livro_caixa (idLivroCaixa, dtLancamento, dtCadastro, tipo, valor, historico, "
-                            "codContasCaixa, caixa, idCaixa, codTipoPg) "
-                            "SELECT seq, '2023-01-01' + INTERVAL (seq % 730) DAY + INTERVAL (seq % 86400) SECOND, '2023-01-01', "
-                            "IF(seq % 3 = 0, 'D', 'C'), 1 + seq % 300, 'MOVIMENTO', IF(seq % 10 = 0, '3.01', '1.01'), 1, "
-                            "1 + seq % 20, '01' FROM seq_1_to_3000000"));
-    if (!db.commit())
-      throw EDatabaseError(db.lastError().text());
+    // Twenty boxes, rows over two years, one in three a debit, one in ten a transfer; written in
+    // parts so that no statement outlasts the connection's read timeout.
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("INSERT INTO livro_caixa (idLivroCaixa, dtLancamento, dtCadastro, tipo, valor, historico, "
+                             "codContasCaixa, caixa, idCaixa, codTipoPg) "
+                             "SELECT n, '2023-01-01' + INTERVAL (n % 730) DAY + INTERVAL (n % 86400) SECOND, '2023-01-01', "
+                             "IF(n % 3 = 0, 'D', 'C'), 1 + n % 300, 'MOVIMENTO', IF(n % 10 = 0, '3.01', '1.01'), 1, "
+                             "1 + n % 20, '01' FROM (SELECT seq + ? AS n FROM seq_1_to_500000) s"));
+    for (int parte = 0; parte < kLinhas / 500000; ++parte) {
+      q.addBindValue(parte * 500000);
+      if (!q.exec() || !db.commit())
+        throw EDatabaseError(q.lastError().text() + db.lastError().text());
+    }
     Exec(db, QStringLiteral("ANALYZE TABLE livro_caixa"));
     std::printf("%d cash-book rows\n", kLinhas);
 

@@ -1,3 +1,4 @@
+#include "ApoioCaixas.h"
 #include "accounts/screens/UlstCaixas.h"
 #include "accounts/screens/UlstContasCaixa.h"
 #include "foundation/OperadorLogado.h"
@@ -41,24 +42,17 @@ class TestCadastroCaixas : public QObject
   QStringList Acesso(TlstCaixas *lista, const QList<int> &marcar)
   {
     QStringList oferecidos;
-    QTimer vez;
-    vez.setInterval(10);
-    connect(&vez, &QTimer::timeout, this, [&] {
-      auto *dlg = qobject_cast<TfrmOperadorCaixa *>(QApplication::activeModalWidget());
-      if (!dlg)
-        return;
-      vez.stop();
-      for (int i = 0; i < dlg->lstOperadores->count(); ++i) {
-        QListWidgetItem *it = dlg->lstOperadores->item(i);
-        oferecidos << it->text();
-        it->setCheckState(marcar.contains(it->data(Qt::UserRole).toInt()) ? Qt::Checked : Qt::Unchecked);
-      }
-      fTelas.Foto(u"caixas_acesso"_s);
-      dlg->grab().save(QDir(vztest::ArtifactDir()).filePath(u"caixas_TfrmOperadorCaixa.png"_s));
-      QTest::mouseClick(dlg->BtnSalvar, Qt::LeftButton);
-    });
-    vez.start();
-    lista->Acessoaocaixa1->click();
+    apoiocaixas::QuandoModal<TfrmOperadorCaixa>(
+        [&](TfrmOperadorCaixa *dlg) {
+          for (int i = 0; i < dlg->lstOperadores->count(); ++i) {
+            QListWidgetItem *it = dlg->lstOperadores->item(i);
+            oferecidos << it->text();
+            it->setCheckState(marcar.contains(it->data(Qt::UserRole).toInt()) ? Qt::Checked : Qt::Unchecked);
+          }
+          dlg->grab().save(QDir(vztest::ArtifactDir()).filePath(u"caixas_TfrmOperadorCaixa.png"_s));
+          QTest::mouseClick(dlg->BtnSalvar, Qt::LeftButton);
+        },
+        [&] { QTest::mouseClick(lista->Acessoaocaixa1, Qt::LeftButton); });
     return oferecidos;
   }
 

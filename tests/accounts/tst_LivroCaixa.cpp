@@ -103,7 +103,9 @@ private slots:
     Livro(fOutra, 2, u"C"_s, u"30"_s, u"VENDA PDV"_s, fHoje);
     Livro(fOutra, 5, u"D"_s, u"10"_s, u"TARIFA BANCO"_s, fHoje);
     Livro(fOutra, 1, u"C"_s, u"99"_s, u"OUTRO CAIXA"_s, fHoje);
-    auto &vis = VisualizadorArquivos::Instalar(vztest::ArtifactDir());
+    const QString paginas = QDir(vztest::ArtifactDir()).filePath(u"livrocaixa_TrptMovimentacaoCaixa"_s);
+    QDir().mkpath(paginas);
+    auto &vis = VisualizadorArquivos::Instalar(paginas);
     TlstLivroCaixa *l = Lista();
     QVERIFY(l);
     QVERIFY2(l->cbCaixa->itemText(0).startsWith(u"[2, 5]"_s), qPrintable(l->cbCaixa->itemText(0)));

@@ -32,7 +32,8 @@ namespace {
 const QString kTituloRecebimentos = u"Multiplos Recebimentos"_s;
 const QString kGrupo = u"frmCreditoDebito"_s;
 
-QSqlDatabase Conexao() { return TDM1::Instancia()->FDConnection(); }
+// The data module's connection; none without it (the menu opened on its own).
+QSqlDatabase Conexao() { return TDM1::Instancia() ? TDM1::Instancia()->FDConnection() : QSqlDatabase(); }
 
 
 
@@ -146,15 +147,17 @@ TfrmCreditoDebito::TfrmCreditoDebito(QWidget *parent) : TFormTela(parent)
   lyt->addLayout(botoes);
 
   const QSqlDatabase con = Conexao();
-  QStringList caixas = GetListaCaixas(IdOperadorLogado, 0, con);
-  if (caixas.size() > 1)
-    caixas.removeFirst();
-  cbCaixa->SetItems(caixas);
-  cbFormaPgto->SetItems(GetListaTiposPg(con));
-  cbCaixa->SetIndexByCode(GetConfig(kGrupo, u"cbCaixa"_s, 0, con).toString(), 0);
-  cbFormaPgto->SetIndexByCode(GetConfig(kGrupo, u"cbFormaPgto"_s, 0, con).toString(), 0);
-  cbContaCaixa->setText(u'[' + GetConfig(kGrupo, u"cbContaCaixa"_s, 0, con).toString() + u"] "_s);
-  EncerrarLeitura(con);
+  if (TDM1::Instancia()) {
+    QStringList caixas = GetListaCaixas(IdOperadorLogado, 0, con);
+    if (caixas.size() > 1)
+      caixas.removeFirst();
+    cbCaixa->SetItems(caixas);
+    cbFormaPgto->SetItems(GetListaTiposPg(con));
+    cbCaixa->SetIndexByCode(GetConfig(kGrupo, u"cbCaixa"_s, 0, con).toString(), 0);
+    cbFormaPgto->SetIndexByCode(GetConfig(kGrupo, u"cbFormaPgto"_s, 0, con).toString(), 0);
+    cbContaCaixa->setText(u'[' + GetConfig(kGrupo, u"cbContaCaixa"_s, 0, con).toString() + u"] "_s);
+    EncerrarLeitura(con);
+  }
   edtCredito->setText(Moeda({}));
   Totais(false);
 

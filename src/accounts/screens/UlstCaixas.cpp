@@ -4,6 +4,7 @@
 #include "core/Dialogos.h"
 #include "core/Exceptions.h"
 #include "finance/AcessoCaixa.h"
+#include "finance/Financeiro.h"
 #include "foundation/screens/UlstAuxiliar.h"
 #include "platform/ui/UtilControles.h"
 
@@ -219,7 +220,7 @@ TfrmOperadorCaixa::TfrmOperadorCaixa(int idCaixa, const QString &descricao, QWid
   botoes->addWidget(BtnSalvar);
   botoes->addWidget(BtnSair);
   lyt->addLayout(botoes);
-  for (const TAcessoCaixa &a : GetAcessosCaixa(fIdCaixa, TDM1::Instancia()->FDConnection())) {
+  for (const TAcessoCaixa &a : GetAcessosCaixa(fIdCaixa, ConexaoFinanceiro())) {
     auto *item = new QListWidgetItem(u'[' + QString::number(a.IdOperador) + u"] "_s + a.Login, lstOperadores);
     item->setData(Qt::UserRole, a.IdOperador);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -243,5 +244,5 @@ void TfrmOperadorCaixa::Salvar()
     const QListWidgetItem *item = lstOperadores->item(i);
     acessos.append({item->data(Qt::UserRole).toInt(), QString(), item->checkState() == Qt::Checked});
   }
-  SalvarAcessosCaixa(fIdCaixa, acessos, TDM1::Instancia()->FDConnection());
+  SalvarAcessosCaixa(fIdCaixa, acessos, ConexaoFinanceiro());
 }

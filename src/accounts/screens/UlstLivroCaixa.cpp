@@ -86,7 +86,10 @@ const QString kSemContaLivro = u" - Selecione uma Conta do Caixa"_s;
 TlstLivroCaixa::TlstLivroCaixa(QWidget *parent) : TlstCadastro(DefLivroCaixa(), parent)
 {
   Ficha = TClasseForm::De<TfchLivroCaixa>();
-  auto *g = new QGridLayout(pnlFiltros);
+  auto *filtros = new QWidget(pnlFiltros);
+  filtros->setObjectName(u"pnlFiltrosLivro"_s);
+  pnlFiltros->layout()->addWidget(filtros);
+  auto *g = new QGridLayout(filtros);
   auto *titulo = new QLabel(u"LIVRO CAIXA"_s, pnlFiltros);
   titulo->setObjectName(u"lblTitulo"_s);
   QFont f = titulo->font();
@@ -150,7 +153,12 @@ TlstLivroCaixa::TlstLivroCaixa(QWidget *parent) : TlstCadastro(DefLivroCaixa(), 
 
 void TlstLivroCaixa::FormShow()
 {
-  const QSqlDatabase &con = FDQMestre ? FDQMestre->Connection() : ConexaoFinanceiro();
+  // Without the data module (the menu opened on its own) the list stays empty.
+  if (!FDQMestre) {
+    TlstCadastro::FormShow();
+    return;
+  }
+  const QSqlDatabase con = FDQMestre->Connection();
   cbCaixa->SetItems(GetListaCaixas(IdOperadorLogado, 0, con));
   cbCaixa->SetItemIndex(cbCaixa->count() > 0 ? 0 : -1);
   QStringList tipos = GetListaTiposPg(con);
