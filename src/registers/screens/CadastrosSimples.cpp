@@ -187,14 +187,18 @@ const TDefCadastro &DefCadastro(const QString &classe)
 
 // ---------------------------------------------------------------------------------------------
 
-TlstCadastro::TlstCadastro(const QString &classe, QWidget *parent) : TlstBase(parent), fDef(DefCadastro(classe))
+TlstCadastro::TlstCadastro(const QString &classe, QWidget *parent) : TlstCadastro(DefCadastro(classe), parent)
+{
+  const QString ficha = fDef.ClasseFicha;
+  Ficha = {ficha, [ficha](QWidget *pai) { return NovaFichaCadastro(ficha, pai); }};
+}
+
+TlstCadastro::TlstCadastro(const TDefCadastro &def, QWidget *parent) : TlstBase(parent), fDef(def)
 {
   setProperty("vzClasse", fDef.ClasseLista);
   setProperty("TopicoAjuda", fDef.TopicoAjuda);
   setProperty("GruposAcesso", fDef.GruposAcesso);
   setWindowTitle(fDef.TituloLista);
-  const QString ficha = fDef.ClasseFicha;
-  Ficha = {ficha, [ficha](QWidget *pai) { return NovaFichaCadastro(ficha, pai); }};
   TDM1 *dm = TDM1::Instancia();
   // Without the data module (the menu opened on its own) the list stays empty.
   if (TDataSet *ds = dm ? dm->*fDef.Consulta : nullptr) {
@@ -285,7 +289,9 @@ void TlstCadastro::Apagar()
 
 // ---------------------------------------------------------------------------------------------
 
-TfchCadastro::TfchCadastro(const QString &classe, QWidget *parent) : TfchBase(parent), fDef(DefCadastro(classe))
+TfchCadastro::TfchCadastro(const QString &classe, QWidget *parent) : TfchCadastro(DefCadastro(classe), parent) {}
+
+TfchCadastro::TfchCadastro(const TDefCadastro &def, QWidget *parent) : TfchBase(parent), fDef(def)
 {
   setProperty("vzClasse", fDef.ClasseFicha);
   setProperty("TopicoAjuda", fDef.TopicoAjuda);

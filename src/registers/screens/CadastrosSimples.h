@@ -59,6 +59,8 @@ class TlstCadastro : public TlstBase
   Q_OBJECT
 public:
   TlstCadastro(const QString &classe, QWidget *parent = nullptr);
+  // A register defined outside this table (def outlives the list); the descendant sets Ficha.
+  TlstCadastro(const TDefCadastro &def, QWidget *parent = nullptr);
 
   const TDefCadastro &Def() const { return fDef; }
   void BtnLocalizarClick();
@@ -80,6 +82,7 @@ class TfchCadastro : public TfchBase
   Q_OBJECT
 public:
   TfchCadastro(const QString &classe, QWidget *parent = nullptr);
+  TfchCadastro(const TDefCadastro &def, QWidget *parent = nullptr);
 
   const TDefCadastro &Def() const { return fDef; }
   TDataSet *Dados() const { return fDs; }
