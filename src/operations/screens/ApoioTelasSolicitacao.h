@@ -1,0 +1,39 @@
+#pragma once
+// What the request screens share: the lookup list with its bound values and the filter row of a
+// request list (situation, sector, period, requester with ". . ." and "Limpar").
+#include "platform/ui/ComboBoxEx2.h"
+#include "platform/ui/DBGridEx.h"
+#include "platform/ui/DateEditEx.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVariantMap>
+#include <optional>
+
+namespace solicitacao {
+
+// The lookup list captioned titulo over sql ("%%" takes the typed text, :names the values bound).
+std::optional<QVariantMap> EscolherNaLista(QWidget *pai, const QString &titulo, const QString &sql,
+                                           const QVariantMap &valores = {}, bool emBranco = false);
+
+struct TFiltrosSolicitacao
+{
+  TComboBoxEx2 *cbSituacao = nullptr;
+  TComboBoxEx2 *cbSetor = nullptr;
+  TDateEditEx *dtpInicio = nullptr;
+  TDateEditEx *dtpFim = nullptr;
+  QLabel *lblSolicitante = nullptr;
+  QPushButton *btnSolicitante = nullptr;
+  QPushButton *btnLimpar = nullptr;
+};
+
+// The filter controls put on linha; the period from today minus one month to today.
+TFiltrosSolicitacao CriarFiltros(QWidget *pai, QHBoxLayout *linha, const QStringList &situacoes);
+
+// Requests by status: "2" struck through, "3" green, "4" red.
+TDBGridEx::TEstiloLinha EstiloSolicitacao(TDataSet *ds, int linha);
+// A grid column's text at a row.
+QString ColunaNaLinha(TDataSet *ds, int linha, const char *campo);
+
+} // namespace solicitacao
