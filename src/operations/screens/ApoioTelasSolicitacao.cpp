@@ -70,6 +70,24 @@ TFiltrosSolicitacao CriarFiltros(QWidget *pai, QHBoxLayout *linha, const QString
   return f;
 }
 
+void RotularGrades(TDataSet *solicitacoes, TDataSet *itens)
+{
+  const QList<QPair<const char *, const char *>> mestre{
+      {"idSolicitacao", "Núm."},          {"status", "Situação"},          {"dtEmissao", "Dt. Emissão"},
+      {"hrEmissao", "Hr. Emis."},         {"dtResposta", "Dt. Resp."},     {"hrResposta", "Hr. Resp."},
+      {"idSolicitante", "ID Solicitante"}, {"nomeSolicitante", "Solicitante"}, {"nome", "Setor"},
+      {"motivoSolicitacao", "Motiv. Solicitação"}, {"motivoCancelamento", "Motiv. Cancelamento"}, {"obs", "Obs."}};
+  for (const auto &[campo, rotulo] : mestre)
+    solicitacoes->SetFieldDefLabel(QLatin1String(campo), QString::fromUtf8(rotulo));
+  const QList<QPair<const char *, const char *>> detalhe{
+      {"idItem", "Item"}, {"tipo", "Tipo"}, {"idProduto", "ID Produto"}, {"nome", "Nome"}, {"qtde", "Qtde"},
+      {"un", "Unid."},    {"cancelado", "Cancelado"}, {"numSerie", "Núm. Série"}};
+  for (const auto &[campo, rotulo] : detalhe)
+    itens->SetFieldDefLabel(QLatin1String(campo), QString::fromUtf8(rotulo));
+  for (const char *oculto : {"idSolicitacaoItem", "idSolicitacao"})
+    itens->SetFieldDefVisible(QLatin1String(oculto), false);
+}
+
 QString ColunaNaLinha(TDataSet *ds, int linha, const char *campo)
 {
   return ds->data(ds->index(linha, ds->FieldByName(QLatin1String(campo)).Index())).toString();

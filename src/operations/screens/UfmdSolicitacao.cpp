@@ -70,10 +70,7 @@ TfmdSolicitacao::TfmdSolicitacao(QWidget *parent) : TfmdMestreDetalhe(parent)
   lytDados->addRow(QStringLiteral("Obs.:"), dbmObs);
 
   TDataSet *itens = FDQDetalhe;
-  itens->SetFieldDefLabel(QStringLiteral("idItem"), QStringLiteral("Item"));
-  itens->SetFieldDefLabel(QStringLiteral("idProduto"), QStringLiteral("ID Produto"));
-  for (const char *oculto : {"idSolicitacaoItem", "idSolicitacao"})
-    itens->SetFieldDefVisible(QString::fromLatin1(oculto), false);
+  solicitacao::RotularGrades(ds, itens);
   DBGridEx->SetDataSet(itens);
   DBGridEx->EstiloLinha = [itens](int linha) {
     TDBGridEx::TEstiloLinha estilo;
