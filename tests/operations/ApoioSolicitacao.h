@@ -1,8 +1,8 @@
 #pragma once
-// What the request tests share: sectors, operators in them, requests written by the second station,
-// and the lookup list answered by the row whose column reads a value.
+// What the request tests share: sectors, operators in them and requests written by the second station.
 #include "ApoioOperacoes.h"
-#include "foundation/screens/UlstAuxiliar.h"
+#include "core/Clock.h"
+#include "producao/ApoioProducao.h"
 
 #include <QSqlQuery>
 #include <tuple>
@@ -53,18 +53,18 @@ inline bool Solicitacao(QSqlDatabase &db, int id, const QString &status, const Q
   return db.commit();
 }
 
-// Answers the next lookup list: the row whose column reads valor (none: the list is left).
-inline void EscolherNaLista(const QString &coluna, const QString &valor)
+// Per test: the clock fixed on hoje at 10:15:30, no request, the screens' fixture and the registers above.
+inline bool Preparar(ApoioOperacoes &f, const QDate &hoje)
 {
-  NoDialogo<TlstAuxiliar>([coluna, valor](TlstAuxiliar *l) {
-    TDataSet *d = l->zrqAuxiliar;
-    if (!d->Active())
-      l->Open();
-    d->First();
-    while (!d->Eof() && d->FieldByName(coluna).AsString() != valor)
-      d->Next();
-    l->done(d->Eof() || d->IsEmpty() ? QDialog::Rejected : QDialog::Accepted);
-  });
+  vz::SetFixedNow(QDateTime(hoje, QTime(10, 15, 30)));
+  return Executar(f.fOutra, QStringLiteral("DELETE FROM solicitacao")) && f.fOutra.commit() && f.Preparar() &&
+         Cadastros(f.fOutra);
+}
+
+inline void Limpar(ApoioOperacoes &f)
+{
+  f.Limpar();
+  vz::ClearFixedNow();
 }
 
 } // namespace apoiosolicitacao

@@ -59,18 +59,8 @@ private slots:
     f.Criar();
   }
   void cleanupTestCase() { f.Destruir(); }
-  void init()
-  {
-    vz::SetFixedNow(QDateTime(fHoje, QTime(10, 15, 30)));
-    QVERIFY(Executar(f.fOutra, u"DELETE FROM solicitacao"_s) && f.fOutra.commit());
-    QVERIFY(f.Preparar());
-    QVERIFY(apoiosolicitacao::Cadastros(f.fOutra));
-  }
-  void cleanup()
-  {
-    f.Limpar();
-    vz::ClearFixedNow();
-  }
+  void init() { QVERIFY(apoiosolicitacao::Preparar(f, fHoje)); }
+  void cleanup() { apoiosolicitacao::Limpar(f); }
 
   void registradas()
   {
@@ -143,6 +133,30 @@ private slots:
     QCOMPARE(Estoques(), u"7.000 8.000 9.000"_s);
   }
 
+  void conexaoPerdidaDesfazAAutorizacao()
+  {
+    QVERIFY(PadraoUso(u"1"_s));
+    Aguardando();
+    TfrmSocilitacaoAutorizacao *t = Tela();
+    QVERIFY(t && Posicionar(5));
+    // The server ends this station's session just before the authorisation.
+    QVERIFY(Executar(f.fOutra, u"KILL "_s + QString::number(IdSessaoServidor(f.fTelas.DM().FDConnection()))));
+    f.fOp->Responder(IDYES);
+    f.fOp->Responder(IDRETRY); // the reconnect question
+    QTest::mouseClick(t->btnAutorizar, Qt::LeftButton);
+    ApoioTelas::Processar();
+    QCOMPARE(f.Ler(u"SELECT status FROM solicitacao"_s), u"1"_s);
+    QCOMPARE(f.Ler(u"SELECT COUNT(*) FROM movimentacao"_s), u"0"_s);
+    // Done again on the new session: one exit.
+    QVERIFY(Posicionar(5));
+    f.fOp->Responder(IDYES);
+    QTest::mouseClick(t->btnAutorizar, Qt::LeftButton);
+    ApoioTelas::Processar();
+    QCOMPARE(f.Ler(u"SELECT status FROM solicitacao"_s), u"3"_s);
+    QCOMPARE(f.Ler(u"SELECT COUNT(*) FROM movimentacao"_s), u"1"_s);
+    QCOMPARE(Estoques(), u"7.000 8.000 9.000"_s);
+  }
+
   void motivoDeQuinzeCaracteres_data()
   {
     QTest::addColumn<QVariant>("motivo");
@@ -193,6 +207,15 @@ private slots:
     ApoioTelas::Processar();
     QCOMPARE(f.Ler(u"SELECT GROUP_CONCAT(stMov ORDER BY idMovimentacao) FROM movimentacao"_s), u"C,E"_s);
     QCOMPARE(Estoques(), u"7.000 8.000 9.000"_s);
+    // Cancelled again: the live exit is the one cancelled, not the first one found.
+    t->Filtros.cbSituacao->SetIndexByCode(u"3"_s, 0);
+    QVERIFY(Posicionar(5));
+    f.fOp->Responder(IDYES);
+    f.fOp->Responder(u"SEGUNDO CANCELAMENTO"_s);
+    QTest::mouseClick(t->btnCancelar, Qt::LeftButton);
+    ApoioTelas::Processar();
+    QCOMPARE(f.Ler(u"SELECT GROUP_CONCAT(stMov ORDER BY idMovimentacao) FROM movimentacao"_s), u"C,C"_s);
+    QCOMPARE(Estoques(), u"10.000 10.000 10.000"_s);
   }
 
   void alterarQuantidade_data()
@@ -279,8 +302,7 @@ private slots:
     QCOMPARE(t.at(t.indexOf(u"TOTAL GERAL:"_s) + 2), u"6177,50"_s);
     QVERIFY(!t.contains(u"200 - GUARANA"_s));
     // One sector only.
-    apoiosolicitacao::EscolherNaLista(u"ID"_s, u"2"_s);
-    r->btnSetor->click();
+    apoioproducao::EscolherNaLista(u"ID"_s, u"2"_s, [&] { r->btnSetor->click(); });
     QCOMPARE(r->edtSetor->text(), u"LIMPEZA"_s);
     r->BtnPrint->click();
     t = vis.chamadas.last().textos;

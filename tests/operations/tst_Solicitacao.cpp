@@ -53,15 +53,22 @@ class TestSolicitacao : public QObject
     ApoioTelas::Processar();
     return f.Tela<TfmdSolicitacao>();
   }
-  // Adds an item of the product picked in the list, typing qtde.
-  void AdicionarItem(TfmdSolicitacao *d, int produto, const QString &qtde)
+  // The item form of a new item, with the product picked in the list when one is given.
+  TfchSolicitacao *NovoItem(TfmdSolicitacao *d, int produto)
   {
     QTest::mouseClick(d->BtnAdd, Qt::LeftButton);
     ApoioTelas::Processar();
     TfchSolicitacao *i = f.Tela<TfchSolicitacao>();
+    if (i && produto)
+      apoioproducao::EscolherNaLista(u"Id. Produto"_s, QString::number(produto),
+                                     [&] { QTest::mouseClick(i->btnProduto, Qt::LeftButton); });
+    return i;
+  }
+  // Adds an item of the product picked in the list, typing qtde.
+  void AdicionarItem(TfmdSolicitacao *d, int produto, const QString &qtde)
+  {
+    TfchSolicitacao *i = NovoItem(d, produto);
     QVERIFY(i);
-    apoiosolicitacao::EscolherNaLista(u"Id. Produto"_s, QString::number(produto));
-    QTest::mouseClick(i->btnProduto, Qt::LeftButton);
     Preencher(i->dbeQtde, qtde);
     QTest::mouseClick(i->BtnOk, Qt::LeftButton);
     ApoioTelas::Processar();
@@ -84,18 +91,8 @@ private slots:
     f.Criar();
   }
   void cleanupTestCase() { f.Destruir(); }
-  void init()
-  {
-    vz::SetFixedNow(QDateTime(fHoje, QTime(10, 15, 30)));
-    QVERIFY(Executar(f.fOutra, u"DELETE FROM solicitacao"_s) && f.fOutra.commit());
-    QVERIFY(f.Preparar());
-    QVERIFY(apoiosolicitacao::Cadastros(f.fOutra));
-  }
-  void cleanup()
-  {
-    f.Limpar();
-    vz::ClearFixedNow();
-  }
+  void init() { QVERIFY(apoiosolicitacao::Preparar(f, fHoje)); }
+  void cleanup() { apoiosolicitacao::Limpar(f); }
 
   void registradas()
   {
@@ -114,8 +111,7 @@ private slots:
     QVERIFY(d);
     QCOMPARE(d->cbSituacao->currentText(), u"[0] Montando"_s);
     QCOMPARE(d->cbSituacao->Items(), (QStringList{u"[0] Montando"_s, u"[1] Aguardando"_s, u"[4] Cancelada"_s}));
-    apoiosolicitacao::EscolherNaLista(u"ID"_s, u"11"_s);
-    QTest::mouseClick(d->btnPessoa, Qt::LeftButton);
+    apoioproducao::EscolherNaLista(u"ID"_s, u"11"_s, [&] { QTest::mouseClick(d->btnPessoa, Qt::LeftButton); });
     QCOMPARE(d->edtSetor->text(), u"COZINHA"_s);
     Preencher(d->dbeMotivoSolicitacao, u"PANOS DE PRATO"_s);
     f.fTelas.Foto(u"solicitacao_nova"_s);
@@ -149,8 +145,7 @@ private slots:
     TfmdSolicitacao *d = f.Tela<TfmdSolicitacao>();
     QVERIFY(d);
     if (solicitante) {
-      apoiosolicitacao::EscolherNaLista(u"ID"_s, u"12"_s);
-      QTest::mouseClick(d->btnPessoa, Qt::LeftButton);
+      apoioproducao::EscolherNaLista(u"ID"_s, u"12"_s, [&] { QTest::mouseClick(d->btnPessoa, Qt::LeftButton); });
     }
     QTest::mouseClick(d->BtnOk, Qt::LeftButton);
     QCOMPARE(f.fOp->Ultima().texto, mensagem);
@@ -207,12 +202,8 @@ private slots:
     QVERIFY(apoiosolicitacao::Solicitacao(f.fOutra, 5, u"0"_s, fHoje, {}));
     TfmdSolicitacao *d = Abrir(5);
     QVERIFY(d);
-    QTest::mouseClick(d->BtnAdd, Qt::LeftButton);
-    ApoioTelas::Processar();
-    TfchSolicitacao *i = f.Tela<TfchSolicitacao>();
+    TfchSolicitacao *i = NovoItem(d, produto);
     QVERIFY(i);
-    apoiosolicitacao::EscolherNaLista(u"Id. Produto"_s, QString::number(produto));
-    QTest::mouseClick(i->btnProduto, Qt::LeftButton);
     i->window()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(i->window()));
     Digitar(i->dbeQtde, u"2,5"_s);
@@ -224,14 +215,11 @@ private slots:
     QVERIFY(apoiosolicitacao::Solicitacao(f.fOutra, 5, u"0"_s, fHoje, {}));
     TfmdSolicitacao *d = Abrir(5);
     QVERIFY(d);
-    QTest::mouseClick(d->BtnAdd, Qt::LeftButton);
-    ApoioTelas::Processar();
-    TfchSolicitacao *i = f.Tela<TfchSolicitacao>();
+    TfchSolicitacao *i = NovoItem(d, 0);
     QVERIFY(i);
     QTest::mouseClick(i->BtnOk, Qt::LeftButton);
     QCOMPARE(f.fOp->Ultima().texto, u"Selecione um produto."_s);
-    apoiosolicitacao::EscolherNaLista(u"Id. Produto"_s, u"123"_s);
-    QTest::mouseClick(i->btnProduto, Qt::LeftButton);
+    apoioproducao::EscolherNaLista(u"Id. Produto"_s, u"123"_s, [&] { QTest::mouseClick(i->btnProduto, Qt::LeftButton); });
     Preencher(i->dbeQtde, u"0"_s);
     QTest::mouseClick(i->BtnOk, Qt::LeftButton);
     QCOMPARE(f.fOp->Ultima().texto, u"A quantidade não pode ser menor ou igual a zero."_s);
@@ -319,8 +307,7 @@ private slots:
     QCOMPARE(ids(), (QList<int>{1, 3}));
     l->Filtros.cbSetor->SetItemIndex(0);
     // The requester chosen is kept for the next list.
-    apoiosolicitacao::EscolherNaLista(u"ID"_s, u"12"_s);
-    QTest::mouseClick(l->Filtros.btnSolicitante, Qt::LeftButton);
+    apoioproducao::EscolherNaLista(u"ID"_s, u"12"_s, [&] { QTest::mouseClick(l->Filtros.btnSolicitante, Qt::LeftButton); });
     QCOMPARE(ids(), QList<int>{2});
     l->close();
     ApoioTelas::Processar();

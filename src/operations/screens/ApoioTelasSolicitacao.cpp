@@ -1,33 +1,8 @@
 #include "operations/screens/ApoioTelasSolicitacao.h"
 
 #include "core/Clock.h"
-#include "foundation/screens/UlstAuxiliar.h"
-#include "platform/db/Transacao.h"
 
 namespace solicitacao {
-
-std::optional<QVariantMap> EscolherNaLista(QWidget *pai, const QString &titulo, const QString &sql, const QVariantMap &valores,
-                                           bool emBranco)
-{
-  TlstAuxiliar lista(pai);
-  if (emBranco)
-    lista.SetEmBranco();
-  lista.setWindowTitle(titulo);
-  lista.zrqAuxiliar->SetSQL(sql);
-  for (auto it = valores.cbegin(); it != valores.cend(); ++it)
-    lista.zrqAuxiliar->SetParam(it.key(), it.value());
-  const bool aceito = lista.exec() == QDialog::Accepted;
-  std::optional<QVariantMap> r;
-  TDataSet *d = lista.zrqAuxiliar;
-  if (aceito && d->Active() && !d->IsEmpty()) {
-    QVariantMap linha;
-    for (int i = 0; i < d->FieldCount(); ++i)
-      linha.insert(d->Fields(i).FieldName(), d->Fields(i).Value());
-    r = linha;
-  }
-  EncerrarLeitura(lista.zrqAuxiliar->Connection());
-  return r;
-}
 
 TFiltrosSolicitacao CriarFiltros(QWidget *pai, QHBoxLayout *linha, const QStringList &situacoes)
 {

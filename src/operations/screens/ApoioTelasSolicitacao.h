@@ -1,6 +1,7 @@
 #pragma once
-// What the request screens share: the lookup list with its bound values and the filter row of a
-// request list (situation, sector, period, requester with ". . ." and "Limpar").
+// What the request screens share: the filter row of a request list (situation, sector, period,
+// requester with ". . ." and "Limpar"), the grids' captions and row styles, and the lookup list.
+#include "movements/screens/ApoioTelasProducao.h"
 #include "platform/ui/ComboBoxEx2.h"
 #include "platform/ui/DBGridEx.h"
 #include "platform/ui/DateEditEx.h"
@@ -8,14 +9,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVariantMap>
-#include <optional>
 
 namespace solicitacao {
 
-// The lookup list captioned titulo over sql ("%%" takes the typed text, :names the values bound).
-std::optional<QVariantMap> EscolherNaLista(QWidget *pai, const QString &titulo, const QString &sql,
-                                           const QVariantMap &valores = {}, bool emBranco = false);
+using producao::EscolherNaLista;
 
 struct TFiltrosSolicitacao
 {
