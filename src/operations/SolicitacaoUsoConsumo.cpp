@@ -22,6 +22,8 @@
 namespace solicitacao {
 
 const QString kMsgJaAutorizada = QStringLiteral("Esta solicitação já está Autorizada");
+const QString kSqlTextoSituacao = QStringLiteral("CASE s.status WHEN '0' THEN 'Montando' WHEN '1' THEN 'Aguardando' "
+                                                 "WHEN '2' THEN 'Negada' WHEN '3' THEN 'Autorizada' WHEN '4' THEN 'Cancelada' END");
 
 namespace {
 

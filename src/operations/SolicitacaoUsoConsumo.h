@@ -28,6 +28,9 @@ bool Apagavel(const QString &status);
 QString CondicaoSolicitacoes(const QString &status, qint64 idSetor, qint64 idSolicitante, bool setorAtual,
                              bool apenasRespondiveis);
 
+// The status text of s.status as a select column: Montando, Aguardando, Negada, Autorizada, Cancelada.
+extern const QString kSqlTextoSituacao;
+
 // A quantity as the grids show it: pt-BR, without trailing zeros.
 QString QtdeExibida(Currency qtde);
 

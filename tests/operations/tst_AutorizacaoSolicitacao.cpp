@@ -9,6 +9,7 @@
 #include "platform/ui/RegistroTelas.h"
 #include "support/VisualizadorArquivos.h"
 
+#include <QDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -300,6 +301,7 @@ private slots:
     // Two sector totals and the grand total, each after "R$".
     QCOMPARE(t.count(u"R$"_s), 3);
     QCOMPARE(t.at(t.indexOf(u"TOTAL GERAL:"_s) + 2), u"6177,50"_s);
+    r->QuickRep.ImagemPagina(0, 96).save(QDir(vztest::ArtifactDir()).filePath(u"saida_por_setor.png"_s));
     QVERIFY(!t.contains(u"200 - GUARANA"_s));
     // One sector only.
     apoioproducao::EscolherNaLista(u"ID"_s, u"2"_s, [&] { r->btnSetor->click(); });

@@ -319,6 +319,23 @@ private slots:
     QCOMPARE(ids(), (QList<int>{1, 2, 3}));
   }
 
+  void buscarNaListaENaSolicitacao()
+  {
+    QVERIFY(apoiosolicitacao::Solicitacao(f.fOutra, 1, u"1"_s, fHoje, {}));
+    QVERIFY(apoiosolicitacao::Solicitacao(f.fOutra, 2, u"1"_s, fHoje,
+                                          {{123, u"1"_s, u"N"_s}, {200, u"2"_s, u"N"_s}, {300, u"3"_s, u"N"_s}}, 12));
+    TlstSolicitacao *l = Lista();
+    QVERIFY(l && Posicionar(1));
+    apoioproducao::EscolherNaLista(u"Solicitante"_s, u"BETO"_s, [&] { QTest::mouseClick(l->BtnLocalizar, Qt::LeftButton); });
+    QCOMPARE(f.fTelas.DM().zqSolicitacao->FieldByName(u"idSolicitacao"_s).AsInteger(), 2);
+    QTest::mouseClick(l->BtnEdit, Qt::LeftButton);
+    ApoioTelas::Processar();
+    TfmdSolicitacao *d = f.Tela<TfmdSolicitacao>();
+    QVERIFY(d);
+    apoioproducao::EscolherNaLista(u"ID Produto"_s, u"300"_s, [&] { QTest::mouseClick(d->BtnLocalizar, Qt::LeftButton); });
+    QCOMPARE(f.fTelas.DM().zqSolicitacaoItens->FieldByName(u"idItem"_s).AsInteger(), 3);
+  }
+
   void recibos()
   {
     AmbienteImpressoras ambiente;
@@ -418,6 +435,7 @@ private slots:
       QVERIFY2(t.contains(dentro), qPrintable(dentro + u" | "_s + t.join(u'|')));
     // Items by product id.
     QVERIFY(t.indexOf(u"00000123 - COCA-COLA 2L"_s) < t.indexOf(u"00000200 - GUARANA"_s));
+    r.QuickRep.ImagemPagina(0, 96).save(QDir(vztest::ArtifactDir()).filePath(u"solicitacao_a4.png"_s));
     r.IdSolicitacao = 99;
     r.BtnPrint->click();
     QCOMPARE(vis.chamadas.size(), 1);

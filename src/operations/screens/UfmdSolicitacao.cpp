@@ -84,6 +84,7 @@ TfmdSolicitacao::TfmdSolicitacao(QWidget *parent) : TfmdMestreDetalhe(parent)
   btnPessoa->SetOnClick([this] { btnPessoaClick(); });
   BtnAdd->SetOnClick([this] { ItemNovo(); });
   BtnOk->SetOnClick([this] { Salvar(); });
+  BtnLocalizar->SetOnClick([this] { Buscar(); });
 }
 
 void TfmdSolicitacao::FormCreate()
@@ -140,6 +141,21 @@ void TfmdSolicitacao::btnPessoaClick()
   edtNome->setText(r->value(QStringLiteral("Funcionário")).toString());
   edtSetor->setText(r->value(QStringLiteral("Setor")).toString());
   SetFocusSeguro(BtnAdd);
+}
+
+void TfmdSolicitacao::Buscar()
+{
+  if (!FDQDetalhe || !FDQDetalhe->Active() || FDQDetalhe->IsEmpty())
+    return;
+  const auto r = solicitacao::EscolherNaLista(
+      this, QStringLiteral("Busca"),
+      QStringLiteral("SELECT i.idItem AS Item, i.tipo AS Tipo, i.idProduto AS `ID Produto`, p.nome AS Nome, i.qtde AS Qtde,"
+                     " i.cancelado AS Cancelado FROM solicitacao_itens i LEFT JOIN produtos p ON p.idProduto = i.idProduto"
+                     " WHERE i.idSolicitacao = :vzSolicitacao AND (i.idItem LIKE '%%' OR i.idProduto LIKE '%%'"
+                     " OR p.nome LIKE '%%') ORDER BY i.idItem"),
+      {{QStringLiteral("vzSolicitacao"), FDQMestre->FieldByName(QStringLiteral("idSolicitacao")).Value()}});
+  if (r)
+    FDQDetalhe->Locate(QStringLiteral("idItem"), r->value(QStringLiteral("Item")));
 }
 
 void TfmdSolicitacao::GuardarSituacao()

@@ -28,6 +28,7 @@ protected:
 
 private:
   void btnPessoaClick();
+  void Buscar();
   void ItemNovo();
   void Salvar();
   void GuardarSituacao();

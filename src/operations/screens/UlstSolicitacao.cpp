@@ -49,6 +49,7 @@ TlstSolicitacao::TlstSolicitacao(QWidget *parent) : TlstBase(parent)
     btnImpSolicitacao->SetOnClick([this] { ImprimirSolicitacao(); });
     BtnPrint->SetOnClick([this] { ComprovanteEntrega(); });
     BtnDelete->SetOnClick([this] { Apagar(); });
+    BtnLocalizar->SetOnClick([this] { Buscar(); });
 
     TDM1 *dm = TDM1::Instancia();
     TDataSet *ds = dm ? dm->zqSolicitacao : nullptr;
@@ -101,6 +102,34 @@ void TlstSolicitacao::Filtrar()
   } catch (const std::exception &e) {
     Mensagem(QStringLiteral("Erro ao fazer\"\n") + ExceptionMessage(e), windowTitle(), MB_ICONERROR);
   }
+}
+
+void TlstSolicitacao::Buscar()
+{
+  if (!FDQMestre || !FDQMestre->Active())
+    return;
+  const QVariant situacao = Filtros.cbSituacao->GetCode();
+  const qint64 idSetor = Filtros.cbSetor->GetCode().toLongLong();
+  QVariantMap valores{{QStringLiteral("vzInicio"), Filtros.dtpInicio->Date().date()},
+                      {QStringLiteral("vzFim"), Filtros.dtpFim->Date().date()}};
+  if (idSetor > 0)
+    valores.insert(QStringLiteral("vzSetor"), idSetor);
+  if (gIdSolicitante > 0)
+    valores.insert(QStringLiteral("vzSolicitante"), gIdSolicitante);
+  const QString sql =
+      QStringLiteral("SELECT s.idSolicitacao AS `Núm.`, ") + solicitacao::kSqlTextoSituacao +
+      QStringLiteral(" AS `Situação`, s.dtEmissao AS `Dt. Emissão`, s.dtResposta AS `Dt. Resp.`, se.nome AS Setor,"
+                     " s.nomeSolicitante AS Solicitante, s.motivoSolicitacao AS Motivo FROM solicitacao s"
+                     " LEFT JOIN acesso_operadores o ON o.idOperador = s.idSolicitante"
+                     " LEFT JOIN setores_por_operador so ON so.idOperador = o.idOperador"
+                     " LEFT JOIN setores se ON se.idSetor = so.idSetor WHERE ") +
+      solicitacao::CondicaoSolicitacoes(situacao.toInt() < 0 ? QString() : situacao.toString(), idSetor, gIdSolicitante, true,
+                                        false) +
+      QStringLiteral(" AND (s.idSolicitacao LIKE '%%' OR s.status LIKE '%%' OR s.dtEmissao LIKE '%%' OR s.dtResposta LIKE '%%'"
+                     " OR se.nome LIKE '%%' OR s.nomeSolicitante LIKE '%%' OR s.motivoSolicitacao LIKE '%%')"
+                     " ORDER BY s.idSolicitacao");
+  if (const auto r = solicitacao::EscolherNaLista(this, QStringLiteral("Busca"), sql, valores))
+    FDQMestre->Locate(QStringLiteral("idSolicitacao"), r->value(QStringLiteral("Núm.")));
 }
 
 void TlstSolicitacao::btnPessoaClick()

@@ -20,6 +20,7 @@ protected:
 
 private:
   void btnPessoaClick();
+  void Buscar();
   void Limpar();
   void Apagar();
   void ImprimirSolicitacao();

@@ -24,8 +24,7 @@ TrptSolicitacaoUSOCONSUMO::TrptSolicitacaoUSOCONSUMO(QWidget *pai) : TrptFiltrad
   // One line per item, the request's columns on each; a request without items still prints.
   zqMestre.SetSQLLines(
       {QStringLiteral("SELECT s.idSolicitacao, s.motivoSolicitacao, s.dtEmissao,"),
-       QStringLiteral("  CASE s.status WHEN '0' THEN 'Montando' WHEN '1' THEN 'Aguardando' WHEN '2' THEN 'Negada'"
-                      " WHEN '3' THEN 'Autorizada' WHEN '4' THEN 'Cancelada' END AS situacao,"),
+       QStringLiteral("  ") + solicitacao::kSqlTextoSituacao + QStringLiteral(" AS situacao,"),
        QStringLiteral("  CONCAT(LPAD(s.idSolicitante, 3, '0'), ' - ', COALESCE(s.nomeSolicitante, '')) AS solicitante,"),
        QStringLiteral("  CONCAT(LPAD(COALESCE(s.idSetor, 0), 3, '0'), ' - ', COALESCE(se.nome, '')) AS setor,"),
        QStringLiteral("  (SELECT COUNT(*) FROM solicitacao_itens c WHERE c.idSolicitacao = s.idSolicitacao) AS qtdeItens,"),
