@@ -10,11 +10,16 @@
 
 namespace producao {
 
-std::optional<QVariantMap> EscolherNaLista(QWidget *pai, const QString &titulo, const QString &sql)
+std::optional<QVariantMap> EscolherNaLista(QWidget *pai, const QString &titulo, const QString &sql,
+                                           const QVariantMap &valores, bool emBranco)
 {
   TlstAuxiliar lista(pai);
+  if (emBranco)
+    lista.SetEmBranco();
   lista.setWindowTitle(titulo);
   lista.zrqAuxiliar->SetSQL(sql);
+  for (auto it = valores.cbegin(); it != valores.cend(); ++it)
+    lista.zrqAuxiliar->SetParam(it.key(), it.value());
   const bool aceito = lista.exec() == QDialog::Accepted;
   std::optional<QVariantMap> r;
   TDataSet *d = lista.zrqAuxiliar;

@@ -18,9 +18,11 @@ class TComboBoxEx2;
 
 namespace producao {
 
-// The lookup list captioned titulo over sql (its "%%" take the typed text); the chosen row by
-// column name, nothing when left.
-std::optional<QVariantMap> EscolherNaLista(QWidget *pai, const QString &titulo, const QString &sql);
+// The lookup list captioned titulo over sql (its "%%" take the typed text, its :names the values
+// bound); empty until a search is typed when emBranco. The chosen row by column name, nothing when
+// left.
+std::optional<QVariantMap> EscolherNaLista(QWidget *pai, const QString &titulo, const QString &sql,
+                                           const QVariantMap &valores = {}, bool emBranco = false);
 
 // The active places ordered by id as code items, the place of "InfoGeral" / "EstoquePadraoEnt"
 // chosen (the first when that one is not listed).

@@ -1,0 +1,83 @@
+#include "operations/screens/ApoioTelasSolicitacao.h"
+
+#include "core/Clock.h"
+
+namespace solicitacao {
+
+TFiltrosSolicitacao CriarFiltros(QWidget *pai, QHBoxLayout *linha, const QStringList &situacoes)
+{
+  TFiltrosSolicitacao f;
+  f.cbSituacao = new TComboBoxEx2(pai);
+  f.cbSituacao->setObjectName(QStringLiteral("cbSituacao"));
+  f.cbSituacao->SetItems(situacoes);
+  f.cbSetor = new TComboBoxEx2(pai);
+  f.cbSetor->setObjectName(QStringLiteral("cbSetor"));
+  // The filters open only when clicked: the screen starts on its first combo, whose list would
+  // otherwise drop and hide the situation chosen at start.
+  f.cbSituacao->SetAutoDrop(false);
+  f.cbSetor->SetAutoDrop(false);
+  const QDate hoje = vz::Today();
+  f.dtpInicio = new TDateEditEx(pai);
+  f.dtpInicio->setObjectName(QStringLiteral("dtpInicio"));
+  f.dtpInicio->SetDate(QDateTime(hoje.addMonths(-1), QTime()));
+  f.dtpFim = new TDateEditEx(pai);
+  f.dtpFim->setObjectName(QStringLiteral("dtpFim"));
+  f.dtpFim->SetDate(QDateTime(hoje, QTime()));
+  f.lblSolicitante = new QLabel(QStringLiteral("Todos"), pai);
+  f.lblSolicitante->setObjectName(QStringLiteral("lblSolicitante"));
+  f.btnSolicitante = new QPushButton(QStringLiteral(". . ."), pai);
+  f.btnSolicitante->setObjectName(QStringLiteral("btnSolicitante"));
+  f.btnLimpar = new QPushButton(QStringLiteral("Limpar"), pai);
+  f.btnLimpar->setObjectName(QStringLiteral("BitBtn1"));
+  linha->addWidget(new QLabel(QStringLiteral("Situação"), pai));
+  linha->addWidget(f.cbSituacao);
+  linha->addWidget(new QLabel(QStringLiteral("Setor"), pai));
+  linha->addWidget(f.cbSetor);
+  linha->addWidget(new QLabel(QStringLiteral("Período"), pai));
+  linha->addWidget(f.dtpInicio);
+  linha->addWidget(new QLabel(QStringLiteral("a"), pai));
+  linha->addWidget(f.dtpFim);
+  linha->addWidget(new QLabel(QStringLiteral("Solicitante"), pai));
+  linha->addWidget(f.lblSolicitante);
+  linha->addWidget(f.btnSolicitante);
+  linha->addWidget(f.btnLimpar);
+  linha->addStretch();
+  return f;
+}
+
+void RotularGrades(TDataSet *solicitacoes, TDataSet *itens)
+{
+  const QList<QPair<const char *, const char *>> mestre{
+      {"idSolicitacao", "Núm."},          {"status", "Situação"},          {"dtEmissao", "Dt. Emissão"},
+      {"hrEmissao", "Hr. Emis."},         {"dtResposta", "Dt. Resp."},     {"hrResposta", "Hr. Resp."},
+      {"idSolicitante", "ID Solicitante"}, {"nomeSolicitante", "Solicitante"}, {"nome", "Setor"},
+      {"motivoSolicitacao", "Motiv. Solicitação"}, {"motivoCancelamento", "Motiv. Cancelamento"}, {"obs", "Obs."}};
+  for (const auto &[campo, rotulo] : mestre)
+    solicitacoes->SetFieldDefLabel(QLatin1String(campo), QString::fromUtf8(rotulo));
+  const QList<QPair<const char *, const char *>> detalhe{
+      {"idItem", "Item"}, {"tipo", "Tipo"}, {"idProduto", "ID Produto"}, {"nome", "Nome"}, {"qtde", "Qtde"},
+      {"un", "Unid."},    {"cancelado", "Cancelado"}, {"numSerie", "Núm. Série"}};
+  for (const auto &[campo, rotulo] : detalhe)
+    itens->SetFieldDefLabel(QLatin1String(campo), QString::fromUtf8(rotulo));
+  for (const char *oculto : {"idSolicitacaoItem", "idSolicitacao"})
+    itens->SetFieldDefVisible(QLatin1String(oculto), false);
+}
+
+QString ColunaNaLinha(TDataSet *ds, int linha, const char *campo)
+{
+  return ds->data(ds->index(linha, ds->FieldByName(QLatin1String(campo)).Index())).toString();
+}
+
+TDBGridEx::TEstiloLinha EstiloSolicitacao(TDataSet *ds, int linha)
+{
+  TDBGridEx::TEstiloLinha estilo;
+  const QString status = ColunaNaLinha(ds, linha, "status");
+  estilo.riscado = status == QLatin1String("2");
+  if (status == QLatin1String("3"))
+    estilo.cor = Qt::darkGreen;
+  else if (status == QLatin1String("4"))
+    estilo.cor = Qt::red;
+  return estilo;
+}
+
+} // namespace solicitacao
