@@ -460,7 +460,18 @@ bool TRestore::Execute()
       throw EFileError(QStringLiteral("O backup não pôde ser restaurado e o banco de dados não foi alterado.\r") +
                        ExceptionMessage(e));
     }
-    ExecutarNoServidor(FConect, QStringLiteral("DROP DATABASE ") + Nome(rascunho));
+    // The trial went through: a scratch database the server cannot drop (a file its own DDL left
+    // behind) is logged and left, and never stops the restore itself.
+    try {
+      ExecutarNoServidor(FConect, QStringLiteral("DROP DATABASE ") + Nome(rascunho));
+    } catch (const std::exception &e) {
+      try {
+        GravarLogErro(QStringLiteral("TRestore.Execute: o banco de ensaio ") + rascunho +
+                          QStringLiteral(" não pôde ser apagado.\r") + ExceptionMessage(e),
+                      false);
+      } catch (...) {
+      }
+    }
     try {
       Carregar(ferramentas.Value, FConect.databaseName(), bancos);
     } catch (const std::exception &e) {

@@ -90,14 +90,16 @@ void BancoComUmaLinha(const QString &banco)
   FecharConexao(db);
 }
 
-// The scratch databases of a restore into banco (other test classes restore at the same time).
+// The scratch databases of a restore into banco that still hold tables (other test classes
+// restore at the same time). The server can leave an emptied scratch folder behind when its own
+// trigger DDL left a file there; the restore logs that and goes on.
 QStringList Rascunhos(const QString &banco)
 {
   QStringList r;
   QSqlDatabase db = AbrirConexao(vztest::TestDb::Parametros(QString()));
   {
     QSqlQuery q(db);
-    q.exec(QStringLiteral("SHOW DATABASES"));
+    q.exec(QStringLiteral("SELECT DISTINCT TABLE_SCHEMA FROM information_schema.TABLES"));
     while (q.next())
       if (q.value(0).toString().startsWith(banco.left(40) + QStringLiteral("_restauro_")))
         r << q.value(0).toString();
