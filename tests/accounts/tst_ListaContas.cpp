@@ -1,5 +1,7 @@
+#include "ApoioContas.h"
 #include "accounts/screens/UfrmBaixa.h"
 #include "accounts/screens/UfrmEstorno.h"
+#include "accounts/screens/uFrmMultiplasBaixas.h"
 #include "accounts/screens/UlstContas.h"
 #include "core/Clock.h"
 #include "foundation/OperadorLogado.h"
@@ -57,29 +59,9 @@ class TestListaContas : public QObject
   qint64 Conta(const QString &tipo, const QString &status, const QString &valor, const QDate &venc,
                const QString &extras = {}, int pessoa = 10, const QString &origem = u"SEM"_s)
   {
-    QSqlQuery q(fOutra);
-    q.prepare(u"INSERT INTO contas (tipo, status, valor, dtVencimento, historico, idPessoa, tpOrigem, idOrigem, idCaixa, "
-              "codTipoPg, codContasCaixa, parcela, qtdeParcelas, dtLancamento) VALUES (?, ?, ?, ?, 'CONTA', ?, ?, 0, 1, "
-              "'01', '1.01', 1, 1, '2026-01-05 08:00:00')"_s);
-    for (const QVariant &v : QVariantList{tipo, status, valor, venc, pessoa, origem})
-      q.addBindValue(v);
-    if (!q.exec())
-      QTest::qFail(qPrintable(q.lastError().text()), __FILE__, __LINE__);
-    const qint64 id = q.lastInsertId().toLongLong();
-    if (!extras.isEmpty())
-      Executar(fOutra, u"UPDATE contas SET "_s + extras + u" WHERE idConta = "_s + QString::number(id));
-    Confirmar(fOutra);
-    return id;
+    return apoiocontas::NovaConta(fOutra, tipo, status, valor, venc, extras, pessoa, origem);
   }
-  void Config(const QString &chave, const QString &valor)
-  {
-    QSqlQuery q(fOutra);
-    q.prepare(u"REPLACE INTO configuracoes (grupo, chave, valor) VALUES ('CONTAS', UPPER(?), ?)"_s);
-    q.addBindValue(chave);
-    q.addBindValue(valor);
-    q.exec();
-    Confirmar(fOutra);
-  }
+  void Config(const QString &chave, const QString &valor) { apoiocontas::ConfigContas(fOutra, chave, valor); }
   QString Um(const QString &sql) { return Linhas(fOutra, sql); }
 
   TlstContas *Abrir(const QString &tipo)
@@ -306,6 +288,35 @@ private slots:
              caixaFechado ? u"A 0.00"_s : u"P 100.00"_s);
     QCOMPARE(Um(u"SELECT COUNT(*) FROM livro_caixa"_s), u"0"_s);
     QCOMPARE(fVis->chamadas.size(), 0);
+  }
+
+  // Several rows selected: the open ones go to the multiple settlement, the paid one stays out.
+  void baixarSelecionadas()
+  {
+    const qint64 a = Conta(u"C"_s, u"A"_s, u"10"_s, kHoje);
+    const qint64 paga = Conta(u"C"_s, u"P"_s, u"20"_s, kHoje, u"dtBaixa = '2026-03-10 10:00:00', valBaixa = 20"_s);
+    const qint64 b = Conta(u"C"_s, u"A"_s, u"30"_s, kHoje);
+    TlstContas *l = Abrir(u"C"_s);
+    l->cbSituacao->SetItemIndex(0);
+    Ir(l, a);
+    QItemSelectionModel *sel = l->cxGrid1DBTableView1->selectionModel();
+    // Added to the selection without moving the current row, as a Ctrl+click does.
+    const QStringList ids = Ids(l);
+    for (qint64 id : {paga, b})
+      sel->select(l->FDQMestre->index(int(ids.indexOf(QString::number(id))), 0),
+                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QCOMPARE(sel->selectedRows().size(), 3);
+    QString passados;
+    NoProximoModal<TfrmMultiplasBaixas>([&](TfrmMultiplasBaixas *m) {
+      passados = m->IDs();
+      m->reject();
+    });
+    Clicar(l->btnBaixar);
+    QStringList recebidos = passados.split(u',');
+    recebidos.sort();
+    QStringList esperados{QString::number(a), QString::number(b)};
+    esperados.sort();
+    QCOMPARE(recebidos, esperados);
   }
 
   void reverseShortMotive()
