@@ -30,6 +30,39 @@ inline qint64 NovaConta(QSqlDatabase &db, const QString &tipo, const QString &st
   return id;
 }
 
+// Payment types 01 and 04, a receivable and a payable cash account, people 10 (CPF stored as digits,
+// customer and supplier), 11 (CPF with punctuation) and 12 (customer due on day 5), operator 1 with
+// box 1.
+inline bool PrepararCadastrosContas(QSqlDatabase &db)
+{
+  for (const QString &s : {
+           u"INSERT INTO tipo_pg (codTipoPg, descricao, tPag) VALUES ('01', 'Dinheiro', 1), ('04', 'Débito', 4) "
+           "ON DUPLICATE KEY UPDATE descricao = VALUES(descricao)"_s,
+           u"INSERT IGNORE INTO contas_caixa (codContasCaixa, descricao, tipo, tipoLancamento, tpTransferencia) VALUES "
+           "('1.01', 'Vendas', 'L', 'C', 0), ('2.01', 'Despesas', 'L', 'D', 0)"_s,
+           u"INSERT INTO pessoas (idPessoa, razaoSocial, tpCliente, tpFornecedor, cpfCnpj, diaVencimento) VALUES "
+           "(10, 'Maria', 'S', 'S', '12345678909', 0), (11, 'João', 'S', 'N', '123.456.789-09', 0), "
+           "(12, 'Pedro', 'S', 'N', NULL, 5) ON DUPLICATE KEY UPDATE razaoSocial = VALUES(razaoSocial), "
+           "tpFornecedor = VALUES(tpFornecedor), cpfCnpj = VALUES(cpfCnpj), diaVencimento = VALUES(diaVencimento)"_s,
+           u"INSERT IGNORE INTO acesso_operadores (idOperador, login) VALUES (1, 'op')"_s,
+           u"INSERT IGNORE INTO caixas (idCaixa, tipo, descricao, layout) VALUES (1, 'C', 'Caixa 1', 0)"_s,
+           u"INSERT IGNORE INTO operador_caixa (idOperador, idCaixa) VALUES (1, 1)"_s,
+       })
+    if (!Executar(db, s))
+      return false;
+  return db.commit();
+}
+
+// No accounts, cash-book rows, credit or shifts; the settings the tests set back to their defaults.
+inline void LimparContas(QSqlDatabase &db)
+{
+  for (const QString &t : {u"livro_caixa"_s, u"diferenca"_s, u"descriminacao"_s, u"contas"_s})
+    Executar(db, u"DELETE FROM "_s + t);
+  Executar(db, u"DELETE FROM configuracoes WHERE grupo = 'CONTAS' OR (grupo = 'INFOGERAL' AND chave = 'CONTROLEDOCAIXA')"_s);
+  Executar(db, u"DELETE FROM entrada_operadores"_s);
+  db.commit();
+}
+
 // A setting of group "contas", committed.
 inline void ConfigContas(QSqlDatabase &db, const QString &chave, const QString &valor)
 {

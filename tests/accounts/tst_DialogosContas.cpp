@@ -83,20 +83,7 @@ private slots:
     VZ_SKIP_SEM_BANCO();
     fTelas.Criar(fDb);
     fOutra = AbrirConexao(fDb.Parametros());
-    for (const QString &s : {
-             u"INSERT INTO tipo_pg (codTipoPg, descricao, tPag) VALUES ('01', 'Dinheiro', 1), ('04', 'Débito', 4) "
-             "ON DUPLICATE KEY UPDATE descricao = VALUES(descricao)"_s,
-             u"INSERT IGNORE INTO contas_caixa (codContasCaixa, descricao, tipo, tipoLancamento, tpTransferencia) VALUES "
-             "('1.01', 'Vendas', 'L', 'C', 0), ('2.01', 'Despesas', 'L', 'D', 0)"_s,
-             u"INSERT INTO pessoas (idPessoa, razaoSocial, tpCliente, tpFornecedor, diaVencimento) VALUES "
-             "(10, 'Maria', 'S', 'S', 0), (12, 'Pedro', 'S', 'N', 5) "
-             "ON DUPLICATE KEY UPDATE razaoSocial = VALUES(razaoSocial), tpFornecedor = VALUES(tpFornecedor), diaVencimento = VALUES(diaVencimento)"_s,
-             u"INSERT IGNORE INTO acesso_operadores (idOperador, login) VALUES (1, 'op')"_s,
-             u"INSERT IGNORE INTO caixas (idCaixa, tipo, descricao, layout) VALUES (1, 'C', 'Caixa 1', 0)"_s,
-             u"INSERT IGNORE INTO operador_caixa (idOperador, idCaixa) VALUES (1, 1)"_s,
-         })
-      QVERIFY2(Executar(fOutra, s), qPrintable(s));
-    fOutra.commit();
+    QVERIFY(apoiocontas::PrepararCadastrosContas(fOutra));
     vz::SetFixedNow(QDateTime(kHoje, QTime(10, 0)));
   }
   void cleanupTestCase()
@@ -108,11 +95,7 @@ private slots:
   }
   void init()
   {
-    for (const QString &t : {u"livro_caixa"_s, u"diferenca"_s, u"descriminacao"_s, u"contas"_s})
-      Executar(fOutra, u"DELETE FROM "_s + t);
-    Executar(fOutra, u"DELETE FROM configuracoes WHERE grupo = 'CONTAS' OR (grupo = 'INFOGERAL' AND chave = 'CONTROLEDOCAIXA')"_s);
-    Executar(fOutra, u"DELETE FROM entrada_operadores"_s);
-    fOutra.commit();
+    apoiocontas::LimparContas(fOutra);
     IdOperadorLogado = u"1"_s;
     TControleCaixa::ResetInstanceForTests();
     fOp = &DialogosRoteiro::Instalar();

@@ -94,19 +94,7 @@ private slots:
     VZ_SKIP_SEM_BANCO();
     fTelas.Criar(fDb);
     fOutra = AbrirConexao(fDb.Parametros());
-    for (const QString &s : {
-             u"INSERT INTO tipo_pg (codTipoPg, descricao, tPag) VALUES ('01', 'Dinheiro', 1) "
-             "ON DUPLICATE KEY UPDATE descricao = VALUES(descricao)"_s,
-             u"INSERT IGNORE INTO contas_caixa (codContasCaixa, descricao, tipo, tipoLancamento, tpTransferencia) VALUES "
-             "('1.01', 'Vendas', 'L', 'C', 0), ('2.01', 'Despesas', 'L', 'D', 0)"_s,
-             u"INSERT INTO pessoas (idPessoa, razaoSocial, tpCliente, cpfCnpj) VALUES (10, 'Maria', 'S', '12345678909'), "
-             "(11, 'João', 'S', '123.456.789-09') ON DUPLICATE KEY UPDATE razaoSocial = VALUES(razaoSocial)"_s,
-             u"INSERT IGNORE INTO acesso_operadores (idOperador, login) VALUES (1, 'op')"_s,
-             u"INSERT IGNORE INTO caixas (idCaixa, tipo, descricao, layout) VALUES (1, 'C', 'Caixa 1', 0)"_s,
-             u"INSERT IGNORE INTO operador_caixa (idOperador, idCaixa) VALUES (1, 1)"_s,
-         })
-      QVERIFY2(Executar(fOutra, s), qPrintable(s));
-    Confirmar(fOutra);
+    QVERIFY(apoiocontas::PrepararCadastrosContas(fOutra));
     vz::SetFixedNow(QDateTime(kHoje, QTime(10, 0)));
   }
   void cleanupTestCase()
@@ -118,11 +106,7 @@ private slots:
   }
   void init()
   {
-    for (const QString &t : {u"livro_caixa"_s, u"diferenca"_s, u"contas"_s})
-      Executar(fOutra, u"DELETE FROM "_s + t);
-    Executar(fOutra, u"DELETE FROM configuracoes WHERE grupo = 'CONTAS' OR (grupo = 'INFOGERAL' AND chave = 'CONTROLEDOCAIXA')"_s);
-    Executar(fOutra, u"DELETE FROM entrada_operadores"_s);
-    Confirmar(fOutra);
+    apoiocontas::LimparContas(fOutra);
     IdOperadorLogado = u"1"_s;
     TControleCaixa::ResetInstanceForTests();
     fOp = &DialogosRoteiro::Instalar();

@@ -38,16 +38,6 @@ TDataSet *ContasDoModulo()
   return dm->zqContas;
 }
 
-QWidget *LinhaFicha(QWidget *pai, std::initializer_list<QWidget *> controles)
-{
-  auto *w = new QWidget(pai);
-  auto *l = new QHBoxLayout(w);
-  l->setContentsMargins(0, 0, 0, 0);
-  for (QWidget *c : controles)
-    l->addWidget(c, qobject_cast<QPushButton *>(c) ? 0 : 1);
-  return w;
-}
-
 } // namespace
 
 TfchContas::TfchContas(QWidget *parent) : TfchBase(parent)
@@ -85,20 +75,20 @@ TfchContas::TfchContas(QWidget *parent) : TfchBase(parent)
   };
   dbeNome = campo("dbeNome", "Nome", true);
   btnCliente = new TBotaoTela(QStringLiteral("btnCliente"), QStringLiteral(". . ."), QStringLiteral("Pessoa"), pnlDados);
-  lytDados->addRow(QStringLiteral("Nome"), LinhaFicha(pnlDados, {dbeNome, btnCliente}));
+  lytDados->addRow(QStringLiteral("Nome"), LinhaControlesConta(pnlDados, {dbeNome, btnCliente}));
   dbeTpOrigem = campo("dbeTpOrigem", "tpOrigem", true);
   dbeIdOrigem = campo("dbeIdOrigem", "idOrigem", true);
-  lytDados->addRow(QStringLiteral("Tp. Origem"), LinhaFicha(pnlDados, {dbeTpOrigem, new QLabel(QStringLiteral("Id. Origem")), dbeIdOrigem}));
+  lytDados->addRow(QStringLiteral("Tp. Origem"), LinhaControlesConta(pnlDados, {dbeTpOrigem, new QLabel(QStringLiteral("Id. Origem")), dbeIdOrigem}));
   dbeHistorico = campo("dbeHistorico", "historico", false);
   dbeHistorico->SetUpperCase(true);
   lytDados->addRow(QStringLiteral("Histórico"), dbeHistorico);
   dbeDtExtorno = campo("dbeDtExtorno", "dtExtorno", true);
   dbeMotivoExtorno = campo("dbeMotivoExtorno", "motivoExtorno", true);
   lytDados->addRow(QStringLiteral("Dt. Estorno"),
-                   LinhaFicha(pnlDados, {dbeDtExtorno, new QLabel(QStringLiteral("Motivo do Estorno")), dbeMotivoExtorno}));
+                   LinhaControlesConta(pnlDados, {dbeDtExtorno, new QLabel(QStringLiteral("Motivo do Estorno")), dbeMotivoExtorno}));
   dbeDtCancelamento = campo("dbeDtCancelamento", "dtCancelamento", true);
   dbeMotivoCancelamento = campo("dbeMotivoCancelamento", "motivoCancelamento", true);
-  lytDados->addRow(QStringLiteral("Dt. Cancel."), LinhaFicha(pnlDados, {dbeDtCancelamento,
+  lytDados->addRow(QStringLiteral("Dt. Cancel."), LinhaControlesConta(pnlDados, {dbeDtCancelamento,
                                                                          new QLabel(QStringLiteral("Motivo do Cancelamento")),
                                                                          dbeMotivoCancelamento}));
   edtContaCaixa = CampoContaCaixa(lytDados, QStringLiteral("Conta Caixa"));
@@ -108,11 +98,11 @@ TfchContas::TfchContas(QWidget *parent) : TfchBase(parent)
   cbCaixa = ListaConta(lytDados, "cbCaixa", QStringLiteral("Caixa"), {});
   dbeCentroCusto = campo("dbeCentroCusto", "CentroCusto", true);
   btnCentroCusto = new TBotaoTela(QStringLiteral("btnCentroCusto"), QStringLiteral(". . ."), QStringLiteral("Centro de Custo"), pnlDados);
-  lytDados->addRow(QStringLiteral("Centro Custo"), LinhaFicha(pnlDados, {dbeCentroCusto, btnCentroCusto}));
+  lytDados->addRow(QStringLiteral("Centro Custo"), LinhaControlesConta(pnlDados, {dbeCentroCusto, btnCentroCusto}));
   dbeParcela = campo("dbeParcela", "parcela", false);
   dbeQtdeParcelas = campo("dbeQtdeParcelas", "qtdeParcelas", false);
   lytDados->addRow(QStringLiteral("Parcela"),
-                   LinhaFicha(pnlDados, {dbeParcela, new QLabel(QStringLiteral("Qtde. Parcelas")), dbeQtdeParcelas}));
+                   LinhaControlesConta(pnlDados, {dbeParcela, new QLabel(QStringLiteral("Qtde. Parcelas")), dbeQtdeParcelas}));
   dbeValor = valor("dbeValor", "valor");
   dbeValor->SetMinValue(0.01);
   lytDados->addRow(QStringLiteral("Valor"), dbeValor);
@@ -121,19 +111,19 @@ TfchContas::TfchContas(QWidget *parent) : TfchBase(parent)
   dbeDtVencimento = data("dbeDtVencimento", "dtVencimento", false);
   dbeDtPrevisao = data("dbeDtPrevisao", "dtPrevisao", false);
   lytDados->addRow(QStringLiteral("Dt. Vencimento"),
-                   LinhaFicha(pnlDados, {dbeDtVencimento, new QLabel(QStringLiteral("Dt. Previsão")), dbeDtPrevisao}));
+                   LinhaControlesConta(pnlDados, {dbeDtVencimento, new QLabel(QStringLiteral("Dt. Previsão")), dbeDtPrevisao}));
   dbeDesconto = valor("dbeDesconto", "valDesconto");
   dbeMulta = valor("dbeMulta", "valMulta");
   dbeJuros = valor("dbeJuros", "valJuros");
   dbeTaxa = campo("dbeTaxa", "valTaxa", true);
   lytDados->addRow(QStringLiteral("Desconto"),
-                   LinhaFicha(pnlDados, {dbeDesconto, new QLabel(QStringLiteral("Multa")), dbeMulta,
+                   LinhaControlesConta(pnlDados, {dbeDesconto, new QLabel(QStringLiteral("Multa")), dbeMulta,
                                          new QLabel(QStringLiteral("Juros")), dbeJuros, new QLabel(QStringLiteral("Taxa Cartão")),
                                          dbeTaxa}));
   dbeDtBaixa = campo("dbeDtBaixa", "dtBaixa", true);
   dbeValBaixa = campo("dbeValBaixa", "valBaixa", true);
   lytDados->addRow(QStringLiteral("Dt. Pago"),
-                   LinhaFicha(pnlDados, {dbeDtBaixa, new QLabel(QStringLiteral("Valor Pago")), dbeValBaixa}));
+                   LinhaControlesConta(pnlDados, {dbeDtBaixa, new QLabel(QStringLiteral("Valor Pago")), dbeValBaixa}));
   dbeBancoBoleto = campo("dbeBancoBoleto", "BancoBoleto", true);
   lytDados->addRow(QStringLiteral("Banco do Boleto"), dbeBancoBoleto);
   dbeDtAlteracao = campo("dbeDtAlteracao", "dtUltimaAlteracao", true);

@@ -31,16 +31,6 @@ QString TituloLancamento(bool receber)
   return receber ? QStringLiteral("Lançamento de contas a RECEBER") : QStringLiteral("Lançamento de contas a PAGAR");
 }
 
-QWidget *LinhaLancamento(QWidget *pai, std::initializer_list<QWidget *> controles)
-{
-  auto *w = new QWidget(pai);
-  auto *l = new QHBoxLayout(w);
-  l->setContentsMargins(0, 0, 0, 0);
-  for (QWidget *c : controles)
-    l->addWidget(c, qobject_cast<QPushButton *>(c) ? 0 : 1);
-  return w;
-}
-
 } // namespace
 
 TfrmLancaContas::TfrmLancaContas(QWidget *parent) : TfrmLancaContas(parent, ConexaoFinanceiro()) {}
@@ -67,10 +57,8 @@ TfrmLancaContas::TfrmLancaContas(QWidget *parent, const QSqlDatabase &conexao) :
   edtNomePessoa = new TEditEx(this);
   edtNomePessoa->setObjectName(QStringLiteral("edtNomePessoa"));
   edtNomePessoa->SetReadOnlyEx(true);
-  btnPessoa = new QPushButton(QStringLiteral(". . ."), this);
-  btnPessoa->setObjectName(QStringLiteral("btnPessoa"));
-  btnPessoa->setAutoDefault(false);
-  form->addRow(QStringLiteral("Pessoa"), LinhaLancamento(this, {edtCodPessoa, edtNomePessoa, btnPessoa}));
+  btnPessoa = BotaoConta(this, "btnPessoa", QStringLiteral(". . ."));
+  form->addRow(QStringLiteral("Pessoa"), LinhaControlesConta(this, {edtCodPessoa, edtNomePessoa, btnPessoa}));
   edtEntrada = CampoConta(form, "edtEntrada", QStringLiteral("Entrada"), false);
   seQtdeParcelas = new TSpinEditEx(this);
   seQtdeParcelas->setObjectName(QStringLiteral("seQtdeParcelas"));
@@ -83,25 +71,13 @@ TfrmLancaContas::TfrmLancaContas(QWidget *parent, const QSqlDatabase &conexao) :
   edtCentroCusto = new TEditEx(this);
   edtCentroCusto->setObjectName(QStringLiteral("edtCentroCusto"));
   edtCentroCusto->SetReadOnlyEx(true);
-  btnCentroCusto = new QPushButton(QStringLiteral(". . ."), this);
-  btnCentroCusto->setObjectName(QStringLiteral("btnCentroCusto"));
-  btnCentroCusto->setAutoDefault(false);
-  form->addRow(QStringLiteral("Centro de Custo"), LinhaLancamento(this, {edtCentroCusto, btnCentroCusto}));
+  btnCentroCusto = BotaoConta(this, "btnCentroCusto", QStringLiteral(". . ."));
+  form->addRow(QStringLiteral("Centro de Custo"), LinhaControlesConta(this, {edtCentroCusto, btnCentroCusto}));
   cbCaixa = ListaConta(form, "cbCaixa", QStringLiteral("Caixa"), {});
 
-  auto *botoes = new QHBoxLayout;
-  botoes->addStretch();
-  BtnOk = new QPushButton(QStringLiteral("Ok"), this);
-  BtnOk->setObjectName(QStringLiteral("BtnOk"));
-  BtnOk->setToolTip(QStringLiteral("Ok e Sair"));
-  BtnOk->setAutoDefault(false);
-  BtnCancel = new QPushButton(QStringLiteral("Cancelar"), this);
-  BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
-  BtnCancel->setToolTip(QStringLiteral("Cancelar e Sair"));
-  BtnCancel->setAutoDefault(false);
-  botoes->addWidget(BtnOk);
-  botoes->addWidget(BtnCancel);
-  raiz->addLayout(botoes);
+  BtnOk = BotaoConta(this, "BtnOk", QStringLiteral("Ok"), QStringLiteral("Ok e Sair"));
+  BtnCancel = BotaoConta(this, "BtnCancel", QStringLiteral("Cancelar"), QStringLiteral("Cancelar e Sair"));
+  LinhaBotoesConta(raiz, {BtnOk, BtnCancel});
 
   connect(BtnOk, &QPushButton::clicked, this, [this] { Proteger([this] { BtnOkClick(); }); });
   connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -201,6 +201,9 @@ TlstContas::TlstContas(QWidget *parent) : TlstBase(parent), fTipo(TipoContaAtual
   BtnAdd->SetOnClick([this] { BtnAddContaClick(); });
   BtnEdit->SetOnClick([this] { BtnEditContaClick(); });
   BitBtn1->SetOnClick([this] { BitBtn1Click(); });
+  // A double click edits as "Editar" does here: with an operator, the totals redone afterwards.
+  disconnect(cxGrid1DBTableView1, &QAbstractItemView::doubleClicked, this, nullptr);
+  connect(cxGrid1DBTableView1, &QAbstractItemView::doubleClicked, this, [this] { Proteger([this] { BtnEditContaClick(); }); });
   btnBaixar->SetOnClick([this] { btnBaixarClick(); });
   btnEstornar->SetOnClick([this] { btnEstornarClick(); });
   btnCancelar->SetOnClick([this] { btnCancelarClick(); });

@@ -126,9 +126,7 @@ TfrmMultiplasBaixas::TfrmMultiplasBaixas(QWidget *parent, const QSqlDatabase &co
   auto *opcoes = new QHBoxLayout;
   QPushButton **toggles[3] = {&btnDesconto, &btnMulta, &btnJuros};
   for (int i = 0; i < 3; ++i) {
-    auto *b = new QPushButton(this);
-    b->setObjectName(QString::fromLatin1(TextosEncargo(i).nome));
-    b->setAutoDefault(false);
+    QPushButton *b = BotaoConta(this, TextosEncargo(i).nome, QString());
     *toggles[i] = b;
     opcoes->addWidget(b);
     MostrarEstado(TEncargo(i));
@@ -143,17 +141,9 @@ TfrmMultiplasBaixas::TfrmMultiplasBaixas(QWidget *parent, const QSqlDatabase &co
   opcoes->addLayout(form);
   raiz->addLayout(opcoes);
 
-  auto *botoes = new QHBoxLayout;
-  botoes->addStretch();
-  btnBaixar = new QPushButton(QStringLiteral("Baixar"), this);
-  btnBaixar->setObjectName(QStringLiteral("btnBaixar"));
-  btnBaixar->setAutoDefault(false);
-  btnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-  btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
-  btnCancelar->setAutoDefault(false);
-  botoes->addWidget(btnBaixar);
-  botoes->addWidget(btnCancelar);
-  raiz->addLayout(botoes);
+  btnBaixar = BotaoConta(this, "btnBaixar", QStringLiteral("Baixar"));
+  btnCancelar = BotaoConta(this, "btnCancelar", QStringLiteral("Cancelar"));
+  LinhaBotoesConta(raiz, {btnBaixar, btnCancelar});
   connect(btnBaixar, &QPushButton::clicked, this, [this] { Proteger([this] { btnBaixarClick(); }); });
   connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
   connect(dtpPago, &QLineEdit::editingFinished, this, [this] {
