@@ -302,6 +302,32 @@ private slots:
     QCOMPARE(Um(u"SELECT CONCAT(historico, ' ', dtUltimaAlteracao) FROM contas"_s + Onde(id)), u"OUTRA 2026-03-01 08:00:01"_s);
   }
 
+  // The session drops while the form is open: the program reconnects, the save is refused with
+  // its error, the account stays as stored and the form can save once more.
+  void fichaConexaoPerdida()
+  {
+    const qint64 id = Conta(u"C"_s, u"A"_s, u"100"_s, kHoje);
+    TfchContas *f = Ficha(u"C"_s, id);
+    QVERIFY(f);
+    QSqlDatabase &dm = fTelas.DM().FDConnection();
+    QSqlQuery q(dm);
+    QVERIFY(q.exec(u"SELECT CONNECTION_ID()"_s) && q.next());
+    const QString sessao = q.value(0).toString();
+    q.finish();
+    QVERIFY(Executar(fOutra, u"KILL CONNECTION "_s + sessao));
+    f->dbeHistorico->setFocus();
+    f->dbeHistorico->setText(u"PERDIDA"_s);
+    fOp->Responder(IDRETRY);
+    Clicar(f->BtnOk);
+    QCOMPARE(fOp->Chamadas(u"Mensagem"_s).first().titulo, u"CONEXÃO PERDIDA!"_s);
+    QCOMPARE(fOp->Ultima().estilo & MB_ICONERROR, MB_ICONERROR);
+    QCOMPARE(Um(u"SELECT historico FROM contas"_s + Onde(id)), u"CONTA"_s);
+    QVERIFY(fTelas.Area()->findChild<TfchContas *>());
+    Clicar(f->BtnOk);
+    ApoioTelas::Processar();
+    QCOMPARE(Um(u"SELECT historico FROM contas"_s + Onde(id)), u"PERDIDA"_s);
+  }
+
   void fichaRecusas_data()
   {
     QTest::addColumn<QString>("extras");

@@ -8,6 +8,7 @@
 #include "core/Numeros.h"
 #include "finance/Baixa.h"
 #include "finance/Financeiro.h"
+#include "finance/SqlFinanceiro.h"
 #include "accounts/RegrasContas.h"
 #include "foundation/DM1.h"
 #include "foundation/OperadorLogado.h"
@@ -228,11 +229,8 @@ bool TfchContas::VerificarAlteracao()
 {
   if (fDs->State() == TDataSetState::dsInsert)
     return true;
-  QSqlQuery q(fDs->Connection());
-  q.prepare(QStringLiteral("SELECT dtUltimaAlteracao FROM contas WHERE idConta = ?"));
-  q.addBindValue(fDs->FieldByName(QStringLiteral("idConta")).AsInteger());
-  if (!q.exec())
-    throw EDatabaseError(q.lastError().text());
+  QSqlQuery q = financeiro::Executar(fDs->Connection(), QStringLiteral("SELECT dtUltimaAlteracao FROM contas WHERE idConta = ?"),
+                                      {fDs->FieldByName(QStringLiteral("idConta")).AsInteger()});
   if (!q.next())
     return true;
   const QString banco = q.value(0).toDateTime().toString(kFormatoAlteracao);
@@ -413,12 +411,10 @@ int TfchDescriminacao::ProximoItem() { return gProximoItem; }
 int TfchDescriminacao::ProximoDoBanco() const
 {
   TDataSet *mestre = fDs->MasterSource();
-  QSqlQuery q(fDs->Connection());
-  q.prepare(QStringLiteral("SELECT COALESCE(MAX(idItem), 0) + 1 FROM descriminacao WHERE idConta = ?"));
-  q.addBindValue(mestre ? mestre->FieldByName(QStringLiteral("idConta")).AsInteger() : 0);
-  if (!q.exec() || !q.next())
-    throw EDatabaseError(q.lastError().text());
-  return q.value(0).toInt();
+  QSqlQuery q = financeiro::Executar(fDs->Connection(),
+                                      QStringLiteral("SELECT COALESCE(MAX(idItem), 0) + 1 FROM descriminacao WHERE idConta = ?"),
+                                      {mestre ? mestre->FieldByName(QStringLiteral("idConta")).AsInteger() : 0});
+  return q.next() ? q.value(0).toInt() : 1;
 }
 
 void TfchDescriminacao::NovoRegistro()

@@ -10,6 +10,7 @@
 #include "core/Numeros.h"
 #include "finance/Baixa.h"
 #include "finance/Financeiro.h"
+#include "finance/SqlFinanceiro.h"
 #include "foundation/OperadorLogado.h"
 #include "foundation/screens/BaseTela.h"
 #include "payments/ControleCaixa.h"
@@ -215,16 +216,14 @@ void TfrmMultiplasBaixas::CarregarContas()
   fdmContas->Close();
   fdmContas->CreateDataSet();
   if (!ids.isEmpty()) {
-    QSqlQuery q(fConexao);
-    q.prepare(QStringLiteral("SELECT c.idConta, CONCAT(c.idPessoa, ' - ', COALESCE(p.razaoSocial, '')) AS pessoa, "
+    QVariantList valores;
+    for (qint64 id : ids)
+      valores << id;
+    QSqlQuery q = financeiro::Executar(fConexao, QStringLiteral("SELECT c.idConta, CONCAT(c.idPessoa, ' - ', COALESCE(p.razaoSocial, '')) AS pessoa, "
                              "CONCAT(LPAD(c.parcela, 2, '0'), ' / ', LPAD(c.qtdeParcelas, 2, '0')) AS parcela, c.historico, "
                              "c.dtVencimento, c.valor, c.codTipoPg, c.codTipoPgLanc, c.codContasCaixa, c.idCaixa "
                              "FROM contas c LEFT JOIN pessoas p ON p.idPessoa = c.idPessoa WHERE c.idConta IN (") +
-              marcas.join(u',') + QStringLiteral(") ORDER BY c.idConta"));
-    for (qint64 id : ids)
-      q.addBindValue(id);
-    if (!q.exec())
-      throw EDatabaseError(q.lastError().text());
+              marcas.join(u',') + QStringLiteral(") ORDER BY c.idConta"), valores);
     while (q.next()) {
       const Currency valor = LerMoedaSql(q.value(QStringLiteral("valor")));
       baixa.SetDtBaixa(QDateTime(dtpPago->Date().date(), QTime(0, 0)));
@@ -258,11 +257,7 @@ void TfrmMultiplasBaixas::CarregarContas()
 
 QString TfrmMultiplasBaixas::StatusTravado(qint64 idConta) const
 {
-  QSqlQuery q(fConexao);
-  q.prepare(QStringLiteral("SELECT status FROM contas WHERE idConta = ? FOR UPDATE"));
-  q.addBindValue(idConta);
-  if (!q.exec())
-    throw EDatabaseError(q.lastError().text());
+  QSqlQuery q = financeiro::Executar(fConexao, QStringLiteral("SELECT status FROM contas WHERE idConta = ? FOR UPDATE"), {idConta});
   return q.next() ? q.value(0).toString() : QString();
 }
 
