@@ -48,14 +48,17 @@ int main(int argc, char **argv)
       QSqlDatabase db = AbrirConexao(Parametros(banco));
       Exec(db, QStringLiteral("INSERT INTO pessoas (idPessoa, razaoSocial, tpCliente) SELECT seq, CONCAT('PESSOA ', seq), 'S' "
                               "FROM seq_1_to_1000"));
+      Exec(db, QStringLiteral("INSERT IGNORE INTO tipo_pg (codTipoPg, descricao, tPag) VALUES ('01', 'Dinheiro', 1)"));
+      Exec(db, QStringLiteral("INSERT IGNORE INTO contas_caixa (codContasCaixa, descricao, tipo, tipoLancamento, tpTransferencia) "
+                              "VALUES ('1.01', 'VENDAS', 'L', 'C', 0)"));
       // Receivables and payables in turn; what fell due before today is paid but for one in fifty.
       for (int inicio = 1; inicio <= kContas; inicio += kLote) {
         Exec(db, QStringLiteral("INSERT INTO contas (idConta, tipo, status, valor, dtLancamento, dtVencimento, dtBaixa, valBaixa, "
-                                "historico, idPessoa, tpOrigem, idOrigem, parcela, qtdeParcelas, codTipoPg, idCaixa) "
+                                "historico, idPessoa, tpOrigem, idOrigem, parcela, qtdeParcelas, codTipoPg, codContasCaixa, idCaixa) "
                                 "SELECT s.seq, IF(s.seq MOD 2 = 0, 'C', 'D'), IF(s.v < '%3' AND s.seq MOD 50 <> 0, 'P', 'A'), "
                                 "10 + s.seq MOD 90, s.v, s.v, IF(s.v < '%3' AND s.seq MOD 50 <> 0, s.v + INTERVAL 9 HOUR, NULL), "
                                 "IF(s.v < '%3' AND s.seq MOD 50 <> 0, 10 + s.seq MOD 90, NULL), CONCAT('CONTA ', s.seq), "
-                                "1 + s.seq MOD 1000, '', 0, 1, 1, '01', 1 "
+                                "1 + s.seq MOD 1000, '', 0, 1, 1, '01', '1.01', 1 "
                                 "FROM (SELECT seq, '%4' + INTERVAL ((seq - 1) DIV %5) DAY AS v FROM seq_%1_to_%2) s")
                      .arg(inicio)
                      .arg(std::min(kContas, inicio + kLote - 1))

@@ -285,6 +285,38 @@ private slots:
              esperado);
   }
 
+  // "Adicionar": a new payable of the list's kind, open, with the operator who launched it; the
+  // question of another record answered No closes the form.
+  void novaConta()
+  {
+    TlstContas *l = Lista(u"D"_s, 0);
+    Clicar(l->BtnAdd);
+    ApoioTelas::Processar();
+    TfchContas *f = fTelas.Area()->findChild<TfchContas *>();
+    QVERIFY(f);
+    QCOMPARE(f->windowTitle(), u"Ficha de contas a PAGAR"_s);
+    QCOMPARE(f->cbTipoPg->currentIndex(), 0);
+    f->dbeHistorico->setFocus();
+    QTest::keyClicks(f->dbeHistorico, u"aluguel"_s);
+    f->dbeValor->setFocus();
+    QTest::keyClicks(f->dbeValor, u"80"_s);
+    f->dbeDtVencimento->SetActiveChangeValue(true);
+    f->dbeDtVencimento->SetDate(QDateTime(kHoje, QTime(0, 0)));
+    f->dbeHistorico->setFocus();
+    // Without a cash account it is refused; with one it is saved once.
+    Clicar(f->BtnOk);
+    QCOMPARE(fOp->Ultima().texto, u"Selecione uma conta do caixa."_s);
+    f->edtContaCaixa->setText(u"[2.01] Despesas"_s);
+    fOp->Responder(IDNO);
+    Clicar(f->BtnOk);
+    ApoioTelas::Processar();
+    QCOMPARE(fOp->Ultima().texto, u"Deseja inserir outro registro?"_s);
+    QVERIFY(!fTelas.Area()->findChild<TfchContas *>());
+    QCOMPARE(Um(u"SELECT GROUP_CONCAT(CONCAT(tipo, ' ', status, ' ', historico, ' ', FORMAT(valor, 2), ' ', dtVencimento, ' ', "
+                "dtPrevisao, ' ', caixaLancamento, ' ', codContasCaixa, ' ', codTipoPg, ' ', DATE(dtLancamento))) FROM contas"_s),
+             u"D A ALUGUEL 80.00 2026-03-15 2026-03-15 1 2.01 01 2026-03-15"_s);
+  }
+
   // Another station saved the account while the form was open: the edit is dropped, its data stays.
   void alteradaEmOutraEstacao()
   {
