@@ -1,6 +1,16 @@
 #pragma once
 // What the accounts screens' tests share: accounts and settings written by another station.
+#include "accounts/screens/UlstContas.h"
+#include "core/Clock.h"
+#include "foundation/OperadorLogado.h"
+#include "payments/ControleCaixa.h"
+#include "platform/ui/RegistroTelas.h"
 #include "support/ApoioDados.h"
+#include "support/ApoioTelas.h"
+#include "support/DialogosRoteiro.h"
+#include "support/TestDb.h"
+
+#include <QItemSelectionModel>
 
 #include <QDate>
 #include <QSqlError>
@@ -73,5 +83,72 @@ inline void ConfigContas(QSqlDatabase &db, const QString &chave, const QString &
   q.exec();
   db.commit();
 }
+
+// What the accounts screens' test classes hold: their database with the registers above, the
+// screens' main window, another station's connection, the scripted operator and a fixed today.
+class TTesteTelasContas : public QObject
+{
+protected:
+  vztest::TestDb fDb;
+  ApoioTelas fTelas;
+  QSqlDatabase fOutra;
+  DialogosRoteiro *fOp = nullptr;
+  const QDate kHoje{2026, 3, 15};
+
+  // initTestCase, after the check for a server.
+  void Iniciar()
+  {
+    fTelas.Criar(fDb);
+    fOutra = AbrirConexao(fDb.Parametros());
+    QVERIFY(PrepararCadastrosContas(fOutra));
+    vz::SetFixedNow(QDateTime(kHoje, QTime(10, 0)));
+  }
+  void Encerrar()
+  {
+    vz::ClearFixedNow();
+    if (fOutra.isValid())
+      FecharConexao(fOutra);
+    fTelas.Destruir();
+  }
+  // init and cleanup: no accounts, operator 1 logged in, a fresh operator script and main window.
+  void Antes()
+  {
+    LimparContas(fOutra);
+    IdOperadorLogado = u"1"_s;
+    TControleCaixa::ResetInstanceForTests();
+    fOp = &DialogosRoteiro::Instalar();
+    fTelas.AbrirJanela();
+  }
+  void Depois()
+  {
+    fTelas.FecharJanela();
+    DialogosRoteiro::Desinstalar();
+  }
+
+  qint64 Conta(const QString &tipo, const QString &status, const QString &valor, const QDate &venc, const QString &extras = {},
+               int pessoa = 10, const QString &origem = u"SEM"_s)
+  {
+    return NovaConta(fOutra, tipo, status, valor, venc, extras, pessoa, origem);
+  }
+  void Config(const QString &chave, const QString &valor) { ConfigContas(fOutra, chave, valor); }
+  QString Um(const QString &sql) { return Linhas(fOutra, sql); }
+  static void Clicar(QWidget *b) { QTest::mouseClick(b, Qt::LeftButton); }
+
+  // The accounts list of that kind, opened as the menu opens it.
+  TlstContas *Abrir(const QString &tipo)
+  {
+    TipoContaAtual = tipo;
+    auto *l = qobject_cast<TlstContas *>(AbrirTela(u"TlstContas"_s));
+    ApoioTelas::Processar();
+    return l;
+  }
+  // The account made the current and only selected row of the list.
+  void Ir(TlstContas *l, qint64 id)
+  {
+    QVERIFY(l->FDQMestre->Locate(u"idConta"_s, id));
+    l->cxGrid1DBTableView1->selectionModel()->select(l->FDQMestre->index(l->FDQMestre->RecNo() - 1, 0),
+                                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  }
+};
 
 } // namespace apoiocontas

@@ -20,37 +20,21 @@
 
 using namespace Qt::StringLiterals;
 using apoiocaixas::QuandoModal;
-using vztest::TestDb;
 
 // The launch dialog, the account record form with its add-on lines and the multiple settlement,
 // driven as an operator would; a second connection plays the other station.
-class TestDialogosContas : public QObject
+class TestDialogosContas : public apoiocontas::TTesteTelasContas
 {
   Q_OBJECT
-  TestDb fDb;
-  ApoioTelas fTelas;
-  QSqlDatabase fOutra;
-  DialogosRoteiro *fOp = nullptr;
 
-  const QDate kHoje{2026, 3, 15};
-
-  qint64 Conta(const QString &tipo, const QString &status, const QString &valor, const QDate &venc, const QString &extras = {})
-  {
-    return apoiocontas::NovaConta(fOutra, tipo, status, valor, venc, extras);
-  }
-  QString Um(const QString &sql) { return Linhas(fOutra, sql); }
   QString Onde(qint64 id) { return u" WHERE idConta = "_s + QString::number(id); }
-  static void Clicar(QWidget *b) { QTest::mouseClick(b, Qt::LeftButton); }
-
+  // The list of every situation, on the account when there is one.
   TlstContas *Lista(const QString &tipo, qint64 id)
   {
-    TipoContaAtual = tipo;
-    auto *l = qobject_cast<TlstContas *>(AbrirTela(u"TlstContas"_s));
-    ApoioTelas::Processar();
+    TlstContas *l = Abrir(tipo);
     l->cbSituacao->SetItemIndex(0);
-    if (l->FDQMestre->Locate(u"idConta"_s, id))
-      l->cxGrid1DBTableView1->selectionModel()->select(l->FDQMestre->index(l->FDQMestre->RecNo() - 1, 0),
-                                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (id > 0)
+      Ir(l, id);
     return l;
   }
   // The record form of the account, opened by "Editar" of the list.
@@ -81,31 +65,11 @@ private slots:
   void initTestCase()
   {
     VZ_SKIP_SEM_BANCO();
-    fTelas.Criar(fDb);
-    fOutra = AbrirConexao(fDb.Parametros());
-    QVERIFY(apoiocontas::PrepararCadastrosContas(fOutra));
-    vz::SetFixedNow(QDateTime(kHoje, QTime(10, 0)));
+    Iniciar();
   }
-  void cleanupTestCase()
-  {
-    vz::ClearFixedNow();
-    if (fOutra.isValid())
-      FecharConexao(fOutra);
-    fTelas.Destruir();
-  }
-  void init()
-  {
-    apoiocontas::LimparContas(fOutra);
-    IdOperadorLogado = u"1"_s;
-    TControleCaixa::ResetInstanceForTests();
-    fOp = &DialogosRoteiro::Instalar();
-    fTelas.AbrirJanela();
-  }
-  void cleanup()
-  {
-    fTelas.FecharJanela();
-    DialogosRoteiro::Desinstalar();
-  }
+  void cleanupTestCase() { Encerrar(); }
+  void init() { Antes(); }
+  void cleanup() { Depois(); }
 
   // ---- launch ----------------------------------------------------------------------------------
 
@@ -262,9 +226,9 @@ private slots:
     QFETCH(QVariantList, respostas);
     QFETCH(QString, esperado);
     QFETCH(QString, mensagem);
-    apoiocontas::ConfigContas(fOutra, u"DiasAtrazo"_s, u"0"_s);
-    apoiocontas::ConfigContas(fOutra, u"multa"_s, u"2"_s);
-    apoiocontas::ConfigContas(fOutra, u"juros"_s, u"0,1"_s);
+    Config(u"DiasAtrazo"_s, u"0"_s);
+    Config(u"multa"_s, u"2"_s);
+    Config(u"juros"_s, u"0,1"_s);
     const qint64 id = Conta(u"C"_s, u"A"_s, u"100"_s, kHoje, u"dtPrevisao = '2026-03-15', caixaLancamento = 7"_s);
     TfchContas *f = Ficha(u"C"_s, id);
     QVERIFY(f);
@@ -482,9 +446,9 @@ private slots:
 
   void multiplas()
   {
-    apoiocontas::ConfigContas(fOutra, u"DiasAtrazo"_s, u"0"_s);
-    apoiocontas::ConfigContas(fOutra, u"multa"_s, u"2"_s);
-    apoiocontas::ConfigContas(fOutra, u"juros"_s, u"0,1"_s);
+    Config(u"DiasAtrazo"_s, u"0"_s);
+    Config(u"multa"_s, u"2"_s);
+    Config(u"juros"_s, u"0,1"_s);
     const qint64 a = Conta(u"C"_s, u"A"_s, u"100"_s, kHoje.addDays(-10));
     const qint64 b = Conta(u"C"_s, u"A"_s, u"100"_s, kHoje.addDays(-10));
     TfrmMultiplasBaixas d(nullptr, fTelas.DM().FDConnection());

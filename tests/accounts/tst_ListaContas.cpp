@@ -20,7 +20,6 @@
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
-using vztest::TestDb;
 
 namespace {
 
@@ -45,32 +44,11 @@ void NoProximoModal(std::function<void(T *)> acao)
 
 // The accounts list with its settle and reverse dialogs, as an operator drives them, on the shared
 // accounts dataset; a second connection plays the other station.
-class TestListaContas : public QObject
+class TestListaContas : public apoiocontas::TTesteTelasContas
 {
   Q_OBJECT
-  TestDb fDb;
-  ApoioTelas fTelas;
-  QSqlDatabase fOutra;
-  DialogosRoteiro *fOp = nullptr;
   VisualizadorArquivos *fVis = nullptr;
 
-  const QDate kHoje{2026, 3, 15};
-
-  qint64 Conta(const QString &tipo, const QString &status, const QString &valor, const QDate &venc,
-               const QString &extras = {}, int pessoa = 10, const QString &origem = u"SEM"_s)
-  {
-    return apoiocontas::NovaConta(fOutra, tipo, status, valor, venc, extras, pessoa, origem);
-  }
-  void Config(const QString &chave, const QString &valor) { apoiocontas::ConfigContas(fOutra, chave, valor); }
-  QString Um(const QString &sql) { return Linhas(fOutra, sql); }
-
-  TlstContas *Abrir(const QString &tipo)
-  {
-    TipoContaAtual = tipo;
-    auto *l = qobject_cast<TlstContas *>(AbrirTela(u"TlstContas"_s));
-    ApoioTelas::Processar();
-    return l;
-  }
   QStringList Ids(TlstContas *l)
   {
     QStringList v;
@@ -79,45 +57,22 @@ class TestListaContas : public QObject
       v << ds->ValueAt(i, ds->FieldByName(u"idConta"_s).Index()).toString();
     return v;
   }
-  void Ir(TlstContas *l, qint64 id)
-  {
-    QVERIFY(l->FDQMestre->Locate(u"idConta"_s, id));
-    const int linha = l->FDQMestre->RecNo() - 1;
-    l->cxGrid1DBTableView1->selectionModel()->select(l->FDQMestre->index(linha, 0),
-                                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  }
-  static void Clicar(QWidget *b) { QTest::mouseClick(b, Qt::LeftButton); }
-
 private slots:
   void initTestCase()
   {
     VZ_SKIP_SEM_BANCO();
-    fTelas.Criar(fDb);
-    fOutra = AbrirConexao(fDb.Parametros());
-    QVERIFY(apoiocontas::PrepararCadastrosContas(fOutra));
-    vz::SetFixedNow(QDateTime(kHoje, QTime(10, 0)));
+    Iniciar();
   }
-  void cleanupTestCase()
-  {
-    vz::ClearFixedNow();
-    if (fOutra.isValid())
-      FecharConexao(fOutra);
-    fTelas.Destruir();
-  }
+  void cleanupTestCase() { Encerrar(); }
   void init()
   {
-    apoiocontas::LimparContas(fOutra);
-    IdOperadorLogado = u"1"_s;
-    TControleCaixa::ResetInstanceForTests();
-    fOp = &DialogosRoteiro::Instalar();
+    Antes();
     fVis = &VisualizadorArquivos::Instalar(vztest::ArtifactDir());
-    fTelas.AbrirJanela();
   }
   void cleanup()
   {
-    fTelas.FecharJanela();
     VisualizadorArquivos::Desinstalar();
-    DialogosRoteiro::Desinstalar();
+    Depois();
   }
 
   void registrada()
