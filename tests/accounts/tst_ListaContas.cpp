@@ -1,5 +1,7 @@
+#include "ApoioContas.h"
 #include "accounts/screens/UfrmBaixa.h"
 #include "accounts/screens/UfrmEstorno.h"
+#include "accounts/screens/uFrmMultiplasBaixas.h"
 #include "accounts/screens/UlstContas.h"
 #include "core/Clock.h"
 #include "foundation/OperadorLogado.h"
@@ -18,7 +20,6 @@
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
-using vztest::TestDb;
 
 namespace {
 
@@ -43,52 +44,11 @@ void NoProximoModal(std::function<void(T *)> acao)
 
 // The accounts list with its settle and reverse dialogs, as an operator drives them, on the shared
 // accounts dataset; a second connection plays the other station.
-class TestListaContas : public QObject
+class TestListaContas : public apoiocontas::TTesteTelasContas
 {
   Q_OBJECT
-  TestDb fDb;
-  ApoioTelas fTelas;
-  QSqlDatabase fOutra;
-  DialogosRoteiro *fOp = nullptr;
   VisualizadorArquivos *fVis = nullptr;
 
-  const QDate kHoje{2026, 3, 15};
-
-  qint64 Conta(const QString &tipo, const QString &status, const QString &valor, const QDate &venc,
-               const QString &extras = {}, int pessoa = 10, const QString &origem = u"SEM"_s)
-  {
-    QSqlQuery q(fOutra);
-    q.prepare(u"INSERT INTO contas (tipo, status, valor, dtVencimento, historico, idPessoa, tpOrigem, idOrigem, idCaixa, "
-              "codTipoPg, codContasCaixa, parcela, qtdeParcelas, dtLancamento) VALUES (?, ?, ?, ?, 'CONTA', ?, ?, 0, 1, "
-              "'01', '1.01', 1, 1, '2026-01-05 08:00:00')"_s);
-    for (const QVariant &v : QVariantList{tipo, status, valor, venc, pessoa, origem})
-      q.addBindValue(v);
-    if (!q.exec())
-      QTest::qFail(qPrintable(q.lastError().text()), __FILE__, __LINE__);
-    const qint64 id = q.lastInsertId().toLongLong();
-    if (!extras.isEmpty())
-      Executar(fOutra, u"UPDATE contas SET "_s + extras + u" WHERE idConta = "_s + QString::number(id));
-    Confirmar(fOutra);
-    return id;
-  }
-  void Config(const QString &chave, const QString &valor)
-  {
-    QSqlQuery q(fOutra);
-    q.prepare(u"REPLACE INTO configuracoes (grupo, chave, valor) VALUES ('CONTAS', UPPER(?), ?)"_s);
-    q.addBindValue(chave);
-    q.addBindValue(valor);
-    q.exec();
-    Confirmar(fOutra);
-  }
-  QString Um(const QString &sql) { return Linhas(fOutra, sql); }
-
-  TlstContas *Abrir(const QString &tipo)
-  {
-    TipoContaAtual = tipo;
-    auto *l = qobject_cast<TlstContas *>(AbrirTela(u"TlstContas"_s));
-    ApoioTelas::Processar();
-    return l;
-  }
   QStringList Ids(TlstContas *l)
   {
     QStringList v;
@@ -97,61 +57,22 @@ class TestListaContas : public QObject
       v << ds->ValueAt(i, ds->FieldByName(u"idConta"_s).Index()).toString();
     return v;
   }
-  void Ir(TlstContas *l, qint64 id)
-  {
-    QVERIFY(l->FDQMestre->Locate(u"idConta"_s, id));
-    const int linha = l->FDQMestre->RecNo() - 1;
-    l->cxGrid1DBTableView1->selectionModel()->select(l->FDQMestre->index(linha, 0),
-                                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  }
-  static void Clicar(QWidget *b) { QTest::mouseClick(b, Qt::LeftButton); }
-
 private slots:
   void initTestCase()
   {
     VZ_SKIP_SEM_BANCO();
-    fTelas.Criar(fDb);
-    fOutra = AbrirConexao(fDb.Parametros());
-    for (const QString &s : {
-             u"INSERT INTO tipo_pg (codTipoPg, descricao, tPag) VALUES ('01', 'Dinheiro', 1) "
-             "ON DUPLICATE KEY UPDATE descricao = VALUES(descricao)"_s,
-             u"INSERT IGNORE INTO contas_caixa (codContasCaixa, descricao, tipo, tipoLancamento, tpTransferencia) VALUES "
-             "('1.01', 'Vendas', 'L', 'C', 0), ('2.01', 'Despesas', 'L', 'D', 0)"_s,
-             u"INSERT INTO pessoas (idPessoa, razaoSocial, tpCliente, cpfCnpj) VALUES (10, 'Maria', 'S', '12345678909'), "
-             "(11, 'João', 'S', '123.456.789-09') ON DUPLICATE KEY UPDATE razaoSocial = VALUES(razaoSocial)"_s,
-             u"INSERT IGNORE INTO acesso_operadores (idOperador, login) VALUES (1, 'op')"_s,
-             u"INSERT IGNORE INTO caixas (idCaixa, tipo, descricao, layout) VALUES (1, 'C', 'Caixa 1', 0)"_s,
-             u"INSERT IGNORE INTO operador_caixa (idOperador, idCaixa) VALUES (1, 1)"_s,
-         })
-      QVERIFY2(Executar(fOutra, s), qPrintable(s));
-    Confirmar(fOutra);
-    vz::SetFixedNow(QDateTime(kHoje, QTime(10, 0)));
+    Iniciar();
   }
-  void cleanupTestCase()
-  {
-    vz::ClearFixedNow();
-    if (fOutra.isValid())
-      FecharConexao(fOutra);
-    fTelas.Destruir();
-  }
+  void cleanupTestCase() { Encerrar(); }
   void init()
   {
-    for (const QString &t : {u"livro_caixa"_s, u"diferenca"_s, u"contas"_s})
-      Executar(fOutra, u"DELETE FROM "_s + t);
-    Executar(fOutra, u"DELETE FROM configuracoes WHERE grupo = 'CONTAS' OR (grupo = 'INFOGERAL' AND chave = 'CONTROLEDOCAIXA')"_s);
-    Executar(fOutra, u"DELETE FROM entrada_operadores"_s);
-    Confirmar(fOutra);
-    IdOperadorLogado = u"1"_s;
-    TControleCaixa::ResetInstanceForTests();
-    fOp = &DialogosRoteiro::Instalar();
+    Antes();
     fVis = &VisualizadorArquivos::Instalar(vztest::ArtifactDir());
-    fTelas.AbrirJanela();
   }
   void cleanup()
   {
-    fTelas.FecharJanela();
     VisualizadorArquivos::Desinstalar();
-    DialogosRoteiro::Desinstalar();
+    Depois();
   }
 
   void registrada()
@@ -306,6 +227,35 @@ private slots:
              caixaFechado ? u"A 0.00"_s : u"P 100.00"_s);
     QCOMPARE(Um(u"SELECT COUNT(*) FROM livro_caixa"_s), u"0"_s);
     QCOMPARE(fVis->chamadas.size(), 0);
+  }
+
+  // Several rows selected: the open ones go to the multiple settlement, the paid one stays out.
+  void baixarSelecionadas()
+  {
+    const qint64 a = Conta(u"C"_s, u"A"_s, u"10"_s, kHoje);
+    const qint64 paga = Conta(u"C"_s, u"P"_s, u"20"_s, kHoje, u"dtBaixa = '2026-03-10 10:00:00', valBaixa = 20"_s);
+    const qint64 b = Conta(u"C"_s, u"A"_s, u"30"_s, kHoje);
+    TlstContas *l = Abrir(u"C"_s);
+    l->cbSituacao->SetItemIndex(0);
+    Ir(l, a);
+    QItemSelectionModel *sel = l->cxGrid1DBTableView1->selectionModel();
+    // Added to the selection without moving the current row, as a Ctrl+click does.
+    const QStringList ids = Ids(l);
+    for (qint64 id : {paga, b})
+      sel->select(l->FDQMestre->index(int(ids.indexOf(QString::number(id))), 0),
+                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QCOMPARE(sel->selectedRows().size(), 3);
+    QString passados;
+    NoProximoModal<TfrmMultiplasBaixas>([&](TfrmMultiplasBaixas *m) {
+      passados = m->IDs();
+      m->reject();
+    });
+    Clicar(l->btnBaixar);
+    QStringList recebidos = passados.split(u',');
+    recebidos.sort();
+    QStringList esperados{QString::number(a), QString::number(b)};
+    esperados.sort();
+    QCOMPARE(recebidos, esperados);
   }
 
   void reverseShortMotive()

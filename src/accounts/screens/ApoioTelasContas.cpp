@@ -11,6 +11,7 @@
 #include "platform/db/Transacao.h"
 
 #include <QAction>
+#include <QHBoxLayout>
 #include <QScopeGuard>
 
 namespace contas_telas {
@@ -45,6 +46,35 @@ QComboBox *ListaConta(QFormLayout *form, const char *nome, const QString &legend
   c->addItems(itens);
   form->addRow(legenda, c);
   return c;
+}
+
+QPushButton *BotaoConta(QWidget *pai, const char *nome, const QString &legenda, const QString &dica)
+{
+  auto *b = new QPushButton(legenda, pai);
+  b->setObjectName(QString::fromLatin1(nome));
+  if (!dica.isEmpty())
+    b->setToolTip(dica);
+  b->setAutoDefault(false);
+  return b;
+}
+
+void LinhaBotoesConta(QBoxLayout *raiz, std::initializer_list<QPushButton *> botoes)
+{
+  auto *linha = new QHBoxLayout;
+  linha->addStretch();
+  for (QPushButton *b : botoes)
+    linha->addWidget(b);
+  raiz->addLayout(linha);
+}
+
+QWidget *LinhaControlesConta(QWidget *pai, std::initializer_list<QWidget *> controles)
+{
+  auto *w = new QWidget(pai);
+  auto *l = new QHBoxLayout(w);
+  l->setContentsMargins(0, 0, 0, 0);
+  for (QWidget *c : controles)
+    l->addWidget(c, qobject_cast<QPushButton *>(c) ? 0 : 1);
+  return w;
 }
 
 TButtonEditEx *CampoContaCaixa(QFormLayout *form, const QString &legenda)

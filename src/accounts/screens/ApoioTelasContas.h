@@ -5,10 +5,13 @@
 #include "platform/ui/EditEx.h"
 
 #include <QComboBox>
+#include <QBoxLayout>
 #include <QFormLayout>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
+#include <initializer_list>
 
 namespace contas_telas {
 
@@ -21,6 +24,12 @@ TEditEx *CampoConta(QFormLayout *form, const char *nome, const QString &legenda,
 QComboBox *ListaConta(QFormLayout *form, const char *nome, const QString &legenda, const QStringList &itens);
 // The cash-account box with its "..." action.
 TButtonEditEx *CampoContaCaixa(QFormLayout *form, const QString &legenda);
+// A dialog button that Enter does not press by itself.
+QPushButton *BotaoConta(QWidget *pai, const char *nome, const QString &legenda, const QString &dica = {});
+// The buttons at the right of a row, added under the dialog's fields.
+void LinhaBotoesConta(QBoxLayout *raiz, std::initializer_list<QPushButton *> botoes);
+// Controls side by side in one row of a form; buttons keep their width.
+QWidget *LinhaControlesConta(QWidget *pai, std::initializer_list<QWidget *> controles);
 // The initial text of the cash-account box.
 inline QString SemContaCaixa() { return QStringLiteral(" - Selecione uma Conta do Caixa"); }
 // Runs an event handler of a dialog: an error is logged and shown under the dialog's caption, and

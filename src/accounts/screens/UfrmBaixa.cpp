@@ -68,19 +68,9 @@ TfrmBaixa::TfrmBaixa(QWidget *parent, const QSqlDatabase &conexao) : QDialog(par
   edtValPago = CampoConta(form, "edtValPago", QStringLiteral("Valor Pago"), false);
   edtTroco = CampoConta(form, "edtTroco", QStringLiteral("Troco"), true);
 
-  auto *botoes = new QHBoxLayout;
-  botoes->addStretch();
-  BtnOk = new QPushButton(QStringLiteral("Ok"), this);
-  BtnOk->setObjectName(QStringLiteral("BtnOk"));
-  BtnOk->setToolTip(QStringLiteral("Ok e Sair"));
-  BtnOk->setAutoDefault(false);
-  BtnCancel = new QPushButton(QStringLiteral("Cancelar"), this);
-  BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
-  BtnCancel->setToolTip(QStringLiteral("Cancelar e Sair"));
-  BtnCancel->setAutoDefault(false);
-  botoes->addWidget(BtnOk);
-  botoes->addWidget(BtnCancel);
-  raiz->addLayout(botoes);
+  BtnOk = BotaoConta(this, "BtnOk", QStringLiteral("Ok"), QStringLiteral("Ok e Sair"));
+  BtnCancel = BotaoConta(this, "BtnCancel", QStringLiteral("Cancelar"), QStringLiteral("Cancelar e Sair"));
+  LinhaBotoesConta(raiz, {BtnOk, BtnCancel});
 
   connect(BtnOk, &QPushButton::clicked, this, [this] { Proteger([this] { BtnOkClick(); }); });
   connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);

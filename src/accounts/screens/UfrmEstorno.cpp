@@ -37,17 +37,9 @@ TfrmEstorno::TfrmEstorno(QWidget *parent, const QSqlDatabase &conexao) : QDialog
   edtMotivo->SetUpperCase(true);
   edtContaCaixa = CampoContaCaixa(form, QStringLiteral("Conta Caixa"));
   cbCaixa = ListaConta(form, "cbCaixa", QStringLiteral("Caixa"), {});
-  auto *botoes = new QHBoxLayout;
-  botoes->addStretch();
-  BtnOk = new QPushButton(QStringLiteral("Ok"), this);
-  BtnOk->setObjectName(QStringLiteral("BtnOk"));
-  BtnOk->setAutoDefault(false);
-  BtnCancel = new QPushButton(QStringLiteral("Cancelar"), this);
-  BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
-  BtnCancel->setAutoDefault(false);
-  botoes->addWidget(BtnOk);
-  botoes->addWidget(BtnCancel);
-  raiz->addLayout(botoes);
+  BtnOk = BotaoConta(this, "BtnOk", QStringLiteral("Ok"));
+  BtnCancel = BotaoConta(this, "BtnCancel", QStringLiteral("Cancelar"));
+  LinhaBotoesConta(raiz, {BtnOk, BtnCancel});
   connect(BtnOk, &QPushButton::clicked, this, [this] { ProtegerConta(this, [this] { BtnOkClick(); }); });
   connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(edtContaCaixa->Botao(), &QAction::triggered, this, [this] {

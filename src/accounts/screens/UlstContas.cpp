@@ -1,6 +1,7 @@
 #include "accounts/screens/UlstContas.h"
 
 #include "accounts/screens/ApoioTelasContas.h"
+#include "accounts/screens/UfchContas.h"
 #include "accounts/screens/UfrmBaixa.h"
 #include "accounts/screens/UfrmEstorno.h"
 #include "core/Clock.h"
@@ -188,15 +189,21 @@ TlstContas::TlstContas(QWidget *parent) : TlstBase(parent), fTipo(TipoContaAtual
   btnNotaPromissoria = botao("btnNotaPromissoria", QStringLiteral("Nota Pro."));
   la->addStretch();
   static_cast<QVBoxLayout *>(layout())->insertWidget(3, acoes);
-  // The launch dialog, the record form, the add-on lines, the bank slip and the settlement of
-  // several rows at once are not part of this list yet: their buttons stay hidden, one row is
-  // selected at a time.
-  for (QWidget *w : {static_cast<QWidget *>(btnLancar), static_cast<QWidget *>(BitBtn1), static_cast<QWidget *>(btnBoleto),
-                     static_cast<QWidget *>(BtnAdd), static_cast<QWidget *>(BtnEdit)})
-    w->hide();
-  if (!receber)
+  // The bank slip is not part of this list yet: its button stays hidden.
+  btnBoleto->hide();
+  if (!receber) {
     btnPagarCredito->hide();
+    BitBtn1->hide();
+  }
+  Ficha = TClasseForm::De<TfchContas>();
 
+  btnLancar->SetOnClick([this] { btnLancarClick(); });
+  BtnAdd->SetOnClick([this] { BtnAddContaClick(); });
+  BtnEdit->SetOnClick([this] { BtnEditContaClick(); });
+  BitBtn1->SetOnClick([this] { BitBtn1Click(); });
+  // A double click edits as "Editar" does here: with an operator, the totals redone afterwards.
+  disconnect(cxGrid1DBTableView1, &QAbstractItemView::doubleClicked, this, nullptr);
+  connect(cxGrid1DBTableView1, &QAbstractItemView::doubleClicked, this, [this] { Proteger([this] { BtnEditContaClick(); }); });
   btnBaixar->SetOnClick([this] { btnBaixarClick(); });
   btnEstornar->SetOnClick([this] { btnEstornarClick(); });
   btnCancelar->SetOnClick([this] { btnCancelarClick(); });
@@ -215,7 +222,7 @@ TlstContas::TlstContas(QWidget *parent) : TlstBase(parent), fTipo(TipoContaAtual
   for (TDateEditEx *d : {dpInicio, dpFim})
     connect(d, &TDateEditEx::Change, this, [this] { Proteger([this] { Refiltrar(); }); });
 
-  cxGrid1DBTableView1->setSelectionMode(QAbstractItemView::SingleSelection);
+  cxGrid1DBTableView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
   cxGrid1DBTableView1->setItemDelegate(new TDelegadoContas(cxGrid1DBTableView1));
   TDM1 *dm = TDM1::Instancia();
   if (!dm)

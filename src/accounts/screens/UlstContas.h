@@ -51,6 +51,10 @@ private:
   void edtCodigoEnter();
   void btnPessoaClick();
   void btnLimparClick();
+  void btnLancarClick();
+  void BtnAddContaClick();
+  void BtnEditContaClick();
+  void BitBtn1Click();
   void btnBaixarClick();
   void btnPagarCreditoClick();
   void btnEstornarClick();

@@ -1,6 +1,9 @@
 // The handlers of the accounts list's buttons and of its person field.
 #include "accounts/screens/ApoioTelasContas.h"
+#include "accounts/screens/UfchContas.h"
 #include "accounts/screens/UfrmBaixa.h"
+#include "accounts/screens/UfrmLancaContas.h"
+#include "accounts/screens/uFrmMultiplasBaixas.h"
 #include "accounts/screens/UfrmEstorno.h"
 #include "accounts/screens/UlstContas.h"
 #include "core/Clock.h"
@@ -137,7 +140,53 @@ void TlstContas::btnBaixarClick()
   }
   if (SemOperador())
     return;
+  const QStringList abertas = IdsSelecionados(true);
+  if (cxGrid1DBTableView1->selectionModel()->selectedRows().size() > 1) {
+    bCalcular = true;
+    TfrmMultiplasBaixas multiplas(this, FDQMestre->Connection());
+    multiplas.SetIDs(abertas.join(u','));
+    if (multiplas.exec() == QDialog::Accepted)
+      FDQMestre->Refresh();
+    EncerrarLeitura(FDQMestre->Connection());
+    return;
+  }
   AbrirBaixa(false, QString());
+}
+
+void TlstContas::btnLancarClick()
+{
+  if (SemOperador())
+    return;
+  bCalcular = true;
+  TipoContaAtual = fTipo;
+  TfrmLancaContas lanca(this, FDQMestre->Connection());
+  lanca.exec();
+}
+
+void TlstContas::BtnAddContaClick()
+{
+  if (SemOperador())
+    return;
+  bCalcular = true;
+  TipoContaAtual = fTipo;
+  BtnAddClick();
+}
+
+void TlstContas::BtnEditContaClick()
+{
+  if (SemOperador())
+    return;
+  bCalcular = true;
+  TipoContaAtual = fTipo;
+  BtnEditClick();
+}
+
+void TlstContas::BitBtn1Click()
+{
+  if (SemRegistros(QStringLiteral("Não existe registro para ser alterado os adicionais.")))
+    return;
+  if (MDI())
+    MDI()->CriaForm<TlstDescriminacao>();
 }
 
 void TlstContas::btnPagarCreditoClick()
