@@ -1,5 +1,6 @@
 // The product register's screens, registered for the main menu's "Cadastro" items.
 #include "platform/ui/RegistroTelas.h"
+#include "stock/screens/UfrmGerarArquivos.h"
 #include "stock/screens/UfrmGrupoProdutos.h"
 #include "stock/screens/UlstGrupoProdutos.h"
 #include "stock/screens/UlstProtudos.h"
@@ -10,6 +11,7 @@ namespace {
   RegistrarTela(QStringLiteral("TlstGrupoProdutos"), [](QWidget *pai) -> QWidget * { return new TlstGrupoProdutos(pai); });
   RegistrarTela(QStringLiteral("TlstProtudos"), [](QWidget *pai) -> QWidget * { return new TlstProtudos(pai); });
   RegistrarTela(QStringLiteral("TfrmGrupoProdutos"), [](QWidget *pai) -> QWidget * { return new TfrmGrupoProdutos(pai); });
+  RegistrarTelaModal(QStringLiteral("TfrmGerarArquivos"), &TfrmGerarArquivos::Executar);
   return true;
 }();
 
