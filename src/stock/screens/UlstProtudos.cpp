@@ -2,6 +2,7 @@
 
 #include "foundation/Configuracoes.h"
 #include "foundation/DM1.h"
+#include "platform/ui/RegistroTelas.h"
 #include "core/Dialogos.h"
 #include "core/Exceptions.h"
 #include "foundation/Registros.h"
@@ -131,10 +132,10 @@ TlstProtudos::TlstProtudos(QWidget *parent) : TlstBase(parent)
     b->insertWidget(pos++, x);
     connect(x, &QPushButton::clicked, this, [this, x] { Proteger([x] { x->Click(); }); });
   }
-  // The supplier list, the purchase suggestion and the bulk adjustment are wired by the issues
-  // that build them.
-  for (TBotaoTela *x : {btnFornecedor, btnCompras, btnAjusteGrupo})
+  // The supplier list and the bulk adjustment are wired by the issues that build them.
+  for (TBotaoTela *x : {btnFornecedor, btnAjusteGrupo})
     x->setEnabled(false);
+  btnCompras->SetOnClick([] { AbrirTela(QStringLiteral("TfrmGeracaoCompras")); });
   btnTransferencia->SetOnClick([] {
     if (MDI())
       MDI()->CriaForm<TfrmGrupoProdutos>();
