@@ -66,20 +66,21 @@ int main(int argc, char **argv)
     NovoBanco(banco, true);
     QSqlDatabase db = AbrirConexao(Parametros(banco));
     Exec(db, QStringLiteral("INSERT INTO grupo_produtos (idgrupoProduto, descricao, tipo, SubTipo) VALUES "
-                            "(1, 'GRANDE', 'P', '00'), (2, 'PIZZAS', 'P', '00')"));
+                            "(901, 'GRANDE', 'P', '00'), (902, 'PIZZAS', 'P', '00')"));
     Exec(db, QStringLiteral("INSERT INTO produtos (idProduto, idgrupoProduto, nome, valCompra, valVenda, pFrete, pLucro, "
-                            "pImpVenda, status, tpOpcional) SELECT seq, 1, CONCAT('PRODUTO ', seq), 10 + seq % 90, 20, 5, "
+                            "pImpVenda, status, tpOpcional) SELECT 200000 + seq, 901, CONCAT('PRODUTO ', seq), 10 + seq % 90, 20, 5, "
                             "30, 18, 'A', 'N' FROM seq_1_to_%1")
                  .arg(kGrupo));
     Exec(db, QStringLiteral("INSERT INTO produtos (idProduto, idgrupoProduto, nome, valVenda, status, tpOpcional) "
-                            "SELECT 100000 + seq, 2, CONCAT('PIZZA ', seq), 40, 'A', IF(seq % 10 = 0, 'S', 'N') "
+                            "SELECT 300000 + seq, 902, CONCAT('PIZZA ', seq), 40, 'A', IF(seq % 10 = 0, 'S', 'N') "
                             "FROM seq_1_to_%1")
                  .arg(kPizzas));
+    Exec(db, QStringLiteral("DELETE FROM tamanho"));
     Exec(db, QStringLiteral("INSERT INTO tamanho (idTamanho, nome, qtdeFatias, qtdeSabores) SELECT seq, CONCAT('T', seq), "
                             "seq * 2, 2 FROM seq_1_to_%1")
                  .arg(kTamanhos));
     Exec(db, QStringLiteral("INSERT INTO produtos_tamanho (idProduto, idTamanho, valor) SELECT p.idProduto, t.idTamanho, 3.5 "
-                            "FROM produtos p CROSS JOIN tamanho t WHERE p.idgrupoProduto = 2"));
+                            "FROM produtos p CROSS JOIN tamanho t WHERE p.idgrupoProduto = 902"));
     Confirmar(db);
     std::printf("%d products in the group, %d products × %d sizes\n", kGrupo, kPizzas, kTamanhos);
 
@@ -88,7 +89,7 @@ int main(int argc, char **argv)
       QSqlQuery q(db);
       q.prepare(QStringLiteral("UPDATE produtos SET pLucro = ?, valAquisicao = ?, custo = ?, valVenda = ?, "
                                "dtAtualizacao = CURDATE() WHERE idProduto = ?"));
-      for (int id = 1; id <= kGrupo; ++id) {
+      for (int id = 200001; id <= 200000 + kGrupo; ++id) {
         q.addBindValue(QStringLiteral("30"));
         q.addBindValue(QStringLiteral("10.5"));
         q.addBindValue(QStringLiteral("0"));
@@ -107,12 +108,12 @@ int main(int argc, char **argv)
     QString precoGrupo;
     const double grupo = MelhorDeTres([&] {
       uGerencialProdutos::TGerencialProdutos g(db);
-      g.SetGrupo(QStringLiteral("1"));
+      g.SetGrupo(QStringLiteral("901"));
       uGerencialProdutos::TRecalculo r;
       r.acao = 1;
       r.percentuais[uGerencialProdutos::pcMargemLucro] = Currency::FromInt(30);
       g.Recalcular(r, produtos);
-      precoGrupo = Exec(db, QStringLiteral("SELECT valVenda FROM produtos WHERE idProduto = 1")).toString();
+      precoGrupo = Exec(db, QStringLiteral("SELECT valVenda FROM produtos WHERE idProduto = 200001")).toString();
       db.rollback();
     });
     LinhaRazao("recalculate a 5,000-product group", grupo, baseGrupo, QStringLiteral("product 1 at ") + precoGrupo);
@@ -124,12 +125,12 @@ int main(int argc, char **argv)
       t.prepare(QStringLiteral("UPDATE produtos_tamanho SET valor = ? WHERE idProduto = ? AND idTamanho = ?"));
       for (int i = 1; i <= kPizzas; ++i) {
         p.addBindValue(QStringLiteral("41"));
-        p.addBindValue(100000 + i);
+        p.addBindValue(300000 + i);
         if (!p.exec())
           throw EDatabaseError(p.lastError().text());
         for (int s = 1; s <= kTamanhos; ++s) {
           t.addBindValue(QStringLiteral("3.75"));
-          t.addBindValue(100000 + i);
+          t.addBindValue(300000 + i);
           t.addBindValue(s);
           if (!t.exec())
             throw EDatabaseError(t.lastError().text());
@@ -138,7 +139,7 @@ int main(int argc, char **argv)
       Confirmar(db);
     });
     uAjustePreco::TAjustePreco ajuste(db);
-    QList<uAjustePreco::TLinhaAjuste> linhas = ajuste.CarregarProdutos(2);
+    QList<uAjustePreco::TLinhaAjuste> linhas = ajuste.CarregarProdutos(902);
     db.rollback();
     for (uAjustePreco::TLinhaAjuste &l : linhas) {
       l.preco = Currency::FromInt(42);
@@ -149,7 +150,7 @@ int main(int argc, char **argv)
     const double tamanhos = MelhorDeTres([&] { ajuste.Salvar(linhas); });
     LinhaRazao("save 300 products x 5 sizes", tamanhos, baseTamanhos,
                QString::number(linhas.size()) + QStringLiteral(" rows, slice of size 1 at ") +
-                   Exec(db, QStringLiteral("SELECT valor FROM produtos_tamanho WHERE idProduto = 100001 AND idTamanho = 1"))
+                   Exec(db, QStringLiteral("SELECT valor FROM produtos_tamanho WHERE idProduto = 300001 AND idTamanho = 1"))
                        .toString());
     db.rollback();
     FecharConexao(db);
