@@ -32,6 +32,7 @@ int main(int argc, char *argv[])
   InstalarImpressaoExtratoSat();
   InstalarDeliveryWebQt();
   servicos::RegistrarDeliveryWeb(CriarServicoDeliveryWeb);
+  servicos::RegistrarTerminalConsulta(servicos::CriarTerminalGertec);
   InstalarImpressaoVendaQt();
   InstalarAbridorVendaBalcaoQt();
   TDM1 dm;

@@ -3,6 +3,7 @@
 #include "fiscal/sat/SatFactory.h"
 #include "fiscal/sat/Sat.h"
 #include "payments/tef/TEFFactory.h"
+#include "stock/TerminalConsulta.h"
 
 namespace {
 
@@ -105,7 +106,24 @@ std::unique_ptr<IRadarNotas> CriarRadar(QSqlDatabase &conexao)
 
 std::unique_ptr<ITerminalConsulta> CriarTerminalConsulta(QSqlDatabase &conexao)
 {
-  return RegistroServicos().TerminalConsulta ? RegistroServicos().TerminalConsulta(conexao) : nullptr;
+  if (RegistroServicos().TerminalConsulta)
+    return RegistroServicos().TerminalConsulta(conexao);
+  return CriarTerminalGertec(conexao);
+}
+
+std::unique_ptr<ITerminalConsulta> CriarTerminalGertec(QSqlDatabase &conexao)
+{
+  // The stock's writer behind the main window's interface.
+  class TTerminalDoEstoque : public ITerminalConsulta
+  {
+  public:
+    explicit TTerminalDoEstoque(const QSqlDatabase &c) : fTerminal(c) {}
+    TReturnBoolean Salvar(const QString &pasta) override { return fTerminal.Salvar(pasta); }
+
+  private:
+    uTerminalConsulta::TTerminalGertec fTerminal;
+  };
+  return std::make_unique<TTerminalDoEstoque>(conexao);
 }
 
 void VerificarAtualizacao(QSqlDatabase &conexao)

@@ -79,7 +79,9 @@ std::unique_ptr<ISat> CriarSat(QSqlDatabase &conexao);
 std::unique_ptr<tef::ATEF> CriarTEF(QSqlDatabase &conexao);
 std::unique_ptr<IDeliveryWeb> CriarDeliveryWeb(QSqlDatabase &conexao);
 std::unique_ptr<IRadarNotas> CriarRadar(QSqlDatabase &conexao);
+// The price-checker file: the registered factory's, else the stock's own writer.
 std::unique_ptr<ITerminalConsulta> CriarTerminalConsulta(QSqlDatabase &conexao);
+std::unique_ptr<ITerminalConsulta> CriarTerminalGertec(QSqlDatabase &conexao);
 // Run the step when one is registered.
 void VerificarAtualizacao(QSqlDatabase &conexao);
 void ConfigurarEmail(QSqlDatabase &conexao);

@@ -505,12 +505,11 @@ private slots:
   // shown with an error or an information icon.
   void gertec_data()
   {
-    QTest::addColumn<int>("terminal"); // 0 none, 1 succeeds, 2 fails
+    QTest::addColumn<int>("terminal"); // 0 the stock's own writer, 1 succeeds, 2 fails
     QTest::addColumn<QString>("texto");
     QTest::addColumn<int>("estilo");
-    QTest::newRow("sem terminal") << 0
-                                  << u"O arquivo do terminal de consulta de preço não está disponível nesta instalação."_s
-                                  << int(MB_ICONINFORMATION);
+    // Nothing registered: the stock's writer answers, here for a folder that is not there.
+    QTest::newRow("escritor do estoque") << 0 << u"pasta não encontrada.\r{pasta}"_s << int(MB_ICONERROR);
     QTest::newRow("gravado") << 1 << u"Arquivo gerado."_s << int(MB_ICONINFORMATION);
     QTest::newRow("falhou") << 2 << u"Nenhum produto com código de barras."_s << int(MB_ICONERROR);
   }
@@ -542,11 +541,13 @@ private slots:
         t->Pasta = pasta.get();
         return t;
       });
+    QTemporaryDir raiz;
+    const QString semPasta = raiz.filePath(u"bd"_s);
     DialogosRoteiro::Guarda op;
     op->Responder(0);
-    op->Responder(u"/tmp/bd/PRICETAB.TXT"_s);
+    op->Responder(terminal ? u"/tmp/bd/PRICETAB.TXT"_s : semPasta + u"/PRICETAB.TXT"_s);
     QVERIFY(ExecutarComando(u"Gertec1Click"_s));
-    QCOMPARE(op->Ultima().texto, texto);
+    QCOMPARE(op->Ultima().texto, QString(texto).replace(u"{pasta}"_s, semPasta));
     QCOMPARE(op->Ultima().estilo, estilo);
     if (terminal) {
       QCOMPARE(*pasta, u"/tmp/bd"_s);

@@ -1,5 +1,6 @@
 // The screens of the orders reached from the main menu, registered when the widget library loads.
 #include "qmc/screens/UfrmAgendaZelm.h"
+#include "qmc/screens/UfrmAjustePreco.h"
 #include "qmc/screens/UfrmEntregaDelivery.h"
 #include "qmc/screens/UfrmOcupacao.h"
 #include "qmc/screens/UfrmSelecaoQmc.h"
@@ -18,6 +19,7 @@ namespace {
   RegistrarTela(QStringLiteral("TlstTamanho"), [](QWidget *pai) -> QWidget * { return new TlstTamanho(pai); });
   RegistrarTela(QStringLiteral("TfrmFechamentoDelivery"), [](QWidget *pai) -> QWidget * { return new TfrmFechamentoDelivery(pai); });
   RegistrarTelaModal(QStringLiteral("TfrmEntregaDelivery"), [](QWidget *pai) { TfrmEntregaDelivery(pai).exec(); });
+  RegistrarTela(QStringLiteral("TfrmAjustePreco"), [](QWidget *pai) -> QWidget * { return new TfrmAjustePreco(pai); });
   return true;
 }();
 

@@ -151,11 +151,6 @@ void TfrmPrincipal::imgWhatsClick() { QDesktopServices::openUrl(EnderecoWhatsApp
 void TfrmPrincipal::Gertec1Click()
 {
   std::unique_ptr<ITerminalConsulta> terminal = servicos::CriarTerminalConsulta(ConexaoComandos());
-  if (!terminal) {
-    Mensagem(u"O arquivo do terminal de consulta de preço não está disponível nesta instalação."_s, windowTitle(),
-             MB_ICONINFORMATION);
-    return;
-  }
   MensagemTempo(u"O arquivo deve ser salvo dento de uma pasta específica do sistema ServUni.\r"
                 "Normalmente esta pasta se encontra em: C:\\Program Files (x86)\\Gertec\\ServUni2\\BD"_s,
                 u"Arquivo para terminal de consulta"_s, 2, std::nullopt, 0, false);

@@ -1,5 +1,7 @@
 // The product register's screens, registered for the main menu's "Cadastro" items.
 #include "platform/ui/RegistroTelas.h"
+#include "stock/screens/UfrmGeracaoCompras.h"
+#include "stock/screens/UfrmGerarArquivos.h"
 #include "stock/screens/UfrmGrupoProdutos.h"
 #include "stock/screens/UlstGrupoProdutos.h"
 #include "stock/screens/UlstProtudos.h"
@@ -10,6 +12,8 @@ namespace {
   RegistrarTela(QStringLiteral("TlstGrupoProdutos"), [](QWidget *pai) -> QWidget * { return new TlstGrupoProdutos(pai); });
   RegistrarTela(QStringLiteral("TlstProtudos"), [](QWidget *pai) -> QWidget * { return new TlstProtudos(pai); });
   RegistrarTela(QStringLiteral("TfrmGrupoProdutos"), [](QWidget *pai) -> QWidget * { return new TfrmGrupoProdutos(pai); });
+  RegistrarTela(QStringLiteral("TfrmGeracaoCompras"), [](QWidget *pai) -> QWidget * { return new TfrmGeracaoCompras(pai); });
+  RegistrarTelaModal(QStringLiteral("TfrmGerarArquivos"), &TfrmGerarArquivos::Executar);
   return true;
 }();
 

@@ -4,6 +4,7 @@
 #include "core/Exceptions.h"
 #include "stock/screens/ListasProduto.h"
 #include "stock/screens/UfchGrupoProdutos.h"
+#include "stock/screens/UfrmGerencialProdutos.h"
 
 #include <QHBoxLayout>
 
@@ -21,10 +22,18 @@ TlstGrupoProdutos::TlstGrupoProdutos(QWidget *parent) : TlstBase(parent)
     cxGrid1DBTableView1->SetDataSet(ds);
     FDQMestre = ds;
   }
-  // The bulk adjustment by group is wired by the issue that builds it.
   Button1 = new TBotaoTela(QStringLiteral("Button1"), QStringLiteral("Ajuste por grupo"), QStringLiteral("Ajuste por grupo"), lcBotoes);
-  Button1->setEnabled(false);
   qobject_cast<QHBoxLayout *>(lcBotoes->layout())->insertWidget(1, Button1);
+  // The current group, fixed on the adjustment screen.
+  Button1->SetOnClick([this] {
+    TDataSet *grupos = FDQMestre;
+    const QString id = grupos && grupos->Active() && !grupos->IsEmpty()
+                           ? grupos->FieldByName(QStringLiteral("idgrupoProduto")).AsString()
+                           : QString();
+    TfrmGerencialProdutos tela(this, TConnectionFactory::GetInstance(), id);
+    tela.exec();
+  });
+  connect(Button1, &QPushButton::clicked, this, [this] { Proteger([this] { Button1->Click(); }); });
   BtnLocalizar->SetOnClick([this] { BtnLocalizarClick(); });
 }
 

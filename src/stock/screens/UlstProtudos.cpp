@@ -2,6 +2,8 @@
 
 #include "foundation/Configuracoes.h"
 #include "foundation/DM1.h"
+#include "platform/ui/RegistroTelas.h"
+#include "stock/screens/UfrmGerencialProdutos.h"
 #include "core/Dialogos.h"
 #include "core/Exceptions.h"
 #include "foundation/Registros.h"
@@ -131,10 +133,13 @@ TlstProtudos::TlstProtudos(QWidget *parent) : TlstBase(parent)
     b->insertWidget(pos++, x);
     connect(x, &QPushButton::clicked, this, [this, x] { Proteger([x] { x->Click(); }); });
   }
-  // The supplier list, the purchase suggestion and the bulk adjustment are wired by the issues
-  // that build them.
-  for (TBotaoTela *x : {btnFornecedor, btnCompras, btnAjusteGrupo})
-    x->setEnabled(false);
+  // The supplier list is wired by the issue that builds it.
+  btnFornecedor->setEnabled(false);
+  btnAjusteGrupo->SetOnClick([this] {
+    TfrmGerencialProdutos tela(this, TConnectionFactory::GetInstance(), QString());
+    tela.exec();
+  });
+  btnCompras->SetOnClick([] { AbrirTela(QStringLiteral("TfrmGeracaoCompras")); });
   btnTransferencia->SetOnClick([] {
     if (MDI())
       MDI()->CriaForm<TfrmGrupoProdutos>();
