@@ -58,6 +58,7 @@ private:
   void BtnDeleteContaClick();
   void BtnPrintContaClick();
   void btnBloquetoClick();
+  void btnBoletoClick();
   void btnNotaPromissoriaClick();
   void BtnLocalizarContaClick();
 
