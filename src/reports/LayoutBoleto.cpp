@@ -69,7 +69,7 @@ double FichaCompensacao(TRelBanda &b, double x0, double y, double largura, const
                               u"Instruções (texto de responsabilidade do beneficiário)"_s);
   ti.fonte.setPointSize(5);
   TRelElemento &instr = MemoBanda(b, u"qrmInstr"_s + s, QRectF(x0 + 0.8, y + 3, esq - 2, 28.5), QString());
-  instr.fonte.setPointSize(7);
+  instr.fonte.setPointSize(6);
   const QStringList valores{u"(-) Desconto / Abatimento"_s, u"(-) Outras deduções"_s, u"(+) Mora / Multa"_s,
                             u"(+) Outros acréscimos"_s, u"(=) Valor cobrado"_s};
   for (int i = 0; i < valores.size(); ++i)
@@ -79,7 +79,7 @@ double FichaCompensacao(TRelBanda &b, double x0, double y, double largura, const
   TRelElemento &ts = b.Rotulo(u"qrlTitSacado"_s + s, QRectF(x0 + 0.8, y + 0.2, 30, 2.8), u"Pagador"_s);
   ts.fonte.setPointSize(5);
   TRelElemento &sac = MemoBanda(b, u"qrmSacado"_s + s, QRectF(x0 + 0.8, y + 3, largura - 2, 10.5), QString());
-  sac.fonte.setPointSize(7);
+  sac.fonte.setPointSize(6);
   y += 15;
   // FEBRABAN: 103 mm long and 13 mm tall, the quiet zones beside it.
   TRelElemento barras = Elemento(TRelTipoElemento::CodigoBarras, u"Barras"_s + s, QRectF(x0 + 5, y, 103, 13));

@@ -2,6 +2,7 @@
 // What the slip and bank-return tests share: bank boxes of several banks, payers, accounts written
 // by another station with their slip box, and reading a drawn interleaved 2 of 5 back.
 #include "support/ApoioDados.h"
+#include "support/LeituraZbar.h"
 
 #include <QImage>
 #include <QSqlQuery>
@@ -60,6 +61,6 @@ inline void ContaBoleto(QSqlDatabase &db, qint64 id, const QString &valor, int p
 }
 
 // The interleaved 2 of 5 symbols zbar finds on the page.
-QStringList LerI25(const QImage &imagem);
+inline QStringList LerI25(const QImage &imagem) { return LerCodigosZbar(imagem, zbar::ZBAR_I25); }
 
 } // namespace apoioboletos

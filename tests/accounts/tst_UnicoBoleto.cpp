@@ -48,8 +48,21 @@ class TestUnicoBoleto : public QObject
     QDir dir(fPasta.filePath(u"Remessa/"_s + banco));
     return dir.entryList(QDir::Files, QDir::Name);
   }
-  void Email(int porta)
+  // The server over STARTTLS with the installation's trusted authority, and the shop's settings.
+  void Email(ServidorSmtpTeste &servidor, const QStringList &recusar)
   {
+    servidor.Configurar([this, recusar](auto &c) {
+      c.usuario = u"loja@exemplo.com.br"_s;
+      c.senha = u"s3nha-do-smtp"_s;
+      c.oferecerStartTls = true;
+      c.certificadoPem = fCertificados.CertificadoServidor();
+      c.chavePem = fCertificados.ChaveServidor();
+      c.recusarDestinatarios = recusar;
+    });
+    TIniFile inst(ArquivoInstalacao());
+    inst.WriteString(u"Email"_s, u"CertificadoCA"_s, fCertificados.ArquivoCA());
+    inst.Gravar();
+    const int porta = servidor.Porta();
     for (const auto &[chave, valor] : QList<QPair<QString, QVariant>>{
              {u"ServidorSMTP"_s, u"localhost"_s}, {u"PortaEmail"_s, porta}, {u"UsuarioEmail"_s, u"loja@exemplo.com.br"_s},
              {u"NomeRemetente"_s, u"Padaria Estrela"_s}, {u"SenhaEmail"_s, ProtegerSegredo(u"s3nha-do-smtp"_s)}})
@@ -290,19 +303,7 @@ private slots:
     fOutra.commit();
     ServidorSmtpTeste servidor;
     QVERIFY(servidor.Iniciar());
-    servidor.Configurar([this](auto &c) {
-      c.usuario = u"loja@exemplo.com.br"_s;
-      c.senha = u"s3nha-do-smtp"_s;
-      c.oferecerStartTls = true;
-      c.certificadoPem = fCertificados.CertificadoServidor();
-      c.chavePem = fCertificados.ChaveServidor();
-    });
-    {
-      TIniFile inst(ArquivoInstalacao());
-      inst.WriteString(u"Email"_s, u"CertificadoCA"_s, fCertificados.ArquivoCA());
-      inst.Gravar();
-    }
-    Email(servidor.Porta());
+    Email(servidor, {});
     DialogosRoteiro::Guarda op;
     VisualizadorArquivos::Instalar();
     auto d = Dialogo(u"1001,1002"_s, 5);
@@ -330,20 +331,7 @@ private slots:
     ContaBoleto(fOutra, 1002, u"80.00"_s, 22, 0);
     ServidorSmtpTeste servidor;
     QVERIFY(servidor.Iniciar());
-    servidor.Configurar([this](auto &c) {
-      c.usuario = u"loja@exemplo.com.br"_s;
-      c.senha = u"s3nha-do-smtp"_s;
-      c.oferecerStartTls = true;
-      c.certificadoPem = fCertificados.CertificadoServidor();
-      c.chavePem = fCertificados.ChaveServidor();
-      c.recusarDestinatarios = {u"cliente@exemplo.com.br"_s};
-    });
-    {
-      TIniFile inst(ArquivoInstalacao());
-      inst.WriteString(u"Email"_s, u"CertificadoCA"_s, fCertificados.ArquivoCA());
-      inst.Gravar();
-    }
-    Email(servidor.Porta());
+    Email(servidor, {u"cliente@exemplo.com.br"_s});
     DialogosRoteiro::Guarda op;
     VisualizadorArquivos::Instalar();
     auto d = Dialogo(u"1001,1002"_s, 5);

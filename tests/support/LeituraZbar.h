@@ -1,8 +1,12 @@
-#include "ApoioBoletos.h"
+#pragma once
+// Bar codes of one symbology that zbar finds on a rendered page, sorted. Header only: the test
+// folders that read bar codes link libzbar themselves.
+#include <QImage>
+#include <QStringList>
 
 #include <zbar.h>
 
-QStringList apoioboletos::LerI25(const QImage &imagem)
+inline QStringList LerCodigosZbar(const QImage &imagem, zbar::zbar_symbol_type_t simbologia)
 {
   const QImage cinza = imagem.convertToFormat(QImage::Format_Grayscale8);
   QByteArray dados;
@@ -10,8 +14,7 @@ QStringList apoioboletos::LerI25(const QImage &imagem)
     dados.append(reinterpret_cast<const char *>(cinza.constScanLine(y)), cinza.width());
   zbar::zbar_image_scanner_t *leitor = zbar::zbar_image_scanner_create();
   zbar::zbar_image_scanner_set_config(leitor, zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 0);
-  zbar::zbar_image_scanner_set_config(leitor, zbar::ZBAR_I25, zbar::ZBAR_CFG_ENABLE, 1);
-  zbar::zbar_image_scanner_set_config(leitor, zbar::ZBAR_I25, zbar::ZBAR_CFG_MAX_LEN, 0);
+  zbar::zbar_image_scanner_set_config(leitor, simbologia, zbar::ZBAR_CFG_ENABLE, 1);
   zbar::zbar_image_t *img = zbar::zbar_image_create();
   zbar::zbar_image_set_format(img, zbar_fourcc('Y', '8', '0', '0'));
   zbar::zbar_image_set_size(img, unsigned(cinza.width()), unsigned(cinza.height()));
