@@ -232,7 +232,13 @@ QString TGeracaoBoletos::GerarRemessa(const TCedenteBoleto &cedente, const QList
                                       const QString &pasta)
 {
   const QString chave = ChaveNumeroRemessa(cedente.IdCaixa);
-  const int numero = GetConfig(QStringLiteral("InfoGeral"), chave, 1, fConexao).toInt();
+  // Two stations on one box take turns here: the second reads the number the first one left, so
+  // no number (and no file name) is used twice.
+  const QVariantList linha{NormalizarGrupoConfig(QStringLiteral("InfoGeral")), NormalizarChaveConfig(chave)};
+  ExecutarBoleto(fConexao, QStringLiteral("INSERT IGNORE INTO configuracoes (grupo, chave, valor) VALUES (?, ?, '1')"), linha);
+  QSqlQuery q = ExecutarBoleto(fConexao, QStringLiteral("SELECT valor FROM configuracoes WHERE grupo = ? AND chave = ? FOR UPDATE"),
+                               linha);
+  const int numero = q.next() ? q.value(0).toString().trimmed().toInt() : 1;
   if (!pasta.isEmpty() && !QDir().mkpath(pasta))
     throw EFileError(QStringLiteral("Não foi possível criar a pasta de remessa ") + QDir::toNativeSeparators(pasta));
   QList<TTituloRemessa> titulos;

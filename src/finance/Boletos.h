@@ -62,7 +62,8 @@ public:
   // Stamps the accounts with the box and commits at once.
   void MarcarBanco(const QStringList &ids, int idCaixa);
   // Writes the remittance file in the folder (created with its parents) and advances the box's
-  // number setting, not committed. Returns the file's full name.
+  // number setting, not committed: the caller's unit of work holds the number's row until it
+  // commits. Returns the file's full name.
   QString GerarRemessa(const TCedenteBoleto &cedente, const QList<TBoletoGerado> &boletos, const QString &pasta);
 
   static QString ChaveNumeroRemessa(int idCaixa);

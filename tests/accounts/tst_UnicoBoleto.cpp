@@ -4,6 +4,7 @@
 #include "books/CertificadosTeste.h"
 #include "books/ServidorSmtpTeste.h"
 #include "core/Boleto.h"
+#include "core/Clock.h"
 #include "core/IniFile.h"
 #include "core/Instalacao.h"
 #include "core/Segredo.h"
@@ -155,6 +156,30 @@ private slots:
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray header = f.readLine();
     QCOMPARE(header.mid(108, 7), QByteArray("0000008"));
+  }
+
+  // A second station running a remittance of the same box holds its number: this run waits, and
+  // after the server's lock wait says so without a file; once the other one is done it takes the
+  // next number.
+  void remessaOutraEstacao()
+  {
+    ContaBoleto(fOutra, 1001, u"100.00"_s, 20, 0);
+    DialogosRoteiro::Guarda op;
+    VisualizadorArquivos::Instalar();
+    SetConfig(u"InfoGeral"_s, TGeracaoBoletos::ChaveNumeroRemessa(5), 3, fOutra, true);
+    Executar(fOutra, u"SELECT valor FROM configuracoes WHERE chave = 'NUMEROREMESSA [05]' FOR UPDATE"_s);
+    Executar(Con(), u"SET SESSION innodb_lock_wait_timeout = 1"_s);
+    auto d = Dialogo(u"1001"_s, 5);
+    QVERIFY_THROWS_EXCEPTION(Exception, d->BtnPrintClick());
+    Executar(Con(), u"SET SESSION innodb_lock_wait_timeout = DEFAULT"_s);
+    QCOMPARE(Remessas(u"237"_s).size(), 0);
+    QCOMPARE(TrabalhoAberto(Con()), u"0"_s);
+    // The other station's run ends with its number advanced.
+    Executar(fOutra, u"UPDATE configuracoes SET valor = '4' WHERE chave = 'NUMEROREMESSA [05]'"_s);
+    fOutra.commit();
+    d->BtnPrintClick();
+    QCOMPARE(Linhas(fOutra, u"SELECT valor FROM configuracoes WHERE chave = 'NUMEROREMESSA [05]'"_s), u"5"_s);
+    QCOMPARE(Remessas(u"237"_s), QStringList{u"CB"_s + vz::Today().toString(u"ddMM"_s) + u"04.REM"_s});
   }
 
   // A remittance file that cannot be written keeps the number where it was.
