@@ -5,6 +5,7 @@
 #include "core/Dialogos.h"
 #include "core/Exceptions.h"
 #include "core/LogErro.h"
+#include "data/EmpresaAtual.h"
 #include "foundation/ConfigIni.h"
 #include "foundation/ConsultaSQL.h"
 #include "foundation/Configuracoes.h"

@@ -1,26 +1,5 @@
 #include "documentos/ApoioDocumentos.h"
 
-#include <zbar.h>
+#include "support/LeituraZbar.h"
 
-QStringList LerCode128(const QImage &imagem)
-{
-  const QImage cinza = imagem.convertToFormat(QImage::Format_Grayscale8);
-  QByteArray dados;
-  for (int y = 0; y < cinza.height(); ++y)
-    dados.append(reinterpret_cast<const char *>(cinza.constScanLine(y)), cinza.width());
-  zbar::zbar_image_scanner_t *leitor = zbar::zbar_image_scanner_create();
-  zbar::zbar_image_scanner_set_config(leitor, zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 0);
-  zbar::zbar_image_scanner_set_config(leitor, zbar::ZBAR_CODE128, zbar::ZBAR_CFG_ENABLE, 1);
-  zbar::zbar_image_t *img = zbar::zbar_image_create();
-  zbar::zbar_image_set_format(img, zbar_fourcc('Y', '8', '0', '0'));
-  zbar::zbar_image_set_size(img, unsigned(cinza.width()), unsigned(cinza.height()));
-  zbar::zbar_image_set_data(img, dados.constData(), unsigned(dados.size()), nullptr);
-  zbar::zbar_scan_image(leitor, img);
-  QStringList lidos;
-  for (const zbar::zbar_symbol_t *s = zbar::zbar_image_first_symbol(img); s; s = zbar::zbar_symbol_next(s))
-    lidos << QString::fromUtf8(zbar::zbar_symbol_get_data(s), int(zbar::zbar_symbol_get_data_length(s)));
-  zbar::zbar_image_destroy(img);
-  zbar::zbar_image_scanner_destroy(leitor);
-  lidos.sort();
-  return lidos;
-}
+QStringList LerCode128(const QImage &imagem) { return LerCodigosZbar(imagem, zbar::ZBAR_CODE128); }

@@ -559,6 +559,8 @@ private slots:
     QTest::newRow("letra no EAN") << int(TRelCodigoBarras::EAN13) << QStringLiteral("400638133393A");
     QTest::newRow("EAN curto") << int(TRelCodigoBarras::EAN13) << QStringLiteral("400638133393");
     QTest::newRow("vazio") << int(TRelCodigoBarras::Code128) << QString();
+    QTest::newRow("2 de 5 ímpar") << int(TRelCodigoBarras::Interleaved2of5) << QStringLiteral("123");
+    QTest::newRow("letra no 2 de 5") << int(TRelCodigoBarras::Interleaved2of5) << QStringLiteral("12A4");
   }
 
   void badBarcodeDataIsRefused()

@@ -487,6 +487,18 @@ private slots:
     QCOMPARE(j.Telas(), 0);
   }
 
+  void retornoBancarioAbreATela()
+  {
+    DialogosRoteiro::Guarda op;
+    Janela j;
+    IdOperadorLogado = u"1"_s;
+    j.fJanela.Clicar(u"Baixaporretornobancrio1"_s);
+    Janela::Processar();
+    IdOperadorLogado.clear();
+    QCOMPARE(j.Telas(), 1);
+    QVERIFY(j.Aberta(u"TfrmRetornoBancario"_s));
+  }
+
   void radarForaDoRegistro()
   {
     Janela j;

@@ -1,4 +1,5 @@
 // The accounts payable and receivable screens, registered for the main menu's finance items.
+#include "accounts/screens/UfrmRetornoBancario.h"
 #include "accounts/screens/UlstContas.h"
 #include "platform/ui/RegistroTelas.h"
 
@@ -6,6 +7,7 @@ namespace {
 
 [[maybe_unused]] const bool TelasContasRegistradas = [] {
   RegistrarTela(QStringLiteral("TlstContas"), [](QWidget *pai) -> QWidget * { return new TlstContas(pai); });
+  RegistrarTela(QStringLiteral("TfrmRetornoBancario"), [](QWidget *pai) -> QWidget * { return new TfrmRetornoBancario(pai); });
   return true;
 }();
 

@@ -209,6 +209,7 @@ TlstContas::TlstContas(QWidget *parent) : TlstBase(parent), fTipo(TipoContaAtual
   btnCancelar->SetOnClick([this] { btnCancelarClick(); });
   btnPagarCredito->SetOnClick([this] { btnPagarCreditoClick(); });
   btnBloqueto->SetOnClick([this] { btnBloquetoClick(); });
+  btnBoleto->SetOnClick([this] { btnBoletoClick(); });
   btnNotaPromissoria->SetOnClick([this] { btnNotaPromissoriaClick(); });
   BtnDelete->SetOnClick([this] { BtnDeleteContaClick(); });
   BtnPrint->SetOnClick([this] { BtnPrintContaClick(); });

@@ -62,6 +62,7 @@ private:
   void BtnDeleteContaClick();
   void BtnPrintContaClick();
   void btnBloquetoClick();
+  void btnBoletoClick();
   void btnNotaPromissoriaClick();
   void BtnLocalizarContaClick();
 

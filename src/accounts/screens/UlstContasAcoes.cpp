@@ -6,6 +6,7 @@
 #include "accounts/screens/uFrmMultiplasBaixas.h"
 #include "accounts/screens/UfrmEstorno.h"
 #include "accounts/screens/UlstContas.h"
+#include "accounts/screens/UrptUnicoBoleto.h"
 #include "core/Clock.h"
 #include "core/Dialogos.h"
 #include "core/Exceptions.h"
@@ -344,6 +345,20 @@ void TlstContas::btnBloquetoClick()
   carne.SetIdOrigem(ids.join(u','));
   carne.QRMemo3 = FDQMestre->FieldByName(QStringLiteral("obs")).AsString();
   carne.BtnPrintClick();
+}
+
+void TlstContas::btnBoletoClick()
+{
+  if (SemOperador())
+    return;
+  if (SemRegistros(QStringLiteral("Não existe registro para ser gerado boleto.")))
+    return;
+  QStringList ids = IdsSelecionados(false);
+  if (ids.isEmpty())
+    ids << QString::number(IdConta());
+  TrptUnicoBoleto boleto(this, FDQMestre->Connection());
+  boleto.IDs = ids.join(u',');
+  boleto.exec();
 }
 
 void TlstContas::btnNotaPromissoriaClick()

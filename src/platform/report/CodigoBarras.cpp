@@ -23,7 +23,9 @@ TBarrasCodigo GerarCodigoBarras(TRelCodigoBarras tipo, const QString &dados)
   std::unique_ptr<zint_symbol, ApagarSimbolo> s(ZBarcode_Create());
   if (!s)
     throw Exception(QStringLiteral("Sem memória para o código de barras."));
-  s->symbology = tipo == TRelCodigoBarras::EAN13 ? BARCODE_EANX_CHK : BARCODE_CODE128;
+  s->symbology = tipo == TRelCodigoBarras::EAN13             ? BARCODE_EANX_CHK
+                 : tipo == TRelCodigoBarras::Interleaved2of5 ? BARCODE_C25INTER
+                                                             : BARCODE_CODE128;
   s->show_hrt = 0;
   s->input_mode = UNICODE_MODE;
   const QByteArray bytes = dados.toUtf8();
@@ -31,6 +33,10 @@ TBarrasCodigo GerarCodigoBarras(TRelCodigoBarras tipo, const QString &dados)
         return c >= '0' && c <= '9';
       })))
     throw Exception(QStringLiteral("Código de barras EAN-13 inválido: ") + dados);
+  // The library would pad an odd count with a leading zero, which reads back as another number.
+  if (tipo == TRelCodigoBarras::Interleaved2of5 &&
+      (bytes.size() % 2 != 0 || !std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= '0' && c <= '9'; })))
+    throw Exception(QStringLiteral("Código de barras 2 de 5 intercalado inválido: ") + dados);
   const int r = ZBarcode_Encode_and_Buffer_Vector(s.get(), reinterpret_cast<const unsigned char *>(bytes.constData()),
                                                   int(bytes.size()), 0);
   if (r >= ZINT_ERROR || !s->vector)

@@ -6,7 +6,8 @@
 
 enum class TRelCodigoBarras {
   Code128, // the encoder chooses the code sets; readers give back the same text
-  EAN13    // 13 digits, the last one the check digit
+  EAN13,   // 13 digits, the last one the check digit
+  Interleaved2of5 // an even count of digits, no check character added (bank slips carry their own)
 };
 
 struct TBarrasCodigo
@@ -17,5 +18,6 @@ struct TBarrasCodigo
 };
 
 // The bars of `dados` in the symbology; an exception with the reason when the text cannot be encoded
-// (a letter in an EAN-13, a wrong check digit, an empty text).
+// (a letter in an EAN-13 or an interleaved 2 of 5, an odd count of digits, a wrong check digit, an
+// empty text).
 TBarrasCodigo GerarCodigoBarras(TRelCodigoBarras tipo, const QString &dados);

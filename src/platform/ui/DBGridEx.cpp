@@ -56,6 +56,11 @@ void TDBGridEx::SetCorZebrado(const QColor &cor)
 
 QColor TDBGridEx::CorDaLinha(int linha) const
 {
+  if (EstiloLinha) {
+    const QColor fundo = EstiloLinha(linha).fundo;
+    if (fundo.isValid())
+      return fundo;
+  }
   // Record numbers start at 1: the first row is odd.
   return (linha + 1) % 2 == 1 ? m_zebra : palette().color(QPalette::Base);
 }

@@ -24,6 +24,7 @@ public:
   {
     QColor cor;
     bool riscado = false;
+    QColor fundo; // invalid: the zebra colours
   };
   std::function<TEstiloLinha(int linha)> EstiloLinha;
   TEstiloLinha EstiloDaLinha(int linha) const { return EstiloLinha ? EstiloLinha(linha) : TEstiloLinha{}; }

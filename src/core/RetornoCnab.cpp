@@ -1,0 +1,216 @@
+#include "core/RetornoCnab.h"
+
+#include "core/Exceptions.h"
+#include "core/Texto.h"
+
+#include <QFile>
+
+namespace {
+
+// 1-based positions, as the layouts number them.
+QString PosRetorno(const QString &linha, int pos, int tam) { return linha.mid(pos - 1, tam); }
+
+Currency ValorRetorno(const QString &linha, int pos, int tam)
+{
+  const QString d = PosRetorno(linha, pos, tam).trimmed();
+  bool ok = false;
+  const qint64 centavos = d.toLongLong(&ok);
+  return ok ? Currency::FromRaw(centavos * (Currency::Scale / 100)) : Currency();
+}
+
+QDate DataRetorno6(const QString &linha, int pos)
+{
+  const QString d = PosRetorno(linha, pos, 6);
+  if (d.trimmed().isEmpty() || d == QStringLiteral("000000"))
+    return {};
+  const QDate data = QDate::fromString(d, QStringLiteral("ddMMyy"));
+  return data.isValid() && data.year() < 1970 ? data.addYears(100) : data;
+}
+
+QDate DataRetorno8(const QString &linha, int pos, const QString &formato)
+{
+  const QString d = PosRetorno(linha, pos, 8);
+  if (d.trimmed().isEmpty() || d == QStringLiteral("00000000"))
+    return {};
+  return QDate::fromString(d, formato);
+}
+
+// Where each bank's CNAB 400 detail record keeps what is read here.
+struct TPosicoes400
+{
+  int nossoPos, nossoTam;
+  int pagoPos;
+  int creditoPos; // 0: none; 8 digits year first when credito8
+  bool credito8;
+  int motivosPos, motivosQtde;
+};
+
+TPosicoes400 Posicoes400(TTipoCobranca t)
+{
+  switch (t) {
+  case cobBradesco: return {71, 11, 254, 296, false, 319, 5};
+  case cobItau: return {63, 8, 254, 296, false, 378, 4};
+  case cobBancoDoBrasil: return {64, 17, 254, 176, false, 87, 1};
+  case cobSantander: return {63, 7, 254, 296, false, 137, 3};
+  case cobBancoDoNordeste: return {63, 7, 254, 296, false, 280, 5};
+  case cobSicred: return {48, 9, 254, 329, true, 319, 5};
+  default: break;
+  }
+  throw EParamError(QStringLiteral("Retorno bancário não disponível para o banco ") + NomeBancoCobranca(t) + u'.');
+}
+
+// The occurrence codes the banks share in both layouts.
+void ClassificarOcorrencia(TTituloRetorno &t, bool cnab240)
+{
+  const int c = t.CodigoOcorrencia.toInt();
+  switch (c) {
+  case 2: t.Ocorrencia = toRetornoRegistroConfirmado; t.DescricaoOcorrencia = QStringLiteral("02-Entrada Confirmada"); break;
+  case 3: t.Ocorrencia = toRetornoRegistroRecusado; t.DescricaoOcorrencia = QStringLiteral("03-Entrada Rejeitada"); break;
+  case 6: t.Ocorrencia = toRetornoLiquidado; t.DescricaoOcorrencia = QStringLiteral("06-Liquidação"); break;
+  case 8:
+    if (!cnab240) {
+      t.Ocorrencia = toRetornoLiquidado;
+      t.DescricaoOcorrencia = QStringLiteral("08-Liquidação em Cartório");
+      break;
+    }
+    [[fallthrough]];
+  case 9: t.Ocorrencia = toRetornoBaixado; t.DescricaoOcorrencia = QStringLiteral("09-Baixa"); break;
+  case 10: t.Ocorrencia = toRetornoBaixado; t.DescricaoOcorrencia = QStringLiteral("10-Baixado Conforme Instruções"); break;
+  case 14:
+    t.Ocorrencia = toRetornoRecebimentoInstrucaoAlterarVencimento;
+    t.DescricaoOcorrencia = QStringLiteral("14-Vencimento Alterado");
+    break;
+  case 17: t.Ocorrencia = toRetornoLiquidado; t.DescricaoOcorrencia = QStringLiteral("17-Liquidação Após Baixa"); break;
+  case 28: t.Ocorrencia = toRetornoDebitoTarifas; t.DescricaoOcorrencia = QStringLiteral("28-Débito de Tarifas/Custas"); break;
+  default:
+    t.Ocorrencia = toRetornoOutras;
+    t.DescricaoOcorrencia = t.CodigoOcorrencia + QStringLiteral("-Outras Ocorrências");
+    break;
+  }
+}
+
+QStringList MotivosRetorno(const QString &campo, int qtde)
+{
+  QStringList out;
+  for (int i = 0; i < qtde; ++i) {
+    const QString m = campo.mid(i * 2, 2).trimmed();
+    if (!m.isEmpty() && m != QStringLiteral("00"))
+      out << QStringLiteral("Motivo ") + m;
+  }
+  return out;
+}
+
+// A fee debit carries the fee as its received amount.
+void AjustarTarifa(TTituloRetorno &t)
+{
+  if (t.Ocorrencia != toRetornoDebitoTarifas)
+    return;
+  if (t.ValorRecebido == Currency())
+    t.ValorRecebido = t.ValorDespesaCobranca;
+  t.ValorDespesaCobranca = Currency();
+}
+
+QList<TTituloRetorno> Ler400(TTipoCobranca tipo, const QStringList &linhas)
+{
+  const TPosicoes400 p = Posicoes400(tipo);
+  QList<TTituloRetorno> out;
+  for (qsizetype i = 1; i < linhas.size(); ++i) {
+    const QString &l = linhas[i];
+    if (l.size() < 400 || (l[0] != u'1' && l[0] != u'7'))
+      continue;
+    TTituloRetorno t;
+    t.NossoNumero = PosRetorno(l, p.nossoPos, p.nossoTam).trimmed();
+    t.CodigoOcorrencia = PosRetorno(l, 109, 2);
+    ClassificarOcorrencia(t, false);
+    t.DataOcorrencia = DataRetorno6(l, 111);
+    t.ValorDocumento = ValorRetorno(l, 153, 13);
+    t.ValorDespesaCobranca = ValorRetorno(l, 176, 13);
+    t.ValorRecebido = ValorRetorno(l, p.pagoPos, 13);
+    t.DataCredito = p.credito8 ? DataRetorno8(l, p.creditoPos, QStringLiteral("yyyyMMdd")) : DataRetorno6(l, p.creditoPos);
+    t.MotivosRejeicao = MotivosRetorno(PosRetorno(l, p.motivosPos, p.motivosQtde * 2), p.motivosQtde);
+    AjustarTarifa(t);
+    out << t;
+  }
+  return out;
+}
+
+QList<TTituloRetorno> Ler240(const QStringList &linhas)
+{
+  QList<TTituloRetorno> out;
+  for (const QString &l : linhas) {
+    if (l.size() < 240 || l[7] != u'3')
+      continue;
+    if (l[13] == u'T') {
+      TTituloRetorno t;
+      t.CodigoOcorrencia = PosRetorno(l, 16, 2);
+      ClassificarOcorrencia(t, true);
+      t.NossoNumero = PosRetorno(l, 40, 17).trimmed();
+      t.ValorDocumento = ValorRetorno(l, 82, 15);
+      t.ValorDespesaCobranca = ValorRetorno(l, 199, 15);
+      t.MotivosRejeicao = MotivosRetorno(PosRetorno(l, 214, 10), 5);
+      out << t;
+    } else if (l[13] == u'U' && !out.isEmpty()) {
+      TTituloRetorno &t = out.last();
+      t.ValorRecebido = ValorRetorno(l, 78, 15);
+      t.DataOcorrencia = DataRetorno8(l, 138, QStringLiteral("ddMMyyyy"));
+      t.DataCredito = DataRetorno8(l, 146, QStringLiteral("ddMMyyyy"));
+      AjustarTarifa(t);
+    }
+  }
+  return out;
+}
+
+} // namespace
+
+TIdentificacaoRetorno IdentificarRetorno(const QStringList &linhas)
+{
+  if (linhas.size() < 2)
+    throw EParamError(QStringLiteral("Arquivo de retorno inválido: são necessárias ao menos duas linhas."));
+  TIdentificacaoRetorno id;
+  const QString &l1 = linhas[0];
+  const QString &l2 = linhas[1];
+  if (l2.size() == 240) {
+    id.Cnab240 = true;
+    id.CodigoBanco = l2.left(3);
+    return id;
+  }
+  id.CodigoBanco = PosRetorno(l1, 77, 3);
+  if (id.CodigoBanco == QStringLiteral("237")) {
+    id.CodigoCedente = PosRetorno(l1, 27, 20);
+    id.Agencia = PosRetorno(l2, 25, 5).trimmed();
+    id.Conta = PosRetorno(l2, 30, 7).trimmed();
+    return id;
+  }
+  id.CodigoCedente = PosRetorno(l1, 27, 5);
+  QString convenio = PosRetorno(l1, 41, 6);
+  if (convenio.toLongLong() == 0)
+    convenio = PosRetorno(l1, 150, 7);
+  if (convenio.toLongLong() != 0)
+    id.Convenio = convenio;
+  return id;
+}
+
+TTipoCobranca TipoCobrancaRetorno(const QString &codigoBanco)
+{
+  return codigoBanco.toInt() == 104 ? cobCaixaEconomica : GetTipoCobranca(codigoBanco, 1);
+}
+
+QList<TTituloRetorno> LerRetorno(TTipoCobranca tipo, const QStringList &linhas)
+{
+  if (tipo == cobCaixaEconomica)
+    return Ler240(linhas);
+  return Ler400(tipo, linhas);
+}
+
+QStringList CarregarArquivoRetorno(const QString &arquivo)
+{
+  QFile f(arquivo);
+  if (!f.open(QIODevice::ReadOnly))
+    throw EFileError(QStringLiteral("Não foi possível ler o arquivo de retorno ") + arquivo + QStringLiteral(": ") + f.errorString());
+  QString texto = QString::fromLatin1(f.readAll());
+  texto.remove(u'\r');
+  QStringList linhas = texto.split(u'\n');
+  while (!linhas.isEmpty() && linhas.last().isEmpty())
+    linhas.removeLast();
+  return linhas;
+}
