@@ -330,6 +330,18 @@ private slots:
              u"C "_s + QString(20, u'y'));
   }
 
+  // The bank slip: shown on both lists; a cancelled account is refused before its dialog.
+  void boletoDeContaCancelada()
+  {
+    const qint64 id = Conta(u"C"_s, u"C"_s, u"50"_s, kHoje);
+    TlstContas *l = Abrir(u"C"_s);
+    QVERIFY(!l->btnBoleto->isHidden());
+    l->cbSituacao->SetItemIndex(0);
+    Ir(l, id);
+    Clicar(l->btnBoleto);
+    QCOMPARE(fOp->Ultima().texto, u"Não é possível imprimir boleto, conta está cancelada!"_s);
+  }
+
   void apagar_data()
   {
     QTest::addColumn<QString>("status");

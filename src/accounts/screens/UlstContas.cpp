@@ -189,8 +189,6 @@ TlstContas::TlstContas(QWidget *parent) : TlstBase(parent), fTipo(TipoContaAtual
   btnNotaPromissoria = botao("btnNotaPromissoria", QStringLiteral("Nota Pro."));
   la->addStretch();
   static_cast<QVBoxLayout *>(layout())->insertWidget(3, acoes);
-  // The bank slip is not part of this list yet: its button stays hidden.
-  btnBoleto->hide();
   if (!receber) {
     btnPagarCredito->hide();
     BitBtn1->hide();

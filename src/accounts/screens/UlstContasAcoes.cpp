@@ -353,6 +353,10 @@ void TlstContas::btnBoletoClick()
     return;
   if (SemRegistros(QStringLiteral("Não existe registro para ser gerado boleto.")))
     return;
+  if (Status() == QLatin1String("C")) {
+    Mensagem(QStringLiteral("Não é possível imprimir boleto, conta está cancelada!"), windowTitle(), MB_ICONINFORMATION);
+    return;
+  }
   QStringList ids = IdsSelecionados(false);
   if (ids.isEmpty())
     ids << QString::number(IdConta());
