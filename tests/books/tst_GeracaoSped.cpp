@@ -102,8 +102,8 @@ private slots:
     QSslConfiguration::setDefaultConfiguration(ssl);
     Executar(fOutra, u"INSERT INTO empresa (razaoSocial, nomeFantasia, cnpj) VALUES ('Bar do Zé', 'Bar', '11222333000181')"_s);
     Confirmar(fOutra);
-    // No NF-e emitter: this class looks at the files, not at the XML archive.
-    SetConfig(u"NFe"_s, u"EmissorNFe"_s, u"0"_s, fOutra, true);
+    // No NF-e emitter unless a test names one.
+    SetConfig(u"NFe"_s, u"EmissorNFe"_s, u"9"_s, fOutra, true);
   }
   void cleanupTestCase()
   {
@@ -303,6 +303,38 @@ private slots:
     QCOMPARE(fSmtp->Sessoes().size(), 0);
     Executar(fOutra, u"DELETE FROM movimentacao WHERE idMovimentacao = 900"_s);
     Confirmar(fOutra);
+  }
+
+  // The period's month folders of the sent notes go into the XML archive with their kind and month;
+  // another month's stays out.
+  void arquivoXml()
+  {
+    SetConfig(u"NFe"_s, u"EmissorNFe"_s, u"0"_s, fOutra, true);
+    QTemporaryDir enviadas;
+    Empresa().Enviadas = enviadas.path();
+    Empresa().Ambiente = 2;
+    Empresa().CRT = 1;
+    const QString base = enviadas.path() + u'/' + Empresa().CNPJ + u'/';
+    for (const QString &mes : {u"NFe/202202"_s, u"NFCe/202202"_s, u"NFe/202203"_s}) {
+      QDir().mkpath(base + mes);
+      QFile f(base + mes + u"/nota-"_s + mes.right(2) + u".xml"_s);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("<nfeProc/>");
+    }
+    DialogosRoteiro::Guarda op;
+    op->Responder(Pasta());
+    AceitarEnvio();
+    AceitarEnvio();
+    Rodar(Fevereiro(false, true));
+    SetConfig(u"NFe"_s, u"EmissorNFe"_s, u"9"_s, fOutra, true);
+    QFile rar(Pasta() + u"XML_02_2022.rar"_s);
+    QVERIFY2(rar.open(QIODevice::ReadOnly), qPrintable(op->Textos({u"Mensagem"_s}).join(u"\n"_s)));
+    const QByteArray zip = rar.readAll();
+    QVERIFY(zip.contains("NFe/202202/nota-02.xml"));
+    QVERIFY(zip.contains("NFCe/202202/nota-02.xml"));
+    QVERIFY(!zip.contains("202203"));
+    QCOMPARE(fHttp->Requisicoes.size(), 4);
+    QCOMPARE(fSmtp->Sessoes().size(), 1);
   }
 
   // No folder chosen: nothing at all.
