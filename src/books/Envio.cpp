@@ -200,6 +200,8 @@ QString EnderecoServidorArquivos()
   return ConfigEnvio(QStringLiteral("ServidorArquivos"), QStringLiteral("https://arquivos.vordazelm.com.br/"));
 }
 
+QString EnderecoSiteEnvio() { return ConfigEnvio(QStringLiteral("Site"), QStringLiteral("https://www.vordazelm.com.br")); }
+
 void DefinirTempoLimiteEnvio(int milissegundos)
 {
   TempoLimiteEnvio() = milissegundos > 0 ? milissegundos : kTempoLimiteEnvioPadrao;

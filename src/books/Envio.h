@@ -7,6 +7,8 @@
 //   ServicoExportacao  the export web service (default https://envio.vordazelm.com.br/services.php;
 //                      the setting InfoGeral/url of the database overrides it)
 //   ServidorArquivos   the file server (default https://arquivos.vordazelm.com.br/)
+//   Site               the site where the accountant finds the uploaded files (default
+//                      https://www.vordazelm.com.br)
 //   ChaveCifra, ModoCifra  the scrambler key selection that the export web service shares (no
 //                      default: the service's own values must be written there)
 #include "core/Retornos.h"
@@ -31,5 +33,6 @@ TReturnBoolean SendSpedFile(const QString &arquivo, const QString &competencia, 
 // The addresses and the time-out in force (installation settings, defaults).
 QString EnderecoServicoExportacao();
 QString EnderecoServidorArquivos();
+QString EnderecoSiteEnvio();
 // Tests: the time-out of each request in milliseconds (30000 by default; 0 puts it back).
 void DefinirTempoLimiteEnvio(int milissegundos);

@@ -11,6 +11,7 @@
 #include "schema/tables/UDefAidfs.h"
 #include "schema/tables/UDefBancos.h"
 #include "schema/tables/UDefBicos.h"
+#include "schema/tables/UDefEcf.h"
 #include "schema/tables/UDefBandeirasTaxas.h"
 #include "schema/tables/UDefBeneficiamentos.h"
 #include "schema/tables/UDefBlock.h"
@@ -214,6 +215,10 @@ std::vector<TTabelaRegistrada> TabelasRegistradas(bool sincronizar, const QSqlDa
   add(DefPontuacaoFidelidade(),                  4, nullptr, true);
   // Fuel nozzles, read by the fiscal books with their tanks.
   add(DefBicos(),                                1, nullptr, true);
+  // Fiscal printers, their reductions and partial totals, read by the fiscal book files.
+  add(DefEcf(),                                  1, nullptr, true);
+  add(DefReducoes(),                             2, nullptr, true);
+  add(DefTotalizadores(),                        3, nullptr, true);
   return r;
 }
 

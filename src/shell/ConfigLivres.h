@@ -4,6 +4,7 @@
 // through the descriptor list, so every key is read and written the same way.
 #include "core/Retornos.h"
 #include "core/Datas.h" // FracaoDiaHora
+#include "foundation/PadroesInstalacao.h"
 
 #include <QHash>
 #include <QList>
@@ -104,18 +105,6 @@ struct TFalhaConfig
   bool Conflito = false;
 };
 
-// The installation's defaults of the sender account and of the platform's software-house password
-// (sections [EmailPadrao] and [Ifood] of the installation file); none is built into the program.
-struct TPadroesInstalacaoConfig
-{
-  QString EmailRemetente;
-  QString UsuarioEmail;
-  QString SenhaEmail;
-  QString ServidorSMTP;
-  QString CredencialIfood;
-  QString SenhaShIfood;
-};
-TPadroesInstalacaoConfig PadroesInstalacaoConfig();
 
 class TConfiguracoesLivres
 {

@@ -24,7 +24,7 @@ const QStringList kOrdem{
     "cd_relatorios", "rotas", "rps", "servicos", "servicos_itens", "setores", "setores_por_operador",
     "similares", "simp", "solicitacao", "solicitacao_itens", "tanques", "sql_sync", "tabela_precos", "tipo_pg", "vendas",
     "vendas_eventos", "promocao", "promocao_itens", "estoque_multiplo", "estoque_multiplo_grade",
-    "pontuacao_fidelidade", "bicos"};
+    "pontuacao_fidelidade", "bicos", "ecf", "reducoes", "totalizadores"};
 
 const TTabelaRegistrada *Achar(const std::vector<TTabelaRegistrada> &r, const QString &nome)
 {
@@ -115,14 +115,14 @@ private slots:
     int soma = 0;
     for (const auto &e : TabelasRegistradas(false, QSqlDatabase()))
       soma += e.Tabela->Versao();
-    QCOMPARE(soma, 316);
+    QCOMPARE(soma, 320);
 
     TDB db;
     RegistrarTabelas(db, false, QSqlDatabase());
-    QCOMPARE(db.CountTabela(), 97);
-    QCOMPARE(db.VersaoBD(), 316);
+    QCOMPARE(db.CountTabela(), 100);
+    QCOMPARE(db.VersaoBD(), 320);
     QCOMPARE(db.Tabelas().front()->Nome(), QStringLiteral("acesso_logados"));
-    QCOMPARE(db.Tabelas().back()->Nome(), QStringLiteral("bicos"));
+    QCOMPARE(db.Tabelas().back()->Nome(), QStringLiteral("totalizadores"));
   }
 
   // The synchronisation flag chooses steps only, never columns, keys or versions.
@@ -166,9 +166,9 @@ private slots:
         QVERIFY2(m->Tabela->Campo(fk->Par()->CampoMestre()), qPrintable(fk->Nome()));
       }
     }
-    QCOMPARE(chaves, 76);
+    QCOMPARE(chaves, 78);
     QCOMPARE(unicos, 5);
-    QCOMPARE(simples, 32);
+    QCOMPARE(simples, 34);
   }
 };
 

@@ -132,21 +132,21 @@ private slots:
         QCOMPARE(q.value(2).toString(), QStringLiteral("InnoDB"));
       QVERIFY2(q.value(3).toString().startsWith(u"utf8mb4_"), qPrintable(nome + u' ' + q.value(3).toString()));
     }
-    QCOMPARE(achadas.size(), 97);
+    QCOMPARE(achadas.size(), 100);
     QCOMPARE(achadas, esperadas);
   }
 
   void versoesGravadas()
   {
     QCOMPARE(TextoConsulta(Con(), "SELECT valor FROM configuracoes WHERE grupo = 'MYSQL' AND chave = 'VERSAO_BD'"),
-             QStringLiteral("316"));
+             QStringLiteral("320"));
     QCOMPARE(TextoConsulta(Con(), "SELECT valor FROM configuracoes WHERE grupo = 'MYSQL' AND chave = 'VERSAO_BD_VENDAS'"),
              QStringLiteral("22"));
     for (const auto &e : fRegistro)
       QCOMPARE(TextoConsulta(Con(), u"SELECT valor FROM configuracoes WHERE grupo = 'MYSQL' AND chave = 'VERSAO_BD_" +
                                 e.Tabela->Nome().toUpper() + u'\''),
                QString::number(e.Tabela->Versao()));
-    QCOMPARE(TDefVRZM::VersaoBDPrograma(), 316);
+    QCOMPARE(TDefVRZM::VersaoBDPrograma(), 320);
   }
 
   void colunasDasTabelasGrandes_data()
@@ -156,7 +156,7 @@ private slots:
     QTest::newRow("vendas") << "vendas" << 64;
     QTest::newRow("itens_vendas") << "itens_vendas" << 44;
     QTest::newRow("produtos") << "produtos" << 92;
-    QTest::newRow("itens") << "itens" << 97;
+    QTest::newRow("itens") << "itens" << 98;
     QTest::newRow("movimentacao") << "movimentacao" << 92;
   }
   void colunasDasTabelasGrandes()
@@ -268,7 +268,7 @@ private slots:
       achadas[q.value(0).toString() + u'.' + q.value(1).toString()] =
           QStringList{q.value(2).toString(), q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
                       q.value(6).toString().toLower()};
-    QCOMPARE(int(achadas.size()), 76);
+    QCOMPARE(int(achadas.size()), 78);
     for (const auto &e : fRegistro)
       for (const auto &fk : e.Tabela->ChavesEstrangeiras()) {
         const QString chave = e.Tabela->Nome() + u'.' + fk->Nome();
@@ -306,7 +306,7 @@ private slots:
       for (const auto &fk : e.Tabela->ChavesEstrangeiras())
         chaves << e.Tabela->Nome() + u'.' + fk->Nome();
     }
-    QCOMPARE(declarados.size(), 37);
+    QCOMPARE(declarados.size(), 39);
     for (const auto &[nome, colunas] : achados)
       QVERIFY2(declarados.contains(nome) || chaves.contains(nome), qPrintable(nome));
     Con().commit();
@@ -332,7 +332,7 @@ private slots:
       QCOMPARE(b, a);
     }
     QCOMPARE(TextoConsulta(Con(), "SELECT valor FROM configuracoes WHERE grupo = 'MYSQL' AND chave = 'VERSAO_BD'"),
-             QStringLiteral("316"));
+             QStringLiteral("320"));
     QCOMPARE(TextoConsulta(Con(), "SELECT COUNT(*) FROM caixas"), QStringLiteral("2"));
     Con().commit();
   }

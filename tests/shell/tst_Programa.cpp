@@ -175,7 +175,7 @@ private slots:
     QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.REFERENTIAL_CONSTRAINTS "
                                   "WHERE CONSTRAINT_SCHEMA = DATABASE()")));
     QVERIFY(q.next());
-    QCOMPARE(q.value(0).toInt(), 76);
+    QCOMPARE(q.value(0).toInt(), 78);
     QVERIFY(q.exec(QStringLiteral("SELECT SUB_PART FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() "
                                   "AND INDEX_NAME = 'IDX_Contas3' AND COLUMN_NAME = 'historico'")));
     QVERIFY(q.next());

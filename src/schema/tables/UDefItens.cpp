@@ -166,7 +166,8 @@ std::unique_ptr<TExtras> ExtraConverterValUn()
 
 std::unique_ptr<TTabela> DefItens(bool sincronizar)
 {
-  auto t = std::make_unique<TTabela>(24);
+  // 25: the printer rate code of a coupon item, read by the fiscal book files.
+  auto t = std::make_unique<TTabela>(25);
   t->SetNome(u"itens"_s);
   // nome, tipo, tamanho, decimais, valorPadrao, semSinal, obrigatoriedade, chavePrimaria, comentario
   t->AddCampo(u"idMovimentacaoItem"_s, tpBigInt, 0, 0, {}, true, AutoInc, true, {});
@@ -180,6 +181,7 @@ std::unique_ptr<TTabela> DefItens(bool sincronizar)
   t->AddCampo(u"pesoLiquido"_s, tpDecimal, 9, 4, {}, false, Nulo, false, {});
   t->AddCampo(u"pesoBruto"_s, tpDecimal, 9, 4, {}, false, Nulo, false, {});
   t->AddCampo(u"codCfop"_s, tpString, 4, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"codAliquota"_s, tpString, 7, 0, {}, false, Nulo, false, {});
   t->AddCampo(u"valAcrecimo"_s, tpDecimal, 9, 2, u"0"_s, true, Nulo, false, {});
   t->AddCampo(u"valDesconto"_s, tpDecimal, 9, 2, u"0"_s, true, Nulo, false, {});
   t->AddCampo(u"subTotal"_s, tpDecimal, 9, 2, u"0"_s, true, Nulo, false, u"NFe: qtde * valUn; ECF: (qtde * valUn) + valAcrecimo - valDesconto"_s);

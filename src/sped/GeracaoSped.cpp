@@ -1,0 +1,243 @@
+#include "sped/GeracaoSped.h"
+
+#include "books/Email.h"
+#include "books/Envio.h"
+#include "core/Compactacao.h"
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/Clock.h"
+#include "core/Sistema.h"
+#include "data/EmpresaAtual.h"
+#include "fiscal/nfe/EmissorNFe.h"
+#include "fiscal/sat/Sat.h"
+#include "foundation/Configuracoes.h"
+#include "foundation/DM1.h"
+#include "foundation/PadroesInstalacao.h"
+#include "platform/db/ComandosPreparados.h"
+#include "platform/db/Transacao.h"
+#include "sped/EFD.h"
+#include "sped/Sintegra.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kTituloSped = u"SPED"_s;
+const QString kFalhaCompactar = u"Falha ao enviar o arquivo.\rOuve um erro ao tentar compactar o(s) arquivo(s).\r"
+                                "Por favor entre em contato com o suporte técnico"_s;
+
+// A timed question: true on a confirmation within the time.
+bool PerguntaTempo(const QString &texto, int segundos)
+{
+  return MensagemTempo(texto, kTituloSped, segundos, std::nullopt, 1, false) == IDYES;
+}
+
+} // namespace
+
+QString TGeracaoSped::NomeArquivo(const QString &prefixo, const QDate &inicio, const QDate &fim)
+{
+  return prefixo + inicio.toString(u"yyyyMMdd"_s) + u'_' + fim.toString(u"yyyyMMdd"_s) + u".txt"_s;
+}
+
+QString TGeracaoSped::NomeArquivoCompactado(const QString &arquivo)
+{
+  const QFileInfo i(arquivo);
+  const QString sufixo = i.suffix();
+  if (sufixo.isEmpty())
+    return arquivo + u".rar"_s;
+  return arquivo.chopped(sufixo.size()) + u"rar"_s;
+}
+
+// Each setting and the accountant's address commit at once: the caller holds no unit of work, and
+// on this connection a write left open would be lost.
+void TGeracaoSped::Gravar(const QString &grupo, const QString &chave, const QString &valor)
+{
+  TTransacao t(fConexao);
+  SetConfig(grupo, chave, valor, fConexao, false);
+  t.commit();
+}
+
+bool TGeracaoSped::ConferirEmailContador()
+{
+  if (!Empresa().Contador.EMail.trimmed().isEmpty())
+    return true;
+  Mensagem(u"O email do contador está em branco.\rPor favor informe o email do contador para gerar o arquivo"_s,
+           kTituloSped, MB_ICONINFORMATION);
+  QString email;
+  if (!Dialogos().InputTexto(u"E-mail"_s, u"Informe o email do contador."_s, email) || !email.contains(u'@') ||
+      !email.contains(u".com"_s)) {
+    Mensagem(u"E-mail inválido"_s, kTituloSped, MB_ICONINFORMATION);
+    return false;
+  }
+  {
+    TTransacao t(fConexao);
+    ExecutarPreparado(fConexao, u"UPDATE empresa SET contadorEMail = ?"_s, {email});
+    t.commit();
+  }
+  Empresa().Contador.EMail = email;
+  return true;
+}
+
+bool TGeracaoSped::Compactar(const QStringList &itens, const QString &arquivo)
+{
+  bool ok = false;
+  try {
+    ok = CompactarArquivos(itens, arquivo, 2);
+  } catch (const std::exception &) {
+    ok = false;
+  }
+  if (!ok)
+    MensagemTempo(kFalhaCompactar, kTituloSped, 2, std::nullopt, 0, false);
+  return ok;
+}
+
+QStringList TGeracaoSped::XmlsDoPeriodo(const TEscolhasSped &e)
+{
+  QStringList pastas;
+  try {
+    // The factory keeps the emitter; the caller never frees it.
+    emissaonfe::TEmissorNFe *emissor = emissaonfe::TEmissorNFeFactory::GetEmissorNFe(
+        emissaonfe::TTipoVendaXML::toNFe, fConexao, emissaonfe::TTipoOperacao::toEnvioEmail);
+    if (emissor) {
+      const TReturnList<QString> r = emissor->GetXMLsPeriodo(e.Inicio, e.Fim);
+      if (!r.HasError)
+        pastas << r.Value;
+    }
+  } catch (const std::exception &ex) {
+    Mensagem(ExceptionMessage(ex), kTituloSped, MB_ICONERROR);
+  }
+  if (sat::TSat *s = sat::TSat::Instancia()) {
+    try {
+      const TReturnList<QString> r = s->GetXMLsPeriodo(e.Inicio, e.Fim);
+      if (!r.HasError)
+        pastas << r.Value;
+    } catch (const std::exception &ex) {
+      Mensagem(ExceptionMessage(ex), kTituloSped, MB_ICONERROR);
+    }
+  }
+  return pastas;
+}
+
+void TGeracaoSped::EnviarEmail(const TEscolhasSped &e, const QString &arquivoSped, const QString &arquivoXml)
+{
+  const TPadroesInstalacaoConfig conta = PadroesInstalacaoConfig();
+  const QString competencia = e.Inicio.toString(u"yyyy_MM"_s);
+  const QString razao = Empresa().RazaoSocial;
+  TEmail m;
+  m.SetCompactar(false);
+  m.SetNomeRemetente(u"Halvetra"_s);
+  m.SetEmailRemetente(conta.EmailRemetente);
+  m.SetUsuario(conta.UsuarioEmail);
+  m.SetSenha(conta.SenhaEmail);
+  m.SetHostName(conta.ServidorSMTP);
+  m.SetPorta(PortaSmtp);
+  m.EmailDestinataio() << Empresa().Contador.EMail;
+  m.SetTitulo(u"Arquivo de Movimentação SPED/Fortes: "_s + razao + u" Competência: "_s + competencia);
+  if (!arquivoSped.isEmpty() || !arquivoXml.isEmpty())
+    m.Mensagem() << u"Arquivo de Movimentação SPED/Fortes da Empresa "_s + razao + u" da Competência "_s + competencia +
+                        u'.';
+  else
+    m.Mensagem() << u"O Arquivo de Movimentação SPED/Fortes da Empresa "_s + razao + u" da Competência "_s +
+                        competencia + u" se encontra no site "_s + EnderecoSiteEnvio() +
+                        u", Menu Área Restrita -> SPED."_s;
+  for (const QString &a : {arquivoSped, arquivoXml})
+    if (!a.isEmpty() && QFileInfo::exists(a))
+      m.Anexos() << a;
+  m.Enviar();
+  if (m.EnvioConcluido())
+    Mensagem(u"Email enviado com sucesso."_s, u"Email"_s, MB_ICONINFORMATION);
+}
+
+void TGeracaoSped::Executar(const TEscolhasSped &e)
+{
+  fGerados.clear();
+  fPasta.clear();
+  Gravar(u"fortes"_s, u"OrigemCSTs"_s, QString::number(e.IndiceOrigemCSTs));
+  QString pasta = Dialogos().EscolherPasta(u"Selecione a pasta de destino."_s, QString());
+  if (pasta.isEmpty())
+    return;
+  if (!pasta.endsWith(u'/'))
+    pasta += u'/';
+  fPasta = pasta;
+  if (!ConferirEmailContador())
+    return;
+
+  QStringList lista;
+  if (e.Efd) {
+    efd::TEFD efd(fConexao);
+    efd.GravarDadosECF = e.GravarDadosECF;
+    efd.GravarDadosLMC = e.GravarDadosLMC;
+    efd.SetDataInicio(e.Inicio);
+    efd.SetDataFim(e.Fim);
+    efd.DataInventario = e.DataInventario;
+    efd.GerarInventario = e.GerarInventario;
+    efd.OrigemCSTs = e.OrigemCSTs;
+    const QString arquivo = efd.Salvar(pasta + NomeArquivo(u"EFD_"_s, e.Inicio, e.Fim));
+    if (!efd.GeradoSemErros()) {
+      MensagemTempo(u"ATENÇÃO!!!\rForam encontrados erros durante o rocesso de exportação dos dados para o SPED.\r"
+                    "Um e-mail automático será enviado para a Halvetra."_s,
+                    kTituloSped, 5, std::nullopt, 0, false);
+      return;
+    }
+    lista << arquivo;
+  }
+  if (e.Sintegra) {
+    TSINTEGRA s(fConexao);
+    s.GravarDadosECF = e.GravarDadosECF;
+    s.SetDataInicio(e.Inicio);
+    s.SetDataFim(e.Fim);
+    lista << s.Salvar(pasta + NomeArquivo(u"SINTEGRA_"_s, e.Inicio, e.Fim));
+  }
+  fGerados = lista;
+  if (lista.isEmpty())
+    return;
+
+  const QString mes = vz::Today().toString(u"MM/yyyy"_s);
+  Gravar(u"InfoGeral"_s, u"MesSPED"_s, mes);
+  Gravar(u"InfoGeral"_s, u"mes_sped_gerado_automatico"_s, mes);
+  if (TDM1 *dm = TDM1::Instancia())
+    dm->TimerSPED()->stop();
+  const QString competencia = e.Fim.toString(u"MM/yyyy"_s);
+
+  QString arquivoSped = NomeArquivoCompactado(lista.first());
+  bool porEmail = false;
+  bool enviado = false;
+  if (Compactar(lista, arquivoSped)) {
+    const TReturnBoolean r = SendSpedFile(arquivoSped, competencia, fConexao);
+    enviado = !r.HasError;
+    if (!enviado)
+      porEmail = PerguntaTempo(u"Falha ao enviar o arquivo EFD.\r"_s + r.Mensage +
+                                   u"\rDeseja enviar o arquivo via email direto ao Contador?"_s,
+                               3);
+  }
+  QString arquivoXml;
+  if (enviado || porEmail) {
+    lista = XmlsDoPeriodo(e);
+    const QStringList &xmls = lista;
+    if (!xmls.isEmpty()) {
+      arquivoXml = pasta + u"XML_"_s + e.Fim.toString(u"MM_yyyy"_s) + u".rar"_s;
+      if (Compactar(xmls, arquivoXml) && !porEmail) {
+        const TReturnBoolean r = SendSpedFile(arquivoXml, competencia, fConexao);
+        enviado = !r.HasError;
+        if (!enviado)
+          porEmail = PerguntaTempo(u"Falha ao enviar o arquivo XML.\r"_s + r.Mensage +
+                                       u"\rDeseja enviar o arquivo via email direto ao Contador?"_s,
+                                   3);
+      }
+    }
+  }
+  if (!porEmail) {
+    arquivoSped.clear();
+    arquivoXml.clear();
+  }
+  if (enviado || porEmail)
+    EnviarEmail(e, arquivoSped, arquivoXml);
+
+  if (!lista.isEmpty() && Mensagem(u"Deseja ir para o local do(s) arquivo(s)?"_s, u"Arquivo(s) gerado(s) scom sucesso!"_s,
+                                   MB_YESNO | MB_ICONINFORMATION) == IDYES)
+    SelecionarNoExplorer(pasta);
+}
