@@ -2,6 +2,7 @@
 // Pieces the sales report screens share: the period edits with their time, the current month as
 // the default, binding the period, and buttons whose failures reach the screen's error report.
 #include "core/Clock.h"
+#include "core/Exceptions.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/DateEditEx.h"
 #include "platform/ui/UiAux.h"
@@ -53,6 +54,13 @@ inline void Ligar(QWidget *tela, QAbstractButton *botao, const QString &rotina, 
       vzui::FalhaNaTela(tela, rotina, e);
     }
   });
+}
+
+// A failure while the report is built, reported as the base's print reports its own.
+inline void FalhaRelatorio(QWidget *tela, const QString &rotina, const std::exception &e)
+{
+  vzui::FalhaNaTela(tela, rotina,
+                    Exception(QStringLiteral("Erro ao Imprimir Relatório ") + tela->windowTitle() + u'.' + u'\r' + ExceptionMessage(e)));
 }
 
 } // namespace uTelasVendas

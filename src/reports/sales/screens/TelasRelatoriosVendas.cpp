@@ -2,11 +2,15 @@
 // library loads.
 #include "platform/ui/RegistroTelas.h"
 #include "reports/sales/screens/UrptDetalhesDaVenda.h"
+#include "reports/sales/screens/UrptGanhoPorVenda.h"
+#include "reports/sales/screens/UrptVendasPeriodo.h"
 
 namespace {
 
 [[maybe_unused]] const bool TelasRelatoriosVendasRegistradas = [] {
   RegistrarTela(QStringLiteral("TrptDetalhesDaVenda"), [](QWidget *pai) -> QWidget * { return new TrptDetalhesDaVenda(pai); });
+  RegistrarTela(QStringLiteral("TrptVendasPeriodo"), [](QWidget *pai) -> QWidget * { return new TrptVendasPeriodo(pai); });
+  RegistrarTela(QStringLiteral("TrptGanhoPorVenda"), [](QWidget *pai) -> QWidget * { return new TrptGanhoPorVenda(pai); });
   return true;
 }();
 
