@@ -83,6 +83,21 @@ public:
     return l;
   }
 
+  // The shade under the first text that equals texto on page 0; invalid when none.
+  static QColor FundoDe(const TRelatorio &r, const QString &texto)
+  {
+    const auto &itens = r.Pagina(0).itens;
+    for (const TRelItem &it : itens)
+      if (it.tipo == TRelItem::Texto && it.texto == texto) {
+        QColor cor;
+        for (const TRelItem &f : itens)
+          if (f.tipo == TRelItem::Retangulo && f.fundo.isValid() && f.area.contains(it.area.center()))
+            cor = f.fundo;
+        return cor;
+      }
+    return {};
+  }
+
   // The first page of the next report shown, as a picture under the build folder.
   void GuardarPagina(const QString &nome)
   {

@@ -1,8 +1,10 @@
 // The sales and movement report screens reached from the main menu, registered when the widget
 // library loads.
 #include "platform/ui/RegistroTelas.h"
+#include "reports/sales/screens/UrptClienteClassificacao.h"
 #include "reports/sales/screens/UrptDetalhesDaVenda.h"
 #include "reports/sales/screens/UrptGanhoPorVenda.h"
+#include "reports/sales/screens/UrptProdutosVenda.h"
 #include "reports/sales/screens/UrptVendasPeriodo.h"
 
 namespace {
@@ -11,6 +13,8 @@ namespace {
   RegistrarTela(QStringLiteral("TrptDetalhesDaVenda"), [](QWidget *pai) -> QWidget * { return new TrptDetalhesDaVenda(pai); });
   RegistrarTela(QStringLiteral("TrptVendasPeriodo"), [](QWidget *pai) -> QWidget * { return new TrptVendasPeriodo(pai); });
   RegistrarTela(QStringLiteral("TrptGanhoPorVenda"), [](QWidget *pai) -> QWidget * { return new TrptGanhoPorVenda(pai); });
+  RegistrarTela(QStringLiteral("TrptProdutosVenda"), [](QWidget *pai) -> QWidget * { return new TrptProdutosVenda(pai); });
+  RegistrarTela(QStringLiteral("TrptClienteClassificacao"), [](QWidget *pai) -> QWidget * { return new TrptClienteClassificacao(pai); });
   return true;
 }();
 
