@@ -4,6 +4,7 @@
 #include "reports/sales/screens/UrptClienteClassificacao.h"
 #include "reports/sales/screens/UrptDetalhesDaVenda.h"
 #include "reports/sales/screens/UrptGanhoPorVenda.h"
+#include "reports/sales/screens/UrptMovimentacaoAnalitico.h"
 #include "reports/sales/screens/UrptProdutosVenda.h"
 #include "reports/sales/screens/UrptVendasPeriodo.h"
 
@@ -15,6 +16,7 @@ namespace {
   RegistrarTela(QStringLiteral("TrptGanhoPorVenda"), [](QWidget *pai) -> QWidget * { return new TrptGanhoPorVenda(pai); });
   RegistrarTela(QStringLiteral("TrptProdutosVenda"), [](QWidget *pai) -> QWidget * { return new TrptProdutosVenda(pai); });
   RegistrarTela(QStringLiteral("TrptClienteClassificacao"), [](QWidget *pai) -> QWidget * { return new TrptClienteClassificacao(pai); });
+  RegistrarTela(QStringLiteral("TrptMovimentacaoAnalitico"), [](QWidget *pai) -> QWidget * { return new TrptMovimentacaoAnalitico(pai); });
   return true;
 }();
 
