@@ -7,14 +7,17 @@
 #include "foundation/OperadorLogado.h"
 #include "platform/report/Relatorio.h"
 #include "platform/ui/RegistroTelas.h"
+#include "shell/ConfigLivres.h"
 #include "support/ApoioDados.h"
 #include "support/ApoioTelas.h"
 #include "support/DialogosRoteiro.h"
 #include "support/VisualizadorArquivos.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QSqlQuery>
 #include <QTest>
+#include <functional>
 
 class ApoioRelatoriosVendas
 {
@@ -47,6 +50,53 @@ public:
     fTelas.FecharJanela();
     VisualizadorArquivos::Desinstalar();
     DialogosRoteiro::Desinstalar();
+  }
+
+  // The registered screen of that class, opened from the menu's registry once the screens closed
+  // before it are gone.
+  template <class T> T *Tela(const QString &classe)
+  {
+    ApoioTelas::Processar();
+    auto *t = qobject_cast<T *>(AbrirTela(classe));
+    ApoioTelas::Processar();
+    return t;
+  }
+
+  // A screen of its own connection whose session the server ends before print runs: the error
+  // reaches the operator (conferir checks its form), nothing is shown, the cursor comes back.
+  template <class T> void ConexaoPerdida(const std::function<void(const DialogosRoteiro::Chamada &)> &conferir)
+  {
+    QSqlDatabase propria = AbrirConexao(fDb.Parametros());
+    {
+      DialogosRoteiro::Guarda op;
+      T tela(nullptr, propria);
+      QVERIFY(Executar(fOutra, QStringLiteral("KILL CONNECTION ") + Sessao(propria)));
+      tela.BtnPrintClick();
+      QCOMPARE(op->Ultima().estilo & 0xF0, int(MB_ICONERROR));
+      QVERIFY(!op->Ultima().texto.isEmpty());
+      conferir(op->Ultima());
+      QVERIFY(fVis->chamadas.isEmpty());
+      QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+    FecharConexao(propria);
+  }
+
+  // The stored commission modes and whether each credits the item's seller; the last row is the
+  // text the free-settings model writes for its item of that index.
+  void LinhasModoComissao(int indiceItem)
+  {
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<bool>("doItem");
+    QTest::newRow("1") << QStringLiteral("1") << true;
+    QTest::newRow("2") << QStringLiteral("2") << true;
+    QTest::newRow("0") << QStringLiteral("0") << false;
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("x") << QStringLiteral("x") << false;
+    QTest::newRow("3 (a posting ordinal, not a mode)") << QStringLiteral("3") << false;
+    TConfiguracoesLivres livres(fOutra);
+    livres.Carregar();
+    fOutra.rollback();
+    QTest::newRow("saved by the free settings") << livres.CodigoDe(QStringLiteral("cbTipoComissao"), indiceItem) << true;
   }
 
   // Runs the statements on the other connection and commits them; false names the one that failed.

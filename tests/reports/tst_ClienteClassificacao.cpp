@@ -43,13 +43,7 @@ class TestClienteClassificacao : public QObject
   Q_OBJECT
   ApoioRelatoriosVendas f;
 
-  TrptClienteClassificacao *Abrir()
-  {
-    ApoioTelas::Processar();
-    auto *t = qobject_cast<TrptClienteClassificacao *>(AbrirTela(u"TrptClienteClassificacao"_s));
-    ApoioTelas::Processar();
-    return t;
-  }
+  TrptClienteClassificacao *Abrir() { return f.Tela<TrptClienteClassificacao>(u"TrptClienteClassificacao"_s); }
   // Picks the row of the lookup list whose field holds the value.
   void Escolher(QAbstractButton *botao, const QString &campo, const QString &valor)
   {
@@ -181,18 +175,9 @@ private slots:
 
   void conexaoPerdida()
   {
-    QSqlDatabase propria = AbrirConexao(f.fDb.Parametros());
-    {
-      DialogosRoteiro::Guarda op;
-      TrptClienteClassificacao t(nullptr, propria);
-      QVERIFY(Executar(f.fOutra, u"KILL CONNECTION "_s + ApoioRelatoriosVendas::Sessao(propria)));
-      t.BtnPrintClick();
-      QVERIFY2(op->Ultima().texto.startsWith(u"Erro ao Imprimir Relatório Relatório de Clientes por Classificação."_s),
-               qPrintable(op->Ultima().texto));
-      QVERIFY(f.fVis->chamadas.isEmpty());
-      QCOMPARE(QApplication::overrideCursor(), nullptr);
-    }
-    FecharConexao(propria);
+    f.ConexaoPerdida<TrptClienteClassificacao>([](const DialogosRoteiro::Chamada &c) {
+      QVERIFY2(c.texto.startsWith(u"Erro ao Imprimir Relatório Relatório de Clientes por Classificação."_s), qPrintable(c.texto));
+    });
   }
 };
 VZ_TEST(TestClienteClassificacao)

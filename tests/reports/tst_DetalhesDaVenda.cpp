@@ -47,13 +47,7 @@ class TestDetalhesDaVenda : public QObject
   Q_OBJECT
   ApoioRelatoriosVendas f;
 
-  TrptDetalhesDaVenda *Abrir()
-  {
-    ApoioTelas::Processar();
-    auto *t = qobject_cast<TrptDetalhesDaVenda *>(AbrirTela(u"TrptDetalhesDaVenda"_s));
-    ApoioTelas::Processar();
-    return t;
-  }
+  TrptDetalhesDaVenda *Abrir() { return f.Tela<TrptDetalhesDaVenda>(u"TrptDetalhesDaVenda"_s); }
 
 private slots:
   void initTestCase()
@@ -209,22 +203,7 @@ private slots:
   // comes back; nothing is shown.
   void conexaoPerdida()
   {
-    QVERIFY(f.Gravar(BaseDetalhes() << Itens(100, {{1, 1, "1", "N"}})));
-    QSqlDatabase propria = AbrirConexao(f.fDb.Parametros());
-    {
-      DialogosRoteiro::Guarda op;
-      TrptDetalhesDaVenda t(nullptr, propria);
-      t.edtVendas->setText(u"100"_s);
-      const QString sessao = ApoioRelatoriosVendas::Sessao(propria);
-      QVERIFY(Executar(f.fOutra, u"KILL CONNECTION "_s + sessao));
-      t.BtnPrintClick();
-      QCOMPARE(op->Ultima().estilo & 0xF0, int(MB_ICONERROR));
-      QVERIFY(!op->Ultima().texto.isEmpty());
-      QVERIFY(!op->Ultima().texto.startsWith(u"Erro ao Imprimir Relatório"_s));
-      QVERIFY(f.fVis->chamadas.isEmpty());
-      QCOMPARE(QApplication::overrideCursor(), nullptr);
-    }
-    FecharConexao(propria);
+    f.ConexaoPerdida<TrptDetalhesDaVenda>([](const DialogosRoteiro::Chamada &c) { QVERIFY(!c.texto.startsWith(u"Erro ao Imprimir"_s)); });
   }
 };
 VZ_TEST(TestDetalhesDaVenda)

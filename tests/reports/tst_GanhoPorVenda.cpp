@@ -1,6 +1,5 @@
 #include "ApoioRelatoriosVendas.h"
 #include "reports/sales/screens/UrptGanhoPorVenda.h"
-#include "shell/ConfigLivres.h"
 
 #include <QApplication>
 
@@ -39,13 +38,7 @@ class TestGanhoPorVenda : public QObject
   Q_OBJECT
   ApoioRelatoriosVendas f;
 
-  TrptGanhoPorVenda *Abrir()
-  {
-    ApoioTelas::Processar();
-    auto *t = qobject_cast<TrptGanhoPorVenda *>(AbrirTela(u"TrptGanhoPorVenda"_s));
-    ApoioTelas::Processar();
-    return t;
-  }
+  TrptGanhoPorVenda *Abrir() { return f.Tela<TrptGanhoPorVenda>(u"TrptGanhoPorVenda"_s); }
   // The lines of the report as "sale:item" → the texts of the item's band.
   QStringList Imprimir(TrptGanhoPorVenda *t)
   {
@@ -101,6 +94,8 @@ private slots:
     DialogosRoteiro::Guarda op;
     TrptGanhoPorVenda *t = Abrir();
     QCOMPARE(t->rgSituacao->ItemIndex(), 0);
+    if (indice < 0)
+      f.fTelas.Foto(u"ganho_por_venda_filtro"_s);
     if (indice >= 0)
       t->rgSituacao->SetItemIndex(indice);
     QTEST(Vendas(Imprimir(t)), "vendas");
@@ -167,21 +162,8 @@ private slots:
 
   // "1" and "2" credit the item's seller, anything else the sale's; the text the free-settings model
   // writes for "[1] Item" reads the same.
-  void vendedorPorModo_data()
-  {
-    QTest::addColumn<QString>("valor");
-    QTest::addColumn<bool>("doItem");
-    QTest::newRow("1") << u"1"_s << true;
-    QTest::newRow("2") << u"2"_s << true;
-    QTest::newRow("0") << u"0"_s << false;
-    QTest::newRow("empty") << QString() << false;
-    QTest::newRow("x") << u"x"_s << false;
-    QTest::newRow("3 (a posting ordinal, not a mode)") << u"3"_s << false;
-    TConfiguracoesLivres livres(f.fOutra);
-    livres.Carregar();
-    f.fOutra.rollback();
-    QTest::newRow("saved by the free settings: [1] Item") << livres.CodigoDe(u"cbTipoComissao"_s, 1) << true;
-  }
+  void vendedorPorModo_data() { f.LinhasModoComissao(1); }
+
   void vendedorPorModo()
   {
     QFETCH(QString, valor);
@@ -196,17 +178,9 @@ private slots:
 
   void conexaoPerdida()
   {
-    QSqlDatabase propria = AbrirConexao(f.fDb.Parametros());
-    {
-      DialogosRoteiro::Guarda op;
-      TrptGanhoPorVenda t(nullptr, propria);
-      QVERIFY(Executar(f.fOutra, u"KILL CONNECTION "_s + ApoioRelatoriosVendas::Sessao(propria)));
-      t.BtnPrintClick();
-      QVERIFY2(op->Ultima().texto.startsWith(u"Erro ao Imprimir Relatório Ganho por Venda."_s), qPrintable(op->Ultima().texto));
-      QVERIFY(f.fVis->chamadas.isEmpty());
-      QCOMPARE(QApplication::overrideCursor(), nullptr);
-    }
-    FecharConexao(propria);
+    f.ConexaoPerdida<TrptGanhoPorVenda>([](const DialogosRoteiro::Chamada &c) {
+      QVERIFY2(c.texto.startsWith(u"Erro ao Imprimir Relatório Ganho por Venda."_s), qPrintable(c.texto));
+    });
   }
 };
 VZ_TEST(TestGanhoPorVenda)

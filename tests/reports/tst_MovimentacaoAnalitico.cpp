@@ -76,13 +76,7 @@ class TestMovimentacaoAnalitico : public QObject
   Q_OBJECT
   ApoioRelatoriosVendas f;
 
-  TrptMovimentacaoAnalitico *Abrir()
-  {
-    ApoioTelas::Processar();
-    auto *t = qobject_cast<TrptMovimentacaoAnalitico *>(AbrirTela(u"TrptMovimentacaoAnalitico"_s));
-    ApoioTelas::Processar();
-    return t;
-  }
+  TrptMovimentacaoAnalitico *Abrir() { return f.Tela<TrptMovimentacaoAnalitico>(u"TrptMovimentacaoAnalitico"_s); }
   static QString Total(const QStringList &textos, const QString &lado)
   {
     const qsizetype i = textos.lastIndexOf(lado);
@@ -207,18 +201,8 @@ private slots:
 
   void conexaoPerdida()
   {
-    QSqlDatabase propria = AbrirConexao(f.fDb.Parametros());
-    {
-      DialogosRoteiro::Guarda op;
-      TrptMovimentacaoAnalitico t(nullptr, propria);
-      QVERIFY(Executar(f.fOutra, u"KILL CONNECTION "_s + ApoioRelatoriosVendas::Sessao(propria)));
-      t.BtnPrintClick();
-      QCOMPARE(op->Ultima().estilo & 0xF0, int(MB_ICONERROR));
-      QVERIFY(!op->Ultima().texto.startsWith(u"Erro ao Imprimir"_s));
-      QVERIFY(f.fVis->chamadas.isEmpty());
-      QCOMPARE(QApplication::overrideCursor(), nullptr);
-    }
-    FecharConexao(propria);
+    // The server's error as it is, not as a report error.
+    f.ConexaoPerdida<TrptMovimentacaoAnalitico>([](const DialogosRoteiro::Chamada &c) { QVERIFY(!c.texto.startsWith(u"Erro ao Imprimir"_s)); });
   }
 };
 VZ_TEST(TestMovimentacaoAnalitico)

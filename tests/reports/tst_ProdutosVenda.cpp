@@ -51,13 +51,7 @@ class TestProdutosVenda : public QObject
   Q_OBJECT
   ApoioRelatoriosVendas f;
 
-  TrptProdutosVenda *Abrir()
-  {
-    ApoioTelas::Processar();
-    auto *t = qobject_cast<TrptProdutosVenda *>(AbrirTela(u"TrptProdutosVenda"_s));
-    ApoioTelas::Processar();
-    return t;
-  }
+  TrptProdutosVenda *Abrir() { return f.Tela<TrptProdutosVenda>(u"TrptProdutosVenda"_s); }
 
 private slots:
   void initTestCase()
@@ -143,18 +137,8 @@ private slots:
 
   void conexaoPerdida()
   {
-    QSqlDatabase propria = AbrirConexao(f.fDb.Parametros());
-    {
-      DialogosRoteiro::Guarda op;
-      TrptProdutosVenda t(nullptr, propria);
-      QVERIFY(Executar(f.fOutra, u"KILL CONNECTION "_s + ApoioRelatoriosVendas::Sessao(propria)));
-      t.BtnPrintClick();
-      QCOMPARE(op->Ultima().estilo & 0xF0, int(MB_ICONERROR));
-      QVERIFY(!op->Ultima().texto.startsWith(u"Erro ao Imprimir"_s));
-      QVERIFY(f.fVis->chamadas.isEmpty());
-      QCOMPARE(QApplication::overrideCursor(), nullptr);
-    }
-    FecharConexao(propria);
+    // The server's error as it is, not as a report error.
+    f.ConexaoPerdida<TrptProdutosVenda>([](const DialogosRoteiro::Chamada &c) { QVERIFY(!c.texto.startsWith(u"Erro ao Imprimir"_s)); });
   }
 };
 VZ_TEST(TestProdutosVenda)

@@ -3,7 +3,6 @@
 #include "foundation/DireitosTela.h"
 #include "foundation/screens/UlstAuxiliar.h"
 #include "reports/sales/screens/UrptVendasPeriodo.h"
-#include "shell/ConfigLivres.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -45,13 +44,7 @@ class TestVendasPeriodo : public QObject
   Q_OBJECT
   ApoioRelatoriosVendas f;
 
-  TrptVendasPeriodo *Abrir()
-  {
-    ApoioTelas::Processar();
-    auto *t = qobject_cast<TrptVendasPeriodo *>(AbrirTela(u"TrptVendasPeriodo"_s));
-    ApoioTelas::Processar();
-    return t;
-  }
+  TrptVendasPeriodo *Abrir() { return f.Tela<TrptVendasPeriodo>(u"TrptVendasPeriodo"_s); }
   QStringList Imprimir(TrptVendasPeriodo *t)
   {
     const qsizetype antes = f.fVis->chamadas.size();
@@ -198,21 +191,8 @@ private slots:
 
   // "1" and "2" show the item's seller in place of the sale's, anything else the sale's; the text the
   // free-settings model writes for "[2] Compartilhada" reads the same.
-  void vendedorPorModo_data()
-  {
-    QTest::addColumn<QString>("valor");
-    QTest::addColumn<bool>("doItem");
-    QTest::newRow("1") << u"1"_s << true;
-    QTest::newRow("2") << u"2"_s << true;
-    QTest::newRow("0") << u"0"_s << false;
-    QTest::newRow("empty") << QString() << false;
-    QTest::newRow("x") << u"x"_s << false;
-    QTest::newRow("3 (a posting ordinal, not a mode)") << u"3"_s << false;
-    TConfiguracoesLivres livres(f.fOutra);
-    livres.Carregar();
-    f.fOutra.rollback();
-    QTest::newRow("saved by the free settings: [2] Compartilhada") << livres.CodigoDe(u"cbTipoComissao"_s, 2) << true;
-  }
+  void vendedorPorModo_data() { f.LinhasModoComissao(2); }
+
   void vendedorPorModo()
   {
     QFETCH(QString, valor);
@@ -229,17 +209,9 @@ private slots:
   // A lost connection is reported as the report's error; nothing is shown, nothing changes.
   void conexaoPerdida()
   {
-    QSqlDatabase propria = AbrirConexao(f.fDb.Parametros());
-    {
-      DialogosRoteiro::Guarda op;
-      TrptVendasPeriodo t(nullptr, propria);
-      QVERIFY(Executar(f.fOutra, u"KILL CONNECTION "_s + ApoioRelatoriosVendas::Sessao(propria)));
-      t.BtnPrintClick();
-      QVERIFY2(op->Ultima().texto.startsWith(u"Erro"_s), qPrintable(op->Ultima().texto));
-      QVERIFY(f.fVis->chamadas.isEmpty());
-      QCOMPARE(QApplication::overrideCursor(), nullptr);
-    }
-    FecharConexao(propria);
+    f.ConexaoPerdida<TrptVendasPeriodo>([](const DialogosRoteiro::Chamada &c) {
+      QVERIFY2(c.texto.startsWith(u"Erro ao Imprimir Relatório Vendas no Período."_s), qPrintable(c.texto));
+    });
   }
 };
 VZ_TEST(TestVendasPeriodo)

@@ -3,7 +3,9 @@
 // the default, binding the period, and buttons whose failures reach the screen's error report.
 #include "core/Clock.h"
 #include "core/Exceptions.h"
+#include "foundation/screens/UlstAuxiliar.h"
 #include "platform/db/DataSet.h"
+#include "platform/report/Relatorio.h"
 #include "platform/ui/DateEditEx.h"
 #include "platform/ui/UiAux.h"
 
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 
 namespace uTelasVendas {
 
@@ -54,6 +57,37 @@ inline void Ligar(QWidget *tela, QAbstractButton *botao, const QString &rotina, 
       vzui::FalhaNaTela(tela, rotina, e);
     }
   });
+}
+
+// The lookup list over sql (its "%%" marks take the search, valores its other parameters); the
+// chosen row's campos, or nothing when the operator gives up.
+inline std::optional<QVariantMap> Escolher(QWidget *tela, const QSqlDatabase &conexao, const QString &titulo, const QString &sql,
+                                           const QStringList &campos, const QVariantMap &valores = {},
+                                           const QString &ocultar = {})
+{
+  TlstAuxiliar lista(tela, conexao);
+  lista.setWindowTitle(titulo);
+  if (!ocultar.isEmpty())
+    lista.SetOcultarCampo(ocultar);
+  lista.zrqAuxiliar->SetSQL(sql);
+  for (auto it = valores.cbegin(); it != valores.cend(); ++it)
+    lista.zrqAuxiliar->SetParam(it.key(), it.value());
+  if (lista.exec() != QDialog::Accepted || !lista.zrqAuxiliar->Active() || lista.zrqAuxiliar->IsEmpty())
+    return std::nullopt;
+  QVariantMap escolhido;
+  for (const QString &c : campos)
+    escolhido.insert(c, lista.zrqAuxiliar->FieldByName(c).AsString());
+  return escolhido;
+}
+
+// A rule along the top of the area.
+inline TRelElemento Linha(const QString &nome, const QRectF &area)
+{
+  TRelElemento e;
+  e.tipo = TRelTipoElemento::Linha;
+  e.nome = nome;
+  e.area = area;
+  return e;
 }
 
 // A failure while the report is built, reported as the base's print reports its own.

@@ -2,7 +2,6 @@
 
 #include "core/Clock.h"
 #include "core/ItensCodigo.h"
-#include "foundation/screens/UlstAuxiliar.h"
 #include "reports/ListasRelatorio.h"
 #include "reports/NomesDatas.h"
 #include "reports/sales/screens/ApoioTelasVendas.h"
@@ -130,28 +129,28 @@ void TrptClienteClassificacao::MontarRelatorio()
 
 void TrptClienteClassificacao::BitBtn1Click()
 {
-  TlstAuxiliar lista(this, zqMestre.Connection());
-  lista.setWindowTitle(u"Lista auxiliar de Classificações"_s);
-  lista.zrqAuxiliar->SetSQL(u"SELECT idClassificacao AS ID, descricao AS 'Classificação' FROM classificacao "
-                            "WHERE idClassificacao LIKE '%%' OR descricao LIKE '%%' ORDER BY ID"_s);
-  if (lista.exec() != QDialog::Accepted || !lista.zrqAuxiliar->Active() || lista.zrqAuxiliar->IsEmpty())
+  const auto c = uTelasVendas::Escolher(this, zqMestre.Connection(), u"Lista auxiliar de Classificações"_s,
+                                        u"SELECT idClassificacao AS ID, descricao AS 'Classificação' FROM classificacao "
+                                        "WHERE idClassificacao LIKE '%%' OR descricao LIKE '%%' ORDER BY ID"_s,
+                                        {u"ID"_s, u"Classificação"_s});
+  if (!c)
     return;
-  fIdClassificacao = lista.zrqAuxiliar->FieldByName(u"ID"_s).AsString();
-  edtClassificacao->setText(lista.zrqAuxiliar->FieldByName(u"Classificação"_s).AsString().toUpper());
+  fIdClassificacao = c->value(u"ID"_s).toString();
+  edtClassificacao->setText(c->value(u"Classificação"_s).toString().toUpper());
   cbCliente->setEnabled(false);
 }
 
 void TrptClienteClassificacao::BitBtn2Click()
 {
-  TlstAuxiliar lista(this, zqMestre.Connection());
-  lista.setWindowTitle(u"Lista auxiliar de Cidades"_s);
-  lista.zrqAuxiliar->SetSQL(u"SELECT uf AS UF, cidade AS Cidade, codCidade AS 'Cod. Cidade' FROM cidades "
-                            "WHERE uf LIKE '%%' OR cidade LIKE '%%' ORDER BY uf, cidade"_s);
-  if (lista.exec() != QDialog::Accepted || !lista.zrqAuxiliar->Active() || lista.zrqAuxiliar->IsEmpty())
+  const auto c = uTelasVendas::Escolher(this, zqMestre.Connection(), u"Lista auxiliar de Cidades"_s,
+                                        u"SELECT uf AS UF, cidade AS Cidade, codCidade AS 'Cod. Cidade' FROM cidades "
+                                        "WHERE uf LIKE '%%' OR cidade LIKE '%%' ORDER BY uf, cidade"_s,
+                                        {u"UF"_s, u"Cidade"_s, u"Cod. Cidade"_s});
+  if (!c)
     return;
-  fCodCidade = int(lista.zrqAuxiliar->FieldByName(u"Cod. Cidade"_s).AsInteger());
-  edtUF->setText(lista.zrqAuxiliar->FieldByName(u"UF"_s).AsString());
-  edtCidade->setText(lista.zrqAuxiliar->FieldByName(u"Cidade"_s).AsString());
+  fCodCidade = c->value(u"Cod. Cidade"_s).toInt();
+  edtUF->setText(c->value(u"UF"_s).toString());
+  edtCidade->setText(c->value(u"Cidade"_s).toString());
 }
 
 void TrptClienteClassificacao::Button1Click()

@@ -1,11 +1,11 @@
 #include "reports/sales/screens/UrptDetalhesDaVenda.h"
 
 #include "core/Dialogos.h"
-#include "foundation/screens/UlstAuxiliar.h"
 #include "platform/db/Transacao.h"
 #include "platform/report/Visualizador.h"
 #include "platform/ui/UiAux.h"
 #include "reports/sales/RelatoriosVendas.h"
+#include "reports/sales/screens/ApoioTelasVendas.h"
 #include "reports/screens/UrptCarneBloqueto.h"
 
 #include <QApplication>
@@ -18,22 +18,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr double kLinhaDetalhes = 5;
-
-class TCursorDetalhes
-{
-public:
-  TCursorDetalhes() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TCursorDetalhes() { Restaurar(); }
-  void Restaurar()
-  {
-    if (m_ativo)
-      QApplication::restoreOverrideCursor();
-    m_ativo = false;
-  }
-
-private:
-  bool m_ativo = true;
-};
 
 } // namespace
 
@@ -60,20 +44,8 @@ TrptDetalhesDaVenda::TrptDetalhesDaVenda(QWidget *pai, const QSqlDatabase &conex
   BitBtn1->setObjectName(u"BitBtn1"_s);
   static_cast<QHBoxLayout *>(PanelBottom->layout())->insertWidget(1, BitBtn1);
   BtnPrint->setText(u"Detalhes"_s);
-  connect(btnVenda, &QPushButton::clicked, this, [this] {
-    try {
-      btnVendaClick();
-    } catch (const std::exception &e) {
-      vzui::FalhaNaTela(this, u"TrptDetalhesDaVenda.btnVendaClick"_s, e);
-    }
-  });
-  connect(BitBtn1, &QPushButton::clicked, this, [this] {
-    try {
-      BitBtn1Click();
-    } catch (const std::exception &e) {
-      vzui::FalhaNaTela(this, u"TrptDetalhesDaVenda.BitBtn1Click"_s, e);
-    }
-  });
+  uTelasVendas::Ligar(this, btnVenda, u"TrptDetalhesDaVenda.btnVendaClick"_s, [this] { btnVendaClick(); });
+  uTelasVendas::Ligar(this, BitBtn1, u"TrptDetalhesDaVenda.BitBtn1Click"_s, [this] { BitBtn1Click(); });
 
   zqMestre.SetSQLLines({u"SELECT m.idMovimentacao, m.dtMovimentacao, CONCAT(m.idPessoa, ' - ', COALESCE(p.razaoSocial, '')) AS Cliente,"_s,
                         u"  CONCAT(COALESCE(m.cidade, ''), ' - ', COALESCE(m.uf, '')) AS Cidade, m.bairro,"_s,
@@ -133,13 +105,7 @@ void TrptDetalhesDaVenda::MontarRelatorio()
     campo.fonte = QFont(u"Courier New"_s, 9);
     campo.alinhamento = c.a | Qt::AlignVCenter;
   }
-  titulos.Adicionar([] {
-    TRelElemento linha;
-    linha.tipo = TRelTipoElemento::Linha;
-    linha.nome = u"QRShape1"_s;
-    linha.area = QRectF(0, kLinhaDetalhes, 190, 1);
-    return linha;
-  }());
+  titulos.Adicionar(uTelasVendas::Linha(u"QRShape1"_s, QRectF(0, kLinhaDetalhes, 190, 1)));
   itens.AntesImprimir = [this](TRelBanda &b, int) {
     const bool cancelado = zqItens.FieldByName(u"cancelado"_s).AsString() == u"S"_s;
     for (TRelElemento &e : b.Elementos())
@@ -154,25 +120,13 @@ void TrptDetalhesDaVenda::MontarRelatorio()
   };
 
   auto &sumario = QuickRep.AdicionarBanda(TRelTipoBanda::Sumario, u"SummaryBand1"_s, kLinhaDetalhes * 3);
-  sumario.Adicionar([] {
-    TRelElemento linha;
-    linha.tipo = TRelTipoElemento::Linha;
-    linha.nome = u"QRShape2"_s;
-    linha.area = QRectF(0, 0, 190, 1);
-    return linha;
-  }());
+  sumario.Adicionar(uTelasVendas::Linha(u"QRShape2"_s, QRectF(0, 0, 190, 1)));
   sumario.Rotulo(u"lblQtdeItens"_s, QRectF(0, 1, 25, kLinhaDetalhes), u"Qtde. Itens:"_s).fonte.setBold(true);
   sumario.Rotulo(u"qrlQtdeItens"_s, QRectF(25, 1, 30, kLinhaDetalhes), QString());
   sumario.Rotulo(u"lblTotal"_s, QRectF(130, 1, 25, kLinhaDetalhes), u"TOTAL:"_s).fonte.setBold(true);
   auto &total = sumario.Rotulo(u"qrlValTotal"_s, QRectF(155, 1, 35, kLinhaDetalhes), QString());
   total.alinhamento = Qt::AlignRight | Qt::AlignVCenter;
-  sumario.Adicionar([] {
-    TRelElemento linha;
-    linha.tipo = TRelTipoElemento::Linha;
-    linha.nome = u"QRShape3"_s;
-    linha.area = QRectF(0, kLinhaDetalhes + 2, 190, 1);
-    return linha;
-  }());
+  sumario.Adicionar(uTelasVendas::Linha(u"QRShape3"_s, QRectF(0, kLinhaDetalhes + 2, 190, 1)));
   const struct
   {
     const char *titulo;
@@ -217,18 +171,21 @@ void TrptDetalhesDaVenda::MontarRelatorio()
 
 void TrptDetalhesDaVenda::btnVendaClick()
 {
-  TlstAuxiliar lista(this, zqMestre.Connection());
-  lista.setWindowTitle(u"Lista auxiliar de Vendas"_s);
-  lista.zrqAuxiliar->SetSQLLines(
-      {u"SELECT m.idMovimentacao AS ID, m.dtMovimentacao AS 'D. Venda', m.tpNota AS Tipo, m.idPessoa AS 'ID Cliente',"_s,
-       u"  p.razaoSocial AS Nome, m.UF, m.Cidade, m.Bairro, m.Logradouro, m.Numero, m.CEP, m.cpfCnpj"_s,
-       u"FROM movimentacao m LEFT JOIN pessoas p ON p.idPessoa = m.idPessoa"_s,
-       u"WHERE m.modoMov = 'S' AND m.stMov = 'E' AND (m.idMovimentacao LIKE '%%' OR m.dtMovimentacao LIKE '%%'"_s,
-       u"  OR m.tpNota LIKE '%%' OR m.idPessoa LIKE '%%' OR p.razaoSocial LIKE '%%' OR m.UF LIKE '%%' OR m.Cidade LIKE '%%'"_s,
-       u"  OR m.Bairro LIKE '%%' OR m.Logradouro LIKE '%%' OR m.Numero LIKE '%%' OR m.CEP LIKE '%%' OR m.cpfCnpj LIKE '%%')"_s,
-       u"ORDER BY m.dtMovimentacao DESC"_s});
-  if (lista.exec() == QDialog::Accepted && lista.zrqAuxiliar->Active() && !lista.zrqAuxiliar->IsEmpty())
-    edtVendas->setText(lista.zrqAuxiliar->FieldByName(u"ID"_s).AsString());
+  const QStringList colunas = {u"m.idMovimentacao"_s, u"m.dtMovimentacao"_s, u"m.tpNota"_s, u"m.idPessoa"_s, u"p.razaoSocial"_s, u"m.UF"_s,
+                               u"m.Cidade"_s, u"m.Bairro"_s, u"m.Logradouro"_s, u"m.Numero"_s, u"m.CEP"_s, u"m.cpfCnpj"_s};
+  QStringList busca;
+  for (const QString &c : colunas)
+    busca << c + u" LIKE '%%'"_s;
+  const auto venda = uTelasVendas::Escolher(
+      this, zqMestre.Connection(), u"Lista auxiliar de Vendas"_s,
+      u"SELECT m.idMovimentacao AS ID, m.dtMovimentacao AS 'D. Venda', m.tpNota AS Tipo, m.idPessoa AS 'ID Cliente',\n"
+      "  p.razaoSocial AS Nome, m.UF, m.Cidade, m.Bairro, m.Logradouro, m.Numero, m.CEP, m.cpfCnpj\n"
+      "FROM movimentacao m LEFT JOIN pessoas p ON p.idPessoa = m.idPessoa\n"
+      "WHERE m.modoMov = 'S' AND m.stMov = 'E' AND ("_s +
+          busca.join(u" OR "_s) + u")\nORDER BY m.dtMovimentacao DESC"_s,
+      {u"ID"_s});
+  if (venda)
+    edtVendas->setText(venda->value(u"ID"_s).toString());
 }
 
 void TrptDetalhesDaVenda::BtnPrintClick()
@@ -243,7 +200,7 @@ void TrptDetalhesDaVenda::BtnPrintClick()
 
 void TrptDetalhesDaVenda::Imprimir()
 {
-  TCursorDetalhes cursor;
+  TCursorEspera cursor;
   if (edtVendas->text().isEmpty()) {
     cursor.Restaurar();
     Mensagem(u"Selecione uma venda"_s, windowTitle(), MB_ICONERROR);

@@ -3,14 +3,13 @@
 #include "core/Dialogos.h"
 #include "core/ItensCodigo.h"
 #include "core/Numeros.h"
-#include "foundation/screens/UlstAuxiliar.h"
 #include "platform/db/Transacao.h"
 #include "platform/report/Visualizador.h"
 #include "reports/ListasRelatorio.h"
 #include "reports/sales/RelatoriosVendas.h"
 #include "reports/sales/screens/ApoioTelasVendas.h"
 
-#include <QApplication>
+#include <array>
 #include <QGridLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -32,19 +31,24 @@ TRelElemento &RotuloMA(TRelBanda &b, const QString &nome, double x, double y, do
   return e;
 }
 
+// The lookup's chosen row as "[ID] name"; empty when the operator gives up.
 QString EscolherMA(QWidget *tela, const QSqlDatabase &con, const QString &titulo, const QString &sql, const QString &campoNome,
                    const QString &ocultar = {}, const QVariantMap &valores = {})
 {
-  TlstAuxiliar lista(tela, con);
-  lista.setWindowTitle(titulo);
-  if (!ocultar.isEmpty())
-    lista.SetOcultarCampo(ocultar);
-  lista.zrqAuxiliar->SetSQL(sql);
-  for (auto it = valores.cbegin(); it != valores.cend(); ++it)
-    lista.zrqAuxiliar->SetParam(it.key(), it.value());
-  if (lista.exec() != QDialog::Accepted || !lista.zrqAuxiliar->Active() || lista.zrqAuxiliar->IsEmpty())
-    return {};
-  return u'[' + lista.zrqAuxiliar->FieldByName(u"ID"_s).AsString() + u"] "_s + lista.zrqAuxiliar->FieldByName(campoNome).AsString();
+  const auto e = uTelasVendas::Escolher(tela, con, titulo, sql, {u"ID"_s, campoNome}, valores, ocultar);
+  return e ? u'[' + e->value(u"ID"_s).toString() + u"] "_s + e->value(campoNome).toString() : QString();
+}
+
+// Adds a movement's or an item's six amounts to the side's totals.
+void SomarMA(TrptMovimentacaoAnalitico::TTotais &t, const TDataSet &d, const std::array<const char *, 6> &campos)
+{
+  const auto v = [&d](const char *c) { return d.FieldByName(QString::fromLatin1(c)).AsCurrency(); };
+  t.totalBruto += v(campos[0]);
+  t.bcIcms += v(campos[1]);
+  t.valIcms += v(campos[2]);
+  t.outrDesp += v(campos[3]);
+  t.desconto += v(campos[4]);
+  t.valorTotal += v(campos[5]);
 }
 
 QString LikeMA(const QStringList &campos)
@@ -206,14 +210,8 @@ void TrptMovimentacaoAnalitico::MontarRelatorio()
     fContasDe = -1;
     if (ProdutoUnico())
       return true;
-    TTotais &t = zqMestre.FieldByName(u"modoMov"_s).AsString() == u"E"_s ? vEntrada : vSaida;
-    const auto v = [this](const char *c) { return zqMestre.FieldByName(QString::fromLatin1(c)).AsCurrency(); };
-    t.totalBruto += v("totalBruto");
-    t.bcIcms += v("bcICMS");
-    t.valIcms += v("valICMS");
-    t.outrDesp += v("valOutrasDespesas");
-    t.desconto += v("valDesconto");
-    t.valorTotal += v("totalLiquido");
+    SomarMA(zqMestre.FieldByName(u"modoMov"_s).AsString() == u"E"_s ? vEntrada : vSaida, zqMestre,
+            {"totalBruto", "bcICMS", "valICMS", "valOutrasDespesas", "valDesconto", "totalLiquido"});
     return true;
   };
 
@@ -242,14 +240,8 @@ void TrptMovimentacaoAnalitico::MontarRelatorio()
     b.fundo = linha % 2 == 0 ? QColor(238, 238, 238) : QColor(Qt::white);
     if (cancelado || !ProdutoUnico())
       return true;
-    TTotais &t = zqMestre.FieldByName(u"modoMov"_s).AsString() == u"E"_s ? vEntrada : vSaida;
-    const auto v = [this](const char *c) { return zqDetalhe.FieldByName(QString::fromLatin1(c)).AsCurrency(); };
-    t.totalBruto += v("subTotal");
-    t.bcIcms += v("bcICMS");
-    t.valIcms += v("vICMS");
-    t.outrDesp += v("valOutrasDespesas");
-    t.desconto += v("valDesconto");
-    t.valorTotal += v("totalLiquido");
+    SomarMA(zqMestre.FieldByName(u"modoMov"_s).AsString() == u"E"_s ? vEntrada : vSaida, zqDetalhe,
+            {"subTotal", "bcICMS", "vICMS", "valOutrasDespesas", "valDesconto", "totalLiquido"});
     return true;
   };
 
@@ -284,13 +276,7 @@ void TrptMovimentacaoAnalitico::MontarRelatorio()
   };
 
   auto &sum = QuickRep.AdicionarBanda(TRelTipoBanda::Sumario, u"ReportSummary1"_s, kLinhaMA * 3 + 1);
-  sum.Adicionar([] {
-    TRelElemento linha;
-    linha.tipo = TRelTipoElemento::Linha;
-    linha.nome = u"linhaSumario"_s;
-    linha.area = QRectF(0, 0, 277, 1);
-    return linha;
-  }());
+  sum.Adicionar(uTelasVendas::Linha(u"linhaSumario"_s, QRectF(0, 0, 277, 1)));
   const char *colunas[] = {"TOTAL BRUTO", "BC ICMS", "VAL ICMS", "OUTR. DESP", "VALOR TOTAL"};
   const char *campos[] = {"TotalBruto", "BcIcms", "ValIcms", "OutrDesp", "ValorTotal"};
   for (int i = 0; i < 5; ++i) {
@@ -463,15 +449,13 @@ void TrptMovimentacaoAnalitico::BtnPrintClick()
   try {
     Imprimir();
   } catch (const std::exception &e) {
-    if (QApplication::overrideCursor())
-      QApplication::restoreOverrideCursor();
     vzui::FalhaNaTela(this, u"TrptMovimentacaoAnalitico.BtnPrintClick"_s, e);
   }
 }
 
 void TrptMovimentacaoAnalitico::Imprimir()
 {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TCursorEspera cursor;
   zqAux.FieldByName(u"QRLabelNota"_s).SetValue(QString());
   zqAux.FieldByName(u"mResumo"_s).SetValue(QString());
   for (TDataSet *ds : {&zqMestre, &zqDetalhe, &zqContas, &zrqResumo})
@@ -527,7 +511,7 @@ void TrptMovimentacaoAnalitico::Imprimir()
     b->Dados = ligado ? (detalheItens ? &zqDetalhe : &zqContas) : nullptr;
   }
   if (zqMestre.IsEmpty()) {
-    QApplication::restoreOverrideCursor();
+    cursor.Restaurar();
     Mensagem(u"Não existe dados para exibir."_s, u"Aviso"_s, MB_ICONWARNING);
     return;
   }
@@ -540,6 +524,6 @@ void TrptMovimentacaoAnalitico::Imprimir()
   QuickRep.SetTitulo(windowTitle());
   gZebrado = false;
   QuickRep.Prepare();
-  QApplication::restoreOverrideCursor();
+  cursor.Restaurar();
   Visualizador().Visualizar(QuickRep, true);
 }

@@ -1,14 +1,12 @@
 #include "reports/sales/screens/UrptProdutosVenda.h"
 
 #include "core/Dialogos.h"
-#include "foundation/screens/UlstAuxiliar.h"
 #include "platform/db/Transacao.h"
 #include "platform/report/Visualizador.h"
 #include "reports/ListasRelatorio.h"
 #include "reports/sales/RelatoriosVendas.h"
 #include "reports/sales/screens/ApoioTelasVendas.h"
 
-#include <QApplication>
 #include <QGroupBox>
 #include <QVBoxLayout>
 
@@ -131,15 +129,15 @@ void TrptProdutosVenda::MontarRelatorio()
 
 void TrptProdutosVenda::BitBtn1Click()
 {
-  TlstAuxiliar lista(this, zqMestre.Connection());
-  lista.setWindowTitle(u"Lista auxiliar de Produtos"_s);
-  lista.zrqAuxiliar->SetSQL(u"SELECT idProduto AS ID, nome AS Produto, referencia AS 'Referência' FROM produtos "
-                            "WHERE status = 'A' AND (idProduto LIKE '%%' OR nome LIKE '%%' OR referencia LIKE '%%') ORDER BY nome"_s);
-  if (lista.exec() != QDialog::Accepted || !lista.zrqAuxiliar->Active() || lista.zrqAuxiliar->IsEmpty())
+  const auto p = uTelasVendas::Escolher(
+      this, zqMestre.Connection(), u"Lista auxiliar de Produtos"_s,
+      u"SELECT idProduto AS ID, nome AS Produto, referencia AS 'Referência' FROM produtos "
+      "WHERE status = 'A' AND (idProduto LIKE '%%' OR nome LIKE '%%' OR referencia LIKE '%%') ORDER BY nome"_s,
+      {u"ID"_s, u"Produto"_s});
+  if (!p)
     return;
-  fIdProduto = lista.zrqAuxiliar->FieldByName(u"ID"_s).AsInteger();
-  edtProduto->setText(lista.zrqAuxiliar->FieldByName(u"ID"_s).AsString() + u" - "_s +
-                      lista.zrqAuxiliar->FieldByName(u"Produto"_s).AsString());
+  fIdProduto = p->value(u"ID"_s).toLongLong();
+  edtProduto->setText(p->value(u"ID"_s).toString() + u" - "_s + p->value(u"Produto"_s).toString());
 }
 
 void TrptProdutosVenda::BtnPrintClick()
@@ -148,15 +146,13 @@ void TrptProdutosVenda::BtnPrintClick()
   try {
     Imprimir();
   } catch (const std::exception &e) {
-    if (QApplication::overrideCursor())
-      QApplication::restoreOverrideCursor();
     vzui::FalhaNaTela(this, u"TrptProdutosVenda.BtnPrintClick"_s, e);
   }
 }
 
 void TrptProdutosVenda::Imprimir()
 {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TCursorEspera cursor;
   const bool porClassificacao = cbClassifi->isChecked();
   const bool porProduto = cbProdutos->isChecked();
   fGrupoClassificacao->Expressao = porClassificacao
@@ -190,7 +186,7 @@ void TrptProdutosVenda::Imprimir()
   zqMestre.Open();
   EncerrarLeitura(zqMestre.Connection());
   if (zqMestre.IsEmpty()) {
-    QApplication::restoreOverrideCursor();
+    cursor.Restaurar();
     Mensagem(u"Não existe dados para exibir."_s, u"Aviso"_s, MB_ICONWARNING);
     return;
   }
@@ -199,6 +195,6 @@ void TrptProdutosVenda::Imprimir()
                    u"; Classificação: "_s + cbClassificacao->currentText());
   QuickRep.Prepare();
   Modelo.Texto(u"QRLNoPaginas"_s).texto = u"de "_s;
-  QApplication::restoreOverrideCursor();
+  cursor.Restaurar();
   Visualizador().Visualizar(QuickRep, true);
 }

@@ -6,7 +6,6 @@
 #include "foundation/OperadorLogado.h"
 #include "foundation/Validacao.h"
 #include "foundation/screens/BaseTela.h"
-#include "foundation/screens/UlstAuxiliar.h"
 #include "platform/db/Transacao.h"
 #include "reports/ListasRelatorio.h"
 #include "reports/sales/RelatoriosVendas.h"
@@ -318,38 +317,32 @@ void TrptVendasPeriodo::MontarRelatorio()
 
 void TrptVendasPeriodo::btnVendedorClick()
 {
-  TlstAuxiliar lista(this, zqMestre.Connection());
-  lista.setWindowTitle(u"Lista auxiliar de Vendedores"_s);
-  lista.zrqAuxiliar->SetSQL(BuscaPessoasSql(u"p.tpFuncionario = 'S' AND p.tpVendedor = 'S'"_s));
-  if (lista.exec() != QDialog::Accepted || !lista.zrqAuxiliar->Active() || lista.zrqAuxiliar->IsEmpty())
-    return;
-  edtPessoas->setText(lista.zrqAuxiliar->FieldByName(u"RazaoSocial"_s).AsString());
-  fIdVendedor = lista.zrqAuxiliar->FieldByName(u"ID"_s).AsInteger();
+  if (const auto p = uTelasVendas::Escolher(this, zqMestre.Connection(), u"Lista auxiliar de Vendedores"_s,
+                                            BuscaPessoasSql(u"p.tpFuncionario = 'S' AND p.tpVendedor = 'S'"_s),
+                                            {u"ID"_s, u"RazaoSocial"_s})) {
+    edtPessoas->setText(p->value(u"RazaoSocial"_s).toString());
+    fIdVendedor = p->value(u"ID"_s).toLongLong();
+  }
 }
 
 void TrptVendasPeriodo::btnClienteClick()
 {
-  TlstAuxiliar lista(this, zqMestre.Connection());
-  lista.setWindowTitle(u"Lista auxiliar de Clientes"_s);
-  lista.zrqAuxiliar->SetSQL(BuscaPessoasSql(u"p.tpCliente = 'S'"_s));
-  if (lista.exec() != QDialog::Accepted || !lista.zrqAuxiliar->Active() || lista.zrqAuxiliar->IsEmpty())
-    return;
-  edtCliente->setText(lista.zrqAuxiliar->FieldByName(u"RazaoSocial"_s).AsString());
-  fIdCliente = lista.zrqAuxiliar->FieldByName(u"ID"_s).AsInteger();
+  if (const auto p = uTelasVendas::Escolher(this, zqMestre.Connection(), u"Lista auxiliar de Clientes"_s,
+                                            BuscaPessoasSql(u"p.tpCliente = 'S'"_s), {u"ID"_s, u"RazaoSocial"_s})) {
+    edtCliente->setText(p->value(u"RazaoSocial"_s).toString());
+    fIdCliente = p->value(u"ID"_s).toLongLong();
+  }
 }
 
 void TrptVendasPeriodo::BitBtn2Click()
 {
-  TlstAuxiliar lista(this, zqMestre.Connection());
-  lista.setWindowTitle(u"Lista auxiliar de QMC"_s);
-  lista.zrqAuxiliar->SetSQLLines(
-      {u"SELECT * FROM (SELECT CASE tipo WHEN 0 THEN 'Mesa' WHEN 1 THEN 'Cartão' WHEN 3 THEN 'Delivery' ELSE '' END AS Tipo,"_s,
-       u"  CAST(codMesaConta AS UNSIGNED) AS ID FROM qmc WHERE codMesaConta LIKE '%%'"_s,
-       u"  UNION SELECT 'Todos', 0) t ORDER BY ID"_s});
-  if (lista.exec() != QDialog::Accepted || !lista.zrqAuxiliar->Active() || lista.zrqAuxiliar->IsEmpty())
-    return;
-  edtQMC->setText(u'[' + lista.zrqAuxiliar->FieldByName(u"ID"_s).AsString() + u"] "_s +
-                  lista.zrqAuxiliar->FieldByName(u"Tipo"_s).AsString());
+  if (const auto q = uTelasVendas::Escolher(
+          this, zqMestre.Connection(), u"Lista auxiliar de QMC"_s,
+          u"SELECT * FROM (SELECT CASE tipo WHEN 0 THEN 'Mesa' WHEN 1 THEN 'Cartão' WHEN 3 THEN 'Delivery' ELSE '' END AS Tipo,\n"
+          "  CAST(codMesaConta AS UNSIGNED) AS ID FROM qmc WHERE codMesaConta LIKE '%%'\n"
+          "  UNION SELECT 'Todos', 0) t ORDER BY ID"_s,
+          {u"ID"_s, u"Tipo"_s}))
+    edtQMC->setText(u'[' + q->value(u"ID"_s).toString() + u"] "_s + q->value(u"Tipo"_s).toString());
 }
 
 void TrptVendasPeriodo::cbMarkupClick()
