@@ -5,6 +5,7 @@
 #include "core/Clock.h"
 #include "foundation/Configuracoes.h"
 #include "foundation/OperadorLogado.h"
+#include "foundation/screens/UlstAuxiliar.h"
 #include "platform/report/Relatorio.h"
 #include "platform/ui/RegistroTelas.h"
 #include "shell/ConfigLivres.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 
 class ApoioRelatoriosVendas
@@ -97,6 +99,29 @@ public:
     livres.Carregar();
     fOutra.rollback();
     QTest::newRow("saved by the free settings") << livres.CodigoDe(QStringLiteral("cbTipoComissao"), indiceItem) << true;
+  }
+
+  // Clicks the picker button and answers its lookup list: gives the values of campo in every row
+  // it offered, and confirms the first row whose campo is valor (the first row when valor is
+  // empty), or gives up when none is.
+  static QStringList Escolher(QAbstractButton *botao, const QString &campo, const QString &valor = {})
+  {
+    QStringList ofertas;
+    QTimer::singleShot(0, botao, [&ofertas, campo, valor] {
+      auto *l = qobject_cast<TlstAuxiliar *>(QApplication::activeModalWidget());
+      if (!l)
+        return;
+      TDataSet &ds = *l->zrqAuxiliar;
+      for (ds.First(); !ds.Eof(); ds.Next())
+        ofertas << ds.FieldByName(campo).AsString();
+      ds.First();
+      if (valor.isEmpty() || ds.Locate(campo, valor))
+        l->accept();
+      else
+        l->reject();
+    });
+    QTest::mouseClick(botao, Qt::LeftButton);
+    return ofertas;
   }
 
   // Runs the statements on the other connection and commits them; false names the one that failed.

@@ -1,9 +1,7 @@
 #include "ApoioRelatoriosVendas.h"
-#include "foundation/screens/UlstAuxiliar.h"
 #include "reports/sales/screens/UrptClienteClassificacao.h"
 
 #include <QApplication>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -44,20 +42,6 @@ class TestClienteClassificacao : public QObject
   ApoioRelatoriosVendas f;
 
   TrptClienteClassificacao *Abrir() { return f.Tela<TrptClienteClassificacao>(u"TrptClienteClassificacao"_s); }
-  // Picks the row of the lookup list whose field holds the value.
-  void Escolher(QAbstractButton *botao, const QString &campo, const QString &valor)
-  {
-    QTimer::singleShot(0, this, [campo, valor] {
-      auto *l = qobject_cast<TlstAuxiliar *>(QApplication::activeModalWidget());
-      if (!l)
-        return;
-      if (l->zrqAuxiliar->Locate(campo, valor))
-        l->accept();
-      else
-        l->reject();
-    });
-    QTest::mouseClick(botao, Qt::LeftButton);
-  }
 
 private slots:
   void initTestCase()
@@ -147,7 +131,7 @@ private slots:
     DialogosRoteiro::Guarda op;
     TrptClienteClassificacao *t = Abrir();
     QCOMPARE(t->edtCidade->text(), u"TODOS"_s);
-    Escolher(t->BitBtn1, u"ID"_s, u"2"_s);
+    ApoioRelatoriosVendas::Escolher(t->BitBtn1, u"ID"_s, u"2"_s);
     QCOMPARE(t->edtClassificacao->text(), u"OURO"_s);
     QVERIFY(!t->cbCliente->isEnabled());
     QTest::mouseClick(t->BtnPrint, Qt::LeftButton);
@@ -160,13 +144,13 @@ private slots:
     QCOMPARE(t->edtCidade->text(), u"Todas"_s);
     QCOMPARE(t->edtUF->text(), u"****"_s);
     QCOMPARE(t->cbContador->currentIndex(), 0);
-    Escolher(t->BitBtn2, u"Cod. Cidade"_s, u"3548500"_s);
+    ApoioRelatoriosVendas::Escolher(t->BitBtn2, u"Cod. Cidade"_s, u"3548500"_s);
     QCOMPARE(t->edtCidade->text(), u"SANTOS"_s);
     QCOMPARE(t->edtUF->text(), u"SP"_s);
     QTest::mouseClick(t->BtnPrint, Qt::LeftButton);
     QCOMPARE(Nomes(t->zqMestre), u"JOSE"_s);
     // Nobody of that classification lives there: the base's warning.
-    Escolher(t->BitBtn1, u"ID"_s, u"2"_s);
+    ApoioRelatoriosVendas::Escolher(t->BitBtn1, u"ID"_s, u"2"_s);
     const qsizetype antes = f.fVis->chamadas.size();
     QTest::mouseClick(t->BtnPrint, Qt::LeftButton);
     QCOMPARE(f.fVis->chamadas.size(), antes);

@@ -1,9 +1,7 @@
 #include "ApoioRelatoriosVendas.h"
-#include "foundation/screens/UlstAuxiliar.h"
 #include "reports/sales/screens/UrptDetalhesDaVenda.h"
 
 #include <QApplication>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -182,18 +180,7 @@ private slots:
   {
     QVERIFY(f.Gravar(BaseDetalhes()));
     TrptDetalhesDaVenda *t = Abrir();
-    QStringList ids;
-    QTimer::singleShot(0, this, [&] {
-      auto *l = qobject_cast<TlstAuxiliar *>(QApplication::activeModalWidget());
-      if (!l)
-        return;
-      TDataSet &ds = *l->zrqAuxiliar;
-      for (ds.First(); !ds.Eof(); ds.Next())
-        ids << ds.FieldByName(u"ID"_s).AsString();
-      ds.First();
-      l->accept();
-    });
-    QTest::mouseClick(t->btnVenda, Qt::LeftButton);
+    const QStringList ids = ApoioRelatoriosVendas::Escolher(t->btnVenda, u"ID"_s);
     QCOMPARE(ids, (QStringList{u"102"_s, u"101"_s, u"100"_s}));
     QCOMPARE(t->edtVendas->text(), u"102"_s);
     f.fTelas.Foto(u"detalhes_venda_filtro"_s);

@@ -1,9 +1,7 @@
 #include "ApoioRelatoriosVendas.h"
-#include "foundation/screens/UlstAuxiliar.h"
 #include "reports/sales/screens/UrptProdutosVenda.h"
 
 #include <QApplication>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -108,18 +106,7 @@ private slots:
     QVERIFY(f.Gravar({u"INSERT INTO produtos (idProduto, nome, un, status) VALUES (3, 'VELHO', 'UN', 'I')"_s}));
     DialogosRoteiro::Guarda op;
     TrptProdutosVenda *t = Abrir();
-    QStringList ofertas;
-    QTimer::singleShot(0, this, [&] {
-      auto *l = qobject_cast<TlstAuxiliar *>(QApplication::activeModalWidget());
-      if (!l)
-        return;
-      TDataSet &ds = *l->zrqAuxiliar;
-      for (ds.First(); !ds.Eof(); ds.Next())
-        ofertas << ds.FieldByName(u"Produto"_s).AsString();
-      ds.First();
-      l->accept();
-    });
-    QTest::mouseClick(t->BitBtn1, Qt::LeftButton);
+    const QStringList ofertas = ApoioRelatoriosVendas::Escolher(t->BitBtn1, u"Produto"_s);
     QCOMPARE(ofertas, (QStringList{u"AGUA"_s, u"PAO"_s}));
     QCOMPARE(t->edtProduto->text(), u"1 - AGUA"_s);
     QTest::mouseClick(t->BtnPrint, Qt::LeftButton);
