@@ -646,4 +646,34 @@ private slots:
 };
 VZ_TEST(TestRelatorioElementos)
 
+// Sub-detail rows in any order of their link: each master takes its own in the detail's order, and
+// a second run sees rows changed in between.
+class TestRelatorioSubDetalheDesordenado : public QObject
+{
+  Q_OBJECT
+private slots:
+  void linhasDeCadaMestre()
+  {
+    auto mestres = Tabela({{"id", QMetaType::Int}}, {{1}, {2}, {3}});
+    auto itens = Tabela({{"mestre", QMetaType::Int}, {"nome", QMetaType::QString}},
+                        {{2, "B1"}, {1, "A1"}, {2, "B2"}, {1, "A2"}, {9, "ORFAO"}});
+    TRelatorio rel;
+    auto &det = rel.AdicionarBanda(TRelTipoBanda::Detalhe, QStringLiteral("Mestre"), 5);
+    det.Dados = mestres.get();
+    det.Campo(QStringLiteral("Id"), QRectF(0, 0, 20, 5), QStringLiteral("id"), QStringLiteral("\"M\"0"));
+    auto &sub = rel.AdicionarSubDetalhe(det, QStringLiteral("Item"), 5, *itens, QStringLiteral("id"), QStringLiteral("mestre"));
+    sub.Campo(QStringLiteral("Nome"), QRectF(20, 0, 40, 5), QStringLiteral("nome"));
+    rel.Prepare();
+    QCOMPARE(rel.Textos(0), (QStringList{QStringLiteral("M1"), QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("M2"),
+                                          QStringLiteral("B1"), QStringLiteral("B2"), QStringLiteral("M3")}));
+    itens->Last();
+    itens->Edit();
+    itens->FieldByName(QStringLiteral("mestre")).SetValue(3);
+    itens->Post();
+    rel.Prepare();
+    QCOMPARE(rel.Textos(0).mid(6), (QStringList{QStringLiteral("M3"), QStringLiteral("ORFAO")}));
+  }
+};
+VZ_TEST(TestRelatorioSubDetalheDesordenado)
+
 #include "tst_Relatorio.moc"

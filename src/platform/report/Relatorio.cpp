@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPainter>
 #include <QPageSize>
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <map>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -163,6 +165,9 @@ struct TRelatorio::Execucao
   std::unordered_map<const TRelElemento *, std::pair<Currency, int>> acumulado;
   std::vector<TRelBanda *> gruposAbertos;
   TDataSet *dadosDetalhe = nullptr;
+  // The rows of each sub-detail by their link value, read once a run: a walk over every row for each
+  // master row would grow with the product of the two.
+  std::unordered_map<const TRelBanda *, QHash<QString, std::vector<int>>> ligacoes;
   bool colunasImpressas = false;
   bool repetindo = false;
 };
@@ -468,10 +473,27 @@ void TRelatorio::ImprimirSubDetalhes(Execucao &ex, TRelBanda &pai)
       continue;
     const QString chave = pai.Dados->FieldByName(sub->CampoMestre).AsString();
     TField &ligacao = ds->FieldByName(sub->CampoDetalhe);
+    std::vector<int> linhas;
+    if (ds->MasterSource()) {
+      // A detail that reads its rows again for each master row.
+      for (ds->First(); !ds->Eof(); ds->Next())
+        if (ligacao.AsString() == chave)
+          linhas.push_back(ds->RecNo());
+    } else {
+      auto indice = ex.ligacoes.find(sub);
+      if (indice == ex.ligacoes.end()) {
+        QHash<QString, std::vector<int>> porChave;
+        for (ds->First(); !ds->Eof(); ds->Next())
+          porChave[ligacao.AsString()].push_back(ds->RecNo());
+        indice = ex.ligacoes.emplace(sub, std::move(porChave)).first;
+      }
+      const auto achado = indice->second.constFind(chave);
+      if (achado != indice->second.constEnd())
+        linhas = *achado;
+    }
     bool algum = false;
-    for (ds->First(); !ds->Eof(); ds->Next()) {
-      if (ligacao.AsString() != chave)
-        continue;
+    for (const int rec : linhas) {
+      ds->SetRecNo(rec);
       algum = true;
       for (TRelElemento *t : ex.totais)
         if (t->bandaDados == sub->Nome()) {
@@ -481,7 +503,6 @@ void TRelatorio::ImprimirSubDetalhes(Execucao &ex, TRelBanda &pai)
           ++a.second;
         }
       Imprimir(ex, *sub, ds);
-      const int rec = ds->RecNo();
       ImprimirSubDetalhes(ex, *sub);
       ds->SetRecNo(rec);
     }

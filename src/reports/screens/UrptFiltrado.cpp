@@ -12,26 +12,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// Puts the normal cursor back once, at the latest when it leaves the scope.
-class TCursorEspera
+TCursorEspera::TCursorEspera()
 {
-public:
-  TCursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TCursorEspera() { Restaurar(); }
-  void Restaurar()
-  {
-    if (m_ativo)
-      QApplication::restoreOverrideCursor();
-    m_ativo = false;
-  }
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+}
 
-private:
-  bool m_ativo = true;
-};
-
-} // namespace
+void TCursorEspera::Restaurar()
+{
+  if (m_ativo)
+    QApplication::restoreOverrideCursor();
+  m_ativo = false;
+}
 
 QSqlDatabase TrptFiltrado::ConexaoRelatorios()
 {

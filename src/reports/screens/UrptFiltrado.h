@@ -14,6 +14,20 @@ class QFrame;
 class QHBoxLayout;
 class QPushButton;
 
+// The busy cursor of a print; the normal one comes back once, at the latest when it leaves the scope.
+class TCursorEspera
+{
+public:
+  TCursorEspera();
+  ~TCursorEspera() { Restaurar(); }
+  TCursorEspera(const TCursorEspera &) = delete;
+  TCursorEspera &operator=(const TCursorEspera &) = delete;
+  void Restaurar();
+
+private:
+  bool m_ativo = true;
+};
+
 class TrptFiltrado : public QWidget
 {
   Q_OBJECT
