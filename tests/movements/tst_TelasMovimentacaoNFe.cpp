@@ -150,6 +150,29 @@ private slots:
              u"1:710:2:1102:000"_s);
   }
 
+  // The session ends before OK: nothing is written and the form stays; OK again writes one item.
+  void conexaoPerdidaNoItem()
+  {
+    DialogosRoteiro::Guarda op;
+    TfchMovimentacaoNFe *f = Abrir(u"E"_s, 1);
+    QVERIFY(f);
+    Buscar(f, u"710"_s);
+    QVERIFY(Ficha());
+    QVERIFY(Executar(fOutra, u"KILL "_s + QString::number(IdSessaoServidor(fTelas.DM().FDConnection()))));
+    op->Responder(IDYES); // the ICMS base of 0 stays
+    f->BtnOk->click();
+    ApoioTelas::Processar();
+    QVERIFY2(op->Textos({u"Mensagem"_s}).join(u'|').contains(u"conexão com o servidor foi perdida"_s),
+             qPrintable(op->Textos({u"Mensagem"_s}).join(u'|')));
+    QVERIFY(Ficha());
+    QCOMPARE(Ler(u"SELECT COUNT(*) FROM itens WHERE idMovimentacao = 500"_s), u"0"_s);
+    op->Responder(IDYES);
+    f->BtnOk->click();
+    ApoioTelas::Processar();
+    QVERIFY2(!Ficha(), qPrintable(op->Textos({u"Mensagem"_s}).join(u'|')));
+    QCOMPARE(Ler(u"SELECT idItem, idProduto FROM itens WHERE idMovimentacao = 500"_s), u"1:710"_s);
+  }
+
   // An own exit of CSOSN 102: the ICMS boxes cannot be typed in.
   void csosnTravaCaixas()
   {
@@ -311,6 +334,41 @@ private slots:
     QCOMPARE(Ler(u"SELECT idMovimentacao, tipo, refNFe, COALESCE(CNPJ, '-'), COALESCE(modelo, 0), COALESCE(nNF, 0) "
                  "FROM notas_referenciadas"_s),
              u"700:1:35240511222333000181550010000012341123456789:-:0:0"_s);
+  }
+  // The session ends before OK: the reference is not written and the form stays; OK again writes it once.
+  void conexaoPerdidaNaReferencia()
+  {
+    DialogosRoteiro::Guarda op;
+    QVERIFY(Sql(u"INSERT INTO movimentacao (idMovimentacao, modoMov, stMov) VALUES (700, 'E', 'M')"_s));
+    Mov().Close();
+    Mov().Open();
+    QVERIFY(Mov().Locate(u"idMovimentacao"_s, 700));
+    TDataSet &ref = *fTelas.DM().zqNotasReferenciadas;
+    ref.SetParam(u"idMovimentacao"_s, 700);
+    ref.Close();
+    ref.Open();
+    ref.Append();
+    ref.FieldByName(u"tipo"_s).SetAsInteger(1);
+    fTelas.Mdi().CriaForm<TfchNFReferenciada>();
+    ApoioTelas::Processar();
+    auto *f = Tela<TfchNFReferenciada>();
+    QVERIFY(f);
+    f->dbeChave->setFocus();
+    QTest::keyClicks(f->dbeChave, u"35240511222333000181550010000012341123456789"_s);
+    QVERIFY(Executar(fOutra, u"KILL "_s + QString::number(IdSessaoServidor(fTelas.DM().FDConnection()))));
+    op->Responder(IDNO);
+    f->BtnOk->click();
+    ApoioTelas::Processar();
+    QVERIFY2(op->Textos({u"Mensagem"_s}).join(u'|').contains(u"conexão com o servidor foi perdida"_s),
+             qPrintable(op->Textos({u"Mensagem"_s}).join(u'|')));
+    QVERIFY(Tela<TfchNFReferenciada>());
+    QCOMPARE(Ler(u"SELECT COUNT(*) FROM notas_referenciadas"_s), u"0"_s);
+    op->Responder(IDNO);
+    f->BtnOk->click();
+    ApoioTelas::Processar();
+    QVERIFY2(!Tela<TfchNFReferenciada>(), qPrintable(op->Textos({u"Mensagem"_s}).join(u'|')));
+    QCOMPARE(Ler(u"SELECT idMovimentacao, refNFe FROM notas_referenciadas"_s),
+             u"700:35240511222333000181550010000012341123456789"_s);
   }
 };
 

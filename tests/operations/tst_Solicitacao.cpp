@@ -128,6 +128,28 @@ private slots:
              u"0:11:ANA:1:PANOS DE PRATO:2026-03-09:10:15:30"_s);
   }
 
+  // The session ends before OK: the request is not written and the screen stays; OK again writes it once.
+  void conexaoPerdidaNaoDobra()
+  {
+    TlstSolicitacao *l = Lista();
+    QVERIFY(l);
+    QTest::mouseClick(l->BtnAdd, Qt::LeftButton);
+    ApoioTelas::Processar();
+    TfmdSolicitacao *d = f.Tela<TfmdSolicitacao>();
+    QVERIFY(d);
+    apoioproducao::EscolherNaLista(u"ID"_s, u"11"_s, [&] { QTest::mouseClick(d->btnPessoa, Qt::LeftButton); });
+    Preencher(d->dbeMotivoSolicitacao, u"PANOS DE PRATO"_s);
+    QVERIFY(Executar(f.fOutra, u"KILL "_s + QString::number(IdSessaoServidor(f.fTelas.DM().FDConnection()))));
+    QTest::mouseClick(d->BtnOk, Qt::LeftButton);
+    ApoioTelas::Processar();
+    QVERIFY2(f.fOp->Ultima().texto.contains(u"conexão com o servidor foi perdida"_s), qPrintable(f.fOp->Ultima().texto));
+    QCOMPARE(f.Tela<TfmdSolicitacao>(), d);
+    QCOMPARE(Ler(u"SELECT COUNT(*) FROM solicitacao"_s), u"0"_s);
+    QTest::mouseClick(d->BtnOk, Qt::LeftButton);
+    ApoioTelas::Processar();
+    QCOMPARE(Ler(u"SELECT status, idSolicitante, motivoSolicitacao FROM solicitacao"_s), u"0:11:PANOS DE PRATO"_s);
+  }
+
   void semSolicitanteOuMotivo_data()
   {
     QTest::addColumn<bool>("solicitante");
