@@ -246,7 +246,7 @@ private slots:
     const auto matar = [this] {
       return Executar(fOutra, u"KILL "_s + QString::number(IdSessaoServidor(Con())));
     };
-    op->Responder(IDYES);
+    op->Responder(IDRETRY); // the reconnect question
     QVERIFY_THROWS_EXCEPTION(EConexaoPerdida, t.GerarParcelas(p, matar));
     QCOMPARE(Ler(u"SELECT idConta, valor FROM contas"_s), u"1:100"_s);
     op->Limpar();

@@ -159,7 +159,8 @@ private slots:
     Buscar(f, u"710"_s);
     QVERIFY(Ficha());
     QVERIFY(Executar(fOutra, u"KILL "_s + QString::number(IdSessaoServidor(fTelas.DM().FDConnection()))));
-    op->Responder(IDYES); // the ICMS base of 0 stays
+    op->Responder(IDYES);   // the ICMS base of 0 stays
+    op->Responder(IDRETRY); // the reconnect question
     f->BtnOk->click();
     ApoioTelas::Processar();
     QVERIFY2(op->Textos({u"Mensagem"_s}).join(u'|').contains(u"conexão com o servidor foi perdida"_s),
@@ -299,6 +300,39 @@ private slots:
     }
   }
 
+  // The session ends before OK on the header: the screen stays with what was typed, nothing is
+  // written; OK again saves it once.
+  void conexaoPerdidaNoCabecalho()
+  {
+    DialogosRoteiro::Guarda op;
+    QVERIFY(Sql(u"INSERT INTO movimentacao (idMovimentacao, modoMov, stMov, tpNota, especie, idNatOp, modFrete, docProprio, "
+                "finNFe, idAidf, dtEmissao, dtMovimentacao, infAdFisco) VALUES (650, 'S', 'M', 'NFe', 'NFVC', 2, 9, 'S', 1, 7, "
+                "'2024-05-20', '2024-05-20', 'ANTES')"_s));
+    ModoMovTela = u"S"_s;
+    Mov().Close();
+    Mov().Open();
+    QVERIFY(Mov().Locate(u"idMovimentacao"_s, 650));
+    fTelas.Mdi().CriaForm<TfmdMovimentacaoNFe>();
+    ApoioTelas::Processar();
+    auto *t = Tela<TfmdMovimentacaoNFe>();
+    QVERIFY(t);
+    Mov().Edit();
+    Mov().FieldByName(u"infAdFisco"_s).SetAsString(u"DEPOIS"_s);
+    QVERIFY(Executar(fOutra, u"KILL "_s + QString::number(IdSessaoServidor(fTelas.DM().FDConnection()))));
+    op->Responder(IDRETRY); // the reconnect question
+    t->BtnOk->click();
+    ApoioTelas::Processar();
+    QVERIFY2(op->Textos({u"Mensagem"_s}).join(u'|').contains(u"conexão com o servidor foi perdida"_s),
+             qPrintable(op->Textos({u"Mensagem"_s}).join(u'|')));
+    QVERIFY(Tela<TfmdMovimentacaoNFe>());
+    QCOMPARE(Ler(u"SELECT infAdFisco FROM movimentacao WHERE idMovimentacao = 650"_s), u"ANTES"_s);
+    QCOMPARE(Mov().FieldByName(u"infAdFisco"_s).AsString(), u"DEPOIS"_s);
+    t->BtnOk->click();
+    ApoioTelas::Processar();
+    QVERIFY2(!Tela<TfmdMovimentacaoNFe>(), qPrintable(op->Textos({u"Mensagem"_s}).join(u'|')));
+    QCOMPARE(Ler(u"SELECT COUNT(*), MAX(infAdFisco) FROM movimentacao WHERE idMovimentacao = 650"_s), u"1:DEPOIS"_s);
+  }
+
   void notaReferenciada()
   {
     DialogosRoteiro::Guarda op;
@@ -356,7 +390,7 @@ private slots:
     f->dbeChave->setFocus();
     QTest::keyClicks(f->dbeChave, u"35240511222333000181550010000012341123456789"_s);
     QVERIFY(Executar(fOutra, u"KILL "_s + QString::number(IdSessaoServidor(fTelas.DM().FDConnection()))));
-    op->Responder(IDNO);
+    op->Responder(IDRETRY); // the reconnect question
     f->BtnOk->click();
     ApoioTelas::Processar();
     QVERIFY2(op->Textos({u"Mensagem"_s}).join(u'|').contains(u"conexão com o servidor foi perdida"_s),

@@ -140,6 +140,7 @@ private slots:
     apoioproducao::EscolherNaLista(u"ID"_s, u"11"_s, [&] { QTest::mouseClick(d->btnPessoa, Qt::LeftButton); });
     Preencher(d->dbeMotivoSolicitacao, u"PANOS DE PRATO"_s);
     QVERIFY(Executar(f.fOutra, u"KILL "_s + QString::number(IdSessaoServidor(f.fTelas.DM().FDConnection()))));
+    f.fOp->Responder(IDRETRY); // the reconnect question
     QTest::mouseClick(d->BtnOk, Qt::LeftButton);
     ApoioTelas::Processar();
     QVERIFY2(f.fOp->Ultima().texto.contains(u"conexão com o servidor foi perdida"_s), qPrintable(f.fOp->Ultima().texto));
