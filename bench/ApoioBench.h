@@ -55,6 +55,22 @@ inline void NovoBanco(const QString &banco, bool comSchema, bool sincronizar = f
   FecharConexao(app);
 }
 
+// Runs a generating statement whose only placeholder is the offset of its part, once per part of
+// `parte` rows up to `total`, committing each: a part that fails raises, and what was written stays.
+inline void EmPartes(QSqlDatabase &db, const QString &sql, qint64 total, qint64 parte)
+{
+  QSqlQuery q(db);
+  if (!q.prepare(sql))
+    throw EDatabaseError(sql + QStringLiteral(": ") + q.lastError().text());
+  for (qint64 inicio = 0; inicio < total; inicio += parte) {
+    q.bindValue(0, inicio);
+    if (!q.exec())
+      throw EDatabaseError(sql + QStringLiteral(": ") + q.lastError().text());
+    if (!db.commit())
+      throw EDatabaseError(db.lastError().text());
+  }
+}
+
 // The median and the 95th percentile (nearest rank) of a sample.
 inline double Mediana(std::vector<double> v)
 {

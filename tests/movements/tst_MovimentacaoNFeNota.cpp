@@ -66,6 +66,24 @@ class TestNotaNFe : public QObject
                 "(%2, 500, %3, 1, 1, 1%4)"_s.arg(colunas).arg(9000 + id).arg(id).arg(valores)));
   }
 
+  // The entry 500 of 100,00 by supplier 10 with its account 1 of 100,00, settled or open, and a
+  // request for that many instalments.
+  TPedidoParcelas NotaComConta(bool baixada, int parcelas)
+  {
+    Abrir(u"E"_s, u", idPessoa, numNF, modFrete, totalBruto"_s, u", 10, 77, 9, 100"_s);
+    [&] {
+      QVERIFY(Sql(u"INSERT INTO contas (idConta, codTipoPg, codContasCaixa, tpOrigem, idOrigem, tipo, valor, dtBaixa, "
+                  "valBaixa, historico, status) VALUES (1, '01', '2.01', 'MOV', 500, 'D', 100, %1, 'NFe: 77', %2)"_s
+                      .arg(baixada ? u"'2024-05-01', 100"_s : u"NULL, NULL"_s, baixada ? u"'P'"_s : u"'A'"_s)));
+    }();
+    TPedidoParcelas p;
+    p.Parcelas = parcelas;
+    p.CodTipoPg = u"01"_s;
+    p.IdCaixa = 1;
+    p.CodContaCaixa = u"2.01"_s;
+    return p;
+  }
+
 private slots:
   void initTestCase()
   {
@@ -214,16 +232,8 @@ private slots:
   void contaBaixadaBloqueia()
   {
     DialogosRoteiro::Guarda op;
-    Abrir(u"E"_s, u", idPessoa, numNF, modFrete, totalBruto"_s, u", 10, 77, 9, 100"_s);
-    QVERIFY(Sql(u"INSERT INTO contas (idConta, codTipoPg, codContasCaixa, tpOrigem, idOrigem, tipo, valor, dtBaixa, "
-                "valBaixa, historico, status) VALUES (1, '01', '2.01', 'MOV', 500, 'D', 100, '2024-05-01', 100, 'NFe: 77', "
-                "'P')"_s));
+    const TPedidoParcelas p = NotaComConta(true, 1);
     TTotaisNFe t(Mov(), Con());
-    TPedidoParcelas p;
-    p.Parcelas = 1;
-    p.CodTipoPg = u"01"_s;
-    p.IdCaixa = 1;
-    p.CodContaCaixa = u"2.01"_s;
     QVERIFY(!t.GerarParcelas(p, [] { return true; }));
     QCOMPARE(op->Ultima().texto, u"Existem contas baixadas para esta nota; estorne-as antes de gerar novas parcelas."_s);
     QCOMPARE(Ler(u"SELECT idConta, valor FROM contas"_s), u"1:100"_s);
@@ -234,15 +244,8 @@ private slots:
   void parcelasComConexaoPerdida()
   {
     DialogosRoteiro::Guarda op;
-    Abrir(u"E"_s, u", idPessoa, numNF, modFrete, totalBruto"_s, u", 10, 77, 9, 100"_s);
-    QVERIFY(Sql(u"INSERT INTO contas (idConta, codTipoPg, codContasCaixa, tpOrigem, idOrigem, tipo, valor, historico, status) "
-                "VALUES (1, '01', '2.01', 'MOV', 500, 'D', 100, 'NFe: 77', 'A')"_s));
+    const TPedidoParcelas p = NotaComConta(false, 2);
     TTotaisNFe t(Mov(), Con());
-    TPedidoParcelas p;
-    p.Parcelas = 2;
-    p.CodTipoPg = u"01"_s;
-    p.IdCaixa = 1;
-    p.CodContaCaixa = u"2.01"_s;
     const auto matar = [this] {
       return Executar(fOutra, u"KILL "_s + QString::number(IdSessaoServidor(Con())));
     };

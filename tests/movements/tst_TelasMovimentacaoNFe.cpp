@@ -214,6 +214,29 @@ class TestTelaNFe : public QObject
     return r;
   }
 
+  // A new reference of that kind on the entry 700, in its form; a note of kind 2 has its fields typed.
+  TfchNFReferenciada *NovaReferencia(int tipo)
+  {
+    if (!Sql(u"INSERT INTO movimentacao (idMovimentacao, modoMov, stMov) VALUES (700, 'E', 'M')"_s))
+      return nullptr;
+    Mov().Close();
+    Mov().Open();
+    if (!Mov().Locate(u"idMovimentacao"_s, 700))
+      return nullptr;
+    TDataSet &ref = *fTelas.DM().zqNotasReferenciadas;
+    ref.SetParam(u"idMovimentacao"_s, 700);
+    ref.Close();
+    ref.Open();
+    ref.Append();
+    ref.FieldByName(u"tipo"_s).SetAsInteger(tipo);
+    if (tipo == 2)
+      for (const char *c : {"CNPJ", "modelo", "serie", "nNF"})
+        ref.FieldByName(QString::fromLatin1(c)).SetAsString(u"1"_s);
+    fTelas.Mdi().CriaForm<TfchNFReferenciada>();
+    ApoioTelas::Processar();
+    return Tela<TfchNFReferenciada>();
+  }
+
 private slots:
   void initTestCase()
   {
@@ -336,21 +359,7 @@ private slots:
   void notaReferenciada()
   {
     DialogosRoteiro::Guarda op;
-    QVERIFY(Sql(u"INSERT INTO movimentacao (idMovimentacao, modoMov, stMov) VALUES (700, 'E', 'M')"_s));
-    Mov().Close();
-    Mov().Open();
-    QVERIFY(Mov().Locate(u"idMovimentacao"_s, 700));
-    TDataSet &ref = *fTelas.DM().zqNotasReferenciadas;
-    ref.SetParam(u"idMovimentacao"_s, 700);
-    ref.Close();
-    ref.Open();
-    ref.Append();
-    ref.FieldByName(u"tipo"_s).SetAsInteger(2);
-    for (const char *c : {"CNPJ", "modelo", "serie", "nNF"})
-      ref.FieldByName(QString::fromLatin1(c)).SetAsString(u"1"_s);
-    fTelas.Mdi().CriaForm<TfchNFReferenciada>();
-    ApoioTelas::Processar();
-    auto *f = Tela<TfchNFReferenciada>();
+    auto *f = NovaReferencia(2);
     QVERIFY(f);
     QVERIFY(f->gbNF->isVisibleTo(f));
     f->cbTipo->setCurrentIndex(3);
@@ -369,23 +378,12 @@ private slots:
                  "FROM notas_referenciadas"_s),
              u"700:1:35240511222333000181550010000012341123456789:-:0:0"_s);
   }
+
   // The session ends before OK: the reference is not written and the form stays; OK again writes it once.
   void conexaoPerdidaNaReferencia()
   {
     DialogosRoteiro::Guarda op;
-    QVERIFY(Sql(u"INSERT INTO movimentacao (idMovimentacao, modoMov, stMov) VALUES (700, 'E', 'M')"_s));
-    Mov().Close();
-    Mov().Open();
-    QVERIFY(Mov().Locate(u"idMovimentacao"_s, 700));
-    TDataSet &ref = *fTelas.DM().zqNotasReferenciadas;
-    ref.SetParam(u"idMovimentacao"_s, 700);
-    ref.Close();
-    ref.Open();
-    ref.Append();
-    ref.FieldByName(u"tipo"_s).SetAsInteger(1);
-    fTelas.Mdi().CriaForm<TfchNFReferenciada>();
-    ApoioTelas::Processar();
-    auto *f = Tela<TfchNFReferenciada>();
+    auto *f = NovaReferencia(1);
     QVERIFY(f);
     f->dbeChave->setFocus();
     QTest::keyClicks(f->dbeChave, u"35240511222333000181550010000012341123456789"_s);

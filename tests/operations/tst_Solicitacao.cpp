@@ -53,6 +53,16 @@ class TestSolicitacao : public QObject
     ApoioTelas::Processar();
     return f.Tela<TfmdSolicitacao>();
   }
+  // A new request from the list.
+  TfmdSolicitacao *Nova()
+  {
+    TlstSolicitacao *l = Lista();
+    if (!l)
+      return nullptr;
+    QTest::mouseClick(l->BtnAdd, Qt::LeftButton);
+    ApoioTelas::Processar();
+    return f.Tela<TfmdSolicitacao>();
+  }
   // The item form of a new item, with the product picked in the list when one is given.
   TfchSolicitacao *NovoItem(TfmdSolicitacao *d, int produto)
   {
@@ -103,11 +113,7 @@ private slots:
 
   void novaSolicitacaoSalvaSemItens()
   {
-    TlstSolicitacao *l = Lista();
-    QVERIFY(l);
-    QTest::mouseClick(l->BtnAdd, Qt::LeftButton);
-    ApoioTelas::Processar();
-    TfmdSolicitacao *d = f.Tela<TfmdSolicitacao>();
+    TfmdSolicitacao *d = Nova();
     QVERIFY(d);
     QCOMPARE(d->cbSituacao->currentText(), u"[0] Montando"_s);
     QCOMPARE(d->cbSituacao->Items(), (QStringList{u"[0] Montando"_s, u"[1] Aguardando"_s, u"[4] Cancelada"_s}));
@@ -131,11 +137,7 @@ private slots:
   // The session ends before OK: the request is not written and the screen stays; OK again writes it once.
   void conexaoPerdidaNaoDobra()
   {
-    TlstSolicitacao *l = Lista();
-    QVERIFY(l);
-    QTest::mouseClick(l->BtnAdd, Qt::LeftButton);
-    ApoioTelas::Processar();
-    TfmdSolicitacao *d = f.Tela<TfmdSolicitacao>();
+    TfmdSolicitacao *d = Nova();
     QVERIFY(d);
     apoioproducao::EscolherNaLista(u"ID"_s, u"11"_s, [&] { QTest::mouseClick(d->btnPessoa, Qt::LeftButton); });
     Preencher(d->dbeMotivoSolicitacao, u"PANOS DE PRATO"_s);
