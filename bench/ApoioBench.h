@@ -1,6 +1,7 @@
 #pragma once
 // What the timed benchmarks share: the server named by VZ_TEST_DB_HOST/PORT/USER/PASSWORD
 // (scripts/mariadb-private gives them), statements that raise, and a fresh database.
+#include "core/Clock.h"
 #include "core/Exceptions.h"
 #include "platform/db/Conexao.h"
 #include "schema/DefVRZM.h"
@@ -8,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QVariant>
 #include <algorithm>
 #include <cstdio>
@@ -36,6 +38,19 @@ inline QVariant Exec(QSqlDatabase &db, const QString &sql)
   if (q.isSelect())
     return q.next() ? q.value(0) : QVariant();
   return q.lastInsertId();
+}
+
+// A run's start: false, with how to name the server, when the environment names none; waits off,
+// and the program's own files in the folder given.
+inline bool Preparar(const QTemporaryDir &pasta)
+{
+  if (qEnvironmentVariableIsEmpty("VZ_TEST_DB_PORT")) {
+    std::fprintf(stderr, "set VZ_TEST_DB_HOST/PORT/USER/PASSWORD (scripts/mariadb-private start DIR)\n");
+    return false;
+  }
+  vz::SetWaitScale(0.0);
+  qputenv("VZ_HOME", pasta.path().toUtf8());
+  return true;
 }
 
 // Drops and creates the database; with comSchema, builds every registered table in it.

@@ -110,13 +110,9 @@ void Medir(QSqlDatabase &db, const char *nome, const QDate &inicio)
 int main(int argc, char **argv)
 {
   QCoreApplication app(argc, argv);
-  if (qEnvironmentVariableIsEmpty("VZ_TEST_DB_PORT")) {
-    std::fprintf(stderr, "set VZ_TEST_DB_HOST/PORT/USER/PASSWORD (scripts/mariadb-private start DIR)\n");
-    return 2;
-  }
-  vz::SetWaitScale(0.0);
   QTemporaryDir home;
-  qputenv("VZ_HOME", home.path().toUtf8());
+  if (!Preparar(home))
+    return 2;
   try {
     const QString banco = QStringLiteral("vzbench_kardex");
     NovoBanco(banco, true);

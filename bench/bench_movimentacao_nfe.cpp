@@ -196,14 +196,10 @@ void ConsultasContraChave(QSqlDatabase &db)
 int main(int argc, char **argv)
 {
   QCoreApplication app(argc, argv);
-  if (qEnvironmentVariableIsEmpty("VZ_TEST_DB_PORT")) {
-    std::fprintf(stderr, "set VZ_TEST_DB_HOST/PORT/USER/PASSWORD (scripts/mariadb-private start DIR)\n");
-    return 2;
-  }
-  vz::SetWaitScale(0.0);
-  vz::SetFixedNow(QDateTime(QDate(2026, 5, 20), QTime(10, 0)));
   QTemporaryDir home;
-  qputenv("VZ_HOME", home.path().toUtf8());
+  if (!Preparar(home))
+    return 2;
+  vz::SetFixedNow(QDateTime(QDate(2026, 5, 20), QTime(10, 0)));
   IdOperadorLogado = QStringLiteral("1");
   ModoMovTela = QStringLiteral("E");
   Empresa().UF = QStringLiteral("SP");

@@ -11,6 +11,7 @@
 #include "stock/Estoque.h"
 #include "support/ApoioDados.h"
 #include "support/ApoioTelas.h"
+#include "support/ConexaoPerdida.h"
 #include "support/DialogosRoteiro.h"
 
 #include <QTest>
@@ -158,13 +159,9 @@ private slots:
     QVERIFY(f);
     Buscar(f, u"710"_s);
     QVERIFY(Ficha());
-    QVERIFY(Executar(fOutra, u"KILL "_s + QString::number(IdSessaoServidor(fTelas.DM().FDConnection()))));
-    op->Responder(IDYES);   // the ICMS base of 0 stays
-    op->Responder(IDRETRY); // the reconnect question
-    f->BtnOk->click();
+    op->Responder(IDYES); // the ICMS base of 0 stays
+    QVERIFY(ClicarSemSessao(f->BtnOk, fOutra, fTelas.DM().FDConnection(), *op));
     ApoioTelas::Processar();
-    QVERIFY2(op->Textos({u"Mensagem"_s}).join(u'|').contains(u"conexão com o servidor foi perdida"_s),
-             qPrintable(op->Textos({u"Mensagem"_s}).join(u'|')));
     QVERIFY(Ficha());
     QCOMPARE(Ler(u"SELECT COUNT(*) FROM itens WHERE idMovimentacao = 500"_s), u"0"_s);
     op->Responder(IDYES);
@@ -341,12 +338,8 @@ private slots:
     QVERIFY(t);
     Mov().Edit();
     Mov().FieldByName(u"infAdFisco"_s).SetAsString(u"DEPOIS"_s);
-    QVERIFY(Executar(fOutra, u"KILL "_s + QString::number(IdSessaoServidor(fTelas.DM().FDConnection()))));
-    op->Responder(IDRETRY); // the reconnect question
-    t->BtnOk->click();
+    QVERIFY(ClicarSemSessao(t->BtnOk, fOutra, fTelas.DM().FDConnection(), *op));
     ApoioTelas::Processar();
-    QVERIFY2(op->Textos({u"Mensagem"_s}).join(u'|').contains(u"conexão com o servidor foi perdida"_s),
-             qPrintable(op->Textos({u"Mensagem"_s}).join(u'|')));
     QVERIFY(Tela<TfmdMovimentacaoNFe>());
     QCOMPARE(Ler(u"SELECT infAdFisco FROM movimentacao WHERE idMovimentacao = 650"_s), u"ANTES"_s);
     QCOMPARE(Mov().FieldByName(u"infAdFisco"_s).AsString(), u"DEPOIS"_s);
@@ -387,12 +380,8 @@ private slots:
     QVERIFY(f);
     f->dbeChave->setFocus();
     QTest::keyClicks(f->dbeChave, u"35240511222333000181550010000012341123456789"_s);
-    QVERIFY(Executar(fOutra, u"KILL "_s + QString::number(IdSessaoServidor(fTelas.DM().FDConnection()))));
-    op->Responder(IDRETRY); // the reconnect question
-    f->BtnOk->click();
+    QVERIFY(ClicarSemSessao(f->BtnOk, fOutra, fTelas.DM().FDConnection(), *op));
     ApoioTelas::Processar();
-    QVERIFY2(op->Textos({u"Mensagem"_s}).join(u'|').contains(u"conexão com o servidor foi perdida"_s),
-             qPrintable(op->Textos({u"Mensagem"_s}).join(u'|')));
     QVERIFY(Tela<TfchNFReferenciada>());
     QCOMPARE(Ler(u"SELECT COUNT(*) FROM notas_referenciadas"_s), u"0"_s);
     op->Responder(IDNO);

@@ -13,6 +13,7 @@
 #include "printing/ApoioImpressoras.h"
 #include "printing/EmuladorEscPos.h"
 #include "sales/ApoioRecibo.h"
+#include "support/ConexaoPerdida.h"
 #include "support/VisualizadorArquivos.h"
 
 #include <QAbstractItemView>
@@ -141,11 +142,8 @@ private slots:
     QVERIFY(d);
     apoioproducao::EscolherNaLista(u"ID"_s, u"11"_s, [&] { QTest::mouseClick(d->btnPessoa, Qt::LeftButton); });
     Preencher(d->dbeMotivoSolicitacao, u"PANOS DE PRATO"_s);
-    QVERIFY(Executar(f.fOutra, u"KILL "_s + QString::number(IdSessaoServidor(f.fTelas.DM().FDConnection()))));
-    f.fOp->Responder(IDRETRY); // the reconnect question
-    QTest::mouseClick(d->BtnOk, Qt::LeftButton);
+    QVERIFY(ClicarSemSessao(d->BtnOk, f.fOutra, f.fTelas.DM().FDConnection(), *f.fOp));
     ApoioTelas::Processar();
-    QVERIFY2(f.fOp->Ultima().texto.contains(u"conexão com o servidor foi perdida"_s), qPrintable(f.fOp->Ultima().texto));
     QCOMPARE(f.Tela<TfmdSolicitacao>(), d);
     QCOMPARE(Ler(u"SELECT COUNT(*) FROM solicitacao"_s), u"0"_s);
     QTest::mouseClick(d->BtnOk, Qt::LeftButton);
