@@ -1,6 +1,7 @@
 #pragma once
 // What the timed benchmarks share: the server named by VZ_TEST_DB_HOST/PORT/USER/PASSWORD
 // (scripts/mariadb-private gives them), statements that raise, and a fresh database.
+#include "core/Clock.h"
 #include "core/Exceptions.h"
 #include "platform/db/Conexao.h"
 #include "schema/DefVRZM.h"
@@ -8,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QVariant>
 #include <algorithm>
 #include <cstdio>
@@ -38,6 +40,19 @@ inline QVariant Exec(QSqlDatabase &db, const QString &sql)
   return q.lastInsertId();
 }
 
+// A run's start: false, with how to name the server, when the environment names none; waits off,
+// and the program's own files in the folder given.
+inline bool Preparar(const QTemporaryDir &pasta)
+{
+  if (qEnvironmentVariableIsEmpty("VZ_TEST_DB_PORT")) {
+    std::fprintf(stderr, "set VZ_TEST_DB_HOST/PORT/USER/PASSWORD (scripts/mariadb-private start DIR)\n");
+    return false;
+  }
+  vz::SetWaitScale(0.0);
+  qputenv("VZ_HOME", pasta.path().toUtf8());
+  return true;
+}
+
 // Drops and creates the database; with comSchema, builds every registered table in it.
 inline void NovoBanco(const QString &banco, bool comSchema, bool sincronizar = false)
 {
@@ -53,6 +68,22 @@ inline void NovoBanco(const QString &banco, bool comSchema, bool sincronizar = f
     def.CriarBD();
   }
   FecharConexao(app);
+}
+
+// Runs a generating statement whose only placeholder is the offset of its part, once per part of
+// `parte` rows up to `total`, committing each: a part that fails raises, and what was written stays.
+inline void EmPartes(QSqlDatabase &db, const QString &sql, qint64 total, qint64 parte)
+{
+  QSqlQuery q(db);
+  if (!q.prepare(sql))
+    throw EDatabaseError(sql + QStringLiteral(": ") + q.lastError().text());
+  for (qint64 inicio = 0; inicio < total; inicio += parte) {
+    q.bindValue(0, inicio);
+    if (!q.exec())
+      throw EDatabaseError(sql + QStringLiteral(": ") + q.lastError().text());
+    if (!db.commit())
+      throw EDatabaseError(db.lastError().text());
+  }
 }
 
 // The median and the 95th percentile (nearest rank) of a sample.

@@ -18,6 +18,7 @@ using namespace bench;
 
 constexpr int kProdutos = 5000;
 constexpr int kMovimentos = 30000;
+constexpr qint64 kParte = 500000;
 
 double Medir(const std::function<void()> &f)
 {
@@ -71,14 +72,21 @@ int main(int argc, char **argv)
                               "DATE_SUB('2026-03-31', INTERVAL seq % 300 DAY), IF(seq % 4 = 0, NULL, '10:00'), '09:00', 'NFE', seq "
                               "FROM seq_1_to_%1")
                    .arg(kMovimentos));
-      Exec(db, QStringLiteral("INSERT INTO itens (idMovimentacaoItem, idMovimentacao, idItem, idEstoque, idProduto, qtde, valUn, tipo, "
-                              "subTotal, valFrete, valSeguro, valOutrasDespesas, codCfop, cstICMS, cstPIS, cancelado) "
-                              "SELECT seq, 1 + seq % %1, 1 + seq DIV %1, 1, 1 + seq % %2, 1 + seq % 5, 2.5, IF(seq % 7 = 0, 'C', 'P'), "
-                              "2.5 * (1 + seq % 5), 0, 0, 0, ELT(1 + seq % 4, NULL, '1102', '5102', '5949'), "
-                              "ELT(1 + seq % 3, '000', '060', '100'), '01', IF(seq % 17 = 0, 'S', 'N') FROM seq_1_to_%3")
+      if (!db.commit())
+        throw EDatabaseError(db.lastError().text());
+      // In committed parts: one statement of millions of rows holds its whole undo until the end.
+      EmPartes(db,
+               QStringLiteral("INSERT INTO itens (idMovimentacaoItem, idMovimentacao, idItem, idEstoque, idProduto, qtde, valUn, "
+                              "tipo, subTotal, valFrete, valSeguro, valOutrasDespesas, codCfop, cstICMS, cstPIS, cancelado) "
+                              "SELECT n, 1 + n % %1, 1 + n DIV %1, 1, 1 + n % %2, 1 + n % 5, 2.5, IF(n % 7 = 0, 'C', 'P'), "
+                              "2.5 * (1 + n % 5), 0, 0, 0, ELT(1 + n % 4, NULL, '1102', '5102', '5949'), "
+                              "ELT(1 + n % 3, '000', '060', '100'), '01', IF(n % 17 = 0, 'S', 'N') "
+                              "FROM (SELECT seq + ? AS n FROM seq_1_to_%3) s WHERE n <= %4")
                    .arg(kMovimentos)
                    .arg(kProdutos)
-                   .arg(itens));
+                   .arg(kParte)
+                   .arg(itens),
+               itens, kParte);
       Exec(db, QStringLiteral("INSERT INTO itens_composicao (idItemComposicao, idMovimentacao, idMovimentacaoItem, idEstoque, "
                               "idProduto, qtde) SELECT seq, 1 + seq % %1, seq, 1, 1 + seq % %2, 0.5 FROM seq_1_to_100000")
                    .arg(kMovimentos)

@@ -110,7 +110,8 @@ TTotaisLivroCaixa TotaisLivroCaixa(const TSelecaoLivroCaixa &s, const QSqlDataba
   t.Credito = GetTotalCreditosPeriodo(ids, s.CodTipoPg, s.Inicio, s.Fim, true, conexao);
   t.Debito = GetTotalDebitosPeriodo(ids, s.CodTipoPg, s.Inicio, s.Fim, true, conexao);
   t.SaldoAnterior = GetSaldoAnterior(ids, s.CodTipoPg, s.Inicio, conexao);
-  t.SaldoGeral = t.SaldoAnterior + GetSaldoPeriodo(ids, s.CodTipoPg, s.Inicio, s.Fim, conexao);
+  // The period's balance is its credits less its debits, both read just above.
+  t.SaldoGeral = t.SaldoAnterior + t.Credito - t.Debito;
   EncerrarLeitura(conexao);
   return t;
 }

@@ -29,6 +29,7 @@ QString Coluna(const char *c) { return QString::fromLatin1(c); }
 TCabecalhoNFe::TCabecalhoNFe(TDataSet &movimentacao, TDataSet &itens, const QSqlDatabase &conexao)
     : fMov(movimentacao), fItens(itens), fConexao(conexao)
 {
+  ExcluirColunasDeOutrasTabelas(fMov);
 }
 
 bool TCabecalhoNFe::Entrada() { return ModoMovTela == QLatin1String("E"); }

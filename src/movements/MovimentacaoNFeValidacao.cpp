@@ -31,6 +31,7 @@ QString Cmp(const char *c) { return QString::fromLatin1(c); }
 TValidacaoNFe::TValidacaoNFe(TDataSet &movimentacao, TDataSet &itens, const QSqlDatabase &conexao)
     : fMov(movimentacao), fItens(itens), fConexao(conexao)
 {
+  ExcluirColunasDeOutrasTabelas(fMov);
 }
 
 QString TValidacaoNFe::Texto(const char *coluna) const { return fMov.FieldByName(Cmp(coluna)).AsString().trimmed(); }

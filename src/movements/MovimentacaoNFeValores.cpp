@@ -1,6 +1,7 @@
 #include "movements/MovimentacaoNFeValores.h"
 
 #include "data/EmpresaAtual.h"
+#include "platform/db/DataSet.h"
 
 namespace movimentos {
 
@@ -22,6 +23,15 @@ QStringList DigitosCfop(const QString &uf)
   if (uf.isEmpty() || uf == Empresa().UF)
     return {QStringLiteral("1"), QStringLiteral("5")};
   return {QStringLiteral("2"), QStringLiteral("6")};
+}
+
+void ExcluirColunasDeOutrasTabelas(TDataSet &movimentacao)
+{
+  for (const char *c : {"natOp", "tipoNatOp", "alteraProduto", "transportador", "cpfCnpjTransp", "rgIeTransp", "pais"}) {
+    const QString campo = QString::fromLatin1(c);
+    if (movimentacao.FindField(campo))
+      movimentacao.SetFieldDefInUpdate(campo, false);
+  }
 }
 
 } // namespace movimentos

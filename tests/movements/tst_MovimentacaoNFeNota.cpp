@@ -7,6 +7,7 @@
 #include "movements/MovimentacaoNFeTotais.h"
 #include "movements/MovimentacaoNFeValidacao.h"
 #include "movements/MovimentacaoNFeValores.h"
+#include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
 #include "platform/nfe/ChaveNFe.h"
 #include "support/ApoioDados.h"
@@ -63,6 +64,24 @@ class TestNotaNFe : public QObject
   {
     QVERIFY(Sql(u"INSERT INTO itens (idMovimentacaoItem, idMovimentacao, idItem, idProduto, qtde, valUn%1) VALUES "
                 "(%2, 500, %3, 1, 1, 1%4)"_s.arg(colunas).arg(9000 + id).arg(id).arg(valores)));
+  }
+
+  // The entry 500 of 100,00 by supplier 10 with its account 1 of 100,00, settled or open, and a
+  // request for that many instalments.
+  TPedidoParcelas NotaComConta(bool baixada, int parcelas)
+  {
+    Abrir(u"E"_s, u", idPessoa, numNF, modFrete, totalBruto"_s, u", 10, 77, 9, 100"_s);
+    [&] {
+      QVERIFY(Sql(u"INSERT INTO contas (idConta, codTipoPg, codContasCaixa, tpOrigem, idOrigem, tipo, valor, dtBaixa, "
+                  "valBaixa, historico, status) VALUES (1, '01', '2.01', 'MOV', 500, 'D', 100, %1, 'NFe: 77', %2)"_s
+                      .arg(baixada ? u"'2024-05-01', 100"_s : u"NULL, NULL"_s, baixada ? u"'P'"_s : u"'A'"_s)));
+    }();
+    TPedidoParcelas p;
+    p.Parcelas = parcelas;
+    p.CodTipoPg = u"01"_s;
+    p.IdCaixa = 1;
+    p.CodContaCaixa = u"2.01"_s;
+    return p;
   }
 
 private slots:
@@ -213,19 +232,30 @@ private slots:
   void contaBaixadaBloqueia()
   {
     DialogosRoteiro::Guarda op;
-    Abrir(u"E"_s, u", idPessoa, numNF, modFrete, totalBruto"_s, u", 10, 77, 9, 100"_s);
-    QVERIFY(Sql(u"INSERT INTO contas (idConta, codTipoPg, codContasCaixa, tpOrigem, idOrigem, tipo, valor, dtBaixa, "
-                "valBaixa, historico, status) VALUES (1, '01', '2.01', 'MOV', 500, 'D', 100, '2024-05-01', 100, 'NFe: 77', "
-                "'P')"_s));
+    const TPedidoParcelas p = NotaComConta(true, 1);
     TTotaisNFe t(Mov(), Con());
-    TPedidoParcelas p;
-    p.Parcelas = 1;
-    p.CodTipoPg = u"01"_s;
-    p.IdCaixa = 1;
-    p.CodContaCaixa = u"2.01"_s;
     QVERIFY(!t.GerarParcelas(p, [] { return true; }));
     QCOMPARE(op->Ultima().texto, u"Existem contas baixadas para esta nota; estorne-as antes de gerar novas parcelas."_s);
     QCOMPARE(Ler(u"SELECT idConta, valor FROM contas"_s), u"1:100"_s);
+  }
+
+  // The session ends as the generation starts: the accounts already there stay, none is added, and
+  // the next run on the new session replaces them once.
+  void parcelasComConexaoPerdida()
+  {
+    DialogosRoteiro::Guarda op;
+    const TPedidoParcelas p = NotaComConta(false, 2);
+    TTotaisNFe t(Mov(), Con());
+    const auto matar = [this] {
+      return Executar(fOutra, u"KILL "_s + QString::number(IdSessaoServidor(Con())));
+    };
+    op->Responder(IDRETRY); // the reconnect question
+    QVERIFY_THROWS_EXCEPTION(EConexaoPerdida, t.GerarParcelas(p, matar));
+    QCOMPARE(Ler(u"SELECT idConta, valor FROM contas"_s), u"1:100"_s);
+    op->Limpar();
+    op->Responder(IDYES);
+    QVERIFY(t.GerarParcelas(p, [] { return true; }));
+    QCOMPARE(Ler(u"SELECT parcela, valor FROM contas ORDER BY parcela"_s), u"1:50|2:50"_s);
   }
 
   void novoCabecalho()
@@ -327,23 +357,30 @@ private slots:
   // The header checks of a supplier's NF-e entry, one failure per row.
   void validarNota_data()
   {
-    QTest::addColumn<QString>("coluna");
-    QTest::addColumn<QVariant>("valor");
+    QTest::addColumn<QVariantMap>("mudancas");
     QTest::addColumn<QString>("mensagem");
-    QTest::newRow("tudo certo: série 1 confere com 001") << QString() << QVariant() << QString();
-    QTest::newRow("chave curta") << u"chaveNFe"_s << QVariant(u"123"_s)
+    QTest::newRow("tudo certo: série 1 confere com 001") << QVariantMap() << QString();
+    QTest::newRow("chave curta") << QVariantMap{{u"chaveNFe"_s, u"123"_s}}
                                  << u"A chave da NFe deve possuir exatamente 44 caracteres.."_s;
-    QTest::newRow("série diverge") << u"serie"_s << QVariant(u"2"_s) << u"A série não confere com a Chave da NFe"_s;
-    QTest::newRow("emissão no ano retrasado") << u"dtEmissao"_s << QVariant(QDate(2022, 12, 31))
+    QTest::newRow("série diverge") << QVariantMap{{u"serie"_s, u"2"_s}} << u"A série não confere com a Chave da NFe"_s;
+    QTest::newRow("emissão no ano retrasado") << QVariantMap{{u"dtEmissao"_s, QDate(2022, 12, 31)}}
                                               << u"A data de emissão não pode ser inferior a 01/01/2023"_s;
-    QTest::newRow("entrada no futuro") << u"dtMovimentacao"_s << QVariant(kHoje.addDays(1))
+    QTest::newRow("entrada no futuro") << QVariantMap{{u"dtMovimentacao"_s, kHoje.addDays(1)}}
                                        << u"A Dt. Entrada não pode ser superior a data atual."_s;
-    QTest::newRow("número com letras") << u"numero"_s << QVariant(u"12A"_s) << u"O campo número NÃO deve conter letras."_s;
+    QTest::newRow("número com letras") << QVariantMap{{u"numero"_s, u"12A"_s}}
+                                       << u"O campo número NÃO deve conter letras."_s;
+    QTest::newRow("IE inválida") << QVariantMap{{u"rgIe"_s, u"ABC"_s}} << u"IE do Remetente/Destinatario Inválida."_s;
+    QTest::newRow("sem CEP") << QVariantMap{{u"cep"_s, QString()}} << u"Informe o CEP Remetente/Destinatario."_s;
+    // Abroad: no registration, address or postal code is asked.
+    QTest::newRow("fornecedor estrangeiro") << QVariantMap{{u"codcidade"_s, u"9999999"_s}, {u"rgIe"_s, u"ABC"_s},
+                                                           {u"cep"_s, QString()}, {u"bairro"_s, QString()},
+                                                           {u"logradouro"_s, QString()}, {u"numero"_s, u"S/N"_s},
+                                                           {u"emial"_s, u"sem arroba"_s}}
+                                            << QString();
   }
   void validarNota()
   {
-    QFETCH(QString, coluna);
-    QFETCH(QVariant, valor);
+    QFETCH(QVariantMap, mudancas);
     QFETCH(QString, mensagem);
     DialogosRoteiro::Guarda op;
     Abrir(u"E"_s,
@@ -352,8 +389,11 @@ private slots:
           u", 8, 'NFE', '1', 1234, 'N', 1, 9, '%1', 10, '11222333000181', '3550308', 'SP', '01001000', 'Centro', 'Rua', "
           "'10', '2024-05-20', '2024-05-20'"_s.arg(Chave()));
     Mov().Edit();
-    if (!coluna.isEmpty())
-      Mov().FieldByName(coluna).SetValue(valor);
+    for (auto m = mudancas.cbegin(); m != mudancas.cend(); ++m)
+      if (m.value().isNull())
+        Mov().FieldByName(m.key()).Clear();
+      else
+        Mov().FieldByName(m.key()).SetValue(m.value());
     TValidacaoNFe v(Mov(), Itens(), Con());
     TEscolhasNota e;
     e.IdNatOp = u"901"_s;

@@ -11,6 +11,7 @@
 #include "stock/Estoque.h"
 #include "support/ApoioDados.h"
 #include "support/ApoioTelas.h"
+#include "support/ConexaoPerdida.h"
 #include "support/DialogosRoteiro.h"
 
 #include <QTest>
@@ -150,6 +151,26 @@ private slots:
              u"1:710:2:1102:000"_s);
   }
 
+  // The session ends before OK: nothing is written and the form stays; OK again writes one item.
+  void conexaoPerdidaNoItem()
+  {
+    DialogosRoteiro::Guarda op;
+    TfchMovimentacaoNFe *f = Abrir(u"E"_s, 1);
+    QVERIFY(f);
+    Buscar(f, u"710"_s);
+    QVERIFY(Ficha());
+    op->Responder(IDYES); // the ICMS base of 0 stays
+    QVERIFY(ClicarSemSessao(f->BtnOk, fOutra, fTelas.DM().FDConnection(), *op));
+    ApoioTelas::Processar();
+    QVERIFY(Ficha());
+    QCOMPARE(Ler(u"SELECT COUNT(*) FROM itens WHERE idMovimentacao = 500"_s), u"0"_s);
+    op->Responder(IDYES);
+    f->BtnOk->click();
+    ApoioTelas::Processar();
+    QVERIFY2(!Ficha(), qPrintable(op->Textos({u"Mensagem"_s}).join(u'|')));
+    QCOMPARE(Ler(u"SELECT idItem, idProduto FROM itens WHERE idMovimentacao = 500"_s), u"1:710"_s);
+  }
+
   // An own exit of CSOSN 102: the ICMS boxes cannot be typed in.
   void csosnTravaCaixas()
   {
@@ -188,6 +209,29 @@ class TestTelaNFe : public QObject
     const QString r = Linhas(fOutra, sql);
     fOutra.rollback();
     return r;
+  }
+
+  // A new reference of that kind on the entry 700, in its form; a note of kind 2 has its fields typed.
+  TfchNFReferenciada *NovaReferencia(int tipo)
+  {
+    if (!Sql(u"INSERT INTO movimentacao (idMovimentacao, modoMov, stMov) VALUES (700, 'E', 'M')"_s))
+      return nullptr;
+    Mov().Close();
+    Mov().Open();
+    if (!Mov().Locate(u"idMovimentacao"_s, 700))
+      return nullptr;
+    TDataSet &ref = *fTelas.DM().zqNotasReferenciadas;
+    ref.SetParam(u"idMovimentacao"_s, 700);
+    ref.Close();
+    ref.Open();
+    ref.Append();
+    ref.FieldByName(u"tipo"_s).SetAsInteger(tipo);
+    if (tipo == 2)
+      for (const char *c : {"CNPJ", "modelo", "serie", "nNF"})
+        ref.FieldByName(QString::fromLatin1(c)).SetAsString(u"1"_s);
+    fTelas.Mdi().CriaForm<TfchNFReferenciada>();
+    ApoioTelas::Processar();
+    return Tela<TfchNFReferenciada>();
   }
 
 private slots:
@@ -276,24 +320,39 @@ private slots:
     }
   }
 
+  // The session ends before OK on the header: the screen stays with what was typed, nothing is
+  // written; OK again saves it once.
+  void conexaoPerdidaNoCabecalho()
+  {
+    DialogosRoteiro::Guarda op;
+    QVERIFY(Sql(u"INSERT INTO movimentacao (idMovimentacao, modoMov, stMov, tpNota, especie, idNatOp, modFrete, docProprio, "
+                "finNFe, idAidf, dtEmissao, dtMovimentacao, infAdFisco) VALUES (650, 'S', 'M', 'NFe', 'NFVC', 2, 9, 'S', 1, 7, "
+                "'2024-05-20', '2024-05-20', 'ANTES')"_s));
+    ModoMovTela = u"S"_s;
+    Mov().Close();
+    Mov().Open();
+    QVERIFY(Mov().Locate(u"idMovimentacao"_s, 650));
+    fTelas.Mdi().CriaForm<TfmdMovimentacaoNFe>();
+    ApoioTelas::Processar();
+    auto *t = Tela<TfmdMovimentacaoNFe>();
+    QVERIFY(t);
+    Mov().Edit();
+    Mov().FieldByName(u"infAdFisco"_s).SetAsString(u"DEPOIS"_s);
+    QVERIFY(ClicarSemSessao(t->BtnOk, fOutra, fTelas.DM().FDConnection(), *op));
+    ApoioTelas::Processar();
+    QVERIFY(Tela<TfmdMovimentacaoNFe>());
+    QCOMPARE(Ler(u"SELECT infAdFisco FROM movimentacao WHERE idMovimentacao = 650"_s), u"ANTES"_s);
+    QCOMPARE(Mov().FieldByName(u"infAdFisco"_s).AsString(), u"DEPOIS"_s);
+    t->BtnOk->click();
+    ApoioTelas::Processar();
+    QVERIFY2(!Tela<TfmdMovimentacaoNFe>(), qPrintable(op->Textos({u"Mensagem"_s}).join(u'|')));
+    QCOMPARE(Ler(u"SELECT COUNT(*), MAX(infAdFisco) FROM movimentacao WHERE idMovimentacao = 650"_s), u"1:DEPOIS"_s);
+  }
+
   void notaReferenciada()
   {
     DialogosRoteiro::Guarda op;
-    QVERIFY(Sql(u"INSERT INTO movimentacao (idMovimentacao, modoMov, stMov) VALUES (700, 'E', 'M')"_s));
-    Mov().Close();
-    Mov().Open();
-    QVERIFY(Mov().Locate(u"idMovimentacao"_s, 700));
-    TDataSet &ref = *fTelas.DM().zqNotasReferenciadas;
-    ref.SetParam(u"idMovimentacao"_s, 700);
-    ref.Close();
-    ref.Open();
-    ref.Append();
-    ref.FieldByName(u"tipo"_s).SetAsInteger(2);
-    for (const char *c : {"CNPJ", "modelo", "serie", "nNF"})
-      ref.FieldByName(QString::fromLatin1(c)).SetAsString(u"1"_s);
-    fTelas.Mdi().CriaForm<TfchNFReferenciada>();
-    ApoioTelas::Processar();
-    auto *f = Tela<TfchNFReferenciada>();
+    auto *f = NovaReferencia(2);
     QVERIFY(f);
     QVERIFY(f->gbNF->isVisibleTo(f));
     f->cbTipo->setCurrentIndex(3);
@@ -311,6 +370,26 @@ private slots:
     QCOMPARE(Ler(u"SELECT idMovimentacao, tipo, refNFe, COALESCE(CNPJ, '-'), COALESCE(modelo, 0), COALESCE(nNF, 0) "
                  "FROM notas_referenciadas"_s),
              u"700:1:35240511222333000181550010000012341123456789:-:0:0"_s);
+  }
+
+  // The session ends before OK: the reference is not written and the form stays; OK again writes it once.
+  void conexaoPerdidaNaReferencia()
+  {
+    DialogosRoteiro::Guarda op;
+    auto *f = NovaReferencia(1);
+    QVERIFY(f);
+    f->dbeChave->setFocus();
+    QTest::keyClicks(f->dbeChave, u"35240511222333000181550010000012341123456789"_s);
+    QVERIFY(ClicarSemSessao(f->BtnOk, fOutra, fTelas.DM().FDConnection(), *op));
+    ApoioTelas::Processar();
+    QVERIFY(Tela<TfchNFReferenciada>());
+    QCOMPARE(Ler(u"SELECT COUNT(*) FROM notas_referenciadas"_s), u"0"_s);
+    op->Responder(IDNO);
+    f->BtnOk->click();
+    ApoioTelas::Processar();
+    QVERIFY2(!Tela<TfchNFReferenciada>(), qPrintable(op->Textos({u"Mensagem"_s}).join(u'|')));
+    QCOMPARE(Ler(u"SELECT idMovimentacao, refNFe FROM notas_referenciadas"_s),
+             u"700:35240511222333000181550010000012341123456789"_s);
   }
 };
 

@@ -13,6 +13,7 @@
 #include "printing/ApoioImpressoras.h"
 #include "printing/EmuladorEscPos.h"
 #include "sales/ApoioRecibo.h"
+#include "support/ConexaoPerdida.h"
 #include "support/VisualizadorArquivos.h"
 
 #include <QAbstractItemView>
@@ -50,6 +51,16 @@ class TestSolicitacao : public QObject
     if (!l || !Posicionar(id))
       return nullptr;
     QTest::mouseClick(l->BtnEdit, Qt::LeftButton);
+    ApoioTelas::Processar();
+    return f.Tela<TfmdSolicitacao>();
+  }
+  // A new request from the list.
+  TfmdSolicitacao *Nova()
+  {
+    TlstSolicitacao *l = Lista();
+    if (!l)
+      return nullptr;
+    QTest::mouseClick(l->BtnAdd, Qt::LeftButton);
     ApoioTelas::Processar();
     return f.Tela<TfmdSolicitacao>();
   }
@@ -103,11 +114,7 @@ private slots:
 
   void novaSolicitacaoSalvaSemItens()
   {
-    TlstSolicitacao *l = Lista();
-    QVERIFY(l);
-    QTest::mouseClick(l->BtnAdd, Qt::LeftButton);
-    ApoioTelas::Processar();
-    TfmdSolicitacao *d = f.Tela<TfmdSolicitacao>();
+    TfmdSolicitacao *d = Nova();
     QVERIFY(d);
     QCOMPARE(d->cbSituacao->currentText(), u"[0] Montando"_s);
     QCOMPARE(d->cbSituacao->Items(), (QStringList{u"[0] Montando"_s, u"[1] Aguardando"_s, u"[4] Cancelada"_s}));
@@ -126,6 +133,22 @@ private slots:
     QCOMPARE(Ler(u"SELECT status, idSolicitante, nomeSolicitante, idSetor, motivoSolicitacao, dtEmissao, hrEmissao "
                  "FROM solicitacao"_s),
              u"0:11:ANA:1:PANOS DE PRATO:2026-03-09:10:15:30"_s);
+  }
+
+  // The session ends before OK: the request is not written and the screen stays; OK again writes it once.
+  void conexaoPerdidaNaoDobra()
+  {
+    TfmdSolicitacao *d = Nova();
+    QVERIFY(d);
+    apoioproducao::EscolherNaLista(u"ID"_s, u"11"_s, [&] { QTest::mouseClick(d->btnPessoa, Qt::LeftButton); });
+    Preencher(d->dbeMotivoSolicitacao, u"PANOS DE PRATO"_s);
+    QVERIFY(ClicarSemSessao(d->BtnOk, f.fOutra, f.fTelas.DM().FDConnection(), *f.fOp));
+    ApoioTelas::Processar();
+    QCOMPARE(f.Tela<TfmdSolicitacao>(), d);
+    QCOMPARE(Ler(u"SELECT COUNT(*) FROM solicitacao"_s), u"0"_s);
+    QTest::mouseClick(d->BtnOk, Qt::LeftButton);
+    ApoioTelas::Processar();
+    QCOMPARE(Ler(u"SELECT status, idSolicitante, motivoSolicitacao FROM solicitacao"_s), u"0:11:PANOS DE PRATO"_s);
   }
 
   void semSolicitanteOuMotivo_data()
