@@ -10,6 +10,9 @@
 #include "stock/screens/ListasProduto.h"
 #include "stock/screens/UfchProdutos.h"
 #include "stock/screens/UfrmGrupoProdutos.h"
+#include "stock/screens/UlstFornecedorProduto.h"
+#include "stock/TipoFiltro.h"
+#include "platform/db/DataSet.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -131,10 +134,19 @@ TlstProtudos::TlstProtudos(QWidget *parent) : TlstBase(parent)
     b->insertWidget(pos++, x);
     connect(x, &QPushButton::clicked, this, [this, x] { Proteger([x] { x->Click(); }); });
   }
-  // The supplier list, the purchase suggestion and the bulk adjustment are wired by the issues
-  // that build them.
-  for (TBotaoTela *x : {btnFornecedor, btnCompras, btnAjusteGrupo})
+  // The purchase suggestion and the bulk adjustment are wired by the issues that build them.
+  for (TBotaoTela *x : {btnCompras, btnAjusteGrupo})
     x->setEnabled(false);
+  btnFornecedor->SetOnClick([this] {
+    TDataSet *ds = FDQMestre;
+    if (!ds || !ds->Active() || ds->IsEmpty() || !MDI())
+      return;
+    auto *lista = qobject_cast<TlstFornecedorProduto *>(MDI()->CriaForm<TlstFornecedorProduto>());
+    if (!lista)
+      return;
+    lista->fFiltro = TTipoFiltro::tfProduto;
+    lista->Execute();
+  });
   btnTransferencia->SetOnClick([] {
     if (MDI())
       MDI()->CriaForm<TfrmGrupoProdutos>();
