@@ -93,7 +93,7 @@ private:
 
 TfrmFornecedorProduto::TfrmFornecedorProduto(QWidget *parent) : QDialog(parent)
 {
-  setObjectName(QStringLiteral("frmFornecedorProduto"));
+  setObjectName(QStringLiteral("TfrmFornecedorProduto"));
   setWindowTitle(QStringLiteral("Fornecedor por Produto"));
   auto *layout = new QVBoxLayout(this);
   auto *linhas = new TLinhasVinculo(this);

@@ -156,7 +156,8 @@ TfrmImportarXML::TfrmImportarXML(QWidget *parent) : TFormTela(parent)
       clbNotas->item(i)->setCheckState(Qt::Unchecked);
   });
   connect(clbNotas, &QListWidget::currentRowChanged, this, [this](int i) { Proteger([this, i] { ExibirNota(i); }); });
-  connect(cbNatop, &QComboBox::currentIndexChanged, this, [this] { Proteger([this] { cbNatopChange(); }); });
+  for (TComboBoxEx2 *c : {cbNatop, cbImpCadastro})
+    connect(c, &QComboBox::currentIndexChanged, this, [this] { Proteger([this] { cbNatopChange(); }); });
   ExecutarVinculo = [](TfrmFornecedorProduto &janela) { return janela.exec() == QDialog::Accepted; };
 }
 

@@ -87,7 +87,7 @@ QString SituacaoRadar(int cSitDFe)
 
 TfrmRadarXML::TfrmRadarXML(QWidget *parent) : QDialog(parent)
 {
-  setObjectName(QStringLiteral("frmRadarXML"));
+  setObjectName(QStringLiteral("TfrmRadarXML"));
   setWindowTitle(kTituloRadar);
   auto *layout = new QVBoxLayout(this);
   paginas = new QStackedWidget(this);
