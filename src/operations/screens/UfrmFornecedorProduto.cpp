@@ -4,6 +4,8 @@
 #include "core/Exceptions.h"
 #include "foundation/DM1.h"
 #include "foundation/screens/UlstAuxiliar.h"
+#include "core/Calculo.h"
+#include "platform/db/ComandosPreparados.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Transacao.h"
 #include "platform/ui/DBGridEx.h"
@@ -12,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
@@ -95,6 +96,7 @@ TfrmFornecedorProduto::TfrmFornecedorProduto(QWidget *parent) : QDialog(parent)
 {
   setObjectName(QStringLiteral("TfrmFornecedorProduto"));
   setWindowTitle(QStringLiteral("Fornecedor por Produto"));
+  resize(1100, 420);
   auto *layout = new QVBoxLayout(this);
   auto *linhas = new TLinhasVinculo(this);
   linhas->Recusar = [this](const QString &texto) { Mostrar(texto, MB_ICONINFORMATION); };
@@ -220,11 +222,9 @@ void TfrmFornecedorProduto::Atribuir(qint64 idProduto)
 {
   if (cds->IsEmpty())
     return;
-  QSqlQuery q(ConexaoVinculo());
-  q.prepare(QStringLiteral("SELECT nome, idgrupoProduto, un, valVenda FROM produtos WHERE idProduto = ?"));
-  q.addBindValue(idProduto);
-  if (!q.exec())
-    throw EDatabaseError(q.lastError().text());
+  QSqlQuery q =
+      ExecutarPreparado(ConexaoVinculo(), QStringLiteral("SELECT nome, idgrupoProduto, un, valVenda FROM produtos WHERE idProduto = ?"),
+                        {idProduto});
   if (!q.next())
     return;
   cds->Edit();
@@ -232,7 +232,7 @@ void TfrmFornecedorProduto::Atribuir(qint64 idProduto)
   cds->FieldByName(QStringLiteral("nome")).SetValue(q.value(0));
   cds->FieldByName(QStringLiteral("idGrupo")).SetValue(q.value(1));
   cds->FieldByName(QStringLiteral("un")).SetValue(q.value(2));
-  cds->FieldByName(QStringLiteral("valVenda")).SetValue(q.value(3).toDouble());
+  cds->FieldByName(QStringLiteral("valVenda")).SetAsCurrency(LerMoedaSql(q.value(3)));
   cds->FieldByName(kVincCadastrar).SetAsBoolean(false);
   cds->Post();
   EncerrarLeitura(ConexaoVinculo());
