@@ -19,6 +19,7 @@
 #include "support/EmuladorSefaz.h"
 #include "support/VzTest.h"
 
+#include <QColor>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -239,8 +240,16 @@ private slots:
     QFile f(qEnvironmentVariable("VZ_SOURCE_DIR") + u"/tests/fixtures/nfe-importacao/nfe400-proc.xml"_s);
     QVERIFY(f.open(QIODevice::ReadOnly));
     fDownload = QString::fromUtf8(f.readAll()).replace(u"35211211222333000181550010000012341123456785"_s, ChaveRadar(6));
+    QVERIFY(Executar(fOutra, u"UPDATE nfe_radar SET cSitDFe = 2 WHERE chDFe = '"_s + ChaveRadar(6) + u"'"_s));
+    QVERIFY(fOutra.commit());
     auto r = Radar();
     r->Preencher();
+    // The imported row in green, the cancelled one in red.
+    for (int i = 0; i < 2; ++i) {
+      const QVariant cor = r->fdmNotas->data(r->fdmNotas->index(i, 0), Qt::ForegroundRole);
+      const QString chave = r->fdmNotas->data(r->fdmNotas->index(i, 0), Qt::DisplayRole).toString();
+      QCOMPARE(cor.value<QColor>(), chave == ChaveRadar(7) ? QColor(Qt::darkGreen) : QColor(Qt::red));
+    }
     r->resize(900, 500);
     r->show();
     fTelas.Processar();

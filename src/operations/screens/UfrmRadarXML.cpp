@@ -16,6 +16,7 @@
 #include "platform/ui/DBGridEx.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QGridLayout>
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 using emissaonfe::TTipoManifestacao;
@@ -83,6 +85,30 @@ QString SituacaoRadar(int cSitDFe)
   }
 }
 
+// Rows on the tip background; an imported one in green, a cancelled one in red (red wins).
+class TNotasRadar : public TDataSet
+{
+public:
+  using TDataSet::TDataSet;
+
+  QVariant data(const QModelIndex &idx, int role) const override
+  {
+    if (idx.isValid() && idx.row() < RecordCount() && (role == Qt::BackgroundRole || role == Qt::ForegroundRole)) {
+      if (role == Qt::BackgroundRole)
+        return QToolTip::palette().color(QPalette::ToolTipBase);
+      const auto valor = [&](const QString &campo) {
+        return TDataSet::data(index(idx.row(), FieldByName(campo).Index()), Qt::EditRole);
+      };
+      if (valor(QStringLiteral("Situacao")).toString() == u"Cancelada")
+        return QColor(Qt::red);
+      if (valor(QStringLiteral("Importada")).toBool())
+        return QColor(Qt::darkGreen);
+      return QVariant();
+    }
+    return TDataSet::data(idx, role);
+  }
+};
+
 } // namespace
 
 TfrmRadarXML::TfrmRadarXML(QWidget *parent) : QDialog(parent)
@@ -97,7 +123,7 @@ TfrmRadarXML::TfrmRadarXML(QWidget *parent) : QDialog(parent)
   lgRadar->setObjectName(QStringLiteral("lgRadar"));
   auto *radar = new QVBoxLayout(lgRadar);
   radar->addWidget(new QLabel(QStringLiteral("Controle de Lote"), lgRadar));
-  fdmNotas = new TDataSet(this);
+  fdmNotas = new TNotasRadar(this);
   fdmNotas->setObjectName(QStringLiteral("fdmNotas"));
   fdmNotas->AddField(QStringLiteral("ChaveNFe"), QMetaType::QString);
   fdmNotas->AddField(QStringLiteral("RazaoSocial"), QMetaType::QString);
