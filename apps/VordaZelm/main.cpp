@@ -3,6 +3,7 @@
 #include "foundation/DM1.h"
 #include "core/Exceptions.h"
 #include "core/LogErro.h"
+#include "operations/screens/UfrmRadarXML.h"
 #include "platform/db/FimLeituras.h"
 #include "platform/ui/DialogosQt.h"
 #include "platform/ui/VisualizadorQt.h"
@@ -16,6 +17,22 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+
+namespace {
+
+// The main window's daily check of the documents issued to the company.
+class TRadarDiario final : public IRadarNotas
+{
+public:
+  void VerificarNotas() override
+  {
+    TfrmRadarXML radar;
+    radar.VerificarNotas();
+  }
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -33,6 +50,7 @@ int main(int argc, char *argv[])
   InstalarDeliveryWebQt();
   servicos::RegistrarDeliveryWeb(CriarServicoDeliveryWeb);
   servicos::RegistrarTerminalConsulta(servicos::CriarTerminalGertec);
+  servicos::RegistrarRadar([](QSqlDatabase &) { return std::make_unique<TRadarDiario>(); });
   InstalarImpressaoVendaQt();
   InstalarAbridorVendaBalcaoQt();
   TDM1 dm;

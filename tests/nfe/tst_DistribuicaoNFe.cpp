@@ -1,4 +1,5 @@
 #include "ApoioEmissor.h"
+#include "ApoioGzip.h"
 #include "platform/nfe/ChaveNFe.h"
 #include "core/Clock.h"
 #include "platform/nfe/LeitorNFe.h"
@@ -6,29 +7,11 @@
 #include "support/EmuladorSefaz.h"
 #include "support/VzTest.h"
 
-#include <zlib.h>
-
 using namespace apoionfe;
 using namespace emissaonfe;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString Gzip64(const QString &texto)
-{
-  const QByteArray entrada = texto.toUtf8();
-  z_stream z{};
-  deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-  QByteArray saida(int(deflateBound(&z, uLong(entrada.size()))) + 32, '\0');
-  z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(entrada.constData()));
-  z.avail_in = uInt(entrada.size());
-  z.next_out = reinterpret_cast<Bytef *>(saida.data());
-  z.avail_out = uInt(saida.size());
-  deflate(&z, Z_FINISH);
-  saida.resize(qsizetype(z.total_out));
-  deflateEnd(&z);
-  return QString::fromLatin1(saida.toBase64());
-}
 
 // A key of the company's suppliers with a valid check digit.
 QString ChaveDistribuida(int numero)

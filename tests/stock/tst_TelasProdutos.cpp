@@ -6,6 +6,7 @@
 #include "stock/screens/UfchGrupoProdutos.h"
 #include "stock/screens/UfchProdutos.h"
 #include "stock/screens/UfrmGrupoProdutos.h"
+#include "stock/screens/UlstFornecedorProduto.h"
 #include "stock/screens/UlstGrupoProdutos.h"
 #include "stock/screens/UlstProtudos.h"
 #include "support/ApoioDados.h"
@@ -75,7 +76,7 @@ private slots:
     Empresa().CRT = 3;
     Empresa().Decreto29560 = false;
     const QStringList sql{
-        u"DELETE FROM impostos"_s, u"DELETE FROM composicao"_s, u"DELETE FROM precos"_s, u"DELETE FROM produtos_opcionais"_s,
+        u"DELETE FROM fornecedor_produtos"_s, u"DELETE FROM impostos"_s, u"DELETE FROM composicao"_s, u"DELETE FROM precos"_s, u"DELETE FROM produtos_opcionais"_s,
         u"DELETE FROM produtos_tamanho"_s, u"DELETE FROM tamanho"_s, u"DELETE FROM produtos_barras"_s,
         u"DELETE FROM produtos_imagem"_s, u"DELETE FROM grade"_s, u"DELETE FROM produtos_estoque"_s, u"DELETE FROM produtos"_s,
         u"DELETE FROM grupo_produtos"_s, u"DELETE FROM categorias"_s, u"DELETE FROM config_form"_s,
@@ -486,6 +487,35 @@ private slots:
     QCOMPARE(vztest::TextosCortados(f->findChild<QWidget *>(u"gbPreco"_s)), QStringList());
     QCOMPARE(vztest::TextosCortados(f->lcBotoes), QStringList());
     fTelas.Foto(u"produto_ficha_textos"_s);
+  }
+
+  // "Fornecedores" opens the supplier codes of the current product only.
+  void fornecedoresDoProduto()
+  {
+    DialogosRoteiro::Guarda op;
+    for (const QString &sql : {u"INSERT INTO pessoas (idPessoa, tpFornecedor, razaoSocial, cpfCnpj) VALUES (9101, 'S', "
+                               "'DISTRIBUIDORA', '11222333000181') ON DUPLICATE KEY UPDATE tpFornecedor = 'S'"_s,
+                               u"INSERT INTO fornecedor_produtos (idPessoa, idProduto, codFornecedor, fatorConversao) VALUES "
+                               "(9101, 10, 'CX-COCA', 12), (9101, 10, 'UN-COCA', 1), (9101, 20, 'FAR', 1)"_s})
+      QVERIFY(Executar(fOutra, sql));
+    QVERIFY(fOutra.commit());
+    fTelas.Mdi().CriaForm<TlstProtudos>();
+    ProcessarProdutos();
+    auto *lista = Tela<TlstProtudos>();
+    QVERIFY(lista);
+    QVERIFY(lista->btnFornecedor->isEnabled());
+    QVERIFY(fTelas.DM().zqProdutos->Locate(u"idProduto"_s, 10));
+    lista->btnFornecedor->click();
+    ProcessarProdutos();
+    auto *ligacoes = Tela<TlstFornecedorProduto>();
+    QVERIFY(ligacoes);
+    QVERIFY(ligacoes->fFiltro == TTipoFiltro::tfProduto);
+    TDataSet &fp = *fTelas.DM().zqFornecedorProdutos;
+    QCOMPARE(fp.RecordCount(), 2);
+    for (fp.First(); !fp.Eof(); fp.Next())
+      QCOMPARE(fp.FieldByName(u"idProduto"_s).AsInteger(), 10);
+    fTelas.Foto(u"fornecedores_do_produto"_s);
+    fp.Close();
   }
 
   void listaETransferencia()

@@ -117,12 +117,14 @@ TReturnString TEmissorNFe::DownloadNFe(const QString &chave)
   return r;
 }
 
-TReturnBoolean TEmissorNFe::ManifestacaoDestinario(TTipoManifestacao TipoManifestacao, const QString &chave)
+TReturnBoolean TEmissorNFe::ManifestacaoDestinario(TTipoManifestacao TipoManifestacao, const QString &chave,
+                                                   const QString &justificativa)
 {
-  return ManifestacaoDestinario(TipoManifestacao, QStringList{chave});
+  return ManifestacaoDestinario(TipoManifestacao, QStringList{chave}, justificativa);
 }
 
-TReturnBoolean TEmissorNFe::ManifestacaoDestinario(TTipoManifestacao TipoManifestacao, const QStringList &LstChaves)
+TReturnBoolean TEmissorNFe::ManifestacaoDestinario(TTipoManifestacao TipoManifestacao, const QStringList &LstChaves,
+                                                   const QString &justificativa)
 {
   TReturnBoolean r;
   r.Mensage = QStringLiteral("Erro desconhecido");
@@ -142,6 +144,8 @@ TReturnBoolean TEmissorNFe::ManifestacaoDestinario(TTipoManifestacao TipoManifes
     ev.CNPJ = CnpjEmpresa();
     ev.dhEvento = vz::Now();
     ev.tpEvento = tipo;
+    if (tipo == nfe::TTipoEvento::OperacaoNaoRealizada)
+      ev.xJust = justificativa;
     m.Eventos.append(ev);
   }
   if (!m.EnviarEvento(m.IdLoteEvento) || m.RetEvento.retEvento.isEmpty())

@@ -312,7 +312,8 @@ TReturnString TEmissorACBrMonitor::DownloadNFe(const QString &chave)
   });
 }
 
-TReturnBoolean TEmissorACBrMonitor::ManifestacaoDestinario(TTipoManifestacao TipoManifestacao, const QString &chave)
+TReturnBoolean TEmissorACBrMonitor::ManifestacaoDestinario(TTipoManifestacao TipoManifestacao, const QString &chave,
+                                                           const QString &justificativa)
 {
   TReturnBoolean r;
   r.Mensage = QStringLiteral("Erro desconhecido");
@@ -331,6 +332,8 @@ TReturnBoolean TEmissorACBrMonitor::ManifestacaoDestinario(TTipoManifestacao Tip
                   : TipoManifestacao == TTipoManifestacao::teManifDestDesconhecimento
                       ? nfe::TTipoEvento::DesconhecimentoOperacao
                       : nfe::TTipoEvento::OperacaoNaoRealizada;
+    if (ev.tpEvento == nfe::TTipoEvento::OperacaoNaoRealizada)
+      ev.xJust = justificativa;
     const TResposta resp =
         EnviarEvento(nome, ev, QStringLiteral("ERRO AO TENTAR CONFIRMAR DESTINATARIO: Tempo de resposta excedido."));
     if (!resp.respondeu || resp.erro) {

@@ -32,7 +32,8 @@ public:
   TReturnString DownloadNFe(const QString &chave) override;
   // One key through the monitor; a list of keys goes through the engine as for every emitter.
   using TEmissorNFe::ManifestacaoDestinario;
-  TReturnBoolean ManifestacaoDestinario(TTipoManifestacao TipoManifestacao, const QString &chave) override;
+  TReturnBoolean ManifestacaoDestinario(TTipoManifestacao TipoManifestacao, const QString &chave,
+                                        const QString &justificativa = QString()) override;
 
   // Checks, half a second apart: 300 for a note, 60 for every other command.
   static constexpr int kChecagensNota = 300;

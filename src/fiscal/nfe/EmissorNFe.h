@@ -102,8 +102,11 @@ public:
   // recipient's manifestation on one key or on a list sent in one batch.
   TReturnList<TresDFe> GetNFeDistribuicao(qint64 &UltNSU);
   virtual TReturnString DownloadNFe(const QString &chave);
-  virtual TReturnBoolean ManifestacaoDestinario(TTipoManifestacao TipoManifestacao, const QString &chave);
-  TReturnBoolean ManifestacaoDestinario(TTipoManifestacao TipoManifestacao, const QStringList &LstChaves);
+  // justificativa goes with an operation not performed (its layout asks for 15 to 255 characters).
+  virtual TReturnBoolean ManifestacaoDestinario(TTipoManifestacao TipoManifestacao, const QString &chave,
+                                                const QString &justificativa = QString());
+  TReturnBoolean ManifestacaoDestinario(TTipoManifestacao TipoManifestacao, const QStringList &LstChaves,
+                                        const QString &justificativa = QString());
   // The distribution run: at most this many queries, this pause after each reply handled.
   static constexpr int kMaxConsultasDistribuicao = 50;
   static constexpr int kPausaDistribuicaoMs = 2000;

@@ -9,12 +9,14 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QTime>
 #include <optional>
 
 namespace nfe {
 
 enum class TModeloDF { NFe = 55, NFCe = 65 };
-enum class TVersaoDF { v310, v400 };
+// v200 is read only (suppliers' older files): the writer never produces it.
+enum class TVersaoDF { v310, v400, v200 };
 
 // A referenced document (one NFref): exactly one of the forms is filled.
 struct TNFRef
@@ -46,6 +48,8 @@ struct TIde
   int nNF = 0;
   QDateTime dhEmi;
   QDateTime dhSaiEnt; // null: left out
+  // The separate exit time of layouts before 3.10 (read only); null in later ones.
+  QTime hSaiEnt;
   int tpNF = 1;       // 0 entry, 1 exit
   int idDest = 1;
   QString cMunFG;
@@ -162,6 +166,23 @@ struct TComb
   bool operator==(const TComb &) const = default;
 };
 
+// Batch of a traced product (read only).
+struct TRastro
+{
+  QString nLote;
+  Currency qLote;
+  QDate dFab, dVal;
+  bool operator==(const TRastro &) const = default;
+};
+
+// Medicine details (read only).
+struct TMed
+{
+  QString cProdANVISA;
+  std::optional<Currency> vPMC;
+  bool operator==(const TMed &) const = default;
+};
+
 struct TProd
 {
   QString cProd;
@@ -178,6 +199,8 @@ struct TProd
   QString xPed, nItemPed;
   std::optional<TVeicProd> veicProd;
   std::optional<TComb> comb;
+  QList<TRastro> rastro;
+  std::optional<TMed> med;
   bool operator==(const TProd &) const = default;
 };
 

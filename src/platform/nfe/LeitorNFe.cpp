@@ -4,6 +4,9 @@
 #include "platform/nfe/EscritorNFe.h"
 
 #include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 namespace nfe {
 
@@ -60,6 +63,11 @@ QDateTime DH(const QDomElement &e, const QString &tag)
 {
   const QString t = S(e, tag);
   return t.isEmpty() ? QDateTime() : LerDataHoraUTC(t);
+}
+
+QDate Dia(const QDomElement &e, const QString &tag)
+{
+  return QDate::fromString(S(e, tag), Qt::ISODate);
 }
 
 QList<QDomElement> Filhos(const QDomElement &e, const QString &tag = QString())
@@ -149,7 +157,8 @@ TNFe NFe(const QDomElement &raiz)
   if (inf.isNull())
     throw EParamError(QStringLiteral("XML sem o grupo infNFe."));
   n.Id = inf.attribute(QStringLiteral("Id"));
-  n.versao = inf.attribute(QStringLiteral("versao")) == u"3.10" ? TVersaoDF::v310 : TVersaoDF::v400;
+  const QString versao = inf.attribute(QStringLiteral("versao"));
+  n.versao = versao == u"3.10" ? TVersaoDF::v310 : versao == u"2.00" ? TVersaoDF::v200 : TVersaoDF::v400;
 
   const QDomElement ide = Filho(inf, QStringLiteral("ide"));
   TIde &i = n.ide;
@@ -162,6 +171,20 @@ TNFe NFe(const QDomElement &raiz)
   i.nNF = N(ide, QStringLiteral("nNF"));
   i.dhEmi = DH(ide, QStringLiteral("dhEmi"));
   i.dhSaiEnt = DH(ide, QStringLiteral("dhSaiEnt"));
+  // Before 3.10 the moments come as a date and a separate exit time.
+  if (i.dhEmi.isNull()) {
+    const QDate d = Dia(ide, QStringLiteral("dEmi"));
+    if (d.isValid())
+      i.dhEmi = QDateTime(d, QTime(0, 0));
+  }
+  const QString hora = S(ide, QStringLiteral("hSaiEnt"));
+  if (!hora.isEmpty())
+    i.hSaiEnt = QTime::fromString(hora, Qt::ISODate);
+  if (i.dhSaiEnt.isNull()) {
+    const QDate d = Dia(ide, QStringLiteral("dSaiEnt"));
+    if (d.isValid())
+      i.dhSaiEnt = QDateTime(d, i.hSaiEnt.isValid() ? i.hSaiEnt : QTime(0, 0));
+  }
   i.tpNF = N(ide, QStringLiteral("tpNF"));
   i.idDest = N(ide, QStringLiteral("idDest"));
   i.cMunFG = S(ide, QStringLiteral("cMunFG"));
@@ -257,6 +280,12 @@ TNFe NFe(const QDomElement &raiz)
     d.prod.indTot = N(p, QStringLiteral("indTot"));
     d.prod.xPed = S(p, QStringLiteral("xPed"));
     d.prod.nItemPed = S(p, QStringLiteral("nItemPed"));
+    for (const QDomElement &r : Filhos(p, QStringLiteral("rastro")))
+      d.prod.rastro.append({S(r, QStringLiteral("nLote")), C(r, QStringLiteral("qLote")), Dia(r, QStringLiteral("dFab")),
+                            Dia(r, QStringLiteral("dVal"))});
+    const QDomElement med = Filho(p, QStringLiteral("med"));
+    if (!med.isNull())
+      d.prod.med = TMed{S(med, QStringLiteral("cProdANVISA")), OC(med, QStringLiteral("vPMC"))};
     const QDomElement imp = Filho(det, QStringLiteral("imposto"));
     d.imposto.vTotTrib = OC(imp, QStringLiteral("vTotTrib"));
     d.imposto.ICMS = Imposto(Filho(imp, QStringLiteral("ICMS")));
@@ -411,8 +440,23 @@ void Evento(const QDomElement &evento, TEvento &ev)
 
 } // namespace
 
+namespace {
+
+// Entity declarations could expand without bound or name outside files: a document never needs one.
+void ConferirTexto(const QString &xml)
+{
+  if (xml.size() > kTamanhoMaximoNFe)
+    throw EParamError(QStringLiteral("O arquivo excede o tamanho máximo de uma NF-e (%1 MB).").arg(kTamanhoMaximoNFe / (1024 * 1024)));
+  static const QRegularExpression doctype(QStringLiteral("<!\\s*DOCTYPE"), QRegularExpression::CaseInsensitiveOption);
+  if (xml.contains(doctype))
+    throw EParamError(QStringLiteral("XML com declaração DOCTYPE não é aceito."));
+}
+
+} // namespace
+
 TNFeLida LerNFe(const QString &xml)
 {
+  ConferirTexto(xml);
   const QDomDocument doc = Documento(xml);
   QDomElement raiz = doc.documentElement();
   TNFeLida r;
@@ -427,6 +471,19 @@ TNFeLida LerNFe(const QString &xml)
     throw EParamError(QStringLiteral("O XML não é de uma NF-e."));
   r.nfe = NFe(raiz);
   return r;
+}
+
+TNFeLida LerArquivoNFe(const QString &caminho)
+{
+  const QFileInfo info(caminho);
+  if (!info.isFile())
+    throw EParamError(QStringLiteral("O arquivo %1 não foi encontrado.").arg(caminho));
+  if (info.size() > kTamanhoMaximoNFe)
+    throw EParamError(QStringLiteral("O arquivo excede o tamanho máximo de uma NF-e (%1 MB).").arg(kTamanhoMaximoNFe / (1024 * 1024)));
+  QFile f(caminho);
+  if (!f.open(QIODevice::ReadOnly))
+    throw EParamError(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(caminho, f.errorString()));
+  return LerNFe(QString::fromUtf8(f.read(kTamanhoMaximoNFe + 1)));
 }
 
 namespace {

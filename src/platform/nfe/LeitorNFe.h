@@ -15,7 +15,15 @@ struct TNFeLida
   QString xml;                         // the text as loaded
 };
 
+// The largest document read: a supplier's file beyond it is refused before any parsing.
+inline constexpr qint64 kTamanhoMaximoNFe = 16 * 1024 * 1024;
+
+// A text with a DOCTYPE or beyond the size limit raises EParamError before it is parsed; nothing is
+// ever fetched. Layouts 2.00 and 3.10 are read into the same model (their separate dates too).
 TNFeLida LerNFe(const QString &xml);
+// The file's text through LerNFe; a missing or unreadable file, or one beyond the limit (checked
+// before it is read), raises EParamError.
+TNFeLida LerArquivoNFe(const QString &caminho);
 TEvento LerEvento(const QString &xml);
 // Any ret* reply (retEnviNFe, retConsReciNFe, retConsSitNFe, retEnvEvento, retInutNFe, retConsStatServ).
 TRetorno LerRetorno(const QString &xml);

@@ -12,6 +12,9 @@
 #include "stock/screens/ListasProduto.h"
 #include "stock/screens/UfchProdutos.h"
 #include "stock/screens/UfrmGrupoProdutos.h"
+#include "stock/screens/UlstFornecedorProduto.h"
+#include "stock/TipoFiltro.h"
+#include "platform/db/DataSet.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -133,13 +136,21 @@ TlstProtudos::TlstProtudos(QWidget *parent) : TlstBase(parent)
     b->insertWidget(pos++, x);
     connect(x, &QPushButton::clicked, this, [this, x] { Proteger([x] { x->Click(); }); });
   }
-  // The supplier list is wired by the issue that builds it.
-  btnFornecedor->setEnabled(false);
   btnAjusteGrupo->SetOnClick([this] {
     TfrmGerencialProdutos tela(this, TConnectionFactory::GetInstance(), QString());
     tela.exec();
   });
   btnCompras->SetOnClick([] { AbrirTela(QStringLiteral("TfrmGeracaoCompras")); });
+  btnFornecedor->SetOnClick([this] {
+    TDataSet *ds = FDQMestre;
+    if (!ds || !ds->Active() || ds->IsEmpty() || !MDI())
+      return;
+    auto *lista = qobject_cast<TlstFornecedorProduto *>(MDI()->CriaForm<TlstFornecedorProduto>());
+    if (!lista)
+      return;
+    lista->fFiltro = TTipoFiltro::tfProduto;
+    lista->Execute();
+  });
   btnTransferencia->SetOnClick([] {
     if (MDI())
       MDI()->CriaForm<TfrmGrupoProdutos>();

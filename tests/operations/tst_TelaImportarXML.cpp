@@ -1,0 +1,278 @@
+// The supplier XML import screen and its linking window, as an operator uses them: the folder lists
+// only the new documents that concern the company, a file not named by its key loads through
+// SetXML or the download dialog, the choices are asked in order, and the ticked documents are tied
+// and imported.
+#include "ApoioOperacoes.h"
+#include "data/EmpresaAtual.h"
+#include "operations/screens/UfrmFornecedorProduto.h"
+#include "operations/screens/UfrmImportarXML.h"
+#include "platform/db/DataSet.h"
+#include "platform/nfe/ChaveNFe.h"
+#include "platform/ui/ComboBoxEx2.h"
+#include "platform/ui/RegistroTelas.h"
+
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kFornecedorTela = u"11222333000181"_s;
+const QString kEmpresaTela = u"33009911002506"_s;
+const QString kChaveFixtureTela = u"35211211222333000181550010000012341123456785"_s;
+
+QString ChaveTela(int numero)
+{
+  const QString base = u"352112"_s + kFornecedorTela + u"55001"_s + QString::number(numero).rightJustified(9, u'0') + u"112345678"_s;
+  return base + TValidaChaveNFe::DigitoVerificador(base);
+}
+
+// The 4.00 fixture under another key, addressed to dest.
+QString XmlTela(const QString &chave, const QString &dest = kEmpresaTela)
+{
+  QFile f(qEnvironmentVariable("VZ_SOURCE_DIR") + u"/tests/fixtures/nfe-importacao/nfe400-proc.xml"_s);
+  if (!f.open(QIODevice::ReadOnly))
+    return {};
+  QString x = QString::fromUtf8(f.readAll());
+  x.replace(kChaveFixtureTela, chave);
+  x.replace(u"<dest><CNPJ>33009911002506"_s, u"<dest><CNPJ>"_s + dest);
+  return x;
+}
+
+bool GravarArquivo(const QString &caminho, const QString &texto)
+{
+  QFile f(caminho);
+  return f.open(QIODevice::WriteOnly) && f.write(texto.toUtf8()) > 0;
+}
+
+} // namespace
+
+class TestTelaImportarXML : public QObject
+{
+  Q_OBJECT
+  ApoioOperacoes f;
+  QTemporaryDir fPasta;
+
+  TfrmImportarXML *Abrir()
+  {
+    auto *t = qobject_cast<TfrmImportarXML *>(AbrirTela(u"TfrmImportarXML"_s));
+    ApoioTelas::Processar();
+    return t;
+  }
+  // A refused choice puts the focus on its box, whose list opens by itself: closed as the operator does.
+  static void FecharLista(TComboBoxEx2 *c)
+  {
+    ApoioTelas::Processar();
+    c->hidePopup();
+  }
+  void Escolher(TfrmImportarXML *t)
+  {
+    FecharLista(t->cbNatop);
+    FecharLista(t->cbCFOP);
+    t->cbNatop->SetIndexByCode(902, -1);
+    ApoioTelas::Processar();
+    t->cbCFOP->SetIndexByCode(u"1102"_s, -1);
+  }
+  // The folder: an imported document, one between two other companies, a new one and a new one
+  // whose file is not named by its key.
+  void Pasta()
+  {
+    QVERIFY(GravarArquivo(fPasta.filePath(ChaveTela(1) + u".xml"_s), XmlTela(ChaveTela(1))));
+    QVERIFY(GravarArquivo(fPasta.filePath(ChaveTela(2) + u"-nfe.xml"_s), XmlTela(ChaveTela(2), u"11444777000161"_s)));
+    QVERIFY(GravarArquivo(fPasta.filePath(ChaveTela(3) + u".xml"_s), XmlTela(ChaveTela(3))));
+    QVERIFY(GravarArquivo(fPasta.filePath(u"nota fiscal.xml"_s), XmlTela(ChaveTela(4))));
+    QVERIFY(GravarArquivo(fPasta.filePath(ChaveTela(5) + u".txt"_s), XmlTela(ChaveTela(5))));
+    QVERIFY(Executar(f.fOutra, u"INSERT INTO movimentacao (idMovimentacao, dtMovimentacao, dtEmissao, chaveNFe) VALUES "
+                               "(800, CURDATE(), CURDATE(), '"_s + ChaveTela(1) + u"')"_s));
+    QVERIFY(f.fOutra.commit());
+  }
+
+private slots:
+  void initTestCase()
+  {
+    VZ_SKIP_SEM_BANCO();
+    f.Criar();
+  }
+  void cleanupTestCase() { f.Destruir(); }
+  void init()
+  {
+    QVERIFY(Executar(f.fOutra, u"DELETE FROM fornecedor_produtos"_s));
+    QVERIFY(f.fOutra.commit());
+    QVERIFY(f.Preparar());
+    Empresa().CNPJ = u"33.009.911/0025-06"_s;
+    for (const QString &s : QStringList{
+             u"DELETE FROM notas_referenciadas"_s, u"DELETE FROM fornecedor_produtos"_s, u"DELETE FROM contas"_s,
+             u"DELETE FROM aidfs"_s, u"DELETE FROM pessoas WHERE cpfCnpj = '11222333000181'"_s,
+             u"INSERT INTO aidfs (idAidf, especie, serie, ultimoNumero) VALUES (1, 'NFE', '1', 0)"_s,
+             u"INSERT INTO cfops (codCfop, idNatOp, descricao) VALUES ('1102', 902, 'COMPRA PARA COMERCIALIZACAO') "
+               "ON DUPLICATE KEY UPDATE idNatOp = 902"_s})
+      QVERIFY(Executar(f.fOutra, s));
+    QVERIFY(f.fOutra.commit());
+    for (const QString &n : QDir(fPasta.path()).entryList(QDir::Files))
+      QFile::remove(fPasta.filePath(n));
+    RegistrarTelaModal(u"TfrmDownloadXML"_s, nullptr);
+  }
+  void cleanup() { f.Limpar(); }
+
+  void pastaListaSoAsNovas()
+  {
+    Pasta();
+    TfrmImportarXML *t = Abrir();
+    QVERIFY(t);
+    f.fOp->Responder(fPasta.path());
+    t->btnPasta->click();
+    ApoioTelas::Processar();
+    QCOMPARE(t->clbNotas->count(), 1);
+    QCOMPARE(t->clbNotas->item(0)->text(), ChaveTela(3));
+    QCOMPARE(t->clbNotas->item(0)->checkState(), Qt::Unchecked);
+    t->clbNotas->setCurrentRow(0);
+    QCOMPARE(t->lNumero->text(), u"1234"_s);
+    QCOMPARE(t->lEmitDest->text(), u"11222333000181 - DISTRIBUIDORA PAULISTA LTDA"_s);
+    QCOMPARE(t->MemoProdutos->toPlainText(), u"CAIXA DE PARAFUSOS\nARRUELA LISA"_s);
+    f.fTelas.Foto(u"importar-xml-documento"_s);
+    // A file not named by its key loads when given by name.
+    t->SetXML(fPasta.filePath(u"nota fiscal.xml"_s));
+    QCOMPARE(t->clbNotas->count(), 1);
+    QCOMPARE(t->clbNotas->item(0)->text(), ChaveTela(4));
+    QCOMPARE(t->clbNotas->item(0)->checkState(), Qt::Checked);
+    QVERIFY(!t->btnPasta->isEnabled());
+    // A folder that is gone.
+    f.fOp->Responder(fPasta.filePath(u"sumiu"_s));
+    t->btnPasta->setEnabled(true);
+    t->btnPasta->click();
+    QCOMPARE(f.fOp->Ultima().texto, u"A pasta informada não foi encontrada."_s);
+  }
+
+  // The choices are asked in order even with nothing ticked.
+  void importarSemMarcadas()
+  {
+    Pasta();
+    TfrmImportarXML *t = Abrir();
+    f.fOp->Responder(fPasta.path());
+    t->btnPasta->click();
+    t->BtnOk->click();
+    QCOMPARE(f.fOp->Ultima().texto, u"Selecione a natureza de operação."_s);
+    FecharLista(t->cbNatop);
+    t->cbNatop->SetIndexByCode(902, -1);
+    ApoioTelas::Processar();
+    t->BtnOk->click();
+    QCOMPARE(f.fOp->Ultima().texto, u"Selecione o CFOP."_s);
+    Escolher(t);
+    f.fOp->Responder(IDNO);
+    t->BtnOk->click();
+    QCOMPARE(f.fOp->Ultima().texto, u"Os dados para a importação das duplicatas não estão selecionados, deseja continuar?"_s);
+    QVERIFY(t->cbCaixa->hasFocus() || QApplication::focusWidget() == t->cbCaixa);
+    f.fOp->Responder(IDYES);
+    t->BtnOk->click();
+    QCOMPARE(f.fOp->Ultima().texto, u"Não há NFe para ser importada."_s);
+    QCOMPARE(f.Ler(u"SELECT COUNT(*) FROM pessoas WHERE cpfCnpj = '11222333000181'"_s), u"0"_s);
+  }
+
+  // Ticked, tied in the linking window, imported; a second press finds it imported.
+  void importarComVinculo()
+  {
+    Pasta();
+    // The tied product holds the document's barcode, so the tie serves the next press too.
+    QVERIFY(Executar(f.fOutra, u"UPDATE produtos SET codBarras = '7891234567895' WHERE idProduto = 123"_s));
+    QVERIFY(f.fOutra.commit());
+    TfrmImportarXML *t = Abrir();
+    f.fOp->Responder(fPasta.path());
+    t->btnPasta->click();
+    t->BitBtn1->click();
+    Escolher(t);
+    int janelas = 0, linhas = 0;
+    double fatorRecusado = 0;
+    t->ExecutarVinculo = [&](TfrmFornecedorProduto &v) -> bool {
+      ++janelas;
+      v.show();
+      linhas = v.cds->RecordCount();
+      v.cds->First();
+      v.Atribuir(123);
+      v.cds->Next();
+      v.Atribuir(200);
+      v.cds->setData(v.cds->index(1, v.cds->FieldByName(u"fatorConversao"_s).Index()), 0.0, Qt::EditRole);
+      fatorRecusado = v.cds->FieldByName(u"fatorConversao"_s).AsFloat();
+      v.cds->setData(v.cds->index(0, v.cds->FieldByName(u"fatorConversao"_s).Index()), 12.0, Qt::EditRole);
+      v.grab().save(QDir(vztest::ArtifactDir()).filePath(u"vinculo-fornecedor-produto.png"_s));
+      return v.Gravar();
+    };
+    f.fOp->Responder(IDYES);
+    t->BtnOk->click();
+    QCOMPARE(janelas, 1);
+    QCOMPARE(linhas, 2);
+    // Factor 0 refused: back to 1.
+    QCOMPARE(fatorRecusado, 1.0);
+    QVERIFY(f.fOp->Textos({u"Mensagem"_s}).contains(u"Fator de conversão não pode ser inferior a zero."_s));
+    QCOMPARE(f.fOp->Ultima().texto, u"1 NFe(s) importada(s) com sucesso."_s);
+    QCOMPARE(f.Ler(u"SELECT i.idProduto, CAST(i.qtde AS CHAR) FROM itens i JOIN movimentacao m ON m.idMovimentacao = i.idMovimentacao "
+                   "WHERE m.chaveNFe = '"_s + ChaveTela(3) + u"' ORDER BY i.idItem"_s),
+             u"123:24.000|200:100.000"_s);
+    QCOMPARE(f.Ler(u"SELECT codFornecedor, CAST(fatorConversao AS CHAR) FROM fornecedor_produtos ORDER BY idProduto"_s),
+             u"AB-01:12.000|XY'\\2:1.000"_s);
+    f.fOp->Responder(IDYES);
+    t->BtnOk->click();
+    QCOMPARE(janelas, 1);
+    QCOMPARE(f.fOp->Ultima().texto, u"NFe já importada."_s);
+  }
+
+  // The linking window's checks, and a product marked for creation whose barcode exists.
+  void janelaVinculo()
+  {
+    QVERIFY(Executar(f.fOutra, u"INSERT INTO pessoas (idPessoa, tpFornecedor, razaoSocial, cpfCnpj) VALUES (9001, 'S', 'DIST', "
+                               "'11222333000181')"_s));
+    QVERIFY(f.fOutra.commit());
+    TfrmFornecedorProduto v;
+    importacaonfe::TFornecedorProduto c;
+    c.fIdFor = 9001;
+    c.fCodigo = u"c-1"_s;
+    c.fDescricao = u"COCA"_s;
+    c.fCodBarras = u"7891000100103"_s;
+    c.fValCompra = Currency::FromInt(60);
+    v.Execute({c, c});
+    QCOMPARE(v.cds->RecordCount(), 1);
+    QVERIFY(!v.Gravar());
+    QCOMPARE(f.fOp->Ultima().texto, u"O produto COCA não esta relacionado com nenhum produto cadastrado ou marcado para cadastro."_s);
+    const QModelIndex marcar = v.cds->index(0, v.cds->FieldByName(u"Cadastrar"_s).Index());
+    QVERIFY(v.cds->flags(marcar) & Qt::ItemIsEditable);
+    QVERIFY(!(v.cds->flags(v.cds->index(0, v.cds->FieldByName(u"un"_s).Index())) & Qt::ItemIsEditable));
+    v.cds->setData(marcar, true, Qt::EditRole);
+    QVERIFY(!v.Gravar());
+    QCOMPARE(f.fOp->Ultima().texto, u"O produto COCA está marcado para cadastrar mas não tem um grupo selecionado."_s);
+    const QModelIndex un = v.cds->index(0, v.cds->FieldByName(u"un"_s).Index());
+    QVERIFY(!v.cds->setData(un, u"XYZ"_s, Qt::EditRole));
+    QVERIFY(v.cds->setData(un, u"cx"_s, Qt::EditRole));
+    v.cds->setData(v.cds->index(0, v.cds->FieldByName(u"idGrupo"_s).Index()), 1, Qt::EditRole);
+    v.cds->setData(v.cds->index(0, v.cds->FieldByName(u"valVenda"_s).Index()), 9.9, Qt::EditRole);
+    QVERIFY(v.Gravar());
+    QCOMPARE(f.Ler(u"SELECT idProduto, codFornecedor FROM fornecedor_produtos"_s), u"123:C-1"_s);
+    QCOMPARE(f.Ler(u"SELECT COUNT(*) FROM produtos WHERE codBarras = '7891000100103'"_s), u"1"_s);
+  }
+
+  // The download dialog: with none registered nothing is loaded; the registered one hands its file over.
+  void download()
+  {
+    QVERIFY(GravarArquivo(fPasta.filePath(u"baixada.xml"_s), XmlTela(ChaveTela(6))));
+    TfrmImportarXML *t = Abrir();
+    QTimer::singleShot(0, [] {
+      if (QWidget *m = QApplication::activeModalWidget())
+        m->close();
+    });
+    t->btnDownloadXML->click();
+    QCOMPARE(t->clbNotas->count(), 0);
+    QVERIFY(t->btnPasta->isEnabled());
+    const QString arquivo = fPasta.filePath(u"baixada.xml"_s);
+    RegistrarTelaModal(u"TfrmDownloadXML"_s,
+                       [arquivo](QWidget *pai) { QMetaObject::invokeMethod(pai, "SetXML", Q_ARG(QString, arquivo)); });
+    t->btnDownloadXML->click();
+    QCOMPARE(t->clbNotas->count(), 1);
+    QCOMPARE(t->clbNotas->item(0)->checkState(), Qt::Checked);
+    QVERIFY(!t->btnPasta->isEnabled());
+  }
+};
+
+VZ_TEST(TestTelaImportarXML)
+#include "tst_TelaImportarXML.moc"
