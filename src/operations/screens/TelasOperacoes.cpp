@@ -4,6 +4,7 @@
 #include "operations/screens/UfrmDevolucao.h"
 #include "operations/screens/UlstCompras.h"
 #include "operations/screens/UlstEstoques.h"
+#include "operations/screens/UlstMovimentacaoNFe.h"
 #include "operations/screens/UrptCompras.h"
 #include "platform/ui/RegistroTelas.h"
 
@@ -16,6 +17,7 @@ namespace {
   RegistrarTela(QStringLiteral("TrptCompras"), [](QWidget *pai) -> QWidget * { return new TrptCompras(pai); });
   RegistrarTela(QStringLiteral("TlstCompras"), [](QWidget *pai) -> QWidget * { return new TlstCompras(pai); });
   RegistrarTela(QStringLiteral("TfrmDevolucao"), [](QWidget *pai) -> QWidget * { return new TfrmDevolucao(pai); });
+  RegistrarTela(QStringLiteral("TlstMovimentacaoNFe"), [](QWidget *pai) -> QWidget * { return new TlstMovimentacaoNFe(pai); });
   return true;
 }();
 
