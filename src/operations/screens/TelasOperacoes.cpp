@@ -2,6 +2,7 @@
 #include "operations/screens/UfrmAjuste.h"
 #include "operations/screens/UfrmAvaria.h"
 #include "operations/screens/UfrmDevolucao.h"
+#include "operations/screens/UfrmEnglobamento.h"
 #include "operations/screens/UlstCompras.h"
 #include "operations/screens/UlstEstoques.h"
 #include "operations/screens/UlstMovimentacaoNFe.h"
@@ -18,6 +19,7 @@ namespace {
   RegistrarTela(QStringLiteral("TlstCompras"), [](QWidget *pai) -> QWidget * { return new TlstCompras(pai); });
   RegistrarTela(QStringLiteral("TfrmDevolucao"), [](QWidget *pai) -> QWidget * { return new TfrmDevolucao(pai); });
   RegistrarTela(QStringLiteral("TlstMovimentacaoNFe"), [](QWidget *pai) -> QWidget * { return new TlstMovimentacaoNFe(pai); });
+  RegistrarTela(QStringLiteral("TfrmEmglobamento"), [](QWidget *pai) -> QWidget * { return new TfrmEmglobamento(pai); });
   return true;
 }();
 
