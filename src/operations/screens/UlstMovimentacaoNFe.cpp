@@ -214,14 +214,19 @@ bool TlstMovimentacaoNFe::Eletronica() const
   return tipo == QLatin1String("NFe") || tipo == QLatin1String("NFCe");
 }
 
+listamov::TFiltroLista TlstMovimentacaoNFe::Filtro() const
+{
+  const QString situacao = cbSituacao->ItemIndex() > 0 ? cbSituacao->GetCode().toString() : QString();
+  const QString natOp = cbNatop->ItemIndex() > 0 ? cbNatop->GetCode().toString() : QString();
+  return listamov::FiltroLista(fModo, dtpInicio->Date().date(), dtpFim->Date().date(), cbTipo->ItemIndex(), situacao,
+                               natOp);
+}
+
 void TlstMovimentacaoNFe::cbTipoChange()
 {
   if (!FDQMestre)
     return;
-  const QString situacao = cbSituacao->ItemIndex() > 0 ? cbSituacao->GetCode().toString() : QString();
-  const QString natOp = cbNatop->ItemIndex() > 0 ? cbNatop->GetCode().toString() : QString();
-  const listamov::TFiltroLista filtro = listamov::FiltroLista(fModo, dtpInicio->Date().date(), dtpFim->Date().date(),
-                                                              cbTipo->ItemIndex(), situacao, natOp);
+  const listamov::TFiltroLista filtro = Filtro();
   for (auto it = filtro.parametros.cbegin(); it != filtro.parametros.cend(); ++it)
     FDQMestre->SetParam(it.key(), it.value());
   SQLAddWhere(*FDQMestre, filtro.condicao, true);
@@ -232,10 +237,7 @@ void TlstMovimentacaoNFe::BtnLocalizarMovClick()
 {
   if (!FDQMestre)
     return;
-  const QString situacao = cbSituacao->ItemIndex() > 0 ? cbSituacao->GetCode().toString() : QString();
-  const QString natOp = cbNatop->ItemIndex() > 0 ? cbNatop->GetCode().toString() : QString();
-  const listamov::TFiltroLista filtro = listamov::FiltroLista(fModo, dtpInicio->Date().date(), dtpFim->Date().date(),
-                                                              cbTipo->ItemIndex(), situacao, natOp);
+  const listamov::TFiltroLista filtro = Filtro();
   const QStringList colunas{QStringLiteral("mo.idMovimentacao"), QStringLiteral("chaveNFe"), QStringLiteral("tpNota"),
                             QStringLiteral("modoMov"), QStringLiteral("stMov"), QStringLiteral("dtMovimentacao"),
                             QStringLiteral("dtEmissao"), QStringLiteral("numNF"), QStringLiteral("nomePessoa"),

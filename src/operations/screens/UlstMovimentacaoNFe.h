@@ -4,6 +4,7 @@
 // cancelled, gets its correction letter, is printed, copied or inverted, and a plain sale becomes
 // an NF-e. Its record screen is the NF-e document screen.
 #include "foundation/screens/UlstBase.h"
+#include "operations/ListaMovimentacaoNFe.h"
 
 #include <QEvent>
 
@@ -57,6 +58,8 @@ protected:
   bool event(QEvent *e) override;
 
 private:
+  // The filter of the period, type, situation and nature chosen.
+  listamov::TFiltroLista Filtro() const;
   bool Linha() const;
   QString Campo(const char *nome) const;
   // "NFe" or "NFCe": the kinds the electronic actions take.
