@@ -180,6 +180,9 @@ TlstMovimentacaoNFe::TlstMovimentacaoNFe(QWidget *parent) : TlstBase(parent), fM
 
 void TlstMovimentacaoNFe::FormShow()
 {
+  // Without the data module there is no list to filter nor layout to restore.
+  if (!FDQMestre)
+    return;
   cbTipoChange();
   TlstBase::FormShow();
 }
