@@ -40,11 +40,11 @@ int main(int argc, char **argv)
   NovoBanco(banco, true);
   QSqlDatabase db = AbrirConexao(Parametros(banco));
   vz::SetFixedNow(QDateTime(QDate(2026, 3, 10), QTime(10, 0)));
-  Exec(db, QStringLiteral("INSERT INTO nat_op (idNatOp, descricao, tipo) VALUES (1, 'VENDA', 'S')"));
-  Exec(db, QStringLiteral("INSERT INTO cfops (codCfop, descricao, idNatOp, estoque) VALUES ('5102', 'Venda', 1, 0)"));
+  Exec(db, QStringLiteral("INSERT IGNORE INTO nat_op (idNatOp, descricao, tipo) VALUES (1, 'VENDA', 'S')"));
+  Exec(db, QStringLiteral("INSERT INTO cfops (codCfop, descricao, idNatOp, estoque) VALUES ('5102', 'Venda', 1, 0) ON DUPLICATE KEY UPDATE idNatOp = 1"));
   QStringList produtos;
   for (int p = 1; p <= kItensPorCupom; ++p)
-    produtos << QStringLiteral("(%1, 'PRODUTO %1', 'UN', '00', 18, '01', 1.65, '01', 7.6, 'A')").arg(p);
+    produtos << QStringLiteral("(%1, 'PRODUTO %1', 'UN', '00', 18, '01', 1.65, '01', 7.6, 'A')").arg(90000 + p);
   Exec(db, QStringLiteral("INSERT INTO produtos (idProduto, nome, un, cstICMS, pICMS, cstPIS, pPIS, cstCOFINS, pCOFINS, status) "
                           "VALUES ") + produtos.join(QStringLiteral(", ")));
   QList<qint64> ids;
@@ -56,7 +56,7 @@ int main(int argc, char **argv)
                     .arg(c)
                     .arg(QStringLiteral("3526031122233300018159001%1").arg(c, 19, 10, QLatin1Char('0')));
       for (int p = 1; p <= kItensPorCupom; ++p)
-        itens << QStringLiteral("(%1, %2, %2, 1, 5, 5, 'N')").arg(c).arg(p);
+        itens << QStringLiteral("(%1, %2, %3, 1, 5, 5, 'N')").arg(c).arg(p).arg(90000 + p);
     }
     Exec(db, QStringLiteral("INSERT INTO movimentacao (idMovimentacao, tpNota, stMov, modoMov, englobamento, dtMovimentacao, "
                             "numNF, chaveNFe) VALUES ") + cupons.join(QStringLiteral(", ")));
@@ -80,7 +80,7 @@ int main(int argc, char **argv)
     Exec(db, QStringLiteral("INSERT INTO movimentacao (idMovimentacao, tpNota, stMov, modoMov) VALUES (900000, 'NFe', 'M', 'S')"));
     QStringList linhas, refs;
     for (int p = 1; p <= kItensPorCupom; ++p)
-      linhas << QStringLiteral("(900000, %1, %1, %2, 5, %3, 'N')").arg(p).arg(kCupons).arg(kCupons * 5);
+      linhas << QStringLiteral("(900000, %1, %2, %3, 5, %4, 'N')").arg(p).arg(90000 + p).arg(kCupons).arg(kCupons * 5);
     Exec(db, QStringLiteral("INSERT INTO itens (idMovimentacao, idItem, idProduto, qtde, valUn, subTotal, cancelado) VALUES ") +
                  linhas.join(QStringLiteral(", ")));
     for (qint64 c : ids)

@@ -195,35 +195,45 @@ qint64 GerarNota(const QSqlDatabase &c, const TPedido &pedido)
 
   QStringList coos, cfes, nfces;
   QDate primeiro, ultimo;
+  // Every reference in one statement: one row of six values per coupon.
+  QStringList linhasRef;
+  QVariantList valoresRef;
   for (const TCupom &cp : cupons) {
-    QList<QPair<QString, QVariant>> ref{{QStringLiteral("idMovimentacao"), idMov}};
+    QVariant refNFe = cp.chave, nCOO, nECF;
+    int tipo = 3, modelo = 2;
     if (cp.tipo == QLatin1String("CFe")) {
       cfes << cp.numero;
-      ref << qMakePair(QStringLiteral("tipo"), QVariant(5)) << qMakePair(QStringLiteral("modelo"), QVariant(59))
-          << qMakePair(QStringLiteral("refNFe"), QVariant(cp.chave));
+      tipo = 5;
+      modelo = 59;
     } else if (cp.tipo == QLatin1String("NFCe")) {
       nfces << cp.numero;
-      ref << qMakePair(QStringLiteral("tipo"), QVariant(4)) << qMakePair(QStringLiteral("modelo"), QVariant(65))
-          << qMakePair(QStringLiteral("refNFe"), QVariant(cp.chave));
+      tipo = 4;
+      modelo = 65;
     } else {
       // A paper coupon names its fiscal printer: the movement's manufacturing number.
       coos << cp.numero;
       bool ok = false;
       const int ecf = cp.ecf.trimmed().toInt(&ok);
-      ref << qMakePair(QStringLiteral("tipo"), QVariant(3)) << qMakePair(QStringLiteral("modelo"), QVariant(2))
-          << qMakePair(QStringLiteral("nCOO"), QVariant(cp.numero.toInt()))
-          << qMakePair(QStringLiteral("nECF"), ok ? QVariant(ecf) : QVariant());
+      refNFe = QVariant();
+      nCOO = cp.numero.toInt();
+      if (ok)
+        nECF = ecf;
     }
-    try {
-      Inserir(c, QStringLiteral("notas_referenciadas"), ref);
-    } catch (const std::exception &e) {
-      throw Exception(QStringLiteral("TfrmEmglobamento.GerarNFReferenciadas: Erro ao Gerar Referências da NFe.") + QChar(13) +
-                      ExceptionMessage(e));
-    }
+    linhasRef << QStringLiteral("(") + Marcadores(6) + QLatin1Char(')');
+    valoresRef << idMov << tipo << modelo << refNFe << nCOO << nECF;
     if (!primeiro.isValid() || cp.data < primeiro)
       primeiro = cp.data;
     if (!ultimo.isValid() || cp.data > ultimo)
       ultimo = cp.data;
+  }
+  try {
+    ExecutarSql(c,
+                QStringLiteral("INSERT INTO notas_referenciadas (idMovimentacao, tipo, modelo, refNFe, nCOO, nECF) VALUES ") +
+                    linhasRef.join(QStringLiteral(", ")),
+                valoresRef);
+  } catch (const std::exception &e) {
+    throw Exception(QStringLiteral("TfrmEmglobamento.GerarNFReferenciadas: Erro ao Gerar Referências da NFe.") + QChar(13) +
+                    ExceptionMessage(e));
   }
   QString fisco = QStringLiteral("NFe referente ao período de ") + DiaMes(primeiro) + QStringLiteral(" a ") + DiaMes(ultimo) +
                   QLatin1Char(':');
