@@ -2,8 +2,10 @@
 #include "operations/screens/UfrmAjuste.h"
 #include "operations/screens/UfrmAvaria.h"
 #include "operations/screens/UfrmDevolucao.h"
+#include "operations/screens/UfrmEnglobamento.h"
 #include "operations/screens/UlstCompras.h"
 #include "operations/screens/UlstEstoques.h"
+#include "operations/screens/UlstMovimentacaoNFe.h"
 #include "operations/screens/UrptCompras.h"
 #include "platform/ui/RegistroTelas.h"
 
@@ -16,6 +18,8 @@ namespace {
   RegistrarTela(QStringLiteral("TrptCompras"), [](QWidget *pai) -> QWidget * { return new TrptCompras(pai); });
   RegistrarTela(QStringLiteral("TlstCompras"), [](QWidget *pai) -> QWidget * { return new TlstCompras(pai); });
   RegistrarTela(QStringLiteral("TfrmDevolucao"), [](QWidget *pai) -> QWidget * { return new TfrmDevolucao(pai); });
+  RegistrarTela(QStringLiteral("TlstMovimentacaoNFe"), [](QWidget *pai) -> QWidget * { return new TlstMovimentacaoNFe(pai); });
+  RegistrarTela(QStringLiteral("TfrmEmglobamento"), [](QWidget *pai) -> QWidget * { return new TfrmEmglobamento(pai); });
   return true;
 }();
 
