@@ -1,5 +1,7 @@
 #include "fiscal/nfe/screens/UfrmDownloadXML.h"
 
+#include <QMetaObject>
+
 #include "core/Clock.h"
 #include "core/Dialogos.h"
 #include "core/Exceptions.h"
@@ -391,9 +393,12 @@ void TfrmDownloadXML::BtnCancelClick()
 namespace {
 
 [[maybe_unused]] const bool TelaDownloadXMLRegistrada = [] {
+  // The caller that offers SetXML (the supplier XML import) receives the saved file.
   RegistrarTelaModal(QStringLiteral("TfrmDownloadXML"), [](QWidget *pai) {
     TfrmDownloadXML f(pai);
-    f.exec();
+    if (f.exec() != QDialog::Accepted || !pai || pai->metaObject()->indexOfMethod("SetXML(QString)") < 0)
+      return;
+    QMetaObject::invokeMethod(pai, "SetXML", Q_ARG(QString, TfrmDownloadXML::ArquivoBaixado()));
   });
   return true;
 }();
