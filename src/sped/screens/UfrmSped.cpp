@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -37,6 +38,8 @@ QCalendarWidget *Calendario(const char *nome, QWidget *pai)
   auto *c = new QCalendarWidget(pai);
   c->setObjectName(QLatin1String(nome));
   c->setGridVisible(true);
+  // Month and day names as the shop reads them, whatever the system's language.
+  c->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
   return c;
 }
 
