@@ -144,6 +144,22 @@ private slots:
     QCOMPARE(t->tvDO->topLevelItemCount(), 0);
   }
 
+  // A session lost under the statement: the operator is told, nothing is shown, and the next
+  // press runs on the new session.
+  void conexaoPerdida()
+  {
+    DialogosRoteiro::Guarda op;
+    TfrmDRG *t = Abrir();
+    t->dtpInicioDRG->setDate(QDate(2026, 3, 1));
+    t->dtpFimDRG->setDate(QDate(2026, 3, 31));
+    TestDb::ExecAdmin(u"KILL CONNECTION "_s + QString::number(IdSessaoServidor(fTelas.DM().FDConnection())));
+    QTest::mouseClick(t->btnCalcularDRG, Qt::LeftButton);
+    QCOMPARE(op->Ultima().estilo & MB_ICONERROR, MB_ICONERROR);
+    QCOMPARE(t->tvDO->topLevelItemCount(), 0);
+    QTest::mouseClick(t->btnCalcularDRG, Qt::LeftButton);
+    QCOMPARE(t->tvDO->topLevelItemCount(), 9);
+  }
+
   // The side filters neither the accounts' kind nor the cash book's: kept as the statement was
   // designed, and a code takes every code it begins ("1.1" takes "1.10").
   void valorPorBase_data()

@@ -1,4 +1,5 @@
 #include "core/Clock.h"
+#include "foundation/Configuracoes.h"
 #include "foundation/OperadorLogado.h"
 #include "platform/ui/RegistroTelas.h"
 #include "reports/finance/RelatorioContas.h"
@@ -163,6 +164,28 @@ private slots:
     QCOMPARE(t->edtPessoas->text(), u"[0] TODOS"_s);
     QCOMPARE(t->dpFim->Date(), QDateTime(QDate(2026, 3, 31), QTime(23, 59, 59)));
     QVERIFY(QuickRepTem(t, total));
+  }
+
+  // The days and percentages count only while "MultaJurosRelatorios" is on; amounts in the
+  // station's decimal comma.
+  void encargosDasConfiguracoes()
+  {
+    for (const auto &[chave, valor] : QList<QPair<QString, QString>>{{u"DiasAtrazo"_s, u"5"_s},
+                                                                      {u"multa"_s, u"2"_s},
+                                                                      {u"juros"_s, u"0,1"_s},
+                                                                      {u"DiasAntecipado"_s, u"x"_s},
+                                                                      {u"desconto"_s, u"1"_s}})
+      SetConfig(u"contas"_s, chave, valor, fOutra, true);
+    const auto texto = [](const uRelatorioContas::TEncargosRelatorio &e) {
+      return QStringList{QString::number(e.diasAtrazo), e.multa.ToString(), e.juros.ToString(),
+                         QString::number(e.diasAntecipado), e.desconto.ToString()}
+          .join(u' ');
+    };
+    QCOMPARE(texto(uRelatorioContas::TEncargosRelatorio::Ler(fOutra)), u"0 0 0 0 0"_s);
+    SetConfig(u"contas"_s, u"MultaJurosRelatorios"_s, true, fOutra, true);
+    QCOMPARE(texto(uRelatorioContas::TEncargosRelatorio::Ler(fOutra)), u"5 2 0.1 0 1"_s);
+    SetConfig(u"contas"_s, u"MultaJurosRelatorios"_s, false, fOutra, true);
+    fOutra.rollback();
   }
 
   // A remainder whose source is listed counts 0 but shows its "Valor"; with its source left out it

@@ -130,10 +130,10 @@ TrptContas::TrptContas(QWidget *pai, const QSqlDatabase &conexao)
     Pesquisar(edtContasCaixa, QStringLiteral("Lista auxiliar do Plano de Contas"),
               {QStringLiteral("SELECT codContasCaixa AS `Cód. Contas Caixa`, descricao AS `Descrição`"),
                QStringLiteral("FROM contas_caixa"),
-               QStringLiteral("WHERE tipo <> 'S' AND tipoLancamento = '") + fTipo +
-                   QStringLiteral("' AND (codContasCaixa LIKE '%%' OR descricao LIKE '%%')"),
+               QStringLiteral("WHERE tipo <> 'S' AND tipoLancamento = :rcTipoLancamento"
+                              " AND (codContasCaixa LIKE '%%' OR descricao LIKE '%%')"),
                QStringLiteral("ORDER BY codContasCaixa")},
-              QStringLiteral("Cód. Contas Caixa"), QStringLiteral("Descrição"));
+              QStringLiteral("Cód. Contas Caixa"), QStringLiteral("Descrição"), {{QStringLiteral("rcTipoLancamento"), fTipo}});
   });
   connect(btnCentroCusto, &QPushButton::clicked, this, [this] {
     Pesquisar(edtCentroCusto, QStringLiteral("Lista Auxiliar de Centro de Custo"),
@@ -278,11 +278,13 @@ void TrptContas::showEvent(QShowEvent *evento)
 }
 
 void TrptContas::Pesquisar(QLineEdit *campo, const QString &titulo, const QStringList &sql, const QString &colunaCodigo,
-                           const QString &colunaNome)
+                           const QString &colunaNome, const QVariantMap &parametros)
 {
   TlstAuxiliar lista(this, zqMestre.Connection());
   lista.setWindowTitle(titulo);
   lista.zrqAuxiliar->SetSQLLines(sql);
+  for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
+    lista.zrqAuxiliar->SetParam(it.key(), it.value());
   lista.Open();
   const bool ok = lista.exec() == QDialog::Accepted && lista.zrqAuxiliar->Active() && !lista.zrqAuxiliar->IsEmpty();
   if (ok)

@@ -38,7 +38,7 @@ protected:
 
 private:
   void Pesquisar(QLineEdit *campo, const QString &titulo, const QStringList &sql, const QString &colunaCodigo,
-                 const QString &colunaNome);
+                 const QString &colunaNome, const QVariantMap &parametros = {});
   QString fTipo;
   bool fPagas = false;
   bool fGzebrado = false;
