@@ -27,6 +27,17 @@ std::map<QString, Currency> Agrupados(const QSqlDatabase &conexao, const QString
   return grupos;
 }
 
+// Sums by code and month over a span of whole months, the month as its first day.
+std::map<QDate, std::map<QString, Currency>> AgrupadosPorMes(const QSqlDatabase &conexao, const QString &sql,
+                                                             const QVariantList &valores)
+{
+  std::map<QDate, std::map<QString, Currency>> meses;
+  QSqlQuery q = financeiro::Executar(conexao, sql, valores);
+  while (q.next())
+    meses[QDate(q.value(1).toInt(), q.value(2).toInt(), 1)][q.value(0).toString()] += financeiro::LerValor(q.value(3));
+  return meses;
+}
+
 } // namespace
 
 int Nivel(const QString &texto) { return ContarCaractere(texto, u'.'); }
@@ -268,6 +279,45 @@ QStringList TCalculoDRG::TextosEmOrdem() const
   return textos;
 }
 
+void TCalculoDRG::SomasPorMes(const QDate &inicio, int meses)
+{
+  // One grouped query per base for every month at once: a month's groups are what its own
+  // queries would give.
+  const QDate ultimo = inicio.addMonths(meses);
+  const QVariantList periodo{InicioDia(inicio), FimDia(QDate(ultimo.year(), ultimo.month(), ultimo.daysInMonth()))};
+  auto lancamento = AgrupadosPorMes(fConexao,
+                                    QStringLiteral("SELECT codContasCaixa, YEAR(dtLancamento), MONTH(dtLancamento), SUM(valor) "
+                                                   "FROM contas WHERE status <> 'C' AND dtLancamento BETWEEN ? AND ? "
+                                                   "GROUP BY codContasCaixa, YEAR(dtLancamento), MONTH(dtLancamento)"),
+                                    periodo);
+  auto vencimento = AgrupadosPorMes(fConexao,
+                                    QStringLiteral("SELECT codContasCaixa, YEAR(dtVencimento), MONTH(dtVencimento), SUM(valor) "
+                                                   "FROM contas WHERE status <> 'C' AND dtVencimento BETWEEN ? AND ? "
+                                                   "GROUP BY codContasCaixa, YEAR(dtVencimento), MONTH(dtVencimento)"),
+                                    periodo);
+  auto livro = AgrupadosPorMes(fConexao,
+                               QStringLiteral("SELECT codContasCaixa, YEAR(dtLancamento), MONTH(dtLancamento), SUM(valor) "
+                                              "FROM livro_caixa WHERE dtLancamento BETWEEN ? AND ? "
+                                              "GROUP BY codContasCaixa, YEAR(dtLancamento), MONTH(dtLancamento)"),
+                               periodo);
+  std::map<QDate, Currency> vendas;
+  QSqlQuery q = financeiro::Executar(fConexao,
+                                     QStringLiteral("SELECT YEAR(dtVenda), MONTH(dtVenda), SUM(vTotal) FROM vendas "
+                                                    "WHERE status = 'F' AND dtVenda BETWEEN ? AND ? GROUP BY YEAR(dtVenda), MONTH(dtVenda)"),
+                                     {inicio, periodo.at(1).toDateTime().date()});
+  while (q.next())
+    vendas[QDate(q.value(0).toInt(), q.value(1).toInt(), 1)] = financeiro::LerValor(q.value(2));
+  for (int m = 0; m <= meses; ++m) {
+    const QDate mi = inicio.addMonths(m);
+    TSomas s;
+    s.lancamento = std::move(lancamento[mi]);
+    s.vencimento = std::move(vencimento[mi]);
+    s.livro = std::move(livro[mi]);
+    s.vendas = vendas[mi];
+    fSomas[std::make_pair(mi, QDate(mi.year(), mi.month(), mi.daysInMonth()))] = std::move(s);
+  }
+}
+
 QList<TMesDRG> TCalculoDRG::CalcularGrafico(QDate &inicio, QDate &fim)
 {
   fContas.reset();
@@ -276,6 +326,7 @@ QList<TMesDRG> TCalculoDRG::CalcularGrafico(QDate &inicio, QDate &fim)
   fim = QDate(fim.year(), fim.month(), fim.daysInMonth());
   QList<TMesDRG> meses;
   const int n = std::max(0, MesesEntre(inicio, fim));
+  SomasPorMes(inicio, n);
   for (int m = 0; m <= n; ++m) {
     const QDate mi = inicio.addMonths(m);
     const QDate mf(mi.year(), mi.month(), mi.daysInMonth());

@@ -86,6 +86,7 @@ private:
   };
   const QList<TContaDRG> &Contas();
   const TSomas &Somas(const QDate &inicio, const QDate &fim);
+  void SomasPorMes(const QDate &inicio, int meses);
   static Currency PorPrefixo(const std::map<QString, Currency> &grupos, const QString &codigo);
   int AdicionarLinha(const QString &texto, int pai);
 

@@ -46,7 +46,7 @@ TSomasPeriodo SomasPeriodo(const QSqlDatabase &conexao, const QDate &inicio, con
   QSqlQuery q = financeiro::Executar(
       conexao,
       QStringLiteral("SELECT c.tipo, SUM(IF(c.historico LIKE 'RST:%' AND EXISTS (SELECT 1 FROM contas o WHERE o.tipo = c.tipo "
-                     "AND o.idConta = SUBSTRING(SUBSTRING_INDEX(c.historico, ' ', 1), 5) AND ") +
+                     "AND o.idConta = CAST(SUBSTRING(SUBSTRING_INDEX(c.historico, ' ', 1), 5) AS UNSIGNED) AND ") +
           Contada(QStringLiteral("o")) + QStringLiteral("), 0, c.valor)) FROM contas c WHERE c.tipo IN ('C', 'D') AND ") +
           Contada(QStringLiteral("c")) + QStringLiteral(" GROUP BY c.tipo"),
       periodo + periodo);

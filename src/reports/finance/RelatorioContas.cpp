@@ -85,7 +85,7 @@ QString SqlRelatorioContas(const TFiltrosRelatorioContas &f, const QDate &hoje, 
     for (const QString &j : std::as_const(juncoes))
       juncoesCopia << QString(j).replace(alias, QStringLiteral("c1."));
     valor = QStringLiteral("IF(c.historico LIKE 'RST:%' AND (SELECT COUNT(*) FROM contas c1 ") + juncoesCopia.join(u' ') + u' ' +
-            copia.join(u' ') + QStringLiteral(" AND c1.idConta = SUBSTRING(SUBSTRING_INDEX(c.historico, ' ', 1), 5)) > 0, 0, c.valor)");
+            copia.join(u' ') + QStringLiteral(" AND c1.idConta = CAST(SUBSTRING(SUBSTRING_INDEX(c.historico, ' ', 1), 5) AS UNSIGNED)) > 0, 0, c.valor)");
   }
   const QString ordem = QStringLiteral("ORDER BY ") + (f.porRota ? QStringLiteral("r.nome, ") : QString()) +
                         (f.pagas ? QStringLiteral("c.dtBaixa") : QStringLiteral("c.dtVencimento")) + QStringLiteral(", p.razaoSocial");
