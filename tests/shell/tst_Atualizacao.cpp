@@ -145,7 +145,7 @@ QString AlfabetoLinhaTeste(int deslocamento)
 // The stand-in updater: keeps the parts it read and the folder it ran in.
 constexpr char kAtualizadorTeste[] = "#!/bin/sh\n"
                                      "cp \"$1\" lido.tmp && mv lido.tmp lido.txt\n"
-                                     "pwd > pasta.txt\n";
+                                     "pwd > pasta.tmp && mv pasta.tmp pasta.txt\n";
 
 } // namespace
 
