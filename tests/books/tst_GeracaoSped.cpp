@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QSslConfiguration>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -195,7 +196,10 @@ private slots:
     DialogosRoteiro::Guarda op;
     op->Responder(Pasta());
     AceitarEnvio();
+    fTelas.DM().TimerSPED()->start();
     Rodar(Fevereiro());
+    // The monthly reminder is quiet until the program starts again.
+    QVERIFY(!fTelas.DM().TimerSPED()->isActive());
     const QString efd = Pasta() + u"EFD_20220201_20220228.txt"_s;
     const QString sintegra = Pasta() + u"SINTEGRA_20220201_20220228.txt"_s;
     QVERIFY(QFile::exists(efd));
