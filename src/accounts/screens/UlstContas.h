@@ -46,6 +46,7 @@ private:
   QString Status() const;
   qint64 IdConta() const;
   QStringList IdsSelecionados(bool somenteAbertas) const;
+  QStringList IdsParaCobranca(const QString &documento);
   void AbrirBaixa(bool pagoSaldo, const QString &valorPago);
 
   void edtCodigoEnter();

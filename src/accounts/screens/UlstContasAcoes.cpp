@@ -327,19 +327,29 @@ void TlstContas::BtnPrintContaClick()
   recibo.exec();
 }
 
-void TlstContas::btnBloquetoClick()
+// The slip and the booklet: an operator, a row, the current account not cancelled; the selected
+// accounts, or the current one.
+QStringList TlstContas::IdsParaCobranca(const QString &documento)
 {
   if (SemOperador())
-    return;
+    return {};
   if (SemRegistros(QStringLiteral("Não existe registro para ser gerado boleto.")))
-    return;
+    return {};
   if (Status() == QLatin1String("C")) {
-    Mensagem(QStringLiteral("Não é possível imprimir bloqueto, conta está cancelada!"), windowTitle(), MB_ICONINFORMATION);
-    return;
+    Mensagem(QStringLiteral("Não é possível imprimir ") + documento + QStringLiteral(", conta está cancelada!"), windowTitle(), MB_ICONINFORMATION);
+    return {};
   }
   QStringList ids = IdsSelecionados(false);
   if (ids.isEmpty())
     ids << QString::number(IdConta());
+  return ids;
+}
+
+void TlstContas::btnBloquetoClick()
+{
+  const QStringList ids = IdsParaCobranca(QStringLiteral("bloqueto"));
+  if (ids.isEmpty())
+    return;
   TrptCarneBloqueto carne(FDQMestre->Connection());
   carne.SetTipoOrigem(financeiro::TTipoOrigem::toSem);
   carne.SetIdOrigem(ids.join(u','));
@@ -349,17 +359,9 @@ void TlstContas::btnBloquetoClick()
 
 void TlstContas::btnBoletoClick()
 {
-  if (SemOperador())
-    return;
-  if (SemRegistros(QStringLiteral("Não existe registro para ser gerado boleto.")))
-    return;
-  if (Status() == QLatin1String("C")) {
-    Mensagem(QStringLiteral("Não é possível imprimir boleto, conta está cancelada!"), windowTitle(), MB_ICONINFORMATION);
-    return;
-  }
-  QStringList ids = IdsSelecionados(false);
+  const QStringList ids = IdsParaCobranca(QStringLiteral("boleto"));
   if (ids.isEmpty())
-    ids << QString::number(IdConta());
+    return;
   TrptUnicoBoleto boleto(this, FDQMestre->Connection());
   boleto.IDs = ids.join(u',');
   boleto.exec();

@@ -130,11 +130,6 @@ QList<TSomasPeriodo> SomasPeriodos(const QSqlDatabase &conexao, const QList<QPai
   return somas;
 }
 
-TSomasPeriodo SomasPeriodo(const QSqlDatabase &conexao, const QDate &inicio, const QDate &fim)
-{
-  return SomasPeriodos(conexao, {{inicio, fim}}).value(0);
-}
-
 QList<TPeriodoFluxo> CalcularFluxo(const QSqlDatabase &conexao, int periodicidade, QDate &inicio, QDate &fim)
 {
   QDate p = inicio, q = inicio;

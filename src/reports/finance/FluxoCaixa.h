@@ -32,10 +32,9 @@ struct TSomasPeriodo
 
 // Every cash-book row before that day: "C" adds, any other letter subtracts.
 Currency SaldoAnterior(const QSqlDatabase &conexao, const QDate &inicio);
-// The four sums of each of the periods (in order, contiguous), read in one pass.
+// The four sums of each of the periods (in order, contiguous; each from its first day at 00:00:00
+// to its last at 23:59:59), read in one pass.
 QList<TSomasPeriodo> SomasPeriodos(const QSqlDatabase &conexao, const QList<QPair<QDate, QDate>> &periodos);
-// The four sums of one period, its first day from 00:00:00 to its last at 23:59:59.
-TSomasPeriodo SomasPeriodo(const QSqlDatabase &conexao, const QDate &inicio, const QDate &fim);
 // The periods from inicio to fim; the two dates come back widened to whole weeks, months or years.
 QList<TPeriodoFluxo> CalcularFluxo(const QSqlDatabase &conexao, int periodicidade, QDate &inicio, QDate &fim);
 
