@@ -314,11 +314,8 @@ private slots:
 
   void outraEstacaoApareceNoF5()
   {
-    QSqlQuery q(fTelas.DM().FDConnection());
-    QVERIFY(q.exec(u"SELECT CONNECTION_ID()"_s) && q.next());
-    const QString sessao = q.value(0).toString();
-    q.finish();
-    fTelas.DM().FDConnection().rollback();
+    QSqlDatabase &sessao = fTelas.DM().FDConnection();
+    sessao.rollback();
     TfrmOcupacao *f = Abrir();
     QCOMPARE(f->Modelo(0)->Ladrilho(2).Codigo, u"3"_s);
     QCOMPARE(f->Modelo(0)->Ladrilho(2).Situacao, int(sqReservado));
@@ -327,9 +324,15 @@ private slots:
     QCOMPARE(f->PageControl1->tabText(0), u"Mesas (Ocupadas: 3 Total: 4)"_s);
     QCOMPARE(f->Modelo(0)->Ladrilho(2).Codigo, u"3"_s);
     QCOMPARE(f->Modelo(0)->Ladrilho(2).Situacao, int(sqOcupado));
-    // The reload left nothing open on the session.
-    QCOMPARE(Linhas(fOutra, u"SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_mysql_thread_id = "_s + sessao),
-             u"0"_s);
+    // The reload left nothing open on the session, nor does the detail's own refresh after it.
+    QCOMPARE(TransacaoAberta(sessao), u"0"_s);
+    f->timerResumo->setInterval(1);
+    f->timerResumo->start();
+    QSignalSpy resumo(f->timerResumo, &QTimer::timeout);
+    QVERIFY(resumo.wait(5000));
+    f->timerResumo->setInterval(1000);
+    QCOMPARE(f->DetalheMesas.lCodigo->text(), u"1"_s);
+    QCOMPARE(TransacaoAberta(sessao), u"0"_s);
   }
 
   void valorDoLadrilhoComTaxa()

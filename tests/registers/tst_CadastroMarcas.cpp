@@ -94,16 +94,11 @@ private slots:
 
   void listaAbertaNaoPrendeLeitura()
   {
-    QSqlQuery q(fTelas.DM().FDConnection());
-    QVERIFY(q.exec(QStringLiteral("SELECT CONNECTION_ID()")) && q.next());
-    const QString sessao = q.value(0).toString();
-    q.finish();
     TlstMarcas *lista = AbrirLista();
     QVERIFY(lista);
     QCOMPARE(lista->cxGrid1DBTableView1->model()->rowCount(), 2);
     // The list read its rows and the operator's layout; nothing of that stays open on the session.
-    QCOMPARE(Linhas(fOutra, u"SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_mysql_thread_id = " + sessao),
-             QStringLiteral("0"));
+    QCOMPARE(TransacaoAberta(fTelas.DM().FDConnection()), QStringLiteral("0"));
   }
 
   void imprimeAGradeComoEstaNaTela()

@@ -365,11 +365,7 @@ private slots:
       QCOMPARE(CorPainel(), fA.Janela->statusBar()->palette().color(QPalette::Window));
     }
     // The read ended: this station holds no snapshot between ticks.
-    QSqlQuery q(fA.Conexao());
-    QVERIFY(q.exec(u"SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_mysql_thread_id = CONNECTION_ID()"_s));
-    QVERIFY(q.next());
-    QCOMPARE(q.value(0).toInt(), 0);
-    fA.Conexao().rollback();
+    QCOMPARE(TransacaoAberta(fA.Conexao()), u"0"_s);
   }
 
   // An empty log changes nothing; a change another station writes is seen at the next tick.

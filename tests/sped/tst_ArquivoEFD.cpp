@@ -215,14 +215,11 @@ private slots:
   void semTransacaoAbertaAoFim()
   {
     FixturaCompleta(f);
-    QSqlDatabase outra = AbrirConexao(f.fDb.Parametros());
-    const QString sessao = QString::number(IdSessaoServidor(f.fCon));
     {
       efd::TEFD efd(f.fCon);
       f.Gerar(efd);
     }
-    QCOMPARE(Linhas(outra, u"SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_mysql_thread_id = "_s + sessao),
-             u"0"_s);
+    QCOMPARE(TransacaoAberta(f.fCon), u"0"_s);
     // Also when the run ends with error lines.
     Executar(f.fCon, u"UPDATE movimentacao SET serie = '' WHERE idMovimentacao = 1"_s);
     Confirmar(f.fCon);
@@ -231,9 +228,7 @@ private slots:
       f.Gerar(efd);
       QVERIFY(!efd.GeradoSemErros());
     }
-    QCOMPARE(Linhas(outra, u"SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_mysql_thread_id = "_s + sessao),
-             u"0"_s);
-    FecharConexao(outra);
+    QCOMPARE(TransacaoAberta(f.fCon), u"0"_s);
   }
 
   // Error lines keep the file from being written: the errors file takes its place.

@@ -577,13 +577,8 @@ private slots:
     QCOMPARE(t->edtConsulta->text(), u"acu"_s);
     QTRY_COMPARE_WITH_TIMEOUT(t->zqProdutos->RecordCount(), 1, 4000);
     {
-      QSqlQuery q(fTelas.DM().FDConnection());
-      QVERIFY(q.exec(u"SELECT CONNECTION_ID()"_s) && q.next());
-      const QString sessao = q.value(0).toString();
-      q.finish();
-      fTelas.DM().FDConnection().rollback();
       QVERIFY(t->zqProdutos->Active());
-      QCOMPARE(Linhas2(u"SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_mysql_thread_id = "_s + sessao), u"0"_s);
+      QCOMPARE(TransacaoAberta(fTelas.DM().FDConnection()), u"0"_s);
     }
     for (int i = 0; i < 3; ++i)
       QTest::keyClick(t->dbgProdutos, Qt::Key_Backspace);

@@ -68,10 +68,14 @@ inline bool SessaoEsperando(QSqlDatabase &db, qint64 id)
                         .arg(id)) != u"0";
 }
 
+// Whether the connection's session has a transaction open ("1"), asked of the session itself: the
+// server's transaction table is a cache that other tests' reads can keep a tenth of a second old.
+inline QString TransacaoAberta(QSqlDatabase &db) { return Linhas(db, QStringLiteral("SELECT @@in_transaction")); }
+
 // Whether work stays open on the connection ("1") once its reads have ended, as the program's idle
 // end of reads does inside a handler: an operation may leave reads behind, never a write or lock.
 inline QString TrabalhoAberto(QSqlDatabase &db)
 {
   EncerrarLeituraPendente(db);
-  return Linhas(db, QStringLiteral("SELECT @@in_transaction"));
+  return TransacaoAberta(db);
 }

@@ -91,15 +91,10 @@ private slots:
   void buscaNaoPrendeLeitura()
   {
     QSqlDatabase &db = fTelas.DM().FDConnection();
-    const QString sessao = Linhas(db, QStringLiteral("SELECT CONNECTION_ID()"));
     auto l = Nova();
     l->SetFiltro(QStringLiteral("joao silva"), false);
     QCOMPARE(Nomes(*l->zrqAuxiliar), QStringList({"JOAO DA SILVA"}));
-    QSqlDatabase outra = AbrirConexao(fDb.Parametros());
-    const QString abertas =
-        Linhas(outra, u"SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_mysql_thread_id = " + sessao);
-    FecharConexao(outra);
-    QCOMPARE(abertas, QStringLiteral("0"));
+    QCOMPARE(TransacaoAberta(db), QStringLiteral("0"));
   }
 
   void palavrasSeparadasPorQualquerCoisa()

@@ -181,7 +181,8 @@ void TrptProdutosVenda::Imprimir()
     ordem << u"classificacao"_s;
   if (porProduto)
     ordem << u"i.idProduto"_s;
-  ordem << u"v.dtVenda"_s;
+  // Sales of one day keep one order from run to run.
+  ordem << u"v.dtVenda"_s << u"i.idVenda"_s << u"i.idProduto"_s;
   zqMestre.SetSQL(sql + u"\nGROUP BY i.idProduto, i.idVenda\nORDER BY "_s + ordem.join(u", "_s));
   zqMestre.Open();
   EncerrarLeitura(zqMestre.Connection());
