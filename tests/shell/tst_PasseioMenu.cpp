@@ -1,0 +1,164 @@
+// Every entry of the main menu as the installation's own user meets it on a new installation: each
+// screen entry is enabled and opens its real screen (never the stand-in named after a class), and
+// each is photographed under the build folder.
+#include "ApoioComandos.h"
+
+#include "foundation/OperadorLogado.h"
+#include "payments/ControleCaixa.h"
+#include "platform/ui/MenuEx.h"
+#include "platform/ui/RegistroTelas.h"
+#include "shell/ControleAcesso.h"
+#include "shell/MenuPrincipal.h"
+#include "shell/screens/UfrmLoginWindow.h"
+#include "support/DialogosRoteiro.h"
+#include "support/VzTest.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+using namespace comandosteste;
+
+namespace {
+
+// Entries whose screen is not built yet, each with the reason.
+const QHash<QString, QString> &NaoConstruidas()
+{
+  static const QHash<QString, QString> s{
+      {u"Fortes1"_s, u"exportação contábil: a tela ainda não foi construída"_s},
+      {u"ProdutosporVenda1"_s, u"cubo de vendas: ainda não construído"_s},
+      {u"ContasaReceberCobrana1"_s, u"relatório ainda não construído"_s},
+      {u"Composio1"_s, u"relatório ainda não construído"_s},
+      {u"ContraCheque1"_s, u"relatório ainda não construído"_s},
+      {u"CurvaABCdaVenda1"_s, u"relatório ainda não construído"_s},
+      {u"CurvaAbcEstoque1"_s, u"relatório ainda não construído"_s},
+      {u"CustoporVeculo1"_s, u"relatório ainda não construído"_s},
+      {u"DetalhesdaConta1"_s, u"relatório ainda não construído"_s},
+      {u"DezMaisProdutosVendirdos1"_s, u"relatório ainda não construído"_s},
+      {u"DezMelhoresClienteemPagamento1"_s, u"relatório ainda não construído"_s},
+      {u"EntradaeSadadeProdutos1"_s, u"relatório ainda não construído"_s},
+      {u"PreosporProduto1"_s, u"relatório ainda não construído"_s},
+      {u"ProdutosbaixodoEstoqueMnimo1"_s, u"relatório ainda não construído"_s},
+      {u"ProdutosporFornecedor1"_s, u"relatório ainda não construído"_s},
+      {u"ProdutosporTributao1"_s, u"relatório ainda não construído"_s},
+      {u"Percentual1"_s, u"relatório ainda não construído"_s},
+      {u"RelaoSimplesdeProdutos1"_s, u"relatório ainda não construído"_s},
+      {u"ServicosEmitidosNoDia1"_s, u"relatório ainda não construído"_s},
+      {u"Valoresporformadepagamento1"_s, u"relatório ainda não construído"_s},
+      {u"VendasPorDia1"_s, u"relatório ainda não construído"_s},
+      {u"ProdutosVendidosporDia1"_s, u"relatório ainda não construído"_s},
+      {u"PercentualdeVendasporVendedor1"_s, u"relatório ainda não construído"_s},
+  };
+  return s;
+}
+
+QString NomeArquivo(const QString &nome) { return u"menu-"_s + nome + u".png"_s; }
+
+} // namespace
+
+class TestPasseioMenu : public QObject
+{
+  Q_OBJECT
+  AmbienteComandos fA;
+  std::unique_ptr<TControleAcesso> fControle;
+
+private slots:
+  // The installation's own user logs in through the login window, as on the first day.
+  void initTestCase()
+  {
+    VZ_SKIP_SEM_BANCO();
+    const QString senha = u"Passeio#26"_s; // the initial password has ten characters
+    fA.Iniciar();
+    fA.Instalacao(u"Suporte"_s, u"Email"_s, u"suporte@exemplo.com.br"_s);
+    fA.Instalacao(u"Suporte"_s, u"Senha"_s, senha);
+    fControle = std::make_unique<TControleAcesso>(fA.Conexao());
+    fA.Janela->show();
+    QVERIFY(QTest::qWaitForWindowExposed(fA.Janela));
+    DialogosRoteiro::Guarda op;
+    fA.Janela->IniciarAcesso(fControle.get());
+    ProcessarComandos();
+    auto *login = qobject_cast<TfrmLoginWindow *>(fA.Mdi->FindForm(u"TfrmLoginWindow"_s));
+    QVERIFY(login);
+    login->EditUsuario->setText(u"Suporte"_s);
+    login->EditSenha->setText(senha);
+    QTest::mouseClick(login->btOK, Qt::LeftButton);
+    ProcessarComandos();
+    QVERIFY2(!fA.Mdi->FindForm(u"TfrmLoginWindow"_s), qPrintable(op->Ultima().texto));
+  }
+  void cleanupTestCase()
+  {
+    if (fControle)
+      fControle->Logoff();
+    TControleCaixa::ResetInstanceForTests();
+    fA.Terminar();
+    SetControleAcesso(nullptr);
+    fControle.reset();
+  }
+  void cleanup() { DialogosRoteiro::Desinstalar(); }
+
+  void telas_data()
+  {
+    QTest::addColumn<QString>("nome");
+    for (const TItemMenu &i : ItensMenuPrincipal())
+      if (!i.Oculto && (i.Tipo == TTipoItemMenu::Tela || i.Tipo == TTipoItemMenu::Acesso))
+        QTest::newRow(qPrintable(i.Nome)) << i.Nome;
+  }
+  void telas()
+  {
+    QFETCH(QString, nome);
+    const TItemMenu *item = ItemMenu(nome);
+    QVERIFY(item);
+    DialogosRoteiro::Guarda op;
+    TMenuItemEx *acao = fA.Janela->Item(nome);
+    QVERIFY(acao);
+    QVERIFY2(acao->isEnabled(), qPrintable(nome + u": desabilitado para o usuário com todos os direitos"_s));
+    const QString arquivo = QDir(vztest::ArtifactDir()).filePath(NomeArquivo(nome));
+    // A window that comes up modal (the entry's own, or one its screen opens) is photographed and
+    // closed once it is up.
+    QString modal;
+    bool provisoriaModal = false;
+    QTimer vez;
+    vez.setInterval(0);
+    connect(&vez, &QTimer::timeout, this, [&] {
+      QWidget *m = QApplication::activeModalWidget();
+      if (!m || !m->isVisible())
+        return;
+      modal = QString::fromLatin1(m->metaObject()->className());
+      provisoriaModal = m->findChild<TTelaProvisoria *>() != nullptr;
+      m->grab().save(arquivo);
+      if (auto *d = qobject_cast<QDialog *>(m))
+        d->reject();
+      else
+        m->close();
+    });
+    vez.start();
+    fA.Janela->Clicar(nome);
+    ProcessarComandos();
+    vez.stop();
+    QPointer<QWidget> tela;
+    const QString classe = item->Tipo == TTipoItemMenu::Acesso ? u"Tfrm"_s + item->Alvo : item->Alvo;
+    tela = fA.Mdi->FindForm(classe);
+    const bool abriu = tela || !modal.isEmpty();
+    const bool provisoria = provisoriaModal || (tela && qobject_cast<TTelaProvisoria *>(tela.data()));
+    if (tela && modal.isEmpty())
+      fA.Janela->grab().save(arquivo);
+    for (QMdiSubWindow *s : fA.Janela->AreaMDI()->subWindowList())
+      s->close();
+    ProcessarComandos();
+    if (NaoConstruidas().contains(nome)) {
+      QVERIFY2(provisoria || !abriu,
+               qPrintable(nome + u" abre a sua tela: tire-a da lista das não construídas"_s));
+      QSKIP(qPrintable(NaoConstruidas().value(nome)));
+    }
+    QVERIFY2(abriu, qPrintable(nome + u": nada abriu; "_s + op->Ultima().texto));
+    QVERIFY2(!provisoria, qPrintable(nome + u" abre a tela provisória"_s));
+  }
+};
+VZ_TEST(TestPasseioMenu)
+
+#include "tst_PasseioMenu.moc"
