@@ -158,6 +158,45 @@ private slots:
     QVERIFY2(abriu, qPrintable(nome + u": nada abriu; "_s + op->Ultima().texto));
     QVERIFY2(!provisoria, qPrintable(nome + u" abre a tela provisória"_s));
   }
+
+  // Commands run with the silent operator: each runs or refuses with its own message, none is the
+  // menu's "not available" answer. Leaving the program and logging off end the walk, so they stay
+  // with their own tests.
+  void comandos_data()
+  {
+    QTest::addColumn<QString>("nome");
+    for (const TItemMenu &i : ItensMenuPrincipal())
+      if (!i.Oculto && i.Tipo == TTipoItemMenu::Comando && i.Nome != u"Sair"_s && i.Nome != u"LoginLogout1"_s)
+        QTest::newRow(qPrintable(i.Nome)) << i.Nome;
+  }
+  void comandos()
+  {
+    QFETCH(QString, nome);
+    DialogosRoteiro::Guarda op;
+    TMenuItemEx *acao = fA.Janela->Item(nome);
+    QVERIFY(acao);
+    QVERIFY2(acao->isEnabled(), qPrintable(nome + u": desabilitado para o usuário com todos os direitos"_s));
+    QTimer vez;
+    vez.setInterval(0);
+    connect(&vez, &QTimer::timeout, this, [&] {
+      QWidget *m = QApplication::activeModalWidget();
+      if (!m || !m->isVisible())
+        return;
+      if (auto *d = qobject_cast<QDialog *>(m))
+        d->reject();
+      else
+        m->close();
+    });
+    vez.start();
+    fA.Janela->Clicar(nome);
+    ProcessarComandos();
+    vez.stop();
+    for (QMdiSubWindow *s : fA.Janela->AreaMDI()->subWindowList())
+      s->close();
+    ProcessarComandos();
+    for (const DialogosRoteiro::Chamada &c : op->Chamadas())
+      QVERIFY2(!c.texto.startsWith(u"Comando ainda não disponível"_s), qPrintable(c.texto));
+  }
 };
 VZ_TEST(TestPasseioMenu)
 
