@@ -5,6 +5,7 @@
 #include "reports/screens/UrptDezMelhoresClienteContas.h"
 #include "reports/screens/UrptRecebimentoDiaAtrazado.h"
 #include "reports/screens/UrptVendasporVendedor.h"
+#include "support/LeituraXlsx.h"
 
 #include <QApplication>
 #include <QChartView>
@@ -13,8 +14,6 @@
 #include <QPieSeries>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
-
-#include <zip.h>
 
 using namespace Qt::StringLiterals;
 
@@ -53,49 +52,6 @@ QStringList BaseDezMelhores()
            u", (13, 'C', 'P', '2026-04-01', '2026-03-05', 1000, 1, '01', NULL), (13, 'C', 'A', '2026-03-10', NULL, 1000, 1, '01', NULL), "
            "(13, 'D', 'P', '2026-03-10', '2026-03-05', 1000, 1, '01', NULL)"_s;
   return s;
-}
-
-// The cells of the first sheet of an XLSX file, row by row.
-QList<QStringList> CelulasXlsxGP(const QString &arquivo)
-{
-  int erro = 0;
-  zip_t *z = zip_open(QFile::encodeName(arquivo).constData(), ZIP_RDONLY, &erro);
-  if (!z)
-    return {};
-  auto ler = [z](const char *nome) {
-    QByteArray dados;
-    zip_stat_t st;
-    if (zip_stat(z, nome, 0, &st) != 0)
-      return dados;
-    zip_file_t *f = zip_fopen(z, nome, 0);
-    dados.resize(qsizetype(st.size));
-    zip_fread(f, dados.data(), st.size);
-    zip_fclose(f);
-    return dados;
-  };
-  QStringList textos;
-  QXmlStreamReader ss(ler("xl/sharedStrings.xml"));
-  while (!ss.atEnd())
-    if (ss.readNext() == QXmlStreamReader::StartElement && ss.name() == u"t"_s)
-      textos << ss.readElementText();
-  QList<QStringList> linhas;
-  QXmlStreamReader x(ler("xl/worksheets/sheet1.xml"));
-  QString tipo;
-  while (!x.atEnd()) {
-    x.readNext();
-    if (!x.isStartElement())
-      continue;
-    if (x.name() == u"row"_s)
-      linhas << QStringList();
-    else if (x.name() == u"c"_s)
-      tipo = x.attributes().value(u"t"_s).toString();
-    else if (x.name() == u"v"_s) {
-      const QString v = x.readElementText();
-      linhas.last() << (tipo == u"s"_s ? textos.value(v.toInt()) : v);
-    }
-  }
-  zip_close(z);
-  return linhas;
 }
 
 // Answers the screen's save dialog: the type and the name typed (or gives up when nome is empty).
@@ -258,7 +214,7 @@ private slots:
     QCOMPARE(op->Chamadas(u"Mensagem"_s).size(), 0);
     const QString arquivo = pasta.filePath(gravado);
     if (gravado.endsWith(u".xlsx"_s)) {
-      const QList<QStringList> c = CelulasXlsxGP(arquivo);
+      const QList<QStringList> c = vztest::LerXlsx(arquivo);
       QCOMPARE(c.size(), 12);
       QCOMPARE(c.first(), (QStringList{u"ID"_s, u"Nome"_s, u"Valor"_s}));
       QCOMPARE(c.at(1), (QStringList{u"13"_s, u"CLIENTE 13"_s, u"130"_s}));

@@ -1,19 +1,24 @@
 #include "reports/screens/GraficoPizza.h"
 
+#include "core/Clock.h"
 #include "core/Dialogos.h"
 #include "platform/db/Transacao.h"
 #include "reports/sales/screens/ApoioTelasVendas.h"
 #include "reports/screens/ImpressaoGrafico.h"
+#include "reports/screens/UrptFiltrado.h"
 
 #include <QChart>
 #include <QChartView>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -47,7 +52,7 @@ TrptGraficoPizza::TrptGraficoPizza(QWidget *pai, const QSqlDatabase &conexao) : 
   PanelBotoes->addWidget(BtnPrint);
   PanelBotoes->addWidget(BtnOk);
   colunas->addLayout(PanelBotoes);
-  connect(BtnPrint, &QPushButton::clicked, this, [this] { Proteger([this] { BtnPrintClick(); }); });
+  Ligar(BtnPrint, [this] { BtnPrintClick(); });
   connect(BtnOk, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -166,8 +171,88 @@ bool TrptGraficoPizza::FormKeyDown(QKeyEvent *tecla, QWidget *)
   return true;
 }
 
-QString SqlListaCidades()
+void TrptGraficoPizza::MontarPeriodo(TDateEditEx *&inicio, TDateEditEx *&fim, int linha)
 {
-  return u"SELECT uf AS UF, cidade AS Cidade, codCidade AS 'Cod. Cidade' FROM cidades "
-         "WHERE (uf LIKE '%%' OR cidade LIKE '%%') ORDER BY UF, Cidade"_s;
+  inicio = new TDateEditEx(this);
+  inicio->setObjectName(u"dtpInicio"_s);
+  fim = new TDateEditEx(this);
+  fim->setObjectName(u"dtpFim"_s);
+  // A date set from outside refreshes too, once the screen is shown.
+  inicio->SetActiveChangeValue(true);
+  fim->SetActiveChangeValue(true);
+  auto *periodo = new QHBoxLayout;
+  periodo->addWidget(inicio);
+  periodo->addWidget(new QLabel(u" a "_s, this));
+  periodo->addWidget(fim);
+  PanelFiltros->addWidget(new QLabel(u"Período"_s, this), linha, 0);
+  PanelFiltros->addLayout(periodo, linha, 1, 1, 3);
+}
+
+void TrptGraficoPizza::MesAtual(TDateEditEx *inicio, TDateEditEx *fim)
+{
+  const QDate hoje = vz::Today();
+  inicio->SetActiveChangeValue(false);
+  fim->SetActiveChangeValue(false);
+  inicio->SetDate(QDateTime(QDate(hoje.year(), hoje.month(), 1), QTime(0, 0)));
+  fim->SetDate(QDateTime(QDate(hoje.year(), hoje.month(), hoje.daysInMonth()), QTime(0, 0)));
+  inicio->SetActiveChangeValue(true);
+  fim->SetActiveChangeValue(true);
+  AtualizarDados();
+  connect(inicio, &TDateEditEx::Change, this, &TrptGraficoPizza::Atualizar, Qt::UniqueConnection);
+  connect(fim, &TDateEditEx::Change, this, &TrptGraficoPizza::Atualizar, Qt::UniqueConnection);
+}
+
+void TrptGraficoPizza::MontarCidade(QLineEdit *&caixa, const QString &nomeCaixa, const QString &texto, QPushButton *&escolher,
+                                    const QString &nomeEscolher, QPushButton *&limpar, int linha)
+{
+  caixa = new QLineEdit(texto, this);
+  caixa->setObjectName(nomeCaixa);
+  caixa->setReadOnly(true);
+  escolher = new QPushButton(u"..."_s, this);
+  escolher->setObjectName(nomeEscolher);
+  limpar = new QPushButton(u"Limpar"_s, this);
+  limpar->setObjectName(u"btnLimpar"_s);
+  PanelFiltros->addWidget(new QLabel(u"Cidade"_s, this), linha, 0);
+  PanelFiltros->addWidget(caixa, linha, 1);
+  PanelFiltros->addWidget(escolher, linha, 2);
+  PanelFiltros->addWidget(limpar, linha, 3);
+}
+
+std::optional<TrptGraficoPizza::TCidade> TrptGraficoPizza::EscolherCidade()
+{
+  const auto c = Escolher(u"Lista auxiliar de Cidades"_s,
+                          u"SELECT uf AS UF, cidade AS Cidade, codCidade AS 'Cod. Cidade' FROM cidades "
+                          "WHERE (uf LIKE '%%' OR cidade LIKE '%%') ORDER BY UF, Cidade"_s,
+                          {u"UF"_s, u"Cidade"_s, u"Cod. Cidade"_s});
+  if (!c)
+    return std::nullopt;
+  return TCidade{c->value(u"Cod. Cidade"_s).toString(), c->value(u"Cidade"_s).toString(), c->value(u"UF"_s).toString()};
+}
+
+void TrptGraficoPizza::Ligar(QPushButton *botao, std::function<void()> acao)
+{
+  connect(botao, &QPushButton::clicked, this, [this, acao] { Proteger(acao); });
+}
+
+void TrptGraficoPizza::AtualizarDezMais(const QString &sqlTop, const QString &sqlTotal, const QVariantMap &valores, TDataSet &dados,
+                                        const QString &campoId, const QString &campoValor, bool inteiro)
+{
+  TCursorEspera cursor;
+  TDataSet top(fCon), total(fCon);
+  // Both queries end with the refresh, also when it fails.
+  const auto fechar = qScopeGuard([&] {
+    top.Close();
+    total.Close();
+    EncerrarLeitura(fCon);
+  });
+  top.SetSQL(sqlTop);
+  total.SetSQL(sqlTotal);
+  for (auto it = valores.cbegin(); it != valores.cend(); ++it) {
+    top.SetParam(it.key(), it.value());
+    total.SetParam(it.key(), it.value());
+  }
+  top.Open();
+  total.Open();
+  PreencherDezMaisOutros(top, total, dados, campoId, campoValor, inteiro);
+  MostrarLinhas(dados, campoValor);
 }

@@ -5,12 +5,15 @@
 // the operator as the program's errors do.
 #include "foundation/screens/BaseTela.h"
 #include "platform/db/DataSet.h"
+#include "platform/ui/DateEditEx.h"
 
 #include <QSqlDatabase>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 
 class QChartView;
+class QLineEdit;
 class QGridLayout;
 class QHBoxLayout;
 class QPieSeries;
@@ -50,6 +53,25 @@ protected:
   // Asks "Deseja Imprimir o Gráfico" and, unless the answer is No, prints it.
   void PerguntarImprimirGrafico();
 
+  // "Período" on that row of the filters: two dates whose change, once shown, refreshes.
+  void MontarPeriodo(TDateEditEx *&inicio, TDateEditEx *&fim, int linha);
+  // The current month in the period, refreshed, and from now on each change of a date refreshes.
+  void MesAtual(TDateEditEx *inicio, TDateEditEx *fim);
+  // "Cidade" on that row: the read-only box with its text, "..." and "Limpar".
+  void MontarCidade(QLineEdit *&caixa, const QString &nomeCaixa, const QString &texto, QPushButton *&escolher,
+                    const QString &nomeEscolher, QPushButton *&limpar, int linha);
+  struct TCidade
+  {
+    QString codigo, cidade, uf;
+  };
+  // The cities lookup; nothing when given up.
+  std::optional<TCidade> EscolherCidade();
+  // The click runs acao as the event handlers do.
+  void Ligar(QPushButton *botao, std::function<void()> acao);
+
+  // The top-ten refresh: both queries with the same values, the rows into dados, the chart after them.
+  void AtualizarDezMais(const QString &sqlTop, const QString &sqlTotal, const QVariantMap &valores, TDataSet &dados,
+                        const QString &campoId, const QString &campoValor, bool inteiro);
   // Steps 4 to 6 of the top-ten refresh: the top rows (at most ten) into dados, then "Outros" with
   // the total less what they add up to, even when that is 0.
   static void PreencherDezMaisOutros(TDataSet &top, TDataSet &total, TDataSet &dados, const QString &campoId,
@@ -63,6 +85,3 @@ private:
   void Rotular();
   QSqlDatabase fCon;
 };
-
-// The cities lookup of the chart screens: "UF", "Cidade", "Cod. Cidade".
-QString SqlListaCidades();

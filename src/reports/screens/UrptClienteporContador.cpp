@@ -1,10 +1,7 @@
 #include "reports/screens/UrptClienteporContador.h"
 
-#include "platform/db/Transacao.h"
-
 #include <QGridLayout>
 #include <QLabel>
-#include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
 
@@ -35,8 +32,8 @@ TrptClienteporContador::TrptClienteporContador(QWidget *pai, const QSqlDatabase 
   cdsContadores.AddField(u"Qtde"_s, QMetaType::Int);
   cdsContadores.CreateDataSet();
   SetTituloGrafico(windowTitle());
-  connect(btnContador, &QPushButton::clicked, this, [this] { Proteger([this] { btnContadorClick(); }); });
-  connect(btnLimpar, &QPushButton::clicked, this, [this] { Proteger([this] { btnLimparClick(); }); });
+  Ligar(btnContador, [this] { btnContadorClick(); });
+  Ligar(btnLimpar, [this] { btnLimparClick(); });
   connect(rgMensalista, &TRadioGroupEx::Change, this, &TrptClienteporContador::Atualizar);
 }
 
@@ -47,34 +44,23 @@ void TrptClienteporContador::FormShow()
 
 void TrptClienteporContador::AtualizarDados()
 {
-  TCursorEspera cursor;
-  TDataSet top(Conexao()), total(Conexao());
-  const auto fechar = qScopeGuard([&] {
-    top.Close();
-    total.Close();
-    EncerrarLeitura(Conexao());
-  });
   const int mensalista = rgMensalista->ItemIndex();
   const QString tipo = mensalista == 1 ? u"S"_s : mensalista == 2 ? u"N"_s : QString();
+  QVariantMap valores;
   QString sql = u"SELECT p.idPessoa, p.razaoSocial, (SELECT COUNT(*) FROM pessoas AS c WHERE c.idContador = p.idPessoa"_s;
-  if (!tipo.isEmpty())
+  if (!tipo.isEmpty()) {
     sql += u" AND c.mensalista = :mensalista"_s;
+    valores.insert(u"mensalista"_s, tipo);
+  }
   sql += u") AS Qtde FROM pessoas AS p WHERE p.tpCredenciada = 'S'"_s;
   if (nIdContador > 0) {
     sql += u" AND p.idPessoa = :idContador"_s;
-    top.SetParam(u"idContador"_s, nIdContador);
+    valores.insert(u"idContador"_s, nIdContador);
   }
-  top.SetSQL(sql + u" GROUP BY p.idPessoa ORDER BY Qtde DESC, p.idPessoa LIMIT 10"_s);
   // Everyone of the register, with or without an accountant.
-  total.SetSQL(u"SELECT COUNT(*) AS Qtde FROM pessoas AS p"_s + (tipo.isEmpty() ? QString() : u" WHERE p.mensalista = :mensalista"_s));
-  if (!tipo.isEmpty()) {
-    top.SetParam(u"mensalista"_s, tipo);
-    total.SetParam(u"mensalista"_s, tipo);
-  }
-  top.Open();
-  total.Open();
-  PreencherDezMaisOutros(top, total, cdsContadores, u"idPessoa"_s, u"Qtde"_s, true);
-  MostrarLinhas(cdsContadores, u"Qtde"_s);
+  AtualizarDezMais(sql + u" GROUP BY p.idPessoa ORDER BY Qtde DESC, p.idPessoa LIMIT 10"_s,
+                   u"SELECT COUNT(*) AS Qtde FROM pessoas AS p"_s + (tipo.isEmpty() ? QString() : u" WHERE p.mensalista = :mensalista"_s),
+                   valores, cdsContadores, u"idPessoa"_s, u"Qtde"_s, true);
 }
 
 void TrptClienteporContador::btnContadorClick()

@@ -1,10 +1,8 @@
 #include "reports/screens/UrptDezMelhoresClienteContas.h"
 
-#include "core/Clock.h"
 #include "core/Dialogos.h"
 #include "core/ItensCodigo.h"
 #include "foundation/screens/ImpressaoGrade.h"
-#include "platform/db/Transacao.h"
 #include "reports/GradeDezMelhores.h"
 
 #include <QApplication>
@@ -12,10 +10,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -35,36 +30,14 @@ TrptDezMelhoresClientesContas::TrptDezMelhoresClientesContas(QWidget *pai, const
 {
   setWindowTitle(u"Relação dos Dez Melhores Clientes em Pagamento"_s);
   setProperty("TopicoAjuda", 64);
-  dtpInicio = new TDateEditEx(this);
-  dtpInicio->setObjectName(u"dtpInicio"_s);
-  dtpFim = new TDateEditEx(this);
-  dtpFim->setObjectName(u"dtpFim"_s);
-  // A date set from outside refreshes too, once the screen is shown.
-  dtpInicio->SetActiveChangeValue(true);
-  dtpFim->SetActiveChangeValue(true);
+  MontarPeriodo(dtpInicio, dtpFim, 0);
+  MontarCidade(edtCidade, u"edtCidade"_s, u"[0] TODOS"_s, btnCidade, u"btnCidade"_s, btnLimpar, 1);
   rgTipo = new TRadioGroupEx(this);
   rgTipo->setObjectName(u"rgTipo"_s);
   rgTipo->setTitle(u"Tipo"_s);
   rgTipo->AddItem(u"Todos"_s);
   rgTipo->AddItem(u"Em Dia"_s);
   rgTipo->SetItemIndex(0);
-  edtCidade = new QLineEdit(u"[0] TODOS"_s, this);
-  edtCidade->setObjectName(u"edtCidade"_s);
-  edtCidade->setReadOnly(true);
-  btnCidade = new QPushButton(u"..."_s, this);
-  btnCidade->setObjectName(u"btnCidade"_s);
-  btnLimpar = new QPushButton(u"Limpar"_s, this);
-  btnLimpar->setObjectName(u"btnLimpar"_s);
-  auto *periodo = new QHBoxLayout;
-  periodo->addWidget(dtpInicio);
-  periodo->addWidget(new QLabel(u" a "_s, this));
-  periodo->addWidget(dtpFim);
-  PanelFiltros->addWidget(new QLabel(u"Período"_s, this), 0, 0);
-  PanelFiltros->addLayout(periodo, 0, 1, 1, 3);
-  PanelFiltros->addWidget(new QLabel(u"Cidade"_s, this), 1, 0);
-  PanelFiltros->addWidget(edtCidade, 1, 1);
-  PanelFiltros->addWidget(btnCidade, 1, 2);
-  PanelFiltros->addWidget(btnLimpar, 1, 3);
   PanelFiltros->addWidget(rgTipo, 0, 4, 2, 1);
 
   cdsClientes.AddField(u"idCliente"_s, QMetaType::Int);
@@ -99,32 +72,20 @@ TrptDezMelhoresClientesContas::TrptDezMelhoresClientesContas(QWidget *pai, const
   btnExportar->setObjectName(u"btnExportar"_s);
   PanelBotoes->insertWidget(1, btnExportar);
 
-  connect(btnCidade, &QPushButton::clicked, this, [this] { Proteger([this] { btnCidadeClick(); }); });
-  connect(btnLimpar, &QPushButton::clicked, this, [this] { Proteger([this] { btnLimparClick(); }); });
-  connect(btnExportar, &QPushButton::clicked, this, [this] { Proteger([this] { btnExportarClick(); }); });
+  Ligar(btnCidade, [this] { btnCidadeClick(); });
+  Ligar(btnLimpar, [this] { btnLimparClick(); });
+  Ligar(btnExportar, [this] { btnExportarClick(); });
   connect(rgTipo, &TRadioGroupEx::Change, this, &TrptDezMelhoresClientesContas::Atualizar);
 }
 
 void TrptDezMelhoresClientesContas::FormShow()
 {
-  const QDate hoje = vz::Today();
-  dtpInicio->SetDate(QDateTime(QDate(hoje.year(), hoje.month(), 1), QTime(0, 0)));
-  dtpFim->SetDate(QDateTime(QDate(hoje.year(), hoje.month(), hoje.daysInMonth()), QTime(0, 0)));
-  AtualizarDados();
+  MesAtual(dtpInicio, dtpFim);
   DBGrid1->SetDataSet(&cdsClientes);
-  connect(dtpInicio, &TDateEditEx::Change, this, &TrptDezMelhoresClientesContas::Atualizar);
-  connect(dtpFim, &TDateEditEx::Change, this, &TrptDezMelhoresClientesContas::Atualizar);
 }
 
 void TrptDezMelhoresClientesContas::AtualizarDados()
 {
-  TCursorEspera cursor;
-  TDataSet top(Conexao()), total(Conexao());
-  const auto fechar = qScopeGuard([&] {
-    top.Close();
-    total.Close();
-    EncerrarLeitura(Conexao());
-  });
   QString condicoes = u"WHERE c.tipo = 'C' AND c.status = 'P' AND c.dtVencimento BETWEEN :dtInicio AND :dtFim"_s;
   QVariantMap valores{{u"dtInicio"_s, dtpInicio->Date().date()}, {u"dtFim"_s, dtpFim->Date().date()}};
   const int cidade = ExtrairCodigo(edtCidade->text()).toInt();
@@ -136,26 +97,17 @@ void TrptDezMelhoresClientesContas::AtualizarDados()
   if (rgTipo->ItemIndex() == 1)
     condicoes += u" AND c.dtBaixa <= c.dtVencimento"_s;
   const QString de = u"FROM contas AS c LEFT JOIN pessoas AS p ON p.idPessoa = c.idPessoa "_s;
-  top.SetSQL(u"SELECT c.idPessoa, p.razaoSocial, SUM(c.valBaixa) AS Valor "_s + de + condicoes +
-             u" GROUP BY c.idPessoa ORDER BY Valor DESC, c.idPessoa LIMIT 10"_s);
-  total.SetSQL(u"SELECT SUM(c.valBaixa) AS Valor "_s + de + condicoes);
-  for (auto it = valores.cbegin(); it != valores.cend(); ++it) {
-    top.SetParam(it.key(), it.value());
-    total.SetParam(it.key(), it.value());
-  }
-  top.Open();
-  total.Open();
-  PreencherDezMaisOutros(top, total, cdsClientes, u"idCliente"_s, u"Valor"_s, false);
-  MostrarLinhas(cdsClientes, u"Valor"_s);
+  AtualizarDezMais(u"SELECT c.idPessoa, p.razaoSocial, SUM(c.valBaixa) AS Valor "_s + de + condicoes +
+                       u" GROUP BY c.idPessoa ORDER BY Valor DESC, c.idPessoa LIMIT 10"_s,
+                   u"SELECT SUM(c.valBaixa) AS Valor "_s + de + condicoes, valores, cdsClientes, u"idCliente"_s, u"Valor"_s, false);
 }
 
 void TrptDezMelhoresClientesContas::btnCidadeClick()
 {
-  const auto c = Escolher(u"Lista auxiliar de Cidades"_s, SqlListaCidades(), {u"UF"_s, u"Cidade"_s, u"Cod. Cidade"_s});
+  const auto c = EscolherCidade();
   if (!c)
     return;
-  edtCidade->setText(u'[' + c->value(u"Cod. Cidade"_s).toString() + u"] "_s + c->value(u"Cidade"_s).toString() + u'-' +
-                     c->value(u"UF"_s).toString());
+  edtCidade->setText(u'[' + c->codigo + u"] "_s + c->cidade + u'-' + c->uf);
   AtualizarDados();
 }
 

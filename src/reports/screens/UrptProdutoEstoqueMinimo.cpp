@@ -1,12 +1,5 @@
 #include "reports/screens/UrptProdutoEstoqueMinimo.h"
 
-#include "platform/db/Transacao.h"
-#include "reports/sales/screens/ApoioTelasVendas.h"
-
-#include <QGridLayout>
-#include <QLabel>
-#include <QVBoxLayout>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -30,22 +23,11 @@ TRelElemento TotalEM(TRelTipoElemento tipo, const QString &nome, const QString &
 
 } // namespace
 
-TrptProdutoEstoqueMinimo::TrptProdutoEstoqueMinimo(QWidget *pai, const QSqlDatabase &conexao) : TrptFiltrado(pai, conexao)
+TrptProdutoEstoqueMinimo::TrptProdutoEstoqueMinimo(QWidget *pai, const QSqlDatabase &conexao)
+    : TrptFiltroFornecedor(pai, conexao, u"TODOS"_s)
 {
   setWindowTitle(u"Produtos abaixo do Estoque Mínimo"_s);
   setProperty("TopicoAjuda", 90);
-  PanelForm->resize(420, 110);
-  auto *g = new QGridLayout;
-  edtFornecedor = new QLineEdit(u"TODOS"_s, PanelForm);
-  edtFornecedor->setObjectName(u"edtFornecedor"_s);
-  edtFornecedor->setEnabled(false);
-  btnFornecedor = new QPushButton(u"..."_s, PanelForm);
-  btnFornecedor->setObjectName(u"btnFornecedor"_s);
-  g->addWidget(new QLabel(u"Fornecedor:"_s, PanelForm), 0, 0);
-  g->addWidget(edtFornecedor, 0, 1);
-  g->addWidget(btnFornecedor, 0, 2);
-  static_cast<QVBoxLayout *>(PanelForm->layout())->insertLayout(0, g);
-  uTelasVendas::Ligar(this, btnFornecedor, u"TrptProdutoEstoqueMinimo.btnFornecedorClick"_s, [this] { btnFornecedorClick(); });
 
   // A product without a stock row has no stock to compare and is left out.
   zqMestre.SetSQLLines({u"SELECT pr.idProduto, CONCAT(LPAD(pr.idProduto, 9, '0'), ' - ', pr.nome) AS Produto, pr.EstoqueMin,"_s,
@@ -102,11 +84,8 @@ TrptProdutoEstoqueMinimo::TrptProdutoEstoqueMinimo(QWidget *pai, const QSqlDatab
 
 void TrptProdutoEstoqueMinimo::btnFornecedorClick()
 {
-  const auto p = uTelasVendas::Escolher(this, zqMestre.Connection(), u"Lista auxiliar de Fornecedore"_s,
-                                        u"SELECT idPessoa AS ID, razaoSocial AS Fornecedor FROM pessoas "
-                                        "WHERE tpFornecedor = 'S' AND (idPessoa LIKE '%%' OR razaoSocial LIKE '%%')"_s,
-                                        {u"ID"_s, u"Fornecedor"_s});
-  EncerrarLeitura(zqMestre.Connection());
+  const auto p = EscolherFornecedor(u"SELECT idPessoa AS ID, razaoSocial AS Fornecedor FROM pessoas "
+                                    "WHERE tpFornecedor = 'S' AND (idPessoa LIKE '%%' OR razaoSocial LIKE '%%')"_s);
   if (!p)
     return;
   fIdFornecedor = p->value(u"ID"_s).toLongLong();

@@ -5,11 +5,7 @@
 #include "platform/db/Transacao.h"
 #include "platform/report/Visualizador.h"
 #include "platform/ui/UiAux.h"
-#include "reports/sales/screens/ApoioTelasVendas.h"
 
-#include <QGridLayout>
-#include <QLabel>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -17,22 +13,11 @@ namespace {
 constexpr double kLinhaPF = 5;
 } // namespace
 
-TrptProdutoFornecedor::TrptProdutoFornecedor(QWidget *pai, const QSqlDatabase &conexao) : TrptFiltrado(pai, conexao)
+TrptProdutoFornecedor::TrptProdutoFornecedor(QWidget *pai, const QSqlDatabase &conexao)
+    : TrptFiltroFornecedor(pai, conexao, u"[0] TODOS"_s)
 {
   setWindowTitle(u"Produto por Fornecedor"_s);
   setProperty("TopicoAjuda", 44);
-  PanelForm->resize(420, 110);
-  auto *g = new QGridLayout;
-  edtFornecedor = new QLineEdit(u"[0] TODOS"_s, PanelForm);
-  edtFornecedor->setObjectName(u"edtFornecedor"_s);
-  edtFornecedor->setEnabled(false);
-  btnFornecedor = new QPushButton(u"..."_s, PanelForm);
-  btnFornecedor->setObjectName(u"btnFornecedor"_s);
-  g->addWidget(new QLabel(u"Fornecedor:"_s, PanelForm), 0, 0);
-  g->addWidget(edtFornecedor, 0, 1);
-  g->addWidget(btnFornecedor, 0, 2);
-  static_cast<QVBoxLayout *>(PanelForm->layout())->insertLayout(0, g);
-  uTelasVendas::Ligar(this, btnFornecedor, u"TrptProdutoFornecedor.btnFornecedorClick"_s, [this] { btnFornecedorClick(); });
 
   zqMestre.SetSQLLines({u"SELECT p.idProduto, p.nome, pe.estoque, p.EstoqueMin, p.valCompra,"_s,
                         u"  IF(COALESCE(ps.razaoSocial, '') = '', 'SEM FORNECEDOR', CONCAT(ps.idPessoa, ' - ', ps.razaoSocial)) AS Fornecedor"_s,
@@ -69,12 +54,8 @@ TrptProdutoFornecedor::TrptProdutoFornecedor(QWidget *pai, const QSqlDatabase &c
 void TrptProdutoFornecedor::btnFornecedorClick()
 {
   // "Todos" (0) comes first and takes the filter away.
-  const auto p = uTelasVendas::Escolher(
-      this, zqMestre.Connection(), u"Lista auxiliar de Fornecedore"_s,
-      u"SELECT 0 AS ID, 'Todos' AS Fornecedor UNION SELECT idPessoa AS ID, razaoSocial AS Fornecedor FROM pessoas "
-      "WHERE tpFornecedor = 'S' AND (idPessoa LIKE '%%' OR razaoSocial LIKE '%%') ORDER BY ID"_s,
-      {u"ID"_s, u"Fornecedor"_s});
-  EncerrarLeitura(zqMestre.Connection());
+  const auto p = EscolherFornecedor(u"SELECT 0 AS ID, 'Todos' AS Fornecedor UNION SELECT idPessoa AS ID, razaoSocial AS Fornecedor "
+                                    "FROM pessoas WHERE tpFornecedor = 'S' AND (idPessoa LIKE '%%' OR razaoSocial LIKE '%%') ORDER BY ID"_s);
   if (!p)
     return;
   fIdFornecedor = p->value(u"ID"_s).toLongLong();

@@ -1,24 +1,17 @@
 #pragma once
 // "Produto por Fornecedor": every product under each of its suppliers (those without one first,
 // under "SEM FORNECEDOR"), or the products of one supplier.
-#include "reports/screens/UrptFiltrado.h"
+#include "reports/screens/FiltroFornecedor.h"
 
-#include <QLineEdit>
-
-class TrptProdutoFornecedor : public TrptFiltrado
+class TrptProdutoFornecedor : public TrptFiltroFornecedor
 {
   Q_OBJECT
 public:
   explicit TrptProdutoFornecedor(QWidget *pai = nullptr, const QSqlDatabase &conexao = ConexaoRelatorios());
 
-  QLineEdit *edtFornecedor;
-  QPushButton *btnFornecedor;
-  qint64 IdFornecedor() const { return fIdFornecedor; }
-
-  void btnFornecedorClick();
+  void btnFornecedorClick() override;
   void BtnPrintClick() override;
 
 private:
   void Imprimir();
-  qint64 fIdFornecedor = 0;
 };

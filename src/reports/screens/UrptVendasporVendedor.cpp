@@ -1,13 +1,8 @@
 #include "reports/screens/UrptVendasporVendedor.h"
 
-#include "core/Clock.h"
-#include "platform/db/Transacao.h"
 #include "reports/sales/RelatoriosVendas.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
 
@@ -15,32 +10,10 @@ TrptVendasporVendedor::TrptVendasporVendedor(QWidget *pai, const QSqlDatabase &c
 {
   setWindowTitle(u"Percentual de vendas por vendedor"_s);
   SetTituloGrafico(u"Percentual de vendas por vendedor"_s);
-  dtpInicio = new TDateEditEx(this);
-  dtpInicio->setObjectName(u"dtpInicio"_s);
-  dtpFim = new TDateEditEx(this);
-  dtpFim->setObjectName(u"dtpFim"_s);
-  // A date set from outside refreshes too, once the screen is shown.
-  dtpInicio->SetActiveChangeValue(true);
-  dtpFim->SetActiveChangeValue(true);
-  edtCidades = new QLineEdit(u"TODOS"_s, this);
-  edtCidades->setObjectName(u"edtCidades"_s);
-  edtCidades->setReadOnly(true);
-  btnCidades = new QPushButton(u"..."_s, this);
-  btnCidades->setObjectName(u"btnCidades"_s);
-  btnLimpar = new QPushButton(u"Limpar"_s, this);
-  btnLimpar->setObjectName(u"btnLimpar"_s);
+  MontarPeriodo(dtpInicio, dtpFim, 0);
+  MontarCidade(edtCidades, u"edtCidades"_s, u"TODOS"_s, btnCidades, u"btnCidades"_s, btnLimpar, 1);
   btnFiltrar = new QPushButton(u"Filtrar"_s, this);
   btnFiltrar->setObjectName(u"btnFiltrar"_s);
-  auto *periodo = new QHBoxLayout;
-  periodo->addWidget(dtpInicio);
-  periodo->addWidget(new QLabel(u" a "_s, this));
-  periodo->addWidget(dtpFim);
-  PanelFiltros->addWidget(new QLabel(u"Período"_s, this), 0, 0);
-  PanelFiltros->addLayout(periodo, 0, 1, 1, 3);
-  PanelFiltros->addWidget(new QLabel(u"Cidade"_s, this), 1, 0);
-  PanelFiltros->addWidget(edtCidades, 1, 1);
-  PanelFiltros->addWidget(btnCidades, 1, 2);
-  PanelFiltros->addWidget(btnLimpar, 1, 3);
   PanelFiltros->addWidget(btnFiltrar, 0, 4, 2, 1);
   cdsVendedores.AddField(u"idVendedor"_s, QMetaType::Int);
   cdsVendedores.AddField(u"nome"_s, QMetaType::QString);
@@ -62,54 +35,37 @@ TrptVendasporVendedor::TrptVendasporVendedor(QWidget *pai, const QSqlDatabase &c
     sqlVendedores = u"SELECT v1.idVendedor, p1.razaoSocial, SUM(v1.vTotal) AS valor"_s + de;
     sqlOutros = u"SELECT SUM(v1.vTotal) AS valor"_s + de;
   }
-  connect(btnCidades, &QPushButton::clicked, this, [this] { Proteger([this] { btnCidadesClick(); }); });
-  connect(btnLimpar, &QPushButton::clicked, this, [this] { Proteger([this] { btnLimparClick(); }); });
+  Ligar(btnCidades, [this] { btnCidadesClick(); });
+  Ligar(btnLimpar, [this] { btnLimparClick(); });
   connect(btnFiltrar, &QPushButton::clicked, this, &TrptVendasporVendedor::Atualizar);
 }
 
 void TrptVendasporVendedor::FormShow()
 {
-  const QDate hoje = vz::Today();
-  dtpInicio->SetDate(QDateTime(QDate(hoje.year(), hoje.month(), 1), QTime(0, 0)));
-  dtpFim->SetDate(QDateTime(QDate(hoje.year(), hoje.month(), hoje.daysInMonth()), QTime(0, 0)));
-  AtualizarDados();
-  connect(dtpInicio, &TDateEditEx::Change, this, &TrptVendasporVendedor::Atualizar);
-  connect(dtpFim, &TDateEditEx::Change, this, &TrptVendasporVendedor::Atualizar);
+  MesAtual(dtpInicio, dtpFim);
 }
 
 void TrptVendasporVendedor::AtualizarDados()
 {
-  TCursorEspera cursor;
-  TDataSet top(Conexao()), total(Conexao());
-  const auto fechar = qScopeGuard([&] {
-    top.Close();
-    total.Close();
-    EncerrarLeitura(Conexao());
-  });
+  QVariantMap valores{{u"dtInicio"_s, dtpInicio->Date().date()}, {u"dtFim"_s, dtpFim->Date().date()}};
   // The city of the sale's customer.
-  const QString cidade = nCodCidade > 0 ? u" AND p2.codCidade = :codCidade"_s : QString();
-  top.SetSQL(sqlVendedores + cidade + (fPorItem ? u" GROUP BY i1.idVendedor"_s : u" GROUP BY v1.idVendedor"_s) +
-             u" ORDER BY valor DESC, 1 LIMIT 10"_s);
-  total.SetSQL(sqlOutros + cidade);
-  for (TDataSet *d : {&top, &total}) {
-    d->SetParam(u"dtInicio"_s, dtpInicio->Date().date());
-    d->SetParam(u"dtFim"_s, dtpFim->Date().date());
-    if (nCodCidade > 0)
-      d->SetParam(u"codCidade"_s, QString::number(nCodCidade));
+  QString cidade;
+  if (nCodCidade > 0) {
+    cidade = u" AND p2.codCidade = :codCidade"_s;
+    valores.insert(u"codCidade"_s, QString::number(nCodCidade));
   }
-  top.Open();
-  total.Open();
-  PreencherDezMaisOutros(top, total, cdsVendedores, u"idVendedor"_s, u"Valor"_s, false);
-  MostrarLinhas(cdsVendedores, u"Valor"_s);
+  AtualizarDezMais(sqlVendedores + cidade + (fPorItem ? u" GROUP BY i1.idVendedor"_s : u" GROUP BY v1.idVendedor"_s) +
+                       u" ORDER BY valor DESC, 1 LIMIT 10"_s,
+                   sqlOutros + cidade, valores, cdsVendedores, u"idVendedor"_s, u"Valor"_s, false);
 }
 
 void TrptVendasporVendedor::btnCidadesClick()
 {
-  const auto c = Escolher(u"Lista auxiliar de Cidades"_s, SqlListaCidades(), {u"UF"_s, u"Cidade"_s, u"Cod. Cidade"_s});
+  const auto c = EscolherCidade();
   if (!c)
     return;
-  nCodCidade = c->value(u"Cod. Cidade"_s).toInt();
-  edtCidades->setText(c->value(u"Cidade"_s).toString() + u'-' + c->value(u"UF"_s).toString());
+  nCodCidade = c->codigo.toInt();
+  edtCidades->setText(c->cidade + u'-' + c->uf);
   AtualizarDados();
 }
 
