@@ -72,7 +72,7 @@ protected:
   // The top-ten refresh: both queries with the same values, the rows into dados, the chart after them.
   void AtualizarDezMais(const QString &sqlTop, const QString &sqlTotal, const QVariantMap &valores, TDataSet &dados,
                         const QString &campoId, const QString &campoValor, bool inteiro);
-  // Steps 4 to 6 of the top-ten refresh: the top rows (at most ten) into dados, then "Outros" with
+  // The rows of a top-ten refresh: the top rows (at most ten) into dados, then "Outros" with
   // the total less what they add up to, even when that is 0.
   static void PreencherDezMaisOutros(TDataSet &top, TDataSet &total, TDataSet &dados, const QString &campoId,
                                      const QString &campoValor, bool inteiro);
