@@ -6,6 +6,7 @@
 #include "platform/report/Relatorio.h"
 #include "platform/ui/VisualizadorQt.h"
 #include "reports/ModeloRelatorio.h"
+#include "support/LeituraXlsx.h"
 #include "support/VzTest.h"
 
 #include <QDir>
@@ -54,49 +55,6 @@ TRelElemento &Elemento(TRelBanda &b, TRelTipoElemento tipo, const QString &nome,
   e.area = area;
   e.texto = texto;
   return b.Adicionar(e);
-}
-
-// The cells of an XLSX sheet, row by row, read back through the zip archive.
-QList<QStringList> LerXlsx(const QString &arquivo)
-{
-  int erro = 0;
-  zip_t *z = zip_open(QFile::encodeName(arquivo).constData(), ZIP_RDONLY, &erro);
-  if (!z)
-    return {};
-  auto ler = [z](const char *nome) {
-    QByteArray dados;
-    zip_stat_t st;
-    if (zip_stat(z, nome, 0, &st) != 0)
-      return dados;
-    zip_file_t *f = zip_fopen(z, nome, 0);
-    dados.resize(qsizetype(st.size));
-    zip_fread(f, dados.data(), st.size);
-    zip_fclose(f);
-    return dados;
-  };
-  QStringList compartilhados;
-  QXmlStreamReader ss(ler("xl/sharedStrings.xml"));
-  while (!ss.atEnd())
-    if (ss.readNext() == QXmlStreamReader::StartElement && ss.name() == QStringLiteral("t"))
-      compartilhados << ss.readElementText();
-  QList<QStringList> linhas;
-  QXmlStreamReader x(ler("xl/worksheets/sheet1.xml"));
-  QString tipo;
-  while (!x.atEnd()) {
-    x.readNext();
-    if (!x.isStartElement())
-      continue;
-    if (x.name() == QStringLiteral("row"))
-      linhas << QStringList();
-    else if (x.name() == QStringLiteral("c"))
-      tipo = x.attributes().value(QStringLiteral("t")).toString();
-    else if (x.name() == QStringLiteral("v")) {
-      const QString v = x.readElementText();
-      linhas.last() << (tipo == QStringLiteral("s") ? compartilhados.value(v.toInt()) : v);
-    }
-  }
-  zip_close(z);
-  return linhas;
 }
 
 QList<QStringList> LerCsv(const QString &arquivo)
@@ -191,7 +149,7 @@ private slots:
     const QList<QStringList> celulas = LerCsv(csv);
     QCOMPARE(celulas.size(), 3 * 2 + 110 + 1);
     QCOMPARE(celulas.at(2), (QStringList{QStringLiteral("001"), QStringLiteral("Maçã Ç nº 1"), QStringLiteral("R$ 1.000,50")}));
-    QCOMPARE(LerXlsx(xlsx), celulas);
+    QCOMPARE(vztest::LerXlsx(xlsx), celulas);
   }
 
   void pdfHasThreePages()

@@ -60,12 +60,12 @@ inline void Ligar(QWidget *tela, QAbstractButton *botao, const QString &rotina, 
 }
 
 // The lookup list over sql (its "%%" marks take the search, valores its other parameters); the
-// chosen row's campos, or nothing when the operator gives up.
+// chosen row's campos, or nothing when the operator gives up. telaCheia maximises the list.
 inline std::optional<QVariantMap> Escolher(QWidget *tela, const QSqlDatabase &conexao, const QString &titulo, const QString &sql,
                                            const QStringList &campos, const QVariantMap &valores = {},
-                                           const QString &ocultar = {})
+                                           const QString &ocultar = {}, bool telaCheia = false)
 {
-  TlstAuxiliar lista(tela, conexao);
+  TlstAuxiliar lista(tela, conexao, telaCheia);
   lista.setWindowTitle(titulo);
   if (!ocultar.isEmpty())
     lista.SetOcultarCampo(ocultar);
