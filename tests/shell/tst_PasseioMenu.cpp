@@ -40,19 +40,13 @@ const QHash<QString, QString> &NaoConstruidas()
       {u"CustoporVeculo1"_s, u"relatório ainda não construído"_s},
       {u"DetalhesdaConta1"_s, u"relatório ainda não construído"_s},
       {u"DezMaisProdutosVendirdos1"_s, u"relatório ainda não construído"_s},
-      {u"DezMelhoresClienteemPagamento1"_s, u"relatório ainda não construído"_s},
       {u"EntradaeSadadeProdutos1"_s, u"relatório ainda não construído"_s},
       {u"PreosporProduto1"_s, u"relatório ainda não construído"_s},
-      {u"ProdutosbaixodoEstoqueMnimo1"_s, u"relatório ainda não construído"_s},
-      {u"ProdutosporFornecedor1"_s, u"relatório ainda não construído"_s},
       {u"ProdutosporTributao1"_s, u"relatório ainda não construído"_s},
-      {u"Percentual1"_s, u"relatório ainda não construído"_s},
-      {u"RelaoSimplesdeProdutos1"_s, u"relatório ainda não construído"_s},
       {u"ServicosEmitidosNoDia1"_s, u"relatório ainda não construído"_s},
       {u"Valoresporformadepagamento1"_s, u"relatório ainda não construído"_s},
       {u"VendasPorDia1"_s, u"relatório ainda não construído"_s},
       {u"ProdutosVendidosporDia1"_s, u"relatório ainda não construído"_s},
-      {u"PercentualdeVendasporVendedor1"_s, u"relatório ainda não construído"_s},
   };
   return s;
 }
