@@ -61,6 +61,37 @@ class TestPasseioMenu : public QObject
   AmbienteComandos fA;
   std::unique_ptr<TControleAcesso> fControle;
 
+  // Clicks the entry, which the installation's user must find enabled; a window that comes up modal
+  // (the entry's own, or one its screen opens) is handed to `modal` and closed once it is up.
+  void Clicar(const QString &nome, const std::function<void(QWidget *)> &modal = {})
+  {
+    TMenuItemEx *acao = fA.Janela->Item(nome);
+    QVERIFY(acao);
+    QVERIFY2(acao->isEnabled(), qPrintable(nome + u": desabilitado para o usuário com todos os direitos"_s));
+    QTimer vez;
+    vez.setInterval(0);
+    connect(&vez, &QTimer::timeout, this, [&] {
+      QWidget *m = QApplication::activeModalWidget();
+      if (!m || !m->isVisible())
+        return;
+      if (modal)
+        modal(m);
+      if (auto *d = qobject_cast<QDialog *>(m))
+        d->reject();
+      else
+        m->close();
+    });
+    vez.start();
+    fA.Janela->Clicar(nome);
+    ProcessarComandos();
+  }
+  void FecharTelas()
+  {
+    for (QMdiSubWindow *s : fA.Janela->AreaMDI()->subWindowList())
+      s->close();
+    ProcessarComandos();
+  }
+
 private slots:
   // The installation's own user logs in through the login window, as on the first day.
   void initTestCase()
@@ -108,32 +139,16 @@ private slots:
     const TItemMenu *item = ItemMenu(nome);
     QVERIFY(item);
     DialogosRoteiro::Guarda op;
-    TMenuItemEx *acao = fA.Janela->Item(nome);
-    QVERIFY(acao);
-    QVERIFY2(acao->isEnabled(), qPrintable(nome + u": desabilitado para o usuário com todos os direitos"_s));
     const QString arquivo = QDir(vztest::ArtifactDir()).filePath(NomeArquivo(nome));
-    // A window that comes up modal (the entry's own, or one its screen opens) is photographed and
-    // closed once it is up.
     QString modal;
     bool provisoriaModal = false;
-    QTimer vez;
-    vez.setInterval(0);
-    connect(&vez, &QTimer::timeout, this, [&] {
-      QWidget *m = QApplication::activeModalWidget();
-      if (!m || !m->isVisible())
-        return;
+    Clicar(nome, [&](QWidget *m) {
       modal = QString::fromLatin1(m->metaObject()->className());
       provisoriaModal = m->findChild<TTelaProvisoria *>() != nullptr;
       m->grab().save(arquivo);
-      if (auto *d = qobject_cast<QDialog *>(m))
-        d->reject();
-      else
-        m->close();
     });
-    vez.start();
-    fA.Janela->Clicar(nome);
-    ProcessarComandos();
-    vez.stop();
+    if (QTest::currentTestFailed())
+      return;
     QPointer<QWidget> tela;
     const QString classe = item->Tipo == TTipoItemMenu::Acesso ? u"Tfrm"_s + item->Alvo : item->Alvo;
     tela = fA.Mdi->FindForm(classe);
@@ -141,9 +156,7 @@ private slots:
     const bool provisoria = provisoriaModal || (tela && qobject_cast<TTelaProvisoria *>(tela.data()));
     if (tela && modal.isEmpty())
       fA.Janela->grab().save(arquivo);
-    for (QMdiSubWindow *s : fA.Janela->AreaMDI()->subWindowList())
-      s->close();
-    ProcessarComandos();
+    FecharTelas();
     if (NaoConstruidas().contains(nome)) {
       QVERIFY2(provisoria || !abriu,
                qPrintable(nome + u" abre a sua tela: tire-a da lista das não construídas"_s));
@@ -167,27 +180,10 @@ private slots:
   {
     QFETCH(QString, nome);
     DialogosRoteiro::Guarda op;
-    TMenuItemEx *acao = fA.Janela->Item(nome);
-    QVERIFY(acao);
-    QVERIFY2(acao->isEnabled(), qPrintable(nome + u": desabilitado para o usuário com todos os direitos"_s));
-    QTimer vez;
-    vez.setInterval(0);
-    connect(&vez, &QTimer::timeout, this, [&] {
-      QWidget *m = QApplication::activeModalWidget();
-      if (!m || !m->isVisible())
-        return;
-      if (auto *d = qobject_cast<QDialog *>(m))
-        d->reject();
-      else
-        m->close();
-    });
-    vez.start();
-    fA.Janela->Clicar(nome);
-    ProcessarComandos();
-    vez.stop();
-    for (QMdiSubWindow *s : fA.Janela->AreaMDI()->subWindowList())
-      s->close();
-    ProcessarComandos();
+    Clicar(nome);
+    if (QTest::currentTestFailed())
+      return;
+    FecharTelas();
     for (const DialogosRoteiro::Chamada &c : op->Chamadas())
       QVERIFY2(!c.texto.startsWith(u"Comando ainda não disponível"_s), qPrintable(c.texto));
   }
