@@ -4,6 +4,7 @@
 #include "core/Exceptions.h"
 
 #include <QSqlQuery>
+#include <functional>
 
 namespace {
 
@@ -13,6 +14,21 @@ QVariant MomentoResumo(const TDateTimeField &f)
 }
 
 QVariant TextoResumo(const TStringField &f) { return f.IsNull() ? QVariant() : QVariant(f.Value()); }
+
+// The frame of the operations: success unless the work raised, whose message the result carries.
+TReturnBoolean Resultado(const std::function<bool()> &trabalho)
+{
+  TReturnBoolean r;
+  r.Clear();
+  try {
+    r.Value = trabalho();
+    r.HasError = false;
+  } catch (const std::exception &e) {
+    r.Clear();
+    r.Mensage = ExceptionMessage(e);
+  }
+  return r;
+}
 
 } // namespace
 
@@ -34,9 +50,7 @@ TReturnObjLstDto<TNFeRadarDto> TNFeRadarBlo::SelectPrazo(bool Pendente, const QD
 
 TReturnBoolean TNFeRadarBlo::UpdateStatus(TObjLstDto<TNFeRadarDto> &Lst, const QString &Status)
 {
-  TReturnBoolean r;
-  r.Clear();
-  try {
+  return Resultado([&] {
     for (qsizetype i = 0; i < Lst.Count(); ++i) {
       TNFeRadarDto *dto = Lst[i];
       if (dto->Situacao.Value() == u"P" && !Status.isEmpty())
@@ -48,41 +62,27 @@ TReturnBoolean TNFeRadarBlo::UpdateStatus(TObjLstDto<TNFeRadarDto> &Lst, const Q
                       {dto->Situacao.Value(), qint64(dto->IdNFeRadar.Value())}});
       dto->SetState(TState::Ready);
     }
-    r.HasError = false;
-    r.Value = true;
-  } catch (const std::exception &e) {
-    r.Clear();
-    r.Mensage = ExceptionMessage(e);
-  }
-  return r;
+    return true;
+  });
 }
 
 TReturnBoolean TNFeRadarBlo::VerificarNota(const QString &Chave)
 {
-  TReturnBoolean r;
-  r.Clear();
   QString digitos;
   for (const QChar c : Chave)
     if (c.isDigit())
       digitos += c;
-  try {
+  return Resultado([&] {
     const auto q = ExecutarLinhas({{QStringLiteral("SELECT COUNT(*) AS qtde"), QStringLiteral("FROM movimentacao"),
                                     QStringLiteral("WHERE chaveNFe= ?")},
                                    {digitos}});
-    r.Value = q->next() && q->value(0).toLongLong() > 0;
-    r.HasError = false;
-  } catch (const std::exception &e) {
-    r.Clear();
-    r.Mensage = ExceptionMessage(e);
-  }
-  return r;
+    return q->next() && q->value(0).toLongLong() > 0;
+  });
 }
 
 TReturnBoolean TNFeRadarBlo::RegistrarResumo(const TNFeRadarDto &aResumo)
 {
-  TReturnBoolean r;
-  r.Clear();
-  try {
+  return Resultado([&] {
     const QVariantList resumo{TextoResumo(aResumo.CNPJCPF), TextoResumo(aResumo.XNome), TextoResumo(aResumo.IE),
                               MomentoResumo(aResumo.DhEmi), aResumo.TpNF.Value(),
                               MoedaSql(aResumo.VNF.Value()), TextoResumo(aResumo.DigVal),
@@ -98,11 +98,6 @@ TReturnBoolean TNFeRadarBlo::RegistrarResumo(const TNFeRadarDto &aResumo)
       ExecutarLinhas({{QStringLiteral("INSERT INTO nfe_radar (CNPJCPF, xNome, IE, dhEmi, tpNF, vNF, digVal, dhRecbto, nProt,"),
                        QStringLiteral("  cSitDFe, chDFe, situacao) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'P')")},
                       resumo});
-    r.HasError = false;
-    r.Value = true;
-  } catch (const std::exception &e) {
-    r.Clear();
-    r.Mensage = ExceptionMessage(e);
-  }
-  return r;
+    return true;
+  });
 }

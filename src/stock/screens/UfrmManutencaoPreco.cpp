@@ -52,7 +52,7 @@ const char *const kCamposFormacao[] = {"valCompra", "pDescontoComp", "pFrete", "
 
 } // namespace
 
-TfrmManutencaoPreco::TfrmManutencaoPreco(QWidget *parent) : TFormTela(parent)
+TfrmManutencaoPreco::TfrmManutencaoPreco(QWidget *parent) : TTelaSairSemSalvar(parent)
 {
   setObjectName(QStringLiteral("TfrmManutencaoPreco"));
   setWindowTitle(kTituloManutencao);
@@ -155,15 +155,7 @@ TfrmManutencaoPreco::TfrmManutencaoPreco(QWidget *parent) : TFormTela(parent)
   btnCalcular->setObjectName(QStringLiteral("btnCalcular"));
   lado->addWidget(btnCalcular);
   lado->addStretch(1);
-  auto *botoes = new QHBoxLayout;
-  BtnOk = new QPushButton(QStringLiteral("Gravar"), this);
-  BtnOk->setObjectName(QStringLiteral("BtnOk"));
-  BtnCancel = new QPushButton(QStringLiteral("Cancelar"), this);
-  BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
-  botoes->addStretch(1);
-  botoes->addWidget(BtnOk);
-  botoes->addWidget(BtnCancel);
-  lado->addLayout(botoes);
+  lado->addLayout(Botoes(QStringLiteral("Cancelar")));
   baixo->addLayout(lado, 1);
   layout->addLayout(baixo);
 
@@ -200,8 +192,6 @@ TfrmManutencaoPreco::TfrmManutencaoPreco(QWidget *parent) : TFormTela(parent)
     if (!fCarregando && edtValVenda->isModified())
       Proteger([this] { CalcularInverso(); });
   });
-  connect(BtnOk, &QPushButton::clicked, this, [this] { Proteger([this] { BtnOkClick(); }); });
-  connect(BtnCancel, &QPushButton::clicked, this, [this] { Proteger([this] { BtnCancelClick(); }); });
   if (TDM1 *dm = TDM1::Instancia(); dm && dm->zqMovimentacao && dm->zqMovimentacao->Active() && !dm->zqMovimentacao->IsEmpty())
     Abrir(dm->zqMovimentacao->FieldByName(QStringLiteral("idMovimentacao")).AsInteger());
 }
@@ -430,21 +420,6 @@ void TfrmManutencaoPreco::BtnOkClick()
   TDM1 *dm = TDM1::Instancia();
   GravarPrecos(dm ? dm->FDConnection() : TConnectionFactory::GetInstance(), fItens, excluidos);
   close();
-}
-
-void TfrmManutencaoPreco::BtnCancelClick()
-{
-  if (Mensagem(QStringLiteral("Deseja sair sem salvar?"), kTituloManutencao, MB_YESNO | MB_ICONQUESTION) == IDYES)
-    close();
-}
-
-bool TfrmManutencaoPreco::FormKeyDown(QKeyEvent *tecla, QWidget *)
-{
-  if (tecla->key() == Qt::Key_Escape) {
-    Proteger([this] { BtnCancelClick(); });
-    return true;
-  }
-  return false;
 }
 
 void TfrmManutencaoPreco::FormClose()

@@ -2,7 +2,7 @@
 // "Manutenção de Preços": the products of the movement's items with their price formation, the
 // sale price rebuilt from the entry's purchase price (or the margin from a typed sale price), and
 // the results written to the products and their similar ones.
-#include "foundation/screens/BaseTela.h"
+#include "stock/screens/TelaSairSemSalvar.h"
 #include "finance/CalculaPrecoVenda.h"
 #include "stock/ManutencaoPreco.h"
 
@@ -14,7 +14,7 @@ class QPushButton;
 class QTableWidget;
 class TDataSet;
 
-class TfrmManutencaoPreco : public TFormTela
+class TfrmManutencaoPreco : public TTelaSairSemSalvar
 {
   Q_OBJECT
 public:
@@ -30,8 +30,7 @@ public:
   void CalcularInverso();
   void PrecosClick(int linha);
   void SimilaresClick(int linha);
-  void BtnOkClick();
-  void BtnCancelClick();
+  void BtnOkClick() override;
   const QList<uManutencaoPreco::TItemPreco> &Itens() const { return fItens; }
   // The similar products' marks, kept until the screen closes (ID, descricao, Atualizar, idSimilar).
   TDataSet *Similares() const { return fSimilares; }
@@ -45,10 +44,9 @@ public:
   QLineEdit *edtDescontoVal, *edtFreteVal, *edtSeguroVal, *edtOutrasDespVal, *edtIPIVal, *edtAgregacaoVal, *edtImpCompraVal,
       *edtCustoVal, *edtLucroVal, *edtComissaoVal, *edtImpVendaVal, *edtLucroReal;
   QCheckBox *cbObterImpCompra, *cbObterImpVenda;
-  QPushButton *btnCalcular, *BtnOk, *BtnCancel;
+  QPushButton *btnCalcular;
 
 protected:
-  bool FormKeyDown(QKeyEvent *tecla, QWidget *foco) override;
   void FormClose() override;
 
 private:

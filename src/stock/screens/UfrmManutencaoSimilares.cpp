@@ -16,7 +16,7 @@ const QString kTituloSimilares = QStringLiteral("Lista Atualização de Similare
 
 } // namespace
 
-TfrmManutencaoSimilares::TfrmManutencaoSimilares(QWidget *parent) : TFormTela(parent)
+TfrmManutencaoSimilares::TfrmManutencaoSimilares(QWidget *parent) : TTelaSairSemSalvar(parent)
 {
   setObjectName(QStringLiteral("TfrmManutencaoSimilares"));
   setWindowTitle(kTituloSimilares);
@@ -27,17 +27,7 @@ TfrmManutencaoSimilares::TfrmManutencaoSimilares(QWidget *parent) : TFormTela(pa
   cxGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
   cxGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   layout->addWidget(cxGrid1, 1);
-  auto *botoes = new QHBoxLayout;
-  BtnOk = new QPushButton(QStringLiteral("Gravar"), this);
-  BtnOk->setObjectName(QStringLiteral("BtnOk"));
-  BtnCancel = new QPushButton(QStringLiteral("Sair"), this);
-  BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
-  botoes->addStretch(1);
-  botoes->addWidget(BtnOk);
-  botoes->addWidget(BtnCancel);
-  layout->addLayout(botoes);
-  connect(BtnOk, &QPushButton::clicked, this, [this] { Proteger([this] { BtnOkClick(); }); });
-  connect(BtnCancel, &QPushButton::clicked, this, [this] { Proteger([this] { BtnCancelClick(); }); });
+  layout->addLayout(Botoes(QStringLiteral("Sair")));
 }
 
 void TfrmManutencaoSimilares::Abrir(TDataSet *lista, int idSimilar)
@@ -77,19 +67,4 @@ void TfrmManutencaoSimilares::BtnOkClick()
     }
   }
   close();
-}
-
-void TfrmManutencaoSimilares::BtnCancelClick()
-{
-  if (Mensagem(QStringLiteral("Deseja sair sem salvar?"), kTituloSimilares, MB_YESNO | MB_ICONQUESTION) == IDYES)
-    close();
-}
-
-bool TfrmManutencaoSimilares::FormKeyDown(QKeyEvent *tecla, QWidget *)
-{
-  if (tecla->key() == Qt::Key_Escape) {
-    Proteger([this] { BtnCancelClick(); });
-    return true;
-  }
-  return false;
 }

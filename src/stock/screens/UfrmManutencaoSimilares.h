@@ -2,13 +2,13 @@
 // "Lista Atualização de Similares": the products sharing a similarity number, each with the mark
 // "Atualizar" that lets the price screen give it the same prices. The marks go back to the price
 // screen's list on "Gravar"; "Sair" leaves the list as it was.
-#include "foundation/screens/BaseTela.h"
+#include "stock/screens/TelaSairSemSalvar.h"
 
 class QPushButton;
 class QTableWidget;
 class TDataSet;
 
-class TfrmManutencaoSimilares : public TFormTela
+class TfrmManutencaoSimilares : public TTelaSairSemSalvar
 {
   Q_OBJECT
 public:
@@ -16,15 +16,9 @@ public:
 
   // The rows of the list (ID, descricao, Atualizar, idSimilar) with that similarity number.
   void Abrir(TDataSet *lista, int idSimilar);
-  void BtnOkClick();
-  void BtnCancelClick();
+  void BtnOkClick() override;
 
   QTableWidget *cxGrid1;
-  QPushButton *BtnOk;
-  QPushButton *BtnCancel;
-
-protected:
-  bool FormKeyDown(QKeyEvent *tecla, QWidget *foco) override;
 
 private:
   TDataSet *fLista = nullptr;

@@ -38,7 +38,7 @@ QString Dinheiro(Currency v) { return QStringLiteral("R$ ") + FormatarValor(v, f
 
 } // namespace
 
-TfrmManutencaoTabelas::TfrmManutencaoTabelas(QWidget *parent) : TFormTela(parent)
+TfrmManutencaoTabelas::TfrmManutencaoTabelas(QWidget *parent) : TTelaSairSemSalvar(parent)
 {
   setObjectName(QStringLiteral("TfrmManutencaoTabelas"));
   setWindowTitle(kTituloTabelas);
@@ -51,21 +51,11 @@ TfrmManutencaoTabelas::TfrmManutencaoTabelas(QWidget *parent) : TFormTela(parent
   cxGrid1->horizontalHeader()->setSectionResizeMode(colMtDescricao, QHeaderView::Stretch);
   cxGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
   layout->addWidget(cxGrid1, 1);
-  auto *botoes = new QHBoxLayout;
-  BtnOk = new QPushButton(QStringLiteral("Gravar"), this);
-  BtnOk->setObjectName(QStringLiteral("BtnOk"));
-  BtnCancel = new QPushButton(QStringLiteral("Sair"), this);
-  BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
-  botoes->addStretch(1);
-  botoes->addWidget(BtnOk);
-  botoes->addWidget(BtnCancel);
-  layout->addLayout(botoes);
+  layout->addLayout(Botoes(QStringLiteral("Sair")));
   connect(cxGrid1, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
     if (!fMostrando && item->column() == colMtVenda)
       Proteger([this, item] { EditarPreco(item->row(), item->text()); });
   });
-  connect(BtnOk, &QPushButton::clicked, this, [this] { Proteger([this] { BtnOkClick(); }); });
-  connect(BtnCancel, &QPushButton::clicked, this, [this] { Proteger([this] { BtnCancelClick(); }); });
 }
 
 void TfrmManutencaoTabelas::Abrir(qint64 idProduto)
@@ -128,19 +118,4 @@ void TfrmManutencaoTabelas::BtnOkClick()
     return;
   GravarTabelas(ConexaoTabelas(), fLinhas);
   close();
-}
-
-void TfrmManutencaoTabelas::BtnCancelClick()
-{
-  if (Mensagem(QStringLiteral("Deseja sair sem salvar?"), kTituloTabelas, MB_YESNO | MB_ICONQUESTION) == IDYES)
-    close();
-}
-
-bool TfrmManutencaoTabelas::FormKeyDown(QKeyEvent *tecla, QWidget *)
-{
-  if (tecla->key() == Qt::Key_Escape) {
-    Proteger([this] { BtnCancelClick(); });
-    return true;
-  }
-  return false;
 }

@@ -2,13 +2,13 @@
 // "Manutenção Tabelas de Preço": one product's rows in the price tables, with the margin each price
 // gives over the acquisition value. Prices edited here stay in the screen until "Gravar" writes
 // them together; "Sair" drops them.
-#include "foundation/screens/BaseTela.h"
+#include "stock/screens/TelaSairSemSalvar.h"
 #include "stock/ManutencaoPreco.h"
 
 class QPushButton;
 class QTableWidget;
 
-class TfrmManutencaoTabelas : public TFormTela
+class TfrmManutencaoTabelas : public TTelaSairSemSalvar
 {
   Q_OBJECT
 public:
@@ -19,16 +19,10 @@ public:
   qint64 Produto() const { return fProduto; }
   // The price typed in a row: the margin follows. False (with the message) when it is no amount.
   bool EditarPreco(int linha, const QString &texto);
-  void BtnOkClick();
-  void BtnCancelClick();
+  void BtnOkClick() override;
   const QList<uManutencaoPreco::TLinhaTabela> &Linhas() const { return fLinhas; }
 
   QTableWidget *cxGrid1;
-  QPushButton *BtnOk;
-  QPushButton *BtnCancel;
-
-protected:
-  bool FormKeyDown(QKeyEvent *tecla, QWidget *foco) override;
 
 private:
   void Mostrar();
