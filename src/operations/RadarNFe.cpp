@@ -5,7 +5,7 @@
 #include "fiscal/nfe/EmissorNFe.h"
 #include "core/Calculo.h"
 #include "foundation/Configuracoes.h"
-#include "operations/ImportacaoNFe.h"
+#include "data/blo/NFeRadar.h"
 #include "platform/db/ComandosPreparados.h"
 #include "platform/db/Transacao.h"
 #include "platform/nfe/MotorNFe.h"
@@ -47,8 +47,6 @@ private:
   QString fNome;
 };
 
-QVariant MomentoRadar(const QDateTime &d) { return d.isValid() ? QVariant(d.toLocalTime()) : QVariant(); }
-
 } // namespace
 
 TReturnBoolean ConsultarDistribuicao(const QSqlDatabase &conexao, emissaonfe::TEmissorNFe &emissor)
@@ -65,55 +63,36 @@ TReturnBoolean ConsultarDistribuicao(const QSqlDatabase &conexao, emissaonfe::TE
     r.Mensage = lista.Mensage;
     return r;
   }
+  TNFeRadarBlo blo(conexao);
   TTransacao t(conexao);
   for (qsizetype i = lista.Value.size() - 1; i >= 0; --i) {
     const emissaonfe::TresDFe &d = lista.Value[i];
-    if (importacaonfe::NotaImportada(conexao, d.chDFe))
+    const TReturnBoolean existe = blo.VerificarNota(d.chDFe);
+    if (existe.HasError)
+      throw EDatabaseError(existe.Mensage);
+    if (existe.Value)
       continue;
-    const QVariantList resumo{d.CNPJCPF.left(18), d.xNome.left(50), MomentoRadar(d.dhEmi), d.tpNF, MoedaSql(d.vNF), d.digVal.left(30),
-                              MomentoRadar(d.dhRecbto), d.nProt.left(20), d.cSitDFe};
-    ExecutarPreparado(conexao,
-                                    QStringLiteral("UPDATE nfe_radar SET CNPJCPF = ?, xNome = ?, dhEmi = ?, tpNF = ?, vNF = ?, "
-                                                   "digVal = ?, dhRecbto = ?, nProt = ?, cSitDFe = ? WHERE chDFe = ?"),
-                                    resumo + QVariantList{d.chDFe});
-    QSqlQuery existe = ExecutarPreparado(conexao, QStringLiteral("SELECT COUNT(*) FROM nfe_radar WHERE chDFe = ?"), {d.chDFe});
-    if (existe.next() && existe.value(0).toLongLong() > 0)
-      continue;
-    ExecutarPreparado(conexao,
-                      QStringLiteral("INSERT INTO nfe_radar (CNPJCPF, xNome, dhEmi, tpNF, vNF, digVal, dhRecbto, nProt, cSitDFe, "
-                                     "chDFe, situacao) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'P')"),
-                      resumo + QVariantList{d.chDFe});
+    TNFeRadarDto resumo;
+    resumo.ChDFe.SetValue(d.chDFe);
+    resumo.CNPJCPF.SetValue(d.CNPJCPF);
+    resumo.XNome.SetValue(d.xNome);
+    if (d.dhEmi.isValid())
+      resumo.DhEmi.SetValue(d.dhEmi);
+    resumo.TpNF.SetValue(d.tpNF);
+    resumo.VNF.SetValue(d.vNF);
+    resumo.DigVal.SetValue(d.digVal);
+    if (d.dhRecbto.isValid())
+      resumo.DhRecbto.SetValue(d.dhRecbto);
+    resumo.NProt.SetValue(d.nProt);
+    resumo.CSitDFe.SetValue(d.cSitDFe);
+    const TReturnBoolean gravado = blo.RegistrarResumo(resumo);
+    if (gravado.HasError)
+      throw EDatabaseError(gravado.Mensage);
   }
   SetConfig(QStringLiteral("NFE"), QStringLiteral("ULTNSU"), QString::number(nsu), conexao, true);
   t.commit();
   r.HasError = false;
   r.Value = true;
-  return r;
-}
-
-QList<TNotaRadar> SelectPrazo(const QSqlDatabase &conexao, bool pendente)
-{
-  QSqlQuery q = ExecutarPreparado(conexao,
-                                  QStringLiteral("SELECT idNFeRadar, chDFe, CNPJCPF, xNome, IE, dhEmi, tpNF, vNF, cSitDFe, situacao\n"
-                                                 "FROM nfe_radar\nWHERE\n  (dhEmi >= DATE_ADD(?, INTERVAL - 3 MONTH))\n"
-                                                 "  AND (? = 0 OR situacao = 'P')\nORDER BY idNFeRadar"),
-                                  {vz::Today(), pendente ? 1 : 0});
-  QList<TNotaRadar> r;
-  while (q.next()) {
-    TNotaRadar n;
-    n.idNFeRadar = q.value(0).toLongLong();
-    n.chDFe = q.value(1).toString();
-    n.CNPJCPF = q.value(2).toString();
-    n.xNome = q.value(3).toString();
-    n.IE = q.value(4).toString();
-    n.dhEmi = q.value(5).toDateTime();
-    n.tpNF = q.value(6).toInt();
-    n.vNF = LerMoedaSql(q.value(7));
-    n.cSitDFe = q.value(8).toInt();
-    n.situacao = q.value(9).toString();
-    r.append(n);
-  }
-  EncerrarLeitura(q, conexao);
   return r;
 }
 
@@ -128,7 +107,10 @@ QStringList ChavesRegistradas(emissaonfe::TEmissorNFe &emissor)
 
 void EnviarCiencia(const QSqlDatabase &conexao, emissaonfe::TEmissorNFe &emissor)
 {
-  const QList<TNotaRadar> pendentes = SelectPrazo(conexao, true);
+  TNFeRadarBlo blo(conexao);
+  const TReturnObjLstDto<TNFeRadarDto> pendentes = blo.SelectPrazo(true, vz::Today());
+  if (pendentes.HasError)
+    throw EDatabaseError(pendentes.Mensage);
   QSet<QString> registradas;
   QStringList lote;
   auto enviar = [&] {
@@ -139,19 +121,23 @@ void EnviarCiencia(const QSqlDatabase &conexao, emissaonfe::TEmissorNFe &emissor
     lote.clear();
     vz::Wait(kPausaLoteMs);
   };
-  for (const TNotaRadar &n : pendentes) {
+  for (const TNFeRadarDto *n : *pendentes.Value) {
     if (lote.size() >= kChavesPorLote)
       enviar();
-    if (n.situacao == u"P" && n.chDFe.size() == 44 && !lote.contains(n.chDFe))
-      lote << n.chDFe;
+    if (n->Situacao.Value() == u"P" && n->ChDFe.Value().size() == 44 && !lote.contains(n->ChDFe.Value()))
+      lote << n->ChDFe.Value();
   }
   if (!lote.isEmpty())
     enviar();
+  // Only the rows the authority registered take the status; the others stay pending for the next day.
+  TObjLstDto<TNFeRadarDto> atendidas(false);
+  for (TNFeRadarDto *n : *pendentes.Value)
+    if (registradas.contains(n->ChDFe.Value()))
+      atendidas.Add(n);
   TTransacao t(conexao);
-  for (const TNotaRadar &n : pendentes)
-    if (registradas.contains(n.chDFe))
-      ExecutarPreparado(conexao, QStringLiteral("UPDATE nfe_radar SET situacao = 'A' WHERE idNFeRadar = ? AND situacao = 'P'"),
-                        {n.idNFeRadar});
+  const TReturnBoolean r = blo.UpdateStatus(atendidas, QStringLiteral("A"));
+  if (r.HasError)
+    throw EDatabaseError(r.Mensage);
   t.commit();
 }
 

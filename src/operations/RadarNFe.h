@@ -2,11 +2,8 @@
 // The radar of NF-e documents other companies issue to this one: summaries fetched from the
 // distribution service by the last NSU and kept in `nfe_radar` ("P" pending until the awareness
 // event went out, then "A"), and the recipient's answers to them.
-#include "core/Currency.h"
 #include "core/Retornos.h"
 
-#include <QDateTime>
-#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -16,17 +13,6 @@ class TEmissorNFe;
 }
 
 namespace radarnfe {
-
-struct TNotaRadar
-{
-  qint64 idNFeRadar = 0;
-  QString chDFe, CNPJCPF, xNome, IE;
-  QDateTime dhEmi;
-  int tpNF = 0;
-  Currency vNF;
-  int cSitDFe = 0;
-  QString situacao;
-};
 
 // Keys of one awareness request.
 inline constexpr int kChavesPorLote = 20;
@@ -38,9 +24,6 @@ inline constexpr int kPausaLoteMs = 2000;
 // committed only with every row; any failure raises with nothing saved. One station at a time.
 // Mensage holds the service's refusal (nothing saved).
 TReturnBoolean ConsultarDistribuicao(const QSqlDatabase &conexao, emissaonfe::TEmissorNFe &emissor);
-
-// Rows issued in the last three months, only pending ones when pendente.
-QList<TNotaRadar> SelectPrazo(const QSqlDatabase &conexao, bool pendente);
 
 // The awareness event for every pending row, in batches; only keys whose own answer is 135 (or
 // 573, already registered) become "A". Committed.

@@ -13,6 +13,7 @@
 #include "data/dto/ItensVendas.h"
 #include "data/dto/LivroCaixa.h"
 #include "data/dto/Movimentacao.h"
+#include "data/dto/NFeRadar.h"
 #include "data/dto/Pessoas.h"
 #include "data/dto/PontuacaoFidelidade.h"
 #include "data/dto/Produtos.h"
@@ -61,7 +62,8 @@ class TestCamposColunas : public QObject
             Dto<TRotasDto>("TRotasDto"),                   Dto<TTamanhoDto>("TTamanhoDto"),
             Dto<TTipoPgDto>("TTipoPgDto"),                 Dto<TVendasDto>("TVendasDto"),
             Dto<TVendasEventosDto>("TVendasEventosDto"),   Dto<movimentos::TItensGradeDto>("TItensGradeDto"),
-            Dto<TComposicaoDto>("TComposicaoDto"),         Dto<TGradeDto>("TGradeDto")};
+            Dto<TComposicaoDto>("TComposicaoDto"),         Dto<TGradeDto>("TGradeDto"),
+            Dto<TNFeRadarDto>("TNFeRadarDto")};
   }
 
 private slots:

@@ -5,6 +5,7 @@
 #include "movements/screens/UfchMovimentacaoNFe.h"
 #include "movements/screens/UfmdMovimentacaoNFe.h"
 #include "movements/screens/uFchNFReferenciada.h"
+#include "stock/screens/UfrmManutencaoPreco.h"
 #include "core/Clock.h"
 #include "stock/ApoioCadastroEstoque.h"
 #include "stock/EscolhaRoteiro.h"
@@ -14,6 +15,8 @@
 #include "support/ConexaoPerdida.h"
 #include "support/DialogosRoteiro.h"
 
+#include <QLineEdit>
+#include <QTableWidget>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -347,6 +350,41 @@ private slots:
     ApoioTelas::Processar();
     QVERIFY2(!Tela<TfmdMovimentacaoNFe>(), qPrintable(op->Textos({u"Mensagem"_s}).join(u'|')));
     QCOMPARE(Ler(u"SELECT COUNT(*), MAX(infAdFisco) FROM movimentacao WHERE idMovimentacao = 650"_s), u"1:DEPOIS"_s);
+  }
+
+  // "Calc. Prec. Venda" opens the price maintenance, and only when the movement has items.
+  void calcPrecVenda()
+  {
+    DialogosRoteiro::Guarda op;
+    QVERIFY(Sql(u"DELETE FROM itens WHERE idMovimentacao IN (660, 661)"_s));
+    QVERIFY(Sql(u"INSERT IGNORE INTO produtos (idProduto, nome, valVenda) VALUES (9660, 'PRODUTO PRECO', 5)"_s));
+    QVERIFY(Sql(u"INSERT INTO movimentacao (idMovimentacao, modoMov, stMov, tpNota, especie, idNatOp, modFrete) VALUES "
+                "(660, 'E', 'M', 'NFe', 'NFE', 1, 9), (661, 'E', 'M', 'NFe', 'NFE', 1, 9)"_s));
+    QVERIFY(Sql(u"INSERT INTO itens (idMovimentacao, idItem, idProduto, valUn) VALUES (661, 1, 9660, 4.5)"_s));
+    ModoMovTela = u"E"_s;
+    for (int id : {660, 661}) {
+      Mov().Close();
+      Mov().Open();
+      QVERIFY(Mov().Locate(u"idMovimentacao"_s, id));
+      fTelas.Mdi().CriaForm<TfmdMovimentacaoNFe>();
+      ApoioTelas::Processar();
+      auto *t = Tela<TfmdMovimentacaoNFe>();
+      QVERIFY(t);
+      QCOMPARE(t->btnCalcPrecVenda->text(), u"Calc. Prec. Venda"_s);
+      QCOMPARE(t->btnCalcPrecVenda->isEnabled(), id == 661);
+      t->btnCalcPrecVenda->click();
+      ApoioTelas::Processar();
+      auto *precos = Tela<TfrmManutencaoPreco>();
+      QCOMPARE(precos != nullptr, id == 661);
+      if (precos) {
+        QCOMPARE(precos->cxGrid1->rowCount(), 1);
+        QCOMPARE(precos->edtValCompra->text(), u"4,500"_s);
+        precos->close();
+        ApoioTelas::Processar();
+      }
+      t->close();
+      ApoioTelas::Processar();
+    }
   }
 
   void notaReferenciada()

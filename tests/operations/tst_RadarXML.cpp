@@ -1,6 +1,8 @@
 // The radar against the SEFAZ emulator: summaries recorded once and never for a key that is a
 // movement, the NSU kept when a row cannot be written, awareness events in batches of 20 that mark
 // only the keys the authority registered, the recipient's answers, and the download of one document.
+#include "core/Segredo.h"
+#include "data/blo/NFeRadar.h"
 #include "fiscal/nfe/EmissorNFe.h"
 #include "foundation/Configuracoes.h"
 #include "nfe/ApoioEmissor.h"
@@ -293,6 +295,74 @@ private slots:
     fOp->Responder(QVariant());
     r->btnOperacaoNaoRealizada->click();
     QCOMPARE(Pedidos(u"NFeRecepcaoEvento4"_s).size(), 0);
+  }
+
+  // The radar's rows through their business object: the three months and the pending ones, the
+  // status given only to pending rows, a movement's key in any punctuation, a summary met again.
+  void objetosRadar()
+  {
+    Resumo(ChaveRadar(11));
+    Resumo(ChaveRadar(12), u"A"_s);
+    Resumo(ChaveRadar(13));
+    QVERIFY(Executar(fOutra, u"UPDATE nfe_radar SET dhEmi = DATE_SUB(NOW(), INTERVAL 4 MONTH) WHERE chDFe = '"_s + ChaveRadar(13) +
+                                 u"'"_s));
+    QVERIFY(Executar(fOutra, u"INSERT INTO movimentacao (idMovimentacao, dtMovimentacao, dtEmissao, chaveNFe) VALUES "
+                             "(902, CURDATE(), CURDATE(), '"_s + ChaveRadar(14) + u"')"_s));
+    QVERIFY(fOutra.commit());
+    TNFeRadarBlo blo(fAmb.db.Conexao());
+    const auto chaves = [](const TReturnObjLstDto<TNFeRadarDto> &l) {
+      QStringList r;
+      for (const TNFeRadarDto *d : *l.Value)
+        r << d->ChDFe.Value() + u':' + d->Situacao.Value();
+      return r.join(u'|');
+    };
+    QCOMPARE(chaves(blo.SelectPrazo(true, vz::Today())), ChaveRadar(11) + u":P"_s);
+    auto todas = blo.SelectPrazo(false, vz::Today());
+    QVERIFY(!todas.HasError);
+    QCOMPARE(chaves(todas), ChaveRadar(11) + u":P|"_s + ChaveRadar(12) + u":A"_s);
+    // Another station answered the pending one meanwhile: its answer stands.
+    QVERIFY(Executar(fOutra, u"UPDATE nfe_radar SET situacao = 'X' WHERE chDFe = '"_s + ChaveRadar(11) + u"'"_s));
+    QVERIFY(fOutra.commit());
+    QVERIFY(blo.UpdateStatus(*todas.Value, u"A"_s).Value);
+    fAmb.db.Conexao().commit();
+    QCOMPARE(Ler(u"SELECT situacao FROM nfe_radar ORDER BY chDFe"_s), u"X|A|P"_s);
+
+    const TReturnBoolean nota = blo.VerificarNota(ChaveRadar(14).left(2) + u" "_s + ChaveRadar(14).mid(2));
+    QVERIFY(!nota.HasError);
+    QVERIFY(nota.Value);
+    QVERIFY(!blo.VerificarNota(ChaveRadar(11)).Value);
+
+    TNFeRadarDto resumo;
+    resumo.ChDFe.SetValue(ChaveRadar(12));
+    resumo.XNome.SetValue(u"NOME D'OUTRO \\ FORNECEDOR"_s);
+    resumo.IE.SetValue(u"111111111119"_s);
+    resumo.VNF.SetValue(Currency::Parse(u"10.5"_s));
+    QVERIFY(blo.RegistrarResumo(resumo).Value);
+    resumo.ChDFe.SetValue(ChaveRadar(15));
+    QVERIFY(blo.RegistrarResumo(resumo).Value);
+    fAmb.db.Conexao().commit();
+    QCOMPARE(Ler(u"SELECT chDFe, xNome, IE, vNF, situacao FROM nfe_radar WHERE chDFe IN ('"_s + ChaveRadar(12) + u"', '"_s +
+                 ChaveRadar(15) + u"') ORDER BY chDFe"_s),
+             ChaveRadar(12) + u":NOME D'OUTRO \\ FORNECEDOR:111111111119:10.5:A|"_s + ChaveRadar(15) +
+                 u":NOME D'OUTRO \\ FORNECEDOR:111111111119:10.5:P"_s);
+  }
+
+  // The daily check fetches only with a certificate that can be read: its file, with its password.
+  void certificadoLido()
+  {
+    auto r = Radar();
+    QVERIFY(r->emissorNFe);
+    nfe::TConfiguracaoNFe &c = r->emissorNFe->GetACBrNFe().Configuracoes;
+    const QString arquivo = c.ArquivoPFX;
+    const QString senha = c.SenhaProtegida;
+    QVERIFY(r->emissorNFe->CertificadoLido());
+    c.ArquivoPFX = arquivo + u".nao-existe"_s;
+    QVERIFY(!r->emissorNFe->CertificadoLido());
+    c.ArquivoPFX = arquivo;
+    c.SenhaProtegida = ProtegerSegredo(u"outra senha"_s);
+    QVERIFY(!r->emissorNFe->CertificadoLido());
+    c.SenhaProtegida = senha;
+    QVERIFY(r->emissorNFe->CertificadoLido());
   }
 
   void gradeVaziaIgnoraBotoes()

@@ -9,8 +9,10 @@
 #include "platform/db/DataSet.h"
 #include "platform/nfe/ChaveNFe.h"
 #include "platform/ui/ComboBoxEx2.h"
+#include "platform/ui/DBGridEx.h"
 #include "platform/ui/RegistroTelas.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
@@ -250,6 +252,72 @@ private slots:
     QVERIFY(v.Gravar());
     QCOMPARE(f.Ler(u"SELECT idProduto, codFornecedor FROM fornecedor_produtos"_s), u"123:C-1"_s);
     QCOMPARE(f.Ler(u"SELECT COUNT(*) FROM produtos WHERE codBarras = '7891000100103'"_s), u"1"_s);
+  }
+
+  // Group and unit are picked from lists (the empty group first, the 50 units in order); Esc
+  // toggles "Cadastrar" and keeps the chosen product, and with a cell being edited it only ends the edit.
+  void janelaVinculoListasEsc()
+  {
+    TfrmFornecedorProduto v;
+    importacaonfe::TFornecedorProduto c;
+    c.fIdFor = 9001;
+    c.fCodigo = u"c-2"_s;
+    c.fDescricao = u"SUCO"_s;
+    v.Execute({c});
+    v.show();
+    const int colGrupo = v.cds->FieldByName(u"idGrupo"_s).Index();
+    const int colUn = v.cds->FieldByName(u"un"_s).Index();
+    const auto *grupos = v.grid->ListaColuna(colGrupo);
+    QVERIFY(grupos);
+    QCOMPARE(grupos->size(), 4);
+    QCOMPARE(grupos->first().valor.toInt(), 0);
+    QCOMPARE(grupos->first().texto, QString());
+    QCOMPARE(grupos->at(2).texto, u"Insumos"_s);
+    const auto *unidades = v.grid->ListaColuna(colUn);
+    QVERIFY(unidades);
+    QCOMPARE(unidades->size(), 50);
+    QCOMPARE(unidades->first().texto, u"AM"_s);
+    QCOMPARE(unidades->last().texto, u"VD"_s);
+    v.cds->setData(v.cds->index(0, v.cds->FieldByName(u"Cadastrar"_s).Index()), true, Qt::EditRole);
+
+    const auto escolher = [&](int coluna, const QString &texto) {
+      const QModelIndex idx = v.cds->index(0, coluna);
+      v.grid->setCurrentIndex(idx);
+      v.grid->edit(idx);
+      auto *combo = v.grid->viewport()->findChild<QComboBox *>();
+      QVERIFY(combo);
+      const int i = combo->findText(texto);
+      QVERIFY(i >= 0);
+      combo->setCurrentIndex(i);
+      emit combo->activated(i);
+      ApoioTelas::Processar();
+    };
+    escolher(colGrupo, u"Insumos"_s);
+    QCOMPARE(v.cds->FieldByName(u"idGrupo"_s).AsInteger(), 2);
+    QCOMPARE(v.grid->TextoCelula(v.cds->index(0, colGrupo)), u"Insumos"_s);
+    escolher(colUn, u"CX"_s);
+    QCOMPARE(v.cds->FieldByName(u"un"_s).AsString(), u"CX"_s);
+    v.grab().save(QDir(vztest::ArtifactDir()).filePath(u"vinculo-listas.png"_s));
+
+    // Esc on an open editor ends the edit only.
+    const QModelIndex un = v.cds->index(0, colUn);
+    v.grid->edit(un);
+    auto *combo = v.grid->viewport()->findChild<QComboBox *>();
+    QVERIFY(combo);
+    QTest::keyClick(combo, Qt::Key_Escape);
+    ApoioTelas::Processar();
+    QVERIFY(v.cds->FieldByName(u"Cadastrar"_s).AsBoolean());
+    QCOMPARE(v.cds->FieldByName(u"un"_s).AsString(), u"CX"_s);
+
+    v.Atribuir(123);
+    QVERIFY(!v.cds->FieldByName(u"Cadastrar"_s).AsBoolean());
+    v.grid->setFocus();
+    QTest::keyClick(v.grid, Qt::Key_Escape);
+    QVERIFY(v.cds->FieldByName(u"Cadastrar"_s).AsBoolean());
+    QCOMPARE(v.cds->FieldByName(u"idProduto"_s).AsInteger(), 123);
+    QTest::keyClick(v.grid, Qt::Key_Escape);
+    QVERIFY(!v.cds->FieldByName(u"Cadastrar"_s).AsBoolean());
+    QVERIFY(v.isVisible());
   }
 
   // The download dialog: with none registered nothing is loaded; the registered one hands its file over.

@@ -97,6 +97,11 @@ nfe::TMotorNFe &TEmissorNFe::GetACBrNFe()
   return *Estado().motor;
 }
 
+bool TEmissorNFe::CertificadoLido()
+{
+  return GetACBrNFe().CertificadoLido();
+}
+
 const TConfiguracaoEmail &TEmissorNFe::ConfiguracaoEmail() const
 {
   return Estado().email;

@@ -94,6 +94,9 @@ public:
   virtual bool NFeDenegada() = 0;
   virtual TReturnBoolean ConsultaServico() = 0;
   virtual TReturnString SelecionarCertificado();
+  // Whether the company's certificate could be read: the distribution service needs it whatever
+  // the emitter.
+  bool CertificadoLido();
   virtual TReturnList<QString> GetXMLsPeriodo(const QDate &aInicio, const QDate &aFim);
 
   // Documents addressed to the company, through the distribution service of the national

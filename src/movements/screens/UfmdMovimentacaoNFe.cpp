@@ -17,6 +17,7 @@
 #include "platform/db/Transacao.h"
 #include "platform/ui/MDI.h"
 #include "platform/ui/UtilControles.h"
+#include "stock/screens/UfrmManutencaoPreco.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -69,6 +70,17 @@ TfmdMovimentacaoNFe::TfmdMovimentacaoNFe(QWidget *parent) : TfmdMestreDetalhe(pa
   MontarCabecalho();
   MontarAbas();
 
+  btnCalcPrecVenda = new TBotaoTela(QStringLiteral("btnCalcPrecVenda"), QStringLiteral("Calc. Prec. Venda"),
+                                    QStringLiteral("Manutenção de Preços"), lcBotoes);
+  if (auto *botoes = qobject_cast<QHBoxLayout *>(lcBotoes->layout()))
+    botoes->insertWidget(botoes->indexOf(BtnLocalizar) + 1, btnCalcPrecVenda);
+  btnCalcPrecVenda->SetOnClick([this] { CalcPrecVendaClick(); });
+  connect(btnCalcPrecVenda, &QPushButton::clicked, this, [this] { Proteger([this] { btnCalcPrecVenda->Click(); }); });
+  const auto comItens = [this] { btnCalcPrecVenda->setEnabled(fItens->Active() && !fItens->IsEmpty()); };
+  for (auto sinal : {&TDataSet::AfterOpen, &TDataSet::AfterClose, &TDataSet::AfterPost, &TDataSet::AfterDelete,
+                     &TDataSet::DataChanged})
+    connect(fItens, sinal, btnCalcPrecVenda, comItens);
+  comItens();
   BtnAdd->SetOnClick([this] { AdicionarItem(); });
   BtnOk->SetOnClick([this] { Salvar(); });
   connect(cbNatop, &TComboBoxEx2::Change, this, [this] { Proteger([this] { NatopChange(); }); });
@@ -526,6 +538,13 @@ void TfmdMovimentacaoNFe::DocProprio()
 }
 
 void TfmdMovimentacaoNFe::Frete() { gbTransportador->setVisible(CodigoDe(cbFrete) != u"9" && !fCabecalho->Emitida()); }
+
+void TfmdMovimentacaoNFe::CalcPrecVendaClick()
+{
+  if (!fItens->Active() || fItens->IsEmpty() || !MDI())
+    return;
+  MDI()->CriaForm<TfrmManutencaoPreco>();
+}
 
 void TfmdMovimentacaoNFe::AtualizarAbas()
 {

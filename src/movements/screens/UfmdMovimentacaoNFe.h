@@ -42,6 +42,8 @@ public:
   QPushButton *btnGerarPercelas, *btnNFRefAdd, *btnNFRefEdit, *btnNFRefDelete;
   TDBGridEx *dbgContas, *dbgNFRef;
   TDataSet *zqContas;
+  // "Calc. Prec. Venda": the price maintenance of the items' products; enabled only with items.
+  TBotaoTela *btnCalcPrecVenda;
 
   movimentos::TCabecalhoNFe &Cabecalho() { return *fCabecalho; }
   movimentos::TTotaisNFe &Totais() { return *fTotais; }
@@ -58,6 +60,7 @@ public:
   void GerarParcelas();
   void Salvar();
   void AtualizarAbas();
+  void CalcPrecVendaClick();
 
 protected:
   void FormCreate() override;

@@ -187,6 +187,20 @@ void TfrmFornecedorProduto::Mostrar(const QString &texto, int icone)
 void TfrmFornecedorProduto::Execute(const QList<TFornecedorProduto> &aLstFP)
 {
   fLista = aLstFP;
+  // The empty group (id 0) comes first.
+  QList<TDBGridEx::TItemLista> grupos;
+  QSqlQuery q = ExecutarPreparado(ConexaoVinculo(),
+                                  QStringLiteral("SELECT\n  idgrupoProduto,\n  descricao\nFROM grupo_produtos\nUNION\nSELECT\n"
+                                                 "  0 AS idgrupoProduto,\n  ''\nORDER BY idgrupoProduto"),
+                                  {});
+  while (q.next())
+    grupos.append({q.value(0).toInt(), q.value(1).toString()});
+  EncerrarLeitura(q, ConexaoVinculo());
+  grid->SetListaColuna(QStringLiteral("idGrupo"), grupos);
+  QList<TDBGridEx::TItemLista> unidades;
+  for (const QString &un : importacaonfe::UnidadesMedida())
+    unidades.append({un, un});
+  grid->SetListaColuna(QStringLiteral("un"), unidades);
   cds->Close();
   cds->CreateDataSet();
   cds->Open();
@@ -298,6 +312,13 @@ bool TfrmFornecedorProduto::eventFilter(QObject *objeto, QEvent *evento)
     auto *k = static_cast<QKeyEvent *>(evento);
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
       BtnOk->setFocus();
+      return true;
+    }
+    if (k->key() == Qt::Key_Escape && !cds->IsEmpty()) {
+      // Only the mark changes: a product already chosen stays on the row.
+      cds->Edit();
+      cds->FieldByName(kVincCadastrar).SetAsBoolean(!cds->FieldByName(kVincCadastrar).AsBoolean());
+      cds->Post();
       return true;
     }
     if (k->key() == Qt::Key_Space && !cds->IsEmpty()) {

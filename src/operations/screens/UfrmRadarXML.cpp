@@ -5,6 +5,7 @@
 #include "core/Exceptions.h"
 #include "core/LogErro.h"
 #include "data/EmpresaAtual.h"
+#include "data/blo/NFeRadar.h"
 #include "fiscal/nfe/EmissorNFe.h"
 #include "foundation/DM1.h"
 #include "operations/ImportacaoNFe.h"
@@ -290,21 +291,25 @@ void TfrmRadarXML::ConsultarDistribuicao(bool interativo)
 void TfrmRadarXML::Preencher()
 {
   const QSqlDatabase con = ConexaoRadar();
-  const QList<radarnfe::TNotaRadar> notas = radarnfe::SelectPrazo(con, false);
-  const QStringList importadas = notas.isEmpty() ? QStringList() : radarnfe::ChavesImportadas(con);
+  TNFeRadarBlo blo(con);
+  const TReturnObjLstDto<TNFeRadarDto> notas = blo.SelectPrazo(false, vz::Today());
+  if (notas.HasError)
+    throw EDatabaseError(notas.Mensage);
+  const QStringList importadas = notas.Value->IsEmpty() ? QStringList() : radarnfe::ChavesImportadas(con);
   fdmNotas->Close();
   fdmNotas->CreateDataSet();
   fdmNotas->Open();
-  for (const radarnfe::TNotaRadar &n : notas) {
+  for (const TNFeRadarDto *n : *notas.Value) {
     fdmNotas->Append();
-    fdmNotas->FieldByName(QStringLiteral("ChaveNFe")).SetValue(n.chDFe);
-    fdmNotas->FieldByName(QStringLiteral("RazaoSocial")).SetValue(n.xNome);
-    fdmNotas->FieldByName(QStringLiteral("CpfCNPJ")).SetValue(n.CNPJCPF);
-    fdmNotas->FieldByName(QStringLiteral("Ie")).SetValue(n.IE);
-    fdmNotas->FieldByName(QStringLiteral("DtEmissao")).SetValue(n.dhEmi);
-    fdmNotas->FieldByName(QStringLiteral("Valor")).SetAsCurrency(n.vNF);
-    fdmNotas->FieldByName(QStringLiteral("Situacao")).SetValue(SituacaoRadar(n.cSitDFe));
-    fdmNotas->FieldByName(QStringLiteral("Importada")).SetAsBoolean(importadas.contains(n.chDFe));
+    fdmNotas->FieldByName(QStringLiteral("ChaveNFe")).SetValue(n->ChDFe.Value());
+    fdmNotas->FieldByName(QStringLiteral("RazaoSocial")).SetValue(n->XNome.Value());
+    fdmNotas->FieldByName(QStringLiteral("CpfCNPJ")).SetValue(n->CNPJCPF.Value());
+    fdmNotas->FieldByName(QStringLiteral("Ie")).SetValue(n->IE.Value());
+    if (!n->DhEmi.IsNull())
+      fdmNotas->FieldByName(QStringLiteral("DtEmissao")).SetValue(n->DhEmi.Value());
+    fdmNotas->FieldByName(QStringLiteral("Valor")).SetAsCurrency(n->VNF.Value());
+    fdmNotas->FieldByName(QStringLiteral("Situacao")).SetValue(SituacaoRadar(n->CSitDFe.Value()));
+    fdmNotas->FieldByName(QStringLiteral("Importada")).SetAsBoolean(importadas.contains(n->ChDFe.Value()));
     fdmNotas->Post();
   }
   fdmNotas->First();
@@ -327,7 +332,8 @@ void TfrmRadarXML::VerificarNotas()
   try {
     if (!ServicoDisponivel())
       return;
-    ConsultarDistribuicao(false);
+    if (emissorNFe->CertificadoLido())
+      ConsultarDistribuicao(false);
     radarnfe::EnviarCiencia(ConexaoRadar(), *emissorNFe);
   } catch (const std::exception &e) {
     Mensagem(QStringLiteral("Erro ao Verificar NFe's emitidas\n") + ExceptionMessage(e), kTituloRadar, MB_ICONERROR);

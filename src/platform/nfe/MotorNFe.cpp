@@ -148,21 +148,36 @@ QByteArray TMotorNFe::Pfx()
   return Certificado().pfx;
 }
 
+TMotorNFe::TCertificadoAberto &TMotorNFe::CertificadoComChave()
+{
+  TCertificadoAberto &c = Certificado();
+  if (!c.chave) {
+    QString senha = RevelarSegredo(Configuracoes.SenhaProtegida);
+    try {
+      c.chave = std::make_unique<TChaveAssinatura>(c.pfx, senha);
+    } catch (...) {
+      senha.fill(u'\0');
+      throw;
+    }
+    senha.fill(u'\0');
+  }
+  return c;
+}
+
+bool TMotorNFe::CertificadoLido()
+{
+  try {
+    CertificadoComChave();
+    return true;
+  } catch (const std::exception &) {
+    return false;
+  }
+}
+
 QString TMotorNFe::AssinarTexto(const QString &xml, const QString &tag)
 {
   try {
-    TCertificadoAberto &c = Certificado();
-    if (!c.chave) {
-      QString senha = RevelarSegredo(Configuracoes.SenhaProtegida);
-      try {
-        c.chave = std::make_unique<TChaveAssinatura>(c.pfx, senha);
-      } catch (...) {
-        senha.fill(u'\0');
-        throw;
-      }
-      senha.fill(u'\0');
-    }
-    return AssinarXML(xml, tag, *c.chave);
+    return AssinarXML(xml, tag, *CertificadoComChave().chave);
   } catch (const ECertificadoNFe &e) {
     throw ENFeException(e.Message());
   }

@@ -152,6 +152,9 @@ public:
   // The certificate is opened on its first use and kept; a change of its file or password setting, or
   // of the file itself, opens it again. This unloads it (the next use opens the configured file).
   void DescarregarCertificado();
+  // Whether the configured certificate can be used: its file read and its key opened with the
+  // password (both kept for later use). Never raises.
+  bool CertificadoLido();
 
 private:
   QString Comunicar(TServicoSefaz servico, const QString &mensagem, int modelo, bool nacional = false);
@@ -159,6 +162,8 @@ private:
   QString AssinarTexto(const QString &xml, const QString &tag);
   struct TCertificadoAberto;
   TCertificadoAberto &Certificado();
+  // The certificate with its key opened; raises ECertificadoNFe as the signature does.
+  TCertificadoAberto &CertificadoComChave();
   QByteArray Pfx();
   void Status(TStatusNFe s);
   int CodigoUF() const;

@@ -1,5 +1,6 @@
 #include "platform/ui/DBGridEx.h"
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QPainter>
 
@@ -27,10 +28,59 @@ public:
         p->setFont(fonte);
       }
       p->drawText(opcao.rect.adjusted(2, 2, -2, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                  indice.data(Qt::DisplayRole).toString());
+                  m_grade->TextoCelula(indice));
       p->restore();
     } catch (...) {
     }
+  }
+
+  QWidget *createEditor(QWidget *pai, const QStyleOptionViewItem &opcao, const QModelIndex &indice) const override
+  {
+    const QList<TDBGridEx::TItemLista> *lista = m_grade->ListaColuna(indice.column());
+    if (!lista)
+      return QStyledItemDelegate::createEditor(pai, opcao, indice);
+    auto *combo = new QComboBox(pai);
+    for (const TDBGridEx::TItemLista &item : *lista)
+      combo->addItem(item.texto, item.valor);
+    // A choice is taken at once, as a typed value is on Enter.
+    connect(combo, &QComboBox::activated, this, [this, combo] {
+      auto *self = const_cast<DelegadoZebra *>(this);
+      emit self->commitData(combo);
+      emit self->closeEditor(combo);
+    });
+    return combo;
+  }
+  void setEditorData(QWidget *editor, const QModelIndex &indice) const override
+  {
+    auto *combo = qobject_cast<QComboBox *>(editor);
+    if (!combo || !m_grade->ListaColuna(indice.column())) {
+      QStyledItemDelegate::setEditorData(editor, indice);
+      return;
+    }
+    const QVariant atual = indice.data(Qt::EditRole);
+    int escolhido = -1;
+    for (int i = 0; i < combo->count(); ++i)
+      if (!atual.isNull() && combo->itemData(i).toString() == atual.toString())
+        escolhido = i;
+    combo->setCurrentIndex(escolhido);
+  }
+  void setModelData(QWidget *editor, QAbstractItemModel *modelo, const QModelIndex &indice) const override
+  {
+    auto *combo = qobject_cast<QComboBox *>(editor);
+    if (!combo || !m_grade->ListaColuna(indice.column())) {
+      QStyledItemDelegate::setModelData(editor, modelo, indice);
+      return;
+    }
+    if (combo->currentIndex() >= 0)
+      modelo->setData(indice, combo->currentData(), Qt::EditRole);
+  }
+
+protected:
+  void initStyleOption(QStyleOptionViewItem *opcao, const QModelIndex &indice) const override
+  {
+    QStyledItemDelegate::initStyleOption(opcao, indice);
+    if (m_grade->ListaColuna(indice.column()))
+      opcao->text = m_grade->TextoCelula(indice);
   }
 
 private:
@@ -83,6 +133,36 @@ void TDBGridEx::SetDataSet(TDataSet *ds)
     if (m_dataSet && atual.isValid() && atual.row() + 1 != m_dataSet->RecNo())
       m_dataSet->SetRecNo(atual.row() + 1);
   });
+}
+
+void TDBGridEx::SetListaColuna(const QString &campo, const QList<TItemLista> &itens)
+{
+  if (itens.isEmpty())
+    m_listas.remove(campo);
+  else
+    m_listas.insert(campo, itens);
+  viewport()->update();
+}
+
+const QList<TDBGridEx::TItemLista> *TDBGridEx::ListaColuna(int coluna) const
+{
+  if (!m_dataSet || m_listas.isEmpty() || coluna < 0 || coluna >= m_dataSet->FieldCount())
+    return nullptr;
+  const auto it = m_listas.constFind(m_dataSet->Fields(coluna).FieldName());
+  return it == m_listas.constEnd() ? nullptr : &it.value();
+}
+
+QString TDBGridEx::TextoCelula(const QModelIndex &indice) const
+{
+  const QList<TItemLista> *lista = ListaColuna(indice.column());
+  if (lista) {
+    const QVariant valor = indice.data(Qt::EditRole);
+    if (!valor.isNull())
+      for (const TItemLista &item : *lista)
+        if (item.valor.toString() == valor.toString())
+          return item.texto;
+  }
+  return indice.data(Qt::DisplayRole).toString();
 }
 
 void TDBGridEx::AplicarColunas()

@@ -2,6 +2,8 @@
 // Grid over a dataset with zebra rows; the grid's current row is the dataset's current record.
 #include "platform/db/DataSet.h"
 
+#include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -29,9 +31,23 @@ public:
   std::function<TEstiloLinha(int linha)> EstiloLinha;
   TEstiloLinha EstiloDaLinha(int linha) const { return EstiloLinha ? EstiloLinha(linha) : TEstiloLinha{}; }
 
+  // A column whose cells take one value of a list: the editor is a drop-down of the texts, the
+  // cell shows the text of its value (a value outside the list as it is). An empty list removes it.
+  struct TItemLista
+  {
+    QVariant valor;
+    QString texto;
+  };
+  void SetListaColuna(const QString &campo, const QList<TItemLista> &itens);
+  // The list of that column of the dataset, nullptr when it has none.
+  const QList<TItemLista> *ListaColuna(int coluna) const;
+  // What a cell shows.
+  QString TextoCelula(const QModelIndex &indice) const;
+
 private:
   // Hidden fields stay out of sight; display widths become column widths.
   void AplicarColunas();
   QPointer<TDataSet> m_dataSet;
   QColor m_zebra;
+  QHash<QString, QList<TItemLista>> m_listas;
 };

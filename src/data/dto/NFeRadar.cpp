@@ -1,0 +1,3 @@
+#include "data/dto/NFeRadar.h"
+
+QString TNFeRadarDto::GetTableName() const { return QStringLiteral("nfe_radar"); }
