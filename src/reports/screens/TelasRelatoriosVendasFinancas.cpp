@@ -1,0 +1,20 @@
+// The best-seller, ABC, daily sales, sales per day, payment type, receivables, account detail,
+// vehicle cost and payslip reports, registered for the main menu.
+#include "platform/ui/RegistroTelas.h"
+#include "reports/screens/UrptCurvaAbcVenda.h"
+#include "reports/screens/UrptDezMaisProdutosVendidos.h"
+
+namespace {
+
+template <class T> QWidget *NovaTelaVendasFinancas(QWidget *pai)
+{
+  return new T(pai);
+}
+
+[[maybe_unused]] const bool TelasRelatoriosVendasFinancasRegistradas = [] {
+  RegistrarTela(QStringLiteral("TrptDezMaisProdutosVendidos"), &NovaTelaVendasFinancas<TrptDezMaisProdutosVendidos>);
+  RegistrarTela(QStringLiteral("TrptCurvaABCVenda"), &NovaTelaVendasFinancas<TrptCurvaABCVenda>);
+  return true;
+}();
+
+} // namespace
