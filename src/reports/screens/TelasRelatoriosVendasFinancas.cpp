@@ -3,6 +3,8 @@
 #include "platform/ui/RegistroTelas.h"
 #include "reports/screens/UrptCurvaAbcVenda.h"
 #include "reports/screens/UrptDezMaisProdutosVendidos.h"
+#include "reports/screens/UrptServicosEmitidosNoDia.h"
+#include "reports/screens/UrptVendasnoDiaProdutos.h"
 
 namespace {
 
@@ -14,6 +16,8 @@ template <class T> QWidget *NovaTelaVendasFinancas(QWidget *pai)
 [[maybe_unused]] const bool TelasRelatoriosVendasFinancasRegistradas = [] {
   RegistrarTela(QStringLiteral("TrptDezMaisProdutosVendidos"), &NovaTelaVendasFinancas<TrptDezMaisProdutosVendidos>);
   RegistrarTela(QStringLiteral("TrptCurvaABCVenda"), &NovaTelaVendasFinancas<TrptCurvaABCVenda>);
+  RegistrarTela(QStringLiteral("TrptVendasnoDiaProdutos"), &NovaTelaVendasFinancas<TrptVendasnoDiaProdutos>);
+  RegistrarTela(QStringLiteral("TrptServicosEmitidosNoDia"), &NovaTelaVendasFinancas<TrptServicosEmitidosNoDia>);
   return true;
 }();
 
