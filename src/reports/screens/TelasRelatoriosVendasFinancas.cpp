@@ -5,6 +5,7 @@
 #include "reports/screens/UrptDezMaisProdutosVendidos.h"
 #include "reports/screens/UrptServicosEmitidosNoDia.h"
 #include "reports/screens/UrptVendasnoDiaProdutos.h"
+#include "reports/screens/uRptVendasPorDia.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ template <class T> QWidget *NovaTelaVendasFinancas(QWidget *pai)
   RegistrarTela(QStringLiteral("TrptCurvaABCVenda"), &NovaTelaVendasFinancas<TrptCurvaABCVenda>);
   RegistrarTela(QStringLiteral("TrptVendasnoDiaProdutos"), &NovaTelaVendasFinancas<TrptVendasnoDiaProdutos>);
   RegistrarTela(QStringLiteral("TrptServicosEmitidosNoDia"), &NovaTelaVendasFinancas<TrptServicosEmitidosNoDia>);
+  RegistrarTela(QStringLiteral("TrptVendasPorDia"), &NovaTelaVendasFinancas<TrptVendasPorDia>);
   return true;
 }();
 
