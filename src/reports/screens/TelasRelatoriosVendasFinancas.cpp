@@ -4,6 +4,7 @@
 #include "reports/screens/UrptCurvaAbcVenda.h"
 #include "reports/screens/UrptDezMaisProdutosVendidos.h"
 #include "reports/screens/UrptServicosEmitidosNoDia.h"
+#include "reports/screens/UrptValorPorTipoPg.h"
 #include "reports/screens/UrptVendasnoDiaProdutos.h"
 #include "reports/screens/uRptVendasPorDia.h"
 
@@ -20,6 +21,7 @@ template <class T> QWidget *NovaTelaVendasFinancas(QWidget *pai)
   RegistrarTela(QStringLiteral("TrptVendasnoDiaProdutos"), &NovaTelaVendasFinancas<TrptVendasnoDiaProdutos>);
   RegistrarTela(QStringLiteral("TrptServicosEmitidosNoDia"), &NovaTelaVendasFinancas<TrptServicosEmitidosNoDia>);
   RegistrarTela(QStringLiteral("TrptVendasPorDia"), &NovaTelaVendasFinancas<TrptVendasPorDia>);
+  RegistrarTela(QStringLiteral("TrptValorPorTipoPg"), &NovaTelaVendasFinancas<TrptValorPorTipoPg>);
   return true;
 }();
 
