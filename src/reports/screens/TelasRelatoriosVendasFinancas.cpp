@@ -2,6 +2,7 @@
 // vehicle cost and payslip reports, registered for the main menu.
 #include "platform/ui/RegistroTelas.h"
 #include "reports/screens/UrptCobranca.h"
+#include "reports/screens/UrptContraCheque.h"
 #include "reports/screens/UrptCurvaAbcVenda.h"
 #include "reports/screens/UrptCustoVeiculo.h"
 #include "reports/screens/UrptDetalhesDaConta.h"
@@ -28,6 +29,7 @@ template <class T> QWidget *NovaTelaVendasFinancas(QWidget *pai)
   RegistrarTela(QStringLiteral("TrptCobranca"), &NovaTelaVendasFinancas<TrptCobranca>);
   RegistrarTela(QStringLiteral("TrptDetalhesdaConta"), &NovaTelaVendasFinancas<TrptDetalhesdaConta>);
   RegistrarTela(QStringLiteral("TrptCustoVeiculo"), &NovaTelaVendasFinancas<TrptCustoVeiculo>);
+  RegistrarTela(QStringLiteral("TrptContraCheque"), &NovaTelaVendasFinancas<TrptContraCheque>);
   return true;
 }();
 
