@@ -84,7 +84,14 @@ QString TrptContraCheque::Endereco(const TEmpresa &empresa)
 
 void TrptContraCheque::MontarRelatorio()
 {
-  Modelo.ChildBand2.SetHabilitada(false);
+  // Each receipt carries its own company header: no page header.
+  const auto antes = QuickRep.AntesImprimir;
+  QuickRep.AntesImprimir = [this, antes](TRelatorio &r) {
+    if (antes)
+      antes(r);
+    Modelo.PageHeaderBand1.SetHabilitada(false);
+    Modelo.ChildBand2.SetHabilitada(false);
+  };
   TRelBanda &d = Modelo.DetailBand1;
   d.SetAltura(48);
   TRelElemento logo;
@@ -101,7 +108,7 @@ void TrptContraCheque::MontarRelatorio()
              {"Inscrição:", "qrlIE", 110, 17},    {"Mês Referência: ", "qrlMesReferencia", 35, 22}};
   for (const auto &c : cab) {
     Texto(d, u"lbl"_s + QString::fromLatin1(c.nome), c.x, 25, QString::fromUtf8(c.rotulo), true, c.y);
-    Texto(d, QString::fromLatin1(c.nome), c.x + 25, 100, QString(), false, c.y);
+    Texto(d, QString::fromLatin1(c.nome), c.x + 25, c.x > 100 ? 55 : 130, QString(), false, c.y);
   }
   const struct
   {
@@ -118,9 +125,9 @@ void TrptContraCheque::MontarRelatorio()
   {
     const char *titulo;
     double x, l;
-  } linhas[] = {{"Código", 0, 20}, {"Descrição", 20, 110}, {"Valor", 130, 30}, {"Tipo", 160, 30}};
+  } linhas[] = {{"Código", 0, 20}, {"Descrição", 20, 100}, {"Valor", 120, 30}, {"Tipo", 158, 32}};
   for (const auto &l : linhas)
-    Texto(d, u"hdrLinha"_s + QString::fromUtf8(l.titulo), l.x, l.l, QString::fromUtf8(l.titulo), true, 42, l.x == 130);
+    Texto(d, u"hdrLinha"_s + QString::fromUtf8(l.titulo), l.x, l.l, QString::fromUtf8(l.titulo), true, 42, l.x == 120);
   d.AntesImprimir = [this](TRelBanda &b, int) {
     const TEmpresa &e = EmpresaRelatorios();
     b.Elemento(u"qriLogo"_s)->imagem = LogoEmpresa();
@@ -133,9 +140,9 @@ void TrptContraCheque::MontarRelatorio()
   };
   TRelBanda &sub = QuickRep.AdicionarSubDetalhe(d, u"QRSubDetail1"_s, 5, cdsReceitasDespesas, u"idPessoa"_s, u"idPessoa"_s);
   CampoBanda(sub, u"codigo"_s, 0, 20);
-  CampoBanda(sub, u"descricao"_s, 20, 110);
-  CampoBanda(sub, u"valor"_s, 130, 30, u"#,##0.00"_s);
-  CampoBanda(sub, u"nomeTipo"_s, 160, 30);
+  CampoBanda(sub, u"descricao"_s, 20, 100);
+  CampoBanda(sub, u"valor"_s, 120, 30, u"#,##0.00"_s);
+  CampoBanda(sub, u"nomeTipo"_s, 158, 32);
   fRodape = std::make_unique<TRelBanda>(TRelTipoBanda::SubDetalhe, u"QRBand3"_s, 45);
   TRelBanda &rodape = *fRodape;
   sub.RodapeSubDetalhe = &rodape;

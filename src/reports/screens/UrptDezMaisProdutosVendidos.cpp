@@ -185,6 +185,13 @@ void TrptDezMaisProdutosVendidos::MontarRelatorio()
 {
   Modelo.SetTitulo(u"Dez Mais Produtos Vendidos"_s);
   Modelo.DetailBand1.Dados = &cdsProdutos;
+  // No company block on this list: the title line alone heads its pages.
+  const auto antes = QuickRep.AntesImprimir;
+  QuickRep.AntesImprimir = [this, antes](TRelatorio &r) {
+    if (antes)
+      antes(r);
+    Modelo.PageHeaderBand1.SetHabilitada(false);
+  };
   auto &cab = QuickRep.AdicionarBanda(TRelTipoBanda::CabecalhoColunas, u"ColumnHeaderBand1"_s, 6);
   TRelBanda &d = Modelo.DetailBand1;
   const struct
@@ -193,7 +200,7 @@ void TrptDezMaisProdutosVendidos::MontarRelatorio()
     double x, l;
   } col[] = {{"QRLabel2", "ID", "idProduto", "", 0, 20},          {"QRLabel3", "Nome", "nome", "", 20, 80},
              {"QRLabel4", "Quant.", "Qtde", "0.00#,##", 100, 25},  {"QRLabel5", "%", "pSimples", "0.00#,##", 125, 20},
-             {"QRLabel6", "Acumulado", "pAcumulado", "0.00#,##", 145, 25}, {"QRLabel7", "UN", "UN", "", 170, 15}};
+             {"QRLabel6", "Acumulado", "pAcumulado", "0.00#,##", 145, 25}, {"QRLabel7", "UN", "UN", "", 175, 15}};
   for (const auto &c : col) {
     auto &r = cab.Rotulo(QString::fromLatin1(c.nome), QRectF(c.x, 0, c.l, 5), QString::fromUtf8(c.titulo));
     r.fonte.setBold(true);
