@@ -54,4 +54,22 @@ inline QStringList Imprimir(ApoioRelatoriosVendas &f, QAbstractButton *botao, co
   return f.fVis->chamadas.size() > antes ? f.fVis->chamadas.last().textos : QStringList();
 }
 
+// A screen of its own connection whose session the server ends before the button runs: the error
+// reaches the operator, nothing is shown and the cursor comes back.
+template <class T, class B> void ConexaoPerdidaTela(ApoioRelatoriosVendas &f, B *T::*botao)
+{
+  QSqlDatabase propria = AbrirConexao(f.fDb.Parametros());
+  {
+    DialogosRoteiro::Guarda op;
+    T tela(nullptr, propria);
+    QVERIFY(Executar(f.fOutra, QStringLiteral("KILL CONNECTION ") + ApoioRelatoriosVendas::Sessao(propria)));
+    (tela.*botao)->click();
+    QVERIFY(!op->Chamadas().isEmpty());
+    QCOMPARE(op->Ultima().estilo & 0xF0, int(MB_ICONERROR));
+    QVERIFY(f.fVis->chamadas.isEmpty());
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+  }
+  FecharConexao(propria);
+}
+
 } // namespace relvf

@@ -210,6 +210,8 @@ private slots:
     QCOMPARE(ofertas, (QStringList{u"1"_s, u"2"_s, u"3"_s}));
     QCOMPARE(t->cdsProdutos.FieldByName(u"idProduto"_s).AsInteger(), 3);
   }
+
+  void conexaoPerdida() { relvf::ConexaoPerdidaTela(f, &TrptDezMaisProdutosVendidos::btnFiltrar); }
 };
 VZ_TEST(TestMaisVendidos)
 

@@ -23,7 +23,7 @@ QStringList BaseVendasPorDia()
                      "(5, 1, 1, 'AGUA', 9, 5, 45, 'N')"_s};
 }
 
-QString Celula(TDataSet &d, const QString &produto, const QString &campo)
+QString CelulaVendasDia(TDataSet &d, const QString &produto, const QString &campo)
 {
   return d.Locate(u"Produto"_s, produto) ? d.FieldByName(campo).AsString() : u"?"_s;
 }
@@ -78,10 +78,10 @@ private slots:
     QVERIFY(t->Legenda(29).isEmpty());
     TDataSet &d = t->fdmVendas;
     QCOMPARE(d.RecordCount(), 2);
-    QCOMPARE(Celula(d, u"AGUA"_s, u"01"_s), u"10"_s);
-    QCOMPARE(Celula(d, u"AGUA"_s, u"05"_s), u"5"_s);
-    QVERIFY(Celula(d, u"AGUA"_s, u"02"_s).isEmpty());
-    QCOMPARE(Celula(d, u"PAO"_s, u"Grupo"_s), u"PADARIA"_s);
+    QCOMPARE(CelulaVendasDia(d, u"AGUA"_s, u"01"_s), u"10"_s);
+    QCOMPARE(CelulaVendasDia(d, u"AGUA"_s, u"05"_s), u"5"_s);
+    QVERIFY(CelulaVendasDia(d, u"AGUA"_s, u"02"_s).isEmpty());
+    QCOMPARE(CelulaVendasDia(d, u"PAO"_s, u"Grupo"_s), u"PADARIA"_s);
     QCOMPARE(t->Rodape(1), u"13,00"_s);
     QCOMPARE(t->Rodape(5), u"5,00"_s);
     f.fTelas.Foto(u"vendas_por_dia_grade"_s);
@@ -135,9 +135,9 @@ private slots:
     QCOMPARE(t->Legenda(7), u"Sabado"_s);
     QCOMPARE(t->Tag(3), -1);
     TDataSet &d = t->fdmVendas;
-    QCOMPARE(Celula(d, u"AGUA"_s, u"01"_s), u"1"_s);
-    QCOMPARE(Celula(d, u"AGUA"_s, u"04"_s), u"2"_s);
-    QCOMPARE(Celula(d, u"PAO"_s, u"04"_s), u"3"_s);
+    QCOMPARE(CelulaVendasDia(d, u"AGUA"_s, u"01"_s), u"1"_s);
+    QCOMPARE(CelulaVendasDia(d, u"AGUA"_s, u"04"_s), u"2"_s);
+    QCOMPARE(CelulaVendasDia(d, u"PAO"_s, u"04"_s), u"3"_s);
   }
 
   void mesInvalido_data()
@@ -172,6 +172,8 @@ private slots:
     QCOMPARE(op->Ultima().estilo & 0xF0, int(MB_ICONINFORMATION));
     QCOMPARE(t->fdmVendas.RecordCount(), 0);
   }
+
+  void conexaoPerdida() { relvf::ConexaoPerdidaTela(f, &TrptVendasPorDia::btnFiltrar); }
 };
 VZ_TEST(TestVendasPorDia)
 

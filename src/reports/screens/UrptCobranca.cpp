@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using namespace uRelVendasFinancas;
+namespace rvf = uRelVendasFinancas;
 
 TrptCobranca::TrptCobranca(QWidget *pai, const QSqlDatabase &conexao) : TrptFiltrado(pai, conexao)
 {
@@ -20,8 +20,8 @@ TrptCobranca::TrptCobranca(QWidget *pai, const QSqlDatabase &conexao) : TrptFilt
   setProperty("TopicoAjuda", 64);
   PanelForm->resize(480, 230);
   auto *g = new QGridLayout;
-  edtPessoas = CaixaFiltro(PanelForm, u"edtPessoas"_s, u"TODOS"_s);
-  BitBtn1 = BotaoLista(PanelForm, u"BitBtn1"_s);
+  edtPessoas = rvf::CaixaFiltro(PanelForm, u"edtPessoas"_s, u"TODOS"_s);
+  BitBtn1 = rvf::BotaoLista(PanelForm, u"BitBtn1"_s);
   uTelasVendas::MontarPeriodo(PanelForm, g, 1, dtpInicio, dtpFim, u"Período de "_s);
   dtpInicio->setObjectName(u"dtpInicio"_s);
   dtpFim->setObjectName(u"dtpFim"_s);
@@ -29,11 +29,11 @@ TrptCobranca::TrptCobranca(QWidget *pai, const QSqlDatabase &conexao) : TrptFilt
   dtpFim->SetExibirHora(false);
   cbMostrarVencidas = new QCheckBox(u"Mostrar Apenas Contas Vencídas"_s, PanelForm);
   cbMostrarVencidas->setObjectName(u"cbMostrarVencidas"_s);
-  edtUF = CaixaFiltro(PanelForm, u"edtUF"_s, u"****"_s);
-  edtCidade = CaixaFiltro(PanelForm, u"edtCidade"_s, u"TODOS"_s);
-  BitBtn2 = BotaoLista(PanelForm, u"BitBtn2"_s);
-  edtRota = CaixaFiltro(PanelForm, u"edtRota"_s, u"TODOS"_s);
-  btnRota = BotaoLista(PanelForm, u"btnRota"_s);
+  edtUF = rvf::CaixaFiltro(PanelForm, u"edtUF"_s, u"****"_s);
+  edtCidade = rvf::CaixaFiltro(PanelForm, u"edtCidade"_s, u"TODOS"_s);
+  BitBtn2 = rvf::BotaoLista(PanelForm, u"BitBtn2"_s);
+  edtRota = rvf::CaixaFiltro(PanelForm, u"edtRota"_s, u"TODOS"_s);
+  btnRota = rvf::BotaoLista(PanelForm, u"btnRota"_s);
   cbFormaPgto = new TComboBoxEx2(PanelForm);
   cbFormaPgto->setObjectName(u"cbFormaPgto"_s);
   cbFormaPgto->SetItems(ListaRelatorio(conexao, u"SELECT codTipoPg, descricao FROM tipo_pg ORDER BY codTipoPg"_s, u"codTipoPg"_s,
@@ -91,7 +91,7 @@ void TrptCobranca::MontarRelatorio()
              {"Bairro:", "bairro", 140, 5, 60},    {"UF:", "uf", 220, 0, 15},         {"CEP:", "cep", 220, 5, 30},
              {"Fone:", "tel", 0, 10, 60},          {"Celular:", "cel", 80, 10, 60}};
   for (const auto &c : cab) {
-    Texto(grupo, u"lbl"_s + QString::fromLatin1(c.campo), c.x, 18, QString::fromUtf8(c.rotulo), true, c.y);
+    rvf::Texto(grupo, u"lbl"_s + QString::fromLatin1(c.campo), c.x, 18, QString::fromUtf8(c.rotulo), true, c.y);
     grupo.Campo(u"qrdb"_s + QString::fromLatin1(c.campo), QRectF(c.x + 18, c.y, c.l, 5), QString::fromLatin1(c.campo));
   }
   TRelBanda &d = Modelo.DetailBand1;
@@ -105,8 +105,8 @@ void TrptCobranca::MontarRelatorio()
              {"Parcela", "Parcelas", "", 155, 18},          {"Historico", "historico", "", 173, 104}};
   for (const auto &c : col) {
     const bool valor = QByteArray(c.mascara).startsWith("R$");
-    Texto(grupo, u"hdr"_s + QString::fromLatin1(c.campo), c.x, c.l, QString::fromUtf8(c.titulo), true, 16, valor);
-    CampoBanda(d, QString::fromLatin1(c.campo), c.x, c.l, QString::fromLatin1(c.mascara), valor).alinhamento =
+    rvf::Texto(grupo, u"hdr"_s + QString::fromLatin1(c.campo), c.x, c.l, QString::fromUtf8(c.titulo), true, 16, valor);
+    rvf::CampoBanda(d, QString::fromLatin1(c.campo), c.x, c.l, QString::fromLatin1(c.mascara), valor).alinhamento =
         valor ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter;
   }
   grupo.AntesImprimir = [this](TRelBanda &, int) {
@@ -122,21 +122,21 @@ void TrptCobranca::MontarRelatorio()
     return true;
   };
   TRelBanda &rodape = *grupo.Rodape;
-  Texto(rodape, u"lblQuantidade"_s, 0, 22, u"Quantidade:"_s, true);
-  Texto(rodape, u"qrlTotalContas"_s, 22, 20, u"0"_s, true);
-  Soma(rodape, u"qrsValor"_s, u"valor"_s, 72, 28, mascara, TRelEscopo::Grupo);
-  Soma(rodape, u"qrsOutros"_s, u"Outros"_s, 100, 25, mascara, TRelEscopo::Grupo);
-  Soma(rodape, u"qrsReceber"_s, u"Receber"_s, 125, 28, mascara, TRelEscopo::Grupo);
+  rvf::Texto(rodape, u"lblQuantidade"_s, 0, 22, u"Quantidade:"_s, true);
+  rvf::Texto(rodape, u"qrlTotalContas"_s, 22, 20, u"0"_s, true);
+  rvf::Soma(rodape, u"qrsValor"_s, u"valor"_s, 72, 28, mascara, TRelEscopo::Grupo);
+  rvf::Soma(rodape, u"qrsOutros"_s, u"Outros"_s, 100, 25, mascara, TRelEscopo::Grupo);
+  rvf::Soma(rodape, u"qrsReceber"_s, u"Receber"_s, 125, 28, mascara, TRelEscopo::Grupo);
   // The count is printed by now; the next customer counts from 0.
   rodape.AntesImprimir = [this](TRelBanda &, int) {
     fContas = 0;
     return true;
   };
   auto &sum = QuickRep.AdicionarBanda(TRelTipoBanda::Sumario, u"SummaryBand1"_s, 6);
-  Texto(sum, u"lblQuantidadeClientes"_s, 0, 40, u"Quantidade Clientes:"_s, true);
-  Texto(sum, u"qrlTotalClientes"_s, 40, 20, u"0"_s, true);
-  Texto(sum, u"lblTotal"_s, 100, 25, u"Total:"_s, true, 0, true);
-  Soma(sum, u"qrsTotal"_s, u"Receber"_s, 125, 28, mascara, TRelEscopo::Relatorio);
+  rvf::Texto(sum, u"lblQuantidadeClientes"_s, 0, 40, u"Quantidade Clientes:"_s, true);
+  rvf::Texto(sum, u"qrlTotalClientes"_s, 40, 20, u"0"_s, true);
+  rvf::Texto(sum, u"lblTotal"_s, 100, 25, u"Total:"_s, true, 0, true);
+  rvf::Soma(sum, u"qrsTotal"_s, u"Receber"_s, 125, 28, mascara, TRelEscopo::Relatorio);
   const auto antes = QuickRep.AntesImprimir;
   QuickRep.AntesImprimir = [this, antes](TRelatorio &r) {
     if (antes)
@@ -149,7 +149,7 @@ void TrptCobranca::MontarRelatorio()
 void TrptCobranca::BitBtn1Click()
 {
   if (const auto p = uTelasVendas::Escolher(this, zqMestre.Connection(), u"Lista auxiliar de Clientes"_s,
-                                            ListaPessoasSql(u"p.tpCliente = 'S'"_s), {u"ID"_s, u"RazaoSocial"_s})) {
+                                            rvf::ListaPessoasSql(u"p.tpCliente = 'S'"_s), {u"ID"_s, u"RazaoSocial"_s})) {
     fIdPessoa = p->value(u"ID"_s).toString();
     edtPessoas->setText(p->value(u"RazaoSocial"_s).toString());
   }

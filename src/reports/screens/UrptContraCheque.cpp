@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using namespace uRelVendasFinancas;
+namespace rvf = uRelVendasFinancas;
 
 namespace {
 
@@ -28,8 +28,8 @@ TrptContraCheque::TrptContraCheque(QWidget *pai, const QSqlDatabase &conexao) : 
   setWindowTitle(u"Contra Cheque"_s);
   PanelForm->resize(440, 120);
   auto *g = new QGridLayout;
-  edtPessoas = CaixaFiltro(PanelForm, u"edtPessoas"_s, u"TODOS"_s);
-  BitBtn1 = BotaoLista(PanelForm, u"BitBtn1"_s);
+  edtPessoas = rvf::CaixaFiltro(PanelForm, u"edtPessoas"_s, u"TODOS"_s);
+  BitBtn1 = rvf::BotaoLista(PanelForm, u"BitBtn1"_s);
   cbReferente = new TComboBoxEx2(PanelForm);
   cbReferente->setObjectName(u"cbReferente"_s);
   g->addWidget(new QLabel(u"Selecione o Funcionário:"_s, PanelForm), 0, 0, 1, 3);
@@ -99,7 +99,7 @@ void TrptContraCheque::MontarRelatorio()
   logo.nome = u"qriLogo"_s;
   logo.area = QRectF(0, 0, 30, 20);
   d.Adicionar(logo);
-  Texto(d, u"lblRecibo"_s, 35, 155, u"Recibo de Pagamento de Salário"_s, true).fonte.setPointSize(12);
+  rvf::Texto(d, u"lblRecibo"_s, 35, 155, u"Recibo de Pagamento de Salário"_s, true).fonte.setPointSize(12);
   const struct
   {
     const char *rotulo, *nome;
@@ -107,8 +107,8 @@ void TrptContraCheque::MontarRelatorio()
   } cab[] = {{"Empresa:", "qrlEmpresa", 35, 7},   {"Endereço:", "qrlEndereco", 35, 12},       {"CNPJ:", "qrlCnpj", 35, 17},
              {"Inscrição:", "qrlIE", 110, 17},    {"Mês Referência: ", "qrlMesReferencia", 35, 22}};
   for (const auto &c : cab) {
-    Texto(d, u"lbl"_s + QString::fromLatin1(c.nome), c.x, 25, QString::fromUtf8(c.rotulo), true, c.y);
-    Texto(d, QString::fromLatin1(c.nome), c.x + 25, c.x > 100 ? 55 : 130, QString(), false, c.y);
+    rvf::Texto(d, u"lbl"_s + QString::fromLatin1(c.nome), c.x, 25, QString::fromUtf8(c.rotulo), true, c.y);
+    rvf::Texto(d, QString::fromLatin1(c.nome), c.x + 25, c.x > 100 ? 55 : 130, QString(), false, c.y);
   }
   const struct
   {
@@ -117,7 +117,7 @@ void TrptContraCheque::MontarRelatorio()
   } func[] = {{"Código", "Codigo", 0, 30}, {"Funcionário", "razaoSocial", 30, 90}, {"Admissão", "dtAdmissao", 120, 25},
               {"Função", "profissao", 145, 45}};
   for (const auto &f : func) {
-    Texto(d, u"hdrFunc"_s + QString::fromLatin1(f.campo), f.x, f.l, QString::fromUtf8(f.titulo), true, 29);
+    rvf::Texto(d, u"hdrFunc"_s + QString::fromLatin1(f.campo), f.x, f.l, QString::fromUtf8(f.titulo), true, 29);
     d.Campo(QString::fromLatin1(f.campo), QRectF(f.x, 34, f.l, 5), QString::fromLatin1(f.campo),
             f.x == 120 ? u"dd/mm/yyyy"_s : QString());
   }
@@ -127,7 +127,7 @@ void TrptContraCheque::MontarRelatorio()
     double x, l;
   } linhas[] = {{"Código", 0, 20}, {"Descrição", 20, 100}, {"Valor", 120, 30}, {"Tipo", 158, 32}};
   for (const auto &l : linhas)
-    Texto(d, u"hdrLinha"_s + QString::fromUtf8(l.titulo), l.x, l.l, QString::fromUtf8(l.titulo), true, 42, l.x == 120);
+    rvf::Texto(d, u"hdrLinha"_s + QString::fromUtf8(l.titulo), l.x, l.l, QString::fromUtf8(l.titulo), true, 42, l.x == 120);
   d.AntesImprimir = [this](TRelBanda &b, int) {
     const TEmpresa &e = EmpresaRelatorios();
     b.Elemento(u"qriLogo"_s)->imagem = LogoEmpresa();
@@ -139,10 +139,10 @@ void TrptContraCheque::MontarRelatorio()
     return true;
   };
   TRelBanda &sub = QuickRep.AdicionarSubDetalhe(d, u"QRSubDetail1"_s, 5, cdsReceitasDespesas, u"idPessoa"_s, u"idPessoa"_s);
-  CampoBanda(sub, u"codigo"_s, 0, 20);
-  CampoBanda(sub, u"descricao"_s, 20, 100);
-  CampoBanda(sub, u"valor"_s, 120, 30, u"#,##0.00"_s);
-  CampoBanda(sub, u"nomeTipo"_s, 158, 32);
+  rvf::CampoBanda(sub, u"codigo"_s, 0, 20);
+  rvf::CampoBanda(sub, u"descricao"_s, 20, 100);
+  rvf::CampoBanda(sub, u"valor"_s, 120, 30, u"#,##0.00"_s);
+  rvf::CampoBanda(sub, u"nomeTipo"_s, 158, 32);
   fRodape = std::make_unique<TRelBanda>(TRelTipoBanda::SubDetalhe, u"QRBand3"_s, 45);
   TRelBanda &rodape = *fRodape;
   sub.RodapeSubDetalhe = &rodape;
@@ -153,16 +153,16 @@ void TrptContraCheque::MontarRelatorio()
   } totais[] = {{"Total Vencimentos:", "qrlTotalVencimentos", 1}, {"Total Descontos:", "qrlDescontos", 6},
                 {"Valor Líquido", "qrlValorLiquido", 11}};
   for (const auto &t : totais) {
-    Texto(rodape, u"lbl"_s + QString::fromLatin1(t.nome), 100, 40, QString::fromUtf8(t.rotulo), true, t.y, true);
-    Texto(rodape, QString::fromLatin1(t.nome), 140, 50, QString(), true, t.y, true);
+    rvf::Texto(rodape, u"lbl"_s + QString::fromLatin1(t.nome), 100, 40, QString::fromUtf8(t.rotulo), true, t.y, true);
+    rvf::Texto(rodape, QString::fromLatin1(t.nome), 140, 50, QString(), true, t.y, true);
   }
-  Texto(rodape, u"lblReclamacoes"_s, 0, 95, u"Para Reclamações dos dados acima Procure "_s, false, 1);
-  Texto(rodape, u"lblDepartamento"_s, 0, 95, u"o departamento pessoal"_s, false, 6);
-  Texto(rodape, u"lblDeclaro"_s, 0, 190, u"DECLARO DE TER RECEBIDO A IMPORTÂNCIA LÍQUIDA DESCRIMINADA NESTE RECEBIDO"_s, true, 18);
-  Texto(rodape, u"lblData"_s, 0, 60, u"_____ /_____ /_______"_s, false, 30);
-  Texto(rodape, u"lblDataRecebimento"_s, 0, 60, u"DATA RECEBIMENTO"_s, false, 35);
-  Texto(rodape, u"lblAssinatura"_s, 90, 100, u"________________________________________"_s, false, 30);
-  Texto(rodape, u"lblAssinaturaFuncionario"_s, 90, 100, u"ASSINATURA DO FUNCIONÁRIO"_s, false, 35);
+  rvf::Texto(rodape, u"lblReclamacoes"_s, 0, 95, u"Para Reclamações dos dados acima Procure "_s, false, 1);
+  rvf::Texto(rodape, u"lblDepartamento"_s, 0, 95, u"o departamento pessoal"_s, false, 6);
+  rvf::Texto(rodape, u"lblDeclaro"_s, 0, 190, u"DECLARO DE TER RECEBIDO A IMPORTÂNCIA LÍQUIDA DESCRIMINADA NESTE RECEBIDO"_s, true, 18);
+  rvf::Texto(rodape, u"lblData"_s, 0, 60, u"_____ /_____ /_______"_s, false, 30);
+  rvf::Texto(rodape, u"lblDataRecebimento"_s, 0, 60, u"DATA RECEBIMENTO"_s, false, 35);
+  rvf::Texto(rodape, u"lblAssinatura"_s, 90, 100, u"________________________________________"_s, false, 30);
+  rvf::Texto(rodape, u"lblAssinaturaFuncionario"_s, 90, 100, u"ASSINATURA DO FUNCIONÁRIO"_s, false, 35);
   rodape.AntesImprimir = [this](TRelBanda &b, int) {
     Currency vencimentos, descontos;
     const QString pessoa = zqMestre.FieldByName(u"idPessoa"_s).AsString();

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using namespace uRelVendasFinancas;
+namespace rvf = uRelVendasFinancas;
 
 TrptCurvaABCVenda::TrptCurvaABCVenda(QWidget *pai, const QSqlDatabase &conexao) : TrptFiltrado(pai, conexao)
 {
@@ -22,9 +22,9 @@ TrptCurvaABCVenda::TrptCurvaABCVenda(QWidget *pai, const QSqlDatabase &conexao) 
   auto *g = new QGridLayout;
   uTelasVendas::MontarPeriodo(PanelForm, g, 0, dpInicio, dpFim);
   dpFim->SetDate(QDateTime(dpFim->Date().date(), QTime(23, 59, 59, 999)));
-  edtPessoas = CaixaFiltro(PanelForm, u"edtPessoas"_s, u"TODOS"_s);
+  edtPessoas = rvf::CaixaFiltro(PanelForm, u"edtPessoas"_s, u"TODOS"_s);
   edtPessoas->setEnabled(false);
-  btnVendedor = BotaoLista(PanelForm, u"btnVendedor"_s);
+  btnVendedor = rvf::BotaoLista(PanelForm, u"btnVendedor"_s);
   cbGrupoProduto = new TComboBoxEx2(PanelForm);
   cbGrupoProduto->setObjectName(u"cbGrupoProduto"_s);
   cbGrupoProduto->SetItems(ListaRelatorio(conexao, u"SELECT * FROM grupo_produtos ORDER BY descricao"_s, u"idgrupoProduto"_s,
@@ -76,8 +76,8 @@ void TrptCurvaABCVenda::MontarRelatorio()
   for (const auto &c : col) {
     const QString campo = QString::fromLatin1(c.campo);
     if (*c.titulo)
-      Texto(cab, u"lbl"_s + campo, c.x, c.l, QString::fromUtf8(c.titulo), true, 0, c.valor || campo == u"Qtde"_s);
-    CampoBanda(d, campo, c.x, c.l, c.valor ? mascara : QString(), campo == u"Qtde"_s);
+      rvf::Texto(cab, u"lbl"_s + campo, c.x, c.l, QString::fromUtf8(c.titulo), true, 0, c.valor || campo == u"Qtde"_s);
+    rvf::CampoBanda(d, campo, c.x, c.l, c.valor ? mascara : QString(), campo == u"Qtde"_s);
   }
   d.AntesImprimir = [this](TRelBanda &b, int) {
     static const QColor kClasses[] = {QColor(128, 255, 128), QColor(255, 255, 128), QColor(255, 128, 128)};
@@ -85,18 +85,18 @@ void TrptCurvaABCVenda::MontarRelatorio()
     return true;
   };
   auto &sum = QuickRep.AdicionarBanda(TRelTipoBanda::Sumario, u"SummaryBand1"_s, 6);
-  Texto(sum, u"lblQtdeItens"_s, 0, 25, u"Qtde Itens"_s, true);
-  Soma(sum, u"qrcQtdeItens"_s, {}, 25, 20, {}, TRelEscopo::Relatorio);
-  Soma(sum, u"qrsQtde"_s, u"Qtde"_s, 80, 20, u"###,###,##0.##"_s, TRelEscopo::Relatorio);
-  Soma(sum, u"qrsTotal"_s, u"Total"_s, 100, 20, mascara, TRelEscopo::Relatorio);
-  Soma(sum, u"qrsCusto"_s, u"Custo"_s, 120, 20, mascara, TRelEscopo::Relatorio);
-  Soma(sum, u"qrsLucro"_s, u"Lucro"_s, 140, 18, mascara, TRelEscopo::Relatorio);
+  rvf::Texto(sum, u"lblQtdeItens"_s, 0, 25, u"Qtde Itens"_s, true);
+  rvf::Soma(sum, u"qrcQtdeItens"_s, {}, 25, 20, {}, TRelEscopo::Relatorio);
+  rvf::Soma(sum, u"qrsQtde"_s, u"Qtde"_s, 80, 20, u"###,###,##0.##"_s, TRelEscopo::Relatorio);
+  rvf::Soma(sum, u"qrsTotal"_s, u"Total"_s, 100, 20, mascara, TRelEscopo::Relatorio);
+  rvf::Soma(sum, u"qrsCusto"_s, u"Custo"_s, 120, 20, mascara, TRelEscopo::Relatorio);
+  rvf::Soma(sum, u"qrsLucro"_s, u"Lucro"_s, 140, 18, mascara, TRelEscopo::Relatorio);
 }
 
 void TrptCurvaABCVenda::btnVendedorClick()
 {
   if (const auto p = uTelasVendas::Escolher(this, zqMestre.Connection(), u"Lista auxiliar de Vendedores"_s,
-                                            ListaPessoasSql(u"p.tpFuncionario = 'S' AND p.tpVendedor = 'S'"_s),
+                                            rvf::ListaPessoasSql(u"p.tpFuncionario = 'S' AND p.tpVendedor = 'S'"_s),
                                             {u"ID"_s, u"RazaoSocial"_s}))
     edtPessoas->setText(u'[' + p->value(u"ID"_s).toString() + u"] "_s + p->value(u"RazaoSocial"_s).toString());
 }

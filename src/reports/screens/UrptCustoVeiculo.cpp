@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using namespace uRelVendasFinancas;
+namespace rvf = uRelVendasFinancas;
 
 namespace {
 
@@ -28,9 +28,9 @@ TrptCustoVeiculo::TrptCustoVeiculo(QWidget *pai, const QSqlDatabase &conexao) : 
   PanelForm->resize(470, 130);
   auto *g = new QGridLayout;
   g->addWidget(new QLabel(u"Selecione o Plano de Contas do Veículo"_s, PanelForm), 0, 0, 1, 4);
-  edtContas = CaixaFiltro(PanelForm, u"edtContas"_s, QString());
+  edtContas = rvf::CaixaFiltro(PanelForm, u"edtContas"_s, QString());
   edtContas->setEnabled(false);
-  BitBtn1 = BotaoLista(PanelForm, u"BitBtn1"_s);
+  BitBtn1 = rvf::BotaoLista(PanelForm, u"BitBtn1"_s);
   g->addWidget(edtContas, 1, 0, 1, 3);
   g->addWidget(BitBtn1, 1, 3);
   uTelasVendas::MontarPeriodo(PanelForm, g, 2, dpInicio, dpFim, u"Período de "_s);
@@ -56,8 +56,8 @@ void TrptCustoVeiculo::MontarRelatorio()
              {"Valor", "valor", "R$ 0.00#,##", 160, 30}};
   for (const auto &c : col) {
     const bool numero = c.x >= 135;
-    Texto(cab, u"hdr"_s + QString::fromLatin1(c.campo), c.x, c.l, QString::fromUtf8(c.titulo), true, 0, numero);
-    CampoBanda(d, QString::fromLatin1(c.campo), c.x, c.l, QString::fromLatin1(c.mascara), numero).alinhamento =
+    rvf::Texto(cab, u"hdr"_s + QString::fromLatin1(c.campo), c.x, c.l, QString::fromUtf8(c.titulo), true, 0, numero);
+    rvf::CampoBanda(d, QString::fromLatin1(c.campo), c.x, c.l, QString::fromLatin1(c.mascara), numero).alinhamento =
         numero ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter;
   }
   d.AntesImprimir = [this](TRelBanda &b, int) {
@@ -76,8 +76,8 @@ void TrptCustoVeiculo::MontarRelatorio()
   const char *const rotulos[] = {"Total KM", "Total Custo", "Custo/KM"};
   const char *const nomes[] = {"qrlTotalKM", "qrlTotalCusto", "qrlCustoKM"};
   for (int i = 0; i < 3; ++i) {
-    Texto(sum, u"lbl"_s + QString::fromLatin1(nomes[i]), 110, 30, QString::fromLatin1(rotulos[i]), true, i * 5.5, true);
-    Texto(sum, QString::fromLatin1(nomes[i]), 145, 45, QString(), true, i * 5.5, true);
+    rvf::Texto(sum, u"lbl"_s + QString::fromLatin1(nomes[i]), 110, 30, QString::fromLatin1(rotulos[i]), true, i * 5.5, true);
+    rvf::Texto(sum, QString::fromLatin1(nomes[i]), 145, 45, QString(), true, i * 5.5, true);
   }
   sum.AntesImprimir = [this](TRelBanda &b, int) {
     const Currency km = fMaior - fMenor;

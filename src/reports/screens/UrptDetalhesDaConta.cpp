@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using namespace uRelVendasFinancas;
+namespace rvf = uRelVendasFinancas;
 
 TrptDetalhesdaConta::TrptDetalhesdaConta(QWidget *pai, const QSqlDatabase &conexao) : TrptFiltrado(pai, conexao)
 {
@@ -53,7 +53,7 @@ void TrptDetalhesdaConta::MontarRelatorio()
     double x, l;
   } col[] = {{"Conta", 0, 20}, {"Cliente", 20, 90}, {"Dt. Venc.", 110, 25}, {"Dt. Baixa", 135, 25}, {"Valor", 160, 30}};
   for (const auto &c : col)
-    Texto(cab, u"hdr"_s + QString::fromUtf8(c.titulo), c.x, c.l, QString::fromUtf8(c.titulo), true, 0, c.x == 160);
+    rvf::Texto(cab, u"hdr"_s + QString::fromUtf8(c.titulo), c.x, c.l, QString::fromUtf8(c.titulo), true, 0, c.x == 160);
   TRelBanda &conta = QuickRep.AdicionarGrupo(u"GroupHeader1"_s, [](TDataSet &d) { return d.FieldByName(u"idConta"_s).Value(); }, 11, 11);
   conta.Campo(u"idConta"_s, QRectF(0, 0, 20, 5), u"idConta"_s);
   conta.Campo(u"razaoSocial"_s, QRectF(20, 0, 90, 5), u"razaoSocial"_s);
@@ -67,7 +67,7 @@ void TrptDetalhesdaConta::MontarRelatorio()
     double x, l;
   } itens[] = {{"Produto", 10, 100}, {"Qtde.", 110, 25}, {"Val. Un.", 135, 25}, {"SubTotal", 160, 30}};
   for (const auto &c : itens)
-    Texto(conta, u"hdrItem"_s + QString::fromUtf8(c.titulo), c.x, c.l, QString::fromUtf8(c.titulo), true, 6, c.x > 100);
+    rvf::Texto(conta, u"hdrItem"_s + QString::fromUtf8(c.titulo), c.x, c.l, QString::fromUtf8(c.titulo), true, 6, c.x > 100);
   conta.AntesImprimir = [this](TRelBanda &b, int) {
     fItens = 0;
     Modelo.Texto(u"qrlItens"_s).texto = u"Qtde.: 0"_s;
@@ -77,10 +77,10 @@ void TrptDetalhesdaConta::MontarRelatorio()
     return true;
   };
   TRelBanda &d = Modelo.DetailBand1;
-  Texto(d, u"qrlProduto"_s, 10, 100, QString());
-  CampoBanda(d, u"qtde"_s, 110, 25, u"0.###"_s);
-  CampoBanda(d, u"valUn"_s, 135, 25, mascara);
-  CampoBanda(d, u"subTotal"_s, 160, 30, mascara);
+  rvf::Texto(d, u"qrlProduto"_s, 10, 100, QString());
+  rvf::CampoBanda(d, u"qtde"_s, 110, 25, u"0.###"_s);
+  rvf::CampoBanda(d, u"valUn"_s, 135, 25, mascara);
+  rvf::CampoBanda(d, u"subTotal"_s, 160, 30, mascara);
   d.AntesImprimir = [this](TRelBanda &b, int) {
     if (zqMestre.FieldByName(u"idProduto"_s).IsNull())
       return false;
@@ -93,12 +93,12 @@ void TrptDetalhesdaConta::MontarRelatorio()
     return true;
   };
   TRelBanda &rodape = *conta.Rodape;
-  Texto(rodape, u"qrlItens"_s, 10, 40, u"Qtde.: 0"_s, true);
-  Texto(rodape, u"lblTotalConta"_s, 110, 50, u"Total da Conta:"_s, true, 0, true);
-  Soma(rodape, u"qrsTotalConta"_s, u"subTotal"_s, 160, 30, mascara, TRelEscopo::Grupo);
+  rvf::Texto(rodape, u"qrlItens"_s, 10, 40, u"Qtde.: 0"_s, true);
+  rvf::Texto(rodape, u"lblTotalConta"_s, 110, 50, u"Total da Conta:"_s, true, 0, true);
+  rvf::Soma(rodape, u"qrsTotalConta"_s, u"subTotal"_s, 160, 30, mascara, TRelEscopo::Grupo);
   auto &sum = QuickRep.AdicionarBanda(TRelTipoBanda::Sumario, u"SummaryBand1"_s, 6);
-  Texto(sum, u"lblTotalGeral"_s, 110, 50, u"TOTAL GERAL:"_s, true, 0, true);
-  Soma(sum, u"qrsTotalGeral"_s, u"subTotal"_s, 160, 30, mascara, TRelEscopo::Relatorio);
+  rvf::Texto(sum, u"lblTotalGeral"_s, 110, 50, u"TOTAL GERAL:"_s, true, 0, true);
+  rvf::Soma(sum, u"qrsTotalGeral"_s, u"subTotal"_s, 160, 30, mascara, TRelEscopo::Relatorio);
   const auto antes = QuickRep.AntesImprimir;
   QuickRep.AntesImprimir = [this, antes](TRelatorio &r) {
     if (antes)

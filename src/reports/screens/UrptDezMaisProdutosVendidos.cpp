@@ -4,7 +4,6 @@
 #include "core/Dialogos.h"
 #include "core/ItensCodigo.h"
 #include "core/Numeros.h"
-#include "foundation/DM1.h"
 #include "platform/db/Transacao.h"
 #include "reports/sales/RelatoriosVendas.h"
 #include "reports/sales/screens/ApoioTelasVendas.h"
@@ -47,11 +46,6 @@ QAreaSeries *SerieDegraus(const QString &nome, const QList<double> &alturas, con
 }
 
 } // namespace
-
-QSqlDatabase TrptDezMaisProdutosVendidos::Conexao()
-{
-  return TDM1::Instancia() ? TDM1::Instancia()->FDConnection() : QSqlDatabase::database();
-}
 
 TrptDezMaisProdutosVendidos::TrptDezMaisProdutosVendidos(QWidget *pai, const QSqlDatabase &conexao)
     : TFormTela(pai), Modelo(conexao), QuickRep(Modelo.QuickRep), fConexao(conexao)

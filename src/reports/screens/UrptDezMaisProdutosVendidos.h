@@ -6,6 +6,7 @@
 #include "core/Currency.h"
 #include "foundation/screens/BaseTela.h"
 #include "platform/db/DataSet.h"
+#include "reports/screens/UrptFiltrado.h"
 #include "platform/ui/ControlesEx.h"
 #include "platform/ui/DateEditEx.h"
 #include "reports/ModeloRelatorio.h"
@@ -22,8 +23,7 @@ class TrptDezMaisProdutosVendidos : public TFormTela
 {
   Q_OBJECT
 public:
-  explicit TrptDezMaisProdutosVendidos(QWidget *pai = nullptr, const QSqlDatabase &conexao = TrptDezMaisProdutosVendidos::Conexao());
-  static QSqlDatabase Conexao();
+  explicit TrptDezMaisProdutosVendidos(QWidget *pai = nullptr, const QSqlDatabase &conexao = TrptFiltrado::ConexaoRelatorios());
 
   TDateEditEx *dpInicio;
   TDateEditEx *dpFim;

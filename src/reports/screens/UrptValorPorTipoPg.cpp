@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using namespace uRelVendasFinancas;
+namespace rvf = uRelVendasFinancas;
 
 namespace {
 
@@ -66,19 +66,19 @@ void TrptValorPorTipoPg::MontarRelatorio()
   auto &cab = QuickRep.AdicionarBanda(TRelTipoBanda::CabecalhoColunas, u"ColumnHeaderBand1"_s, 11);
   TRelBanda &d = Modelo.DetailBand1;
   const QString mascara = u"R$ #,##0.00"_s;
-  Texto(cab, u"lblForma"_s, 0, 80, u"Forma"_s, true, 5);
-  Texto(cab, u"lblAvista"_s, 80, 35, u"Vendas à Vista"_s, true, 5, true);
-  Texto(cab, u"lblAprazo"_s, 115, 70, u"Vendas à Prazo"_s, true).alinhamento = Qt::AlignCenter;
-  Texto(cab, u"lblEntrada"_s, 115, 35, u"Entrada"_s, true, 5, true);
-  Texto(cab, u"lblParcelas"_s, 150, 35, u"Parcelas"_s, true, 5, true);
-  Texto(cab, u"lblRecebido"_s, 185, 45, u"Val. Recebido"_s, true, 5, true);
-  Texto(cab, u"lblAberto"_s, 230, 45, u"Val. Em Aberto"_s, true, 5, true);
-  CampoBanda(d, u"descricao"_s, 0, 80);
-  CampoBanda(d, u"Avista"_s, 80, 35, mascara);
-  CampoBanda(d, u"Entrada"_s, 115, 35, mascara);
-  CampoBanda(d, u"Parcela"_s, 150, 35, mascara);
-  CampoBanda(d, u"vRecebido"_s, 185, 45, mascara);
-  CampoBanda(d, u"vEmAberto"_s, 230, 45, mascara);
+  rvf::Texto(cab, u"lblForma"_s, 0, 80, u"Forma"_s, true, 5);
+  rvf::Texto(cab, u"lblAvista"_s, 80, 35, u"Vendas à Vista"_s, true, 5, true);
+  rvf::Texto(cab, u"lblAprazo"_s, 115, 70, u"Vendas à Prazo"_s, true).alinhamento = Qt::AlignCenter;
+  rvf::Texto(cab, u"lblEntrada"_s, 115, 35, u"Entrada"_s, true, 5, true);
+  rvf::Texto(cab, u"lblParcelas"_s, 150, 35, u"Parcelas"_s, true, 5, true);
+  rvf::Texto(cab, u"lblRecebido"_s, 185, 45, u"Val. Recebido"_s, true, 5, true);
+  rvf::Texto(cab, u"lblAberto"_s, 230, 45, u"Val. Em Aberto"_s, true, 5, true);
+  rvf::CampoBanda(d, u"descricao"_s, 0, 80);
+  rvf::CampoBanda(d, u"Avista"_s, 80, 35, mascara);
+  rvf::CampoBanda(d, u"Entrada"_s, 115, 35, mascara);
+  rvf::CampoBanda(d, u"Parcela"_s, 150, 35, mascara);
+  rvf::CampoBanda(d, u"vRecebido"_s, 185, 45, mascara);
+  rvf::CampoBanda(d, u"vEmAberto"_s, 230, 45, mascara);
   d.AntesImprimir = [this](TRelBanda &b, int) {
     const auto valor = [this](const char *c) { return zqMestre.FieldByName(QString::fromLatin1(c)).AsCurrency(); };
     vAvista += valor("Avista");
@@ -103,8 +103,8 @@ void TrptValorPorTipoPg::MontarRelatorio()
                 {"Val. Em Aberto:", "qrlTotalAberto"}};
   double y = 2;
   for (const auto &t : totais) {
-    Texto(sum, u"lbl"_s + QString::fromLatin1(t.nome), 0, 60, QString::fromUtf8(t.rotulo), true, y);
-    Texto(sum, QString::fromLatin1(t.nome), 60, 40, QString(), true, y, true);
+    rvf::Texto(sum, u"lbl"_s + QString::fromLatin1(t.nome), 0, 60, QString::fromUtf8(t.rotulo), true, y);
+    rvf::Texto(sum, QString::fromLatin1(t.nome), 60, 40, QString(), true, y, true);
     y += 5;
   }
   const char *const legenda[] = {
@@ -118,7 +118,7 @@ void TrptValorPorTipoPg::MontarRelatorio()
   y += 3;
   int n = 0;
   for (const char *l : legenda) {
-    Texto(sum, u"QRLabelLegenda"_s + QString::number(++n), 0, 270, QString::fromUtf8(l), false, y).fonte.setPointSize(8);
+    rvf::Texto(sum, u"QRLabelLegenda"_s + QString::number(++n), 0, 270, QString::fromUtf8(l), false, y).fonte.setPointSize(8);
     y += 5;
   }
   sum.AntesImprimir = [this](TRelBanda &b, int) {

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using namespace uRelVendasFinancas;
+namespace rvf = uRelVendasFinancas;
 
 namespace {
 
@@ -37,12 +37,12 @@ TrptVendasNoDiaBase::TrptVendasNoDiaBase(QWidget *pai, const QSqlDatabase &conex
     dpInicio->SetExibirHora(false);
     dpFim->SetExibirHora(false);
   }
-  edtPessoas = CaixaFiltro(PanelForm, u"edtPessoas"_s, u"TODOS"_s);
+  edtPessoas = rvf::CaixaFiltro(PanelForm, u"edtPessoas"_s, u"TODOS"_s);
   edtPessoas->setEnabled(false);
-  BitBtn1 = BotaoLista(PanelForm, u"BitBtn1"_s);
-  edtProduto = CaixaFiltro(PanelForm, u"edtProduto"_s, u"TODOS"_s);
+  BitBtn1 = rvf::BotaoLista(PanelForm, u"BitBtn1"_s);
+  edtProduto = rvf::CaixaFiltro(PanelForm, u"edtProduto"_s, u"TODOS"_s);
   edtProduto->setEnabled(false);
-  BitBtn2 = BotaoLista(PanelForm, u"BitBtn2"_s);
+  BitBtn2 = rvf::BotaoLista(PanelForm, u"BitBtn2"_s);
   g->addWidget(new QLabel(u"Vendedor"_s, PanelForm), 1, 0);
   g->addWidget(edtPessoas, 1, 1, 1, 2);
   g->addWidget(BitBtn1, 1, 3);
@@ -78,7 +78,7 @@ void TrptVendasNoDiaBase::MontarRelatorio()
   const QString dia = fServicos ? u"dtEmissao"_s : u"dtMovimentacao"_s;
   const QString subTotal = fServicos ? u"SubTotal"_s : u"subTotal"_s;
   TRelBanda &grupo = QuickRep.AdicionarGrupo(u"QRGroup1"_s, [dia](TDataSet &d) { return d.FieldByName(dia).Value(); }, 11, 6);
-  Texto(grupo, u"lblDia"_s, 0, 10, u"Dia:"_s, true);
+  rvf::Texto(grupo, u"lblDia"_s, 0, 10, u"Dia:"_s, true);
   grupo.Campo(u"qrdbDia"_s, QRectF(10, 0, 30, 5), dia, u"dd/mm/yyyy"_s).fonte.setBold(true);
   TRelBanda &d = Modelo.DetailBand1;
   struct Coluna
@@ -94,22 +94,22 @@ void TrptVendasNoDiaBase::MontarRelatorio()
                                 {"Acres.", "valAcrecimo", "R$#,####0.00", 144, 23}, {"Sub. Total", "subTotal", "R$#,####0.00", 167, 23}};
   for (const Coluna &c : colunas) {
     const QString campo = QString::fromLatin1(c.campo);
-    Texto(grupo, u"hdr"_s + campo, c.x, c.l, QString::fromLatin1(c.titulo), true, 6, *c.mascara);
-    CampoBanda(d, campo, c.x, c.l, QString::fromLatin1(c.mascara));
+    rvf::Texto(grupo, u"hdr"_s + campo, c.x, c.l, QString::fromLatin1(c.titulo), true, 6, *c.mascara);
+    rvf::CampoBanda(d, campo, c.x, c.l, QString::fromLatin1(c.mascara));
   }
   ZebrarBanda(d);
   TRelBanda &rodape = *grupo.Rodape;
-  Texto(rodape, u"lblTotalDia"_s, 110, 40, u"Total por Dia:"_s, true, 0, true);
-  Soma(rodape, u"qrsTotalDia"_s, subTotal, 150, 40, kMascaraDia, TRelEscopo::Grupo);
+  rvf::Texto(rodape, u"lblTotalDia"_s, 110, 40, u"Total por Dia:"_s, true, 0, true);
+  rvf::Soma(rodape, u"qrsTotalDia"_s, subTotal, 150, 40, kMascaraDia, TRelEscopo::Grupo);
   auto &sum = QuickRep.AdicionarBanda(TRelTipoBanda::Sumario, u"SummaryBand1"_s, 6);
-  Texto(sum, u"lblTotalGeral"_s, 110, 40, u"Total Geral:"_s, true, 0, true);
-  Soma(sum, u"qrsTotalGeral"_s, subTotal, 150, 40, kMascaraDia, TRelEscopo::Relatorio);
+  rvf::Texto(sum, u"lblTotalGeral"_s, 110, 40, u"Total Geral:"_s, true, 0, true);
+  rvf::Soma(sum, u"qrsTotalGeral"_s, subTotal, 150, 40, kMascaraDia, TRelEscopo::Relatorio);
 }
 
 void TrptVendasNoDiaBase::BitBtn1Click()
 {
   if (const auto p = uTelasVendas::Escolher(this, zqMestre.Connection(), u"Lista auxiliar de Vendedores"_s,
-                                            ListaPessoasSql(u"p.tpFuncionario = 'S' AND p.tpVendedor = 'S'"_s),
+                                            rvf::ListaPessoasSql(u"p.tpFuncionario = 'S' AND p.tpVendedor = 'S'"_s),
                                             {u"ID"_s, u"RazaoSocial"_s}))
     edtPessoas->setText(u'[' + p->value(u"ID"_s).toString() + u"] "_s + p->value(u"RazaoSocial"_s).toString());
 }

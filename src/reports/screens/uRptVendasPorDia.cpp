@@ -4,7 +4,6 @@
 #include "core/Dialogos.h"
 #include "core/ItensCodigo.h"
 #include "core/Numeros.h"
-#include "foundation/DM1.h"
 #include "foundation/screens/ImpressaoGrade.h"
 #include "platform/db/Transacao.h"
 #include "reports/ListasRelatorio.h"
@@ -32,11 +31,6 @@ QString NomeCampoDia(int d)
 }
 
 } // namespace
-
-QSqlDatabase TrptVendasPorDia::Conexao()
-{
-  return TDM1::Instancia() ? TDM1::Instancia()->FDConnection() : QSqlDatabase::database();
-}
 
 TrptVendasPorDia::TrptVendasPorDia(QWidget *pai, const QSqlDatabase &conexao) : TFormTela(pai), fConexao(conexao)
 {

@@ -5,6 +5,7 @@
 #include "core/Currency.h"
 #include "foundation/screens/BaseTela.h"
 #include "platform/db/DataSet.h"
+#include "reports/screens/UrptFiltrado.h"
 #include "platform/ui/ComboBoxEx2.h"
 #include "platform/ui/ControlesEx.h"
 
@@ -20,8 +21,7 @@ class TrptVendasPorDia : public TFormTela
 {
   Q_OBJECT
 public:
-  explicit TrptVendasPorDia(QWidget *pai = nullptr, const QSqlDatabase &conexao = TrptVendasPorDia::Conexao());
-  static QSqlDatabase Conexao();
+  explicit TrptVendasPorDia(QWidget *pai = nullptr, const QSqlDatabase &conexao = TrptFiltrado::ConexaoRelatorios());
 
   QLineEdit *meMes;
   TComboBoxEx2 *cbGrupo;
