@@ -1,5 +1,6 @@
 #include "reports/screens/UrptCobranca.h"
 
+#include "core/Clock.h"
 #include "core/ItensCodigo.h"
 #include "reports/ListasRelatorio.h"
 #include "reports/sales/screens/ApoioTelasVendas.h"
@@ -212,7 +213,8 @@ void TrptCobranca::BtnPrintClick()
     filtro += u"; Tipo Pg: "_s + RemoverCodigo(cbFormaPgto->currentText());
   }
   if (vencidas) {
-    sql += u" AND c.dtVencimento < CURDATE()"_s;
+    sql += u" AND c.dtVencimento < :vzHoje"_s;
+    zqMestre.SetParam(u"vzHoje"_s, vz::Today());
     filtro += u"; Apenas Contas Vencídas"_s;
   }
   zqMestre.SetSQL(sql + u"\nGROUP BY c.idConta\nORDER BY p.razaoSocial, c.idConta"_s);

@@ -42,6 +42,7 @@ TrptVendasPorDia::TrptVendasPorDia(QWidget *pai, const QSqlDatabase &conexao) : 
   meMes->setObjectName(u"meMes"_s);
   meMes->setInputMask(u"99/0000;_"_s);
   meMes->setText(vz::Today().toString(u"MM/yyyy"_s));
+  meMes->setMinimumWidth(80);
   cbGrupo = new TComboBoxEx2(this);
   cbGrupo->setObjectName(u"cbGrupo"_s);
   cbGrupo->SetItems(ListaRelatorio(conexao, u"SELECT * FROM grupo_produtos ORDER BY descricao"_s, u"idgrupoProduto"_s,
@@ -83,9 +84,9 @@ TrptVendasPorDia::TrptVendasPorDia(QWidget *pai, const QSqlDatabase &conexao) : 
   filtros->addWidget(cbGrupo, 0, 3);
   filtros->addWidget(rgAgrupar, 0, 4);
   filtros->addWidget(rgExibir, 0, 5);
-  filtros->addWidget(gbDiasDaSemana, 0, 6);
-  filtros->addWidget(btnFiltrar, 0, 7);
-  filtros->setColumnStretch(8, 1);
+  filtros->addWidget(btnFiltrar, 0, 6);
+  filtros->addWidget(gbDiasDaSemana, 1, 0, 1, 7);
+  filtros->setColumnStretch(7, 1);
   layout->addLayout(filtros);
 
   fdmVendas.AddField(u"Grupo"_s, QMetaType::QString);
@@ -262,15 +263,15 @@ void TrptVendasPorDia::SomarRodape()
   tvRodape->clearContents();
   for (int d = 1; d <= 31; ++d) {
     Currency soma;
-    for (int r = 0; r < fdmVendas.RecordCount(); ++r) {
-      const QVariant v = fdmVendas.data(fdmVendas.index(r, kPrimeiroDia + d - 1), Qt::EditRole);
-      if (!v.isNull())
-        soma += Currency::FromDouble(v.toDouble());
-    }
-    auto *it = new QTableWidgetItem(LocaleBR().toString(soma.ToDouble(), 'f', 2));
+    TField &campo = fdmVendas.FieldByName(NomeCampoDia(d));
+    for (fdmVendas.First(); !fdmVendas.Eof(); fdmVendas.Next())
+      if (!campo.IsNull())
+        soma += campo.AsCurrency();
+    auto *it = new QTableWidgetItem(FormatarValor(soma, ffFixed, 2));
     it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     tvRodape->setItem(0, kPrimeiroDia + d - 1, it);
   }
+  fdmVendas.First();
 }
 
 void TrptVendasPorDia::rgAgruparClick()
