@@ -169,7 +169,7 @@ private slots:
     }
     QCOMPARE(chaves, 78);
     QCOMPARE(unicos, 5);
-    QCOMPARE(simples, 34);
+    QCOMPARE(simples, 40);
   }
 };
 
