@@ -11,6 +11,8 @@
 #include "schema/tables/UDefAidfs.h"
 #include "schema/tables/UDefBancos.h"
 #include "schema/tables/UDefBicos.h"
+#include "schema/tables/UDefCombustivel.h"
+#include "schema/tables/UDefConhecimentoTransporte.h"
 #include "schema/tables/UDefEcf.h"
 #include "schema/tables/UDefBandeirasTaxas.h"
 #include "schema/tables/UDefBeneficiamentos.h"
@@ -106,7 +108,7 @@
 std::vector<TTabelaRegistrada> TabelasRegistradas(bool sincronizar, const QSqlDatabase &conexao)
 {
   std::vector<TTabelaRegistrada> r;
-  r.reserve(95);
+  r.reserve(110);
   const auto add = [&r](std::unique_ptr<TTabela> t, int prioridade, std::unique_ptr<TSQL> sql, bool todas) {
     TTabelaRegistrada e;
     e.Tabela = std::move(t);
@@ -219,6 +221,15 @@ std::vector<TTabelaRegistrada> TabelasRegistradas(bool sincronizar, const QSqlDa
   add(DefEcf(),                                  1, nullptr, true);
   add(DefReducoes(),                             2, nullptr, true);
   add(DefTotalizadores(),                        3, nullptr, true);
+  // The rest of the fuel station, read by the fiscal books; the pump integration fills it.
+  add(DefTanqueLeitura(),                        1, nullptr, true);
+  add(DefBombas(),                               1, nullptr, true);
+  add(DefBombasLacres(),                         1, nullptr, true);
+  add(DefAbastecimentos(),                       1, nullptr, true);
+  add(DefEncerrantes(),                          1, nullptr, true);
+  add(DefDescontinuidadeEncerrante(),            1, nullptr, true);
+  // Freight documents received, read by the accounting export.
+  add(DefConhecimentoTransporte(),               1, nullptr, true);
   return r;
 }
 

@@ -27,6 +27,40 @@ TBlocoC &TBlocoC::GetStrings()
   AbrirBloco(QStringLiteral("C001"));
   Progresso(QStringLiteral("C100"));
   GerarC100();
+  if (fPerfil == u"B") {
+    Progresso(QStringLiteral("C300"));
+    GerarC300();
+    Progresso(QStringLiteral("C310"));
+    GerarC310();
+    Progresso(QStringLiteral("C320"));
+    GerarC320();
+    Progresso(QStringLiteral("C321"));
+    GerarC321();
+    for (const TC300 &r : fLstC300)
+      append(r.GetRegistros());
+  }
+  if (fPerfil == u"A") {
+    Progresso(QStringLiteral("C350"));
+    GerarC350();
+  }
+  Progresso(QStringLiteral("C400"));
+  GerarC400();
+  if (fPerfil == u"A") {
+    Progresso(QStringLiteral("C800"));
+    GerarC800();
+    Progresso(QStringLiteral("C850"));
+    GerarC850();
+    for (const TC800 &r : fLstC800)
+      append(r.GetRegistros());
+  }
+  if (fPerfil == u"B") {
+    Progresso(QStringLiteral("C860"));
+    GerarC860();
+    Progresso(QStringLiteral("C890"));
+    GerarC890();
+    for (const TC860 &r : fLstC860)
+      append(r.GetRegistros());
+  }
   Progresso(QStringLiteral("C990"));
   FecharBloco(QStringLiteral("C990"), 2);
   return *this;

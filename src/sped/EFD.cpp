@@ -45,8 +45,8 @@ private:
 
 TEFD::TEFD(const QSqlDatabase &conector)
     : fConector(Exigido(conector)), FBloco0(conector), FBlocoB(conector), FBlocoC(conector), FBlocoD(conector),
-      FBlocoE(conector), FBlocoG(conector), FBlocoH(conector, QStringLiteral("H")),
-      FBlocoK(conector, QStringLiteral("K")), FBloco1(conector, QStringLiteral("1")), FBloco9(conector)
+      FBlocoE(conector), FBlocoG(conector), FBlocoH(conector), FBlocoK(conector),
+      FBloco1(conector), FBloco9(conector)
 {
 }
 
@@ -72,6 +72,13 @@ void TEFD::Gerar()
   FBlocoC.SetOrigemCSTs(OrigemCSTs);
   FBlocoE.SetDataInicio(FDataInicio);
   FBlocoE.SetDataFim(FDataFim);
+  // Without the inventory asked for, block H has no date and stays empty.
+  FBlocoH.SetDataFim(GerarInventario ? DataInventario : QDate());
+  FBlocoK.SetDataInicio(FDataInicio);
+  FBlocoK.SetDataFim(FDataFim);
+  FBloco1.SetDataInicio(FDataInicio);
+  FBloco1.SetDataFim(FDataFim);
+  FBloco1.SetGravarDadosLMC(GravarDadosLMC);
 
   ExibirProgresso(QStringLiteral("EFD - SPED"), QStringLiteral("Iniciando Exportação"), QStringLiteral("..."), 9);
   IncrementarProgresso(1000);
@@ -88,7 +95,10 @@ void TEFD::Gerar()
   bloco(QStringLiteral("E"), [this]() -> const QStringList & { return FBlocoE.GetStrings(); });
   bloco(QStringLiteral("G"), [this]() -> const QStringList & { return FBlocoG.GetStrings(); });
   bloco(QStringLiteral("H"), [this]() -> const QStringList & { return FBlocoH.GetStrings(); });
-  bloco(QStringLiteral("K"), [this]() -> const QStringList & { return FBlocoK.GetStrings(); });
+  bloco(QStringLiteral("K"), [this]() -> const QStringList & {
+    FBlocoK.SetIDs(FBloco0.IDs());
+    return FBlocoK.GetStrings();
+  });
   bloco(QStringLiteral("1"), [this]() -> const QStringList & { return FBloco1.GetStrings(); });
   bloco(QStringLiteral("9"), [this]() -> const QStringList & {
     FBloco9.SetBlocos(*this);

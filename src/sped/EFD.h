@@ -3,9 +3,12 @@
 // block E and block 0's items to block K, block 9 counting everything; the file, or when any block
 // reported errors, the errors file beside it.
 #include "sped/Bloco0.h"
+#include "sped/Bloco1.h"
 #include "sped/Bloco9.h"
 #include "sped/BlocoC.h"
 #include "sped/BlocoE.h"
+#include "sped/BlocoH.h"
+#include "sped/BlocoK.h"
 #include "sped/BlocosVazios.h"
 
 namespace efd {
@@ -51,10 +54,9 @@ private:
   TBlocoD FBlocoD;
   TBlocoE FBlocoE;
   TBlocoG FBlocoG;
-  // Inventory, production and other information: written empty for now.
-  TBlocoVazio FBlocoH;
-  TBlocoVazio FBlocoK;
-  TBlocoVazio FBloco1;
+  TBlocoH FBlocoH;
+  TBlocoK FBlocoK;
+  TBloco1 FBloco1;
   TBloco9 FBloco9;
 };
 

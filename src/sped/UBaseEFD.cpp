@@ -9,6 +9,7 @@
 #include "platform/db/ComandosPreparados.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <QSqlRecord>
 
 namespace efd {
@@ -50,7 +51,11 @@ QString TBaseEFD::GetStrEFD(Currency value, int qDecimais, bool informar)
 {
   if (!informar)
     return QStringLiteral("|");
-  QString s = value.Arredondado(qDecimais, TModoArredondamento::MeioAcima).ToFixed(qDecimais);
+  // Amounts carry four decimals: more places are zeros.
+  const int casas = std::min(qDecimais, 4);
+  QString s = value.Arredondado(casas, TModoArredondamento::MeioAcima).ToFixed(casas);
+  if (qDecimais > casas)
+    s += QString(qDecimais - casas, u'0');
   s.replace(u'.', LocaleBR().decimalPoint());
   return s + u'|';
 }

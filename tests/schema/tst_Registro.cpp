@@ -24,7 +24,8 @@ const QStringList kOrdem{
     "cd_relatorios", "rotas", "rps", "servicos", "servicos_itens", "setores", "setores_por_operador",
     "similares", "simp", "solicitacao", "solicitacao_itens", "tanques", "sql_sync", "tabela_precos", "tipo_pg", "vendas",
     "vendas_eventos", "promocao", "promocao_itens", "estoque_multiplo", "estoque_multiplo_grade",
-    "pontuacao_fidelidade", "bicos", "ecf", "reducoes", "totalizadores"};
+    "pontuacao_fidelidade", "bicos", "ecf", "reducoes", "totalizadores", "tanque_leitura", "bombas",
+    "bombas_lacres", "abastecimentos", "encerrantes", "descontinuidade_encerrante", "conhecimento_transporte"};
 
 const TTabelaRegistrada *Achar(const std::vector<TTabelaRegistrada> &r, const QString &nome)
 {
@@ -115,14 +116,14 @@ private slots:
     int soma = 0;
     for (const auto &e : TabelasRegistradas(false, QSqlDatabase()))
       soma += e.Tabela->Versao();
-    QCOMPARE(soma, 320);
+    QCOMPARE(soma, 327);
 
     TDB db;
     RegistrarTabelas(db, false, QSqlDatabase());
-    QCOMPARE(db.CountTabela(), 100);
-    QCOMPARE(db.VersaoBD(), 320);
+    QCOMPARE(db.CountTabela(), 107);
+    QCOMPARE(db.VersaoBD(), 327);
     QCOMPARE(db.Tabelas().front()->Nome(), QStringLiteral("acesso_logados"));
-    QCOMPARE(db.Tabelas().back()->Nome(), QStringLiteral("totalizadores"));
+    QCOMPARE(db.Tabelas().back()->Nome(), QStringLiteral("conhecimento_transporte"));
   }
 
   // The synchronisation flag chooses steps only, never columns, keys or versions.
@@ -168,7 +169,7 @@ private slots:
     }
     QCOMPARE(chaves, 78);
     QCOMPARE(unicos, 5);
-    QCOMPARE(simples, 34);
+    QCOMPARE(simples, 40);
   }
 };
 

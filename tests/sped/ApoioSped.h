@@ -76,9 +76,12 @@ public:
   {
     Desfazer(fCon);
     for (const QString &t : {u"itens_composicao"_s, u"itens"_s, u"movimentacao"_s, u"contas"_s, u"composicao"_s,
-                             u"produtos"_s, u"grupo_produtos"_s, u"pessoas"_s, u"cfops"_s, u"nat_op"_s,
-                             u"bicos"_s, u"tanques"_s})
+                             u"totalizadores"_s, u"reducoes"_s, u"ecf"_s, u"descontinuidade_encerrante"_s,
+                             u"encerrantes"_s, u"entrada_operadores"_s, u"abastecimentos"_s, u"bombas_lacres"_s,
+                             u"bombas"_s, u"tanque_leitura"_s, u"produtos"_s, u"grupo_produtos"_s, u"pessoas"_s,
+                             u"cfops"_s, u"nat_op"_s, u"bicos"_s, u"tanques"_s})
       Executar(fCon, u"DELETE FROM "_s + t);
+    Executar(fCon, u"DELETE FROM configuracoes WHERE grupo = 'ESTOQUE' AND chave = 'MODULO_PRODUCAO'"_s);
     Confirmar(fCon);
     EmpresaPadrao();
   }

@@ -17,7 +17,17 @@ const QHash<QString, int> kCampos{
     {u"0000"_s, 15}, {u"0001"_s, 2}, {u"0005"_s, 10}, {u"0100"_s, 14}, {u"0150"_s, 13}, {u"0190"_s, 3},
     {u"0200"_s, 13}, {u"0210"_s, 4}, {u"0400"_s, 3},  {u"0990"_s, 2}, {u"C100"_s, 29}, {u"C170"_s, 38},
     {u"C171"_s, 3},  {u"C190"_s, 12}, {u"C191"_s, 4}, {u"E100"_s, 3}, {u"E110"_s, 15}, {u"E116"_s, 10},
-    {u"E200"_s, 4},  {u"E210"_s, 15}, {u"9900"_s, 3}, {u"9990"_s, 2}, {u"9999"_s, 2}};
+    {u"E200"_s, 4},  {u"E210"_s, 15}, {u"9900"_s, 3}, {u"9990"_s, 2}, {u"9999"_s, 2}, {u"C350"_s, 12},
+    {u"C370"_s, 7},  {u"C390"_s, 9},  {u"1010"_s, 14}, {u"1600"_s, 4}};
+
+// The registers a file of every family adds, by profile.
+const QHash<QString, int> kCamposFamilias{
+    {u"C400"_s, 5},  {u"C405"_s, 7},  {u"C410"_s, 3}, {u"C420"_s, 5},  {u"C490"_s, 8},  {u"H005"_s, 4},
+    {u"H010"_s, 11}, {u"K100"_s, 3},  {u"K200"_s, 6}, {u"K230"_s, 6},  {u"K235"_s, 5},  {u"1300"_s, 11},
+    {u"1310"_s, 10}, {u"1320"_s, 11}, {u"1350"_s, 5}, {u"1360"_s, 3},  {u"1370"_s, 4}};
+const QHash<QString, int> kCamposPerfilA{{u"C460"_s, 10}, {u"C470"_s, 11}, {u"C800"_s, 17}, {u"C850"_s, 8}};
+const QHash<QString, int> kCamposPerfilB{{u"C300"_s, 11}, {u"C310"_s, 2}, {u"C320"_s, 9}, {u"C321"_s, 10},
+                                         {u"C425"_s, 7},  {u"C860"_s, 6}, {u"C890"_s, 8}};
 
 int Campos(const QString &linha) { return int(linha.count(u'|')) - 1; }
 
@@ -31,6 +41,50 @@ class TestArquivoEFD : public QObject
   Q_OBJECT
   ApoioSped f;
 
+
+  // Every line between pipes with its register's field count, every register of campos present,
+  // block 9 recomputed from the lines alone and each block's closing counting its lines.
+  static void ConferirLinhas(const QStringList &linhas, const QHash<QString, int> &campos)
+  {
+    // Every line between pipes, with its register's field count.
+    QSet<QString> vistos;
+    for (const QString &l : linhas) {
+      QVERIFY2(l.startsWith(u'|') && l.endsWith(u'|'), qPrintable(l));
+      const QString reg = l.mid(1, 4);
+      vistos << reg;
+      const int esperado = campos.value(reg, reg.endsWith(u"001") || reg.endsWith(u"990") ? 2 : -1);
+      QVERIFY2(esperado > 0, qPrintable(u"registro sem contagem: "_s + l));
+      QVERIFY2(Campos(l) == esperado, qPrintable(l + u" tem "_s + QString::number(Campos(l))));
+    }
+    for (auto it = campos.cbegin(); it != campos.cend(); ++it)
+      QVERIFY2(vistos.contains(it.key()), qPrintable(u"falta "_s + it.key()));
+
+    // Block 9 recomputed from the file alone.
+    QHash<QString, qint64> contagem;
+    QStringList ordem;
+    for (const QString &l : linhas) {
+      const QString reg = l.mid(1, 4);
+      if (!contagem.contains(reg))
+        ordem << reg;
+      ++contagem[reg];
+    }
+    const QStringList l9900 = ApoioSped::DoRegistro(linhas, u"9900"_s);
+    QCOMPARE(l9900.size(), ordem.size());
+    for (int i = 0; i < ordem.size(); ++i)
+      QCOMPARE(l9900[i], u"|9900|"_s + ordem[i] + u'|' + QString::number(contagem[ordem[i]]) + u'|');
+    const qint64 k = ordem.size() - 4;
+    QCOMPARE(contagem[u"9900"_s], k + 4);
+    QCOMPARE(ApoioSped::DoRegistro(linhas, u"9990"_s), QStringList{u"|9990|"_s + QString::number(k + 7) + u'|'});
+    QCOMPARE(linhas.last(), u"|9999|"_s + QString::number(linhas.size()) + u'|');
+
+    // Block closings count their own lines.
+    for (const QString &b : {u"0"_s, u"C"_s, u"E"_s, u"H"_s, u"K"_s, u"1"_s}) {
+      int n = 0;
+      for (const QString &l : linhas)
+        n += l.startsWith(u'|' + b) ? 1 : 0;
+      QCOMPARE(ApoioSped::DoRegistro(linhas, b + u"990"_s).value(0), u'|' + b + u"990|"_s + QString::number(n) + u'|');
+    }
+  }
 
 private slots:
   void initTestCase()
@@ -57,7 +111,7 @@ private slots:
         u"|E001|0|"_s, u"|E100|01012020|31012020|"_s, u"|E110"_s + kZeros14,
         u"|E200|CE|01012020|31012020|"_s, u"|E210|0"_s + kZeros14.chopped(5), u"|E990|6|"_s,
         u"|G001|1|"_s, u"|G990|2|"_s, u"|H001|1|"_s, u"|H990|2|"_s, u"|K001|1|"_s, u"|K990|2|"_s,
-        u"|1001|1|"_s, u"|1990|2|"_s, u"|9001|0|"_s};
+        u"|1001|0|"_s, u"|1010|N|N|N|N|N|N|N|N|N|N|N|N|N|"_s, u"|1990|3|"_s, u"|9001|0|"_s};
     const int antes9 = int(esperado.size()) - 1;
     QStringList codigos;
     for (int i = 0; i < antes9; ++i)
@@ -100,44 +154,69 @@ private slots:
     QVERIFY(efd.GeradoSemErros());
     QCOMPARE(ApoioSped::Bytes(f.Arquivo()), ParaLatin1(linhas.join(u"\r\n"_s) + u"\r\n"_s));
 
-    // Every line between pipes, with its register's field count.
-    QSet<QString> vistos;
-    for (const QString &l : linhas) {
-      QVERIFY2(l.startsWith(u'|') && l.endsWith(u'|'), qPrintable(l));
-      const QString reg = l.mid(1, 4);
-      vistos << reg;
-      const int esperado = kCampos.value(reg, reg.endsWith(u"001") || reg.endsWith(u"990") ? 2 : -1);
-      QVERIFY2(esperado > 0, qPrintable(u"registro sem contagem: "_s + l));
-      QVERIFY2(Campos(l) == esperado, qPrintable(l + u" tem "_s + QString::number(Campos(l))));
-    }
-    for (auto it = kCampos.cbegin(); it != kCampos.cend(); ++it)
-      QVERIFY2(vistos.contains(it.key()), qPrintable(u"falta "_s + it.key()));
+    ConferirLinhas(linhas, kCampos);
+  }
 
-    // Block 9 recomputed from the file alone.
-    QHash<QString, qint64> contagem;
-    QStringList ordem;
-    for (const QString &l : linhas) {
-      const QString reg = l.mid(1, 4);
-      if (!contagem.contains(reg))
-        ordem << reg;
-      ++contagem[reg];
-    }
-    const QStringList l9900 = ApoioSped::DoRegistro(linhas, u"9900"_s);
-    QCOMPARE(l9900.size(), ordem.size());
-    for (int i = 0; i < ordem.size(); ++i)
-      QCOMPARE(l9900[i], u"|9900|"_s + ordem[i] + u'|' + QString::number(contagem[ordem[i]]) + u'|');
-    const qint64 k = ordem.size() - 4;
-    QCOMPARE(contagem[u"9900"_s], k + 4);
-    QCOMPARE(ApoioSped::DoRegistro(linhas, u"9990"_s), QStringList{u"|9990|"_s + QString::number(k + 7) + u'|'});
-    QCOMPARE(linhas.last(), u"|9999|"_s + QString::number(linhas.size()) + u'|');
+  // A file of each profile with every register family: the counts of block 9 follow every register.
+  void todasAsFamilias_data()
+  {
+    QTest::addColumn<QString>("perfil");
+    QTest::newRow("A") << u"A"_s;
+    QTest::newRow("B") << u"B"_s;
+  }
+  void todasAsFamilias()
+  {
+    QFETCH(QString, perfil);
+    FixturaCompleta(f);
+    // A cancelled consumer note of the same day as note 6.
+    f.Documento(7, {{u"tpNota"_s, u"NVC"_s}, {u"stMov"_s, u"C"_s}, {u"chaveNFe"_s, QString()},
+                    {u"dtMovimentacao"_s, QDate(2021, 1, 21)}});
+    // A fiscal printer's day with one coupon.
+    f.Inserir(u"ecf"_s, {{u"idEcf"_s, 1}, {u"modelo"_s, u"MP4000"_s}, {u"numFabricacao"_s, u"BE01"_s}, {u"numECF"_s, 1}});
+    f.Inserir(u"reducoes"_s, {{u"idReducao"_s, 1}, {u"idEcf"_s, 1}, {u"numFabricacao"_s, u"BE01"_s},
+                              {u"dtMovimento"_s, QDate(2021, 1, 8)}, {u"gt"_s, u"110"_s}, {u"gtInicial"_s, u"100"_s}});
+    f.Inserir(u"totalizadores"_s, {{u"idTotalizador"_s, 1}, {u"idReducao"_s, 1}, {u"codTotalizador"_s, u"01T1800"_s},
+                                   {u"valor"_s, u"10"_s}});
+    f.Documento(8, {{u"tpNota"_s, u"CF"_s}, {u"chaveNFe"_s, QString()}, {u"numFabricacao"_s, u"BE01"_s},
+                    {u"dtMovimentacao"_s, QDate(2021, 1, 8)}});
+    f.Item(8, 1, {{u"idProduto"_s, 2}, {u"subTotal"_s, u"10"_s}, {u"codAliquota"_s, u"18.00"_s}});
+    // A CF-e coupon.
+    f.Documento(9, {{u"tpNota"_s, u"CFe"_s}, {u"numFabricacao"_s, u"900123"_s},
+                    {u"chaveNFe"_s, u"35210111222333000181590009001230000091234567"_s},
+                    {u"dtMovimentacao"_s, QDate(2021, 1, 9)}});
+    f.Item(9, 1, {{u"idProduto"_s, 2}, {u"subTotal"_s, u"10"_s}});
+    // A production of product 4 with what it consumed; the production module on.
+    f.Documento(10, {{u"tpNota"_s, u"PRO"_s}, {u"modoMov"_s, u"E"_s}, {u"chaveNFe"_s, QString()},
+                     {u"dtMovimentacao"_s, QDate(2021, 1, 10)}});
+    f.Item(10, 1, {{u"idProduto"_s, 4}, {u"qtde"_s, u"3"_s}});
+    f.Inserir(u"itens_composicao"_s, {{u"idItemComposicao"_s, 900}, {u"idMovimentacao"_s, 10},
+                                      {u"idMovimentacaoItem"_s, 1001}, {u"idProduto"_s, 2}, {u"qtde"_s, u"3"_s}});
+    // A fuel day of tank 1 with a sealed pump.
+    f.Inserir(u"tanque_leitura"_s, {{u"idTanque"_s, 1}, {u"dtLeitura"_s, QDate(2021, 1, 3)}, {u"inicioDia"_s, u"100"_s},
+                                    {u"fimDia"_s, u"110"_s}});
+    f.Inserir(u"bombas"_s, {{u"idBomba"_s, 1}, {u"numSerie"_s, u"S1"_s}, {u"fabricante"_s, u"F"_s},
+                            {u"modelo"_s, u"M"_s}, {u"tipoMedicao"_s, u"1"_s}});
+    f.Inserir(u"bombas_lacres"_s, {{u"idBomba"_s, 1}, {u"lacre"_s, u"L1"_s}, {u"dtAplicacao"_s, QDate(2021, 1, 1)}});
+    f.Inserir(u"abastecimentos"_s, {{u"idBico"_s, 1}, {u"idProduto"_s, 3},
+                                    {u"dtAbastecimento"_s, QDateTime(QDate(2021, 1, 3), QTime(9, 0))},
+                                    {u"qtde"_s, u"10"_s}, {u"status"_s, u"V"_s}, {u"encerranteInicial"_s, u"10"_s},
+                                    {u"encerranteFinal"_s, u"20"_s}});
+    Executar(f.fCon, u"REPLACE INTO configuracoes (grupo, chave, valor) VALUES ('ESTOQUE', 'MODULO_PRODUCAO', 'S')"_s);
+    Confirmar(f.fCon);
+    Empresa().Perfil = perfil;
 
-    // Block closings count their own lines.
-    for (const QString &b : {u"0"_s, u"C"_s, u"E"_s}) {
-      int n = 0;
-      for (const QString &l : linhas)
-        n += l.startsWith(u'|' + b) ? 1 : 0;
-      QCOMPARE(ApoioSped::DoRegistro(linhas, b + u"990"_s).value(0), u'|' + b + u"990|"_s + QString::number(n) + u'|');
-    }
+    efd::TEFD efd(f.fCon);
+    efd.GerarInventario = true;
+    efd.DataInventario = QDate(2021, 1, 31);
+    const QStringList linhas = f.Gerar(efd);
+    QVERIFY2(efd.GeradoSemErros(), qPrintable(ApoioSped::LinhasArquivo(efd.ArquivoErros()).join(u'\n')));
+    QHash<QString, int> campos = kCampos;
+    campos.insert(kCamposFamilias);
+    campos.insert(perfil == u"A" ? kCamposPerfilA : kCamposPerfilB);
+    if (perfil == u"B")
+      for (const QString &r : {u"C350"_s, u"C370"_s, u"C390"_s})
+        campos.remove(r);
+    ConferirLinhas(linhas, campos);
   }
 
   // The same file object run twice writes the same file: nothing of the first run is counted again.
