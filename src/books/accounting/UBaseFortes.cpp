@@ -237,7 +237,12 @@ QDateTime DataHora(const QSqlRecord &r, const char *coluna)
     return QDateTime(v.toDate(), QTime(0, 0));
   if (v.typeId() == QMetaType::QTime)
     return QDateTime(DataZero(), v.toTime());
-  return v.toDateTime();
+  const QDateTime dt = v.toDateTime();
+  if (dt.isValid())
+    return dt;
+  // A time column may come as its text.
+  const QTime t = QTime::fromString(v.toString(), Qt::ISODate);
+  return t.isValid() ? QDateTime(DataZero(), t) : QDateTime();
 }
 
 qint64 InteiroDe(const QString &texto, qint64 padrao)
