@@ -1,5 +1,6 @@
 #include "books/accounting/Correcao.h"
 #include "books/screens/AbrirCorrecao.h"
+#include "foundation/CodigoSuporte.h"
 #include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
 #include "support/ApoioDados.h"
@@ -41,6 +42,9 @@ private slots:
     Executar(Con(), u"INSERT INTO produtos (idProduto, idgrupoProduto, nome, un) VALUES (5, 101, 'Sem NCM', 'UN')"_s);
     Executar(Con(), u"INSERT INTO movimentacao (idMovimentacao, tpNota, stMov, modoMov, dtMovimentacao, dtEmissao) "
                     "VALUES (7, 'NFe', 'E', 'S', '2024-03-10', '2024-03-10')"_s);
+    Executar(Con(), u"INSERT INTO itens (idMovimentacaoItem, idMovimentacao, idItem, idProduto, qtde, valUn, subTotal) "
+                    "VALUES (701, 7, 1, 5, 1, 10, 10), (702, 7, 2, 5, 2, 10, 20)"_s);
+    Executar(Con(), u"INSERT INTO empresa (razaoSocial, nomeFantasia, cnpj, CRT) VALUES ('Bar do Zé', 'Bar', '11222333000181', 3)"_s);
     Confirmar(Con());
   }
   void cleanupTestCase() { fTelas.Destruir(); }
@@ -91,6 +95,30 @@ private slots:
     QCOMPARE(QString::fromLatin1(tela->metaObject()->className()), u"TfmdMovimentacaoNFe"_s);
     QCOMPARE(fTelas.DM().zqMovimentacao->FieldByName(u"idMovimentacao"_s).AsInteger(), 7);
     QCOMPARE(Foco(tela), u"dbeSerie"_s);
+  }
+
+  // The item screen of the movement, on the linked item.
+  void itemDaNota()
+  {
+    QWidget *ficha = AbrirTelaCorrecao(u"PNC: http:movimentacaoItens/cstICMS?7_2"_s.leftJustified(45, u' ') + u"CST"_s);
+    QVERIFY(ficha);
+    QCOMPARE(QString::fromLatin1(ficha->metaObject()->className()), u"TfchMovimentacaoNFe"_s);
+    QCOMPARE(fTelas.DM().zqItens->FieldByName(u"idItem"_s).AsInteger(), 2);
+    QCOMPARE(Foco(ficha), u"cbCST_ICMS"_s);
+  }
+
+  // Regime 3, the only one whose profit regime is asked: its box is enabled.
+  void configuracoesComCodigoDoDia()
+  {
+    DialogosRoteiro::Guarda op;
+    op->Responder(GerarSenhaSuporte());
+    QWidget *tela = AbrirTelaCorrecao(u"PRO: http:configuracoes/lucro?5_ Selecione o tipo de lucro da emprea"_s);
+    QVERIFY(tela);
+    QCOMPARE(QString::fromLatin1(tela->metaObject()->className()), u"TfrmConfiguracoes"_s);
+    auto *abas = tela->findChild<QTabWidget *>(u"pgcConfiguracoes"_s);
+    QVERIFY(abas);
+    QCOMPARE(abas->tabText(abas->currentIndex()), u"Cadastro da Empresa"_s);
+    QCOMPARE(Foco(tela), u"cbLucro"_s);
   }
 
   void nadaAbre_data()
