@@ -1,6 +1,6 @@
 #include "sped/GeracaoSped.h"
 
-#include "books/Email.h"
+#include "books/EmailContador.h"
 #include "books/Envio.h"
 #include "core/Compactacao.h"
 #include "core/Dialogos.h"
@@ -12,7 +12,6 @@
 #include "fiscal/sat/Sat.h"
 #include "foundation/Configuracoes.h"
 #include "foundation/DM1.h"
-#include "foundation/PadroesInstalacao.h"
 #include "platform/db/ComandosPreparados.h"
 #include "platform/db/Transacao.h"
 #include "sped/EFD.h"
@@ -124,32 +123,7 @@ QStringList TGeracaoSped::XmlsDoPeriodo(const TEscolhasSped &e)
 
 void TGeracaoSped::EnviarEmail(const TEscolhasSped &e, const QString &arquivoSped, const QString &arquivoXml)
 {
-  const TPadroesInstalacaoConfig conta = PadroesInstalacaoConfig();
-  const QString competencia = e.Inicio.toString(u"yyyy_MM"_s);
-  const QString razao = Empresa().RazaoSocial;
-  TEmail m;
-  m.SetCompactar(false);
-  m.SetNomeRemetente(u"Halvetra"_s);
-  m.SetEmailRemetente(conta.EmailRemetente);
-  m.SetUsuario(conta.UsuarioEmail);
-  m.SetSenha(conta.SenhaEmail);
-  m.SetHostName(conta.ServidorSMTP);
-  m.SetPorta(PortaSmtp);
-  m.EmailDestinataio() << Empresa().Contador.EMail;
-  m.SetTitulo(u"Arquivo de Movimentação SPED/Fortes: "_s + razao + u" Competência: "_s + competencia);
-  if (!arquivoSped.isEmpty() || !arquivoXml.isEmpty())
-    m.Mensagem() << u"Arquivo de Movimentação SPED/Fortes da Empresa "_s + razao + u" da Competência "_s + competencia +
-                        u'.';
-  else
-    m.Mensagem() << u"O Arquivo de Movimentação SPED/Fortes da Empresa "_s + razao + u" da Competência "_s +
-                        competencia + u" se encontra no site "_s + EnderecoSiteEnvio() +
-                        u", Menu Área Restrita -> SPED."_s;
-  for (const QString &a : {arquivoSped, arquivoXml})
-    if (!a.isEmpty() && QFileInfo::exists(a))
-      m.Anexos() << a;
-  m.Enviar();
-  if (m.EnvioConcluido())
-    Mensagem(u"Email enviado com sucesso."_s, u"Email"_s, MB_ICONINFORMATION);
+  EnviarEmailContador(e.Inicio, Empresa().RazaoSocial, arquivoSped, arquivoXml, PortaSmtp);
 }
 
 void TGeracaoSped::Executar(const TEscolhasSped &e)

@@ -1,6 +1,7 @@
 #include "stock/RegrasProduto.h"
 
 #include "core/Cst.h"
+#include "core/Unidades.h"
 #include "stock/ApoioEstoque.h"
 
 namespace uRegrasProduto {
@@ -208,21 +209,12 @@ bool CombustivelVisivel(const QString &tipoGrupo)
 
 const QStringList &Unidades()
 {
-  static const QStringList u{
-      QStringLiteral("[AM] AMPOLA"), QStringLiteral("[BD] BALDE"), QStringLiteral("[BJ] BANDEJA"), QStringLiteral("[BR] BARRA"),
-      QStringLiteral("[BIS] BISNAGA"), QStringLiteral("[BL] BLOCO"), QStringLiteral("[BOB] BOBINA"),
-      QStringLiteral("[BOM] BOMBONA"), QStringLiteral("[CTE] CARTELA"), QStringLiteral("[CT] CENTO"),
-      QStringLiteral("[CJ] CONJUNTO"), QStringLiteral("[CM] CENTIMETRO"), QStringLiteral("[CM2] CENTIMETRO QUADRADO"),
-      QStringLiteral("[CX] CAIXA"), QStringLiteral("[DZ] DUZIA"), QStringLiteral("[EMB] EMBALAGEM"), QStringLiteral("[FD] FARDO"),
-      QStringLiteral("[FL] FOLHA"), QStringLiteral("[FR] FRASCO"), QStringLiteral("[GL] GALÃO"), QStringLiteral("[GF] GARRAFA"),
-      QStringLiteral("[G] GRAMAS"), QStringLiteral("[JG] JOGO"), QStringLiteral("[KG] QUILOGRAMA"), QStringLiteral("[KIT] KIT"),
-      QStringLiteral("[LT] LATA"), QStringLiteral("[L] LITRO"), QStringLiteral("[M] METRO"), QStringLiteral("[M2] METRO QUADRADO"),
-      QStringLiteral("[M3] METRO CÚBICO"), QStringLiteral("[MIL] MILHEIRO"), QStringLiteral("[ML] MILILITRO"),
-      QStringLiteral("[MWH] MEGAWATT HORA"), QStringLiteral("[PCT] PACOTE"), QStringLiteral("[PAL] PALETE"),
-      QStringLiteral("[PAR] PARES"), QStringLiteral("[PC] PEÇA"), QStringLiteral("[PT] POTE"), QStringLiteral("[K] QUILATE"),
-      QStringLiteral("[RES] RESMA"), QStringLiteral("[RO] ROLO"), QStringLiteral("[SC] SACO"), QStringLiteral("[SCL] SACOLA"),
-      QStringLiteral("[TB] TAMBOR"), QStringLiteral("[TNQ] TANQUE"), QStringLiteral("[TON] TONELADA"), QStringLiteral("[TBO] TUBO"),
-      QStringLiteral("[UN] UNIDADE"), QStringLiteral("[VAS] VASILHAME"), QStringLiteral("[VD] VIDRO")};
+  static const QStringList u = [] {
+    QStringList l;
+    for (const TUnidadeComercial &t : TabelaUnidades())
+      l << u'[' + t.Sigla + QStringLiteral("] ") + t.Descricao;
+    return l;
+  }();
   return u;
 }
 

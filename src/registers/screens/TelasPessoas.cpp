@@ -2,6 +2,7 @@
 // with the captcha dialogs the tax-number lookups show.
 #include "registers/ConsultaCnpj.h"
 #include "registers/screens/UfrmConsultaCPF.h"
+#include "registers/screens/UfchPessoas.h"
 #include "registers/screens/UfrmConsultaCnpj.h"
 #include "registers/screens/UlstPessoas.h"
 #include "platform/ui/RegistroTelas.h"
@@ -19,6 +20,8 @@ QWidget *JanelaPrincipalPessoas()
 
 [[maybe_unused]] const bool TelasPessoasRegistradas = [] {
   RegistrarTela(QStringLiteral("TlstPessoas"), [](QWidget *pai) -> QWidget * { return new TlstPessoas(pai); });
+  // The correction links of the accounting export open the record on its own.
+  RegistrarTela(QStringLiteral("TfchPessoas"), [](QWidget *pai) -> QWidget * { return new TfchPessoas(pai); });
   DefinirDialogosCaptcha(
       [](const QString &cnpj, TDadosCnpj &dados) {
         TfrmConsultaCnpj dlg(JanelaPrincipalPessoas(), cnpj);

@@ -1,5 +1,6 @@
 // The product register's screens, registered for the main menu's "Cadastro" items.
 #include "platform/ui/RegistroTelas.h"
+#include "stock/screens/UfchProdutos.h"
 #include "stock/screens/UfrmGeracaoCompras.h"
 #include "stock/screens/UfrmGerarArquivos.h"
 #include "stock/screens/UfrmGrupoProdutos.h"
@@ -11,6 +12,8 @@ namespace {
 [[maybe_unused]] const bool TelasProdutosRegistradas = [] {
   RegistrarTela(QStringLiteral("TlstGrupoProdutos"), [](QWidget *pai) -> QWidget * { return new TlstGrupoProdutos(pai); });
   RegistrarTela(QStringLiteral("TlstProtudos"), [](QWidget *pai) -> QWidget * { return new TlstProtudos(pai); });
+  // The correction links of the accounting export open the record on its own.
+  RegistrarTela(QStringLiteral("TfchProdutos"), [](QWidget *pai) -> QWidget * { return new TfchProdutos(pai); });
   RegistrarTela(QStringLiteral("TfrmGrupoProdutos"), [](QWidget *pai) -> QWidget * { return new TfrmGrupoProdutos(pai); });
   RegistrarTela(QStringLiteral("TfrmGeracaoCompras"), [](QWidget *pai) -> QWidget * { return new TfrmGeracaoCompras(pai); });
   RegistrarTelaModal(QStringLiteral("TfrmGerarArquivos"), &TfrmGerarArquivos::Executar);

@@ -1,0 +1,216 @@
+#include "books/accounting/Fortes.h"
+
+#include "books/EmailContador.h"
+#include "core/Dialogos.h"
+#include "core/LogErro.h"
+#include "core/Sistema.h"
+#include "data/EmpresaAtual.h"
+#include "platform/db/Transacao.h"
+
+#include <QFont>
+
+using namespace Qt::StringLiterals;
+
+namespace fortes {
+
+void TLogFortes::Limpar(bool erro)
+{
+  fLinhas.clear();
+  fErro = erro;
+  if (AoMudar)
+    AoMudar(*this);
+}
+
+void TLogFortes::Adicionar(const QString &linha)
+{
+  fLinhas << linha;
+  if (AoMudar)
+    AoMudar(*this);
+}
+
+TFortes::TFortes(const QSqlDatabase &conexao)
+    : CAB(conexao), PAR(conexao), GRP(conexao), UND(conexao), NOP(conexao), PRO(conexao), NFM(conexao),
+      fConexao(conexao)
+{
+}
+
+void TFortes::Log(const QString &texto)
+{
+  if (Text)
+    Text->Adicionar(texto);
+}
+
+void TFortes::Passo(const QString &texto, TGeradorFortes *gerador)
+{
+  Log(texto);
+  if (ProgressRegistros)
+    ProgressRegistros->Avancar();
+  if (ProgressItens) {
+    ProgressItens->SetPosicao(0);
+    ProgressItens->Bombear();
+  }
+  if (gerador) {
+    gerador->ProgressItens = ProgressItens;
+    gerador->Gerar();
+  }
+}
+
+void TFortes::Juntar(QStringList &erros, TGeradorFortes *gerador)
+{
+  if (gerador)
+    erros << gerador->Erros();
+}
+
+void TFortes::Gravar(const QString &sufixo, const QList<TGeradorFortes *> &geradores)
+{
+  QStringList linhas;
+  for (TGeradorFortes *g : geradores)
+    if (g)
+      linhas << *g;
+  linhas << LinhaTRA(linhas);
+  const QString arquivo = fNomeBase + sufixo + u".fs"_s;
+  GravarArquivoFortes(arquivo, linhas);
+  ArqGerados << arquivo;
+}
+
+QString TFortes::Salvar(const QString &caminho)
+{
+  // The run's reads end with it, whatever way it leaves.
+  struct TFimLeitura
+  {
+    const QSqlDatabase &c;
+    ~TFimLeitura()
+    {
+      try {
+        EncerrarLeitura(c);
+      } catch (...) {
+      }
+    }
+  } fim{fConexao};
+
+  ArqGerados.clear();
+  ArqErros.clear();
+  GerarCTCs = false;
+  const auto ddmmyyyy = [](const QDate &d) { return TBaseEFD::FormatarData(u"ddmmyyyy"_s, QDateTime(d, QTime(0, 0))); };
+  fNomeBase = caminho + CodigoFortes + u'_' + ddmmyyyy(DataInicio) + u'_' + ddmmyyyy(DataFim);
+
+  CAB.NomeSistemaOrigem = NomeSistemaOrigem;
+  CAB.CodigoFortes = CodigoFortes;
+  CAB.DataInicio = DataInicio;
+  CAB.DataFim = DataFim;
+  CAB.Comentario = Comentario;
+  PAR.DtInicio = UND.DtInicio = PRO.DtInicio = DataInicio;
+  PAR.DtFim = UND.DtFim = PRO.DtFim = DataFim;
+  PAR.QLNX = PRO.QLNX = QLNX;
+  PAR.VRZM = VRZM;
+  PRO.Tipo = TTipoPRO::tpSped;
+
+  if (Text)
+    Text->Limpar(false);
+  Log(u"Iniciando Exportação"_s);
+  if (ProgressRegistros) {
+    ProgressRegistros->SetMaximo(6 + (GerarEntradas ? 2 : 0) + (GerarSaidasNF ? 3 : 0) + (GerarLMC ? 1 : 0) +
+                                 (GerarISSEntradas ? 1 : 0) + (GerarISSSaidas ? 1 : 0));
+    ProgressRegistros->SetPosicao(0);
+  }
+  if (ProgressItens)
+    ProgressItens->SetPosicao(0);
+
+  Passo(u"Gerando Cabeçalho"_s, &CAB);
+  Passo(u"Gerando Registros de Participantes"_s, &PAR);
+  Passo(u"Gerando Registro de Grupos de Produtos"_s, &GRP);
+  Passo(u"Gerando Registros de Unidades"_s, &UND);
+  Passo(u"Gerando Registro de Naturezas de Operação"_s, &NOP);
+  Passo(u"Gerando Registro de Produtos"_s, &PRO);
+  for (TGeradorFortes *g : std::initializer_list<TGeradorFortes *>{&CAB, &PAR, &GRP, &UND, &NOP, &PRO})
+    Juntar(ArqErros, g);
+
+  TParametrosFortes p;
+  p.DtInicio = DataInicio;
+  p.DtFim = DataFim;
+  p.Estabelecimento = Estabelecimento;
+  p.IDs = PRO.IDs();
+  p.EhSimples = Empresa().CRT != 3;
+  p.UFEmpresa = Empresa().UF;
+  const auto parametros = [&p](std::initializer_list<TGeradorFortes *> geradores) {
+    for (TGeradorFortes *g : geradores)
+      if (g)
+        g->DefinirParametros(p);
+  };
+
+  if (GerarEntradas) {
+    p.ModoMovimentacao = u"E"_s;
+    parametros({&NFM, NVC.get()});
+    Passo(u"Gerando Notas Fiscais de Entrada"_s, &NFM);
+    Passo(u"Gerando Registro de NFVCs de Entrada"_s, NVC.get());
+    Juntar(ArqErros, &NFM);
+    Juntar(ArqErros, NVC.get());
+    Gravar(u"_ENTRADAS"_s, {&CAB, &PAR, &GRP, &UND, &NOP, &PRO, &NFM, NVC.get()});
+  }
+  if (GerarSaidasNF) {
+    p.ModoMovimentacao = u"S"_s;
+    parametros({&NFM, NVC.get(), CPE.get(), ECP.get(), IPR.get()});
+    Passo(u"Gerando Notas Fiscais de Saída"_s, &NFM);
+    Passo(u"Gerando Registro de NFVCs de Saída"_s, NVC.get());
+    Passo(u"Gerando registros CF-e"_s, CPE.get());
+    Passo(u"Gerando Estoque escriturado"_s, ECP.get());
+    if (GerarProducao)
+      Passo(u"Gerando registros de produção"_s, IPR.get());
+    // The entry run's errors of NFM and NVC come again with these: their lists are never emptied.
+    for (TGeradorFortes *g : {static_cast<TGeradorFortes *>(&NFM), NVC.get(), CPE.get(), ECP.get()})
+      Juntar(ArqErros, g);
+    if (GerarProducao)
+      Juntar(ArqErros, IPR.get());
+    Gravar(u"_SAIDAS_NF"_s, {&CAB, &PAR, &GRP, &UND, &NOP, &PRO, &NFM, NVC.get(), CPE.get(), ECP.get(),
+                              GerarProducao ? IPR.get() : nullptr});
+  }
+  if (GerarLMC) {
+    parametros({MDC.get()});
+    Passo(u"Gerando LMCs"_s, MDC.get());
+    Juntar(ArqErros, MDC.get());
+    Gravar(u"_LMC"_s, {&CAB, &GRP, &UND, &PRO, MDC.get()});
+  }
+  if (GerarISSEntradas) {
+    parametros({ESI.get()});
+    Passo(u"Entrada - (Serviços ISS)"_s, ESI.get());
+    Juntar(ArqErros, ESI.get());
+    Gravar(u"_ISSENTRADAS"_s, {&CAB, &PAR, &GRP, &UND, &PRO, ESI.get()});
+  }
+  if (GerarISSSaidas) {
+    parametros({DSS.get()});
+    Passo(u"Saídas - Serviços (ISS)"_s, DSS.get());
+    Juntar(ArqErros, DSS.get());
+    Gravar(u"_ISSSAIDAS"_s, {&CAB, &PAR, &GRP, &UND, &PRO, DSS.get()});
+  }
+
+  if (ArqErros.isEmpty()) {
+    Passo(u"Exportação concluída com Sucesso!"_s, nullptr);
+    if (ProgressItens)
+      ProgressItens->SetPosicao(ProgressItens->Maximo());
+    if (Mensagem(u"Local do arquivo:\r"_s + caminho + u"\r\rDeseja ir para o local do arquivo?"_s,
+                 u"Arquivo gerado com sucesso!"_s, MB_YESNO | MB_ICONQUESTION) == IDYES)
+      SelecionarNoExplorer(caminho);
+    return caminho;
+  }
+  Passo(u"Erro ao Exportar Aquivo SPED!"_s, nullptr);
+  if (Text) {
+    Text->Limpar(true);
+    for (const QString &l : std::as_const(ArqErros))
+      Text->Adicionar(l);
+  }
+  const QString log = SalvarLog(u"erros_fortes.txt"_s, ArqErros);
+  ArqGerados = QStringList{log};
+  QFont fonte;
+  fonte.setBold(true);
+  fonte.setPixelSize(16);
+  MensagemTempo(u"O sistema encontrou ERROS na exportação.\rO arquivo do SPED NÃO foi gerado."_s, u"Arquivo de Erros"_s,
+                5, fonte, 3, false);
+  return {};
+}
+
+void TFortes::EnvEmail(const QString &aArqFortes, const QString &aArqXML)
+{
+  EnviarEmailContador(DataInicio, RazaoSocial, aArqFortes, aArqXML, PortaSmtp);
+}
+
+} // namespace fortes

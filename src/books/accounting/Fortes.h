@@ -1,0 +1,93 @@
+#pragma once
+// The accounting export of one period: the header and master records, then per chosen document
+// group one ".fs" file (header, masters, documents, trailer), every generator's error lines in one
+// list. With any error line the run fails: the list goes to "erros_fortes.txt" in the Log folder.
+#include "books/accounting/Mestres.h"
+#include "books/accounting/NotasMercadorias.h"
+#include "books/accounting/Produtos.h"
+
+#include <memory>
+
+namespace fortes {
+
+// The run log the screen shows: cleared to the default style, or to the error style (red, 12 point,
+// bold) for the error lines.
+class TLogFortes
+{
+public:
+  std::function<void(const TLogFortes &)> AoMudar;
+  void Limpar(bool erro);
+  void Adicionar(const QString &linha);
+  const QStringList &Linhas() const { return fLinhas; }
+  bool EmErro() const { return fErro; }
+
+private:
+  QStringList fLinhas;
+  bool fErro = false;
+};
+
+class TFortes
+{
+public:
+  explicit TFortes(const QSqlDatabase &conexao);
+  TFortes(const TFortes &) = delete;
+  TFortes &operator=(const TFortes &) = delete;
+
+  TCAB CAB;
+  TPAR PAR;
+  TGRP GRP;
+  TUND UND;
+  TNOP NOP;
+  TPRO PRO;
+  TNFM NFM;
+  // The document generators of the consumer notes, CF-e, book stock, production, fuel book, service
+  // notes and transport documents: each takes its slot when it is built; an empty slot adds
+  // nothing to its step.
+  std::unique_ptr<TGeradorFortes> NVC, CPE, ECP, IPR, MDC, ESI, DSS, CTC;
+
+  QStringList ArqErros;
+  QStringList ArqGerados;
+  QString NomeSistemaOrigem;
+  QString Comentario;
+  QDate DataInicio;
+  QDate DataFim;
+  QString CodigoFortes;
+  QString Estabelecimento;
+  QString RazaoSocial;
+  bool GerarEntradas = true;
+  bool GerarSaidasNF = true;
+  bool GerarProducao = false;
+  // Cleared by every run: no transport-document file is ever written.
+  bool GerarCTCs = false;
+  bool GerarLMC = false;
+  bool GerarISSEntradas = false;
+  bool GerarISSSaidas = false;
+  bool QLNX = false;
+  bool VRZM = false;
+  TProgressoFortes *ProgressRegistros = nullptr;
+  TProgressoFortes *ProgressItens = nullptr;
+  TLogFortes *Text = nullptr;
+  // The mail port of the sending account (tests point it at their server).
+  int PortaSmtp = 587;
+
+  // Runs the export into the folder caminho (ending with a separator); caminho when the run had no
+  // error, empty otherwise. File write errors raise; the files written before stay.
+  QString Salvar(const QString &caminho);
+  // Mails the accountant; either file may be empty or missing.
+  void EnvEmail(const QString &aArqFortes, const QString &aArqXML);
+
+  // "<folder><code>_<ddmmyyyy>_<ddmmyyyy>" of the last run.
+  QString NomeBase() const { return fNomeBase; }
+
+private:
+  void Log(const QString &texto);
+  // Logs the step, advances the run progress, then runs the generator (nothing for an empty slot).
+  void Passo(const QString &texto, TGeradorFortes *gerador);
+  void Gravar(const QString &sufixo, const QList<TGeradorFortes *> &geradores);
+  static void Juntar(QStringList &erros, TGeradorFortes *gerador);
+
+  QSqlDatabase fConexao;
+  QString fNomeBase;
+};
+
+} // namespace fortes

@@ -1,0 +1,267 @@
+#include "books/accounting/UBaseFortes.h"
+
+#include "core/Calculo.h"
+#include "core/Cp1252.h"
+#include "core/Datas.h"
+#include "core/Exceptions.h"
+#include "core/Texto.h"
+#include "platform/db/ComandosPreparados.h"
+
+#include <QCoreApplication>
+#include <QSaveFile>
+#include <clocale>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace fortes {
+
+namespace {
+
+// Blanks and control characters, as the accounting program's own trimming sees them.
+bool BrancoFortes(QChar c) { return c.unicode() <= 0x20; }
+
+// The digits of a decimal text rounded at decimais places, a half away from zero. The text is the
+// exact expansion of the binary value, so a half is only seen when the value is one.
+QString ArredondarTextoFortes(const QString &exato, int decimais)
+{
+  const bool negativo = exato.startsWith(u'-');
+  QString digitos = negativo ? exato.mid(1) : exato;
+  const qsizetype ponto = digitos.indexOf(u'.');
+  QString inteira = ponto < 0 ? digitos : digitos.left(ponto);
+  QString fracao = ponto < 0 ? QString() : digitos.mid(ponto + 1);
+  while (fracao.size() <= decimais)
+    fracao += u'0';
+  const bool sobe = fracao[decimais] >= u'5';
+  QString numero = inteira + fracao.left(decimais);
+  if (sobe) {
+    qsizetype i = numero.size() - 1;
+    for (; i >= 0; --i) {
+      if (numero[i] == u'9') {
+        numero[i] = u'0';
+        continue;
+      }
+      numero[i] = QChar(numero[i].unicode() + 1);
+      break;
+    }
+    if (i < 0)
+      numero.prepend(u'1');
+  }
+  QString r = numero.left(numero.size() - decimais);
+  if (decimais > 0)
+    r += u'.' + numero.right(decimais);
+  bool zero = true;
+  for (QChar c : numero)
+    zero = zero && c == u'0';
+  return (negativo && !zero ? u"-"_s : QString()) + r;
+}
+
+} // namespace
+
+QString TBaseEFD::TextoFortes(const QString &valor)
+{
+  qsizetype ini = 0, fim = valor.size();
+  while (ini < fim && BrancoFortes(valor[ini]))
+    ++ini;
+  while (fim > ini && BrancoFortes(valor[fim - 1]))
+    --fim;
+  return RemoverCaracteresEspeciais(valor.mid(ini, fim - ini), false).replace(u'|', u' ');
+}
+
+QString TBaseEFD::GetStrFortes(const QString &valor, bool presente)
+{
+  return presente ? u'|' + TextoFortes(valor) : u"|"_s;
+}
+
+QString TBaseEFD::GetStrFortes(Currency valor, int decimais, bool presente)
+{
+  if (!presente)
+    return u"|"_s;
+  const long double quociente = static_cast<long double>(valor.Raw()) / 10000.0L;
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "%.70Lf", quociente);
+  // The C library writes the decimal point of the process's locale.
+  QString exato = QString::fromLatin1(buf);
+  exato.replace(QString::fromLatin1(std::localeconv()->decimal_point), u"."_s);
+  return u'|' + ArredondarTextoFortes(exato, qMax(0, decimais));
+}
+
+QString TBaseEFD::GetStrFortes(qint64 valor, bool presente)
+{
+  return presente ? u'|' + QString::number(valor) : u"|"_s;
+}
+
+QString TBaseEFD::FormatarData(const QString &formato, const QDateTime &valor)
+{
+  const QDateTime v = valor.isValid() ? valor : DataHoraZero();
+  const QDate d = v.date();
+  const QTime t = v.time();
+  const auto dois = [](int n) { return QString::number(n).rightJustified(2, u'0'); };
+  QString r;
+  bool depoisHora = false;
+  for (qsizetype i = 0; i < formato.size();) {
+    const QString resto = formato.mid(i).toLower();
+    if (resto.startsWith(u"yyyy"_s)) {
+      r += QString::number(d.year()).rightJustified(4, u'0');
+      i += 4;
+    } else if (resto.startsWith(u"yy"_s)) {
+      r += dois(d.year() % 100);
+      i += 2;
+    } else if (resto.startsWith(u"mm"_s)) {
+      r += depoisHora ? dois(t.minute()) : dois(d.month());
+      depoisHora = false;
+      i += 2;
+    } else if (resto.startsWith(u"dd"_s)) {
+      r += dois(d.day());
+      i += 2;
+    } else if (resto.startsWith(u"hh"_s)) {
+      r += dois(t.hour());
+      depoisHora = true;
+      i += 2;
+    } else if (resto.startsWith(u"nn"_s)) {
+      r += dois(t.minute());
+      depoisHora = false;
+      i += 2;
+    } else if (resto.startsWith(u"ss"_s)) {
+      r += dois(t.second());
+      i += 2;
+    } else {
+      r += formato[i];
+      ++i;
+    }
+  }
+  return r;
+}
+
+QString TBaseEFD::GetStrFortes(const QString &formato, const QDateTime &valor, bool presente)
+{
+  return presente ? u'|' + FormatarData(formato, valor) : u"|"_s;
+}
+
+QString TBaseEFD::GetStrFortes(const QString &formato, const QDate &valor, bool presente)
+{
+  return GetStrFortes(formato, valor.isValid() ? QDateTime(valor, QTime(0, 0)) : QDateTime(), presente);
+}
+
+QString TBaseEFD::GetStrFortes(bool valor, bool presente)
+{
+  return presente ? (valor ? u"|S"_s : u"|N"_s) : u"|"_s;
+}
+
+QString TBaseEFD::GetStrFortes(qint64 valor, int largura, bool presente)
+{
+  return presente ? u'|' + QString::number(valor).rightJustified(largura, u'0') : u"|"_s;
+}
+
+void TProgressoFortes::SetMaximo(int maximo)
+{
+  fMaximo = maximo;
+  if (AoMudar)
+    AoMudar(fPosicao, fMaximo);
+}
+
+void TProgressoFortes::SetPosicao(int posicao)
+{
+  fPosicao = posicao;
+  if (AoMudar)
+    AoMudar(fPosicao, fMaximo);
+}
+
+void TProgressoFortes::Bombear()
+{
+  if (fUltimo.isValid() && fUltimo.elapsed() < 50)
+    return;
+  fUltimo.start();
+  QCoreApplication::processEvents();
+}
+
+void TGeradorFortes::Gerar()
+{
+  clear();
+  try {
+    Executar();
+  } catch (const std::exception &e) {
+    fErros << fCodigo + u": "_s + ExceptionMessage(e);
+  }
+}
+
+QSqlQuery TGeradorFortes::Consultar(const QString &sql, const QVariantList &valores) const
+{
+  return ExecutarPreparado(fConexao, sql, valores);
+}
+
+void TGeradorFortes::MaximoItens(int maximo)
+{
+  if (!ProgressItens)
+    return;
+  ProgressItens->SetMaximo(maximo);
+  ProgressItens->SetPosicao(0);
+}
+
+void TGeradorFortes::ItemConcluido()
+{
+  if (!ProgressItens)
+    return;
+  ProgressItens->Avancar();
+  ProgressItens->Bombear();
+}
+
+namespace {
+
+QVariant ValorColunaFortes(const QSqlRecord &r, const char *coluna)
+{
+  const int i = r.indexOf(QLatin1String(coluna));
+  if (i < 0)
+    throw EDatabaseError(u"Coluna ausente: "_s + QLatin1String(coluna));
+  return r.value(i);
+}
+
+} // namespace
+
+QString Texto(const QSqlRecord &r, const char *coluna)
+{
+  const QVariant v = ValorColunaFortes(r, coluna);
+  return v.isNull() ? QString() : v.toString();
+}
+
+Currency Moeda(const QSqlRecord &r, const char *coluna) { return LerMoedaSql(ValorColunaFortes(r, coluna)); }
+
+qint64 Inteiro(const QSqlRecord &r, const char *coluna) { return InteiroDe(Texto(r, coluna)); }
+
+QDateTime DataHora(const QSqlRecord &r, const char *coluna)
+{
+  const QVariant v = ValorColunaFortes(r, coluna);
+  if (v.isNull())
+    return {};
+  if (v.typeId() == QMetaType::QDate)
+    return QDateTime(v.toDate(), QTime(0, 0));
+  if (v.typeId() == QMetaType::QTime)
+    return QDateTime(DataZero(), v.toTime());
+  const QDateTime dt = v.toDateTime();
+  if (dt.isValid())
+    return dt;
+  // A time column may come as its text.
+  const QTime t = QTime::fromString(v.toString(), Qt::ISODate);
+  return t.isValid() ? QDateTime(DataZero(), t) : QDateTime();
+}
+
+qint64 InteiroDe(const QString &texto, qint64 padrao)
+{
+  bool ok = false;
+  const qint64 n = texto.trimmed().toLongLong(&ok);
+  return ok ? n : padrao;
+}
+
+void GravarArquivoFortes(const QString &arquivo, const QStringList &linhas)
+{
+  QByteArray dados;
+  for (const QString &l : linhas)
+    dados += ParaCp1252(l) + "\r\n";
+  QSaveFile f(arquivo);
+  if (!f.open(QIODevice::WriteOnly) || f.write(dados) != dados.size() || !f.commit())
+    throw EFileError(u"Não foi possível gravar o arquivo "_s + arquivo + u": "_s + f.errorString());
+}
+
+QString LinhaTRA(const QStringList &linhas) { return u"TRA|"_s + QString::number(linhas.size() + 1); }
+
+} // namespace fortes
