@@ -115,12 +115,12 @@ private slots:
     int soma = 0;
     for (const auto &e : TabelasRegistradas(false, QSqlDatabase()))
       soma += e.Tabela->Versao();
-    QCOMPARE(soma, 320);
+    QCOMPARE(soma, 321);
 
     TDB db;
     RegistrarTabelas(db, false, QSqlDatabase());
     QCOMPARE(db.CountTabela(), 100);
-    QCOMPARE(db.VersaoBD(), 320);
+    QCOMPARE(db.VersaoBD(), 321);
     QCOMPARE(db.Tabelas().front()->Nome(), QStringLiteral("acesso_logados"));
     QCOMPARE(db.Tabelas().back()->Nome(), QStringLiteral("totalizadores"));
   }
