@@ -1,6 +1,7 @@
 // The pivot of the cubes without a screen: sums per row and column key with their totals, the five
 // summaries, value filters, the layout text, one recompute per batch, and the grid saved in the six
 // export types read back by outside readers.
+#include "ApoioCubo.h"
 #include "reports/CuboPivo.h"
 #include "core/Exceptions.h"
 #include "reports/ExportacaoCubo.h"
@@ -26,19 +27,6 @@ void CuboAmostra(TCuboPivo &p)
                     {u"BIA"_s, u"01 Jan"_s, 3.0, 8.0}});
   for (const QString &n : p.NomesFonte())
     p.AdicionarCampo(n, n);
-}
-
-// The cells as text: rows by "|", cells by ";", numbers shortest.
-QString CuboTexto(const TCuboPivo &p)
-{
-  QStringList linhas;
-  for (const QVariantList &l : p.Celulas()) {
-    QStringList c;
-    for (const QVariant &v : l)
-      c << (v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 6) : v.toString());
-    linhas << c.join(u';');
-  }
-  return linhas.join(u'|');
 }
 
 // Reads a saved grid back with outside readers: a JSON list of rows, numbers as numbers, empty
@@ -113,7 +101,7 @@ private slots:
     p.MoverCampo(u"Mes"_s, TAreaCubo::Coluna);
     p.MoverCampo(u"Val Total"_s, TAreaCubo::Dados);
     p.SetSumario(u"Val Total"_s, TSumarioCubo(sumario));
-    QCOMPARE(CuboTexto(p), esperado);
+    QCOMPARE(TextoCelulasCubo(p), esperado);
   }
 
   // Two data fields get a header row of their own; no row field leaves the total row alone; a
@@ -128,11 +116,11 @@ private slots:
     p.MoverCampo(u"Mes"_s, TAreaCubo::Coluna);
     p.MoverCampo(u"Valor Un"_s, TAreaCubo::Dados);
     p.MoverCampo(u"Val Total"_s, TAreaCubo::Dados, 0);
-    QCOMPARE(CuboTexto(p), u";01 Jan;01 Jan;02 Feb;02 Feb;Total Geral;Total Geral|"
+    QCOMPARE(TextoCelulasCubo(p), u";01 Jan;01 Jan;02 Feb;02 Feb;Total Geral;Total Geral|"
                            ";Val Total;Valor Un;Val Total;Valor Un;Val Total;Valor Un|"
                            "Total Geral;20;5.33333;5;4;25;5"_s);
     p.SetExcluidos(u"Vendedor"_s, {u"BIA"_s});
-    QCOMPARE(CuboTexto(p), u";01 Jan;01 Jan;02 Feb;02 Feb;Total Geral;Total Geral|"
+    QCOMPARE(TextoCelulasCubo(p), u";01 Jan;01 Jan;02 Feb;02 Feb;Total Geral;Total Geral|"
                            ";Val Total;Valor Un;Val Total;Valor Un;Val Total;Valor Un|"
                            "Total Geral;10;2;5;4;15;3"_s);
     // Moving within an area reorders it; the order numbers stay dense.
@@ -159,7 +147,7 @@ private slots:
     TCuboPivo b;
     CuboAmostra(b);
     QVERIFY(b.RestaurarLayout(texto));
-    QCOMPARE(CuboTexto(b), CuboTexto(a));
+    QCOMPARE(TextoCelulasCubo(b), TextoCelulasCubo(a));
     QCOMPARE(b.Campos()[2].Largura, 140);
     QCOMPARE(b.Layout(), texto);
 

@@ -1,6 +1,7 @@
 // The cube screens against the database: saved reports (new, save, delete, the leaving questions,
 // a layout carried into a fresh screen, the wide key), the summary menu and dropping fields, the
 // sales cube's filters, the cube query's one-SELECT rule on its own connection, export and print.
+#include "ApoioCubo.h"
 #include "ApoioRelatoriosVendas.h"
 #include "reports/screens/UfrmCuboVendasProdutos.h"
 #include "platform/ui/ComboBoxEx2.h"
@@ -42,18 +43,6 @@ QStringList BaseCuboVendas()
              u"INSERT INTO itens_vendas (idVenda, idItem, idProduto, nome, qtde, valUn, custoUn, vAcrescimo, vDesconto, "
              "vTotal, cancelado) VALUES (50, 1, 1, 'AGUA', 2, 5, 3, 0, 0, 10, 'N'), (50, 2, 2, 'PAO', 1, 4, 2, 1, 0, 5, 'N'), "
              "(51, 1, 1, 'AGUA', 3, 5, 3, 0, 2, 13, 'N'), (52, 1, 1, 'AGUA', 9, 5, 3, 0, 0, 45, 'N')"_s};
-}
-
-QString TextoCubo(const TCuboPivo &p)
-{
-  QStringList linhas;
-  for (const QVariantList &l : p.Celulas()) {
-    QStringList c;
-    for (const QVariant &v : l)
-      c << (v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 6) : v.toString());
-    linhas << c.join(u';');
-  }
-  return linhas.join(u'|');
 }
 
 QStringList NomesArea(const TbaseFrmCubo &t, TAreaCubo area)
@@ -291,7 +280,7 @@ private slots:
     AcaoCubo(m3.get(), u"Máximo"_s)->trigger();
 
     const QString esperado = u"Vendedor;03 Mar;Total Geral|ANA;10;10|BIA;13;13|Total Geral;13;13"_s;
-    QCOMPARE(TextoCubo(*t->pivotGrid), esperado);
+    QCOMPARE(TextoCelulasCubo(*t->pivotGrid), esperado);
     f.fTelas.Foto(u"cubo_produtos_por_venda"_s);
     op->Responder(IDYES);
     t->btnSalvar->click();
@@ -304,7 +293,7 @@ private slots:
     QCOMPARE(NomesArea(*n, TAreaCubo::Linha), QStringList{u"Vendedor"_s});
     QCOMPARE(NomesArea(*n, TAreaCubo::Coluna), QStringList{u"Mes"_s});
     QCOMPARE(NomesArea(*n, TAreaCubo::Dados), QStringList{u"Val Total"_s});
-    QCOMPARE(TextoCubo(*n->pivotGrid), esperado);
+    QCOMPARE(TextoCelulasCubo(*n->pivotGrid), esperado);
     QVERIFY(op->Chamadas(u"Mensagem"_s).isEmpty());
     Sair(n, *op);
   }
