@@ -483,6 +483,48 @@ private slots:
     QVERIFY(op->Chamadas(u"Mensagem"_s).isEmpty());
     Sair(t, *op);
   }
+  // Two stations on one saved report: the later save writes its own layout over the first; a save
+  // after the other station deleted the row brings nothing back and is reported.
+  void duasEstacoes()
+  {
+    QVERIFY(f.Gravar({u"INSERT INTO cd_relatorios (idRelatorios, cubo, nome) VALUES (7, 'frmCuboVendasProdutos', 'COMUM')"_s}));
+    QSqlDatabase propria = AbrirConexao(f.fDb.Parametros());
+    {
+      DialogosRoteiro::Guarda op;
+      TfrmCuboVendasProdutos a(nullptr, f.fTelas.DM().FDConnection());
+      TfrmCuboVendasProdutos b(nullptr, propria);
+      a.cbRelatorios->setCurrentIndex(0);
+      b.cbRelatorios->setCurrentIndex(0);
+      a.pivotGrid->MoverCampo(u"Vendedor"_s, TAreaCubo::Linha);
+      b.pivotGrid->MoverCampo(u"Produto"_s, TAreaCubo::Linha);
+      op->Responder(IDYES);
+      a.btnSalvar->click();
+      op->Responder(IDYES);
+      b.btnSalvar->click();
+      QCOMPARE(op->Chamadas(u"Mensagem"_s).size(), 2);
+      QVERIFY(Valor(u"SELECT config FROM cd_relatorios WHERE idRelatorios = 7"_s).contains(u"Produto"_s));
+      TfrmCuboVendasProdutos c(nullptr, f.fTelas.DM().FDConnection());
+      c.cbRelatorios->setCurrentIndex(0);
+      QCOMPARE(NomesArea(c, TAreaCubo::Linha), QStringList{u"Produto"_s});
+
+      op->Limpar();
+      op->Responder(IDYES);
+      a.btnApagar->click();
+      QCOMPARE(Valor(u"SELECT COUNT(*) FROM cd_relatorios"_s), u"0"_s);
+      b.pivotGrid->MoverCampo(u"Cliente"_s, TAreaCubo::Linha);
+      op->Responder(IDYES);
+      b.btnSalvar->click();
+      QCOMPARE(op->Ultima().texto, u"cd_relatorios: registro não encontrado"_s);
+      QCOMPARE(op->Ultima().estilo & 0xF0, int(MB_ICONERROR));
+      QCOMPARE(Valor(u"SELECT COUNT(*) FROM cd_relatorios"_s), u"0"_s);
+      op->Limpar();
+      op->Responder(IDYES);
+      op->Responder(IDNO);
+      QVERIFY(!b.PodeSair());
+      QCOMPARE(op->Ultima().texto, u"O relatório COMUM não foi salvo."_s + u'\r' + u"Deseja sair mesmo assim?"_s);
+    }
+    FecharConexao(propria);
+  }
 };
 VZ_TEST(TestCuboVendas)
 
