@@ -101,3 +101,16 @@ void ExibirProgresso(const QString &titulo, const QString &texto, const QString 
 }
 void IncrementarProgresso(int milissegundos) { Dialogos().IncrementarProgresso(milissegundos); }
 void FecharProgresso() { Dialogos().FecharProgresso(); }
+
+QString IDialogos::SalvarArquivoComTipo(const QString &titulo, const QString &pasta, const QStringList &filtros, int &tipo)
+{
+  const QString arquivo = SalvarArquivo(titulo, pasta, filtros.join(QStringLiteral(";;")));
+  tipo = 1;
+  const QString ext = QStringLiteral("*.") + arquivo.section(u'.', -1).toLower();
+  for (int i = 0; i < filtros.size(); ++i)
+    if (arquivo.contains(u'.') && filtros[i].contains(ext + u')')) {
+      tipo = i + 1;
+      break;
+    }
+  return arquivo;
+}

@@ -30,6 +30,9 @@ public:
   // File choosers: empty text when cancelled. Filter in Qt's form ("Backup (*.sql)").
   virtual QString AbrirArquivo(const QString &titulo, const QString &pasta, const QString &filtro) = 0;
   virtual QString SalvarArquivo(const QString &titulo, const QString &pasta, const QString &filtro) = 0;
+  // A save chooser that also tells which of the filters was chosen (tipo, from 1). By default the
+  // plain chooser, the type read from the chosen name's extension (the first when none matches).
+  virtual QString SalvarArquivoComTipo(const QString &titulo, const QString &pasta, const QStringList &filtros, int &tipo);
   // Folder chooser: empty text when cancelled (the silent operator cancels).
   virtual QString EscolherPasta(const QString & /*titulo*/, const QString & /*pasta*/) { return {}; }
 

@@ -175,6 +175,30 @@ private slots:
                u"1"_s);
     QCOMPARE(Versao(fCon, u"MOVIMENTACAO"_s), u"22"_s);
   }
+  // A database whose report key is still one byte gets the wider key on the next upgrade, rows kept.
+  void chaveDosRelatoriosAlargadaNaAtualizacao()
+  {
+    QVERIFY(Executar(fCon, u"DELETE FROM cd_relatorios"_s));
+    QVERIFY(Executar(fCon, u"ALTER TABLE cd_relatorios MODIFY `idRelatorios` TINYINT UNSIGNED NOT NULL AUTO_INCREMENT"_s));
+    QVERIFY(Executar(fCon, u"INSERT INTO cd_relatorios (idRelatorios, cubo, nome) VALUES (250, 'c', 'ANTIGO')"_s));
+    QVERIFY(Executar(fCon, u"UPDATE configuracoes SET valor = '3' WHERE grupo = 'MYSQL' AND chave = 'VERSAO_BD_CD_RELATORIOS'"_s));
+    QVERIFY(fCon.commit());
+    {
+      DialogosRoteiro::Guarda op;
+      ConstruirSchema(fDb.Nome(), false);
+    }
+    fCon.rollback();
+    QCOMPARE(Linhas(fCon, u"SELECT DATA_TYPE FROM information_schema.`COLUMNS` WHERE TABLE_SCHEMA = DATABASE() "
+                          "AND TABLE_NAME = 'cd_relatorios' AND COLUMN_NAME = 'idRelatorios'"_s),
+             u"int"_s);
+    QCOMPARE(Linhas(fCon, u"SELECT CONCAT(idRelatorios, ' ', nome) FROM cd_relatorios"_s), u"250 ANTIGO"_s);
+    for (int i = 0; i < 50; ++i)
+      QVERIFY(Executar(fCon, u"INSERT INTO cd_relatorios (cubo, nome) VALUES ('c', 'NOVO')"_s));
+    QCOMPARE(Linhas(fCon, u"SELECT MAX(idRelatorios) FROM cd_relatorios"_s), u"300"_s);
+    QVERIFY(Executar(fCon, u"DELETE FROM cd_relatorios"_s));
+    QVERIFY(fCon.commit());
+    QCOMPARE(Versao(fCon, u"CD_RELATORIOS"_s), u"4"_s);
+  }
 };
 VZ_TEST(TstChavesUnicas)
 

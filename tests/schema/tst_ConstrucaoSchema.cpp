@@ -84,7 +84,7 @@ private slots:
     QCOMPARE(Valor(db, "SELECT COUNT(*) FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = DATABASE() "
                        "AND ROUTINE_NAME = 'getId'").toInt(), 1);
     QCOMPARE(GetConfig("MYSQL", "VERSAO_BD", QString(), db).toInt(), TDefVRZM::VersaoBDPrograma());
-    QCOMPARE(GetConfig("MYSQL", "VERSAO_BD_CD_RELATORIOS", QString(), db).toString(), QStringLiteral("3"));
+    QCOMPARE(GetConfig("MYSQL", "VERSAO_BD_CD_RELATORIOS", QString(), db).toString(), QStringLiteral("4"));
     QCOMPARE(Valor(db, "SELECT COUNT(*) FROM configuracoes WHERE chave LIKE 'VERSAO\\_BD\\_%'").toInt(), 107);
     // The default rows, upper-cased, values as written (single backslashes, accents kept).
     QCOMPARE(Valor(db, "SELECT COUNT(*) FROM configuracoes WHERE grupo <> 'MYSQL'").toInt(), 39);

@@ -238,7 +238,7 @@ private slots:
       "1|acesso_operadores|1|" + versao + "|{\"idOperador\" : 5,\"nomeExibicao\" : \"a\\\"b\\\\c\\nd\","
                                           "\"login\" : \"y\"," + resto + ",\"idOperador_OLD\" : 5}",
       "1|acesso_operadores|2|" + versao + "|{\"idOperador\" : 5}",
-      "1|cd_relatorios|0|" + versao + "|{\"idRelatorios\" : \"7\",\"cubo\" : \"c\",\"nome\" : null,\"sql\" : null,"
+      "1|cd_relatorios|0|" + versao + "|{\"idRelatorios\" : 7,\"cubo\" : \"c\",\"nome\" : null,\"sql\" : null,"
                                       "\"filtros\" : null,\"config\" : null}",
     };
     QCOMPARE(Capturado(), esperado);

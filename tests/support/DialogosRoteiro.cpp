@@ -127,6 +127,24 @@ QString DialogosRoteiro::SalvarArquivo(const QString &titulo, const QString &pas
   return Arquivo(QStringLiteral("SalvarArquivo"), titulo, pasta, filtro);
 }
 
+QString DialogosRoteiro::SalvarArquivoComTipo(const QString &titulo, const QString &pasta, const QStringList &filtros,
+                                              int &tipo)
+{
+  if (m_respostas.isEmpty() || m_respostas.head().typeId() != QMetaType::QVariantList)
+    return IDialogos::SalvarArquivoComTipo(titulo, pasta, filtros, tipo);
+  const QVariantList r = m_respostas.dequeue().toList();
+  tipo = r.value(1).toInt();
+  Chamada c;
+  c.rotina = QStringLiteral("SalvarArquivoComTipo");
+  c.titulo = titulo;
+  c.texto = pasta;
+  c.detalhe = filtros.join(QStringLiteral(";;"));
+  c.numero = tipo;
+  c.resposta = r.value(0);
+  Registrar(c);
+  return r.value(0).toString();
+}
+
 QString DialogosRoteiro::Arquivo(const QString &rotina, const QString &titulo, const QString &pasta,
                                  const QString &filtro)
 {

@@ -79,6 +79,8 @@ public:
   bool InputTexto(const QString &titulo, const QString &prompt, QString &valor) override;
   QString AbrirArquivo(const QString &titulo, const QString &pasta, const QString &filtro) override;
   QString SalvarArquivo(const QString &titulo, const QString &pasta, const QString &filtro) override;
+  // Answer a QVariantList {file, type} to choose the type; a plain text reads it from the extension.
+  QString SalvarArquivoComTipo(const QString &titulo, const QString &pasta, const QStringList &filtros, int &tipo) override;
   QString EscolherPasta(const QString &titulo, const QString &pasta) override;
   void ExibirStatus(const QString &titulo, const QString &status) override;
   void FecharStatus() override;

@@ -1,6 +1,9 @@
 #include "platform/report/RelatorioGrade.h"
 
-TRelatorioGrade::TRelatorioGrade(const QAbstractItemModel &modelo, const QList<int> &colunas, const QString &caption)
+#include <algorithm>
+
+TRelatorioGrade::TRelatorioGrade(const QAbstractItemModel &modelo, const QList<int> &colunas, const QString &caption,
+                                 bool orientacaoAutomatica)
 {
   QList<int> cols = colunas;
   if (cols.isEmpty())
@@ -18,7 +21,9 @@ TRelatorioGrade::TRelatorioGrade(const QAbstractItemModel &modelo, const QList<i
   }
 
   m_relatorio.SetTitulo(caption);
-  m_relatorio.SetOrientacao(QPageLayout::Landscape);
+  m_relatorio.SetOrientacao(QPageLayout::Portrait);
+  if (!orientacaoAutomatica || (m_relatorio.TamanhoPagina().width() - 2 * m_relatorio.Margem()) / std::max<qsizetype>(1, cols.size()) < 30)
+    m_relatorio.SetOrientacao(QPageLayout::Landscape);
   const double largura = m_relatorio.TamanhoPagina().width() - 2 * m_relatorio.Margem();
   const double coluna = cols.isEmpty() ? largura : largura / cols.size();
   auto &cab = m_relatorio.AdicionarBanda(TRelTipoBanda::CabecalhoPagina, QStringLiteral("Cabecalho"), 16);

@@ -1,5 +1,5 @@
 #pragma once
-// A grid printed as it stands: the visible columns of a table model, A4 landscape, the screen's
+// A grid printed as it stands: the visible columns of a table model, A4 landscape (or by width), the screen's
 // caption centred in the page header of every page, rows shaded grey one in two.
 #include "platform/db/DataSet.h"
 #include "platform/report/Relatorio.h"
@@ -10,8 +10,10 @@
 class TRelatorioGrade
 {
 public:
-  // colunas: the model's columns to print, in order; empty: every column.
-  TRelatorioGrade(const QAbstractItemModel &modelo, const QList<int> &colunas, const QString &caption);
+  // colunas: the model's columns to print, in order; empty: every column. orientacaoAutomatica:
+  // portrait while every column keeps 30 mm there, landscape beyond.
+  TRelatorioGrade(const QAbstractItemModel &modelo, const QList<int> &colunas, const QString &caption,
+                  bool orientacaoAutomatica = false);
   TRelatorio &Relatorio() { return m_relatorio; }
 
 private:

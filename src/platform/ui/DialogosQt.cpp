@@ -7,6 +7,7 @@
 #include "platform/ui/UiAux.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QFileDialog>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -219,6 +220,16 @@ QString TDialogosQt::AbrirArquivo(const QString &titulo, const QString &pasta, c
 QString TDialogosQt::SalvarArquivo(const QString &titulo, const QString &pasta, const QString &filtro)
 {
   return QFileDialog::getSaveFileName(vzui::JanelaPrincipal(), titulo, pasta, filtro);
+}
+
+QString TDialogosQt::SalvarArquivoComTipo(const QString &titulo, const QString &pasta, const QStringList &filtros,
+                                          int &tipo)
+{
+  QString escolhido = filtros.value(0);
+  const QString arquivo =
+      QFileDialog::getSaveFileName(vzui::JanelaPrincipal(), titulo, pasta, filtros.join(QStringLiteral(";;")), &escolhido);
+  tipo = std::max(0, int(filtros.indexOf(escolhido))) + 1;
+  return arquivo;
 }
 
 QString TDialogosQt::EscolherPasta(const QString &titulo, const QString &pasta)
