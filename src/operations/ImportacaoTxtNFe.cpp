@@ -117,6 +117,8 @@ TReturnBoolean TImportarNFe::Importar(const QString &arquivo)
   TReturnBoolean r;
   r.Clear();
   fNotas.clear();
+  fCfopsVinculados.clear();
+  fProdutos.clear();
   if (!QFileInfo::exists(arquivo)) {
     r.Mensage = QStringLiteral("Arquivo não encontrado");
     return r;
@@ -153,6 +155,8 @@ TReturnBoolean TImportarNFe::Importar(const QString &arquivo)
         }
         t.commit();
       } catch (...) {
+        fCfopsVinculados.clear();
+        fProdutos.clear();
         LiberarChaves();
         throw;
       }
@@ -562,10 +566,14 @@ qint64 TImportarNFe::ObterProduto(const nfe::TNFe &n, const nfe::TDet &det)
     throw EConvertError(QStringLiteral("'%1' não é um código de produto válido").arg(p.cProd));
   if (id < 0)
     throw EParamError(QStringLiteral("A ID do produto deve ser maior ou igual a zero."));
+  if (fProdutos.contains(id))
+    return id;
   {
     QSqlQuery q = ExecutarPreparado(fConector, QStringLiteral("SELECT idProduto\nFROM produtos\nWHERE idProduto = ?"), {id});
-    if (q.next())
+    if (q.next()) {
+      fProdutos.insert(id);
       return id;
+    }
   }
   QSqlQuery grupo = ExecutarPreparado(fConector, QStringLiteral("SELECT MIN(idgrupoProduto)\nFROM grupo_produtos"));
   const QVariant idGrupo = grupo.next() ? grupo.value(0) : QVariant();
@@ -611,10 +619,15 @@ qint64 TImportarNFe::ObterProduto(const nfe::TNFe &n, const nfe::TDet &det)
                                          "?, ?, ?, ?, ?)"),
                       valores);
   });
+  fProdutos.insert(id);
   return id;
 }
 
 void TImportarNFe::VincularCfopNatOp(int idNatOp, const QString &codCfop)
 {
+  const QString vinculo = QString::number(idNatOp) + u'|' + codCfop;
+  if (fCfopsVinculados.contains(vinculo))
+    return;
+  fCfopsVinculados.insert(vinculo);
   ExecutarPreparado(fConector, QStringLiteral("UPDATE cfops\nSET idNatOp = ?\nWHERE codCfop = ?"), {idNatOp, codCfop});
 }

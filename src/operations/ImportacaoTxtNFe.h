@@ -7,6 +7,7 @@
 #include "movements/BloMovimentacao.h"
 #include "platform/nfe/DocumentoNFe.h"
 
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -45,6 +46,9 @@ private:
   movimentos::TMovimentacaoBlo fMoviBlo;
   QList<TReturnBoolean> fNotas;
   QStringList fTravas;
+  // What this run already tied and found: the same statement again would change nothing.
+  QSet<QString> fCfopsVinculados;
+  QSet<qint64> fProdutos;
   // What the look-ups of the current note found.
   int fIdNatOp = 0;
   int fIdAidf = 0;
