@@ -1,8 +1,10 @@
 // An NF-e issued from the movement list through the outside emitter program, played through its
 // folders: the note authorised leaves the movement issued with its key; a denied one is stored
-// as denied.
+// as denied; an authorised one goes to the recipient by e-mail.
 #include "ApoioRaizXML.h"
 #include "ApoioTrocaArquivos.h"
+#include "books/ServidorSmtpTeste.h"
+#include "core/Pastas.h"
 #include "foundation/ParametrosTela.h"
 #include "operations/screens/UlstMovimentacaoNFe.h"
 #include "platform/ui/RegistroTelas.h"
@@ -21,6 +23,7 @@ class TestEmissaoListaNFe : public QObject
   CertificadoTeste fCert;
   QTemporaryDir fPastas;
   ParPasta fPar;
+  ServidorSmtpTeste fSmtp;
 
   QString Pasta(const char *nome) const { return fPastas.filePath(QLatin1String(nome)) + u'/'; }
   QString Ler(const QString &sql)
@@ -40,6 +43,12 @@ private slots:
     fTelas.Criar(fAmb.db);
     // The builder's registers over a fresh schema; the data module's session follows it.
     fAmb.Preparar();
+    // The test mail server speaks plain text, which the installation allows here.
+    QFile ini(PastaPrograma() + u"vz-instalacao.ini"_s);
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[Email]\nPermitirSemTls=1\n");
+    ini.close();
+    QVERIFY(fSmtp.Iniciar());
     Reconectar(fTelas.DM().FDConnection());
     QVERIFY(fCert.Criar(kSenhaPfx));
     vz::SetWaitScale(0);
@@ -72,6 +81,14 @@ private slots:
              {"CaminhoCertificado", fCert.Pfx()},
              {"SenhaCertificado", kSenhaPfx}})
       SetConfig(u"NFe"_s, QLatin1String(chave), valor, fAmb.con, true);
+    for (const auto &[chave, valor] : std::initializer_list<std::pair<const char *, QString>>{
+             {"ServidorSMTP", u"127.0.0.1"_s},
+             {"PortaEmail", QString::number(fSmtp.Porta())},
+             {"UsuarioEmail", fSmtp.Configuracao().usuario},
+             {"SenhaEmail", fSmtp.Configuracao().senha},
+             {"EmailRemetente", u"nfe@sabor.com.br"_s},
+             {"NomeRemetente", u"Sabor & Cia"_s}})
+      SetConfig(u"Email"_s, QLatin1String(chave), valor, fAmb.con, true);
     emissaonfe::TEmissorNFe::DeleteInstance();
     fTelas.AbrirJanela();
   }
@@ -87,15 +104,19 @@ private slots:
   {
     QTest::addColumn<QString>("resposta");
     QTest::addColumn<QString>("situacao");
-    QTest::newRow("autorizada") << "100" << "E";
-    QTest::newRow("denegada") << "302" << "D";
+    QTest::addColumn<QString>("email");
+    QTest::newRow("autorizada") << "100" << "E" << "";
+    QTest::newRow("denegada") << "302" << "D" << "cliente@exemplo.com.br";
+    QTest::newRow("autorizada, com e-mail") << "100" << "E" << "cliente@exemplo.com.br";
   }
   void emissao()
   {
     QFETCH(QString, resposta);
     QFETCH(QString, situacao);
+    QFETCH(QString, email);
     DialogosRoteiro &op = DialogosRoteiro::Instalar();
-    const qint64 mov = fAmb.Movimento({{"docProprio", "S"}, {"numNF", 0}, {"idAidf", 7}});
+    const qsizetype sessoes = fSmtp.Sessoes().size();
+    const qint64 mov = fAmb.Movimento({{"docProprio", "S"}, {"numNF", 0}, {"idAidf", 7}, {"emial", email}});
     fAmb.Item(mov, 1);
     fAmb.Inserir(u"aidfs"_s, {{"idAidf", 7}, {"especie", "NFE"}, {"serie", "1"}, {"aidf", "NFe"}, {"ultimoNumero", 122}});
     fPar.Ligar(Pasta("Enviar"), [&](const QString &nome, const QByteArray &pedido) {
@@ -133,6 +154,15 @@ private slots:
     QCOMPARE(Ler(u"SELECT stMov, numNF FROM movimentacao WHERE idMovimentacao = %1"_s.arg(mov)), situacao + u":123"_s);
     QCOMPARE(Ler(u"SELECT ultimoNumero FROM aidfs WHERE idAidf = 7"_s), u"123"_s);
     QVERIFY(fPar.Recebidos.contains(chave + u"-nfe.xml"_s));
+    // Only an authorised note goes to the recipient, with its file.
+    const QList<ServidorSmtpTeste::Sessao> enviadas = fSmtp.Sessoes().mid(sessoes);
+    if (situacao == u"E"_s && !email.isEmpty()) {
+      QCOMPARE(enviadas.size(), 1);
+      QVERIFY(enviadas.first().para.join(' ').contains(email.toUtf8()));
+      QVERIFY(enviadas.first().mensagem.contains(chave.toUtf8()));
+    } else {
+      QCOMPARE(enviadas.size(), 0);
+    }
   }
 };
 
