@@ -7,10 +7,17 @@
 #include "core/Pastas.h"
 #include "foundation/ParametrosTela.h"
 #include "operations/screens/UlstMovimentacaoNFe.h"
+#include "platform/ui/ComboBoxEx2.h"
+#include "platform/ui/DateEditEx.h"
 #include "platform/ui/RegistroTelas.h"
 #include "support/ApoioTelas.h"
+#include "platform/nfe/AssinaturaNFe.h"
+#include "platform/nfe/EscritorNFe.h"
 #include "support/DialogosRoteiro.h"
+#include "support/VisualizadorArquivos.h"
 #include "support/VzTest.h"
+
+#include <QDirIterator>
 
 using namespace apoionfe;
 using namespace Qt::StringLiterals;
@@ -98,6 +105,7 @@ private slots:
     fTelas.FecharJanela();
     fTelas.DM().zqMovimentacao->Close();
     DialogosRoteiro::Desinstalar();
+    VisualizadorArquivos::Desinstalar();
   }
 
   void emissao_data()
@@ -163,6 +171,88 @@ private slots:
     } else {
       QCOMPARE(enviadas.size(), 0);
     }
+    if (situacao == u"E"_s && email.isEmpty())
+      Impressoes(t, mov, chave);
+  }
+
+  // "Situação Serviço" asks the outside program for SEFAZ's status and tells it as it comes.
+  void situacaoServico_data()
+  {
+    QTest::addColumn<QString>("cStat");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("em operação") << "107" << "Serviço em Operação";
+  }
+  void situacaoServico()
+  {
+    QFETCH(QString, cStat);
+    QFETCH(QString, mensagem);
+    DialogosRoteiro &op = DialogosRoteiro::Instalar();
+    fPar.Ligar(Pasta("Enviar"), [&](const QString &nome, const QByteArray &) {
+      if (!nome.endsWith(u"-ped-sta.xml"_s))
+        return false;
+      ParPasta::Escrever(Pasta("Retorno") + nome.left(nome.size() - 12) + u"-sta.xml"_s,
+                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><retConsStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\">"
+                         "<tpAmb>2</tpAmb><cStat>" + cStat.toUtf8() + "</cStat><xMotivo>Servico em Operacao</xMotivo>"
+                         "</retConsStatServ>");
+      return true;
+    });
+    ModoMovTela = u"S"_s;
+    auto *t = qobject_cast<TlstMovimentacaoNFe *>(AbrirTela(u"TlstMovimentacaoNFe"_s));
+    ApoioTelas::Processar();
+    QVERIFY(t);
+    t->btnSituacaoServico->click();
+    QCOMPARE(op.Textos({u"Mensagem"_s, u"MensagemDoLog"_s}), QStringList{mensagem});
+  }
+
+private:
+  // The stored note's DANFE and, once the note has a correction letter, the letter, through the
+  // preview.
+  void Impressoes(TlstMovimentacaoNFe *t, qint64 mov, const QString &chave)
+  {
+    QString nota;
+    QDirIterator it(Pasta("Enviadas"), {chave + u"-procNFe.xml"_s}, QDir::Files, QDirIterator::Subdirectories);
+    if (it.hasNext())
+      nota = it.next();
+    QVERIFY2(!nota.isEmpty(), "the authorised note is not in the store");
+    auto &v = VisualizadorArquivos::Instalar(vztest::ArtifactDir() + u"/lista-nfe-impressoes"_s);
+    QVERIFY(t->FDQMestre->Locate(u"idMovimentacao"_s, mov));
+    t->BtnPrint->click();
+    QCOMPARE(v.chamadas.size(), 1);
+    QVERIFY(v.chamadas.at(0).paginas >= 1);
+    QVERIFY(v.chamadas.at(0).textos.join(u' ').contains(chave.left(4)));
+
+    nfe::TEvento ev;
+    ev.tpEvento = nfe::TTipoEvento::CCe;
+    ev.chNFe = chave;
+    ev.cOrgao = 35;
+    ev.tpAmb = 2;
+    ev.CNPJ = chave.mid(6, 14);
+    ev.dhEvento = QDateTime(QDate(2021, 12, 4), QTime(9, 0));
+    ev.xCorrecao = u"Corrige o complemento do endereço do destinatário"_s;
+    const QString assinado = nfe::AssinarXML(nfe::EscreverEvento(ev), u"infEvento"_s, fCert.PfxBytes(), kSenhaPfx);
+    nfe::TEvento ret = ev;
+    ret.retEvento.tpAmb = 2;
+    ret.retEvento.cStat = 135;
+    ret.retEvento.xMotivo = u"Evento registrado e vinculado a NF-e"_s;
+    ret.retEvento.chNFe = chave;
+    ret.nProtEvento = u"135210000000999"_s;
+    // The outside program keeps the letter beside the note, numbered by its sequence.
+    QFile cce(QString(nota).replace(u"-procNFe.xml"_s, u"_01-procEventoNFe.xml"_s));
+    QVERIFY(cce.open(QIODevice::WriteOnly));
+    cce.write(nfe::EscreverProcEvento(assinado, ret).toUtf8());
+    cce.close();
+    QVERIFY(Executar(fAmb.con, u"UPDATE movimentacao SET numCCe = 1, textoCCe = 'Corrige' WHERE idMovimentacao = %1"_s.arg(mov)));
+    Confirmar(fAmb.con);
+    // Every situation and a period wide enough for the note's date, then the list read again.
+    t->cbSituacao->SetItemIndex(0);
+    t->dtpInicio->SetDate(QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
+    t->dtpFim->SetDate(QDateTime(QDate(2100, 1, 1), QTime(0, 0)));
+    t->cbTipoChange();
+    QVERIFY(t->FDQMestre->Locate(u"idMovimentacao"_s, mov));
+    t->btnImpCCE->click();
+    QCOMPARE(v.chamadas.size(), 2);
+    QVERIFY(v.chamadas.at(1).textos.join(u' ').contains(u"Corrige o complemento"_s));
+    VisualizadorArquivos::Desinstalar();
   }
 };
 
