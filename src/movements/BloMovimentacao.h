@@ -45,6 +45,9 @@ public:
   // Holds the given record instead of the current one.
   void SetRegistro(std::unique_ptr<TMovimentacao> registro);
   void SetFinNfe(int valor);
+  // A document issued elsewhere (an imported note): Gravar keeps the number, series, series row
+  // and access key the record carries instead of numbering it from the series.
+  void SetNumeracaoDoDocumento(bool valor) { fNumeracaoDoDocumento = valor; }
   void Clear();
 
   // The sale's header, party and items (cancelled and service items left out) with their taxes.
@@ -94,6 +97,7 @@ private:
   // Held while SetVenda adds the sale's items.
   std::optional<QHash<qint64, QSqlRecord>> fDadosFiscais;
   std::unique_ptr<TMovimentacao> fRegistro;
+  bool fNumeracaoDoDocumento = false;
 };
 
 } // namespace movimentos

@@ -71,7 +71,7 @@ TReturnBoolean TMovimentacaoBlo::Gravar()
     const std::optional<TTipoNota> tipo = Tipo();
     if (tipo == tnSem)
       throw EPropertyError(QStringLiteral("Informe o tipo da nota"));
-    if (tipo == tnNFe || tipo == tnNFCe || tipo == tnCFe)
+    if ((tipo == tnNFe || tipo == tnNFCe || tipo == tnCFe) && !fNumeracaoDoDocumento)
       Numerar(*tipo);
 
     if (m.IdVenda() > 0) {

@@ -2,13 +2,18 @@
 // the key check, the captcha flow, the service's error replies, a window that expires, and replies
 // that are not the signed note of the key asked for.
 #include "ApoioEmissor.h"
+#include "ApoioGzip.h"
 #include "books/ServidorHttpTeste.h"
+#include "core/Clock.h"
 #include "core/Instalacao.h"
 #include "fiscal/nfe/screens/UfrmDownloadXML.h"
 #include "platform/nfe/AssinaturaNFe.h"
+#include "platform/nfe/ClienteSefaz.h"
 #include "platform/nfe/EscritorNFe.h"
+#include "platform/nfe/LeitorNFe.h"
 #include "platform/ui/RegistroTelas.h"
 #include "support/DialogosRoteiro.h"
+#include "support/EmuladorSefaz.h"
 #include "support/VzTest.h"
 
 #include <QBuffer>
@@ -18,6 +23,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QSslCertificate>
 
 using namespace apoionfe;
 using namespace Qt::StringLiterals;
@@ -194,6 +200,75 @@ private slots:
 
   // A service out of reach: three tries each shown, nothing saved; a plain-HTTP address is refused
   // before anything leaves.
+  // With the certificate: the service status, the recipient's acknowledgement, then the note from
+  // SEFAZ's distribution, saved only when it is the signed note of the key.
+  void comCertificado_data()
+  {
+    QTest::addColumn<bool>("quebrada");
+    QTest::newRow("nota assinada") << false;
+    QTest::newRow("assinatura quebrada") << true;
+  }
+  void comCertificado()
+  {
+    QFETCH(bool, quebrada);
+    VZ_SKIP_SEM_SCHEMAS();
+    EmuladorSefaz sefaz;
+    QVERIFY(sefaz.Iniciar(fAmb.cert.CertPem(), fAmb.cert.ChavePem(), PastaSchemas()));
+    nfe::SubstituirBaseSefaz(sefaz.Base());
+    vz::SetWaitScale(0);
+    emissaonfe::TEmissorNFe *e = fAmb.Emissor(emissaonfe::TTipoVendaXML::toNFe, emissaonfe::TTipoOperacao::toDownload);
+    QVERIFY(e);
+    e->GetACBrNFe().Configuracoes.AutoridadesExtras = QSslCertificate::fromPath(fAmb.cert.CertPem());
+    const QString nota = quebrada ? QString(fXml).replace(u"<xProd>"_s, u"<xProd>X"_s) : fXml;
+    sefaz.Responder([&](const EmuladorSefaz::Requisicao &q) -> QString {
+      nfe::TRetorno ret;
+      ret.tpAmb = 2;
+      ret.verAplic = u"EMU"_s;
+      ret.cUF = 35;
+      if (q.servico == u"NFeRecepcaoEvento4"_s) {
+        ret.cStat = 128;
+        ret.xMotivo = u"Lote de evento processado"_s;
+        nfe::TEvento ev = nfe::LerEvento(nfe::ElementosXML(q.mensagem, u"evento"_s).value(0));
+        ev.retEvento.tpAmb = 2;
+        ev.retEvento.cStat = 135;
+        ev.retEvento.xMotivo = u"Evento registrado"_s;
+        ev.retEvento.chNFe = ev.chNFe;
+        ret.retEvento.append(ev);
+        return nfe::EscreverRetorno(u"retEnvEvento"_s, ret);
+      }
+      if (q.servico == u"NFeDistribuicaoDFe"_s)
+        return u"<retDistDFeInt versao=\"1.01\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><tpAmb>2</tpAmb>"
+               "<verAplic>EMU</verAplic><cStat>138</cStat><xMotivo>Documento localizado</xMotivo>"
+               "<dhResp>2021-12-03T14:31:00-03:00</dhResp><ultNSU>000000000000007</ultNSU><maxNSU>000000000000007</maxNSU>"
+               "<loteDistDFeInt><docZip NSU=\"000000000000007\" schema=\"procNFe_v4.00.xsd\">"_s +
+               Gzip64(nota) + u"</docZip></loteDistDFeInt></retDistDFeInt>"_s;
+      ret.cStat = 107;
+      ret.xMotivo = u"Servico em Operacao"_s;
+      return nfe::EscreverRetorno(u"retConsStatServ"_s, ret);
+    });
+    auto f = Form(false);
+    QFile::remove(f->fPasta + fChave + u".xml"_s);
+    Chave(*f, fChave);
+    nfe::SubstituirBaseSefaz(QString());
+    QStringList servicos;
+    for (const auto &q : sefaz.Requisicoes)
+      servicos << q.servico;
+    QCOMPARE(servicos, (QStringList{u"NFeStatusServico4"_s, u"NFeRecepcaoEvento4"_s, u"NFeDistribuicaoDFe"_s}));
+    QCOMPARE(nfe::ValorXML(sefaz.Requisicoes.at(1).mensagem, u"tpEvento"_s), u"210210"_s);
+    QVERIFY(fWeb.Requisicoes.isEmpty());
+    if (quebrada) {
+      QCOMPARE(Ultima(), u"Erro ao baixar XML\rArquivo inválido"_s);
+      QVERIFY(f->fArquivo.isEmpty());
+      QVERIFY(!QFile::exists(f->fPasta + fChave + u".xml"_s));
+      return;
+    }
+    QCOMPARE(Ultima(), u"Download concluído!"_s);
+    QCOMPARE(f->result(), int(QDialog::Accepted));
+    QFile salvo(f->fPasta + fChave + u".xml"_s);
+    QVERIFY(salvo.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(salvo.readAll()), fXml);
+  }
+
   void servicoForaDoAr_data()
   {
     QTest::addColumn<bool>("http");

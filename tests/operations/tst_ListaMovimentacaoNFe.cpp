@@ -437,6 +437,37 @@ private slots:
     QCOMPARE(t->FDQMestre->FieldByName(u"idMovimentacao"_s).AsString(), inverter == IDNO ? novo : u"800"_s);
   }
 
+  // "Importar txt": the chosen file's notes become movements of the list, shown at once.
+  void importarTxt()
+  {
+    QVERIFY(Sql(u"DELETE FROM pessoas WHERE cpfCnpj = '44555666000177'"_s));
+    const QString arquivo = fPastas.filePath(u"nota.txt"_s);
+    QFile f1(arquivo);
+    QVERIFY(f1.open(QIODevice::WriteOnly));
+    f1.write("NOTA FISCAL|1|\r\n"
+             "A|4.00|NFe35260333009911002506550010000000071000000079||\r\n"
+             "B|35|00000007|VENDA|55|1|7|2026-03-10T08:00:00-03:00|2026-03-10T08:30:00-03:00|1|1|3550308|1|1|9|2|1|1|1|0|0|VZ|||\r\n"
+             "E|CLIENTE NOVO LTDA|9|||||\r\nE02|44555666000177|\r\nH|1||\r\n"
+             "I|123|SEM GTIN|COCA-COLA 2L|22021000|||5102|UN|1.0000|5.0000000000|5.00|SEM GTIN|UN|1.0000|5.0000000000|||||1||||\r\n"
+             "N10d|0|102|\r\nW02|0|0|0|0|0|0|0|0|5.00|0|0|0|0|0|0|0|0|0|5.00||\r\nX|9|\r\n");
+    f1.close();
+    TlstMovimentacaoNFe *t = Abrir(u"S"_s);
+    QVERIFY(t);
+    QVERIFY(t->btnImportarTxt->isVisible());
+    f.fOp->Responder(arquivo);
+    t->btnImportarTxt->click();
+    const QString id = f.Ler(u"SELECT idMovimentacao FROM movimentacao WHERE chaveNFe = "
+                             "'35260333009911002506550010000000071000000079'"_s);
+    QVERIFY(!id.isEmpty());
+    QCOMPARE(UltimaMensagem(), u"Notas importadas:\rNota 7 (ID: "_s + id + u')');
+    QVERIFY(Listados(t).split(u',').contains(id));
+    QCOMPARE(f.Ler(u"SELECT tpCliente FROM pessoas WHERE cpfCnpj = '44555666000177'"_s), u"S"_s);
+    // Chosen nothing: nothing happens.
+    f.fOp->Limpar();
+    t->btnImportarTxt->click();
+    QCOMPARE(f.fOp->Chamadas(u"Mensagem"_s).size(), 0);
+  }
+
   void converter_data()
   {
     QTest::addColumn<QString>("tpNota");

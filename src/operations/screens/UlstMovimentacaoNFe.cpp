@@ -15,6 +15,7 @@
 #include "foundation/ParametrosTela.h"
 #include "foundation/Registros.h"
 #include "movements/screens/UfmdMovimentacaoNFe.h"
+#include "operations/ImportacaoTxtNFe.h"
 #include "operations/ListaMovimentacaoNFe.h"
 #include "operations/screens/UrptRomaneio.h"
 #include "platform/db/EventosConexao.h"
@@ -141,6 +142,7 @@ TlstMovimentacaoNFe::TlstMovimentacaoNFe(QWidget *parent) : TlstBase(parent), fM
   BitBtn3 = botao(superior, -1, "BitBtn3", "Copiar Chave", &TlstMovimentacaoNFe::BitBtn3Click);
   BitBtn2 = botao(superior, -1, "BitBtn2", "Cancelar NFe", &TlstMovimentacaoNFe::BitBtn2Click);
   BitBtn4 = botao(superior, -1, "BitBtn4", "Carta Correção", &TlstMovimentacaoNFe::BitBtn4Click);
+  btnImportarTxt = botao(superior, -1, "btnImportarTxt", "Importar txt", &TlstMovimentacaoNFe::btnImportarTxtClick);
   cxbDuplicarNFe = botao(superior, -1, "cxbDuplicarNFe", "Duplicar NFe", &TlstMovimentacaoNFe::cxbDuplicarNFeClick);
   superior->addStretch();
   auto *inferior = static_cast<QHBoxLayout *>(lcBotoes->layout());
@@ -603,4 +605,21 @@ void TlstMovimentacaoNFe::btnRomaneioClick()
   r.sID = Campo("idMovimentacao");
   r.SetModo(Campo("modoMov"));
   r.BtnPrintClick();
+}
+
+void TlstMovimentacaoNFe::btnImportarTxtClick()
+{
+  const QString arquivo = Dialogos().AbrirArquivo(QStringLiteral("Arquivo NFe"), QString(), QStringLiteral("NFe (*.txt)"));
+  if (arquivo.isEmpty())
+    return;
+  TImportarNFe importar(FDQMestre->Connection());
+  const TReturnBoolean r = importar.Importar(arquivo);
+  if (r.HasError) {
+    Mensagem(r.Mensage, windowTitle(), MB_ICONWARNING);
+    return;
+  }
+  if (r.Value) {
+    Mensagem(r.Mensage, windowTitle(), MB_ICONINFORMATION);
+    Atualizar();
+  }
 }

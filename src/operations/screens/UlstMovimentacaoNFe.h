@@ -30,6 +30,7 @@ public:
   TBotaoTela *BitBtn3;
   TBotaoTela *BitBtn2;
   TBotaoTela *BitBtn4;
+  TBotaoTela *btnImportarTxt;
   TBotaoTela *cxbDuplicarNFe;
   TBotaoTela *btnRomaneio;
   TBotaoTela *btnImpCCE;
@@ -52,6 +53,7 @@ public:
   void btnConverterEmNFeClick();
   void cxbDuplicarNFeClick();
   void btnRomaneioClick();
+  void btnImportarTxtClick();
 
 protected:
   void FormShow() override;
