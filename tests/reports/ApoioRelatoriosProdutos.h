@@ -1,0 +1,67 @@
+#pragma once
+// What the product and stock report tests share: the lookup list answered by row, the listed rows
+// of a dataset and the printout kept as a PDF for a person to read.
+#include "foundation/screens/UlstAuxiliar.h"
+#include "platform/report/Exportacao.h"
+#include "support/ApoioTelas.h"
+#include "support/VisualizadorArquivos.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <functional>
+
+namespace vzprodutos {
+
+// Clicks the button and, once the lookup list opens, picks its row (0-based) or leaves it (-1);
+// the rows it showed come back as their first column's text.
+inline QStringList EscolherNaLista(QObject *contexto, QPushButton *botao, int linha, const QString &busca = {})
+{
+  QStringList vistas;
+  QTimer::singleShot(0, contexto, [&] {
+    auto *l = qobject_cast<TlstAuxiliar *>(QApplication::activeModalWidget());
+    if (!l)
+      return;
+    if (!busca.isEmpty())
+      l->SetFiltro(busca, false);
+    TDataSet &ds = *l->zrqAuxiliar;
+    for (int i = 0; ds.Active() && i < ds.RecordCount(); ++i)
+      vistas << ds.ValueAt(i, 0).toString();
+    if (linha < 0 || linha >= ds.RecordCount()) {
+      l->reject();
+      return;
+    }
+    ds.SetRecNo(linha + 1);
+    l->accept();
+  });
+  QTest::mouseClick(botao, Qt::LeftButton);
+  return vistas;
+}
+
+// The values of the fields, joined by ":", one row after the other joined by "|"; sorted when asked.
+inline QString Linhas(TDataSet &d, const QStringList &campos, bool ordenar = false)
+{
+  QStringList l;
+  if (!d.Active())
+    return {};
+  for (int i = 0; i < d.RecordCount(); ++i) {
+    QStringList v;
+    for (const QString &c : campos)
+      v << d.ValueAt(i, d.FieldByName(c).Index()).toString();
+    l << v.join(u':');
+  }
+  if (ordenar)
+    std::sort(l.begin(), l.end());
+  return l.join(u'|');
+}
+
+// Writes every report the preview gets as a PDF under the artifact folder.
+inline void GuardarPdf(VisualizadorArquivos &v, const QString &nome)
+{
+  v.AoVisualizar = [nome](TRelatorio &r) { ExportarPDF(r, QDir(vztest::ArtifactDir()).filePath(nome + QStringLiteral(".pdf"))); };
+}
+
+} // namespace vzprodutos
