@@ -1,0 +1,13 @@
+// The product, price and stock movement report screens reached from the main menu, registered when
+// the widget library loads.
+#include "platform/ui/RegistroTelas.h"
+#include "reports/screens/UrptProdutoTributacao.h"
+
+namespace {
+
+[[maybe_unused]] const bool TelasRelatoriosProdutosRegistradas = [] {
+  RegistrarTela(QStringLiteral("TrptProdutosTributacao"), [](QWidget *pai) -> QWidget * { return new TrptProdutosTributacao(pai); });
+  return true;
+}();
+
+} // namespace
