@@ -1,12 +1,14 @@
 // The product, price and stock movement report screens reached from the main menu, registered when
 // the widget library loads.
 #include "platform/ui/RegistroTelas.h"
+#include "reports/screens/UrptEntradaSaidaProdutos.h"
 #include "reports/screens/UrptProdutoTributacao.h"
 
 namespace {
 
 [[maybe_unused]] const bool TelasRelatoriosProdutosRegistradas = [] {
   RegistrarTela(QStringLiteral("TrptProdutosTributacao"), [](QWidget *pai) -> QWidget * { return new TrptProdutosTributacao(pai); });
+  RegistrarTela(QStringLiteral("TrptEntradaSaidaProdutos"), [](QWidget *pai) -> QWidget * { return new TrptEntradaSaidaProdutos(pai); });
   return true;
 }();
 
