@@ -2,6 +2,8 @@
 // the widget library loads.
 #include "platform/ui/RegistroTelas.h"
 #include "reports/screens/UrptEntradaSaidaProdutos.h"
+#include "reports/screens/UrptEstoquePorLocal.h"
+#include "reports/screens/UrptPrecosPorProduto.h"
 #include "reports/screens/UrptProdutoTributacao.h"
 
 namespace {
@@ -9,6 +11,8 @@ namespace {
 [[maybe_unused]] const bool TelasRelatoriosProdutosRegistradas = [] {
   RegistrarTela(QStringLiteral("TrptProdutosTributacao"), [](QWidget *pai) -> QWidget * { return new TrptProdutosTributacao(pai); });
   RegistrarTela(QStringLiteral("TrptEntradaSaidaProdutos"), [](QWidget *pai) -> QWidget * { return new TrptEntradaSaidaProdutos(pai); });
+  RegistrarTela(QStringLiteral("TrptEstoquePorLocal"), [](QWidget *pai) -> QWidget * { return new TrptEstoquePorLocal(pai); });
+  RegistrarTela(QStringLiteral("TrptPrecosPorProduto"), [](QWidget *pai) -> QWidget * { return new TrptPrecosPorProduto(pai); });
   return true;
 }();
 

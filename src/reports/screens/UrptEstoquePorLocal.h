@@ -1,0 +1,17 @@
+#pragma once
+// "Estoque por local": each product's computed stock in total and in up to seven locations.
+#include "reports/screens/UrptColunasProduto.h"
+
+class TrptEstoquePorLocal : public TrptColunasProduto
+{
+  Q_OBJECT
+public:
+  explicit TrptEstoquePorLocal(QWidget *pai = nullptr);
+
+  TCheckListBoxEx *clbLocais;
+
+protected:
+  QList<TColunaEscolhida> Colunas(const QStringList &marcados) override;
+  QString ListaSelecao(const QList<TColunaEscolhida> &colunas, QVariantMap &valores) override;
+  QString Juncoes(const QList<TColunaEscolhida> &colunas, QVariantMap &valores) override;
+};
