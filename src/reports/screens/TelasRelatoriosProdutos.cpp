@@ -1,6 +1,7 @@
 // The product, price and stock movement report screens reached from the main menu, registered when
 // the widget library loads.
 #include "platform/ui/RegistroTelas.h"
+#include "reports/screens/UrptCurvaAbcEstoque.h"
 #include "reports/screens/UrptEntradaSaidaProdutos.h"
 #include "reports/screens/UrptEstoquePorLocal.h"
 #include "reports/screens/UrptPrecosPorProduto.h"
@@ -13,6 +14,7 @@ namespace {
   RegistrarTela(QStringLiteral("TrptEntradaSaidaProdutos"), [](QWidget *pai) -> QWidget * { return new TrptEntradaSaidaProdutos(pai); });
   RegistrarTela(QStringLiteral("TrptEstoquePorLocal"), [](QWidget *pai) -> QWidget * { return new TrptEstoquePorLocal(pai); });
   RegistrarTela(QStringLiteral("TrptPrecosPorProduto"), [](QWidget *pai) -> QWidget * { return new TrptPrecosPorProduto(pai); });
+  RegistrarTela(QStringLiteral("TrptCurvaAbcEstoque"), [](QWidget *pai) -> QWidget * { return new TrptCurvaAbcEstoque(pai); });
   return true;
 }();
 
