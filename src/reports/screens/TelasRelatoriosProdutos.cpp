@@ -1,6 +1,7 @@
 // The product, price and stock movement report screens reached from the main menu, registered when
 // the widget library loads.
 #include "platform/ui/RegistroTelas.h"
+#include "reports/screens/UrptComposicao.h"
 #include "reports/screens/UrptCurvaAbcEstoque.h"
 #include "reports/screens/UrptEntradaSaidaProdutos.h"
 #include "reports/screens/UrptEstoquePorLocal.h"
@@ -15,6 +16,7 @@ namespace {
   RegistrarTela(QStringLiteral("TrptEstoquePorLocal"), [](QWidget *pai) -> QWidget * { return new TrptEstoquePorLocal(pai); });
   RegistrarTela(QStringLiteral("TrptPrecosPorProduto"), [](QWidget *pai) -> QWidget * { return new TrptPrecosPorProduto(pai); });
   RegistrarTela(QStringLiteral("TrptCurvaAbcEstoque"), [](QWidget *pai) -> QWidget * { return new TrptCurvaAbcEstoque(pai); });
+  RegistrarTela(QStringLiteral("TrptComposicao"), [](QWidget *pai) -> QWidget * { return new TrptComposicao(pai); });
   return true;
 }();
 
