@@ -69,6 +69,8 @@ QString Momento(const QString &mov)
 
 } // namespace
 
+// The items are read in product order through the index that holds every column the sums need,
+// each finding its movement by key; any other plan fetches the million item rows one by one.
 QString JuncaoItens(const QString &alias, const QList<TColuna> &colunas, const TFiltro &f, QVariantMap &valores)
 {
   const QString momento = Momento(QStringLiteral("m"));
@@ -84,7 +86,7 @@ QString JuncaoItens(const QString &alias, const QList<TColuna> &colunas, const T
     somas << QStringLiteral("SUM(IF(%1, %2, 0)) AS %3").arg(cond, qtde, c.Nome);
   }
   return QStringLiteral("LEFT JOIN (SELECT i.idProduto, ") + somas.join(QStringLiteral(", ")) +
-         QStringLiteral(" FROM itens i JOIN movimentacao m ON m.idMovimentacao = i.idMovimentacao"
+         QStringLiteral(" FROM itens i FORCE INDEX (IDX_ItensEstoqueLocal) STRAIGHT_JOIN movimentacao m ON m.idMovimentacao = i.idMovimentacao"
                         " LEFT JOIN cfops cf ON cf.codCfop = i.codCfop"
                         " WHERE i.cancelado = 'N' AND m.stMov = 'E' AND (COALESCE(i.codCfop, '') = '' OR cf.estoque = 0)") +
          CondicoesComuns(QStringLiteral("m"), QStringLiteral("i"), colunas, f, valores, momento) +
@@ -101,7 +103,7 @@ QString JuncaoConsumos(const QString &alias, const QList<TColuna> &colunas, cons
                  .arg(CondicaoTrecho(momento, c.Trecho) + CondicaoLocal(QStringLiteral("ic"), c, n, valores), c.Nome);
   }
   return QStringLiteral("LEFT JOIN (SELECT ic.idProduto, ") + somas.join(QStringLiteral(", ")) +
-         QStringLiteral(" FROM itens_composicao ic JOIN movimentacao mc ON mc.idMovimentacao = ic.idMovimentacao WHERE TRUE") +
+         QStringLiteral(" FROM itens_composicao ic STRAIGHT_JOIN movimentacao mc ON mc.idMovimentacao = ic.idMovimentacao WHERE TRUE") +
          CondicoesComuns(QStringLiteral("mc"), QStringLiteral("ic"), colunas, f, valores, momento) +
          QStringLiteral(" GROUP BY ic.idProduto) AS ") + alias + QStringLiteral(" ON ") + alias + QStringLiteral(".idProduto = p.idProduto");
 }
