@@ -2,8 +2,11 @@
 // What the product and stock report tests share: the lookup list answered by row, the listed rows
 // of a dataset and the printout kept as a PDF for a person to read.
 #include "foundation/screens/UlstAuxiliar.h"
+#include "foundation/OperadorLogado.h"
 #include "platform/report/Exportacao.h"
+#include "support/ApoioDados.h"
 #include "support/ApoioTelas.h"
+#include "support/DialogosRoteiro.h"
 #include "support/VisualizadorArquivos.h"
 
 #include <QApplication>
@@ -15,6 +18,43 @@
 #include <functional>
 
 namespace vzprodutos {
+
+// A test class's database with its fixture, the data module, a second station's connection, and per
+// test a main window with the headless preview.
+class TFixtura
+{
+public:
+  vztest::TestDb Db;
+  ApoioTelas Telas;
+  QSqlDatabase Outra;
+  VisualizadorArquivos *Vis = nullptr;
+
+  void Criar(const QStringList &base)
+  {
+    Telas.Criar(Db);
+    Outra = AbrirConexao(Db.Parametros());
+    IdOperadorLogado = QStringLiteral("1");
+    for (const QString &s : base)
+      QVERIFY2(Executar(Outra, s), qPrintable(s));
+    QVERIFY(Outra.commit());
+  }
+  void Destruir()
+  {
+    Telas.Destruir();
+    FecharConexao(Outra);
+  }
+  void Abrir()
+  {
+    Vis = &VisualizadorArquivos::Instalar(vztest::ArtifactDir());
+    Telas.AbrirJanela();
+  }
+  void Fechar()
+  {
+    Telas.FecharJanela();
+    VisualizadorArquivos::Desinstalar();
+    DialogosRoteiro::Desinstalar();
+  }
+};
 
 // Clicks the button and, once the lookup list opens, picks its row (0-based) or leaves it (-1);
 // the rows it showed come back as their first column's text.

@@ -1,12 +1,8 @@
 #include "ApoioRelatoriosProdutos.h"
-#include "foundation/OperadorLogado.h"
 #include "platform/ui/RegistroTelas.h"
 #include "reports/screens/UrptEstoquePorLocal.h"
 #include "reports/screens/UrptPrecosPorProduto.h"
-#include "support/ApoioDados.h"
-#include "support/DialogosRoteiro.h"
 
-using vztest::TestDb;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -55,10 +51,7 @@ QString Colunas(TDataSet &d, int n)
 class TestColunasProduto : public QObject
 {
   Q_OBJECT
-  TestDb fDb;
-  ApoioTelas fTelas;
-  QSqlDatabase fOutra;
-  VisualizadorArquivos *fVis = nullptr;
+  vzprodutos::TFixtura f;
 
   template <class T>
   T *Abrir(const QString &classe)
@@ -80,30 +73,18 @@ private slots:
   void initTestCase()
   {
     VZ_SKIP_SEM_BANCO();
-    fTelas.Criar(fDb);
-    fOutra = AbrirConexao(fDb.Parametros());
-    IdOperadorLogado = u"1"_s;
-    for (const QString &s : kBaseColunas)
-      QVERIFY2(Executar(fOutra, s), qPrintable(s));
-    QVERIFY(fOutra.commit());
+    f.Criar(kBaseColunas);
   }
   void cleanupTestCase()
   {
-    fTelas.Destruir();
-    FecharConexao(fOutra);
+    f.Destruir();
   }
-  void init()
-  {
-    fVis = &VisualizadorArquivos::Instalar(vztest::ArtifactDir());
-    fTelas.AbrirJanela();
-  }
+  void init() { f.Abrir(); }
   void cleanup()
   {
-    fTelas.FecharJanela();
-    VisualizadorArquivos::Desinstalar();
-    DialogosRoteiro::Desinstalar();
-    QVERIFY(Executar(fOutra, u"DELETE FROM configuracoes WHERE grupo = 'ESTOQUE'"_s));
-    QVERIFY(fOutra.commit());
+    f.Fechar();
+    QVERIFY(Executar(f.Outra, u"DELETE FROM configuracoes WHERE grupo = 'ESTOQUE'"_s));
+    QVERIFY(f.Outra.commit());
   }
 
   // Seven checked at the start; an eighth is refused with the message and stays unchecked.
@@ -150,28 +131,28 @@ private slots:
     QFETCH(QStringList, cabecalhos);
     DialogosRoteiro::Guarda op;
     if (!calcular.isEmpty()) {
-      QVERIFY(Executar(fOutra, u"INSERT INTO configuracoes (grupo, chave, valor) VALUES ('ESTOQUE', 'CALCULAR_PRODUCAO_PROPRIA', '"_s +
+      QVERIFY(Executar(f.Outra, u"INSERT INTO configuracoes (grupo, chave, valor) VALUES ('ESTOQUE', 'CALCULAR_PRODUCAO_PROPRIA', '"_s +
                                    calcular + u"')"_s));
-      QVERIFY(fOutra.commit());
+      QVERIFY(f.Outra.commit());
     }
     auto *t = Abrir<TrptEstoquePorLocal>(u"TrptEstoquePorLocal"_s);
     for (int i = 0; i < t->clbLocais->count(); ++i)
       t->clbLocais->SetChecked(i, marcados.contains(QString::number(i + 1)));
     const bool primeira = marcados.size() == 7;
     if (primeira)
-      vzprodutos::GuardarPdf(*fVis, u"estoque_por_local"_s);
+      vzprodutos::GuardarPdf(*f.Vis, u"estoque_por_local"_s);
     QTest::mouseClick(t->BtnPrint, Qt::LeftButton);
-    QVERIFY2(fVis->chamadas.size() == 1, qPrintable(op->Ultima().texto));
+    QVERIFY2(f.Vis->chamadas.size() == 1, qPrintable(op->Ultima().texto));
     QCOMPARE(Cabecalhos(t), cabecalhos);
     QTEST(Colunas(t->zqMestre, int(cabecalhos.size())), "esperado");
-    const QStringList textos = fVis->chamadas.first().textos;
+    const QStringList textos = f.Vis->chamadas.first().textos;
     for (const QString &c : cabecalhos)
       QVERIFY2(textos.contains(c), qPrintable(c));
     QVERIFY(textos.contains(u"TOTAL"_s));
     QVERIFY(textos.contains(u"Grupo: - Todos; Status: Todos"_s));
     if (primeira) {
       QVERIFY2(textos.contains(u"14,00"_s), qPrintable(textos.join(u'|')));
-      fTelas.Foto(u"estoque_por_local_filtro"_s);
+      f.Telas.Foto(u"estoque_por_local_filtro"_s);
     }
     t->close();
   }
@@ -186,9 +167,9 @@ private slots:
     QCOMPARE(t->edtProdutos->text(), u"[1] AGUA"_s);
     QVERIFY(!t->rgStatus->isEnabled() && !t->cbGrupoProduto->isEnabled());
     QTest::mouseClick(t->BtnPrint, Qt::LeftButton);
-    QVERIFY2(fVis->chamadas.size() == 1, qPrintable(op->Ultima().texto));
+    QVERIFY2(f.Vis->chamadas.size() == 1, qPrintable(op->Ultima().texto));
     QCOMPARE(t->zqMestre.RecordCount(), 1);
-    QVERIFY(fVis->chamadas.first().textos.contains(u"Produto: [1] AGUA"_s));
+    QVERIFY(f.Vis->chamadas.first().textos.contains(u"Produto: [1] AGUA"_s));
     t->close();
   }
 
@@ -211,17 +192,17 @@ private slots:
     for (int i = 0; i < t->clbTabelaPrecos->count(); ++i)
       t->clbTabelaPrecos->SetChecked(i, marcados.contains(QString::number(i + 1)));
     if (!marcados.isEmpty())
-      vzprodutos::GuardarPdf(*fVis, u"precos_por_produto"_s);
+      vzprodutos::GuardarPdf(*f.Vis, u"precos_por_produto"_s);
     QTest::mouseClick(t->BtnPrint, Qt::LeftButton);
-    QVERIFY2(fVis->chamadas.size() == 1, qPrintable(op->Ultima().texto));
+    QVERIFY2(f.Vis->chamadas.size() == 1, qPrintable(op->Ultima().texto));
     QCOMPARE(Cabecalhos(t), cabecalhos);
     QTEST(Colunas(t->zqMestre, int(cabecalhos.size())), "esperado");
-    const QStringList textos = fVis->chamadas.first().textos;
+    const QStringList textos = f.Vis->chamadas.first().textos;
     QVERIFY(textos.contains(u"PRECO"_s));
     if (!marcados.isEmpty()) {
       // "0.000#,###"; a missing price is an empty cell, never 0.
       QVERIFY2(textos.contains(u"2,800"_s) && !textos.contains(u"0,000"_s), qPrintable(textos.join(u'|')));
-      fTelas.Foto(u"precos_por_produto_filtro"_s);
+      f.Telas.Foto(u"precos_por_produto_filtro"_s);
     }
     t->close();
   }

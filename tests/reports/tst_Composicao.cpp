@@ -1,11 +1,7 @@
 #include "ApoioRelatoriosProdutos.h"
-#include "foundation/OperadorLogado.h"
 #include "platform/ui/RegistroTelas.h"
 #include "reports/screens/UrptComposicao.h"
-#include "support/ApoioDados.h"
-#include "support/DialogosRoteiro.h"
 
-using vztest::TestDb;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -26,10 +22,7 @@ const QStringList kBaseComposicao{
 class TestComposicao : public QObject
 {
   Q_OBJECT
-  TestDb fDb;
-  ApoioTelas fTelas;
-  QSqlDatabase fOutra;
-  VisualizadorArquivos *fVis = nullptr;
+  vzprodutos::TFixtura f;
 
   TrptComposicao *Abrir()
   {
@@ -42,29 +35,14 @@ private slots:
   void initTestCase()
   {
     VZ_SKIP_SEM_BANCO();
-    fTelas.Criar(fDb);
-    fOutra = AbrirConexao(fDb.Parametros());
-    IdOperadorLogado = u"1"_s;
-    for (const QString &s : kBaseComposicao)
-      QVERIFY2(Executar(fOutra, s), qPrintable(s));
-    QVERIFY(fOutra.commit());
+    f.Criar(kBaseComposicao);
   }
   void cleanupTestCase()
   {
-    fTelas.Destruir();
-    FecharConexao(fOutra);
+    f.Destruir();
   }
-  void init()
-  {
-    fVis = &VisualizadorArquivos::Instalar(vztest::ArtifactDir());
-    fTelas.AbrirJanela();
-  }
-  void cleanup()
-  {
-    fTelas.FecharJanela();
-    VisualizadorArquivos::Desinstalar();
-    DialogosRoteiro::Desinstalar();
-  }
+  void init() { f.Abrir(); }
+  void cleanup() { f.Fechar(); }
 
   // Bought-ready and inactive products never appear; a component listed twice shows once; a product
   // without components closes with 0 of them; the closing value adds the products' sale values.
@@ -73,19 +51,19 @@ private slots:
     DialogosRoteiro::Guarda op;
     TrptComposicao *t = Abrir();
     QVERIFY(t);
-    vzprodutos::GuardarPdf(*fVis, u"composicao"_s);
+    vzprodutos::GuardarPdf(*f.Vis, u"composicao"_s);
     QTest::mouseClick(t->BtnPrint, Qt::LeftButton);
-    QVERIFY2(fVis->chamadas.size() == 1, qPrintable(op->Ultima().texto));
+    QVERIFY2(f.Vis->chamadas.size() == 1, qPrintable(op->Ultima().texto));
     QCOMPARE(vzprodutos::Linhas(t->zqMestre, {u"idProduto"_s, u"Produto"_s}), u"2:0000000000002 - BOLO|1:0000000000001 - PIZZA"_s);
     QCOMPARE(vzprodutos::Linhas(t->cdsTotais, {u"idComposto"_s, u"qtde"_s, u"total"_s}), u"2:0:0,00|1:2:10,00"_s);
-    const QStringList textos = fVis->chamadas.first().textos;
+    const QStringList textos = f.Vis->chamadas.first().textos;
     for (const QString &s : {u"Composição"_s, u"0000000000004 - FARINHA"_s, u"0000000000003 - QUEIJO"_s, u"Qtde.:"_s, u"Total:"_s,
                              u"QTDE TOTAL:"_s, u"VALOR TOTAL:"_s, u"50,00"_s, u"10,00"_s, u"Sub.Total"_s,
                              u"Grupo de Produtos: - Todos - Produto: TODOS"_s})
       QVERIFY2(textos.contains(s), qPrintable(s + u" em "_s + textos.join(u'|')));
     QCOMPARE(textos.count(u"0000000000004 - FARINHA"_s), 1);
     QVERIFY(!textos.contains(u"0000000000005 - TORTA"_s));
-    fTelas.Foto(u"composicao_filtro"_s);
+    f.Telas.Foto(u"composicao_filtro"_s);
     t->close();
   }
 
@@ -99,7 +77,7 @@ private slots:
     QCOMPARE(vistas, QStringList{u"1"_s});
     QCOMPARE(t->edtProduto->text(), u"[1] PIZZA"_s);
     QTest::mouseClick(t->BtnPrint, Qt::LeftButton);
-    QVERIFY2(fVis->chamadas.size() == 1, qPrintable(op->Ultima().texto));
+    QVERIFY2(f.Vis->chamadas.size() == 1, qPrintable(op->Ultima().texto));
     QCOMPARE(vzprodutos::Linhas(t->zqMestre, {u"idProduto"_s}), u"1"_s);
     t->cbGrupo->SetItemIndex(2);
     QCOMPARE(t->edtProduto->text(), u"TODOS"_s);
@@ -108,13 +86,13 @@ private slots:
     // A picked product of another group: nothing to list.
     t->cbGrupo->SetItemIndex(1);
     vzprodutos::EscolherNaLista(this, t->BitBtn2, 0);
-    QVERIFY(Executar(fOutra, u"UPDATE produtos SET idgrupoProduto = 2 WHERE idProduto = 1"_s));
-    QVERIFY(fOutra.commit());
+    QVERIFY(Executar(f.Outra, u"UPDATE produtos SET idgrupoProduto = 2 WHERE idProduto = 1"_s));
+    QVERIFY(f.Outra.commit());
     QTest::mouseClick(t->BtnPrint, Qt::LeftButton);
-    QCOMPARE(fVis->chamadas.size(), 2);
+    QCOMPARE(f.Vis->chamadas.size(), 2);
     QCOMPARE(op->Ultima().texto, u"Não existe dados para exibir."_s);
-    QVERIFY(Executar(fOutra, u"UPDATE produtos SET idgrupoProduto = 1 WHERE idProduto = 1"_s));
-    QVERIFY(fOutra.commit());
+    QVERIFY(Executar(f.Outra, u"UPDATE produtos SET idgrupoProduto = 1 WHERE idProduto = 1"_s));
+    QVERIFY(f.Outra.commit());
     t->close();
   }
 };

@@ -1,15 +1,11 @@
 #include "ApoioRelatoriosProdutos.h"
 #include "core/Dialogos.h"
-#include "foundation/OperadorLogado.h"
 #include "platform/ui/RegistroTelas.h"
 #include "reports/screens/UrptCurvaAbcEstoque.h"
-#include "support/ApoioDados.h"
-#include "support/DialogosRoteiro.h"
 
 #include <QChart>
 #include <QPieSeries>
 
-using vztest::TestDb;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -49,10 +45,7 @@ QString Curva(TDataSet &d)
 class TestCurvaAbcEstoque : public QObject
 {
   Q_OBJECT
-  TestDb fDb;
-  ApoioTelas fTelas;
-  QSqlDatabase fOutra;
-  VisualizadorArquivos *fVis = nullptr;
+  vzprodutos::TFixtura f;
 
   TrptCurvaAbcEstoque *Abrir()
   {
@@ -67,29 +60,14 @@ private slots:
   void initTestCase()
   {
     VZ_SKIP_SEM_BANCO();
-    fTelas.Criar(fDb);
-    fOutra = AbrirConexao(fDb.Parametros());
-    IdOperadorLogado = u"1"_s;
-    for (const QString &s : kBaseCurva)
-      QVERIFY2(Executar(fOutra, s), qPrintable(s));
-    QVERIFY(fOutra.commit());
+    f.Criar(kBaseCurva);
   }
   void cleanupTestCase()
   {
-    fTelas.Destruir();
-    FecharConexao(fOutra);
+    f.Destruir();
   }
-  void init()
-  {
-    fVis = &VisualizadorArquivos::Instalar(vztest::ArtifactDir());
-    fTelas.AbrirJanela();
-  }
-  void cleanup()
-  {
-    fTelas.FecharJanela();
-    VisualizadorArquivos::Desinstalar();
-    DialogosRoteiro::Desinstalar();
-  }
+  void init() { f.Abrir(); }
+  void cleanup() { f.Fechar(); }
 
   void curva_data()
   {
@@ -128,15 +106,15 @@ private slots:
       QTest::mouseClick(t->btnLimpar, Qt::LeftButton);
       QCOMPARE(t->SpinEdit1->value(), 3);
       QTEST(Curva(t->cdsProdutos), "esperado");
-      vzprodutos::GuardarPdf(*fVis, u"curva_abc_estoque"_s);
+      vzprodutos::GuardarPdf(*f.Vis, u"curva_abc_estoque"_s);
       QTest::mouseClick(t->btnImprimir, Qt::LeftButton);
-      QVERIFY2(fVis->chamadas.size() == 1, qPrintable(op->Ultima().texto));
-      const QStringList textos = fVis->chamadas.first().textos;
+      QVERIFY2(f.Vis->chamadas.size() == 1, qPrintable(op->Ultima().texto));
+      const QStringList textos = f.Vis->chamadas.first().textos;
       QVERIFY2(textos.contains(u"Curva ABC do estoque"_s) && textos.contains(u"Outros"_s) && textos.contains(u"Qtde. 4"_s) &&
                    textos.contains(u"% Acumulado"_s) && textos.contains(u"Quant."_s),
                qPrintable(textos.join(u'|')));
       t->parentWidget()->showMaximized();
-      fTelas.Foto(u"curva_abc_estoque"_s);
+      f.Telas.Foto(u"curva_abc_estoque"_s);
     }
     t->close();
   }
@@ -169,12 +147,12 @@ private slots:
     QTest::mouseClick(t->btnImprimir, Qt::LeftButton);
     QCOMPARE(op->Ultima().texto, u"Deseja Imprimir o Gráfico"_s);
     QCOMPARE(op->Ultima().titulo, u"Curva ABC do estoque"_s);
-    QCOMPARE(fVis->chamadas.size(), 0);
+    QCOMPARE(f.Vis->chamadas.size(), 0);
     op->Responder(IDYES);
-    vzprodutos::GuardarPdf(*fVis, u"curva_abc_estoque_grafico"_s);
+    vzprodutos::GuardarPdf(*f.Vis, u"curva_abc_estoque_grafico"_s);
     QTest::mouseClick(t->btnImprimir, Qt::LeftButton);
-    QCOMPARE(fVis->chamadas.size(), 1);
-    QCOMPARE(fVis->chamadas.first().paginas, 1);
+    QCOMPARE(f.Vis->chamadas.size(), 1);
+    QCOMPARE(f.Vis->chamadas.first().paginas, 1);
     t->PageControl1->setCurrentWidget(t->tsPlanilha);
     while (!t->cdsProdutos.IsEmpty()) {
       t->cdsProdutos.First();
@@ -183,7 +161,7 @@ private slots:
     QTest::mouseClick(t->btnImprimir, Qt::LeftButton);
     QCOMPARE(op->Ultima().texto, u"Não Existe dados para Impressão"_s);
     QCOMPARE(op->Ultima().titulo, u"Curva ABC do Estoque"_s);
-    QCOMPARE(fVis->chamadas.size(), 1);
+    QCOMPARE(f.Vis->chamadas.size(), 1);
     t->close();
   }
 };

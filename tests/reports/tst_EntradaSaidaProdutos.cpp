@@ -1,11 +1,7 @@
 #include "ApoioRelatoriosProdutos.h"
-#include "foundation/OperadorLogado.h"
 #include "platform/ui/RegistroTelas.h"
 #include "reports/screens/UrptEntradaSaidaProdutos.h"
-#include "support/ApoioDados.h"
-#include "support/DialogosRoteiro.h"
 
-using vztest::TestDb;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -43,10 +39,7 @@ const QStringList kBaseEntradaSaida{
 class TestEntradaSaidaProdutos : public QObject
 {
   Q_OBJECT
-  TestDb fDb;
-  ApoioTelas fTelas;
-  QSqlDatabase fOutra;
-  VisualizadorArquivos *fVis = nullptr;
+  vzprodutos::TFixtura f;
 
   TrptEntradaSaidaProdutos *Abrir()
   {
@@ -72,29 +65,14 @@ private slots:
   void initTestCase()
   {
     VZ_SKIP_SEM_BANCO();
-    fTelas.Criar(fDb);
-    fOutra = AbrirConexao(fDb.Parametros());
-    IdOperadorLogado = u"1"_s;
-    for (const QString &s : kBaseEntradaSaida)
-      QVERIFY2(Executar(fOutra, s), qPrintable(s));
-    QVERIFY(fOutra.commit());
+    f.Criar(kBaseEntradaSaida);
   }
   void cleanupTestCase()
   {
-    fTelas.Destruir();
-    FecharConexao(fOutra);
+    f.Destruir();
   }
-  void init()
-  {
-    fVis = &VisualizadorArquivos::Instalar(vztest::ArtifactDir());
-    fTelas.AbrirJanela();
-  }
-  void cleanup()
-  {
-    fTelas.FecharJanela();
-    VisualizadorArquivos::Desinstalar();
-    DialogosRoteiro::Desinstalar();
-  }
+  void init() { f.Abrir(); }
+  void cleanup() { f.Fechar(); }
 
   void saldos_data()
   {
@@ -124,17 +102,17 @@ private slots:
     t->cbEstoque->SetItemIndex(estoque);
     t->rgTipo->SetItemIndex(tipo);
     if (estoque == 0 && tipo == 0)
-      vzprodutos::GuardarPdf(*fVis, u"entrada_saida_produtos"_s);
+      vzprodutos::GuardarPdf(*f.Vis, u"entrada_saida_produtos"_s);
     QTest::mouseClick(t->BtnPrint, Qt::LeftButton);
     QCOMPARE(Resultado(t->zqMestre), esperado);
     if (esperado.isEmpty()) {
-      QCOMPARE(fVis->chamadas.size(), 0);
+      QCOMPARE(f.Vis->chamadas.size(), 0);
       QCOMPARE(op->Ultima().texto, u"Não existe dados para exibir."_s);
       t->close();
       return;
     }
-    QVERIFY2(fVis->chamadas.size() == 1, qPrintable(op->Ultima().texto));
-    const QStringList textos = fVis->chamadas.first().textos;
+    QVERIFY2(f.Vis->chamadas.size() == 1, qPrintable(op->Ultima().texto));
+    const QStringList textos = f.Vis->chamadas.first().textos;
     QCOMPARE(textos.contains(u"Entradas"_s), tipo != 2);
     QVERIFY(textos.contains(u"Saídas"_s));
     QVERIFY(textos.contains(u"Periodo de:01/03/2026 a 31/03/2026 23:59:59:"_s));
@@ -143,7 +121,7 @@ private slots:
       // "0.00#,##": two decimals at least, thousands grouped.
       QVERIFY2(textos.contains(u"-3,00"_s) && textos.contains(u"10,00"_s), qPrintable(textos.join(u'|')));
       QVERIFY(textos.contains(u"GELADOS"_s));
-      fTelas.Foto(u"entrada_saida_produtos_filtro"_s);
+      f.Telas.Foto(u"entrada_saida_produtos_filtro"_s);
     }
     t->close();
   }

@@ -1,12 +1,8 @@
 #include "data/EmpresaAtual.h"
-#include "foundation/OperadorLogado.h"
 #include "platform/ui/RegistroTelas.h"
 #include "reports/screens/UrptProdutoTributacao.h"
-#include "support/ApoioDados.h"
-#include "support/DialogosRoteiro.h"
 #include "ApoioRelatoriosProdutos.h"
 
-using vztest::TestDb;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -33,10 +29,7 @@ const QStringList kBaseTributacao{
 class TestProdutosTributacao : public QObject
 {
   Q_OBJECT
-  TestDb fDb;
-  ApoioTelas fTelas;
-  QSqlDatabase fOutra;
-  VisualizadorArquivos *fVis = nullptr;
+  vzprodutos::TFixtura f;
   int fCrt = 0;
 
   TrptProdutosTributacao *Abrir()
@@ -57,31 +50,16 @@ private slots:
   void initTestCase()
   {
     VZ_SKIP_SEM_BANCO();
-    fTelas.Criar(fDb);
-    fOutra = AbrirConexao(fDb.Parametros());
-    IdOperadorLogado = u"1"_s;
     fCrt = Empresa().CRT;
-    for (const QString &s : kBaseTributacao)
-      QVERIFY2(Executar(fOutra, s), qPrintable(s));
-    QVERIFY(fOutra.commit());
+    f.Criar(kBaseTributacao);
   }
   void cleanupTestCase()
   {
     Empresa().CRT = fCrt;
-    fTelas.Destruir();
-    FecharConexao(fOutra);
+    f.Destruir();
   }
-  void init()
-  {
-    fVis = &VisualizadorArquivos::Instalar(vztest::ArtifactDir());
-    fTelas.AbrirJanela();
-  }
-  void cleanup()
-  {
-    fTelas.FecharJanela();
-    VisualizadorArquivos::Desinstalar();
-    DialogosRoteiro::Desinstalar();
-  }
+  void init() { f.Abrir(); }
+  void cleanup() { f.Fechar(); }
 
   void filtros_data()
   {
@@ -123,9 +101,9 @@ private slots:
       Escolher(t->cbCOFINS, cofins);
     t->cbTabelaPrecos->SetItemIndex(tabela);
     QTest::mouseClick(t->BtnPrint, Qt::LeftButton);
-    QVERIFY2(fVis->chamadas.size() == 1, qPrintable(op->Ultima().texto));
+    QVERIFY2(f.Vis->chamadas.size() == 1, qPrintable(op->Ultima().texto));
     QTEST(vzprodutos::Linhas(t->zqMestre, {u"idProduto"_s, u"valVenda"_s}, true), "esperado");
-    const QStringList textos = fVis->chamadas.first().textos;
+    const QStringList textos = f.Vis->chamadas.first().textos;
     QVERIFY(textos.contains(u"Produto por Tributação"_s));
     QVERIFY2(textos.contains(u"Quantidade de Produtos: "_s + QString::number(t->zqMestre.RecordCount())), qPrintable(textos.join(u'|')));
     t->close();
@@ -150,7 +128,7 @@ private slots:
     vzprodutos::EscolherNaLista(this, t->bitNCM, 0);
     QCOMPARE(t->edNCM->text(), u"[1012100] CAVALOS REPRODUTORES"_s);
     QTest::mouseClick(t->BtnPrint, Qt::LeftButton);
-    QVERIFY2(fVis->chamadas.size() == 1, qPrintable(op->Ultima().texto));
+    QVERIFY2(f.Vis->chamadas.size() == 1, qPrintable(op->Ultima().texto));
     QCOMPARE(vzprodutos::Linhas(t->zqMestre, {u"idProduto"_s, u"ncm"_s}), u"1:01012100"_s);
     t->close();
   }
@@ -170,18 +148,18 @@ private slots:
     // Inactive and of another code, yet listed.
     QCOMPARE(t->cbICMS->currentIndex(), 0);
     QTest::mouseClick(t->BtnPrint, Qt::LeftButton);
-    QVERIFY2(fVis->chamadas.size() == 1, qPrintable(op->Ultima().texto));
+    QVERIFY2(f.Vis->chamadas.size() == 1, qPrintable(op->Ultima().texto));
     QCOMPARE(vzprodutos::Linhas(t->zqMestre, {u"idProduto"_s}), u"3"_s);
     QVERIFY(t->zqAux.FieldByName(u"QRLabelFiltro"_s).AsString().startsWith(u"Produto: [3] SABAO"_s));
-    fTelas.Foto(u"produtos_tributacao_filtro"_s);
+    f.Telas.Foto(u"produtos_tributacao_filtro"_s);
     QTest::mouseClick(t->btnLimpar, Qt::LeftButton);
     QCOMPARE(t->edtProduto->text(), u"TODOS"_s);
     QCOMPARE(t->cbStatus->currentText(), u"[A] Ativo"_s);
     for (QWidget *w : std::initializer_list<QWidget *>{t->cbGrupoProduto, t->edNCM, t->bitNCM, t->cbStatus, t->cbICMS, t->cbPIS, t->cbCOFINS})
       QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
-    vzprodutos::GuardarPdf(*fVis, u"produtos_tributacao"_s);
+    vzprodutos::GuardarPdf(*f.Vis, u"produtos_tributacao"_s);
     QTest::mouseClick(t->BtnPrint, Qt::LeftButton);
-    QCOMPARE(fVis->chamadas.size(), 2);
+    QCOMPARE(f.Vis->chamadas.size(), 2);
     QCOMPARE(vzprodutos::Linhas(t->zqMestre, {u"idProduto"_s}, true), u"1|2|4"_s);
     t->close();
   }
@@ -198,7 +176,7 @@ private slots:
     Escolher(t->cbPIS, u"01"_s);
     Escolher(t->cbCOFINS, u"01"_s);
     QTest::mouseClick(t->BtnPrint, Qt::LeftButton);
-    QVERIFY2(fVis->chamadas.size() == 1, qPrintable(op->Ultima().texto));
+    QVERIFY2(f.Vis->chamadas.size() == 1, qPrintable(op->Ultima().texto));
     QCOMPARE(vzprodutos::Linhas(t->zqMestre, {u"idProduto"_s}), u"1"_s);
     const QString filtro = t->zqAux.FieldByName(u"QRLabelFiltro"_s).AsString();
     QCOMPARE(filtro.size(), 200);
@@ -215,7 +193,7 @@ private slots:
     TrptProdutosTributacao *t = Abrir();
     Escolher(t->cbICMS, u"90"_s);
     QTest::mouseClick(t->BtnPrint, Qt::LeftButton);
-    QCOMPARE(fVis->chamadas.size(), 0);
+    QCOMPARE(f.Vis->chamadas.size(), 0);
     QCOMPARE(op->Ultima().texto, u"Não existe dados para exibir."_s);
     QCOMPARE(op->Ultima().titulo, u"Aviso"_s);
     QVERIFY(t->BtnCancel->isEnabled());

@@ -116,9 +116,7 @@ QList<TrptColunasProduto::TColunaEscolhida> TrptColunasProduto::LerColunas(const
       marcas << QStringLiteral(":cod%1").arg(i);
       q.SetParam(QStringLiteral("cod%1").arg(i), marcados[i].toInt());
     }
-    texto = texto.arg(QStringLiteral(" AND codigo IN (") + marcas.join(QStringLiteral(", ")) + u')');
-  } else {
-    texto = texto.arg(QString());
+    texto += QStringLiteral(" AND codigo IN (") + marcas.join(QStringLiteral(", ")) + u')';
   }
   q.SetSQL(texto + QStringLiteral(" ORDER BY codigo LIMIT ") + QString::number(kSlots));
   q.Open();

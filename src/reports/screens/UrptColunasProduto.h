@@ -52,7 +52,8 @@ protected:
   virtual QString ListaSelecao(const QList<TColunaEscolhida> &colunas, QVariantMap &valores) = 0;
   // The joins after "FROM produtos AS p LEFT JOIN grupo_produtos AS gp".
   virtual QString Juncoes(const QList<TColunaEscolhida> &colunas, QVariantMap &valores);
-  // The chosen rows among the active ones ordered by code, at most seven.
+  // The chosen rows among the active ones ordered by code, at most seven; sql gives `codigo` and
+  // `descricao` and ends in a condition the codes are added to.
   QList<TColunaEscolhida> LerColunas(const QString &sql, const QStringList &marcados);
 
 private:

@@ -66,10 +66,10 @@ QString TrptEntradaSaidaProdutos::SqlMestre(const QDateTime &inicio, const QDate
   const QString entrada = Valor(QStringLiteral("si"), QStringLiteral("entrada"));
   const QString saida = Valor(QStringLiteral("si"), QStringLiteral("saida")) + QStringLiteral(" + ") +
                         Valor(QStringLiteral("sc"), QStringLiteral("periodo"));
-  QString sql = QStringLiteral("SELECT p.idProduto, g.descricao, p.nome,\n  (%1) AS saldoInicial,\n  %2 AS entrada,\n  (%3) AS saida,\n"
-                               "  (%1) + %2 - (%3) AS saldoFinal\n"
-                               "FROM produtos AS p\n  JOIN grupo_produtos AS g ON g.idgrupoProduto = p.idgrupoProduto\n  ")
-                    .arg(inicial, entrada, saida) +
+  QString sql = QStringLiteral("SELECT p.idProduto, g.descricao, p.nome,\n  (") + inicial + QStringLiteral(") AS saldoInicial,\n  ") + entrada +
+                QStringLiteral(" AS entrada,\n  (") + saida + QStringLiteral(") AS saida,\n  (") + inicial + QStringLiteral(") + ") + entrada +
+                QStringLiteral(" - (") + saida +
+                QStringLiteral(") AS saldoFinal\nFROM produtos AS p\n  JOIN grupo_produtos AS g ON g.idgrupoProduto = p.idgrupoProduto\n  ") +
                 itens + QStringLiteral("\n  ") + consumos + QStringLiteral("\nWHERE (1=1)");
   if (idGrupo > 0) {
     sql += QStringLiteral("\n  AND p.idgrupoProduto = :grupo");

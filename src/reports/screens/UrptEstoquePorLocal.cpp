@@ -4,12 +4,12 @@
 
 namespace {
 
-QList<uSomasEstoque::TColuna> SomasPorLocal(const QList<TrptColunasProduto::TColunaEscolhida> &colunas)
+QList<uSomasEstoque::TColuna> SomasPorLocal(const QList<int> &locais)
 {
   QList<uSomasEstoque::TColuna> somas{{QStringLiteral("total")}};
-  for (int n = 0; n < colunas.size(); ++n)
+  for (int n = 0; n < locais.size(); ++n)
     somas << uSomasEstoque::TColuna{QStringLiteral("l") + QString::number(n + 1), uSomasEstoque::TTrecho::Tudo,
-                                    uSomasEstoque::TSentido::Saldo, colunas[n].Id};
+                                    uSomasEstoque::TSentido::Saldo, locais[n]};
   return somas;
 }
 
@@ -43,22 +43,35 @@ QList<TrptColunasProduto::TColunaEscolhida> TrptEstoquePorLocal::Colunas(const Q
 {
   // With nothing checked the first seven active locations.
   return LerColunas(QStringLiteral("SELECT * FROM (SELECT idEstoque AS codigo, REPLACE(descricao, ' ', '_') AS descricao FROM estoque"
-                                   " WHERE status = 'A') AS locais WHERE TRUE%1"),
+                                   " WHERE status = 'A') AS locais WHERE TRUE"),
                     marcados);
 }
 
-QString TrptEstoquePorLocal::ListaSelecao(const QList<TColunaEscolhida> &colunas, QVariantMap &)
+QString TrptEstoquePorLocal::SelecaoEstoque(qsizetype colunas)
 {
   QString s = QStringLiteral("SELECT CONCAT(LPAD(p.idProduto, 8, '0'), '-', p.nome) AS produto, p.nome,\n  ") +
               EstoqueColuna(QStringLiteral("total")) + QStringLiteral(" AS total");
-  for (int n = 1; n <= colunas.size(); ++n)
+  for (int n = 1; n <= colunas; ++n)
     s += QStringLiteral(",\n  ") + EstoqueColuna(QStringLiteral("l") + QString::number(n)) + QStringLiteral(" AS col") + QString::number(n);
   return s;
 }
 
-QString TrptEstoquePorLocal::Juncoes(const QList<TColunaEscolhida> &colunas, QVariantMap &valores)
+QString TrptEstoquePorLocal::JuncoesEstoque(const QList<int> &locais, QVariantMap &valores)
 {
-  const QList<uSomasEstoque::TColuna> somas = SomasPorLocal(colunas);
+  const QList<uSomasEstoque::TColuna> somas = SomasPorLocal(locais);
   return QStringLiteral("\n  ") + uSomasEstoque::JuncaoItens(QStringLiteral("si"), somas, {}, valores) + QStringLiteral("\n  ") +
          uSomasEstoque::JuncaoConsumos(QStringLiteral("sc"), somas, {}, valores);
+}
+
+QString TrptEstoquePorLocal::ListaSelecao(const QList<TColunaEscolhida> &colunas, QVariantMap &)
+{
+  return SelecaoEstoque(colunas.size());
+}
+
+QString TrptEstoquePorLocal::Juncoes(const QList<TColunaEscolhida> &colunas, QVariantMap &valores)
+{
+  QList<int> locais;
+  for (const TColunaEscolhida &c : colunas)
+    locais << c.Id;
+  return JuncoesEstoque(locais, valores);
 }

@@ -10,6 +10,10 @@ public:
 
   TCheckListBoxEx *clbLocais;
 
+  // The select list and the joins of the stock columns of these locations, in order.
+  static QString SelecaoEstoque(qsizetype colunas);
+  static QString JuncoesEstoque(const QList<int> &locais, QVariantMap &valores);
+
 protected:
   QList<TColunaEscolhida> Colunas(const QStringList &marcados) override;
   QString ListaSelecao(const QList<TColunaEscolhida> &colunas, QVariantMap &valores) override;

@@ -28,7 +28,7 @@ QList<TrptColunasProduto::TColunaEscolhida> TrptPrecosPorProduto::Colunas(const 
   if (marcados.isEmpty())
     return {};
   return LerColunas(QStringLiteral("SELECT * FROM (SELECT idTabelaPreco AS codigo, REPLACE(nome, ' ', '_') AS descricao FROM tabela_precos"
-                                   " WHERE status = 'A') AS tabelas WHERE TRUE%1"),
+                                   " WHERE status = 'A') AS tabelas WHERE TRUE"),
                     marcados);
 }
 
@@ -40,10 +40,8 @@ QString TrptPrecosPorProduto::ListaSelecao(const QList<TColunaEscolhida> &coluna
   for (int n = 1; n <= colunas.size(); ++n) {
     const QString nome = QStringLiteral("tabela") + QString::number(n);
     valores.insert(nome, colunas[n - 1].Id);
-    s += QStringLiteral("\n  ,(SELECT pr.valVenda FROM precos pr WHERE pr.idProduto = p.idProduto AND pr.idTabelaPreco = :%1"
-                        " ORDER BY pr.qtde, pr.idPreco LIMIT 1) AS col%2")
-             .arg(nome)
-             .arg(n);
+    s += QStringLiteral("\n  ,(SELECT pr.valVenda FROM precos pr WHERE pr.idProduto = p.idProduto AND pr.idTabelaPreco = :") + nome +
+         QStringLiteral(" ORDER BY pr.qtde, pr.idPreco LIMIT 1) AS col") + QString::number(n);
   }
   return s;
 }

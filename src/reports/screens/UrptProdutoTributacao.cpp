@@ -5,6 +5,7 @@
 #include "data/EmpresaAtual.h"
 #include "platform/ui/UiAux.h"
 #include "reports/ListasRelatorio.h"
+#include "reports/TributacaoRelatorios.h"
 #include "reports/screens/EscolhaListaRelatorio.h"
 #include "reports/screens/PeriodoRelatorio.h"
 
@@ -30,15 +31,10 @@ TEditEx *EditTodos(QWidget *pai, const QString &nome)
 
 QStringList TrptProdutosTributacao::ListaPis()
 {
-  return {QStringLiteral("[01] Operação Tributável (base de cálculo = valor da operação alíquota normal (cumulativo/não cumulativo))"),
-          QStringLiteral("[02] Operação Tributável (base de cálculo = valor da operação (alíquota diferenciada))"),
-          QStringLiteral("[04] Operação Tributável (tributação monofásica (alíquota zero))"),
-          QStringLiteral("[06] Operação Tributável (alíquota zero)"),
-          QStringLiteral("[07] Operação Isenta da Contribuição"),
-          QStringLiteral("[08] Operação Sem Incidência da Contribuição"),
-          QStringLiteral("[09] Operação com Suspensão da Contribuição"),
-          QStringLiteral("[49] Outras Operações de Saída"),
-          QStringLiteral("[99] Outras Operações")};
+  // The exit codes without [05].
+  QStringList l = uTributacao::CstsPisCofinsSaida();
+  l.removeIf([](const QString &c) { return c.startsWith(QLatin1String("[05]")); });
+  return l;
 }
 
 QStringList TrptProdutosTributacao::ListaCofins()
