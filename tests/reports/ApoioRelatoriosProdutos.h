@@ -98,10 +98,14 @@ inline QString Linhas(TDataSet &d, const QStringList &campos, bool ordenar = fal
   return l.join(u'|');
 }
 
-// Writes every report the preview gets as a PDF under the artifact folder.
-inline void GuardarPdf(VisualizadorArquivos &v, const QString &nome)
+// Keeps every report the preview gets under the artifact folder, named: a PDF and one PNG a page.
+inline void GuardarPaginas(VisualizadorArquivos &v, const QString &nome)
 {
-  v.AoVisualizar = [nome](TRelatorio &r) { ExportarPDF(r, QDir(vztest::ArtifactDir()).filePath(nome + QStringLiteral(".pdf"))); };
+  v.AoVisualizar = [nome](TRelatorio &r) {
+    const QDir pasta(vztest::ArtifactDir());
+    ExportarPDF(r, pasta.filePath(nome + QStringLiteral(".pdf")));
+    ExportarPNG(r, pasta.filePath(nome + QStringLiteral(".png")), 80);
+  };
 }
 
 } // namespace vzprodutos

@@ -140,7 +140,7 @@ private slots:
       t->clbLocais->SetChecked(i, marcados.contains(QString::number(i + 1)));
     const bool primeira = marcados.size() == 7;
     if (primeira)
-      vzprodutos::GuardarPdf(*f.Vis, u"estoque_por_local"_s);
+      vzprodutos::GuardarPaginas(*f.Vis, u"estoque_por_local"_s);
     QTest::mouseClick(t->BtnPrint, Qt::LeftButton);
     QVERIFY2(f.Vis->chamadas.size() == 1, qPrintable(op->Ultima().texto));
     QCOMPARE(Cabecalhos(t), cabecalhos);
@@ -192,7 +192,7 @@ private slots:
     for (int i = 0; i < t->clbTabelaPrecos->count(); ++i)
       t->clbTabelaPrecos->SetChecked(i, marcados.contains(QString::number(i + 1)));
     if (!marcados.isEmpty())
-      vzprodutos::GuardarPdf(*f.Vis, u"precos_por_produto"_s);
+      vzprodutos::GuardarPaginas(*f.Vis, u"precos_por_produto"_s);
     QTest::mouseClick(t->BtnPrint, Qt::LeftButton);
     QVERIFY2(f.Vis->chamadas.size() == 1, qPrintable(op->Ultima().texto));
     QCOMPARE(Cabecalhos(t), cabecalhos);

@@ -51,7 +51,7 @@ private slots:
     DialogosRoteiro::Guarda op;
     TrptComposicao *t = Abrir();
     QVERIFY(t);
-    vzprodutos::GuardarPdf(*f.Vis, u"composicao"_s);
+    vzprodutos::GuardarPaginas(*f.Vis, u"composicao"_s);
     QTest::mouseClick(t->BtnPrint, Qt::LeftButton);
     QVERIFY2(f.Vis->chamadas.size() == 1, qPrintable(op->Ultima().texto));
     QCOMPARE(vzprodutos::Linhas(t->zqMestre, {u"idProduto"_s, u"Produto"_s}), u"2:0000000000002 - BOLO|1:0000000000001 - PIZZA"_s);

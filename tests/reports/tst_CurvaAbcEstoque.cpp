@@ -106,7 +106,7 @@ private slots:
       QTest::mouseClick(t->btnLimpar, Qt::LeftButton);
       QCOMPARE(t->SpinEdit1->value(), 3);
       QTEST(Curva(t->cdsProdutos), "esperado");
-      vzprodutos::GuardarPdf(*f.Vis, u"curva_abc_estoque"_s);
+      vzprodutos::GuardarPaginas(*f.Vis, u"curva_abc_estoque"_s);
       QTest::mouseClick(t->btnImprimir, Qt::LeftButton);
       QVERIFY2(f.Vis->chamadas.size() == 1, qPrintable(op->Ultima().texto));
       const QStringList textos = f.Vis->chamadas.first().textos;
@@ -114,7 +114,7 @@ private slots:
                    textos.contains(u"% Acumulado"_s) && textos.contains(u"Quant."_s),
                qPrintable(textos.join(u'|')));
       t->parentWidget()->showMaximized();
-      f.Telas.Foto(u"curva_abc_estoque"_s);
+      f.Telas.Foto(u"curva_abc_estoque_tela"_s);
     }
     t->close();
   }
@@ -149,7 +149,7 @@ private slots:
     QCOMPARE(op->Ultima().titulo, u"Curva ABC do estoque"_s);
     QCOMPARE(f.Vis->chamadas.size(), 0);
     op->Responder(IDYES);
-    vzprodutos::GuardarPdf(*f.Vis, u"curva_abc_estoque_grafico"_s);
+    vzprodutos::GuardarPaginas(*f.Vis, u"curva_abc_estoque_grafico"_s);
     QTest::mouseClick(t->btnImprimir, Qt::LeftButton);
     QCOMPARE(f.Vis->chamadas.size(), 1);
     QCOMPARE(f.Vis->chamadas.first().paginas, 1);

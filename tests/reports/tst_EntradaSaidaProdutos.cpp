@@ -102,7 +102,7 @@ private slots:
     t->cbEstoque->SetItemIndex(estoque);
     t->rgTipo->SetItemIndex(tipo);
     if (estoque == 0 && tipo == 0)
-      vzprodutos::GuardarPdf(*f.Vis, u"entrada_saida_produtos"_s);
+      vzprodutos::GuardarPaginas(*f.Vis, u"entrada_saida_produtos"_s);
     QTest::mouseClick(t->BtnPrint, Qt::LeftButton);
     QCOMPARE(Resultado(t->zqMestre), esperado);
     if (esperado.isEmpty()) {

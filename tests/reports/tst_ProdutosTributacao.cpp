@@ -157,7 +157,7 @@ private slots:
     QCOMPARE(t->cbStatus->currentText(), u"[A] Ativo"_s);
     for (QWidget *w : std::initializer_list<QWidget *>{t->cbGrupoProduto, t->edNCM, t->bitNCM, t->cbStatus, t->cbICMS, t->cbPIS, t->cbCOFINS})
       QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
-    vzprodutos::GuardarPdf(*f.Vis, u"produtos_tributacao"_s);
+    vzprodutos::GuardarPaginas(*f.Vis, u"produtos_tributacao"_s);
     QTest::mouseClick(t->BtnPrint, Qt::LeftButton);
     QCOMPARE(f.Vis->chamadas.size(), 2);
     QCOMPARE(vzprodutos::Linhas(t->zqMestre, {u"idProduto"_s}, true), u"1|2|4"_s);

@@ -129,8 +129,8 @@ TrptProdutosTributacao::TrptProdutosTributacao(QWidget *pai) : TrptFiltrado(pai)
     double x, l;
   };
   const TItemBloco linhas[][6] = {
-      {{"Produto:", "Produto", "", 0, 95}, {"UN:", "un", "", 110, 12}, {"NCM:", "ncm", "", 135, 20}, {"Grupo:", "Grupo", "", 165, 50},
-       {"Val. Compra:", "valCompra", "#,##0.00", 225, 20}, {"Val. Venda:", "valVenda", "#,##0.00", 255, 20}},
+      {{"Produto:", "Produto", "", 0, 78}, {"UN:", "un", "", 95, 10}, {"NCM:", "ncm", "", 110, 18}, {"Grupo:", "Grupo", "", 140, 42},
+       {"Val. Compra:", "valCompra", "#,##0.00", 195, 15}, {"Val. Venda:", "valVenda", "#,##0.00", 235, 20}},
       {{"Tributação", "", "", 0, 40}, {}, {}, {}, {}, {}},
       {{"CST ICMS/CSOSN:", "cstICMS", "", 0, 15}, {"ICMS %:", "pICMS", "0.00", 50, 15}, {"Red. ICMS %:", "pRedICMS", "0.00", 90, 15},
        {"ICMS ST %:", "pICMSST", "0.00", 135, 15}, {"Agr. ICMS ST %:", "pAgrICMSST", "0.00", 180, 15},
@@ -144,7 +144,7 @@ TrptProdutosTributacao::TrptProdutosTributacao(QWidget *pai) : TrptFiltrado(pai)
         continue;
       const double y = n * kLinhaTrib;
       const QString rotulo = QString::fromUtf8(c.rotulo);
-      const double largura = rotulo.size() * 1.9 + 2;
+      const double largura = rotulo.size() * 1.7 + 2;
       d.Rotulo(QStringLiteral("lbl%1_%2").arg(n).arg(QString::fromLatin1(c.campo)), QRectF(c.x, y, largura, kLinhaTrib), rotulo).fonte.setBold(true);
       if (*c.campo)
         d.Campo(QString::fromLatin1(c.campo), QRectF(c.x + largura, y, c.l, kLinhaTrib), QString::fromLatin1(c.campo),
