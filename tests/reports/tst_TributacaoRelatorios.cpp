@@ -11,6 +11,7 @@
 #include "support/DialogosRoteiro.h"
 #include "support/VisualizadorArquivos.h"
 
+#include <QPushButton>
 #include <QTest>
 
 using vztest::TestDb;
