@@ -1,6 +1,7 @@
 #include "reports/GradeDezMelhores.h"
 
 #include "core/Exceptions.h"
+#include "platform/report/PlanilhaXls.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -150,7 +151,7 @@ QByteArray XlsxGrade(const TGradeLida &g, const QString &arquivo)
 
 QStringList ExtensoesGradeDezMelhores()
 {
-  return {u".xlsx"_s, u".html"_s, u".txt"_s, u".xml"_s};
+  return {u".xls"_s, u".xlsx"_s, u".html"_s, u".txt"_s, u".xml"_s};
 }
 
 void ExportarGradeDezMelhores(const TDataSet &dados, const QString &arquivo)
@@ -159,7 +160,20 @@ void ExportarGradeDezMelhores(const TDataSet &dados, const QString &arquivo)
   if (!ExtensoesGradeDezMelhores().contains(ext))
     throw EFileError(u"Tipo de arquivo não suportado na exportação: "_s + arquivo);
   const TGradeLida g = LerGrade(dados);
-  if (ext == u".xlsx"_s)
+  if (ext == u".xls"_s) {
+    QList<QVariantList> celulas;
+    QVariantList titulos;
+    for (const QString &t : g.titulos)
+      titulos << t;
+    celulas << titulos;
+    for (const QList<TCelulaGrade> &l : g.linhas) {
+      QVariantList linha;
+      for (const TCelulaGrade &c : l)
+        linha << (c.numero ? QVariant(c.valor) : QVariant(c.texto));
+      celulas << linha;
+    }
+    GravarPlanilhaXls(arquivo, celulas);
+  } else if (ext == u".xlsx"_s)
     GravarArquivoGrade(arquivo, XlsxGrade(g, arquivo));
   else if (ext == u".html"_s)
     GravarArquivoGrade(arquivo, HtmlGrade(g));

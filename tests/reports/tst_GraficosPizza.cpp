@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPieSeries>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -192,6 +193,7 @@ private slots:
     QTest::addColumn<QString>("filtro");
     QTest::addColumn<QString>("digitado");
     QTest::addColumn<QString>("gravado");
+    QTest::newRow("xls") << u"Excel 97-2003 (*.xls)"_s << u"grade.xlsx"_s << u"grade.xls"_s;
     QTest::newRow("xlsx") << u"Excel (*.xlsx)"_s << u"grade.txt"_s << u"grade.xlsx"_s;
     QTest::newRow("html") << u"Pagina Web (*.html)"_s << u"grade"_s << u"grade.html"_s;
     QTest::newRow("text") << u"Texto (*.txt)"_s << u"grade.xml"_s << u"grade.txt"_s;
@@ -213,7 +215,20 @@ private slots:
     QCOMPARE(QDir(pasta.path()).entryList(QDir::Files), QStringList{gravado});
     QCOMPARE(op->Chamadas(u"Mensagem"_s).size(), 0);
     const QString arquivo = pasta.filePath(gravado);
-    if (gravado.endsWith(u".xlsx"_s)) {
+    if (gravado.endsWith(u".xls"_s)) {
+      // Read back by an outside reader of the older format.
+      QProcess py;
+      py.start(u"python3"_s, {u"-c"_s, u"import sys\ntry:\n import xlrd\nexcept ImportError:\n sys.exit(3)\n"
+                                         "s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+                                         "print(s.nrows, s.row_values(0), s.row_values(1), s.row_values(s.nrows - 1))"_s,
+                                  arquivo});
+      QVERIFY(py.waitForFinished(60000));
+      if (py.exitCode() == 3)
+        QSKIP("reader not installed (python3-xlrd)");
+      QCOMPARE(py.exitCode(), 0);
+      QCOMPARE(QString::fromUtf8(py.readAllStandardOutput()).trimmed(),
+               u"12 ['ID', 'Nome', 'Valor'] [13.0, 'CLIENTE 13', 130.0] [0.0, 'Outros', 50.0]"_s);
+    } else if (gravado.endsWith(u".xlsx"_s)) {
       const QList<QStringList> c = vztest::LerXlsx(arquivo);
       QCOMPARE(c.size(), 12);
       QCOMPARE(c.first(), (QStringList{u"ID"_s, u"Nome"_s, u"Valor"_s}));

@@ -31,12 +31,6 @@ const QHash<QString, QString> &NaoConstruidas()
 {
   static const QHash<QString, QString> s{
       {u"Fortes1"_s, u"exportação contábil: a tela ainda não foi construída"_s},
-      {u"ProdutosporVenda1"_s, u"cubo de vendas: ainda não construído"_s},
-      {u"Composio1"_s, u"relatório ainda não construído"_s},
-      {u"CurvaAbcEstoque1"_s, u"relatório ainda não construído"_s},
-      {u"EntradaeSadadeProdutos1"_s, u"relatório ainda não construído"_s},
-      {u"PreosporProduto1"_s, u"relatório ainda não construído"_s},
-      {u"ProdutosporTributao1"_s, u"relatório ainda não construído"_s},
   };
   return s;
 }

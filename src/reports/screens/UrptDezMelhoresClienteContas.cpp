@@ -19,7 +19,7 @@ namespace {
 
 const QStringList &FiltrosGradeDezMelhores()
 {
-  static const QStringList f{u"Excel (*.xlsx)"_s, u"Pagina Web (*.html)"_s, u"Texto (*.txt)"_s, u"XML (*.xml)"_s};
+  static const QStringList f{u"Excel 97-2003 (*.xls)"_s, u"Excel (*.xlsx)"_s, u"Pagina Web (*.html)"_s, u"Texto (*.txt)"_s, u"XML (*.xml)"_s};
   return f;
 }
 
