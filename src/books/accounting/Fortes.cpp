@@ -2,6 +2,7 @@
 
 #include "books/EmailContador.h"
 #include "books/accounting/EstoqueEscriturado.h"
+#include "books/accounting/LivroCombustivel.h"
 #include "books/accounting/Producao.h"
 #include "core/Dialogos.h"
 #include "core/LogErro.h"
@@ -36,6 +37,7 @@ TFortes::TFortes(const QSqlDatabase &conexao)
 {
   ECP = std::make_unique<TECP>(conexao);
   IPR = std::make_unique<TIPR>(conexao);
+  MDC = std::make_unique<TMDC>(conexao);
 }
 
 void TFortes::Log(const QString &texto)
