@@ -3,6 +3,7 @@
 #include "books/EmailContador.h"
 #include "books/accounting/EstoqueEscriturado.h"
 #include "books/accounting/LivroCombustivel.h"
+#include "books/accounting/NotasServico.h"
 #include "books/accounting/Producao.h"
 #include "core/Dialogos.h"
 #include "core/LogErro.h"
@@ -38,6 +39,8 @@ TFortes::TFortes(const QSqlDatabase &conexao)
   ECP = std::make_unique<TECP>(conexao);
   IPR = std::make_unique<TIPR>(conexao);
   MDC = std::make_unique<TMDC>(conexao);
+  ESI = std::make_unique<TESI>(conexao);
+  DSS = std::make_unique<TDSS>(conexao);
 }
 
 void TFortes::Log(const QString &texto)
