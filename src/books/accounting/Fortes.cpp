@@ -1,6 +1,10 @@
 #include "books/accounting/Fortes.h"
 
 #include "books/EmailContador.h"
+#include "books/accounting/EstoqueEscriturado.h"
+#include "books/accounting/LivroCombustivel.h"
+#include "books/accounting/NotasServico.h"
+#include "books/accounting/Producao.h"
 #include "core/Dialogos.h"
 #include "core/LogErro.h"
 #include "core/Sistema.h"
@@ -32,6 +36,11 @@ TFortes::TFortes(const QSqlDatabase &conexao)
     : CAB(conexao), PAR(conexao), GRP(conexao), UND(conexao), NOP(conexao), PRO(conexao), NFM(conexao),
       fConexao(conexao)
 {
+  ECP = std::make_unique<TECP>(conexao);
+  IPR = std::make_unique<TIPR>(conexao);
+  MDC = std::make_unique<TMDC>(conexao);
+  ESI = std::make_unique<TESI>(conexao);
+  DSS = std::make_unique<TDSS>(conexao);
 }
 
 void TFortes::Log(const QString &texto)
