@@ -264,7 +264,7 @@ Currency TInventarioFortes::Total()
   Currency total;
   const int coluna = fTabela.FieldByName(u"BaseCalculo"_s).Index();
   for (int i = 0; i < fTabela.RecordCount(); ++i)
-    total += Currency::FromDouble(fTabela.ValueAt(i, coluna).toDouble());
+    total += LerMoedaSql(fTabela.ValueAt(i, coluna));
   return total;
 }
 
@@ -328,9 +328,9 @@ void TInventarioFortes::Filtrar(const QSqlDatabase &conexao, const TFiltro &f)
     fTabela.FieldByName(u"Nome"_s).SetValue(q.value(1).toString());
     fTabela.FieldByName(u"Unidade"_s).SetValue(q.value(2).toString());
     fTabela.FieldByName(u"CstIcms"_s).SetValue(q.value(3).toString());
-    fTabela.FieldByName(u"Estoque"_s).SetAsFloat(q.value(4).toDouble());
-    fTabela.FieldByName(u"ValorUn"_s).SetAsFloat(q.value(5).toDouble());
-    fTabela.FieldByName(u"Aliquota"_s).SetAsFloat(q.value(6).toDouble());
+    fTabela.FieldByName(u"Estoque"_s).SetAsCurrency(LerMoedaSql(q.value(4)));
+    fTabela.FieldByName(u"ValorUn"_s).SetAsCurrency(LerMoedaSql(q.value(5)));
+    fTabela.FieldByName(u"Aliquota"_s).SetAsCurrency(LerMoedaSql(q.value(6)));
     fTabela.Post();
     QCoreApplication::processEvents();
   }

@@ -23,6 +23,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMdiSubWindow>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QSslConfiguration>
 #include <QTest>
 
@@ -356,8 +359,17 @@ private slots:
     op->Responder(IDOK);
     op->Responder(u"outro@contab.com.br"_s);
     t->BtnOK->Click();
-    Sql(u"DELETE FROM movimentacao"_s);
     QVERIFY(!QFile::exists(Pasta() + u"FORTES_02_2022.rar"_s));
+    // A click on the error line opens the person's screen on that row.
+    const QTextCursor linha = t->RichEdit1->document()->find(u"PAR: http:pessoas/cep?10_"_s);
+    QVERIFY(!linha.isNull());
+    QTest::mouseClick(t->RichEdit1->viewport(), Qt::LeftButton, {}, t->RichEdit1->cursorRect(linha).center());
+    ApoioTelas::Processar();
+    bool abriu = false;
+    for (QMdiSubWindow *s : fTelas.Area()->subWindowList())
+      abriu = abriu || QString::fromLatin1(s->widget()->metaObject()->className()) == u"TfchPessoas"_s;
+    QVERIFY(abriu);
+    Sql(u"DELETE FROM movimentacao"_s);
     QVERIFY2(t->RichEdit1->toPlainText().contains(u"PAR: http:pessoas/cep?10_"_s), qPrintable(t->RichEdit1->toPlainText()));
     QCOMPARE(fHttp->Requisicoes.size(), 0);
     QCOMPARE(Config(u"InfoGeral"_s, u"MesSPED"_s), QString());

@@ -23,8 +23,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -412,9 +412,9 @@ void TfrmFortes::BtnOkClick()
   }
 }
 
-void TfrmFortes::RichEdit1Click(const QPoint &posicao)
+void TfrmFortes::RichEdit1Click()
 {
-  const QTextBlock linha = RichEdit1->cursorForPosition(posicao).block();
+  const QTextBlock linha = RichEdit1->textCursor().block();
   if (!linha.isValid() || linha.text().isEmpty())
     return;
   try {
@@ -427,7 +427,8 @@ void TfrmFortes::RichEdit1Click(const QPoint &posicao)
 bool TfrmFortes::eventFilter(QObject *objeto, QEvent *evento)
 {
   if (RichEdit1 && objeto == RichEdit1->viewport() && evento->type() == QEvent::MouseButtonRelease) {
-    RichEdit1Click(static_cast<QMouseEvent *>(evento)->position().toPoint());
+    // The press has already put the caret on the clicked line.
+    RichEdit1Click();
     return false;
   }
   return TFormTela::eventFilter(objeto, evento);

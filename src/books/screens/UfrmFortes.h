@@ -80,8 +80,8 @@ public:
   void BtnOkClick();
   void btnIIVClick();
   void btnFiltrarClick();
-  // The log line at that position opens its correction screen.
-  void RichEdit1Click(const QPoint &posicao);
+  // The log line under the caret opens its correction screen.
+  void RichEdit1Click();
   void AjustarEstoqueInventario();
   // Where the last inventory file went (empty when none).
   QString ArquivoInventario() const { return fArquivoInventario; }
