@@ -1,4 +1,4 @@
-#include "books/ApoioEnvio.h"
+#include "books/ApoioServidoresContador.h"
 #include "books/CertificadosTeste.h"
 #include "books/ServidorHttpTeste.h"
 #include "books/ServidorSmtpTeste.h"
@@ -98,11 +98,7 @@ class TestTelaFortes : public QObject
     QWidget *f = tela->focusWidget();
     return f ? f->objectName() : QString();
   }
-  void AceitarEnvio()
-  {
-    fHttp->Enfileirar(200, fHttp->Endereco(u"/recebe.php?t=9"_s).toUtf8() + "\r\n");
-    fHttp->Enfileirar(200, "OK arquivo recebido");
-  }
+  void AceitarEnvio() { AceitarEnvioContador(fHttp); }
   // Product 1 bought 10, sold 3 and 2 consumed by a composition, all by 2022-02-28; 4 more bought later.
   void Estoque(const QString &valCompra, const QString &cst = u"000"_s)
   {
@@ -134,11 +130,7 @@ private slots:
     fTelas.Criar(fDb);
     fOutra = AbrirConexao(fDb.Parametros());
     vz::SetWaitScale(0);
-    QVERIFY2(fCertificados.Gerar(), qPrintable(fCertificados.Erro()));
-    fSslOriginal = QSslConfiguration::defaultConfiguration();
-    QSslConfiguration ssl = fSslOriginal;
-    ssl.addCaCertificates(fCertificados.ArquivoCA());
-    QSslConfiguration::setDefaultConfiguration(ssl);
+    ConfiarCertificadosTeste(fCertificados, fSslOriginal);
     Sql(u"INSERT INTO empresa (razaoSocial, nomeFantasia, cnpj) VALUES ('Bar do Zé', 'Bar', '11222333000181')"_s);
     SetConfig(u"NFe"_s, u"EmissorNFe"_s, u"9"_s, fOutra, true);
   }
@@ -158,20 +150,7 @@ private slots:
     for (const QString &f : QDir(fSaida.path()).entryList(QDir::Files))
       QFile::remove(QDir(fSaida.path()).filePath(f));
     Sql(u"DELETE FROM configuracoes WHERE grupo IN ('FORTES', 'INFOGERAL')"_s);
-    fHttp = new ServidorHttpTeste(this);
-    QVERIFY(fHttp->IniciarTls(fCertificados.CertificadoServidor(), fCertificados.ChaveServidor()));
-    EscreverConfigEnvio(u"ServicoExportacao"_s, fHttp->Endereco(u"/services.php"_s));
-    EscreverConfigEnvio(u"ChaveCifra"_s, u"17"_s);
-    EscreverConfigEnvio(u"ModoCifra"_s, u"4"_s);
-    fSmtp = new ServidorSmtpTeste;
-    QVERIFY(fSmtp->Iniciar());
-    TIniFile ini(ArquivoInstalacao());
-    ini.WriteString(u"Email"_s, u"PermitirSemTls"_s, u"1"_s);
-    ini.WriteString(u"EmailPadrao"_s, u"EmailRemetente"_s, u"envio@vordazelm.com.br"_s);
-    ini.WriteString(u"EmailPadrao"_s, u"UsuarioEmail"_s, fSmtp->Configuracao().usuario);
-    ini.WriteString(u"EmailPadrao"_s, u"SenhaEmail"_s, fSmtp->Configuracao().senha);
-    ini.WriteString(u"EmailPadrao"_s, u"ServidorSMTP"_s, u"smtp.exemplo.localhost"_s);
-    ini.Gravar();
+    IniciarServidoresContador(this, fCertificados, fHttp, fSmtp);
     fTelas.AbrirJanela();
   }
   void cleanup()
