@@ -1,18 +1,15 @@
 #include "sped/GeracaoSped.h"
 
 #include "books/EmailContador.h"
+#include "books/EntregaContador.h"
 #include "books/Envio.h"
-#include "core/Compactacao.h"
 #include "core/Dialogos.h"
 #include "core/Exceptions.h"
 #include "core/Clock.h"
 #include "core/Sistema.h"
 #include "data/EmpresaAtual.h"
-#include "fiscal/nfe/EmissorNFe.h"
-#include "fiscal/sat/Sat.h"
 #include "foundation/Configuracoes.h"
 #include "foundation/DM1.h"
-#include "platform/db/ComandosPreparados.h"
 #include "platform/db/Transacao.h"
 #include "sped/EFD.h"
 #include "sped/Sintegra.h"
@@ -26,8 +23,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kTituloSped = u"SPED"_s;
-const QString kFalhaCompactar = u"Falha ao enviar o arquivo.\rOuve um erro ao tentar compactar o(s) arquivo(s).\r"
-                                "Por favor entre em contato com o suporte técnico"_s;
 
 // A timed question: true on a confirmation within the time.
 bool PerguntaTempo(const QString &texto, int segundos)
@@ -60,67 +55,6 @@ void TGeracaoSped::Gravar(const QString &grupo, const QString &chave, const QStr
   t.commit();
 }
 
-bool TGeracaoSped::ConferirEmailContador()
-{
-  if (!Empresa().Contador.EMail.trimmed().isEmpty())
-    return true;
-  Mensagem(u"O email do contador está em branco.\rPor favor informe o email do contador para gerar o arquivo"_s,
-           kTituloSped, MB_ICONINFORMATION);
-  QString email;
-  if (!Dialogos().InputTexto(u"E-mail"_s, u"Informe o email do contador."_s, email) || !email.contains(u'@') ||
-      !email.contains(u".com"_s)) {
-    Mensagem(u"E-mail inválido"_s, kTituloSped, MB_ICONINFORMATION);
-    return false;
-  }
-  {
-    TTransacao t(fConexao);
-    ExecutarPreparado(fConexao, u"UPDATE empresa SET contadorEMail = ?"_s, {email});
-    t.commit();
-  }
-  Empresa().Contador.EMail = email;
-  return true;
-}
-
-bool TGeracaoSped::Compactar(const QStringList &itens, const QString &arquivo)
-{
-  bool ok = false;
-  try {
-    ok = CompactarArquivos(itens, arquivo, 2);
-  } catch (const std::exception &) {
-    ok = false;
-  }
-  if (!ok)
-    MensagemTempo(kFalhaCompactar, kTituloSped, 2, std::nullopt, 0, false);
-  return ok;
-}
-
-QStringList TGeracaoSped::XmlsDoPeriodo(const TEscolhasSped &e)
-{
-  QStringList pastas;
-  try {
-    // The factory keeps the emitter; the caller never frees it.
-    emissaonfe::TEmissorNFe *emissor = emissaonfe::TEmissorNFeFactory::GetEmissorNFe(
-        emissaonfe::TTipoVendaXML::toNFe, fConexao, emissaonfe::TTipoOperacao::toEnvioEmail);
-    if (emissor) {
-      const TReturnList<QString> r = emissor->GetXMLsPeriodo(e.Inicio, e.Fim);
-      if (!r.HasError)
-        pastas << r.Value;
-    }
-  } catch (const std::exception &ex) {
-    Mensagem(ExceptionMessage(ex), kTituloSped, MB_ICONERROR);
-  }
-  if (sat::TSat *s = sat::TSat::Instancia()) {
-    try {
-      const TReturnList<QString> r = s->GetXMLsPeriodo(e.Inicio, e.Fim);
-      if (!r.HasError)
-        pastas << r.Value;
-    } catch (const std::exception &ex) {
-      Mensagem(ExceptionMessage(ex), kTituloSped, MB_ICONERROR);
-    }
-  }
-  return pastas;
-}
-
 void TGeracaoSped::EnviarEmail(const TEscolhasSped &e, const QString &arquivoSped, const QString &arquivoXml)
 {
   EnviarEmailContador(e.Inicio, Empresa().RazaoSocial, arquivoSped, arquivoXml, PortaSmtp);
@@ -137,7 +71,7 @@ void TGeracaoSped::Executar(const TEscolhasSped &e)
   if (!pasta.endsWith(u'/'))
     pasta += u'/';
   fPasta = pasta;
-  if (!ConferirEmailContador())
+  if (!ConferirEmailContador(fConexao, kTituloSped))
     return;
 
   QStringList lista;
@@ -180,7 +114,7 @@ void TGeracaoSped::Executar(const TEscolhasSped &e)
   QString arquivoSped = NomeArquivoCompactado(lista.first());
   bool porEmail = false;
   bool enviado = false;
-  if (Compactar(lista, arquivoSped)) {
+  if (CompactarParaContador(lista, arquivoSped, kTituloSped)) {
     const TReturnBoolean r = SendSpedFile(arquivoSped, competencia, fConexao);
     enviado = !r.HasError;
     if (!enviado)
@@ -190,11 +124,11 @@ void TGeracaoSped::Executar(const TEscolhasSped &e)
   }
   QString arquivoXml;
   if (enviado || porEmail) {
-    lista = XmlsDoPeriodo(e);
+    lista = XmlsDoPeriodo(e.Inicio, e.Fim, fConexao, kTituloSped);
     const QStringList &xmls = lista;
     if (!xmls.isEmpty()) {
       arquivoXml = pasta + u"XML_"_s + e.Fim.toString(u"MM_yyyy"_s) + u".rar"_s;
-      if (Compactar(xmls, arquivoXml) && !porEmail) {
+      if (CompactarParaContador(xmls, arquivoXml, kTituloSped) && !porEmail) {
         const TReturnBoolean r = SendSpedFile(arquivoXml, competencia, fConexao);
         enviado = !r.HasError;
         if (!enviado)

@@ -45,11 +45,8 @@ public:
   static QString NomeArquivoCompactado(const QString &arquivo);
 
 private:
-  bool ConferirEmailContador();
   void Gravar(const QString &grupo, const QString &chave, const QString &valor);
-  bool Compactar(const QStringList &itens, const QString &arquivo);
   void EnviarEmail(const TEscolhasSped &e, const QString &arquivoSped, const QString &arquivoXml);
-  QStringList XmlsDoPeriodo(const TEscolhasSped &e);
 
   QSqlDatabase fConexao;
   QString fPasta;

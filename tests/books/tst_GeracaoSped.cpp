@@ -1,4 +1,4 @@
-#include "books/ApoioEnvio.h"
+#include "books/ApoioServidoresContador.h"
 #include "books/CertificadosTeste.h"
 #include "books/Envio.h"
 #include "books/ServidorHttpTeste.h"
@@ -83,11 +83,7 @@ class TestGeracaoSped : public QObject
     return v;
   }
   // The upload's first step answers with the address of its second step on the same server.
-  void AceitarEnvio()
-  {
-    fHttp->Enfileirar(200, fHttp->Endereco(u"/recebe.php?t=9"_s).toUtf8() + "\r\n");
-    fHttp->Enfileirar(200, "OK arquivo recebido");
-  }
+  void AceitarEnvio() { AceitarEnvioContador(fHttp); }
 
 private slots:
   void initTestCase()
@@ -96,11 +92,7 @@ private slots:
     fTelas.Criar(fDb);
     fOutra = AbrirConexao(fDb.Parametros());
     vz::SetWaitScale(0);
-    QVERIFY2(fCertificados.Gerar(), qPrintable(fCertificados.Erro()));
-    fSslOriginal = QSslConfiguration::defaultConfiguration();
-    QSslConfiguration ssl = fSslOriginal;
-    ssl.addCaCertificates(fCertificados.ArquivoCA());
-    QSslConfiguration::setDefaultConfiguration(ssl);
+    ConfiarCertificadosTeste(fCertificados, fSslOriginal);
     Executar(fOutra, u"INSERT INTO empresa (razaoSocial, nomeFantasia, cnpj) VALUES ('Bar do Zé', 'Bar', '11222333000181')"_s);
     Confirmar(fOutra);
     // No NF-e emitter unless a test names one.
@@ -121,20 +113,7 @@ private slots:
     Empresa2022();
     for (const QString &f : QDir(fSaida.path()).entryList(QDir::Files))
       QFile::remove(QDir(fSaida.path()).filePath(f));
-    fHttp = new ServidorHttpTeste(this);
-    QVERIFY(fHttp->IniciarTls(fCertificados.CertificadoServidor(), fCertificados.ChaveServidor()));
-    EscreverConfigEnvio(u"ServicoExportacao"_s, fHttp->Endereco(u"/services.php"_s));
-    EscreverConfigEnvio(u"ChaveCifra"_s, u"17"_s);
-    EscreverConfigEnvio(u"ModoCifra"_s, u"4"_s);
-    fSmtp = new ServidorSmtpTeste;
-    QVERIFY(fSmtp->Iniciar());
-    TIniFile ini(ArquivoInstalacao());
-    ini.WriteString(u"Email"_s, u"PermitirSemTls"_s, u"1"_s);
-    ini.WriteString(u"EmailPadrao"_s, u"EmailRemetente"_s, u"envio@vordazelm.com.br"_s);
-    ini.WriteString(u"EmailPadrao"_s, u"UsuarioEmail"_s, fSmtp->Configuracao().usuario);
-    ini.WriteString(u"EmailPadrao"_s, u"SenhaEmail"_s, fSmtp->Configuracao().senha);
-    ini.WriteString(u"EmailPadrao"_s, u"ServidorSMTP"_s, u"smtp.exemplo.localhost"_s);
-    ini.Gravar();
+    IniciarServidoresContador(this, fCertificados, fHttp, fSmtp);
     Executar(fOutra, u"DELETE FROM configuracoes WHERE grupo = 'INFOGERAL' AND chave IN ('MESSPED', 'MES_SPED_GERADO_AUTOMATICO')"_s);
     Confirmar(fOutra);
   }

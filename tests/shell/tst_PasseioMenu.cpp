@@ -30,7 +30,6 @@ namespace {
 const QHash<QString, QString> &NaoConstruidas()
 {
   static const QHash<QString, QString> s{
-      {u"Fortes1"_s, u"exportação contábil: a tela ainda não foi construída"_s},
   };
   return s;
 }
