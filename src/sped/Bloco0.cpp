@@ -106,7 +106,8 @@ void TBloco0::Gerar0150()
           "JOIN tipo_pg t ON t.codTipoPg = c.codTipoPg "
           "WHERE p.tpFinanceira = 'S' AND c.status <> 'C' AND c.tipo = 'C' AND t.tPag IN (3, 4) "
           "AND c.dtLancamento >= ? AND c.dtLancamento < ? GROUP BY p.idPessoa) "
-          "ORDER BY idPessoa"),
+          // Two addresses of one participant keep one order from run to run.
+          "ORDER BY idPessoa, nome, cpfCnpj, rgIe, codCidade, logradouro, numero, complemento, bairro"),
       {fDataInicio, fDataFim, fDataInicio.startOfDay(), fDataFim.addDays(1).startOfDay()});
   while (q.next()) {
     const QString numero = Campo(q, "cpfCnpj");
