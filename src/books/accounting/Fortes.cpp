@@ -1,6 +1,8 @@
 #include "books/accounting/Fortes.h"
 
 #include "books/EmailContador.h"
+#include "books/accounting/CuponsFiscais.h"
+#include "books/accounting/NotasConsumidor.h"
 #include "core/Dialogos.h"
 #include "core/LogErro.h"
 #include "core/Sistema.h"
@@ -32,6 +34,8 @@ TFortes::TFortes(const QSqlDatabase &conexao)
     : CAB(conexao), PAR(conexao), GRP(conexao), UND(conexao), NOP(conexao), PRO(conexao), NFM(conexao),
       fConexao(conexao)
 {
+  NVC = std::make_unique<TNVC>(conexao);
+  CPE = std::make_unique<TCPE>(conexao);
 }
 
 void TFortes::Log(const QString &texto)
