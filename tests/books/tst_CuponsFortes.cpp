@@ -1,7 +1,10 @@
 #include "books/ApoioFortes.h"
 #include "books/accounting/CuponsFiscais.h"
+#include "books/accounting/Fortes.h"
+#include "support/DialogosRoteiro.h"
 #include "support/VzTest.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace fortes;
@@ -263,6 +266,37 @@ private slots:
     QCOMPARE(cfi[0].split(u'|').mid(9, 9), (QStringList{u"S"_s, u"S"_s, u"S"_s, QString(), QString(), u"0"_s,
                                                         u"500"_s, u"S"_s, u"S"_s}));
     QCOMPARE(cfi[1].split(u'|').mid(9, 3), (QStringList{u"N"_s, u"N"_s, u"N"_s}));
+  }
+
+  // The export's exits file: the consumer notes after the goods invoices, then the coupons.
+  void arquivoDeSaidas()
+  {
+    f.Produto(2, {{u"origem"_s, u"0"_s}});
+    Executar(f.fCon, u"UPDATE produtos SET origem = '0'"_s);
+    f.Documento(1, {{u"idPessoa"_s, 10}, {u"especie"_s, u"NFe"_s}});
+    f.Item(1, 1, {});
+    f.Documento(2, {{u"tpNota"_s, u"NFCe"_s}, {u"especie"_s, u"NFCe"_s}, {u"chaveNFe"_s, ApoioSped::Chave(u"65"_s, 2)}});
+    f.Item(2, 1, {});
+    Cfe(3, {});
+    f.Item(3, 1, {});
+    Confirmar(f.fCon);
+    Empresa().Lucro = u"R"_s;
+    QTemporaryDir pasta;
+    TFortes r(f.fCon);
+    r.CodigoFortes = u"123"_s;
+    r.DataInicio = QDate(2021, 1, 1);
+    r.DataFim = QDate(2021, 1, 31);
+    r.Estabelecimento = u"1"_s;
+    r.GerarEntradas = false;
+    DialogosRoteiro::Guarda op;
+    QVERIFY2(r.Salvar(pasta.path() + u'/') == pasta.path() + u'/', qPrintable(r.ArqErros.join(u'\n')));
+    QStringList codigos;
+    for (const QString &l : ApoioSped::LinhasArquivo(pasta.path() + u"/123_01012021_31012021_SAIDAS_NF.fs"_s)) {
+      const QString c = l.left(3);
+      if (QStringList{u"NFM"_s, u"NVC"_s, u"PNC"_s, u"IVC"_s, u"CPE"_s, u"PCE"_s, u"CFI"_s, u"FPC"_s}.contains(c))
+        codigos << c;
+    }
+    QCOMPARE(codigos, (QStringList{u"NFM"_s, u"NVC"_s, u"PNC"_s, u"IVC"_s, u"CPE"_s, u"PCE"_s, u"CFI"_s, u"FPC"_s}));
   }
 
   // A run whose connection is gone ends with one error line; the next run works again.
