@@ -83,6 +83,7 @@ private slots:
     Nfce(6, {{u"modoMov"_s, u"E"_s}});
     Nfce(7, {{u"dtMovimentacao"_s, QDate(2021, 2, 1)}});
     Nfce(8, {{u"tpNota"_s, u"NFe"_s}, {u"especie"_s, u"nfce"_s}});           // the kind decides, in any case
+    f.Documento(9, {{u"tpNota"_s, u"NVC"_s}, {u"especie"_s, u"NVC"_s}, {u"numNF"_s, QVariant()}});
 
     QStringList erros;
     const QStringList linhas = Gerar(u"S"_s, &erros);
@@ -91,9 +92,11 @@ private slots:
       numeros << l.split(u'|').value(5);
       QCOMPARE(ApoioFortes::Campos(l).size(), 47);
     }
-    QCOMPARE(numeros, (QStringList{u"1"_s, u"2"_s, u"3"_s, u"8"_s}));
-    QCOMPARE(erros, QStringList{TCorrecao::GetMsg(u"NVC"_s, u"Campo série em branco"_s, TTelas::movimentacao,
-                                                  TCampos::serie, u"3"_s, QString())});
+    QCOMPARE(numeros, (QStringList{u"1"_s, u"2"_s, u"3"_s, u"8"_s, QString()}));
+    QCOMPARE(erros, (QStringList{TCorrecao::GetMsg(u"NVC"_s, u"Campo série em branco"_s, TTelas::movimentacao,
+                                                   TCampos::serie, u"3"_s, QString()),
+                                 TCorrecao::GetMsg(u"NVC"_s, u"Campo número em branco"_s, TTelas::movimentacao,
+                                                   TCampos::numNF, u"9"_s, QString())}));
 
     const QStringList n1 = Campos(Documento(linhas, u"1"_s), u"NVC"_s);
     QCOMPARE(n1.mid(1, 9), (QStringList{u"7"_s, QString(), u"1"_s, u"A"_s, u"1"_s, QString(), QString(), QString(),
