@@ -15,40 +15,22 @@ class TestConsumidorFortes : public QObject
   QStringList Gerar(const QString &modo, QStringList *erros = nullptr, const QSqlDatabase *conexao = nullptr)
   {
     TNVC nvc(conexao ? *conexao : f.fCon);
-    TParametrosFortes p;
-    p.ModoMovimentacao = modo;
-    p.DtInicio = QDate(2021, 1, 1);
-    p.DtFim = QDate(2021, 1, 31);
-    p.Estabelecimento = u"7"_s;
-    nvc.DefinirParametros(p);
-    nvc.Gerar();
-    if (erros)
-      *erros = nvc.Erros();
-    return nvc;
+    return ApoioFortes::Rodar(nvc, modo, erros);
   }
-  // The NVC line of a note (split, [1] is field 1) and the lines up to the next NVC.
+  // The NVC line of a note and the lines up to the next NVC.
   static QStringList Documento(const QStringList &linhas, const QString &numNF)
   {
-    QStringList r;
-    bool dentro = false;
-    for (const QString &l : linhas) {
-      if (l.startsWith(u"NVC|"_s))
-        dentro = l.split(u'|').value(5) == numNF;
-      if (dentro)
-        r << l;
-    }
-    return r;
+    return ApoioFortes::Bloco(linhas, u"NVC"_s, 5, numNF);
   }
   static QStringList Campos(const QStringList &linhas, const QString &codigo, int n = 0)
   {
-    return ApoioFortes::DoCodigo(linhas, codigo).value(n).split(u'|');
+    return ApoioFortes::CamposDe(linhas, codigo, n);
   }
-  void Nfce(qint64 id, QVariantMap campos)
+  void Nfce(qint64 id, const QVariantMap &campos)
   {
-    QVariantMap m{{u"tpNota"_s, u"NFCe"_s}, {u"especie"_s, u"NFCe"_s}, {u"chaveNFe"_s, ApoioSped::Chave(u"65"_s, int(id))}};
-    for (auto it = campos.cbegin(); it != campos.cend(); ++it)
-      m.insert(it.key(), it.value());
-    f.Documento(id, m);
+    f.Documento(id, ApoioFortes::Com({{u"tpNota"_s, u"NFCe"_s}, {u"especie"_s, u"NFCe"_s},
+                                      {u"chaveNFe"_s, ApoioSped::Chave(u"65"_s, int(id))}},
+                                     campos));
   }
 
 private slots:

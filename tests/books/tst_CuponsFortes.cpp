@@ -18,50 +18,31 @@ class TestCuponsFortes : public QObject
   QStringList Gerar(QStringList *erros = nullptr, const QSqlDatabase *conexao = nullptr)
   {
     TCPE cpe(conexao ? *conexao : f.fCon);
-    TParametrosFortes p;
-    p.DtInicio = QDate(2021, 1, 1);
-    p.DtFim = QDate(2021, 1, 31);
-    p.Estabelecimento = u"7"_s;
-    p.EhSimples = Empresa().CRT != 3;
-    p.UFEmpresa = Empresa().UF;
-    cpe.DefinirParametros(p);
-    cpe.Gerar();
-    if (erros)
-      *erros = cpe.Erros();
-    return cpe;
+    return ApoioFortes::Rodar(cpe, u"S"_s, erros);
   }
   // The CPE line of a coupon and the lines up to the next CPE.
   static QStringList Cupom(const QStringList &linhas, const QString &numero)
   {
-    QStringList r;
-    bool dentro = false;
-    for (const QString &l : linhas) {
-      if (l.startsWith(u"CPE|"_s))
-        dentro = l.split(u'|').value(5) == numero;
-      if (dentro)
-        r << l;
-    }
-    return r;
+    return ApoioFortes::Bloco(linhas, u"CPE"_s, 5, numero);
   }
   static QStringList Campos(const QStringList &linhas, const QString &codigo, int n = 0)
   {
-    return ApoioFortes::DoCodigo(linhas, codigo).value(n).split(u'|');
+    return ApoioFortes::CamposDe(linhas, codigo, n);
   }
-  void Cfe(qint64 id, QVariantMap campos)
+  void Cfe(qint64 id, const QVariantMap &campos)
   {
-    QVariantMap m{{u"tpNota"_s, u"CFe"_s}, {u"especie"_s, u"CFe"_s}, {u"numFabricacao"_s, u"900001"_s},
-                  {u"chaveNFe"_s, ApoioSped::Chave(u"59"_s, int(id))}, {u"idPessoa"_s, 10}, {u"troco"_s, u"0"_s}};
-    for (auto it = campos.cbegin(); it != campos.cend(); ++it)
-      m.insert(it.key(), it.value());
-    f.Documento(id, m);
+    f.Documento(id, ApoioFortes::Com({{u"tpNota"_s, u"CFe"_s}, {u"especie"_s, u"CFe"_s}, {u"numFabricacao"_s, u"900001"_s},
+                                      {u"chaveNFe"_s, ApoioSped::Chave(u"59"_s, int(id))}, {u"idPessoa"_s, 10},
+                                      {u"troco"_s, u"0"_s}},
+                                     campos));
   }
-  void Pagamento(qint64 idConta, qint64 idOrigem, const QString &codTipoPg, const QString &valor, QVariantMap campos = {})
+  void Pagamento(qint64 idConta, qint64 idOrigem, const QString &codTipoPg, const QString &valor,
+                 const QVariantMap &campos = {})
   {
-    QVariantMap m{{u"idConta"_s, idConta}, {u"idOrigem"_s, idOrigem}, {u"tpOrigem"_s, u"MOV"_s}, {u"tipo"_s, u"C"_s},
-                  {u"valor"_s, valor}, {u"codTipoPg"_s, codTipoPg}, {u"idCaixa"_s, 1}, {u"codContasCaixa"_s, u"1.01"_s}};
-    for (auto it = campos.cbegin(); it != campos.cend(); ++it)
-      m.insert(it.key(), it.value());
-    f.Inserir(u"contas"_s, m);
+    f.Inserir(u"contas"_s, ApoioFortes::Com({{u"idConta"_s, idConta}, {u"idOrigem"_s, idOrigem}, {u"tpOrigem"_s, u"MOV"_s},
+                                             {u"tipo"_s, u"C"_s}, {u"valor"_s, valor}, {u"codTipoPg"_s, codTipoPg},
+                                             {u"idCaixa"_s, 1}, {u"codContasCaixa"_s, u"1.01"_s}},
+                                            campos));
   }
 
 private slots:
