@@ -1,7 +1,7 @@
 #pragma once
 // Fixture of the accounting-export tests: the fiscal books' database fixture, plus the registers
 // the export reads (cities, services, CEST), and a line's fields.
-#include "books/accounting/UBaseFortes.h"
+#include "books/ApoioGeradoresFortes.h"
 #include "foundation/Configuracoes.h"
 #include "sped/ApoioSped.h"
 
@@ -81,11 +81,8 @@ public:
   // regime and state; its lines, its errors in erros.
   static QStringList Rodar(fortes::TGeradorFortes &gerador, const QString &modo, QStringList *erros = nullptr)
   {
-    fortes::TParametrosFortes p;
+    fortes::TParametrosFortes p = ParametrosJaneiro();
     p.ModoMovimentacao = modo;
-    p.DtInicio = QDate(2021, 1, 1);
-    p.DtFim = QDate(2021, 1, 31);
-    p.Estabelecimento = u"7"_s;
     p.EhSimples = Empresa().CRT != 3;
     p.UFEmpresa = Empresa().UF;
     gerador.DefinirParametros(p);

@@ -22,6 +22,7 @@
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScrollArea>
 #include <QTimer>
 
 namespace {
@@ -171,6 +172,7 @@ private slots:
     InstalarVisualizadorQt();
     bool modal = false, maximizada = false;
     QString pagina;
+    int larguraPagina = 0, larguraArea = 0;
     // Looks until the preview is up, however long the query takes on a busy machine.
     QTimer espera;
     QObject::connect(&espera, &QTimer::timeout, [&] {
@@ -179,6 +181,9 @@ private slots:
         modal = true;
         maximizada = p->windowState() & Qt::WindowMaximized;
         pagina = p->findChild<QLabel *>(QStringLiteral("lblPagina"))->text();
+        auto *area = p->findChild<QScrollArea *>(QStringLiteral("areaPagina"));
+        larguraPagina = area->widget()->width();
+        larguraArea = area->viewport()->width();
         p->close();
       }
     });
@@ -191,6 +196,8 @@ private slots:
     QVERIFY(modal);
     QVERIFY(maximizada);
     QCOMPARE(pagina, QStringLiteral("1 de 1"));
+    // The first page opens fitted to the window's width, not at the size of the unshown window.
+    QCOMPARE(larguraPagina, larguraArea - 20);
   }
 
   void emptyResultWarnsWithoutPreview()

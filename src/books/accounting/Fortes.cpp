@@ -2,7 +2,11 @@
 
 #include "books/EmailContador.h"
 #include "books/accounting/CuponsFiscais.h"
+#include "books/accounting/EstoqueEscriturado.h"
+#include "books/accounting/LivroCombustivel.h"
 #include "books/accounting/NotasConsumidor.h"
+#include "books/accounting/NotasServico.h"
+#include "books/accounting/Producao.h"
 #include "core/Dialogos.h"
 #include "core/LogErro.h"
 #include "core/Sistema.h"
@@ -36,6 +40,11 @@ TFortes::TFortes(const QSqlDatabase &conexao)
 {
   NVC = std::make_unique<TNVC>(conexao);
   CPE = std::make_unique<TCPE>(conexao);
+  ECP = std::make_unique<TECP>(conexao);
+  IPR = std::make_unique<TIPR>(conexao);
+  MDC = std::make_unique<TMDC>(conexao);
+  ESI = std::make_unique<TESI>(conexao);
+  DSS = std::make_unique<TDSS>(conexao);
 }
 
 void TFortes::Log(const QString &texto)

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TfrmVisualizador::TfrmVisualizador(TRelatorio &relatorio, QWidget *pai) : QDialog(pai), m_relatorio(relatorio)
@@ -85,8 +86,13 @@ void TfrmVisualizador::SetZoom(double pixelsLargura)
 void TfrmVisualizador::resizeEvent(QResizeEvent *e)
 {
   QDialog::resizeEvent(e);
+  // The scroll area takes its new size after the window does (at the first show its resize is still
+  // pending): the page is fitted once it has.
   if (m_zoom == 0)
-    Mostrar();
+    QTimer::singleShot(0, this, [this] {
+      if (m_zoom == 0)
+        Mostrar();
+    });
 }
 
 void TfrmVisualizador::Mostrar()

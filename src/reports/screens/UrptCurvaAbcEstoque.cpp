@@ -75,6 +75,7 @@ TrptCurvaAbcEstoque::TrptCurvaAbcEstoque(QWidget *pai) : TFormTela(pai)
   edtLocalEstocagem->SetUpperCase(true);
   edtLocalEstocagem->setReadOnly(true);
   edtLocalEstocagem->setText(QStringLiteral("TODOS"));
+  edtLocalEstocagem->setMinimumWidth(160);
   btnClentes = new QPushButton(QStringLiteral("..."), this);
   btnClentes->setObjectName(QStringLiteral("btnClentes"));
   dpInicio = new TDateEditEx(this);
