@@ -1,7 +1,5 @@
 #include "books/ApoioFortes.h"
 #include "books/accounting/CuponsFiscais.h"
-#include "books/accounting/Fortes.h"
-#include "support/DialogosRoteiro.h"
 #include "support/VzTest.h"
 
 #include <QTemporaryDir>
@@ -263,14 +261,10 @@ private slots:
     Confirmar(f.fCon);
     Empresa().Lucro = u"R"_s;
     QTemporaryDir pasta;
-    TFortes r(f.fCon);
-    r.CodigoFortes = u"123"_s;
-    r.DataInicio = QDate(2021, 1, 1);
-    r.DataFim = QDate(2021, 1, 31);
-    r.Estabelecimento = u"1"_s;
-    r.GerarEntradas = false;
+    auto r = FortesJaneiro(f.fCon);
+    r->GerarSaidasNF = true;
     DialogosRoteiro::Guarda op;
-    QVERIFY2(r.Salvar(pasta.path() + u'/') == pasta.path() + u'/', qPrintable(r.ArqErros.join(u'\n')));
+    QVERIFY2(r->Salvar(pasta.path() + u'/') == pasta.path() + u'/', qPrintable(r->ArqErros.join(u'\n')));
     QStringList codigos;
     for (const QString &l : ApoioSped::LinhasArquivo(pasta.path() + u"/123_01012021_31012021_SAIDAS_NF.fs"_s)) {
       const QString c = l.left(3);
