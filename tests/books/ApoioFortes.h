@@ -1,6 +1,7 @@
 #pragma once
 // Fixture of the accounting-export tests: the fiscal books' database fixture, plus the registers
 // the export reads (cities, services, CEST), and a line's fields.
+#include "books/ApoioGeradoresFortes.h"
 #include "foundation/Configuracoes.h"
 #include "sped/ApoioSped.h"
 
@@ -56,5 +57,45 @@ public:
       if (l.startsWith(codigo + u'|'))
         r << l;
     return r;
+  }
+  // The line of a code whose field campo holds valor, and the lines after it up to the next line
+  // of that code.
+  static QStringList Bloco(const QStringList &linhas, const QString &codigo, int campo, const QString &valor)
+  {
+    QStringList r;
+    bool dentro = false;
+    for (const QString &l : linhas) {
+      if (l.startsWith(codigo + u'|'))
+        dentro = l.split(u'|').value(campo) == valor;
+      if (dentro)
+        r << l;
+    }
+    return r;
+  }
+  // The nth line of a code split at its pipes: [1] is field 1.
+  static QStringList CamposDe(const QStringList &linhas, const QString &codigo, int n = 0)
+  {
+    return DoCodigo(linhas, codigo).value(n).split(u'|');
+  }
+  // One run of a document generator over January 2021 for establishment "7", with the company's
+  // regime and state; its lines, its errors in erros.
+  static QStringList Rodar(fortes::TGeradorFortes &gerador, const QString &modo, QStringList *erros = nullptr)
+  {
+    fortes::TParametrosFortes p = ParametrosJaneiro();
+    p.ModoMovimentacao = modo;
+    p.EhSimples = Empresa().CRT != 3;
+    p.UFEmpresa = Empresa().UF;
+    gerador.DefinirParametros(p);
+    gerador.Gerar();
+    if (erros)
+      *erros = gerador.Erros();
+    return QStringList(gerador);
+  }
+  // padrao with campos added or replaced.
+  static QVariantMap Com(QVariantMap padrao, const QVariantMap &campos)
+  {
+    for (auto it = campos.cbegin(); it != campos.cend(); ++it)
+      padrao.insert(it.key(), it.value());
+    return padrao;
   }
 };

@@ -1,8 +1,10 @@
 #include "books/accounting/Fortes.h"
 
 #include "books/EmailContador.h"
+#include "books/accounting/CuponsFiscais.h"
 #include "books/accounting/EstoqueEscriturado.h"
 #include "books/accounting/LivroCombustivel.h"
+#include "books/accounting/NotasConsumidor.h"
 #include "books/accounting/NotasServico.h"
 #include "books/accounting/Producao.h"
 #include "core/Dialogos.h"
@@ -36,6 +38,8 @@ TFortes::TFortes(const QSqlDatabase &conexao)
     : CAB(conexao), PAR(conexao), GRP(conexao), UND(conexao), NOP(conexao), PRO(conexao), NFM(conexao),
       fConexao(conexao)
 {
+  NVC = std::make_unique<TNVC>(conexao);
+  CPE = std::make_unique<TCPE>(conexao);
   ECP = std::make_unique<TECP>(conexao);
   IPR = std::make_unique<TIPR>(conexao);
   MDC = std::make_unique<TMDC>(conexao);

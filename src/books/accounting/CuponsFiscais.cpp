@@ -1,0 +1,230 @@
+#include "books/accounting/CuponsFiscais.h"
+
+#include "books/accounting/Correcao.h"
+#include "core/Exceptions.h"
+#include "foundation/Configuracoes.h"
+
+using namespace Qt::StringLiterals;
+
+namespace fortes {
+
+namespace {
+
+// The sales write "CFe": the comparison ignores case through the column's collation.
+const QString kFiltroCupons =
+    u"m.tpNota = 'CFE' AND m.stMov IN ('E', 'C', 'R') AND m.dtMovimentacao BETWEEN ? AND ?"_s;
+
+bool EntreCupons(qint64 v, qint64 de, qint64 ate) { return v >= de && v <= ate; }
+
+} // namespace
+
+void TCPE::DefinirParametros(const TParametrosFortes &p)
+{
+  EhSimples = p.EhSimples;
+  UFEmpresa = p.UFEmpresa;
+  DtInicio = p.DtInicio;
+  DtFim = p.DtFim;
+  Estabelecimento = p.Estabelecimento;
+}
+
+void TCPE::Executar()
+{
+  QSqlQuery q = Consultar(u"SELECT m.idMovimentacao, m.stMov, m.dtMovimentacao, m.chaveNFe, m.numFabricacao, m.numNF, "
+                          "m.idPessoa, m.troco, m.infCpl, m.infAdFisco FROM movimentacao m WHERE "_s +
+                              kFiltroCupons + u" ORDER BY m.dtMovimentacao, m.numNF"_s,
+                          ValoresFiltro());
+  MaximoItens(q.size());
+  PrepararItens();
+  while (q.next()) {
+    const QSqlRecord r = q.record();
+    const QString id = Texto(r, "idMovimentacao");
+    if (Texto(r, "numFabricacao").isEmpty())
+      Erros() << TCorrecao::GetMsg(u"CPE"_s, u"Número de série do MFe em branco"_s, TTelas::movimentacao,
+                                   TCampos::numFabricacao, id, {});
+    auto dto = std::make_unique<TCpeDto>();
+    TCpeDto &cpe = *dto;
+    cpe.IdMovimentacao = InteiroDe(id);
+    cpe.Estabelecimento = Estabelecimento;
+    cpe.Data = DataHora(r, "dtMovimentacao");
+    cpe.ChaveEletronica = Texto(r, "chaveNFe");
+    cpe.Numeroserieecf = Texto(r, "numFabricacao");
+    cpe.Numero = Inteiro(r, "numNF");
+    cpe.Situacao = Texto(r, "stMov") == u"E"_s ? TSituacaoCpe::Normal : TSituacaoCpe::Cancelado;
+    cpe.Destinatario = Inteiro(r, "idPessoa");
+    if (cpe.Situacao == TSituacaoCpe::Normal)
+      cpe.Troco = Moeda(r, "troco");
+    cpe.Fatura = u"N"_s;
+    cpe.Observacao = Texto(r, "infCpl");
+    cpe.InformacoesAdicionais = Texto(r, "infAdFisco");
+    fLstCpe.push_back(std::move(dto));
+    if (cpe.Situacao == TSituacaoCpe::Normal) {
+      GerarPCE(cpe);
+      GerarCFI(cpe);
+      GerarFPC(cpe);
+    }
+    append(cpe.GetRegistros());
+    ItemConcluido();
+  }
+}
+
+void TCPE::PrepararItens()
+{
+  fPCE.clear();
+  fFPC.clear();
+  const QString origem = GetConfig(u"fortes"_s, u"OrigemCSTs"_s, u"0"_s, Conexao()).toString();
+  const QString tributos = origem == u"0"_s
+                               ? u"p.origem AS origem, p.cstICMS AS cstICMS, p.cstCOFINS AS cstCOFINS, p.cstPIS AS cstPIS"_s
+                               : u"i.orig AS origem, i.cstICMS AS cstICMS, i.cstCOFINS AS cstCOFINS, i.cstPIS AS cstPIS"_s;
+  QSqlQuery q = Consultar(
+      u"SELECT i.idMovimentacao, i.idItem, i.idProduto, i.qtde, p.un, i.codCfop, i.subTotal AS valorBruto, "
+      "i.valDesconto, i.valOutrasDespesas AS ValOutrasDespesas, i.valAcrecimo, "_s +
+          tributos +
+          u", i.bcICMS, i.pICMS, i.bcCOFINS, i.pCOFINS, i.bcPIS, i.pPIS, p.idNatReceitaCOFINS, p.idNatReceitaPIS "
+          "FROM itens i JOIN produtos p ON p.idProduto = i.idProduto "
+          "JOIN movimentacao m ON m.idMovimentacao = i.idMovimentacao WHERE "_s +
+          kFiltroCupons + u" ORDER BY i.idItem"_s,
+      ValoresFiltro());
+  while (q.next())
+    fPCE[q.value(0).toLongLong()] << q.record();
+
+  // One acquirer per CNPJ, so two people with one number never double a payment; a payment without
+  // a CNPJ has no acquirer.
+  QSqlQuery f = Consultar(
+      u"SELECT c.idOrigem, tp.tPag, c.valor, c.CodigoBandeira AS codigoBandeira, c.NumeroAutorizacaoRede, "
+      "ad.idPessoa FROM contas c JOIN movimentacao m ON m.idMovimentacao = c.idOrigem "
+      "LEFT JOIN tipo_pg tp ON tp.codTipoPg = c.codTipoPg "
+      "LEFT JOIN (SELECT cpfCnpj, MIN(idPessoa) AS idPessoa FROM pessoas WHERE cpfCnpj <> '' GROUP BY cpfCnpj) ad "
+      "ON ad.cpfCnpj = c.CNPJRedeAdquirente "
+      "WHERE c.tipo = 'C' AND c.tpOrigem = 'MOV' AND "_s +
+          kFiltroCupons + u" ORDER BY c.idConta"_s,
+      ValoresFiltro());
+  while (f.next())
+    fFPC[f.value(0).toLongLong()] << f.record();
+}
+
+void TCPE::GerarPCE(TCpeDto &cpe)
+{
+  try {
+    for (const QSqlRecord &r : fPCE.value(cpe.IdMovimentacao)) {
+      const QString cstIcms = Texto(r, "cstICMS");
+      const auto falta = [&](const QString &tributo) {
+        throw Exception(u"Informe o CST "_s + tributo + u" do CF-e "_s + QString::number(cpe.Numero) + u"(ID "_s +
+                        QString::number(cpe.IdMovimentacao) + u") item "_s + Texto(r, "idItem"));
+      };
+      if (cstIcms.isEmpty())
+        falta(u"ICMS"_s);
+      if (Texto(r, "cstPIS").isEmpty())
+        falta(u"PIS"_s);
+      if (Texto(r, "cstCOFINS").isEmpty())
+        falta(u"COFINS"_s);
+      auto p = std::make_unique<TPceDto>(EhSimples);
+      p->Produto = Inteiro(r, "idProduto");
+      p->Quantidade = Moeda(r, "qtde");
+      p->Unidademedida = Texto(r, "un");
+      p->Cfop = Inteiro(r, "codCfop");
+      p->ValorBruto = Moeda(r, "valorBruto");
+      p->Valordesconto = Moeda(r, "valDesconto");
+      p->OutrasDespesas = Moeda(r, "ValOutrasDespesas");
+      p->Acrescimo = Moeda(r, "valAcrecimo");
+      p->Origem = Inteiro(r, "origem");
+      p->CstB = InteiroDe(cstIcms.mid(1, 2));
+      p->Csosn = InteiroDe(cstIcms);
+      p->Basecalculo = Moeda(r, "bcICMS");
+      p->Aliquota = Moeda(r, "pICMS");
+      p->CstCofins = Inteiro(r, "cstCOFINS");
+      p->BasecalculoCofins = Moeda(r, "bcCOFINS");
+      p->TipocalculoCofins = TTipoCalculoPce::Percentual;
+      p->AliquotaCofinsPer = Moeda(r, "pCOFINS");
+      p->NaturezareceitaCofins = Inteiro(r, "idNatReceitaCOFINS");
+      p->CstPis = Inteiro(r, "cstPIS");
+      p->BasecalculoPis = Moeda(r, "bcPIS");
+      p->TipocalculoPis = TTipoCalculoPce::Percentual;
+      p->AliquotaPisPer = Moeda(r, "pPIS");
+      p->NaturezareceitaPis = Inteiro(r, "idNatReceitaPIS");
+      cpe.LstPCE.push_back(std::move(p));
+    }
+  } catch (const std::exception &e) {
+    Erros() << u"PCE: "_s + ExceptionMessage(e);
+  }
+}
+
+void TCPE::GerarCFI(TCpeDto &cpe)
+{
+  static const QList<qint64> cfopsSt{5401, 5403, 5405, 5656, 5652, 6401, 6403, 6405, 6656, 6652};
+  try {
+    for (const auto &item : cpe.LstPCE) {
+      // In regime normal every item of a CFOP shares one group, whatever its rate and situation.
+      TCfiDto *g = EhSimples ? cpe.LstCFI.Find(item->Cfop, EntreCupons(item->CstPis, 4, 8),
+                                               EntreCupons(item->CstCofins, 4, 8), item->Aliquota)
+                             : cpe.LstCFI.Find(item->Cfop);
+      if (!g) {
+        g = cpe.LstCFI.Add(std::make_unique<TCfiDto>(EhSimples));
+        g->CstPis = item->CstPis;
+        g->CstCofins = item->CstCofins;
+        g->CFOP = item->Cfop;
+        g->Aliquota = item->Aliquota;
+        g->Uf = UFEmpresa;
+        g->SubstituicaoIcms = cfopsSt.contains(item->Cfop);
+        g->SubstituicaoCofins = g->CofinsMonofasico = item->CstCofins == 4;
+        g->SubstituicaoPisPasep = g->PisMonofasico = item->CstPis == 4;
+        g->Csta = item->Origem;
+        g->Cstb = item->CstB;
+        g->Csosn = item->Csosn;
+      }
+      g->Valor += item->GetValorLiquido();
+      const Currency icms = item->GetValorIcms();
+      if (icms > Currency()) {
+        g->IcmsDebitado += icms;
+        g->Basecalculo += item->Basecalculo;
+      } else {
+        g->Outras += item->GetValorLiquido();
+      }
+    }
+  } catch (const std::exception &e) {
+    Erros() << u"CFI: "_s + ExceptionMessage(e);
+  }
+}
+
+void TCPE::GerarFPC(TCpeDto &cpe)
+{
+  try {
+    const Currency liquido = cpe.GetValorTotalLiquido();
+    Currency acumulado;
+    Currency troco = cpe.Troco;
+    const QList<QSqlRecord> pagamentos = fFPC.value(cpe.IdMovimentacao);
+    for (const QSqlRecord &r : pagamentos) {
+      if (acumulado >= liquido + cpe.Troco)
+        break;
+      auto p = std::make_unique<TFpcDto>();
+      p->FormaPagamento = qint16(Inteiro(r, "tPag"));
+      p->Valor = Moeda(r, "valor");
+      p->AdministradoraCartao = Inteiro(r, "idPessoa");
+      p->CodigoAutorizacao = Texto(r, "NumeroAutorizacaoRede");
+      p->Bandeira = TFpcDto::LerBandeira(Texto(r, "codigoBandeira"));
+      // The change is carried by the first payment larger than it.
+      if (troco > Currency() && p->Valor > troco) {
+        p->Valor += troco;
+        troco = {};
+      }
+      acumulado += p->Valor;
+      cpe.LstFPC.push_back(std::move(p));
+    }
+    if (!cpe.LstFPC.empty()) {
+      if (troco > Currency())
+        cpe.Troco = {};
+      const Currency diferenca = liquido + cpe.Troco - cpe.GetTotalPagamento();
+      if (!diferenca.IsZero())
+        cpe.LstFPC.back()->Valor += diferenca;
+    } else if (pagamentos.isEmpty()) {
+      auto p = std::make_unique<TFpcDto>();
+      p->FormaPagamento = 1;
+      p->Valor = liquido;
+      cpe.LstFPC.push_back(std::move(p));
+      cpe.Troco = {};
+    }
+  } catch (const std::exception &e) {
+    Erros() << u"FPC: "_s + ExceptionMessage(e);
+  }
+}
+
+} // namespace fortes
