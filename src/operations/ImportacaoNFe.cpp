@@ -70,27 +70,14 @@ int IdOperadorAtual()
 class TTravaChave
 {
 public:
-  TTravaChave(const QSqlDatabase &conexao, const QString &chave) : fConexao(conexao), fNome(NomeTravaChave(conexao, chave))
-  {
-    QSqlQuery q = ExecutarPreparado(fConexao, QStringLiteral("SELECT GET_LOCK(?, ?)"), {fNome, kEsperaImportacaoSegundos});
-    fTem = q.next() && q.value(0).toInt() == 1;
-    if (!fTem)
-      throw Exception(QStringLiteral("A NFe %1 está sendo importada em outra estação; tente novamente.").arg(chave));
-  }
-  ~TTravaChave()
-  {
-    try {
-      ExecutarPreparado(fConexao, QStringLiteral("SELECT RELEASE_LOCK(?)"), {fNome}, false);
-    } catch (...) {
-    }
-  }
+  TTravaChave(const QSqlDatabase &conexao, const QString &chave) : fConexao(conexao), fNome(TravarChave(conexao, chave)) {}
+  ~TTravaChave() { LiberarTrava(fConexao, fNome); }
   TTravaChave(const TTravaChave &) = delete;
   TTravaChave &operator=(const TTravaChave &) = delete;
 
 private:
   QSqlDatabase fConexao;
   QString fNome;
-  bool fTem = false;
 };
 
 struct TVinculoProduto
@@ -267,6 +254,23 @@ QString NomeTravaChave(const QSqlDatabase &conexao, const QString &chave)
 {
   const QByteArray banco = QCryptographicHash::hash(conexao.databaseName().toUtf8(), QCryptographicHash::Md5).toHex().left(8);
   return QStringLiteral("vznfe") + QString::fromLatin1(banco) + chave;
+}
+
+QString TravarChave(const QSqlDatabase &conexao, const QString &chave)
+{
+  const QString nome = NomeTravaChave(conexao, chave);
+  QSqlQuery q = ExecutarPreparado(conexao, QStringLiteral("SELECT GET_LOCK(?, ?)"), {nome, kEsperaImportacaoSegundos});
+  if (!q.next() || q.value(0).toInt() != 1)
+    throw Exception(QStringLiteral("A NFe %1 está sendo importada em outra estação; tente novamente.").arg(chave));
+  return nome;
+}
+
+void LiberarTrava(const QSqlDatabase &conexao, const QString &nome)
+{
+  try {
+    ExecutarPreparado(conexao, QStringLiteral("SELECT RELEASE_LOCK(?)"), {nome}, false);
+  } catch (...) {
+  }
 }
 
 bool NotaImportada(const QSqlDatabase &conexao, const QString &chave)

@@ -30,6 +30,11 @@ inline constexpr int kEsperaImportacaoSegundos = 30;
 
 // The lock name that keeps two stations off one key (per database).
 QString NomeTravaChave(const QSqlDatabase &conexao, const QString &chave);
+// Takes that lock for the session, waiting up to kEsperaImportacaoSegundos for another station;
+// raises when it stays taken. Returns the lock's name.
+QString TravarChave(const QSqlDatabase &conexao, const QString &chave);
+// Lets it go; a session already gone has let its locks go with it.
+void LiberarTrava(const QSqlDatabase &conexao, const QString &nome);
 
 // Inserts, without committing, the issuers that no person holds by tax number as suppliers.
 void CadastrarFornecedores(const QSqlDatabase &conexao, const QList<const nfe::TNFe *> &notas);

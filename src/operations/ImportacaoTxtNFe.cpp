@@ -178,25 +178,15 @@ TReturnBoolean TImportarNFe::Importar(const QString &arquivo)
 
 void TImportarNFe::TravarChave(const QString &chave)
 {
-  const QString nome = importacaonfe::NomeTravaChave(fConector, chave);
-  if (fTravas.contains(nome))
+  if (fTravas.contains(importacaonfe::NomeTravaChave(fConector, chave)))
     return;
-  QSqlQuery q = ExecutarPreparado(fConector, QStringLiteral("SELECT GET_LOCK(?, ?)"),
-                                  {nome, importacaonfe::kEsperaImportacaoSegundos});
-  if (!q.next() || q.value(0).toInt() != 1)
-    throw Exception(QStringLiteral("A NFe %1 está sendo importada em outra estação; tente novamente.").arg(chave));
-  fTravas << nome;
+  fTravas << importacaonfe::TravarChave(fConector, chave);
 }
 
 void TImportarNFe::LiberarChaves()
 {
-  for (const QString &nome : std::as_const(fTravas)) {
-    try {
-      ExecutarPreparado(fConector, QStringLiteral("SELECT RELEASE_LOCK(?)"), {nome}, false);
-    } catch (const std::exception &) {
-      // A session gone has let its locks go with it.
-    }
-  }
+  for (const QString &nome : std::as_const(fTravas))
+    importacaonfe::LiberarTrava(fConector, nome);
   fTravas.clear();
   EncerrarLeitura(fConector);
 }
