@@ -1,4 +1,5 @@
 #include "ApoioRelatoriosVendasFinancas.h"
+#include "reports/sales/RelatoriosVendas.h"
 #include "reports/screens/UrptCurvaAbcVenda.h"
 #include "reports/screens/UrptDezMaisProdutosVendidos.h"
 
@@ -327,5 +328,40 @@ private slots:
   }
 };
 VZ_TEST(TestCurvaAbcVenda)
+
+// The class rules alone: by position among n, and by share and running share.
+class TestClassesAbc : public QObject
+{
+  Q_OBJECT
+
+private slots:
+  void porPosicao()
+  {
+    QString classes;
+    for (int k = 1; k <= 20; ++k)
+      classes += QChar(u'A' + uRelatoriosVendas::ClassePorPosicao(k, 20));
+    QCOMPARE(classes, QStringLiteral("AAAABBBBBBCCCCCCCCCC"));
+  }
+  void porParticipacao_data()
+  {
+    QTest::addColumn<QString>("parte");
+    QTest::addColumn<QString>("acumulado");
+    QTest::addColumn<int>("classe");
+    QTest::newRow("80 exactly: A") << "30" << "80.0000" << 0;
+    QTest::newRow("just past 80: B") << "0.0001" << "80.0001" << 1;
+    QTest::newRow("95: B") << "15" << "95" << 1;
+    QTest::newRow("past 95: C") << "5" << "100" << 2;
+    QTest::newRow("one product holds all: A") << "100" << "100" << 0;
+  }
+  void porParticipacao()
+  {
+    QFETCH(QString, parte);
+    QFETCH(QString, acumulado);
+    QFETCH(int, classe);
+    QCOMPARE(uRelatoriosVendas::ClasseCurvaAbc(Currency::Parse(parte), Currency::Parse(acumulado)), classe);
+    QCOMPARE(uRelatoriosVendas::Percentual(Currency::FromInt(1), Currency()), Currency());
+  }
+};
+VZ_TEST(TestClassesAbc)
 
 #include "tst_MaisVendidosCurvaAbc.moc"

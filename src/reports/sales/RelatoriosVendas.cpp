@@ -57,6 +57,15 @@ Currency Percentual(Currency parte, Currency base)
   return Currency::FromRatio(__int128(parte.Raw()) * 100 * Currency::Scale, base.Raw());
 }
 
+int ClasseCurvaAbc(Currency parte, Currency acumulado)
+{
+  if (parte.Raw() / (100 * Currency::Scale) == 1 || acumulado <= Currency::FromInt(80))
+    return 0;
+  return acumulado <= Currency::FromInt(95) ? 1 : 2;
+}
+
+int ClassePorPosicao(int k, int n) { return 5 * k <= n ? 0 : 2 * k <= n ? 1 : 2; }
+
 QString RotuloComissao(Currency vTotal, Currency comissao, bool modoTaxa)
 {
   const Currency base = modoTaxa ? vTotal - comissao : vTotal;

@@ -60,5 +60,10 @@ struct TDadosGanho
 TGanhoItem CalcularGanho(const TDadosGanho &d, bool modoTaxa);
 // part / base × 100, 0 when the base is zero or less.
 Currency Percentual(Currency parte, Currency base);
+// Class on the ABC curve of sales by a product's share and running share, in percent: 0 (A) up to
+// 80, or one product holding every sale; 1 (B) up to 95; 2 (C) past it.
+int ClasseCurvaAbc(Currency parte, Currency acumulado);
+// Class by position k (from 1) among n: the first fifth 0 (A), up to half 1 (B), the rest 2 (C).
+int ClassePorPosicao(int k, int n);
 
 } // namespace uRelatoriosVendas

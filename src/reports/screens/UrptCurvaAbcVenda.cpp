@@ -137,14 +137,9 @@ void TrptCurvaABCVenda::Preparar()
   Currency acumulado;
   for (zqMestre.First(); !zqMestre.Eof(); zqMestre.Next()) {
     const Currency total = zqMestre.FieldByName(u"Total"_s).AsCurrency();
-    const Currency parte =
-        geral.IsZero() ? Currency() : Currency::FromRatio(__int128(total.Raw()) * 100 * Currency::Scale, geral.Raw());
+    const Currency parte = uRelatoriosVendas::Percentual(total, geral);
     acumulado += parte;
-    // One product holding every sale is class A, whatever its running share.
-    const int classe = parte.Raw() / (100 * Currency::Scale) == 1 ? 0
-                       : acumulado <= Currency::FromInt(80) ? 0
-                       : acumulado <= Currency::FromInt(95) ? 1
-                                                            : 2;
+    const int classe = uRelatoriosVendas::ClasseCurvaAbc(parte, acumulado);
     fdmMestre.Append();
     fdmMestre.FieldByName(u"ID"_s).SetAsInteger(zqMestre.FieldByName(u"idProduto"_s).AsInteger());
     fdmMestre.FieldByName(u"Nome"_s).SetAsString(zqMestre.FieldByName(u"nome"_s).AsString());

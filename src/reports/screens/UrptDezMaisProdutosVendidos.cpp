@@ -272,8 +272,7 @@ void TrptDezMaisProdutosVendidos::AtualizarDados()
   for (q.First(); !q.Eof(); q.Next()) {
     ++k;
     const Currency v = q.FieldByName(u"Qtde"_s).AsCurrency();
-    const Currency parte =
-        total.IsZero() ? Currency() : Currency::FromRatio(__int128(v.Raw()) * 100 * Currency::Scale, total.Raw());
+    const Currency parte = uRelatoriosVendas::Percentual(v, total);
     acumulado += parte;
     cdsProdutos.Append();
     cdsProdutos.FieldByName(u"Index"_s).SetAsInteger(k);
@@ -284,8 +283,7 @@ void TrptDezMaisProdutosVendidos::AtualizarDados()
     cdsProdutos.FieldByName(u"Qtde"_s).SetAsFloat(dois(v));
     cdsProdutos.FieldByName(u"pSimples"_s).SetAsFloat(dois(parte));
     cdsProdutos.FieldByName(u"pAcumulado"_s).SetAsFloat(dois(acumulado));
-    // First fifth class A, up to half class B, the rest class C.
-    const int classe = 5 * k <= n ? 0 : 2 * k <= n ? 1 : 2;
+    const int classe = uRelatoriosVendas::ClassePorPosicao(k, n);
     for (int c = 0; c < 3; ++c) {
       const double h = c == classe ? maior.ToDouble() : 0;
       cdsProdutos.FieldByName(QString::fromLatin1(kSeriesBandas[c])).SetAsFloat(h);
