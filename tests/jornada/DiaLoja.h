@@ -1,0 +1,73 @@
+#pragma once
+// A shop's whole day as one scripted operator runs it on a new installation, in stages that share
+// the installation, the program's window and what each stage sold. Nothing is set up with SQL: the
+// stages read the database from a second connection only, to check.
+#include "ApoioJornada.h"
+#include "platform/ui/MenuEx.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TDM1;
+class TfrmPrincipal;
+class DialogosRoteiro;
+
+namespace jornada {
+
+struct TDiaLoja
+{
+  QString home;  // $VZ_HOME of the installation
+  QString banco; // its database
+  TDM1 *dm = nullptr;
+  TfrmPrincipal *principal = nullptr;
+  DialogosRoteiro *op = nullptr;
+  int caixa = 0; // the station's cash box
+
+  // The morning's registrations.
+  QString idQueijo;    // "QUEIJO COALHO KG": weighed, unit KG, 59,90 the kilo
+  QString idCalabresa; // "PIZZA CALABRESA", group "PIZZAS" (two flavours a pizza), 40,00
+  QString idMussarela; // "PIZZA MUSSARELA", group "PIZZAS", 44,00
+  QString idRefri;     // "REFRIGERANTE LATA", group "BEBIDAS", stock controlled, 6,00
+  double suprimento = 0; // the float put in the drawer at the opening
+
+  // What the day sold, for the evening's checks: one entry a closed sale.
+  struct TVenda
+  {
+    QString idVenda;
+    QString origem;               // "BALCAO", "MESA", "DELIVERY", "CREDIARIO"
+    double total = 0;
+    QMap<QString, double> formas; // payment type code ("01" cash, "17" PIX, ...) -> amount
+  };
+  QList<TVenda> vendas;
+  // Product id -> the quantity in stock the day should end with.
+  QMap<QString, double> estoqueEsperado;
+
+  // What a stage started that must end with the day (a service, a stand-in): run last first.
+  std::vector<std::function<void()>> aoEncerrar;
+
+  // A screenshot under the build folder, named after the stage and step.
+  void Foto(QWidget *w, const QString &nome);
+  QString Ler(const QString &sql) const { return LerOutra(banco, sql); }
+};
+
+// The stages in the order of the day. Each fails through QTest's checks; the runner stops the day
+// at the first that failed.
+void EtapaAbertura(TDiaLoja &dia);   // first build, log-in, registrations, stock entry, cash opened
+void EtapaBalcao(TDiaLoja &dia);     // counter sale in cash and by PIX with its NFC-e
+void EtapaMesa(TDiaLoja &dia);       // table order to two kitchen printers, pre-bill, second station, closing
+void EtapaDelivery(TDiaLoja &dia);   // delivery order and its deliverer's closing
+void EtapaCrediario(TDiaLoja &dia);  // a sale on credit to a customer
+void EtapaCompra(TDiaLoja &dia);     // a supplier's NF-e imported
+void EtapaFechamento(TDiaLoja &dia); // cash closed with the blind count, the day's reports agreeing
+void EtapaDiaSeguinte(TDiaLoja &dia); // the credit sale's receivable settled the next day
+
+// The same day with faults.
+void FalhaServidorReiniciado(TDiaLoja &dia); // the server restarted in the middle of a sale
+void FalhaImpressoraDesligada(TDiaLoja &dia); // a kitchen printer off for a minute
+void FalhaAutorizadorFora(TDiaLoja &dia);     // the authority's stand-in down: NFC-e in contingency
+
+} // namespace jornada

@@ -1,0 +1,104 @@
+// A shop's day from a new installation to the evening's reports, and the same day with faults:
+// each stage is a step of the operator's script (DiaLoja.h), run in order on one installation.
+#include "DiaLoja.h"
+
+#include "support/DialogosRoteiro.h"
+#include "support/TestDb.h"
+#include "support/VzTest.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace jornada;
+
+void jornada::TDiaLoja::Foto(QWidget *w, const QString &nome)
+{
+  QCoreApplication::processEvents();
+  static int passo = 0;
+  const QString arquivo =
+      QDir(vztest::ArtifactDir()).filePath(u"dia-%1-%2.png"_s.arg(++passo, 3, 10, QChar(u'0')).arg(nome));
+  QVERIFY(w && w->grab().save(arquivo));
+}
+
+namespace {
+
+// One installation and one program window for the stages of a class; a stage that failed stops
+// the ones after it, which would only fail on its leftovers.
+class TRoteiroDia : public QObject
+{
+  Q_OBJECT
+protected:
+  QTemporaryDir fHome;
+  TDiaLoja fDia;
+  std::unique_ptr<DialogosRoteiro::Guarda> fOp;
+  std::unique_ptr<TDM1> fDm;
+  std::unique_ptr<TfrmPrincipal> fPrincipal;
+  bool fParou = false;
+
+  void Etapa(void (*etapa)(TDiaLoja &))
+  {
+    if (fParou)
+      QSKIP("an earlier stage of the day failed");
+    fParou = true;
+    etapa(fDia);
+    if (!QTest::currentTestFailed())
+      fParou = false;
+  }
+  void Iniciar(const QString &razao, const QString &fantasia)
+  {
+    VZ_SKIP_SEM_BANCO();
+    QVERIFY(fHome.isValid());
+    fDia.home = fHome.path();
+    fDia.banco = PrepararInstalacao(fDia.home, razao, fantasia);
+    fOp = std::make_unique<DialogosRoteiro::Guarda>();
+    fDia.op = &**fOp;
+    fDm = std::make_unique<TDM1>();
+    fDia.dm = fDm.get();
+    fPrincipal = AbrirPrograma(*fDm);
+    QVERIFY2(fPrincipal, qPrintable(fDia.op->Ultima().texto));
+    fDia.principal = fPrincipal.get();
+  }
+  void Encerrar()
+  {
+    while (!fDia.aoEncerrar.empty()) {
+      auto f = std::move(fDia.aoEncerrar.back());
+      fDia.aoEncerrar.pop_back();
+      f();
+    }
+    fPrincipal.reset();
+    fDm.reset();
+    fOp.reset();
+    if (!fDia.banco.isEmpty())
+      EncerrarInstalacao(fDia.banco);
+  }
+};
+
+} // namespace
+
+class TestDiaNaLoja : public TRoteiroDia
+{
+  Q_OBJECT
+private slots:
+  void initTestCase() { Iniciar(u"PIZZARIA BOM DIA LTDA"_s, u"PIZZARIA BOM DIA"_s); }
+  void cleanupTestCase() { Encerrar(); }
+
+  void abertura() { Etapa(EtapaAbertura); }
+};
+
+VZ_TEST(TestDiaNaLoja)
+
+// The morning's opening, then each fault as the day meets it.
+class TestDiaComFalhas : public TRoteiroDia
+{
+  Q_OBJECT
+private slots:
+  void initTestCase() { Iniciar(u"LANCHONETE TROPECO LTDA"_s, u"LANCHONETE TROPECO"_s); }
+  void cleanupTestCase() { Encerrar(); }
+
+  void abertura() { Etapa(EtapaAbertura); }
+};
+
+VZ_TEST(TestDiaComFalhas)
+#include "tst_DiaNaLoja.moc"
