@@ -77,14 +77,16 @@ void jornada::EscolherItem(QComboBox *c, const QStringList &codigos)
 
 namespace {
 
-// Back on the screen once a modal window closed: its editors post what was typed when they lose
-// the focus, which they only have in the active window.
-void Reativar(QWidget *w)
+} // namespace
+
+void jornada::Reativar(QWidget *w)
 {
   w->window()->activateWindow();
   if (!QTest::qWaitForWindowActive(w->window()))
     qWarning("window not active again");
 }
+
+namespace {
 
 // The list screen of the menu entry, its "add" button, and the record form it opens.
 template <class Ficha>
