@@ -85,6 +85,7 @@ private slots:
   void cleanupTestCase() { Encerrar(); }
 
   void abertura() { Etapa(EtapaAbertura); }
+  void balcao() { Etapa(EtapaBalcao); }
 };
 
 VZ_TEST(TestDiaNaLoja)
@@ -98,6 +99,7 @@ private slots:
   void cleanupTestCase() { Encerrar(); }
 
   void abertura() { Etapa(EtapaAbertura); }
+  void autorizadorFora() { Etapa(FalhaAutorizadorFora); }
 };
 
 VZ_TEST(TestDiaComFalhas)

@@ -44,12 +44,26 @@ bool EmuladorSefaz::Iniciar(const QString &certificadoPem, const QString &chaveP
     while (QTcpSocket *s = fServidor->nextPendingConnection())
       Atender(qobject_cast<QSslSocket *>(s));
   });
-  return fServidor->listen(QHostAddress::LocalHost, 0);
+  if (!fServidor->listen(QHostAddress::LocalHost, 0))
+    return false;
+  fPorta = fServidor->serverPort();
+  return true;
+}
+
+void EmuladorSefaz::Parar()
+{
+  if (fServidor)
+    fServidor->close();
+}
+
+bool EmuladorSefaz::Retomar()
+{
+  return fServidor && (fServidor->isListening() || fServidor->listen(QHostAddress::LocalHost, fPorta));
 }
 
 QString EmuladorSefaz::Base() const
 {
-  return QStringLiteral("https://127.0.0.1:%1").arg(fServidor ? fServidor->serverPort() : 0);
+  return QStringLiteral("https://127.0.0.1:%1").arg(fPorta);
 }
 
 void EmuladorSefaz::Atender(QSslSocket *socket)

@@ -33,6 +33,9 @@ public:
   bool Iniciar(const QString &certificadoPem, const QString &chavePem, const QString &pastaSchemas);
   // "https://127.0.0.1:port"
   QString Base() const;
+  // The stand-in out of reach (nothing listens on its port) and back on the same port.
+  void Parar();
+  bool Retomar();
   void Responder(Roteiro roteiro) { fRoteiro = std::move(roteiro); }
 
   QList<Requisicao> Requisicoes;
@@ -48,6 +51,7 @@ private:
   QByteArray Responder(const QByteArray &pedido, bool certificadoCliente);
 
   QSslServer *fServidor = nullptr;
+  quint16 fPorta = 0;
   QString fPastaSchemas;
   Roteiro fRoteiro;
 };
