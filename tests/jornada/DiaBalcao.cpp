@@ -63,6 +63,7 @@ struct TAutorizadorBalcao
   apoionfe::CertificadoTeste cert;
   EmuladorSefaz sefaz;
   QTemporaryDir pastas;
+  QString etapa;        // the stage, first in the screenshots' names
   int autorizacoes = 0; // authorisation requests answered
   QStringList chaves;   // the keys authorised, in order
 };
@@ -166,7 +167,7 @@ bool ClicarLinhaBalcao(QTableView *grade, const QString &campo, const QString &v
 }
 
 // A product sold on NFC-e needs its CFOP: the product's form, tab "Imp. Saída", the CFOP looked up.
-void CfopProdutoBalcao(TDiaLoja &dia, const QString &idProduto)
+void CfopProdutoBalcao(TDiaLoja &dia, const QString &idProduto, const QString &etapa)
 {
   dia.principal->Item(u"Produtos1"_s)->trigger();
   QTRY_VERIFY(MDI()->FindForm(u"TlstProtudos"_s));
@@ -185,7 +186,7 @@ void CfopProdutoBalcao(TDiaLoja &dia, const QString &idProduto)
             [](QWidget *m) { QVERIFY(EscolherNaLista(m, u"5102"_s)); });
   Reativar(f);
   QCOMPARE(f->tabImpSaida->btnCfop->text(), u"5102"_s);
-  dia.Foto(f, u"balcao-produto-cfop"_s);
+  dia.Foto(f, etapa + u"-produto-cfop"_s);
   QPointer<TfchProdutos> aberta = f;
   dia.op->Limpar();
   ComModais([&] { QTest::mouseClick(f->BtnOk, Qt::LeftButton); },
@@ -223,7 +224,7 @@ void ConfigurarNFCeBalcao(TDiaLoja &dia, TAutorizadorBalcao &a)
   Digitar(NaTelaBalcao<QLineEdit>(config, u"dbeCep"_s), u"01001000"_s);
   Digitar(NaTelaBalcao<QLineEdit>(config, u"DBEdit12"_s), u"1133334444"_s);
   EscolherItem(NaTelaBalcao<QComboBox>(config, u"cbCRT"_s), {u"1"_s});
-  dia.Foto(config, u"balcao-config-empresa"_s);
+  dia.Foto(config, a.etapa + u"-config-empresa"_s);
 
   AbaBalcao(config->pgcConfiguracoes, u"NF-e/ NFC-e/MDF-e"_s);
   auto *emissor = NaTelaBalcao<TRadioGroupEx>(config, u"rgEmissorNFe"_s);
@@ -240,7 +241,7 @@ void ConfigurarNFCeBalcao(TDiaLoja &dia, TAutorizadorBalcao &a)
   Digitar(NaTelaBalcao<QLineEdit>(config, u"dbeNFCeCSC"_s), u"0123456789ABCDEF0123456789ABCDEF"_s);
   // The nature of the counter's sales: "VENDA", of the first build.
   EscolherItem(NaTelaBalcao<QComboBox>(config, u"cbNatOp"_s), {u"2"_s});
-  dia.Foto(config, u"balcao-config-nfce"_s);
+  dia.Foto(config, a.etapa + u"-config-nfce"_s);
   dia.op->Limpar();
   dia.op->Responder(IDYES); // the company's regime chosen: "Deseja Continuar?"
   PressionarBalcao(config->BtnOk);
@@ -256,7 +257,7 @@ void ConfigurarNFCeBalcao(TDiaLoja &dia, TAutorizadorBalcao &a)
   Digitar(NaTelaBalcao<QLineEdit>(livres, u"edtSchemas"_s), apoionfe::PastaSchemas());
   Digitar(NaTelaBalcao<QLineEdit>(livres, u"edtCaminhoA1"_s), a.cert.Pfx());
   Digitar(NaTelaBalcao<QLineEdit>(livres, u"edtSenhaA1"_s), kSenhaPfxBalcao);
-  dia.Foto(livres, u"balcao-config-certificado"_s);
+  dia.Foto(livres, a.etapa + u"-config-certificado"_s);
   PressionarBalcao(NaTelaBalcao<QAbstractButton>(livres, u"BtnOk"_s));
   QTRY_VERIFY2(!MDI()->FindForm(u"TfrmConfiguracoesLivres"_s), qPrintable(dia.op->Ultima().texto));
   QCOMPARE(dia.Ler(u"SELECT valor FROM configuracoes WHERE grupo = 'NFe' AND chave = 'EmissorNFe'"_s), u"0"_s);
@@ -267,9 +268,10 @@ void ConfigurarNFCeBalcao(TDiaLoja &dia, TAutorizadorBalcao &a)
 
 // The authority's stand-in on 127.0.0.1, the emitter pointed at it and trusting its certificate
 // (the test seams of the emitter's own tests), then the settings; it ends with the day.
-TAutorizadorBalcao &PrepararNFCeBalcao(TDiaLoja &dia, const QString &razao)
+TAutorizadorBalcao &PrepararNFCeBalcao(TDiaLoja &dia, const QString &razao, const QString &etapa)
 {
   auto *a = new TAutorizadorBalcao;
+  a->etapa = etapa;
   AutorizadorBalcao() = a;
   dia.aoEncerrar.push_back([a] {
     nfe::SubstituirBaseSefaz(QString());
@@ -285,7 +287,7 @@ TAutorizadorBalcao &PrepararNFCeBalcao(TDiaLoja &dia, const QString &razao)
     ConfigurarNFCeBalcao(dia, *a);
     for (const QString &id : {dia.idQueijo, dia.idRefri})
       if (!QTest::currentTestFailed())
-        CfopProdutoBalcao(dia, id);
+        CfopProdutoBalcao(dia, id, etapa);
     if (QTest::currentTestFailed())
       return;
     // The stand-in's certificate is trusted by the emitter's engine, as the emitter's tests do.
@@ -412,7 +414,7 @@ QString XmlAutorizadoBalcao(const TAutorizadorBalcao &a, const QString &chave)
 }
 
 // The sale's note issued: the movement with its key and number, the authority's protocol in the
-// stored file, the note's total the sale's.
+// stored file, the note's total the sale's; every request of the day valid.
 void ConferirNFCeBalcao(TDiaLoja &dia, const TAutorizadorBalcao &a, const QString &idVenda, double total)
 {
   const QString mov = dia.Ler(u"SELECT stMov, tpNota, chaveNFe, numNF FROM movimentacao WHERE idVenda = "_s + idVenda);
@@ -428,6 +430,7 @@ void ConferirNFCeBalcao(TDiaLoja &dia, const TAutorizadorBalcao &a, const QStrin
   QCOMPARE(nfe::ValorXML(xml, u"cStat"_s).right(3), u"100"_s);
   QCOMPARE(nfe::ValorXML(xml, u"vNF"_s).toDouble(), total);
   QCOMPARE(nfe::ValorXML(xml, u"tpAmb"_s), u"2"_s);
+  ConferirRequisicoesBalcao(a);
 }
 
 void RegistrarVendaBalcao(TDiaLoja &dia, const QString &idVenda, double total, const QMap<QString, double> &formas,
@@ -448,7 +451,7 @@ void RegistrarVendaBalcao(TDiaLoja &dia, const QString &idVenda, double total, c
 
 void jornada::EtapaBalcao(TDiaLoja &dia)
 {
-  TAutorizadorBalcao &a = PrepararNFCeBalcao(dia, u"PIZZARIA BOM DIA LTDA"_s);
+  TAutorizadorBalcao &a = PrepararNFCeBalcao(dia, u"PIZZARIA BOM DIA LTDA"_s, u"balcao"_s);
   if (QTest::currentTestFailed())
     return;
   CadastrarPixBalcao(dia);
@@ -474,9 +477,6 @@ void jornada::EtapaBalcao(TDiaLoja &dia)
   ConferirNFCeBalcao(dia, a, venda1, total1);
   if (QTest::currentTestFailed())
     return;
-  ConferirRequisicoesBalcao(a);
-  if (QTest::currentTestFailed())
-    return;
   RegistrarVendaBalcao(dia, venda1, total1, {{u"01"_s, total1}}, {{dia.idQueijo, 0.75}, {dia.idRefri, 2}});
 
   // Sale 2: a can by PIX, the shop's static code shown and confirmed.
@@ -490,16 +490,17 @@ void jornada::EtapaBalcao(TDiaLoja &dia)
   ConferirNFCeBalcao(dia, a, venda2, 6.0);
   if (QTest::currentTestFailed())
     return;
-  ConferirRequisicoesBalcao(a);
-  if (QTest::currentTestFailed())
-    return;
   RegistrarVendaBalcao(dia, venda2, 6.0, {{u"17"_s, 6.0}}, {{dia.idRefri, 1}});
   dia.Foto(dia.principal, u"balcao-vendas-emitidas"_s);
+  // The stock followed the two sales.
+  for (const QString &id : {dia.idQueijo, dia.idRefri})
+    QCOMPARE(dia.Ler(u"SELECT COALESCE(SUM(estoque), 0) FROM produtos_estoque WHERE idProduto = "_s + id).toDouble(),
+             dia.estoqueEsperado.value(id));
 }
 
 void jornada::FalhaAutorizadorFora(TDiaLoja &dia)
 {
-  TAutorizadorBalcao &a = PrepararNFCeBalcao(dia, u"LANCHONETE TROPECO LTDA"_s);
+  TAutorizadorBalcao &a = PrepararNFCeBalcao(dia, u"LANCHONETE TROPECO LTDA"_s, u"autorizador-fora"_s);
   if (QTest::currentTestFailed())
     return;
   vendas::TfrmVendaBalcao *venda = AbrirVendaBalcao(dia);
@@ -565,9 +566,6 @@ void jornada::FalhaAutorizadorFora(TDiaLoja &dia)
   QCOMPARE(dia.Ler(u"SELECT COUNT(*) FROM vendas"_s).toInt(), vendasAntes.toInt() + 1);
   QCOMPARE(dia.Ler(u"SELECT COUNT(*) FROM movimentacao WHERE idVenda = "_s + idVenda), u"1"_s);
   ConferirNFCeBalcao(dia, a, idVenda, 6.0);
-  if (QTest::currentTestFailed())
-    return;
-  ConferirRequisicoesBalcao(a);
   if (QTest::currentTestFailed())
     return;
   PressionarBalcao(NaTelaBalcao<QAbstractButton>(lista, u"BtnOk"_s));
