@@ -429,6 +429,7 @@ void ConferirNFCeBalcao(TDiaLoja &dia, const TAutorizadorBalcao &a, const QStrin
   QVERIFY(nfe::ValorXML(xml, u"nProt"_s).startsWith(kProtocoloBalcao));
   QCOMPARE(nfe::ValorXML(xml, u"cStat"_s).right(3), u"100"_s);
   QCOMPARE(nfe::ValorXML(xml, u"vNF"_s).toDouble(), total);
+  QCOMPARE(dia.Ler(u"SELECT vTotal FROM vendas WHERE idVenda = "_s + idVenda).toDouble(), total);
   QCOMPARE(nfe::ValorXML(xml, u"tpAmb"_s), u"2"_s);
   ConferirRequisicoesBalcao(a);
 }
