@@ -38,6 +38,8 @@ public:
   static void RemoverSobrasDoServidor(const QString &banco);
   // The installation file's [ConexaoPadrao] section: the test server, database banco, that port.
   static void EscreverConexaoPadrao(TIniFile &ini, const QString &banco, int porta);
+  // The same section naming another server (its Banco the database).
+  static void EscreverConexaoPadrao(TIniFile &ini, const TParametrosConexao &servidor);
 
 private:
   QString fNome;
