@@ -113,6 +113,7 @@ private slots:
   }
 
   void abertura() { Etapa(EtapaAbertura); }
+  void servidorReiniciado() { Etapa(FalhaServidorReiniciado); }
 };
 
 VZ_TEST(TestDiaComFalhas)
