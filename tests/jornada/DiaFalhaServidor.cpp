@@ -9,9 +9,12 @@
 #include "shell/screens/UPrincipal.h"
 #include "support/DialogosRoteiro.h"
 
+#include <QList>
+#include <QLocale>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTest>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -119,52 +122,48 @@ void jornada::FalhaServidorReiniciado(TDiaLoja &dia)
   QPointer<vendas::TfrmVendaBalcao> venda = BalcaoReinicio(d);
   QVERIFY(venda);
 
-  // The items typed, then the server restarted: the payment meets the lost connection. The sale
-  // stays on the screen, and the next F6 pays it.
-  int fechadas = d.Ler(u"SELECT COUNT(*) FROM vendas WHERE status = 'F'"_s).toInt();
-  int livro = d.Ler(u"SELECT COUNT(*) FROM livro_caixa"_s).toInt();
-  ItemReinicio(venda, d.idRefri, u"2"_s);
-  ItemReinicio(venda, d.idMussarela, u"1"_s);
-  QTRY_COMPARE(venda->LabelTotal->text(), u"56,00"_s);
-  d.Foto(d.principal, u"servidor-venda"_s);
-  QVERIFY2(d.servidor->Reiniciar(), qPrintable(d.servidor->Erro()));
-  d.op->Limpar();
-  d.op->Responder(IDRETRY); // "CONEXÃO PERDIDA!": Repetir
-  QVERIFY2(!PagarReinicio(d, venda, u"60,00"_s, u"servidor-pagamento-apos-reinicio"_s),
-           "the payment window opened on a lost connection");
-  RecusadoReinicio(d, QString::number(fechadas), QString::number(livro));
-  if (QTest::currentTestFailed())
-    return;
-  QVERIFY(venda);
-  QCOMPARE(venda->LabelTotal->text(), u"56,00"_s);
-  d.Foto(d.principal, u"servidor-venda-apos-erro"_s);
-  d.op->Limpar();
-  QVERIFY(PagarReinicio(d, venda, u"60,00"_s, u"servidor-pagamento"_s));
-  ConferirReinicio(d, fechadas, livro, 56, 4, 2, 2);
-  if (QTest::currentTestFailed())
-    return;
-
-  // The server restarted while the payment window is open with the cash typed: the confirmation
-  // meets the lost connection, the window closes on the error, the sale stays for F6.
-  fechadas = d.Ler(u"SELECT COUNT(*) FROM vendas WHERE status = 'F'"_s).toInt();
-  livro = d.Ler(u"SELECT COUNT(*) FROM livro_caixa"_s).toInt();
-  QTRY_COMPARE(venda->LabelTotal->text(), u"0,00"_s);
-  ItemReinicio(venda, d.idRefri, u"3"_s);
-  QTRY_COMPARE(venda->LabelTotal->text(), u"18,00"_s);
-  d.op->Limpar();
-  QVERIFY(PagarReinicio(d, venda, u"20,00"_s, u"servidor-pagamento-reiniciado"_s, true));
-  RecusadoReinicio(d, QString::number(fechadas), QString::number(livro));
-  if (QTest::currentTestFailed())
-    return;
-  QVERIFY(venda);
-  QCOMPARE(venda->LabelTotal->text(), u"18,00"_s);
-  d.Foto(d.principal, u"servidor-pagamento-apos-erro"_s);
-  d.op->Limpar();
-  QVERIFY(PagarReinicio(d, venda, u"20,00"_s, u"servidor-pagamento-repetido"_s));
-  ConferirReinicio(d, fechadas, livro, 18, 2, 1, 3);
-  if (QTest::currentTestFailed())
-    return;
-  d.Foto(d.principal, u"servidor-fim"_s);
+  // First the server restarts once the items are typed, then while the payment window is open
+  // with the cash typed. Either way the sale stays on the screen for the next F6.
+  struct TCaso
+  {
+    QString nome;
+    QList<std::pair<QString, QString>> itens; // product id, quantity
+    double total, troco, latas;
+    QString recebido;
+    bool naJanela;
+  };
+  const QList<TCaso> casos{
+      {u"servidor-itens"_s, {{d.idRefri, u"2"_s}, {d.idMussarela, u"1"_s}}, 56, 4, 2, u"60,00"_s, false},
+      {u"servidor-janela"_s, {{d.idRefri, u"3"_s}}, 18, 2, 3, u"20,00"_s, true},
+  };
+  for (const TCaso &c : casos) {
+    const int fechadas = d.Ler(u"SELECT COUNT(*) FROM vendas WHERE status = 'F'"_s).toInt();
+    const int livro = d.Ler(u"SELECT COUNT(*) FROM livro_caixa"_s).toInt();
+    QTRY_COMPARE(venda->LabelTotal->text(), u"0,00"_s);
+    for (const auto &[id, qtde] : c.itens)
+      ItemReinicio(venda, id, qtde);
+    const QString total = QLocale(QLocale::Portuguese, QLocale::Brazil).toString(c.total, 'f', 2);
+    QTRY_COMPARE(venda->LabelTotal->text(), total);
+    d.Foto(d.principal, c.nome + u"-venda"_s);
+    d.op->Limpar();
+    if (!c.naJanela) {
+      QVERIFY2(d.servidor->Reiniciar(), qPrintable(d.servidor->Erro()));
+      d.op->Responder(IDRETRY); // "CONEXÃO PERDIDA!"
+    }
+    const bool abriu = PagarReinicio(d, venda, c.recebido, c.nome + u"-pagamento"_s, c.naJanela);
+    QVERIFY2(abriu == c.naJanela, "the payment window opened on a lost connection");
+    RecusadoReinicio(d, QString::number(fechadas), QString::number(livro));
+    if (QTest::currentTestFailed())
+      return;
+    QVERIFY(venda);
+    QCOMPARE(venda->LabelTotal->text(), total);
+    d.Foto(d.principal, c.nome + u"-apos-erro"_s);
+    d.op->Limpar();
+    QVERIFY(PagarReinicio(d, venda, c.recebido, c.nome + u"-pagamento-repetido"_s));
+    ConferirReinicio(d, fechadas, livro, c.total, c.troco, int(c.itens.size()), c.latas);
+    if (QTest::currentTestFailed())
+      return;
+  }
 
   // Closed again, as the day's next stage expects to find the program.
   QPointer<QWidget> fechar = venda.data();
