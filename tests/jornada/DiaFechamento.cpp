@@ -316,6 +316,26 @@ void jornada::EtapaFechamento(TDiaLoja &dia)
              qPrintable(u"type %1: balance %2"_s.arg(it.key(), livro->edtSaldoGeral->text())));
     QVERIFY2(IgualFechamento(credito, it.value()) && IgualFechamento(debito, it.value()),
              qPrintable(u"type %1: credits %2, debits %3, counted %4"_s.arg(it.key()).arg(credito).arg(debito).arg(it.value())));
+    // Its report: the entries' amounts add up to the totals on the screen.
+    previa->nome = u"livro-caixa-relatorio-"_s + it.key();
+    const qsizetype antesLivro = previa->relatorios.size();
+    QTest::mouseClick(livro->BtnPrint, Qt::LeftButton);
+    QVERIFY2(previa->relatorios.size() == antesLivro + 1, qPrintable(dia.op->Ultima().texto));
+    const QList<TLinhaFechamento> paginasLivro = previa->relatorios.last();
+    double xDebito = -1;
+    for (const TLinhaFechamento &l : paginasLivro)
+      for (const auto &p : l)
+        if (p.second == u"Débito"_s)
+          xDebito = p.first;
+    QVERIFY2(xDebito > 0, qPrintable(TextoLinhasFechamento(paginasLivro)));
+    double creditos = 0, debitos = 0;
+    for (const TLinhaFechamento &l : paginasLivro)
+      for (const auto &p : l)
+        if (p.second.startsWith(u"R$"_s))
+          (p.first < xDebito - 0.5 ? creditos : debitos) += ValorFechamento(p.second);
+    QVERIFY2(IgualFechamento(creditos, credito) && IgualFechamento(debitos, debito),
+             qPrintable(u"type %1: entries %2 / %3, totals %4 / %5\n"_s.arg(it.key()).arg(creditos).arg(debitos).arg(credito).arg(debito) +
+                        TextoLinhasFechamento(paginasLivro)));
   }
   livro->close();
 
