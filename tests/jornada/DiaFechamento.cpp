@@ -138,17 +138,22 @@ QAction *AcaoFechamento(QWidget *onde, const QString &nome)
 void jornada::EtapaFechamento(TDiaLoja &dia)
 {
   // What the day's sales put in, by payment type: each sale's amounts, net of the change, make up
-  // its total. Types sold in instalments become receivables, not money in the drawer.
+  // its total. Types sold in instalments become receivables, not money in the drawer. The shift
+  // closed here holds the sales closed on this station's box; the period's report holds them all.
   QMap<QString, double> vendido;
-  double totalDia = 0;
+  double totalDia = 0, totalCaixa = 0;
   for (const TDiaLoja::TVenda &v : std::as_const(dia.vendas)) {
     double soma = 0;
+    const bool nesteCaixa = dia.Ler(u"SELECT idCaixa FROM vendas WHERE idVenda = "_s + v.idVenda) == QString::number(dia.caixa);
     for (auto it = v.formas.cbegin(); it != v.formas.cend(); ++it) {
-      vendido[it.key()] += it.value();
+      if (nesteCaixa)
+        vendido[it.key()] += it.value();
       soma += it.value();
     }
     QVERIFY2(IgualFechamento(soma, v.total), qPrintable(u"sale %1: %2 paid of %3"_s.arg(v.idVenda).arg(soma).arg(v.total)));
     totalDia += v.total;
+    if (nesteCaixa)
+      totalCaixa += v.total;
   }
   const QStringList aPrazo = dia.Ler(u"SELECT codTipoPg FROM tipo_pg WHERE parcelado = 'S' ORDER BY codTipoPg"_s)
                                  .split(u'|', Qt::SkipEmptyParts);
@@ -190,7 +195,10 @@ void jornada::EtapaFechamento(TDiaLoja &dia)
     QVERIFY2(IgualFechamento(recebidoCaixa.value(it.key()), gaveta.value(it.key())),
              qPrintable(u"receipts of type %1: %2, the drawer %3\n%4"_s.arg(it.key()).arg(recebidoCaixa.value(it.key())).arg(gaveta.value(it.key())).arg(relatorio)));
   }
-  QVERIFY2(IgualFechamento(TotalCaixaFechamento(linhasCaixa, u"Total vendas:"_s), totalDia), qPrintable(relatorio));
+  for (auto it = vendido.cbegin(); it != vendido.cend(); ++it)
+    QVERIFY2(vendasCaixa.contains(it.key()) || IgualFechamento(it.value(), 0),
+             qPrintable(u"type %1 sold but not in the cash report\n"_s.arg(it.key()) + relatorio));
+  QVERIFY2(IgualFechamento(TotalCaixaFechamento(linhasCaixa, u"Total vendas:"_s), totalCaixa), qPrintable(relatorio));
   QVERIFY2(IgualFechamento(TotalCaixaFechamento(linhasCaixa, u"Total suprimentos:"_s), dia.suprimento), qPrintable(relatorio));
   double recebido = 0;
   for (double v : gaveta)
