@@ -299,6 +299,22 @@ void jornada::EtapaFechamento(TDiaLoja &dia)
           achou = achou || (p.second.contains(u',') && IgualFechamento(ValorFechamento(p.second), v.total));
     QVERIFY2(achou, qPrintable(u"sale %1 of %2 not in the report\n"_s.arg(v.idVenda).arg(v.total) + TextoLinhasFechamento(paginasVendas)));
   }
+  // Its lines are the day's sales, no other, and add up to its total.
+  static const QRegularExpression data(u"^\\d\\d/\\d\\d/\\d{4}$"_s);
+  int linhasVenda = 0;
+  double somaLinhas = 0;
+  for (const TLinhaFechamento &l : paginasVendas) {
+    if (l.size() < 3 || !data.match(l.at(1).second).hasMatch())
+      continue;
+    ++linhasVenda;
+    for (const auto &p : l)
+      if (p.second.startsWith(u"R$"_s)) {
+        somaLinhas += ValorFechamento(p.second);
+        break;
+      }
+  }
+  QCOMPARE(linhasVenda, int(dia.vendas.size()));
+  QVERIFY2(IgualFechamento(somaLinhas, totalDia), qPrintable(TextoLinhasFechamento(paginasVendas)));
   vendasPeriodo->close();
 
   // The cash book of the station's box, each means of payment: what it took in less what left it.
@@ -384,5 +400,26 @@ void jornada::EtapaFechamento(TDiaLoja &dia)
     QVERIFY(IgualFechamento(
         dia.Ler(u"SELECT COALESCE(SUM(estoque), 0) FROM produtos_estoque WHERE idProduto = "_s + it.key()).toDouble(), it.value()));
   }
+  // Each line's value is its stock at its price; the general total, their sum.
+  double somaEstoque = 0;
+  for (const TLinhaFechamento &l : paginasEstoque) {
+    bool id = false;
+    if (l.size() < 4 || (l.first().second.toLongLong(&id), !id))
+      continue;
+    const double preco = ValorFechamento(l.at(l.size() - 2).second);
+    const double valor = ValorFechamento(l.last().second);
+    double quantidade = std::nan("");
+    double distancia = 1e9;
+    for (const auto &p : l)
+      if (std::abs(p.first - xAtual) < distancia) {
+        distancia = std::abs(p.first - xAtual);
+        quantidade = ValorFechamento(p.second);
+      }
+    QVERIFY2(IgualFechamento(valor, std::round(quantidade * preco * 100) / 100),
+             qPrintable(TextoLinhasFechamento({l})));
+    somaEstoque += valor;
+  }
+  QVERIFY2(IgualFechamento(ValorFechamento(AposFechamento(paginasEstoque, u"Total Geral:"_s)), somaEstoque),
+           qPrintable(TextoLinhasFechamento(paginasEstoque)));
   estoque->close();
 }
