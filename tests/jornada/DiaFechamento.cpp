@@ -113,6 +113,28 @@ QString AposFechamento(const QList<TLinhaFechamento> &linhas, const QString &rot
   return {};
 }
 
+// Where a column's heading stands on the pages; -1 when none does.
+double ColunaFechamento(const QList<TLinhaFechamento> &linhas, const QString &titulo)
+{
+  for (const TLinhaFechamento &l : linhas)
+    for (const auto &p : l)
+      if (p.second == titulo)
+        return p.first;
+  return -1;
+}
+
+// The amount of a line printed nearest that column, the line's first text (its key) left aside.
+double NaColunaFechamento(const TLinhaFechamento &l, double x)
+{
+  double valor = std::nan(""), distancia = 1e9;
+  for (qsizetype i = 1; i < l.size(); ++i)
+    if (std::abs(l.at(i).first - x) < distancia) {
+      distancia = std::abs(l.at(i).first - x);
+      valor = ValorFechamento(l.at(i).second);
+    }
+  return valor;
+}
+
 QString TextoLinhasFechamento(const QList<TLinhaFechamento> &linhas)
 {
   QStringList r;
@@ -346,11 +368,7 @@ void jornada::EtapaFechamento(TDiaLoja &dia)
     QTest::mouseClick(livro->BtnPrint, Qt::LeftButton);
     QVERIFY2(previa->relatorios.size() == antesLivro + 1, qPrintable(dia.op->Ultima().texto));
     const QList<TLinhaFechamento> paginasLivro = previa->relatorios.last();
-    double xDebito = -1;
-    for (const TLinhaFechamento &l : paginasLivro)
-      for (const auto &p : l)
-        if (p.second == u"Débito"_s)
-          xDebito = p.first;
+    const double xDebito = ColunaFechamento(paginasLivro, u"Débito"_s);
     QVERIFY2(xDebito > 0, qPrintable(TextoLinhasFechamento(paginasLivro)));
     double creditos = 0, debitos = 0;
     for (const TLinhaFechamento &l : paginasLivro)
@@ -376,25 +394,13 @@ void jornada::EtapaFechamento(TDiaLoja &dia)
   QTest::mouseClick(estoque->BtnPrint, Qt::LeftButton);
   QTRY_COMPARE_WITH_TIMEOUT(previa->relatorios.size(), antes + 1, 20000);
   const QList<TLinhaFechamento> paginasEstoque = previa->relatorios.last();
-  double xAtual = -1;
-  for (const TLinhaFechamento &l : paginasEstoque)
-    for (const auto &p : l)
-      if (p.second == u"Estoq. Atual"_s)
-        xAtual = p.first;
+  const double xAtual = ColunaFechamento(paginasEstoque, u"Estoq. Atual"_s);
   QVERIFY2(xAtual >= 0, qPrintable(TextoLinhasFechamento(paginasEstoque)));
   for (auto it = dia.estoqueEsperado.cbegin(); it != dia.estoqueEsperado.cend(); ++it) {
     double impresso = std::nan("");
-    for (const TLinhaFechamento &l : paginasEstoque) {
-      if (l.isEmpty() || l.first().second != it.key())
-        continue;
-      // The figure printed nearest the column's heading.
-      double distancia = 1e9;
-      for (const auto &p : l)
-        if (std::abs(p.first - xAtual) < distancia && p.first != l.first().first) {
-          distancia = std::abs(p.first - xAtual);
-          impresso = ValorFechamento(p.second);
-        }
-    }
+    for (const TLinhaFechamento &l : paginasEstoque)
+      if (!l.isEmpty() && l.first().second == it.key())
+        impresso = NaColunaFechamento(l, xAtual);
     QVERIFY2(IgualFechamento(impresso, it.value()),
              qPrintable(u"product %1: %2 printed, %3 expected\n"_s.arg(it.key()).arg(impresso).arg(it.value()) + TextoLinhasFechamento(paginasEstoque)));
     QVERIFY(IgualFechamento(
@@ -408,13 +414,7 @@ void jornada::EtapaFechamento(TDiaLoja &dia)
       continue;
     const double preco = ValorFechamento(l.at(l.size() - 2).second);
     const double valor = ValorFechamento(l.last().second);
-    double quantidade = std::nan("");
-    double distancia = 1e9;
-    for (const auto &p : l)
-      if (std::abs(p.first - xAtual) < distancia) {
-        distancia = std::abs(p.first - xAtual);
-        quantidade = ValorFechamento(p.second);
-      }
+    const double quantidade = NaColunaFechamento(l, xAtual);
     QVERIFY2(IgualFechamento(valor, std::round(quantidade * preco * 100) / 100),
              qPrintable(TextoLinhasFechamento({l})));
     somaEstoque += valor;
