@@ -119,47 +119,39 @@ void ClicarDepoisCompra(QAbstractButton *b)
   QTimer::singleShot(0, b, [b] { QTest::mouseClick(b, Qt::LeftButton); });
 }
 
-// A new shop's operator is offered no cash box until the register says so: the boxes the purchase
-// and the evening's cash book need, granted on "Caixas" > "Acesso ao caixa".
-void ConcederCaixasCompra(jornada::TDiaLoja &dia, const QList<int> &caixas)
+// A new shop's operator is offered no cash box on the finance screens until the register says so:
+// granted on "Caixas" > "Acesso ao caixa".
+void ConcederCaixasCompra(jornada::TDiaLoja &dia, int caixa)
 {
   const QString operador = IdOperadorLogado;
-  QList<int> faltam;
-  for (int c : caixas)
-    if (dia.Ler(u"SELECT COUNT(*) FROM operador_caixa WHERE idOperador = %1 AND idCaixa = %2"_s.arg(operador).arg(c)) == u"0"_s)
-      faltam << c;
-  if (faltam.isEmpty())
+  const QString acesso = u"SELECT COUNT(*) FROM operador_caixa WHERE idOperador = %1 AND idCaixa = %2"_s.arg(operador).arg(caixa);
+  if (dia.Ler(acesso) != u"0"_s)
     return;
   dia.principal->Item(u"Caixas1"_s)->trigger();
   QTRY_VERIFY(MDI()->FindForm(u"TlstCaixas"_s));
   auto *lista = qobject_cast<TlstCaixas *>(MDI()->FindForm(u"TlstCaixas"_s));
   QVERIFY(lista && lista->FDQMestre);
-  for (int c : std::as_const(faltam)) {
-    QTRY_VERIFY(lista->FDQMestre->Active() && lista->FDQMestre->Locate(u"idCaixa"_s, c));
-    bool marcou = false;
-    ComModais([&] { QTest::mouseClick(lista->Acessoaocaixa1, Qt::LeftButton); },
-              [&](QWidget *m) {
-                if (auto *d = qobject_cast<TfrmOperadorCaixa *>(m)) {
-                  for (int i = 0; i < d->lstOperadores->count(); ++i) {
-                    QListWidgetItem *it = d->lstOperadores->item(i);
-                    if (QString::number(it->data(Qt::UserRole).toInt()) == operador && it->checkState() != Qt::Checked) {
-                      const QRect r = d->lstOperadores->visualItemRect(it);
-                      d->lstOperadores->setCurrentItem(it);
-                      QTest::keyClick(d->lstOperadores, Qt::Key_Space);
-                      if (it->checkState() != Qt::Checked)
-                        QTest::mouseClick(d->lstOperadores->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 8, r.center().y()));
-                      marcou = it->checkState() == Qt::Checked;
-                    }
+  QTRY_VERIFY(lista->FDQMestre->Active() && lista->FDQMestre->Locate(u"idCaixa"_s, caixa));
+  bool marcou = false;
+  ComModais([&] { QTest::mouseClick(lista->Acessoaocaixa1, Qt::LeftButton); },
+            [&](QWidget *m) {
+              if (auto *d = qobject_cast<TfrmOperadorCaixa *>(m)) {
+                for (int i = 0; i < d->lstOperadores->count(); ++i) {
+                  QListWidgetItem *it = d->lstOperadores->item(i);
+                  if (QString::number(it->data(Qt::UserRole).toInt()) == operador && it->checkState() != Qt::Checked) {
+                    d->lstOperadores->setCurrentItem(it);
+                    QTest::keyClick(d->lstOperadores, Qt::Key_Space);
+                    marcou = it->checkState() == Qt::Checked;
                   }
-                  dia.Foto(d, u"compra-acesso-caixa-%1"_s.arg(c));
-                  QTest::mouseClick(d->BtnSalvar, Qt::LeftButton);
-                } else if (auto *o = qobject_cast<QDialog *>(m)) {
-                  o->reject();
                 }
-              });
-    QVERIFY(marcou);
-    QCOMPARE(dia.Ler(u"SELECT COUNT(*) FROM operador_caixa WHERE idOperador = %1 AND idCaixa = %2"_s.arg(operador).arg(c)), u"1"_s);
-  }
+                dia.Foto(d, u"compra-acesso-caixa"_s);
+                QTest::mouseClick(d->BtnSalvar, Qt::LeftButton);
+              } else if (auto *o = qobject_cast<QDialog *>(m)) {
+                o->reject();
+              }
+            });
+  QVERIFY(marcou);
+  QCOMPARE(dia.Ler(acesso), u"1"_s);
   dia.Foto(lista, u"compra-caixas"_s);
   lista->close();
   QTRY_VERIFY(!MDI()->FindForm(u"TlstCaixas"_s));
@@ -242,9 +234,8 @@ void jornada::EtapaCompra(TDiaLoja &dia)
     QVERIFY(f.write(nota.xml.toUtf8()) > 0);
   }
 
-  // The payable goes to the station's box, the purchases are paid from the central one.
-  const int central = dia.Ler(u"SELECT valor FROM configuracoes WHERE UPPER(grupo) = 'INFOGERAL' AND UPPER(chave) = 'IDCAIXASUPRIMENTOSANGRIA'"_s).toInt();
-  ConcederCaixasCompra(dia, central > 0 && central != dia.caixa ? QList<int>{dia.caixa, central} : QList<int>{dia.caixa});
+  // The payable goes to the station's box, which the evening's cash book shows too.
+  ConcederCaixasCompra(dia, dia.caixa);
   if (QTest::currentTestFailed())
     return;
 
