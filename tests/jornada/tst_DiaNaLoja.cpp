@@ -88,6 +88,8 @@ private slots:
   void cleanupTestCase() { Encerrar(); }
 
   void abertura() { Etapa(EtapaAbertura); }
+  void compra() { Etapa(EtapaCompra); }
+  void fechamento() { Etapa(EtapaFechamento); }
 };
 
 VZ_TEST(TestDiaNaLoja)
