@@ -1,5 +1,6 @@
 #include "reports/screens/UrptEstoque.h"
 
+#include "core/Currency.h"
 #include "core/Numeros.h"
 #include "reports/ListasRelatorio.h"
 #include "platform/ui/UiAux.h"
@@ -114,9 +115,10 @@ void TrptEstoque::MontarRelatorio()
   }
   Modelo.DetailBand1.Rotulo(QStringLiteral("subTotal"), QRectF(197, 0, 30, kLinhaPosicao), QString());
   Modelo.DetailBand1.AntesImprimir = [this](TRelBanda &b, int linha) {
-    // The value always matches the price shown.
-    const Currency sub = MoedaCampo(zqMestre.FieldByName(QStringLiteral("estoque"))) *
-                         MoedaCampo(zqMestre.FieldByName(QStringLiteral("valVenda")));
+    // The value always matches the price shown; the totals add the values as printed, to the cent.
+    const Currency sub = (MoedaCampo(zqMestre.FieldByName(QStringLiteral("estoque"))) *
+                          MoedaCampo(zqMestre.FieldByName(QStringLiteral("valVenda"))))
+                             .Arredondado(2, TModoArredondamento::MeioAcima);
     fTotalGrupo += sub;
     fTotalGeral += sub;
     b.Elemento(QStringLiteral("subTotal"))->texto = FormatarValor(sub, ffNumber, 2);
