@@ -327,28 +327,6 @@ void CadastrarPixBalcao(TDiaLoja &dia)
   PressionarBalcao(NaTelaBalcao<QAbstractButton>(lista, u"BtnOk"_s));
 }
 
-vendas::TfrmVendaBalcao *AbrirVendaBalcao(TDiaLoja &dia)
-{
-  dia.principal->Item(u"VendaBalcao1"_s)->trigger();
-  if (!QTest::qWaitFor([] { return MDI()->FindForm(u"TfrmVendaBalcao"_s) != nullptr; }))
-    return nullptr;
-  auto *venda = qobject_cast<vendas::TfrmVendaBalcao *>(MDI()->FindForm(u"TfrmVendaBalcao"_s));
-  if (auto *sub = qobject_cast<QMdiSubWindow *>(venda->parentWidget()))
-    sub->showMaximized();
-  venda->activateWindow();
-  Processar();
-  return venda;
-}
-
-void LancarBalcao(vendas::TfrmVendaBalcao *venda, const QString &idProduto, const QString &qtde)
-{
-  Digitar(venda->edtLancamento, idProduto);
-  QTest::keyClick(venda->edtLancamento, Qt::Key_Return);
-  Digitar(venda->edtQtde, qtde);
-  QTest::keyClick(venda->edtQtde, Qt::Key_Return);
-  Processar();
-}
-
 // The slot of the payment dialog whose caption names the payment type.
 int SlotBalcao(vendas::TfrmFinalizaVendaBalcao *d, const QString &descricao)
 {
@@ -450,6 +428,29 @@ void RegistrarVendaBalcao(TDiaLoja &dia, const QString &idVenda, double total, c
 } // namespace
 } // namespace jornada
 
+vendas::TfrmVendaBalcao *jornada::AbrirBalcao(TDiaLoja &dia)
+{
+  if (!MDI()->FindForm(u"TfrmVendaBalcao"_s))
+    dia.principal->Item(u"VendaBalcao1"_s)->trigger();
+  if (!QTest::qWaitFor([] { return MDI()->FindForm(u"TfrmVendaBalcao"_s) != nullptr; }))
+    return nullptr;
+  auto *venda = qobject_cast<vendas::TfrmVendaBalcao *>(MDI()->FindForm(u"TfrmVendaBalcao"_s));
+  if (auto *sub = qobject_cast<QMdiSubWindow *>(venda->parentWidget()))
+    sub->showMaximized();
+  venda->activateWindow();
+  Processar();
+  return venda;
+}
+
+void jornada::LancarNoBalcao(vendas::TfrmVendaBalcao *venda, const QString &idProduto, const QString &qtde)
+{
+  Digitar(venda->edtLancamento, idProduto);
+  QTest::keyClick(venda->edtLancamento, Qt::Key_Return);
+  Digitar(venda->edtQtde, qtde);
+  QTest::keyClick(venda->edtQtde, Qt::Key_Return);
+  Processar();
+}
+
 void jornada::EtapaBalcao(TDiaLoja &dia)
 {
   TAutorizadorBalcao &a = PrepararNFCeBalcao(dia, u"PIZZARIA BOM DIA LTDA"_s, u"balcao"_s);
@@ -459,14 +460,14 @@ void jornada::EtapaBalcao(TDiaLoja &dia)
   if (QTest::currentTestFailed())
     return;
 
-  vendas::TfrmVendaBalcao *venda = AbrirVendaBalcao(dia);
+  vendas::TfrmVendaBalcao *venda = AbrirBalcao(dia);
   QVERIFY(venda);
 
   // Sale 1: 0,750 kg of cheese typed as the weight, two cans; 60,00 in cash.
   // 0,750 x 59,90 = 44,925: 44,92 by the ABNT rounding (to the even cent).
   const double total1 = 44.92 + 12.0;
-  LancarBalcao(venda, dia.idQueijo, u"0,750"_s);
-  LancarBalcao(venda, dia.idRefri, u"2"_s);
+  LancarNoBalcao(venda, dia.idQueijo, u"0,750"_s);
+  LancarNoBalcao(venda, dia.idRefri, u"2"_s);
   QTRY_COMPARE(venda->LabelTotal->text(), u"56,92"_s);
   dia.Foto(dia.principal, u"balcao-venda1"_s);
   dia.op->Limpar();
@@ -481,7 +482,7 @@ void jornada::EtapaBalcao(TDiaLoja &dia)
   RegistrarVendaBalcao(dia, venda1, total1, {{u"01"_s, total1}}, {{dia.idQueijo, 0.75}, {dia.idRefri, 2}});
 
   // Sale 2: a can by PIX, the shop's static code shown and confirmed.
-  LancarBalcao(venda, dia.idRefri, u"1"_s);
+  LancarNoBalcao(venda, dia.idRefri, u"1"_s);
   QTRY_COMPARE(venda->LabelTotal->text(), u"6,00"_s);
   dia.op->Limpar();
   const QString venda2 = PagarBalcao(dia, venda, u"PIX"_s, u"6,00"_s, u"balcao-venda2"_s);
@@ -504,13 +505,13 @@ void jornada::FalhaAutorizadorFora(TDiaLoja &dia)
   TAutorizadorBalcao &a = PrepararNFCeBalcao(dia, u"LANCHONETE TROPECO LTDA"_s, u"autorizador-fora"_s);
   if (QTest::currentTestFailed())
     return;
-  vendas::TfrmVendaBalcao *venda = AbrirVendaBalcao(dia);
+  vendas::TfrmVendaBalcao *venda = AbrirBalcao(dia);
   QVERIFY(venda);
 
   // The authority out of reach: the sale closes, its note stays pending for later.
   a.sefaz.Parar();
   const QString vendasAntes = dia.Ler(u"SELECT COUNT(*) FROM vendas"_s);
-  LancarBalcao(venda, dia.idRefri, u"1"_s);
+  LancarNoBalcao(venda, dia.idRefri, u"1"_s);
   QTRY_COMPARE(venda->LabelTotal->text(), u"6,00"_s);
   dia.op->Limpar();
   // "Deseja pagar?"; then no receipt, and the sale kept when the emission fails.

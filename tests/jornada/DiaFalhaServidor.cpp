@@ -20,28 +20,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The counter sale's window from the menu, maximised.
-vendas::TfrmVendaBalcao *BalcaoReinicio(jornada::TDiaLoja &d)
-{
-  if (!MDI()->FindForm(u"TfrmVendaBalcao"_s))
-    d.principal->Item(u"VendaBalcao1"_s)->trigger();
-  if (!QTest::qWaitFor([] { return MDI()->FindForm(u"TfrmVendaBalcao"_s) != nullptr; }))
-    return nullptr;
-  auto *venda = qobject_cast<vendas::TfrmVendaBalcao *>(MDI()->FindForm(u"TfrmVendaBalcao"_s));
-  if (auto *sub = qobject_cast<QMdiSubWindow *>(venda->parentWidget()))
-    sub->showMaximized();
-  venda->activateWindow();
-  return venda;
-}
-
-void ItemReinicio(vendas::TfrmVendaBalcao *venda, const QString &id, const QString &qtde)
-{
-  jornada::Digitar(venda->edtLancamento, id);
-  QTest::keyClick(venda->edtLancamento, Qt::Key_Return);
-  jornada::Digitar(venda->edtQtde, qtde);
-  QTest::keyClick(venda->edtQtde, Qt::Key_Return);
-}
-
 // F6, the cash received typed in the payment window and "Deseja pagar?" answered yes; with
 // reiniciar the server restarts between the typing and the confirmation, and the program's
 // "CONEXÃO PERDIDA!" is answered "Repetir". True when the payment window opened.
@@ -119,7 +97,7 @@ void jornada::FalhaServidorReiniciado(TDiaLoja &dia)
   if (!d.estoqueEsperado.contains(d.idRefri))
     d.estoqueEsperado.insert(d.idRefri, EstoqueReinicio(d));
   QCOMPARE(EstoqueReinicio(d), d.estoqueEsperado.value(d.idRefri));
-  QPointer<vendas::TfrmVendaBalcao> venda = BalcaoReinicio(d);
+  QPointer<vendas::TfrmVendaBalcao> venda = jornada::AbrirBalcao(d);
   QVERIFY(venda);
 
   // First the server restarts once the items are typed, then while the payment window is open
@@ -141,7 +119,7 @@ void jornada::FalhaServidorReiniciado(TDiaLoja &dia)
     const int livro = d.Ler(u"SELECT COUNT(*) FROM livro_caixa"_s).toInt();
     QTRY_COMPARE(venda->LabelTotal->text(), u"0,00"_s);
     for (const auto &[id, qtde] : c.itens)
-      ItemReinicio(venda, id, qtde);
+      jornada::LancarNoBalcao(venda, id, qtde);
     const QString total = QLocale(QLocale::Portuguese, QLocale::Brazil).toString(c.total, 'f', 2);
     QTRY_COMPARE(venda->LabelTotal->text(), total);
     d.Foto(d.principal, c.nome + u"-venda"_s);

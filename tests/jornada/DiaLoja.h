@@ -17,6 +17,9 @@ class QComboBox;
 class TDM1;
 class TfrmPrincipal;
 class DialogosRoteiro;
+namespace vendas {
+class TfrmVendaBalcao;
+}
 
 namespace jornada {
 
@@ -68,6 +71,11 @@ bool EscolherNaLista(QWidget *modal, const QString &texto);
 void Reativar(QWidget *w);
 // Chooses the item "[code] ..." of a list, the first of codigos found; fails the test otherwise.
 void EscolherItem(QComboBox *c, const QStringList &codigos);
+// The counter sale's window from the menu (the open one brought to front), maximised and active;
+// null when it did not open.
+vendas::TfrmVendaBalcao *AbrirBalcao(TDiaLoja &dia);
+// An item typed at the counter: its code, Enter, the quantity (a weight with its comma), Enter.
+void LancarNoBalcao(vendas::TfrmVendaBalcao *venda, const QString &idProduto, const QString &qtde);
 
 // The stages in the order of the day. Each fails through QTest's checks; the runner stops the day
 // at the first that failed.
