@@ -2,6 +2,8 @@
 // each stage is a step of the operator's script (DiaLoja.h), run in order on one installation.
 #include "DiaLoja.h"
 
+#include "qmc/AberturaVendaBalcao.h"
+#include "sales/screens/AbridorVendaBalcaoQt.h"
 #include "support/DialogosRoteiro.h"
 #include "support/TestDb.h"
 #include "support/VzTest.h"
@@ -52,6 +54,9 @@ protected:
     QVERIFY(fHome.isValid());
     fDia.home = fHome.path();
     fDia.banco = PrepararInstalacao(fDia.home, razao, fantasia);
+    // As the program's main does: orders closed on the map and the deliverer's closing open in the
+    // counter sale.
+    InstalarAbridorVendaBalcaoQt();
     fOp = std::make_unique<DialogosRoteiro::Guarda>();
     fDia.op = &**fOp;
     fDm = std::make_unique<TDM1>();
@@ -70,6 +75,7 @@ protected:
     fPrincipal.reset();
     fDm.reset();
     fOp.reset();
+    InstalarAbridorVendaBalcao(nullptr);
     if (!fDia.banco.isEmpty())
       EncerrarInstalacao(fDia.banco);
   }
@@ -85,6 +91,9 @@ private slots:
   void cleanupTestCase() { Encerrar(); }
 
   void abertura() { Etapa(EtapaAbertura); }
+  void delivery() { Etapa(EtapaDelivery); }
+  void crediario() { Etapa(EtapaCrediario); }
+  void diaSeguinte() { Etapa(EtapaDiaSeguinte); }
 };
 
 VZ_TEST(TestDiaNaLoja)
