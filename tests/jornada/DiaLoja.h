@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class QComboBox;
 class TDM1;
 class TfrmPrincipal;
 class DialogosRoteiro;
@@ -55,6 +56,16 @@ struct TDiaLoja
   void Foto(QWidget *w, const QString &nome);
   QString Ler(const QString &sql) const { return LerOutra(banco, sql); }
 };
+
+// The operator's pick in the lookup list that is open (modal): the text typed into its search,
+// the first row that holds it confirmed. False (the list cancelled) when no row holds it.
+bool EscolherNaLista(QWidget *modal, const QString &texto);
+// Back on the screen once a modal window closed: its editors post what was typed when they lose
+// the focus, which they only have in the active window. Call it after every modal lookup before
+// typing on.
+void Reativar(QWidget *w);
+// Chooses the item "[code] ..." of a list, the first of codigos found; fails the test otherwise.
+void EscolherItem(QComboBox *c, const QStringList &codigos);
 
 // The stages in the order of the day. Each fails through QTest's checks; the runner stops the day
 // at the first that failed.
