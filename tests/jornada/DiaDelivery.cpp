@@ -8,7 +8,8 @@
 #include "accounts/screens/UlstContas.h"
 #include "core/Clock.h"
 #include "foundation/OperadorLogado.h"
-#include "foundation/screens/UlstAuxiliar.h"
+#include "foundation/screens/UfchBase.h"
+#include "foundation/screens/UlstBase.h"
 #include "platform/ui/ComboBoxEx2.h"
 #include "platform/ui/ControlesEx.h"
 #include "platform/ui/MDI.h"
@@ -31,7 +32,6 @@
 #include "support/DialogosRoteiro.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -56,7 +56,7 @@ QString MensagensDel(jornada::TDiaLoja &dia) { return dia.op->Textos({u"Mensagem
 
 void ClicarDel(QWidget *w)
 {
-  QVERIFY2(w && w->isEnabled(), w ? qPrintable(w->objectName()) : "sem controle");
+  QVERIFY2(w && w->isEnabled(), w ? qPrintable(w->objectName()) : "no control");
   QTest::mouseClick(w, Qt::LeftButton);
   jornada::Processar();
 }
@@ -68,19 +68,21 @@ void DigitarEnterDel(QWidget *w, const QString &texto)
   jornada::Processar();
 }
 
-// The item of a list whose text starts with "[code]" or, failing that, holds the text.
-bool EscolherItemDel(QComboBox *c, const QString &codigoOuTexto)
+// The item of a list by the name after its code, as the operator reads it.
+bool EscolherPorNomeDel(QComboBox *c, const QString &nome)
 {
-  if (!c)
-    return false;
-  int i = c->findText(u'[' + codigoOuTexto + u']', Qt::MatchStartsWith);
-  if (i < 0)
-    i = c->findText(codigoOuTexto, Qt::MatchContains);
-  if (i < 0)
-    return false;
-  c->setCurrentIndex(i);
-  jornada::Processar();
-  return true;
+  for (int i = 0; c && i < c->count(); ++i)
+    if (c->itemText(i).startsWith(u'[') && c->itemText(i).section(u']', 1).trimmed() == nome) {
+      c->setCurrentIndex(i);
+      jornada::Processar();
+      return true;
+    }
+  return false;
+}
+
+double EstoqueDel(jornada::TDiaLoja &dia, const QString &idProduto)
+{
+  return dia.Ler(u"SELECT COALESCE(SUM(estoque), 0) FROM produtos_estoque WHERE idProduto = "_s + idProduto).toDouble();
 }
 
 // A screen of the main menu, brought to the front.
@@ -97,14 +99,6 @@ T *AbrirDoMenuDel(jornada::TDiaLoja &dia, const QString &item, const QString &cl
   return t;
 }
 
-// Once a modal window closed the offscreen platform leaves no window active: the main window is
-// made active again, so that the focus leaving an editor writes its text as on the desktop.
-void AtivarPrincipalDel(jornada::TDiaLoja &dia)
-{
-  dia.principal->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(dia.principal));
-}
-
 void FecharTelaDel(QWidget *w)
 {
   QPointer<QWidget> p = w;
@@ -117,12 +111,12 @@ void FecharTelaDel(QWidget *w)
   jornada::Processar();
 }
 
-// The row of a grid holding the text in a cell, clicked with the mouse.
-bool ClicarLinhaDel(QAbstractItemView *g, const QString &texto)
+// The row of a grid holding the text in a cell (of that column, or any), clicked with the mouse.
+bool ClicarLinhaDel(QAbstractItemView *g, const QString &texto, int coluna = -1)
 {
   QAbstractItemModel *m = g->model();
   for (int i = 0; i < m->rowCount(); ++i)
-    for (int c = 0; c < m->columnCount(); ++c)
+    for (int c = qMax(coluna, 0); c < (coluna < 0 ? m->columnCount() : coluna + 1); ++c)
       if (m->index(i, c).data().toString() == texto) {
         g->scrollTo(m->index(i, c));
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(m->index(i, c)).center());
@@ -145,15 +139,26 @@ T *NovaFichaDel(TlstBase *lista, const QString &classe)
   return qobject_cast<T *>(MDI()->FindForm(classe));
 }
 
-// "Ok" on a record form, no other record after it.
-void GravarFichaDel(jornada::TDiaLoja &dia, QWidget *ficha, QAbstractButton *ok, const QString &classe)
+// The list of the menu entry (in lista) and the record form its "Adicionar" opened.
+template <class T>
+T *FichaDoMenuDel(jornada::TDiaLoja &dia, const QString &item, const QString &classeLista, const QString &classeFicha,
+                  TlstBase *&lista)
+{
+  lista = AbrirDoMenuDel<TlstBase>(dia, item, classeLista);
+  return NovaFichaDel<T>(lista, classeFicha);
+}
+
+// "Ok" on a record form, its picture taken before, no other record after it.
+void GravarFichaDel(jornada::TDiaLoja &dia, TfchBase *ficha, const QString &foto)
 {
   QVERIFY(ficha);
+  QPointer<TfchBase> aberta = ficha;
+  dia.Foto(ficha, foto);
   dia.op->Limpar();
   dia.op->Responder(IDNO); // "Deseja inserir outro registro?"
-  QTest::mouseClick(ok, Qt::LeftButton);
+  QTest::mouseClick(ficha->BtnOk, Qt::LeftButton);
   jornada::Processar();
-  QTRY_VERIFY2(!MDI()->FindForm(classe), qPrintable(MensagensDel(dia)));
+  QTRY_VERIFY2(!aberta || !aberta->isVisible(), qPrintable(MensagensDel(dia)));
 }
 
 struct TPessoaDel
@@ -170,12 +175,8 @@ struct TPessoaDel
 // with the city from its list, the customer's route; returns the new id.
 QString CadastrarPessoaDel(jornada::TDiaLoja &dia, const TPessoaDel &p, const QString &foto)
 {
-  auto *lista = AbrirDoMenuDel<TlstBase>(dia, u"Pessoas1"_s, u"TlstPessoas"_s);
-  if (!lista) {
-    QTest::qFail("the people list did not open", __FILE__, __LINE__);
-    return {};
-  }
-  auto *ficha = NovaFichaDel<TfchPessoas>(lista, u"TfchPessoas"_s);
+  TlstBase *lista = nullptr;
+  auto *ficha = FichaDoMenuDel<TfchPessoas>(dia, u"Pessoas1"_s, u"TlstPessoas"_s, u"TfchPessoas"_s, lista);
   if (!ficha) {
     QTest::qFail(qPrintable(u"no people form: "_s + MensagensDel(dia)), __FILE__, __LINE__);
     return {};
@@ -203,16 +204,8 @@ QString CadastrarPessoaDel(jornada::TDiaLoja &dia, const TPessoaDel &p, const QS
   jornada::Digitar(ficha->dbeCelular, u"85988887777"_s);
   // The city from its lookup list, typed and confirmed.
   jornada::ComModais([&] { ficha->dbeCidade->Botao()->trigger(); },
-                     [&](QWidget *m) {
-                       if (auto *l = qobject_cast<TlstAuxiliar *>(m)) {
-                         l->SetFiltro(u"FORTALEZA"_s, false);
-                         QTest::keyClick(l->grdAuxiliarDBTableView1, Qt::Key_Return);
-                       } else if (auto *d = qobject_cast<QDialog *>(m)) {
-                         d->reject();
-                       }
-                     });
-  // The window under the list is the active one again, as on the desktop.
-  AtivarPrincipalDel(dia);
+                     [](QWidget *m) { jornada::EscolherNaLista(m, u"FORTALEZA"_s); });
+  jornada::Reativar(ficha);
   if (ficha->dbeCidade->text().isEmpty()) {
     QTest::qFail("no city chosen", __FILE__, __LINE__);
     return {};
@@ -220,15 +213,14 @@ QString CadastrarPessoaDel(jornada::TDiaLoja &dia, const TPessoaDel &p, const QS
   if (p.cliente) {
     ficha->pcAbas->setCurrentWidget(ficha->tsCliente);
     jornada::Processar();
-    if (!p.rota.isEmpty() && !EscolherItemDel(ficha->cbRota, p.rota)) {
+    if (!p.rota.isEmpty() && !EscolherPorNomeDel(ficha->cbRota, p.rota)) {
       QTest::qFail(qPrintable(u"no route "_s + p.rota + u" on the form"_s), __FILE__, __LINE__);
       return {};
     }
     if (!p.limite.isEmpty())
       jornada::Digitar(ficha->dbeLimiteCredito, p.limite);
   }
-  dia.Foto(ficha, foto);
-  GravarFichaDel(dia, ficha, ficha->BtnOk, u"TfchPessoas"_s);
+  GravarFichaDel(dia, ficha, foto);
   if (QTest::currentTestFailed())
     return {};
   FecharTelaDel(lista);
@@ -253,8 +245,7 @@ void CadastrarVagaDeliveryDel(jornada::TDiaLoja &dia)
         r->setFocus();
         QTest::keyClick(r, Qt::Key_Space);
       }
-    dia.Foto(ficha, u"delivery-vaga"_s);
-    GravarFichaDel(dia, ficha, ficha->BtnOk, u"TfchQmc"_s);
+    GravarFichaDel(dia, ficha, u"delivery-vaga"_s);
     if (QTest::currentTestFailed())
       return;
   }
@@ -270,14 +261,6 @@ void GarantirPlanoRestauranteDel(jornada::TDiaLoja &dia)
     QWidget *livres = AbrirDoMenuDel<QWidget>(dia, u"ConfiguraesLivres1"_s, u"TfrmConfiguracoesLivres"_s);
     return livres ? livres->findChild<QComboBox *>(u"cbPlanoVendaRestaurante"_s) : nullptr;
   };
-  const auto salvarLivres = [&dia] {
-    QWidget *livres = MDI()->FindForm(u"TfrmConfiguracoesLivres"_s);
-    QVERIFY(livres);
-    dia.op->Limpar();
-    QTest::mouseClick(livres->findChild<QAbstractButton *>(u"BtnOk"_s), Qt::LeftButton);
-    jornada::Processar();
-    QTRY_VERIFY2(!MDI()->FindForm(u"TfrmConfiguracoesLivres"_s), qPrintable(MensagensDel(dia)));
-  };
   QComboBox *plano = abrirLivres();
   QVERIFY(plano);
   if (plano->currentText().startsWith(u'[')) {
@@ -285,26 +268,28 @@ void GarantirPlanoRestauranteDel(jornada::TDiaLoja &dia)
     return;
   }
   FecharTelaDel(MDI()->FindForm(u"TfrmConfiguracoesLivres"_s));
-  auto *lista = AbrirDoMenuDel<TlstCadastro>(dia, u"PlanodeVendas1"_s, u"TlstPlanoVendas"_s);
-  QVERIFY(lista);
-  auto *ficha = NovaFichaDel<TfchPlanoVendas>(lista, u"TfchPlanoVendas"_s);
+  TlstBase *lista = nullptr;
+  auto *ficha = FichaDoMenuDel<TfchPlanoVendas>(dia, u"PlanodeVendas1"_s, u"TlstPlanoVendas"_s, u"TfchPlanoVendas"_s, lista);
   QVERIFY2(ficha, qPrintable(MensagensDel(dia)));
   jornada::Digitar(ficha->findChild<QLineEdit *>(u"DBEditEx1"_s), u"RESTAURANTE"_s);
   // Paid in full on the spot.
   jornada::Digitar(ficha->findChild<QLineEdit *>(u"DBEditEx2"_s), u"100"_s);
-  QVERIFY(EscolherItemDel(ficha->cbAtivo, u"S"_s));
-  QVERIFY(EscolherItemDel(ficha->cbTipoPgEnt, u"01"_s));
-  QVERIFY(EscolherItemDel(ficha->cbTipoPgPar, u"01"_s));
-  dia.Foto(ficha, u"delivery-plano-vendas"_s);
-  GravarFichaDel(dia, ficha, ficha->BtnOk, u"TfchPlanoVendas"_s);
+  jornada::EscolherItem(ficha->cbAtivo, {u"S"_s});
+  jornada::EscolherItem(ficha->cbTipoPgEnt, {u"01"_s});
+  jornada::EscolherItem(ficha->cbTipoPgPar, {u"01"_s});
+  GravarFichaDel(dia, ficha, u"delivery-plano-vendas"_s);
   if (QTest::currentTestFailed())
     return;
   FecharTelaDel(lista);
   plano = abrirLivres();
   QVERIFY(plano);
-  QVERIFY2(EscolherItemDel(plano, u"RESTAURANTE"_s), qPrintable(plano->itemText(0)));
-  dia.Foto(MDI()->FindForm(u"TfrmConfiguracoesLivres"_s), u"delivery-configuracoes-livres"_s);
-  salvarLivres();
+  QVERIFY2(EscolherPorNomeDel(plano, u"RESTAURANTE"_s), qPrintable(plano->itemText(0)));
+  QWidget *livres = MDI()->FindForm(u"TfrmConfiguracoesLivres"_s);
+  dia.Foto(livres, u"delivery-configuracoes-livres"_s);
+  dia.op->Limpar();
+  QTest::mouseClick(livres->findChild<QAbstractButton *>(u"BtnOk"_s), Qt::LeftButton);
+  jornada::Processar();
+  QTRY_VERIFY2(!MDI()->FindForm(u"TfrmConfiguracoesLivres"_s), qPrintable(MensagensDel(dia)));
   QCOMPARE(dia.Ler(u"SELECT p.nome FROM configuracoes c JOIN plano_vendas p ON p.idPlanoVenda = c.valor"
                    " WHERE c.grupo = 'VRZM' AND c.chave = 'PLANOVENDASPADRAO'"_s),
            u"RESTAURANTE"_s);
@@ -325,15 +310,7 @@ bool EscolherDeliveryDel(TfrmOcupacao *mapa, const QString &texto)
   mapa->dbcgDeliverys->setFocus();
   QTest::keyClick(mapa->dbcgDeliverys, Qt::Key_E);
   jornada::Processar();
-  QAbstractItemModel *m = mapa->dbcgDeliverys->model();
-  for (int i = 0; i < m->rowCount(); ++i)
-    if (m->index(i, 0).data().toString() == texto) {
-      QTest::mouseClick(mapa->dbcgDeliverys->viewport(), Qt::LeftButton, {},
-                        mapa->dbcgDeliverys->visualRect(m->index(i, 0)).center());
-      jornada::Processar();
-      return true;
-    }
-  return false;
+  return ClicarLinhaDel(mapa->dbcgDeliverys, texto);
 }
 
 // F6 on the counter sale: the whole amount in cash, or on credit to the customer with the
@@ -350,7 +327,7 @@ void PagarBalcaoDel(jornada::TDiaLoja &dia, vendas::TfrmVendaBalcao *balcao, con
                            jornada::Digitar(d->edtValRec[0], valor);
                          } else {
                            jornada::Digitar(d->edtValRec[0], u"0,00"_s);
-                           QVERIFY(EscolherItemDel(d->cbTipoPG[0], tipoPrazo));
+                           jornada::EscolherItem(d->cbTipoPG[0], {tipoPrazo});
                            d->dtpVencimento[0]->setFocus();
                            d->dtpVencimento[0]->setDate(vencimento);
                            jornada::Digitar(d->edtValPrazo[0], valor);
@@ -368,13 +345,9 @@ void PagarBalcaoDel(jornada::TDiaLoja &dia, vendas::TfrmVendaBalcao *balcao, con
   QVERIFY2(visto, qPrintable(MensagensDel(dia)));
 }
 
-// The cash register opened on the counter sale, no float in the drawer; the screen stays open.
 vendas::TfrmVendaBalcao *BalcaoDel(jornada::TDiaLoja &dia)
 {
-  auto *b = AbrirDoMenuDel<vendas::TfrmVendaBalcao>(dia, u"VendaBalcao1"_s, u"TfrmVendaBalcao"_s);
-  if (b)
-    b->activateWindow();
-  return b;
+  return AbrirDoMenuDel<vendas::TfrmVendaBalcao>(dia, u"VendaBalcao1"_s, u"TfrmVendaBalcao"_s);
 }
 
 // The logged operator given the station's box in "Caixas" (the settle dialog offers only the
@@ -383,8 +356,8 @@ void LiberarCaixaDel(jornada::TDiaLoja &dia)
 {
   auto *lista = AbrirDoMenuDel<TlstCaixas>(dia, u"Caixas1"_s, u"TlstCaixas"_s);
   QVERIFY(lista);
-  TDataSet *ds = lista->FDQMestre;
-  QVERIFY(ds && ds->Locate(u"idCaixa"_s, dia.caixa));
+  QVERIFY(ClicarLinhaDel(lista->cxGrid1DBTableView1, QString::number(dia.caixa), 0));
+  QCOMPARE(lista->FDQMestre->FieldByName(u"idCaixa"_s).AsInteger(), dia.caixa);
   bool salvo = false;
   jornada::ComModais([&] { QTest::mouseClick(lista->Acessoaocaixa1, Qt::LeftButton); },
                      [&](QWidget *m) {
@@ -407,7 +380,7 @@ void LiberarCaixaDel(jornada::TDiaLoja &dia)
                        QTest::mouseClick(acesso->BtnSalvar, Qt::LeftButton);
                      });
   QVERIFY(salvo);
-  AtivarPrincipalDel(dia);
+  jornada::Reativar(dia.principal);
   QCOMPARE(dia.Ler(u"SELECT COUNT(*) FROM operador_caixa WHERE idOperador = %1 AND idCaixa = %2"_s.arg(IdOperadorLogado)
                        .arg(dia.caixa)),
            u"1"_s);
@@ -420,17 +393,16 @@ void jornada::EtapaDelivery(TDiaLoja &dia)
 {
   TDiaLoja &d = dia;
   QVERIFY(!d.idCalabresa.isEmpty() && !d.idRefri.isEmpty());
+  const double latas = EstoqueDel(d, d.idRefri);
 
   // The route with its fee.
   {
-    auto *lista = AbrirDoMenuDel<TlstCadastro>(d, u"CadastrodeRotas1"_s, u"TlstRotas"_s);
-    QVERIFY(lista);
-    auto *ficha = NovaFichaDel<TfchCadastro>(lista, u"TfchRotas"_s);
+    TlstBase *lista = nullptr;
+    auto *ficha = FichaDoMenuDel<TfchCadastro>(d, u"CadastrodeRotas1"_s, u"TlstRotas"_s, u"TfchRotas"_s, lista);
     QVERIFY2(ficha, qPrintable(MensagensDel(d)));
     Digitar(ficha->findChild<QLineEdit *>(u"edtNome"_s), kRotaDia);
     Digitar(ficha->findChild<QLineEdit *>(u"edtTaxaEntrega"_s), u"5,00"_s);
-    d.Foto(ficha, u"delivery-rota"_s);
-    GravarFichaDel(d, ficha, ficha->BtnOk, u"TfchRotas"_s);
+    GravarFichaDel(d, ficha, u"delivery-rota"_s);
     if (QTest::currentTestFailed())
       return;
     QCOMPARE(d.Ler(u"SELECT nome, FORMAT(taxaEntrega, 2) FROM rotas"_s), u"CENTRO:5.00"_s);
@@ -477,7 +449,7 @@ void jornada::EtapaDelivery(TDiaLoja &dia)
   ComModais([&] { ClicarDel(pedido->btnVender); },
             [&](QWidget *m) {
               if (auto *p = qobject_cast<TfrmPagamento *>(m)) {
-                QVERIFY(EscolherItemDel(p->cbTipoPagamento, u"01"_s));
+                jornada::EscolherItem(p->cbTipoPagamento, {u"01"_s});
                 d.Foto(p, u"delivery-forma"_s);
                 QTest::mouseClick(p->BtnOk, Qt::LeftButton);
               } else if (auto *q = qobject_cast<QDialog *>(m)) {
@@ -548,6 +520,7 @@ void jornada::EtapaDelivery(TDiaLoja &dia)
                  " AND c.idOrigem = m.idMovimentacao WHERE m.idVenda = "_s + idVenda),
            u"51.00"_s);
 
+  QCOMPARE(EstoqueDel(d, d.idRefri), latas - 1);
   d.vendas.append({idVenda, u"DELIVERY"_s, total, {{u"01"_s, total}}});
   d.estoqueEsperado[d.idRefri] -= 1;
 }
@@ -556,19 +529,18 @@ void jornada::EtapaCrediario(TDiaLoja &dia)
 {
   TDiaLoja &d = dia;
   QVERIFY(!d.idRefri.isEmpty() && !d.idMussarela.isEmpty());
+  const double latas = EstoqueDel(d, d.idRefri);
 
   // The shop's credit payment type, its NFC-e code "Crédito Loja".
   {
-    auto *lista = AbrirDoMenuDel<TlstCadastro>(d, u"iposdePG1"_s, u"TlstTipoPg"_s);
-    QVERIFY(lista);
-    auto *ficha = NovaFichaDel<TfchTipoPg>(lista, u"TfchTipoPg"_s);
+    TlstBase *lista = nullptr;
+    auto *ficha = FichaDoMenuDel<TfchTipoPg>(d, u"iposdePG1"_s, u"TlstTipoPg"_s, u"TfchTipoPg"_s, lista);
     QVERIFY2(ficha, qPrintable(MensagensDel(d)));
     Digitar(ficha->dbeCodigo, u"05"_s);
     Digitar(ficha->dbeDescricao, u"CREDIARIO"_s);
-    QVERIFY(EscolherItemDel(ficha->cbParcelado, u"N"_s));
-    QVERIFY(EscolherItemDel(ficha->cbPagNFCe, u"05"_s));
-    d.Foto(ficha, u"crediario-tipo-pagamento"_s);
-    GravarFichaDel(d, ficha, ficha->BtnOk, u"TfchTipoPg"_s);
+    jornada::EscolherItem(ficha->cbParcelado, {u"N"_s});
+    jornada::EscolherItem(ficha->cbPagNFCe, {u"05"_s});
+    GravarFichaDel(d, ficha, u"crediario-tipo-pagamento"_s);
     if (QTest::currentTestFailed())
       return;
     QCOMPARE(d.Ler(u"SELECT descricao, tPag FROM tipo_pg WHERE codTipoPg = '05'"_s), u"CREDIARIO:5"_s);
@@ -617,6 +589,7 @@ void jornada::EtapaCrediario(TDiaLoja &dia)
   d.Foto(contas, u"crediario-contas-a-receber"_s);
   FecharTelaDel(contas);
 
+  QCOMPARE(EstoqueDel(d, d.idRefri), latas - 2);
   d.vendas.append({idVenda, u"CREDIARIO"_s, total, {{u"05"_s, total}}});
   d.estoqueEsperado[d.idRefri] -= 2;
   d.idClienteCrediario = idCliente;
@@ -629,6 +602,10 @@ void jornada::EtapaDiaSeguinte(TDiaLoja &dia)
   const QString idConta =
       d.Ler(u"SELECT idConta FROM contas WHERE tipo = 'C' AND status = 'A' AND idPessoa = "_s + d.idClienteCrediario);
   QVERIFY(!idConta.isEmpty());
+
+  // The day before ends with the evening's closing; without it there is no register to open again.
+  if (d.Ler(u"SELECT COUNT(*) FROM entrada_operadores WHERE idCaixa = %1 AND dtHrSaida IS NULL"_s.arg(d.caixa)) != u"0"_s)
+    QSKIP("the cash register is still open: the evening's closing has not run");
 
   // The next morning.
   const QDateTime amanha(vz::Today().addDays(1), QTime(9, 0));
@@ -669,12 +646,13 @@ void jornada::EtapaDiaSeguinte(TDiaLoja &dia)
       [&](QWidget *m) {
         if (auto *b = qobject_cast<TfrmBaixa *>(m)) {
           ++baixas;
-          QVERIFY(EscolherItemDel(b->cbTipoPag, u"01"_s));
-          QVERIFY2(EscolherItemDel(b->cbCaixa, QString::number(d.caixa)), qPrintable(b->cbCaixa->itemText(0)));
+          jornada::EscolherItem(b->cbTipoPag, {u"01"_s});
+          EscolherItem(b->cbCaixa, {QString::number(d.caixa)});
           QCOMPARE(b->edtValPagar->text(), u"56,00"_s);
           Digitar(b->edtValPago, u"56,00"_s);
-          QTest::keyClick(b->edtValPago, Qt::Key_Tab);
+          QTest::keyClick(b->edtValPago, Qt::Key_Return);
           Processar();
+          QCOMPARE(b->edtTroco->text(), u"0,00"_s);
           d.Foto(b, u"dia-seguinte-baixa"_s);
           d.op->Responder(IDYES); // "Deseja dar BAIXA nessa conta?"
           d.op->Responder(IDYES); // the same, to the second press
@@ -685,7 +663,7 @@ void jornada::EtapaDiaSeguinte(TDiaLoja &dia)
           q->reject();
         }
       });
-  AtivarPrincipalDel(d);
+  Reativar(d.principal);
   QCOMPARE(baixas, 1);
   QCOMPARE(d.Ler(u"SELECT status, FORMAT(valBaixa, 2), DATE_FORMAT(dtBaixa, '%Y-%m-%d') FROM contas WHERE idConta = "_s + idConta),
            u"P:56.00:"_s + amanha.date().toString(u"yyyy-MM-dd"_s));
@@ -696,4 +674,8 @@ void jornada::EtapaDiaSeguinte(TDiaLoja &dia)
            u"1:56.00:C:%1:%2"_s.arg(d.caixa).arg(amanha.date().toString(u"yyyy-MM-dd"_s)));
   d.Foto(contas, u"dia-seguinte-contas-a-receber"_s);
   FecharTelaDel(contas);
+  auto *livro = AbrirDoMenuDel<QWidget>(d, u"LivroCaixa1"_s, u"TlstLivroCaixa"_s);
+  QVERIFY(livro);
+  d.Foto(livro, u"dia-seguinte-livro-caixa"_s);
+  FecharTelaDel(livro);
 }
