@@ -405,15 +405,15 @@ void jornada::EtapaDelivery(TDiaLoja &dia)
     GravarFichaDel(d, ficha, u"delivery-rota"_s);
     if (QTest::currentTestFailed())
       return;
-    QCOMPARE(d.Ler(u"SELECT nome, FORMAT(taxaEntrega, 2) FROM rotas"_s), u"CENTRO:5.00"_s);
+    QCOMPARE(d.Ler(u"SELECT FORMAT(taxaEntrega, 2) FROM rotas WHERE nome = '%1'"_s.arg(kRotaDia)), u"5.00"_s);
     FecharTelaDel(lista);
   }
   // The customer on that route and the deliverer.
-  const QString idCliente = CadastrarPessoaDel(d, {u"ANA ENTREGA"_s, u"52998224725"_s, true, false, kRotaDia, {}},
+  const QString idCliente = CadastrarPessoaDel(d, {u"ANA ENTREGA"_s, u"38471620553"_s, true, false, kRotaDia, {}},
                                                u"delivery-cliente"_s);
   QVERIFY(!QTest::currentTestFailed());
   QVERIFY2(!idCliente.isEmpty(), qPrintable(MensagensDel(d)));
-  const QString idEntregador = CadastrarPessoaDel(d, {u"ZE MOTOBOY"_s, u"11144477735"_s, false, true, {}, {}},
+  const QString idEntregador = CadastrarPessoaDel(d, {u"ZE MOTOBOY"_s, u"61728394031"_s, false, true, {}, {}},
                                                   u"delivery-entregador"_s);
   QVERIFY(!QTest::currentTestFailed());
   QVERIFY2(!idEntregador.isEmpty(), qPrintable(MensagensDel(d)));
@@ -547,7 +547,7 @@ void jornada::EtapaCrediario(TDiaLoja &dia)
     FecharTelaDel(lista);
   }
   const QString idCliente = CadastrarPessoaDel(
-      d, {u"MARIA FIADO"_s, u"12345678909"_s, true, false, {}, u"500,00"_s}, u"crediario-cliente"_s);
+      d, {u"MARIA FIADO"_s, u"90517263840"_s, true, false, {}, u"500,00"_s}, u"crediario-cliente"_s);
   QVERIFY(!QTest::currentTestFailed());
   QVERIFY2(!idCliente.isEmpty(), qPrintable(MensagensDel(d)));
   QCOMPARE(d.Ler(u"SELECT FORMAT(limiteCredito, 2) FROM pessoas WHERE idPessoa = "_s + idCliente), u"500.00"_s);
