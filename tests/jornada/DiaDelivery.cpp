@@ -531,19 +531,19 @@ void jornada::EtapaCrediario(TDiaLoja &dia)
   QVERIFY(!d.idRefri.isEmpty() && !d.idMussarela.isEmpty());
   const double latas = EstoqueDel(d, d.idRefri);
 
-  // The shop's credit payment type, its NFC-e code "Crédito Loja".
+  // The shop's credit payment type: received later ("Parcelado"), its NFC-e code "Crédito Loja".
   {
     TlstBase *lista = nullptr;
     auto *ficha = FichaDoMenuDel<TfchTipoPg>(d, u"iposdePG1"_s, u"TlstTipoPg"_s, u"TfchTipoPg"_s, lista);
     QVERIFY2(ficha, qPrintable(MensagensDel(d)));
     Digitar(ficha->dbeCodigo, u"05"_s);
     Digitar(ficha->dbeDescricao, u"CREDIARIO"_s);
-    jornada::EscolherItem(ficha->cbParcelado, {u"N"_s});
+    jornada::EscolherItem(ficha->cbParcelado, {u"S"_s});
     jornada::EscolherItem(ficha->cbPagNFCe, {u"05"_s});
     GravarFichaDel(d, ficha, u"crediario-tipo-pagamento"_s);
     if (QTest::currentTestFailed())
       return;
-    QCOMPARE(d.Ler(u"SELECT descricao, tPag FROM tipo_pg WHERE codTipoPg = '05'"_s), u"CREDIARIO:5"_s);
+    QCOMPARE(d.Ler(u"SELECT descricao, parcelado, tPag FROM tipo_pg WHERE codTipoPg = '05'"_s), u"CREDIARIO:S:5"_s);
     FecharTelaDel(lista);
   }
   const QString idCliente = CadastrarPessoaDel(
