@@ -603,9 +603,9 @@ void jornada::EtapaDiaSeguinte(TDiaLoja &dia)
       d.Ler(u"SELECT idConta FROM contas WHERE tipo = 'C' AND status = 'A' AND idPessoa = "_s + d.idClienteCrediario);
   QVERIFY(!idConta.isEmpty());
 
-  // The day before ends with the evening's closing; without it there is no register to open again.
-  if (d.Ler(u"SELECT COUNT(*) FROM entrada_operadores WHERE idCaixa = %1 AND dtHrSaida IS NULL"_s.arg(d.caixa)) != u"0"_s)
-    QSKIP("the cash register is still open: the evening's closing has not run");
+  // The day before ended with the evening's closing.
+  QVERIFY2(d.Ler(u"SELECT COUNT(*) FROM entrada_operadores WHERE idCaixa = %1 AND dtHrSaida IS NULL"_s.arg(d.caixa)) == u"0"_s,
+           "the cash register is still open from the day before");
 
   // The next morning.
   const QDateTime amanha(vz::Today().addDays(1), QTime(9, 0));
