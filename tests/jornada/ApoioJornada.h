@@ -20,6 +20,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -150,18 +151,23 @@ inline void ComModais(const std::function<void()> &acao, const std::function<voi
   QTimer t;
   t.setInterval(0);
   QWidget *ultimo = nullptr;
-  int voltas = 0;
+  // Since the handler of the window on top returned: a handler that waits runs the event loop,
+  // and with it this timer, and must not have its window closed under it.
+  QElapsedTimer aberto;
   QObject::connect(&t, &QTimer::timeout, &t, [&] {
     QWidget *m = QApplication::activeModalWidget();
     if (m && m != ultimo && m->isVisible()) {
       ultimo = m;
-      voltas = 0;
+      aberto.invalidate();
       tratar(m);
-    } else if (m && m == ultimo && ++voltas > 200) {
+      if (ultimo == m)
+        aberto.start();
+    } else if (m && m == ultimo && aberto.isValid() && aberto.elapsed() > 60000) {
       // A window the script did not close would hold the test: it fails on its checks instead.
       qWarning("modal window left open: %s", m->metaObject()->className());
       if (auto *d = qobject_cast<QDialog *>(m))
         d->reject();
+      aberto.invalidate();
     }
   });
   t.start();

@@ -50,6 +50,8 @@ struct TDiaLoja
     QMap<QString, double> formas; // payment type code ("01" cash, "17" PIX, ...) -> amount
   };
   QList<TVenda> vendas;
+  // The customer who bought on credit; the next day settles her receivable.
+  QString idClienteCrediario;
   // Product id -> the quantity in stock the day should end with.
   QMap<QString, double> estoqueEsperado;
 

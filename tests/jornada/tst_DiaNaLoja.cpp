@@ -2,6 +2,8 @@
 // each stage is a step of the operator's script (DiaLoja.h), run in order on one installation.
 #include "DiaLoja.h"
 
+#include "qmc/AberturaVendaBalcao.h"
+#include "sales/screens/AbridorVendaBalcaoQt.h"
 #include "support/DialogosRoteiro.h"
 #include "support/TestDb.h"
 #include "support/VzTest.h"
@@ -54,6 +56,9 @@ protected:
     fDia.home = fHome.path();
     fDia.servidor = servidor;
     fDia.banco = PrepararInstalacao(fDia.home, razao, fantasia, fDia.Servidor());
+    // As the program's main does: orders closed on the map and the deliverer's closing open in the
+    // counter sale.
+    InstalarAbridorVendaBalcaoQt();
     fOp = std::make_unique<DialogosRoteiro::Guarda>();
     fDia.op = &**fOp;
     fDm = std::make_unique<TDM1>();
@@ -72,6 +77,7 @@ protected:
     fPrincipal.reset();
     fDm.reset();
     fOp.reset();
+    InstalarAbridorVendaBalcao(nullptr);
     // A day that failed with its own server down has nothing left there to drop.
     if (!fDia.banco.isEmpty() && (!fDia.servidor || fDia.servidor->Rodando()))
       EncerrarInstalacao(fDia.banco, fDia.Servidor());
@@ -89,8 +95,11 @@ private slots:
 
   void abertura() { Etapa(EtapaAbertura); }
   void balcao() { Etapa(EtapaBalcao); }
+  void delivery() { Etapa(EtapaDelivery); }
+  void crediario() { Etapa(EtapaCrediario); }
   void compra() { Etapa(EtapaCompra); }
   void fechamento() { Etapa(EtapaFechamento); }
+  void diaSeguinte() { Etapa(EtapaDiaSeguinte); }
 };
 
 VZ_TEST(TestDiaNaLoja)
