@@ -622,7 +622,10 @@ std::optional<TFalhaConfig> TConfiguracoesLivres::Salvar(const QString &titulo)
       const bool emClaro = c.Forma == TFormaConfig::Segredo && !fArmazenados.value(id).isEmpty() &&
                            fSelados.value(c.Controle).isEmpty();
       const bool mudou = emClaro || ComparavelConfigLivre(c, texto) != fMostrados.value(id);
-      if (!mudou && fArmazenados.contains(id))
+      // A blank stored code shows the list's first item: that item, kept, is the operator's choice.
+      const bool primeiroMostrado = (c.Forma == TFormaConfig::Codigo || c.Forma == TFormaConfig::CodigoInteiro) &&
+                                    fArmazenados.value(id).trimmed().isEmpty() && texto != c.Nenhum;
+      if (!mudou && fArmazenados.contains(id) && !primeiroMostrado)
         continue;
       if (GravarSeInalterado(c, texto)) {
         gravados.insert(id, texto);

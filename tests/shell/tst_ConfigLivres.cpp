@@ -288,6 +288,17 @@ private slots:
     QCOMPARE(outro->Valor(u"edtCaminhoUniDANFE"_s).toString(), u"/opt/UniDanfe/unidanfe"_s);
   }
 
+  // A blank stored code shows the list's first item; saved as shown, that item is stored.
+  void codigoEmBrancoGuardaOMostrado()
+  {
+    SetConfig(u"VRZM"_s, u"PlanoVendasPadrao"_s, QString(), f.Con(), true);
+    std::unique_ptr<TConfiguracoesLivres> m = Valido();
+    QCOMPARE(m->Valor(u"cbPlanoVendaRestaurante"_s).toInt(), 0);
+    DialogosRoteiro::Guarda op;
+    QVERIFY(!m->Salvar(u"Configurações"_s));
+    QCOMPARE(f.Valor(u"VRZM"_s, u"PlanoVendasPadrao"_s), u"1"_s);
+  }
+
   // Values the operator chose, in their stored forms, and read back.
   void formas_data()
   {
