@@ -76,6 +76,8 @@ TAutorizadorBalcao *&AutorizadorBalcao()
 
 QString RespostaAutorizadorBalcao(TAutorizadorBalcao &a, const EmuladorSefaz::Requisicao &r)
 {
+  if (r.servico == u"NFeStatusServico4")
+    return nfe::EscreverRetorno(u"retConsStatServ"_s, apoionfe::RetornoSefaz(107, u"Servico em Operacao"_s));
   if (r.servico != u"NFeAutorizacao4")
     return QString();
   const QString chave = nfe::LerNFe(nfe::ElementosXML(r.mensagem, u"NFe"_s).first()).nfe.Chave();
@@ -274,6 +276,8 @@ TAutorizadorBalcao &PrepararNFCeBalcao(TDiaLoja &dia, const QString &razao, cons
   a->etapa = etapa;
   AutorizadorBalcao() = a;
   dia.aoEncerrar.push_back([a] {
+    // The notes of the later stages went to the stand-in too: each request met the schema.
+    ConferirRequisicoesBalcao(*a);
     nfe::SubstituirBaseSefaz(QString());
     AutorizadorBalcao() = nullptr;
     delete a;
@@ -285,7 +289,8 @@ TAutorizadorBalcao &PrepararNFCeBalcao(TDiaLoja &dia, const QString &razao, cons
     a->sefaz.Responder([a](const EmuladorSefaz::Requisicao &r) { return RespostaAutorizadorBalcao(*a, r); });
     nfe::SubstituirBaseSefaz(a->sefaz.Base());
     ConfigurarNFCeBalcao(dia, *a);
-    for (const QString &id : {dia.idQueijo, dia.idRefri})
+    // Every product the shop sells goes out on the note from now on.
+    for (const QString &id : {dia.idQueijo, dia.idCalabresa, dia.idMussarela, dia.idRefri})
       if (!QTest::currentTestFailed())
         CfopProdutoBalcao(dia, id, etapa);
     if (QTest::currentTestFailed())
@@ -498,6 +503,11 @@ void jornada::EtapaBalcao(TDiaLoja &dia)
   for (const QString &id : {dia.idQueijo, dia.idRefri})
     QCOMPARE(dia.Ler(u"SELECT COALESCE(SUM(estoque), 0) FROM produtos_estoque WHERE idProduto = "_s + id).toDouble(),
              dia.estoqueEsperado.value(id));
+  // The counter closed again: the map of tables opens only without it.
+  QPointer<vendas::TfrmVendaBalcao> fechar = venda;
+  QTest::keyClick(venda, Qt::Key_Escape);
+  Processar();
+  QTRY_VERIFY2(!fechar, qPrintable(dia.op->Ultima().texto));
 }
 
 void jornada::FalhaAutorizadorFora(TDiaLoja &dia)
