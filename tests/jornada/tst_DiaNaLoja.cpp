@@ -85,6 +85,7 @@ private slots:
   void cleanupTestCase() { Encerrar(); }
 
   void abertura() { Etapa(EtapaAbertura); }
+  void mesa() { Etapa(EtapaMesa); }
 };
 
 VZ_TEST(TestDiaNaLoja)
@@ -98,6 +99,7 @@ private slots:
   void cleanupTestCase() { Encerrar(); }
 
   void abertura() { Etapa(EtapaAbertura); }
+  void impressoraDesligada() { Etapa(FalhaImpressoraDesligada); }
 };
 
 VZ_TEST(TestDiaComFalhas)
