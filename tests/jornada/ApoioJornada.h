@@ -111,7 +111,7 @@ inline bool Logar()
   return QTest::qWaitFor([] { return !MDI()->FindForm(QStringLiteral("TfrmLoginWindow")); });
 }
 
-// While acao runs, each modal window that opens is handed to tratar until it closes.
+// While acao runs, each modal window that opens is handed to tratar, once each time it shows.
 inline void ComModais(const std::function<void()> &acao, const std::function<void(QWidget *)> &tratar)
 {
   QTimer t;
@@ -123,6 +123,14 @@ inline void ComModais(const std::function<void()> &acao, const std::function<voi
     if (m && m != ultimo && m->isVisible()) {
       ultimo = m;
       voltas = 0;
+      // A dialog the screen shows again (one for each row, say) is handed over again.
+      if (auto *d = qobject_cast<QDialog *>(m))
+        QObject::connect(
+            d, &QDialog::finished, &t, [&ultimo, d] {
+              if (ultimo == d)
+                ultimo = nullptr;
+            },
+            Qt::SingleShotConnection);
       tratar(m);
     } else if (m && m == ultimo && ++voltas > 200) {
       // A window the script did not close would hold the test: it fails on its checks instead.

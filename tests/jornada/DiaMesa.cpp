@@ -11,6 +11,7 @@
 #include "foundation/screens/UlstAuxiliar.h"
 #include "foundation/screens/UlstBase.h"
 #include "monitor/ImpressoraRede.h"
+#include "monitor/NotificacaoServico.h"
 #include "platform/ui/ControlesEx.h"
 #include "platform/ui/EditEx.h"
 #include "platform/ui/MDI.h"
@@ -60,15 +61,10 @@
 #include <QTimer>
 #include <algorithm>
 #include <csignal>
-#include <cstring>
 #include <functional>
 #include <iostream>
 #include <memory>
-#include <poll.h>
 #include <string>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace jornada;
@@ -78,54 +74,13 @@ namespace {
 const char *const kMesaEstacaoVar = "VZ_DIA_SEGUNDA_ESTACAO";
 const QByteArray kMesaPrefixo = "VZDIAMESA ";
 
-// The datagrams systemd's notify socket would receive from the service: one "STATUS=" line each
-// time the service (re)starts its worker.
-class TMesaNotificacoes
-{
-public:
-  explicit TMesaNotificacoes(const QString &caminho)
-  {
-    QFile::remove(caminho);
-    fFd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_un end{};
-    end.sun_family = AF_UNIX;
-    const QByteArray c = QFile::encodeName(caminho);
-    if (fFd >= 0 && c.size() < qsizetype(sizeof(end.sun_path))) {
-      std::memcpy(end.sun_path, c.constData(), size_t(c.size()));
-      fOk = ::bind(fFd, reinterpret_cast<sockaddr *>(&end), sizeof(end)) == 0;
-    }
-  }
-  ~TMesaNotificacoes()
-  {
-    if (fFd >= 0)
-      ::close(fFd);
-  }
-  bool Ok() const { return fOk; }
-  QStringList Recebidas()
-  {
-    pollfd p{fFd, POLLIN, 0};
-    while (::poll(&p, 1, 0) > 0) {
-      char buf[1024];
-      const ssize_t n = ::recv(fFd, buf, sizeof(buf), 0);
-      if (n <= 0)
-        break;
-      fRecebidas << QString::fromUtf8(buf, n).split(u'\n', Qt::SkipEmptyParts);
-    }
-    return fRecebidas;
-  }
-
-private:
-  int fFd = -1;
-  bool fOk = false;
-  QStringList fRecebidas;
-};
-
 // The shop's kitchen printers, the station's receipt printer and the kitchen-print service as
 // the shop runs it (the built program against the installation), kept for the rest of the day.
 struct TSalaoMesa
 {
   TImpressoraTcp cozinha, bar, caixa;
-  std::unique_ptr<TMesaNotificacoes> notificacoes;
+  // What the service tells systemd: one "STATUS=" line each time it (re)starts its worker.
+  std::unique_ptr<TSocketNotificacao> notificacoes;
   QProcess servico;
   QString idGarcom;
 
@@ -172,34 +127,6 @@ Ficha *MesaFicha()
   return qobject_cast<Ficha *>(MDI()->FindForm(QString::fromLatin1(Ficha::staticMetaObject.className())));
 }
 
-void MesaFecharLista(const QString &lista)
-{
-  if (QWidget *l = MDI()->FindForm(lista)) {
-    QPointer<QWidget> p = l;
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(l->parentWidget()))
-      sub->close();
-    else
-      l->close();
-    QTRY_VERIFY(!p || !p->isVisible());
-  }
-}
-
-// OK on the record form, for a new record "no" to another one, until the form is gone.
-void MesaGravar(TDiaLoja &d, TfchBase *ficha, const QString &foto, bool novo = true)
-{
-  QPointer<TfchBase> f = ficha;
-  d.Foto(ficha, foto);
-  d.op->Limpar();
-  if (novo)
-    d.op->Responder(IDNO);
-  ComModais([&] { QTest::mouseClick(ficha->BtnOk, Qt::LeftButton); },
-            [](QWidget *m) {
-              if (auto *dl = qobject_cast<QDialog *>(m))
-                dl->reject();
-            });
-  QTRY_VERIFY2(!f || !f->isVisible(), qPrintable(d.op->Ultima().texto));
-}
-
 // The row of the list whose cells hold texto, clicked.
 bool MesaLinhaDaLista(TlstBase *l, const QString &texto)
 {
@@ -226,12 +153,12 @@ void MesaRegistrarMesas(TDiaLoja &d, const QStringList &mesas)
     QVERIFY(f);
     Digitar(f->edtCodigo, mesa);
     QCOMPARE(f->rgTipo->ItemIndex(), 0);
-    MesaGravar(d, f, u"mesa-cadastro-"_s + mesa);
+    Gravar(d, f, u"mesa-cadastro-"_s + mesa);
     if (QTest::currentTestFailed())
       return;
   }
   d.Foto(l, u"mesa-mesas"_s);
-  MesaFecharLista(u"TlstQmc"_s);
+  FecharLista(u"TlstQmc"_s);
   QCOMPARE(d.Ler(u"SELECT GROUP_CONCAT(codMesaConta ORDER BY idQmc) FROM qmc WHERE tipo = 0"_s), mesas.join(u','));
 }
 
@@ -288,8 +215,8 @@ QString MesaRegistrarGarcom(TDiaLoja &d, const QString &nome, const QString &cpf
     qWarning("staff %d seller %d", f->dbcbFuncionario->isChecked(), f->dbcbVendedor->isChecked());
     return {};
   }
-  MesaGravar(d, f, u"mesa-garcom"_s);
-  MesaFecharLista(u"TlstPessoas"_s);
+  Gravar(d, f, u"mesa-garcom"_s);
+  FecharLista(u"TlstPessoas"_s);
   if (QTest::currentTestFailed())
     return {};
   return d.Ler(u"SELECT idPessoa FROM pessoas WHERE razaoSocial = '%1' AND tpFuncionario = 'S' AND tpVendedor = 'S'"_s.arg(nome));
@@ -307,8 +234,8 @@ void MesaImpressoraDoGrupo(TDiaLoja &d, const QString &grupo, const QString &end
   QCOMPARE(f->DBEditEx1->text(), grupo);
   EscolherItem(f->cbFabricante, {QString::number(impEpsonPOS)});
   Digitar(f->dbeIpImpressao, endereco);
-  MesaGravar(d, f, u"mesa-grupo-impressora-"_s + grupo.toLower(), false);
-  MesaFecharLista(u"TlstGrupoProdutos"_s);
+  Gravar(d, f, u"mesa-grupo-impressora-"_s + grupo.toLower(), false);
+  FecharLista(u"TlstGrupoProdutos"_s);
   QCOMPARE(d.Ler(u"SELECT fabricante, ipImpressora FROM grupo_produtos WHERE descricao = '%1'"_s.arg(grupo)),
            u"%1:%2"_s.arg(int(impEpsonPOS)).arg(endereco));
 }
@@ -326,8 +253,8 @@ void MesaPlanoRestaurante(TDiaLoja &d)
   Digitar(f->Editor(u"nome"_s), u"RESTAURANTE"_s);
   Digitar(f->Editor(u"entradaMin"_s), u"100"_s);
   EscolherItem(f->cbTipoPgEnt, {u"01"_s});
-  MesaGravar(d, f, u"mesa-plano-vendas"_s);
-  MesaFecharLista(u"TlstPlanoVendas"_s);
+  Gravar(d, f, u"mesa-plano-vendas"_s);
+  FecharLista(u"TlstPlanoVendas"_s);
   const QString plano = d.Ler(u"SELECT idPlanoVenda FROM plano_vendas WHERE nome = 'RESTAURANTE'"_s);
   QVERIFY2(!plano.isEmpty(), qPrintable(d.Ler(u"SELECT * FROM plano_vendas"_s)));
 
@@ -378,7 +305,7 @@ void MesaIniciarServico(TDiaLoja &d, TSalaoMesa &s)
   const QString programa = QCoreApplication::applicationDirPath() + u"/ZelmMonitor"_s;
   QVERIFY2(QFile::exists(programa), "the kitchen-print service was not built beside the tests");
   const QString sock = QDir(d.home).filePath(u"monitor-notify.sock"_s);
-  s.notificacoes = std::make_unique<TMesaNotificacoes>(sock);
+  s.notificacoes = std::make_unique<TSocketNotificacao>(sock);
   QVERIFY(s.notificacoes->Ok());
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(u"VZ_HOME"_s, d.home);
@@ -389,36 +316,6 @@ void MesaIniciarServico(TDiaLoja &d, TSalaoMesa &s)
   QVERIFY(s.servico.waitForStarted());
   QTRY_VERIFY_WITH_TIMEOUT(s.notificacoes->Recebidas().contains(u"READY=1"_s), 20000);
   QVERIFY2(s.Partidas() == 1, qPrintable(s.notificacoes->Recebidas().join(u" | "_s)));
-}
-
-// While acao runs, each modal window that shows is handed to tratar once a showing: a dialog the
-// screen shows again (the options of each flavour) is handled again.
-void MesaComModais(const std::function<void()> &acao, const std::function<void(QWidget *)> &tratar)
-{
-  QTimer t;
-  t.setInterval(0);
-  int voltas = 0;
-  QObject::connect(&t, &QTimer::timeout, &t, [&] {
-    QWidget *m = QApplication::activeModalWidget();
-    if (!m || !m->isVisible())
-      return;
-    if (!m->property("vzMesaTratado").toBool()) {
-      m->setProperty("vzMesaTratado", true);
-      if (auto *dl = qobject_cast<QDialog *>(m))
-        QObject::connect(dl, &QDialog::finished, dl, [dl] { dl->setProperty("vzMesaTratado", false); },
-                         Qt::SingleShotConnection);
-      voltas = 0;
-      tratar(m);
-    } else if (++voltas > 400) {
-      qWarning("modal window left open: %s", m->metaObject()->className());
-      if (auto *dl = qobject_cast<QDialog *>(m))
-        dl->reject();
-    }
-  });
-  t.start();
-  acao();
-  t.stop();
-  QCoreApplication::processEvents();
 }
 
 TfrmOcupacao *MesaMapa(TDiaLoja &d)
@@ -473,9 +370,14 @@ bool MesaFatias(TfrmSabores *s, const QString &sabor, int fatias)
   QTableWidget *g = s->DBGridEx1;
   for (int r = 0; r < g->rowCount(); ++r)
     if (g->item(r, 3) && g->item(r, 3)->text() == sabor) {
+      g->setFocus();
       g->setCurrentCell(r, 0);
-      g->editItem(g->item(r, 0));
       MesaProcessar();
+      // The grid edits on any trigger: the cell made current may already be open.
+      if (QApplication::focusWidget() == g) {
+        g->editItem(g->item(r, 0));
+        MesaProcessar();
+      }
       QWidget *editor = QApplication::focusWidget();
       if (!editor || editor == g)
         return false;
@@ -512,7 +414,7 @@ void MesaPedir(TDiaLoja &d, TfrmOcupacao *mapa, TPedidoMesa &p)
   const int linhas = pedido->DBGrid1->rowCount();
   if (p.pizza) {
     bool sabores = false;
-    MesaComModais([&] { QTest::keyClick(pedido, Qt::Key_F4); },
+    ComModais([&] { QTest::keyClick(pedido, Qt::Key_F4); },
                   [&](QWidget *m) {
                     if (auto *t = qobject_cast<TfrmTamanhos *>(m)) {
                       for (QPushButton *b : std::as_const(t->Tiles))
@@ -578,7 +480,7 @@ QString MesaIdVenda(TDiaLoja &d, const QString &mesa)
 QString MesaPagar(TDiaLoja &d, vendas::TfrmVendaBalcao *balcao)
 {
   const QString total = balcao->LabelTotal->text();
-  MesaComModais([&] { QTest::keyClick(balcao, Qt::Key_F6); },
+  ComModais([&] { QTest::keyClick(balcao, Qt::Key_F6); },
                 [&](QWidget *m) {
                   if (auto *f = qobject_cast<vendas::TfrmFinalizaVendaBalcao *>(m)) {
                     Digitar(f->edtValRec[0], total);
@@ -631,14 +533,11 @@ QString MesaLogServico(TDiaLoja &d)
 
 // What a shop sets up before its first table (the day and the day with faults): the tables, the
 // waiter, the kitchen printer of each group, the station's receipt printer, the kitchen service.
-void MesaPrepararSalao(TDiaLoja &d, std::shared_ptr<TSalaoMesa> &salao)
+void MesaMontarSalao(TDiaLoja &d, TSalaoMesa &s)
 {
-  salao = std::make_shared<TSalaoMesa>();
-  d.aoEncerrar.push_back([s = salao]() mutable { s.reset(); });
   // As the program's start does: a table closed on the map opens in the counter sale.
   InstalarAbridorVendaBalcaoQt();
   d.aoEncerrar.push_back([] { InstalarAbridorVendaBalcao(nullptr); });
-  TSalaoMesa &s = *salao;
   QVERIFY(s.cozinha.Porta() && s.bar.Porta() && s.caixa.Porta());
 
   MesaRegistrarMesas(d, {u"1"_s, u"2"_s});
@@ -659,6 +558,15 @@ void MesaPrepararSalao(TDiaLoja &d, std::shared_ptr<TSalaoMesa> &salao)
   if (QTest::currentTestFailed())
     return;
   MesaIniciarServico(d, s);
+}
+
+// The hall kept until the day ends; null when setting it up failed.
+TSalaoMesa *MesaSalao(TDiaLoja &d)
+{
+  auto salao = std::make_shared<TSalaoMesa>();
+  d.aoEncerrar.push_back([salao]() mutable { salao.reset(); });
+  MesaMontarSalao(d, *salao);
+  return QTest::currentTestFailed() ? nullptr : salao.get();
 }
 
 // The first order of a table: the two-flavour pizza and two cans.
@@ -729,9 +637,8 @@ private:
 void jornada::EtapaMesa(TDiaLoja &dia)
 {
   TDiaLoja &d = dia;
-  std::shared_ptr<TSalaoMesa> salao;
-  MesaPrepararSalao(d, salao);
-  if (QTest::currentTestFailed())
+  TSalaoMesa *salao = MesaSalao(d);
+  if (!salao)
     return;
   TSalaoMesa &s = *salao;
 
@@ -789,7 +696,8 @@ void jornada::EtapaMesa(TDiaLoja &dia)
   const QList<QStringList> bar = s.bar.TextosTrabalhos();
   QVERIFY2(MesaContem(bar.at(1), u"MESA: 2"_s) && MesaContem(bar.at(2), u"MESA: 1"_s), qPrintable(MesaTrabalhos(s.bar)));
 
-  // The pre-bill of the first table, then its closing at the same total.
+  // The pre-bill of the first table: the pizza at the flavours screen's price and the three cans,
+  // then its closing at that total.
   const double cheio = QLocale(QLocale::Portuguese, QLocale::Brazil).toDouble(primeiro.valorPizza) + 3 * 6.0;
   QVERIFY(MesaMenu(mapa, u"1"_s, Qt::Key_9));
   QTRY_VERIFY2_WITH_TIMEOUT(s.caixa.Trabalhos().size() == 1, qPrintable(MesaMensagens(d)), 20000);
@@ -799,7 +707,7 @@ void jornada::EtapaMesa(TDiaLoja &dia)
   const auto linhaTotal = std::find_if(previa.begin(), previa.end(), [](const QString &l) { return l.startsWith(u"TOTAL"_s); });
   QVERIFY2(linhaTotal != previa.end(), qPrintable(previa.join(u" / "_s)));
   const QString totalPrevia = linhaTotal->section(u' ', -1);
-  QVERIFY2(QLocale(QLocale::Portuguese, QLocale::Brazil).toDouble(totalPrevia) >= cheio - 0.001,
+  QVERIFY2(totalPrevia == QLocale(QLocale::Portuguese, QLocale::Brazil).toString(cheio, 'f', 2),
            qPrintable(previa.join(u" / "_s)));
   MesaFechar(d, mapa, u"1"_s, totalPrevia);
   if (QTest::currentTestFailed())
@@ -823,9 +731,8 @@ void jornada::EtapaMesa(TDiaLoja &dia)
 void jornada::FalhaImpressoraDesligada(TDiaLoja &dia)
 {
   TDiaLoja &d = dia;
-  std::shared_ptr<TSalaoMesa> salao;
-  MesaPrepararSalao(d, salao);
-  if (QTest::currentTestFailed())
+  TSalaoMesa *salao = MesaSalao(d);
+  if (!salao)
     return;
   TSalaoMesa &s = *salao;
 
