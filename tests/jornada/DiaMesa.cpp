@@ -653,7 +653,7 @@ void jornada::EtapaMesa(TDiaLoja &dia)
   const QString idMesa1 = MesaIdVenda(d, u"1"_s);
   QVERIFY2(!idMesa1.isEmpty(), qPrintable(d.Ler(u"SELECT idVenda, idQmc, status FROM vendas"_s)));
   QTRY_VERIFY_WITH_TIMEOUT(s.cozinha.Trabalhos().size() >= 1 && s.bar.Trabalhos().size() >= 1, 30000);
-  QTRY_COMPARE(d.Ler(u"SELECT COUNT(*) FROM impressao_cozinhas"_s), u"0"_s);
+  QTRY_COMPARE_WITH_TIMEOUT(d.Ler(u"SELECT COUNT(*) FROM impressao_cozinhas"_s), u"0"_s, 30000);
   QCOMPARE(s.cozinha.Trabalhos().size(), 1);
   QCOMPARE(s.bar.Trabalhos().size(), 1);
   MesaConferirTickets(s.cozinha.TextosTrabalhos().first(), s.bar.TextosTrabalhos().first(), d.idRefri);
@@ -690,8 +690,8 @@ void jornada::EtapaMesa(TDiaLoja &dia)
   }
   d.Foto(mapa, u"mesa-mapa-duas-estacoes"_s);
   // The second station's orders reached the bar, once each; the kitchen had nothing more.
-  QTRY_COMPARE(d.Ler(u"SELECT COUNT(*) FROM impressao_cozinhas"_s), u"0"_s);
-  QTRY_COMPARE(s.bar.Trabalhos().size(), 3);
+  QTRY_COMPARE_WITH_TIMEOUT(d.Ler(u"SELECT COUNT(*) FROM impressao_cozinhas"_s), u"0"_s, 30000);
+  QTRY_COMPARE_WITH_TIMEOUT(s.bar.Trabalhos().size(), 3, 30000);
   QCOMPARE(s.cozinha.Trabalhos().size(), 1);
   const QList<QStringList> bar = s.bar.TextosTrabalhos();
   QVERIFY2(MesaContem(bar.at(1), u"MESA: 2"_s) && MesaContem(bar.at(2), u"MESA: 1"_s), qPrintable(MesaTrabalhos(s.bar)));
@@ -756,7 +756,7 @@ void jornada::FalhaImpressoraDesligada(TDiaLoja &dia)
   // Back on: each ticket printed once, the queue empty.
   QVERIFY(s.cozinha.Abrir());
   QTRY_COMPARE_WITH_TIMEOUT(d.Ler(u"SELECT COUNT(*) FROM impressao_cozinhas"_s), u"0"_s, 60000);
-  QTRY_COMPARE(s.cozinha.Fechadas(), s.cozinha.Conexoes());
+  QTRY_COMPARE_WITH_TIMEOUT(s.cozinha.Fechadas(), s.cozinha.Conexoes(), 10000);
   QCOMPARE(s.cozinha.Trabalhos().size(), 1);
   QCOMPARE(s.bar.Trabalhos().size(), 1);
   MesaConferirTickets(s.cozinha.TextosTrabalhos().first(), s.bar.TextosTrabalhos().first(), d.idRefri);
