@@ -95,19 +95,11 @@ struct TSalaoMesa
   int Partidas() { return int(notificacoes->Recebidas().count(u"STATUS=Imprimindo a fila da cozinha"_s)); }
 };
 
-void MesaProcessar()
-{
-  for (int i = 0; i < 3; ++i) {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-}
-
 void MesaDigitarEnter(QWidget *w, const QString &texto)
 {
   Digitar(w, texto);
   QTest::keyClick(w, Qt::Key_Return);
-  MesaProcessar();
+  Processar();
 }
 
 QString MesaMensagens(TDiaLoja &d) { return d.op->Textos({u"Mensagem"_s}).join(u" / "_s); }
@@ -116,14 +108,14 @@ QString MesaMensagens(TDiaLoja &d) { return d.op->Textos({u"Mensagem"_s}).join(u
 TlstBase *MesaLista(TDiaLoja &d, const QString &item, const QString &lista)
 {
   d.principal->Item(item)->trigger();
-  MesaProcessar();
+  Processar();
   return qobject_cast<TlstBase *>(MDI()->FindForm(lista));
 }
 
 template <class Ficha>
 Ficha *MesaFicha()
 {
-  MesaProcessar();
+  Processar();
   return qobject_cast<Ficha *>(MDI()->FindForm(QString::fromLatin1(Ficha::staticMetaObject.className())));
 }
 
@@ -137,7 +129,7 @@ bool MesaLinhaDaLista(TlstBase *l, const QString &texto)
       if (m->index(i, c).data().toString() == texto) {
         g->scrollTo(m->index(i, c));
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(m->index(i, c)).center());
-        MesaProcessar();
+        Processar();
         return true;
       }
   return false;
@@ -172,7 +164,7 @@ void MesaMostrar(QWidget *w)
         abas.prepend({aba, p});
   for (const auto &[aba, pagina] : abas)
     aba->setCurrentWidget(pagina);
-  MesaProcessar();
+  Processar();
 }
 
 // A box ticked from the keyboard.
@@ -182,7 +174,7 @@ void MesaMarcar(QCheckBox *c)
     return;
   c->setFocus();
   QTest::keyClick(c, Qt::Key_Space);
-  MesaProcessar();
+  Processar();
 }
 
 // The waiter: a person of the staff who sells, in the shop's city.
@@ -208,7 +200,7 @@ QString MesaRegistrarGarcom(TDiaLoja &d, const QString &nome, const QString &cpf
   ComModais([&] { f->dbeCidade->Botao()->trigger(); }, [](QWidget *m) { EscolherNaLista(m, u"FORTALEZA"_s); });
   Reativar(f);
   MesaMarcar(f->dbcbFuncionario);
-  MesaProcessar();
+  Processar();
   MesaMostrar(f->dbcbVendedor);
   MesaMarcar(f->dbcbVendedor);
   if (!f->dbcbFuncionario->isChecked() || !f->dbcbVendedor->isChecked()) {
@@ -285,13 +277,13 @@ void MesaImpressoraDaEstacao(TDiaLoja &d, const QString &endereco)
   MesaMostrar(porta);
   EscolherItem(fabricante, {QString::number(impEpsonPOS)});
   // The maker's change lays out the port list anew once it is handled.
-  MesaProcessar();
+  Processar();
   QVERIFY(porta->isEnabled() && porta->isEditable());
   // Into the field with the mouse: from the keyboard the list drops open over it.
   QTest::mouseClick(porta->lineEdit(), Qt::LeftButton);
   porta->lineEdit()->selectAll();
   QTest::keyClicks(porta->lineEdit(), endereco);
-  MesaProcessar();
+  Processar();
   QCOMPARE(porta->currentText(), endereco);
   d.Foto(config, u"mesa-configuracoes-impressora"_s);
   d.op->Limpar();
@@ -321,7 +313,7 @@ void MesaIniciarServico(TDiaLoja &d, TSalaoMesa &s)
 TfrmOcupacao *MesaMapa(TDiaLoja &d)
 {
   d.principal->Item(u"Ocupacao1"_s)->trigger();
-  MesaProcessar();
+  Processar();
   auto *mapa = qobject_cast<TfrmOcupacao *>(MDI()->FindForm(u"TfrmOcupacao"_s));
   if (mapa)
     mapa->activateWindow();
@@ -333,7 +325,7 @@ void MesaAtualizarMapa(TfrmOcupacao *mapa)
 {
   QTest::mouseClick(mapa->btnLocalizar, Qt::LeftButton);
   QTest::keyClick(mapa->PageControl1, Qt::Key_1);
-  MesaProcessar();
+  Processar();
 }
 
 QModelIndex MesaLadrilho(TfrmOcupacao *mapa, const QString &mesa)
@@ -354,13 +346,13 @@ bool MesaMenu(TfrmOcupacao *mapa, const QString &mesa, Qt::Key digito)
     return false;
   QAbstractItemView *g = mapa->dbcgMesas;
   QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(i).center());
-  MesaProcessar();
+  Processar();
   g->setFocus();
   QTest::keyClick(g, Qt::Key_Return);
   if (!mapa->pmMesas->isVisible())
     return false;
   QTest::keyClick(mapa->pmMesas, digito);
-  MesaProcessar();
+  Processar();
   return true;
 }
 
@@ -372,11 +364,11 @@ bool MesaFatias(TfrmSabores *s, const QString &sabor, int fatias)
     if (g->item(r, 3) && g->item(r, 3)->text() == sabor) {
       g->setFocus();
       g->setCurrentCell(r, 0);
-      MesaProcessar();
+      Processar();
       // The grid edits on any trigger: the cell made current may already be open.
       if (QApplication::focusWidget() == g) {
         g->editItem(g->item(r, 0));
-        MesaProcessar();
+        Processar();
       }
       QWidget *editor = QApplication::focusWidget();
       if (!editor || editor == g)
@@ -385,7 +377,7 @@ bool MesaFatias(TfrmSabores *s, const QString &sabor, int fatias)
         e->selectAll();
       QTest::keyClicks(editor, QString::number(fatias));
       QTest::keyClick(editor, Qt::Key_Return);
-      MesaProcessar();
+      Processar();
       return g->item(r, 0)->text() == QString::number(fatias);
     }
   return false;
@@ -415,30 +407,30 @@ void MesaPedir(TDiaLoja &d, TfrmOcupacao *mapa, TPedidoMesa &p)
   if (p.pizza) {
     bool sabores = false;
     ComModais([&] { QTest::keyClick(pedido, Qt::Key_F4); },
-                  [&](QWidget *m) {
-                    if (auto *t = qobject_cast<TfrmTamanhos *>(m)) {
-                      for (QPushButton *b : std::as_const(t->Tiles))
-                        if (b->text().contains(u"GRANDE"_s))
-                          QTest::mouseClick(b, Qt::LeftButton);
-                      d.Foto(t, p.foto + u"-tamanho"_s);
-                      QTest::mouseClick(t->BtnOk, Qt::LeftButton);
-                    } else if (auto *s = qobject_cast<TfrmSabores *>(m)) {
-                      sabores = MesaFatias(s, u"PIZZA CALABRESA"_s, 4) && MesaFatias(s, u"PIZZA MUSSARELA"_s, 4);
-                      const QRegularExpressionMatch v =
-                          QRegularExpression(u"TOTAL:\\s+R\\$\\s*([0-9.,]+)"_s).match(s->mResumo->toPlainText());
-                      p.valorPizza = v.captured(1);
-                      d.Foto(s, p.foto + u"-sabores"_s);
-                      if (sabores)
-                        QTest::mouseClick(s->BtnOk, Qt::LeftButton);
-                      else
-                        s->reject();
-                    } else if (auto *o = qobject_cast<TfrmOpcionais *>(m)) {
-                      QTest::mouseClick(o->BtnOk, Qt::LeftButton);
-                    } else if (auto *dl = qobject_cast<QDialog *>(m)) {
-                      qWarning("unexpected dialog %s", m->metaObject()->className());
-                      dl->reject();
-                    }
-                  });
+              [&](QWidget *m) {
+                if (auto *t = qobject_cast<TfrmTamanhos *>(m)) {
+                  for (QPushButton *b : std::as_const(t->Tiles))
+                    if (b->text().contains(u"GRANDE"_s))
+                      QTest::mouseClick(b, Qt::LeftButton);
+                  d.Foto(t, p.foto + u"-tamanho"_s);
+                  QTest::mouseClick(t->BtnOk, Qt::LeftButton);
+                } else if (auto *s = qobject_cast<TfrmSabores *>(m)) {
+                  sabores = MesaFatias(s, u"PIZZA CALABRESA"_s, 4) && MesaFatias(s, u"PIZZA MUSSARELA"_s, 4);
+                  const QRegularExpressionMatch v =
+                      QRegularExpression(u"TOTAL:\\s+R\\$\\s*([0-9.,]+)"_s).match(s->mResumo->toPlainText());
+                  p.valorPizza = v.captured(1);
+                  d.Foto(s, p.foto + u"-sabores"_s);
+                  if (sabores)
+                    QTest::mouseClick(s->BtnOk, Qt::LeftButton);
+                  else
+                    s->reject();
+                } else if (auto *o = qobject_cast<TfrmOpcionais *>(m)) {
+                  QTest::mouseClick(o->BtnOk, Qt::LeftButton);
+                } else if (auto *dl = qobject_cast<QDialog *>(m)) {
+                  qWarning("unexpected dialog %s", m->metaObject()->className());
+                  dl->reject();
+                }
+              });
     QVERIFY2(sabores, "the two flavours were not taken by the flavours screen");
     QVERIFY2(!p.valorPizza.isEmpty(), "no pizza price on the flavours screen");
     QCOMPARE(pedido->DBGrid1->rowCount(), linhas + 1);
@@ -448,11 +440,12 @@ void MesaPedir(TDiaLoja &d, TfrmOcupacao *mapa, TPedidoMesa &p)
     QVERIFY2(pedido->edtProduto->text().startsWith(p.produto + u" - "_s), qPrintable(MesaMensagens(d)));
     MesaDigitarEnter(pedido->edtQtde, p.qtde);
     QTest::keyClick(pedido->btnAdicionar, Qt::Key_Return);
-    MesaProcessar();
+    Processar();
+    QCOMPARE(pedido->DBGrid1->rowCount(), linhas + (p.pizza ? 2 : 1));
   }
   d.Foto(pedido, p.foto);
   QTest::keyClick(pedido, Qt::Key_F6);
-  MesaProcessar();
+  Processar();
   QTRY_VERIFY2(!pedido, qPrintable(d.op->Ultima().texto));
 }
 
