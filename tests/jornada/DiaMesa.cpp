@@ -28,6 +28,7 @@
 #include "qmc/screens/UfrmVendaQmc.h"
 #include "registers/screens/UfchPessoas.h"
 #include "registers/screens/UfchPlanoVendas.h"
+#include "schema/screens/UfrmBackup.h"
 #include "sales/screens/AbridorVendaBalcaoQt.h"
 #include "sales/screens/UfrmFinalizaVendaBalcao.h"
 #include "sales/screens/UfrmVendaBalcao.h"
@@ -600,7 +601,8 @@ public:
     env.insert(QString::fromLatin1(kMesaEstacaoVar), d.banco);
     env.insert(u"VZ_HOME"_s, fHome.path());
     fProcesso.setProcessEnvironment(env);
-    fProcesso.setProcessChannelMode(QProcess::SeparateChannels);
+    // Its warnings and a crash's trace in this test's log.
+    fProcesso.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     fProcesso.start(QCoreApplication::applicationFilePath(), {u"-vzclass"_s, u"TestDiaSegundaEstacao"_s, u"estacao"_s});
   }
   ~TEstacaoMesa()
@@ -662,8 +664,8 @@ void jornada::EtapaMesa(TDiaLoja &dia)
     QCOMPARE(estacao.Linha(), u"ok"_s);
     estacao.Enviar(u"fim"_s);
     QVERIFY(estacao.Processo().waitForFinished(60000));
-    QVERIFY2(estacao.Processo().exitStatus() == QProcess::NormalExit && estacao.Processo().exitCode() == 0,
-             estacao.Processo().readAllStandardError().right(3000).constData());
+    QCOMPARE(estacao.Processo().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(estacao.Processo().exitCode(), 0);
   }
   const QString idMesa2 = MesaIdVenda(d, u"2"_s);
   QVERIFY2(!idMesa2.isEmpty(), qPrintable(d.Ler(u"SELECT idVenda, idQmc, status FROM vendas"_s)));
@@ -796,6 +798,22 @@ class TestDiaSegundaEstacao : public QObject
     QVERIFY(mapa);
     MesaAtualizarMapa(mapa);
     d.Foto(mapa, u"mesa-estacao2-mapa"_s);
+    // The station's program closed as the operator closes it.
+    FecharLista(u"TfrmOcupacao"_s);
+    d.op->Limpar();
+    d.op->Responder(IDYES); // "Deseja encerrar a aplicação?"
+    // The closing reminds of the backup: left for the evening.
+    bool fechou = false, lembrete = false;
+    ComModais([&] { fechou = d.principal->close(); },
+              [&](QWidget *m) {
+                lembrete |= qobject_cast<TfrmBackup *>(m) != nullptr;
+                if (!lembrete)
+                  qWarning("unexpected dialog %s", m->metaObject()->className());
+                if (auto *dl = qobject_cast<QDialog *>(m))
+                  dl->reject();
+              });
+    QVERIFY(fechou && lembrete);
+    QVERIFY2(d.op->Ultima().texto == u"Deseja encerrar a aplicação?"_s, qPrintable(d.op->Ultima().texto));
   }
 
 private slots:
@@ -829,12 +847,6 @@ private slots:
                     : u"ok"_s);
     }
     InstalarAbridorVendaBalcao(nullptr);
-    // What the installation holds for the process, let go while the database driver is loaded
-    // (the day's database stays: it is the first station's).
-    TConfigIni::DeleteInstance();
-    ConfigIni = nullptr;
-    SetArquivoConfiguracao(QString());
-    TControleCaixa::ResetInstanceForTests();
     // Until the day's stage has read the answer.
     std::string fim;
     std::getline(std::cin, fim);
