@@ -5,6 +5,7 @@
 #include "foundation/BaseConfig.h"
 #include "foundation/ConfigIni.h"
 #include "foundation/DM1.h"
+#include "core/Exceptions.h"
 #include "core/IniFile.h"
 #include "core/Instalacao.h"
 #include "payments/ControleCaixa.h"
@@ -20,10 +21,13 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace jornada {
 
@@ -33,15 +37,44 @@ inline const QString &SenhaSuporte()
   return s;
 }
 
+// A journey works on the suite's shared test server unless it names a server of its own.
+using TServidorJornada = std::optional<TParametrosConexao>;
+
+inline TParametrosConexao ParametrosJornada(const TServidorJornada &servidor, const QString &banco)
+{
+  TParametrosConexao p = servidor ? *servidor : vztest::TestDb::Parametros(QString());
+  p.Banco = banco;
+  return p;
+}
+
+inline void ExecAdminJornada(const TServidorJornada &servidor, const QString &sql)
+{
+  if (!servidor) {
+    vztest::TestDb::ExecAdmin(sql);
+    return;
+  }
+  QSqlDatabase db = AbrirConexao(ParametrosJornada(servidor, QString()));
+  QString erro;
+  {
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+      erro = q.lastError().text();
+  }
+  FecharConexao(db);
+  if (!erro.isEmpty())
+    throw EDatabaseError(erro);
+}
+
 // The installation file beside the program names an empty database of the test's own; returns
 // its name.
-inline QString PrepararInstalacao(const QString &home, const QString &razaoSocial, const QString &fantasia)
+inline QString PrepararInstalacao(const QString &home, const QString &razaoSocial, const QString &fantasia,
+                                  const TServidorJornada &servidor = std::nullopt)
 {
   qputenv("VZ_HOME", home.toUtf8());
   const QString banco = vztest::TestDb::NomeDoBanco();
-  vztest::TestDb::ExecAdmin(QStringLiteral("DROP DATABASE IF EXISTS `") + banco + QLatin1Char('`'));
+  ExecAdminJornada(servidor, QStringLiteral("DROP DATABASE IF EXISTS `") + banco + QLatin1Char('`'));
   TIniFile ini(ArquivoInstalacao());
-  vztest::TestDb::EscreverConexaoPadrao(ini, banco, vztest::TestDb::Parametros(QString()).Porta);
+  vztest::TestDb::EscreverConexaoPadrao(ini, ParametrosJornada(servidor, banco));
   ini.WriteString(QStringLiteral("Suporte"), QStringLiteral("Email"), QStringLiteral("suporte@loja.test"));
   ini.WriteString(QStringLiteral("Suporte"), QStringLiteral("Senha"), SenhaSuporte());
   ini.WriteString(QStringLiteral("Empresa"), QStringLiteral("RazaoSocial"), razaoSocial);
@@ -51,19 +84,19 @@ inline QString PrepararInstalacao(const QString &home, const QString &razaoSocia
   return banco;
 }
 
-inline void EncerrarInstalacao(const QString &banco)
+inline void EncerrarInstalacao(const QString &banco, const TServidorJornada &servidor = std::nullopt)
 {
   TConfigIni::DeleteInstance();
   ConfigIni = nullptr;
   SetArquivoConfiguracao(QString());
   TControleCaixa::ResetInstanceForTests();
   if (vztest::TestDb::Disponivel())
-    vztest::TestDb::ExecAdmin(QStringLiteral("DROP DATABASE IF EXISTS `") + banco + QLatin1Char('`'));
+    ExecAdminJornada(servidor, QStringLiteral("DROP DATABASE IF EXISTS `") + banco + QLatin1Char('`'));
 }
 
-inline QString LerOutra(const QString &banco, const QString &sql)
+inline QString LerOutra(const QString &banco, const QString &sql, const TServidorJornada &servidor = std::nullopt)
 {
-  QSqlDatabase outra = AbrirConexao(vztest::TestDb::Parametros(banco));
+  QSqlDatabase outra = AbrirConexao(ParametrosJornada(servidor, banco));
   const QString r = Linhas(outra, sql);
   FecharConexao(outra);
   return r;

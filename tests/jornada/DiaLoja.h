@@ -3,6 +3,7 @@
 // the installation, the program's window and what each stage sold. Nothing is set up with SQL: the
 // stages read the database from a second connection only, to check.
 #include "ApoioJornada.h"
+#include "ServidorProprio.h"
 #include "platform/ui/MenuEx.h"
 
 #include <QList>
@@ -24,6 +25,8 @@ struct TDiaLoja
 {
   QString home;  // $VZ_HOME of the installation
   QString banco; // its database
+  // The day's own database server, which a stage may restart; null: the suite's shared one.
+  TServidorProprio *servidor = nullptr;
   TDM1 *dm = nullptr;
   TfrmPrincipal *principal = nullptr;
   DialogosRoteiro *op = nullptr;
@@ -53,7 +56,8 @@ struct TDiaLoja
 
   // A screenshot under the build folder, named after the stage and step.
   void Foto(QWidget *w, const QString &nome);
-  QString Ler(const QString &sql) const { return LerOutra(banco, sql); }
+  TServidorJornada Servidor() const { return servidor ? TServidorJornada(servidor->Parametros()) : std::nullopt; }
+  QString Ler(const QString &sql) const { return LerOutra(banco, sql, Servidor()); }
 };
 
 // The operator's pick in the lookup list that is open (modal): the text typed into its search,

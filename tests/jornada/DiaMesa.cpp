@@ -600,6 +600,12 @@ public:
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kMesaEstacaoVar), d.banco);
     env.insert(u"VZ_HOME"_s, fHome.path());
+    // The day's server, whichever it is.
+    const TParametrosConexao servidor = ParametrosJornada(d.Servidor(), d.banco);
+    env.insert(u"VZ_TEST_DB_HOST"_s, servidor.Host);
+    env.insert(u"VZ_TEST_DB_PORT"_s, QString::number(servidor.Porta));
+    env.insert(u"VZ_TEST_DB_USER"_s, servidor.Usuario);
+    env.insert(u"VZ_TEST_DB_PASSWORD"_s, servidor.Senha);
     fProcesso.setProcessEnvironment(env);
     // Its warnings and a crash's trace in this test's log.
     fProcesso.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -823,7 +829,7 @@ private slots:
     if (banco.isEmpty())
       QSKIP("Runs only as the second station of the day in a shop.");
     TIniFile ini(ArquivoInstalacao());
-    vztest::TestDb::EscreverConexaoPadrao(ini, banco, vztest::TestDb::Parametros(QString()).Porta);
+    vztest::TestDb::EscreverConexaoPadrao(ini, vztest::TestDb::Parametros(banco));
     ini.WriteString(u"Suporte"_s, u"Email"_s, u"suporte@loja.test"_s);
     ini.WriteString(u"Suporte"_s, u"Senha"_s, SenhaSuporte());
     ini.Gravar();

@@ -46,12 +46,14 @@ protected:
     if (!QTest::currentTestFailed())
       fParou = false;
   }
-  void Iniciar(const QString &razao, const QString &fantasia)
+  // On the suite's shared server unless the class brings one of its own.
+  void Iniciar(const QString &razao, const QString &fantasia, TServidorProprio *servidor = nullptr)
   {
     VZ_SKIP_SEM_BANCO();
     QVERIFY(fHome.isValid());
     fDia.home = fHome.path();
-    fDia.banco = PrepararInstalacao(fDia.home, razao, fantasia);
+    fDia.servidor = servidor;
+    fDia.banco = PrepararInstalacao(fDia.home, razao, fantasia, fDia.Servidor());
     fOp = std::make_unique<DialogosRoteiro::Guarda>();
     fDia.op = &**fOp;
     fDm = std::make_unique<TDM1>();
@@ -70,8 +72,9 @@ protected:
     fPrincipal.reset();
     fDm.reset();
     fOp.reset();
-    if (!fDia.banco.isEmpty())
-      EncerrarInstalacao(fDia.banco);
+    // A day that failed with its own server down has nothing left there to drop.
+    if (!fDia.banco.isEmpty() && (!fDia.servidor || fDia.servidor->Rodando()))
+      EncerrarInstalacao(fDia.banco, fDia.Servidor());
   }
 };
 
@@ -86,19 +89,34 @@ private slots:
 
   void abertura() { Etapa(EtapaAbertura); }
   void mesa() { Etapa(EtapaMesa); }
+  void compra() { Etapa(EtapaCompra); }
+  void fechamento() { Etapa(EtapaFechamento); }
 };
 
 VZ_TEST(TestDiaNaLoja)
 
-// The morning's opening, then each fault as the day meets it.
+// The morning's opening, then each fault as the day meets it. The day restarts its server: one of
+// its own, so that the tests running beside it keep theirs.
 class TestDiaComFalhas : public TRoteiroDia
 {
   Q_OBJECT
+  TServidorProprio fServidor{u"dia-com-falhas-mariadb"_s};
+
 private slots:
-  void initTestCase() { Iniciar(u"LANCHONETE TROPECO LTDA"_s, u"LANCHONETE TROPECO"_s); }
-  void cleanupTestCase() { Encerrar(); }
+  void initTestCase()
+  {
+    VZ_SKIP_SEM_BANCO();
+    QVERIFY2(fServidor.Iniciar(), qPrintable(fServidor.Erro()));
+    Iniciar(u"LANCHONETE TROPECO LTDA"_s, u"LANCHONETE TROPECO"_s, &fServidor);
+  }
+  void cleanupTestCase()
+  {
+    Encerrar();
+    fServidor.Apagar();
+  }
 
   void abertura() { Etapa(EtapaAbertura); }
+  void servidorReiniciado() { Etapa(FalhaServidorReiniciado); }
   void impressoraDesligada() { Etapa(FalhaImpressoraDesligada); }
 };
 

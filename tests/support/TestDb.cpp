@@ -36,12 +36,18 @@ TParametrosConexao TestDb::Parametros(const QString &banco)
 
 void TestDb::EscreverConexaoPadrao(TIniFile &ini, const QString &banco, int porta)
 {
-  const TParametrosConexao p = Parametros(QString());
-  ini.WriteString(QStringLiteral("ConexaoPadrao"), QStringLiteral("Database"), banco);
+  TParametrosConexao p = Parametros(banco);
+  p.Porta = porta;
+  EscreverConexaoPadrao(ini, p);
+}
+
+void TestDb::EscreverConexaoPadrao(TIniFile &ini, const TParametrosConexao &p)
+{
+  ini.WriteString(QStringLiteral("ConexaoPadrao"), QStringLiteral("Database"), p.Banco);
   ini.WriteString(QStringLiteral("ConexaoPadrao"), QStringLiteral("HostName"), p.Host);
   ini.WriteString(QStringLiteral("ConexaoPadrao"), QStringLiteral("User"), p.Usuario);
   ini.WriteString(QStringLiteral("ConexaoPadrao"), QStringLiteral("Password"), p.Senha);
-  ini.WriteString(QStringLiteral("ConexaoPadrao"), QStringLiteral("Port"), QString::number(porta));
+  ini.WriteString(QStringLiteral("ConexaoPadrao"), QStringLiteral("Port"), QString::number(p.Porta));
 }
 
 void TestDb::ExecAdmin(const QString &sql)

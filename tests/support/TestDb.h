@@ -1,7 +1,8 @@
 #pragma once
 // The database fixture: each test class works in its own database on the private test server that
 // scripts/test starts (VZ_TEST_DB_HOST/PORT/USER/PASSWORD), so `ctest -j` is safe. No test reaches
-// any other server: without VZ_TEST_DB_PORT the database tests skip.
+// any other server, save the one a test that restarts its server starts for itself under the build
+// folder (tests/jornada/ServidorProprio.h). Without VZ_TEST_DB_PORT the database tests skip.
 #include "platform/db/Conexao.h"
 
 #include <QSqlDatabase>
@@ -38,6 +39,8 @@ public:
   static void RemoverSobrasDoServidor(const QString &banco);
   // The installation file's [ConexaoPadrao] section: the test server, database banco, that port.
   static void EscreverConexaoPadrao(TIniFile &ini, const QString &banco, int porta);
+  // The same section naming another server (its Banco the database).
+  static void EscreverConexaoPadrao(TIniFile &ini, const TParametrosConexao &servidor);
 
 private:
   QString fNome;
