@@ -475,17 +475,17 @@ QString MesaPagar(TDiaLoja &d, vendas::TfrmVendaBalcao *balcao)
 {
   const QString total = balcao->LabelTotal->text();
   ComModais([&] { QTest::keyClick(balcao, Qt::Key_F6); },
-                [&](QWidget *m) {
-                  if (auto *f = qobject_cast<vendas::TfrmFinalizaVendaBalcao *>(m)) {
-                    Digitar(f->edtValRec[0], total);
-                    d.Foto(f, u"mesa-pagamento"_s);
-                    d.op->Responder(IDYES); // "Deseja pagar?"
-                    QTest::keyClick(f, Qt::Key_Return);
-                  } else if (auto *dl = qobject_cast<QDialog *>(m)) {
-                    qWarning("unexpected dialog %s", m->metaObject()->className());
-                    dl->reject();
-                  }
-                });
+            [&](QWidget *m) {
+              if (auto *f = qobject_cast<vendas::TfrmFinalizaVendaBalcao *>(m)) {
+                Digitar(f->edtValRec[0], total);
+                d.Foto(f, u"mesa-pagamento"_s);
+                d.op->Responder(IDYES); // "Deseja pagar?"
+                QTest::keyClick(f, Qt::Key_Return);
+              } else if (auto *dl = qobject_cast<QDialog *>(m)) {
+                qWarning("unexpected dialog %s", m->metaObject()->className());
+                dl->reject();
+              }
+            });
   return total;
 }
 
@@ -507,10 +507,6 @@ void MesaFechar(TDiaLoja &d, TfrmOcupacao *mapa, const QString &mesa, const QStr
            QString::number(valor, 'f', 2));
   d.vendas << TDiaLoja::TVenda{idVenda, u"MESA"_s, valor, {{u"01"_s, valor}}};
 }
-
-} // namespace
-
-namespace {
 
 // The error log the service keeps in the installation's folder.
 QString MesaLogServico(TDiaLoja &d)
@@ -576,11 +572,14 @@ TPedidoMesa MesaPrimeiroPedido(TDiaLoja &d, const TSalaoMesa &s, const QString &
   return p;
 }
 
-// The kitchen's ticket holds both halves and no drink; the bar's the cans and no pizza.
+// The kitchen's ticket holds the pizza with its two halves of four slices and no drink; the bar's
+// the cans and no pizza.
 void MesaConferirTickets(const QStringList &cozinha, const QStringList &bar, const QString &idRefri)
 {
   const QString c = cozinha.join(u" / "_s), b = bar.join(u" / "_s);
-  QVERIFY2(MesaContem(cozinha, u"CALABRESA"_s) && MesaContem(cozinha, u"MUSSARELA"_s), qPrintable(c));
+  QVERIFY2(MesaContem(cozinha, u" 1,00  PIZZA GRANDE"_s) && MesaContem(cozinha, u" 4 PIZZA CALABRESA"_s) &&
+               MesaContem(cozinha, u" 4 PIZZA MUSSARELA"_s),
+           qPrintable(c));
   QVERIFY2(MesaContem(cozinha, u"MESA: 1"_s), qPrintable(c));
   QVERIFY2(!MesaContem(cozinha, u"REFRIGERANTE"_s), qPrintable(c));
   // 24 columns: the name runs on to the next line.
@@ -594,7 +593,7 @@ void MesaConferirTickets(const QStringList &cozinha, const QStringList &bar, con
 class TEstacaoMesa
 {
 public:
-  TEstacaoMesa(TDiaLoja &d)
+  explicit TEstacaoMesa(TDiaLoja &d)
   {
     QVERIFY(fHome.isValid());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
