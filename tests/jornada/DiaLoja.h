@@ -15,6 +15,7 @@
 
 class QComboBox;
 class TDM1;
+class TfchBase;
 class TfrmPrincipal;
 class DialogosRoteiro;
 
@@ -70,6 +71,10 @@ bool EscolherNaLista(QWidget *modal, const QString &texto);
 void Reativar(QWidget *w);
 // Chooses the item "[code] ..." of a list, the first of codigos found; fails the test otherwise.
 void EscolherItem(QComboBox *c, const QStringList &codigos);
+// The list screen closed, if open.
+void FecharLista(const QString &lista);
+// OK on a record form, for a new record answering "no" to "another record?", until the form closes.
+void Gravar(TDiaLoja &d, TfchBase *ficha, const QString &nome, bool novo = true);
 
 // The stages in the order of the day. Each fails through QTest's checks; the runner stops the day
 // at the first that failed.
