@@ -145,7 +145,7 @@ inline bool Logar()
   return QTest::qWaitFor([] { return !MDI()->FindForm(QStringLiteral("TfrmLoginWindow")); });
 }
 
-// While acao runs, each modal window that opens is handed to tratar until it closes.
+// While acao runs, each modal window that opens is handed to tratar, once each time it shows.
 inline void ComModais(const std::function<void()> &acao, const std::function<void(QWidget *)> &tratar)
 {
   QTimer t;
@@ -159,6 +159,14 @@ inline void ComModais(const std::function<void()> &acao, const std::function<voi
     if (m && m != ultimo && m->isVisible()) {
       ultimo = m;
       aberto.invalidate();
+      // A dialog the screen shows again (one for each row, say) is handed over again.
+      if (auto *d = qobject_cast<QDialog *>(m))
+        QObject::connect(
+            d, &QDialog::finished, &t, [&ultimo, d] {
+              if (ultimo == d)
+                ultimo = nullptr;
+            },
+            Qt::SingleShotConnection);
       tratar(m);
       if (ultimo == m)
         aberto.start();

@@ -86,6 +86,33 @@ void jornada::Reativar(QWidget *w)
     qWarning("window not active again");
 }
 
+void jornada::FecharLista(const QString &lista)
+{
+  if (QWidget *l = MDI()->FindForm(lista)) {
+    QPointer<QWidget> p = l;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(l->parentWidget()))
+      sub->close();
+    else
+      l->close();
+    QTRY_VERIFY(!p || !p->isVisible());
+  }
+}
+
+void jornada::Gravar(TDiaLoja &d, TfchBase *ficha, const QString &nome, bool novo)
+{
+  QPointer<TfchBase> f = ficha;
+  d.Foto(ficha, nome);
+  d.op->Limpar();
+  if (novo)
+    d.op->Responder(IDNO);
+  ComModais([&] { QTest::mouseClick(ficha->BtnOk, Qt::LeftButton); },
+            [](QWidget *m) {
+              if (auto *dl = qobject_cast<QDialog *>(m))
+                dl->reject();
+            });
+  QTRY_VERIFY2(!f || !f->isVisible(), qPrintable(d.op->Ultima().texto));
+}
+
 namespace {
 
 // The list screen of the menu entry, its "add" button, and the record form it opens.
@@ -100,33 +127,6 @@ Ficha *NovaFicha(TDiaLoja &d, const QString &item, const QString &lista)
   QTest::mouseClick(l->BtnAdd, Qt::LeftButton);
   Processar();
   return qobject_cast<Ficha *>(MDI()->FindForm(QString::fromLatin1(Ficha::staticMetaObject.className())));
-}
-
-void FecharLista(const QString &lista)
-{
-  if (QWidget *l = MDI()->FindForm(lista)) {
-    QPointer<QWidget> p = l;
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(l->parentWidget()))
-      sub->close();
-    else
-      l->close();
-    QTRY_VERIFY(!p || !p->isVisible());
-  }
-}
-
-// OK on a record form, answering "no" to "another record?", until the form closes.
-void Gravar(TDiaLoja &d, TfchBase *ficha, const QString &nome)
-{
-  QPointer<TfchBase> f = ficha;
-  d.Foto(ficha, nome);
-  d.op->Limpar();
-  d.op->Responder(IDNO);
-  ComModais([&] { QTest::mouseClick(ficha->BtnOk, Qt::LeftButton); },
-            [](QWidget *m) {
-              if (auto *dl = qobject_cast<QDialog *>(m))
-                dl->reject();
-            });
-  QTRY_VERIFY2(!f || !f->isVisible(), qPrintable(d.op->Ultima().texto));
 }
 
 void Grupo(TDiaLoja &d, const QString &nome)

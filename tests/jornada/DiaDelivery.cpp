@@ -523,6 +523,7 @@ void jornada::EtapaDelivery(TDiaLoja &dia)
   QCOMPARE(EstoqueDel(d, d.idRefri), latas - 1);
   d.vendas.append({idVenda, u"DELIVERY"_s, total, {{u"01"_s, total}}});
   d.estoqueEsperado[d.idRefri] -= 1;
+  d.estoqueEsperado[d.idCalabresa] -= 1; // a whole one, sold as a line
 }
 
 void jornada::EtapaCrediario(TDiaLoja &dia)
@@ -592,6 +593,7 @@ void jornada::EtapaCrediario(TDiaLoja &dia)
   QCOMPARE(EstoqueDel(d, d.idRefri), latas - 2);
   d.vendas.append({idVenda, u"CREDIARIO"_s, total, {{u"05"_s, total}}});
   d.estoqueEsperado[d.idRefri] -= 2;
+  d.estoqueEsperado[d.idMussarela] -= 1;
   d.idClienteCrediario = idCliente;
 }
 

@@ -15,6 +15,7 @@
 
 class QComboBox;
 class TDM1;
+class TfchBase;
 class TfrmPrincipal;
 class DialogosRoteiro;
 namespace vendas {
@@ -78,6 +79,10 @@ void EscolherItem(QComboBox *c, const QStringList &codigos);
 vendas::TfrmVendaBalcao *AbrirBalcao(TDiaLoja &dia);
 // An item typed at the counter: its code, Enter, the quantity (a weight with its comma), Enter.
 void LancarNoBalcao(vendas::TfrmVendaBalcao *venda, const QString &idProduto, const QString &qtde);
+// The list screen closed, if open.
+void FecharLista(const QString &lista);
+// OK on a record form, for a new record answering "no" to "another record?", until the form closes.
+void Gravar(TDiaLoja &d, TfchBase *ficha, const QString &nome, bool novo = true);
 
 // The stages in the order of the day. Each fails through QTest's checks; the runner stops the day
 // at the first that failed.

@@ -4,11 +4,14 @@
 
 #include "qmc/AberturaVendaBalcao.h"
 #include "sales/screens/AbridorVendaBalcaoQt.h"
+#include "platform/ui/MDI.h"
 #include "support/DialogosRoteiro.h"
 #include "support/TestDb.h"
 #include "support/VzTest.h"
 
 #include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -45,8 +48,16 @@ protected:
       QSKIP("an earlier stage of the day failed");
     fParou = true;
     etapa(fDia);
-    if (!QTest::currentTestFailed())
-      fParou = false;
+    if (QTest::currentTestFailed())
+      return;
+    // The operator closes the screens of a stage before the next one opens its own.
+    if (QMdiArea *area = MDI()->Area()) {
+      area->closeAllSubWindows();
+      QTRY_VERIFY2(area->subWindowList().isEmpty(),
+                   qPrintable(area->subWindowList().value(0) ? area->subWindowList().value(0)->widget()->metaObject()->className()
+                                                              : QString()));
+    }
+    fParou = false;
   }
   // On the suite's shared server unless the class brings one of its own.
   void Iniciar(const QString &razao, const QString &fantasia, TServidorProprio *servidor = nullptr)
@@ -95,6 +106,7 @@ private slots:
 
   void abertura() { Etapa(EtapaAbertura); }
   void balcao() { Etapa(EtapaBalcao); }
+  void mesa() { Etapa(EtapaMesa); }
   void delivery() { Etapa(EtapaDelivery); }
   void crediario() { Etapa(EtapaCrediario); }
   void compra() { Etapa(EtapaCompra); }
@@ -126,6 +138,7 @@ private slots:
 
   void abertura() { Etapa(EtapaAbertura); }
   void servidorReiniciado() { Etapa(FalhaServidorReiniciado); }
+  void impressoraDesligada() { Etapa(FalhaImpressoraDesligada); }
   void autorizadorFora() { Etapa(FalhaAutorizadorFora); }
 };
 

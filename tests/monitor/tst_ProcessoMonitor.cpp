@@ -1,64 +1,18 @@
 #include "monitor/ApoioMonitor.h"
+#include "monitor/NotificacaoServico.h"
 #include "support/ApoioSchema.h"
 #include "support/VzTest.h"
 
 #include <QProcess>
 #include <csignal>
-#include <cstring>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 namespace {
-
-// The socket systemd gives a notify service: datagrams of "KEY=value" lines.
-class TSocketNotificacao
-{
-public:
-  explicit TSocketNotificacao(const QString &caminho) : fCaminho(caminho)
-  {
-    fFd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_un end{};
-    end.sun_family = AF_UNIX;
-    const QByteArray c = QFile::encodeName(caminho);
-    if (fFd >= 0 && c.size() < qsizetype(sizeof(end.sun_path))) {
-      std::memcpy(end.sun_path, c.constData(), size_t(c.size()));
-      fOk = ::bind(fFd, reinterpret_cast<sockaddr *>(&end), sizeof(end)) == 0;
-    }
-  }
-  ~TSocketNotificacao()
-  {
-    if (fFd >= 0)
-      ::close(fFd);
-  }
-  bool Ok() const { return fOk; }
-  // Everything received so far, the waiting ones included.
-  QStringList Recebidas()
-  {
-    pollfd p{fFd, POLLIN, 0};
-    while (::poll(&p, 1, 0) > 0) {
-      char buf[1024];
-      const ssize_t n = ::recv(fFd, buf, sizeof(buf), 0);
-      if (n <= 0)
-        break;
-      fRecebidas << QString::fromUtf8(buf, n).split(u'\n', Qt::SkipEmptyParts);
-    }
-    return fRecebidas;
-  }
-
-private:
-  QString fCaminho;
-  int fFd = -1;
-  bool fOk = false;
-  QStringList fRecebidas;
-};
 
 // A started service program with its own notify socket.
 class TMonitorFilho
 {
 public:
-  TMonitorFilho(const QString &pasta, const QString &nome) : fNotify(Livre(pasta + nome + QStringLiteral(".sock")))
+  TMonitorFilho(const QString &pasta, const QString &nome) : fNotify(pasta + nome + QStringLiteral(".sock"))
   {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VZ_HOME"), pasta);
@@ -78,12 +32,6 @@ public:
   QProcess &Processo() { return fProcesso; }
 
 private:
-  // A socket file left by an earlier service of the same name would refuse the new one.
-  static QString Livre(const QString &caminho)
-  {
-    QFile::remove(caminho);
-    return caminho;
-  }
   TSocketNotificacao fNotify;
   QProcess fProcesso;
 };

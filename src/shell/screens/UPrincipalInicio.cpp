@@ -15,6 +15,7 @@
 #include "core/Pastas.h"
 #include "core/Sistema.h"
 #include "foundation/ValoresProcesso.h"
+#include "payments/ControleCaixa.h"
 #include "payments/tef/TEF.h"
 #include "platform/ui/MDI.h"
 #include "schema/BackupRestore.h"
@@ -304,16 +305,17 @@ void TfrmPrincipal::FormClose()
 
 void TfrmPrincipal::closeEvent(QCloseEvent *event)
 {
-  if (fPodeFechar) {
-    event->accept();
-    return;
+  if (!fPodeFechar) {
+    bool pode = false;
+    Proteger([&] { pode = FormCloseQuery(); });
+    if (!pode) {
+      event->ignore();
+      return;
+    }
+    Proteger([this] { FormClose(); });
   }
-  bool pode = false;
-  Proteger([&] { pode = FormCloseQuery(); });
-  if (!pode) {
-    event->ignore();
-    return;
-  }
-  Proteger([this] { FormClose(); });
+  // The cash control holds the data module's connection: it ends with the window, while the
+  // database driver is still there, not among the program's last destructors after it.
+  TControleCaixa::DeleteInstance();
   event->accept();
 }
