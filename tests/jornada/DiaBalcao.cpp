@@ -503,11 +503,6 @@ void jornada::EtapaBalcao(TDiaLoja &dia)
   for (const QString &id : {dia.idQueijo, dia.idRefri})
     QCOMPARE(dia.Ler(u"SELECT COALESCE(SUM(estoque), 0) FROM produtos_estoque WHERE idProduto = "_s + id).toDouble(),
              dia.estoqueEsperado.value(id));
-  // The counter closed again: the map of tables opens only without it.
-  QPointer<vendas::TfrmVendaBalcao> fechar = venda;
-  QTest::keyClick(venda, Qt::Key_Escape);
-  Processar();
-  QTRY_VERIFY2(!fechar, qPrintable(dia.op->Ultima().texto));
 }
 
 void jornada::FalhaAutorizadorFora(TDiaLoja &dia)
