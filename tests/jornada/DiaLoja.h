@@ -59,7 +59,8 @@ struct TDiaLoja
   // What a stage started that must end with the day (a service, a stand-in): run last first.
   std::vector<std::function<void()>> aoEncerrar;
 
-  // A screenshot under the build folder, named after the stage and step.
+  // A screenshot under the build folder, named after the day, the stage and the step.
+  QString prefixoFotos = QStringLiteral("dia");
   void Foto(QWidget *w, const QString &nome);
   TServidorJornada Servidor() const { return servidor ? TServidorJornada(servidor->Parametros()) : std::nullopt; }
   QString Ler(const QString &sql) const { return LerOutra(banco, sql, Servidor()); }

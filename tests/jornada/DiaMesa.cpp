@@ -835,6 +835,7 @@ private slots:
     d.home = qEnvironmentVariable("VZ_HOME");
     d.banco = banco;
     d.op = &*op;
+    d.prefixoFotos = u"dia-estacao2"_s;
     InstalarAbridorVendaBalcaoQt();
     {
       TDM1 dm;

@@ -23,7 +23,7 @@ void jornada::TDiaLoja::Foto(QWidget *w, const QString &nome)
   QCoreApplication::processEvents();
   static int passo = 0;
   const QString arquivo =
-      QDir(vztest::ArtifactDir()).filePath(u"dia-%1-%2.png"_s.arg(++passo, 3, 10, QChar(u'0')).arg(nome));
+      QDir(vztest::ArtifactDir()).filePath(u"%1-%2-%3.png"_s.arg(prefixoFotos).arg(++passo, 3, 10, QChar(u'0')).arg(nome));
   QVERIFY(w && w->grab().save(arquivo));
 }
 
@@ -65,6 +65,8 @@ protected:
     VZ_SKIP_SEM_BANCO();
     QVERIFY(fHome.isValid());
     fDia.home = fHome.path();
+    // The day and the day with faults run side by side: each its own pictures.
+    fDia.prefixoFotos = servidor ? u"dia-falhas"_s : u"dia"_s;
     fDia.servidor = servidor;
     fDia.banco = PrepararInstalacao(fDia.home, razao, fantasia, fDia.Servidor());
     // As the program's main does: orders closed on the map and the deliverer's closing open in the
