@@ -2,7 +2,9 @@
 // before its first sale, the stock counted in, the cash register opened with its float.
 #include "DiaLoja.h"
 
+#include "accounts/screens/UlstCaixas.h"
 #include "foundation/CodigoSuporte.h"
+#include "foundation/OperadorLogado.h"
 #include "foundation/screens/UfchBase.h"
 #include "foundation/screens/UlstAuxiliar.h"
 #include "foundation/screens/UlstBase.h"
@@ -22,6 +24,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QSpinBox>
@@ -84,6 +87,46 @@ void jornada::Reativar(QWidget *w)
   w->window()->activateWindow();
   if (!QTest::qWaitForWindowActive(w->window()))
     qWarning("window not active again");
+}
+
+// A new shop's operator is offered no cash box on the finance screens until the register says so:
+// granted on "Caixas" > "Acesso ao caixa".
+void jornada::AcessoAoCaixa(TDiaLoja &dia)
+{
+  const int caixa = dia.caixa;
+  const QString operador = IdOperadorLogado;
+  const QString acesso = u"SELECT COUNT(*) FROM operador_caixa WHERE idOperador = %1 AND idCaixa = %2"_s.arg(operador).arg(caixa);
+  if (dia.Ler(acesso) != u"0"_s)
+    return;
+  dia.principal->Item(u"Caixas1"_s)->trigger();
+  QTRY_VERIFY(MDI()->FindForm(u"TlstCaixas"_s));
+  auto *lista = qobject_cast<TlstCaixas *>(MDI()->FindForm(u"TlstCaixas"_s));
+  QVERIFY(lista && lista->FDQMestre);
+  QTRY_VERIFY(lista->FDQMestre->Active() && lista->FDQMestre->Locate(u"idCaixa"_s, caixa));
+  bool marcou = false;
+  ComModais([&] { QTest::mouseClick(lista->Acessoaocaixa1, Qt::LeftButton); },
+            [&](QWidget *m) {
+              if (auto *d = qobject_cast<TfrmOperadorCaixa *>(m)) {
+                for (int i = 0; i < d->lstOperadores->count(); ++i) {
+                  QListWidgetItem *it = d->lstOperadores->item(i);
+                  if (QString::number(it->data(Qt::UserRole).toInt()) == operador && it->checkState() != Qt::Checked) {
+                    d->lstOperadores->setCurrentItem(it);
+                    QTest::keyClick(d->lstOperadores, Qt::Key_Space);
+                    marcou = it->checkState() == Qt::Checked;
+                  }
+                }
+                dia.Foto(d, u"acesso-caixa"_s);
+                QTest::mouseClick(d->BtnSalvar, Qt::LeftButton);
+              } else if (auto *o = qobject_cast<QDialog *>(m)) {
+                o->reject();
+              }
+            });
+  QVERIFY(marcou);
+  Reativar(dia.principal);
+  QCOMPARE(dia.Ler(acesso), u"1"_s);
+  dia.Foto(lista, u"caixas"_s);
+  lista->close();
+  QTRY_VERIFY(!MDI()->FindForm(u"TlstCaixas"_s));
 }
 
 void jornada::FecharLista(const QString &lista)

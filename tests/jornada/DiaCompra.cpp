@@ -119,44 +119,6 @@ void ClicarDepoisCompra(QAbstractButton *b)
   QTimer::singleShot(0, b, [b] { QTest::mouseClick(b, Qt::LeftButton); });
 }
 
-// A new shop's operator is offered no cash box on the finance screens until the register says so:
-// granted on "Caixas" > "Acesso ao caixa".
-void ConcederCaixasCompra(jornada::TDiaLoja &dia, int caixa)
-{
-  const QString operador = IdOperadorLogado;
-  const QString acesso = u"SELECT COUNT(*) FROM operador_caixa WHERE idOperador = %1 AND idCaixa = %2"_s.arg(operador).arg(caixa);
-  if (dia.Ler(acesso) != u"0"_s)
-    return;
-  dia.principal->Item(u"Caixas1"_s)->trigger();
-  QTRY_VERIFY(MDI()->FindForm(u"TlstCaixas"_s));
-  auto *lista = qobject_cast<TlstCaixas *>(MDI()->FindForm(u"TlstCaixas"_s));
-  QVERIFY(lista && lista->FDQMestre);
-  QTRY_VERIFY(lista->FDQMestre->Active() && lista->FDQMestre->Locate(u"idCaixa"_s, caixa));
-  bool marcou = false;
-  ComModais([&] { QTest::mouseClick(lista->Acessoaocaixa1, Qt::LeftButton); },
-            [&](QWidget *m) {
-              if (auto *d = qobject_cast<TfrmOperadorCaixa *>(m)) {
-                for (int i = 0; i < d->lstOperadores->count(); ++i) {
-                  QListWidgetItem *it = d->lstOperadores->item(i);
-                  if (QString::number(it->data(Qt::UserRole).toInt()) == operador && it->checkState() != Qt::Checked) {
-                    d->lstOperadores->setCurrentItem(it);
-                    QTest::keyClick(d->lstOperadores, Qt::Key_Space);
-                    marcou = it->checkState() == Qt::Checked;
-                  }
-                }
-                dia.Foto(d, u"compra-acesso-caixa"_s);
-                QTest::mouseClick(d->BtnSalvar, Qt::LeftButton);
-              } else if (auto *o = qobject_cast<QDialog *>(m)) {
-                o->reject();
-              }
-            });
-  QVERIFY(marcou);
-  QCOMPARE(dia.Ler(acesso), u"1"_s);
-  dia.Foto(lista, u"compra-caixas"_s);
-  lista->close();
-  QTRY_VERIFY(!MDI()->FindForm(u"TlstCaixas"_s));
-}
-
 // A supplier's document is checked against the shop's address: the street, number, district and
 // postcode the settings had left for later.
 void EnderecoLojaCompra(jornada::TDiaLoja &dia)
@@ -235,7 +197,7 @@ void jornada::EtapaCompra(TDiaLoja &dia)
   }
 
   // The payable goes to the station's box, which the evening's cash book shows too.
-  ConcederCaixasCompra(dia, dia.caixa);
+  jornada::AcessoAoCaixa(dia);
   if (QTest::currentTestFailed())
     return;
 

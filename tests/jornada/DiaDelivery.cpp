@@ -253,48 +253,6 @@ void CadastrarVagaDeliveryDel(jornada::TDiaLoja &dia)
   FecharTelaDel(lista);
 }
 
-// The map's orders open sales under the restaurant's sales plan of the free settings: registered
-// and chosen here unless the shop has one already.
-void GarantirPlanoRestauranteDel(jornada::TDiaLoja &dia)
-{
-  const auto abrirLivres = [&dia]() -> QComboBox * {
-    QWidget *livres = AbrirDoMenuDel<QWidget>(dia, u"ConfiguraesLivres1"_s, u"TfrmConfiguracoesLivres"_s);
-    return livres ? livres->findChild<QComboBox *>(u"cbPlanoVendaRestaurante"_s) : nullptr;
-  };
-  QComboBox *plano = abrirLivres();
-  QVERIFY(plano);
-  if (plano->currentText().startsWith(u'[')) {
-    FecharTelaDel(MDI()->FindForm(u"TfrmConfiguracoesLivres"_s));
-    return;
-  }
-  FecharTelaDel(MDI()->FindForm(u"TfrmConfiguracoesLivres"_s));
-  TlstBase *lista = nullptr;
-  auto *ficha = FichaDoMenuDel<TfchPlanoVendas>(dia, u"PlanodeVendas1"_s, u"TlstPlanoVendas"_s, u"TfchPlanoVendas"_s, lista);
-  QVERIFY2(ficha, qPrintable(MensagensDel(dia)));
-  jornada::Digitar(ficha->findChild<QLineEdit *>(u"DBEditEx1"_s), u"RESTAURANTE"_s);
-  // Paid in full on the spot.
-  jornada::Digitar(ficha->findChild<QLineEdit *>(u"DBEditEx2"_s), u"100"_s);
-  jornada::EscolherItem(ficha->cbAtivo, {u"S"_s});
-  jornada::EscolherItem(ficha->cbTipoPgEnt, {u"01"_s});
-  jornada::EscolherItem(ficha->cbTipoPgPar, {u"01"_s});
-  GravarFichaDel(dia, ficha, u"delivery-plano-vendas"_s);
-  if (QTest::currentTestFailed())
-    return;
-  FecharTelaDel(lista);
-  plano = abrirLivres();
-  QVERIFY(plano);
-  QVERIFY2(EscolherPorNomeDel(plano, u"RESTAURANTE"_s), qPrintable(plano->itemText(0)));
-  QWidget *livres = MDI()->FindForm(u"TfrmConfiguracoesLivres"_s);
-  dia.Foto(livres, u"delivery-configuracoes-livres"_s);
-  dia.op->Limpar();
-  QTest::mouseClick(livres->findChild<QAbstractButton *>(u"BtnOk"_s), Qt::LeftButton);
-  jornada::Processar();
-  QTRY_VERIFY2(!MDI()->FindForm(u"TfrmConfiguracoesLivres"_s), qPrintable(MensagensDel(dia)));
-  QCOMPARE(dia.Ler(u"SELECT p.nome FROM configuracoes c JOIN plano_vendas p ON p.idPlanoVenda = c.valor"
-                   " WHERE c.grupo = 'VRZM' AND c.chave = 'PLANOVENDASPADRAO'"_s),
-           u"RESTAURANTE"_s);
-}
-
 TfrmOcupacao *MapaDel(jornada::TDiaLoja &dia)
 {
   return AbrirDoMenuDel<TfrmOcupacao>(dia, u"Ocupacao1"_s, u"TfrmOcupacao"_s);
@@ -350,43 +308,6 @@ vendas::TfrmVendaBalcao *BalcaoDel(jornada::TDiaLoja &dia)
   return AbrirDoMenuDel<vendas::TfrmVendaBalcao>(dia, u"VendaBalcao1"_s, u"TfrmVendaBalcao"_s);
 }
 
-// The logged operator given the station's box in "Caixas" (the settle dialog offers only the
-// operator's boxes), unless the access list has it ticked already.
-void LiberarCaixaDel(jornada::TDiaLoja &dia)
-{
-  auto *lista = AbrirDoMenuDel<TlstCaixas>(dia, u"Caixas1"_s, u"TlstCaixas"_s);
-  QVERIFY(lista);
-  QVERIFY(ClicarLinhaDel(lista->cxGrid1DBTableView1, QString::number(dia.caixa), 0));
-  QCOMPARE(lista->FDQMestre->FieldByName(u"idCaixa"_s).AsInteger(), dia.caixa);
-  bool salvo = false;
-  jornada::ComModais([&] { QTest::mouseClick(lista->Acessoaocaixa1, Qt::LeftButton); },
-                     [&](QWidget *m) {
-                       auto *acesso = qobject_cast<TfrmOperadorCaixa *>(m);
-                       if (!acesso) {
-                         if (auto *q = qobject_cast<QDialog *>(m))
-                           q->reject();
-                         return;
-                       }
-                       QListWidget *l = acesso->lstOperadores;
-                       for (int i = 0; i < l->count(); ++i)
-                         if (l->item(i)->data(Qt::UserRole).toString() == IdOperadorLogado &&
-                             l->item(i)->checkState() != Qt::Checked) {
-                           l->setFocus();
-                           l->setCurrentRow(i);
-                           QTest::keyClick(l->viewport(), Qt::Key_Space);
-                         }
-                       dia.Foto(acesso, u"dia-seguinte-acesso-caixa"_s);
-                       salvo = true;
-                       QTest::mouseClick(acesso->BtnSalvar, Qt::LeftButton);
-                     });
-  QVERIFY(salvo);
-  jornada::Reativar(dia.principal);
-  QCOMPARE(dia.Ler(u"SELECT COUNT(*) FROM operador_caixa WHERE idOperador = %1 AND idCaixa = %2"_s.arg(IdOperadorLogado)
-                       .arg(dia.caixa)),
-           u"1"_s);
-  FecharTelaDel(lista);
-}
-
 } // namespace
 
 void jornada::EtapaDelivery(TDiaLoja &dia)
@@ -421,7 +342,7 @@ void jornada::EtapaDelivery(TDiaLoja &dia)
   QCOMPARE(d.Ler(u"SELECT tpTransportador, tpFuncionario FROM pessoas WHERE idPessoa = "_s + idEntregador), u"S:S"_s);
   CadastrarVagaDeliveryDel(d);
   QVERIFY(!QTest::currentTestFailed());
-  GarantirPlanoRestauranteDel(d);
+  PlanoRestaurante(d);
   QVERIFY(!QTest::currentTestFailed());
 
   // The order: "Vender" on "N.Delivery", the customer, a pizza and a can; paid in cash on delivery.
@@ -630,7 +551,8 @@ void jornada::EtapaDiaSeguinte(TDiaLoja &dia)
            amanha.date().toString(u"yyyy-MM-dd"_s));
   FecharTelaDel(balcao);
 
-  LiberarCaixaDel(d);
+  // The settle dialog offers only the operator's own boxes.
+  AcessoAoCaixa(d);
   QVERIFY(!QTest::currentTestFailed());
 
   // The receivable settled from "Contas a Receber": the customer pays in cash; the settle button

@@ -80,6 +80,12 @@ void EscolherItem(QComboBox *c, const QStringList &codigos);
 vendas::TfrmVendaBalcao *AbrirBalcao(TDiaLoja &dia);
 // An item typed at the counter: its code, Enter, the quantity (a weight with its comma), Enter.
 void LancarNoBalcao(vendas::TfrmVendaBalcao *venda, const QString &idProduto, const QString &qtde);
+// The station's box given to the logged operator on "Caixas" > "Acesso ao caixa", unless it has it:
+// a new shop's operator is offered no box on the finance screens until then.
+void AcessoAoCaixa(TDiaLoja &dia);
+// The restaurant's sales plan (paid in full, in cash) registered and chosen in the free settings,
+// unless the shop has one chosen: the map's orders are sold under it.
+void PlanoRestaurante(TDiaLoja &dia);
 // The list screen closed, if open.
 void FecharLista(const QString &lista);
 // OK on a record form, for a new record answering "no" to "another record?", until the form closes.

@@ -233,10 +233,14 @@ void MesaImpressoraDoGrupo(TDiaLoja &d, const QString &grupo, const QString &end
            u"%1:%2"_s.arg(int(impEpsonPOS)).arg(endereco));
 }
 
-// The sales plan of the tables: paid in full in cash, made the restaurant's plan in the free
-// settings.
-void MesaPlanoRestaurante(TDiaLoja &d)
+} // namespace
+
+void jornada::PlanoRestaurante(TDiaLoja &d)
 {
+  if (!d.Ler(u"SELECT p.idPlanoVenda FROM configuracoes c JOIN plano_vendas p ON p.idPlanoVenda = c.valor"
+             " WHERE c.grupo = 'VRZM' AND c.chave = 'PLANOVENDASPADRAO'"_s)
+           .isEmpty())
+    return;
   TlstBase *l = MesaLista(d, u"PlanodeVendas1"_s, u"TlstPlanoVendas"_s);
   QVERIFY(l);
   QTest::mouseClick(l->BtnAdd, Qt::LeftButton);
@@ -246,7 +250,7 @@ void MesaPlanoRestaurante(TDiaLoja &d)
   Digitar(f->Editor(u"nome"_s), u"RESTAURANTE"_s);
   Digitar(f->Editor(u"entradaMin"_s), u"100"_s);
   EscolherItem(f->cbTipoPgEnt, {u"01"_s});
-  Gravar(d, f, u"mesa-plano-vendas"_s);
+  Gravar(d, f, u"plano-vendas"_s);
   FecharLista(u"TlstPlanoVendas"_s);
   const QString plano = d.Ler(u"SELECT idPlanoVenda FROM plano_vendas WHERE nome = 'RESTAURANTE'"_s);
   QVERIFY2(!plano.isEmpty(), qPrintable(d.Ler(u"SELECT * FROM plano_vendas"_s)));
@@ -258,12 +262,14 @@ void MesaPlanoRestaurante(TDiaLoja &d)
   QVERIFY(cb);
   MesaMostrar(cb);
   EscolherItem(cb, {plano});
-  d.Foto(livres, u"mesa-configuracoes-livres"_s);
+  d.Foto(livres, u"plano-configuracoes-livres"_s);
   d.op->Limpar();
   QTest::mouseClick(livres->findChild<QAbstractButton *>(u"BtnOk"_s), Qt::LeftButton);
   QTRY_VERIFY2(!MDI()->FindForm(u"TfrmConfiguracoesLivres"_s), qPrintable(d.op->Ultima().texto));
   QCOMPARE(d.Ler(u"SELECT valor FROM configuracoes WHERE grupo = 'VRZM' AND chave = 'PLANOVENDASPADRAO'"_s), plano);
 }
+
+namespace {
 
 // The station's receipt printer in the settings: the maker and the network address.
 void MesaImpressoraDaEstacao(TDiaLoja &d, const QString &endereco)
@@ -541,7 +547,7 @@ void MesaMontarSalao(TDiaLoja &d, TSalaoMesa &s)
   MesaImpressoraDaEstacao(d, s.caixa.Endereco());
   if (QTest::currentTestFailed())
     return;
-  MesaPlanoRestaurante(d);
+  PlanoRestaurante(d);
   if (QTest::currentTestFailed())
     return;
   MesaIniciarServico(d, s);
