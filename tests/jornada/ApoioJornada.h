@@ -19,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -118,6 +119,19 @@ inline void Digitar(QWidget *w, const QString &texto)
   if (auto *e = qobject_cast<QLineEdit *>(w))
     e->selectAll();
   QTest::keyClicks(w, texto);
+}
+
+// Chooses the item "[code] ..." of a list, the first of codigos found; fails the test otherwise.
+inline void EscolherItem(QComboBox *c, const QStringList &codigos)
+{
+  QVERIFY(c);
+  for (const QString &codigo : codigos)
+    for (int i = 0; i < c->count(); ++i)
+      if (c->itemText(i).startsWith(u'[' + codigo + u']')) {
+        c->setCurrentIndex(i);
+        return;
+      }
+  QFAIL(qPrintable(QStringLiteral("no item ") + codigos.join(u'/') + QStringLiteral(" in ") + c->objectName()));
 }
 
 // The program started as its main does, its window shown; null when the start failed.

@@ -66,18 +66,6 @@ bool jornada::EscolherNaLista(QWidget *modal, const QString &texto)
   return true;
 }
 
-void jornada::EscolherItem(QComboBox *c, const QStringList &codigos)
-{
-  QVERIFY(c);
-  for (const QString &codigo : codigos)
-    for (int i = 0; i < c->count(); ++i)
-      if (c->itemText(i).startsWith(u'[' + codigo + u']')) {
-        c->setCurrentIndex(i);
-        return;
-      }
-  QFAIL(qPrintable(u"no item "_s + codigos.join(u'/') + u" in "_s + c->objectName()));
-}
-
 namespace {
 
 } // namespace

@@ -13,7 +13,6 @@
 #include <memory>
 #include <vector>
 
-class QComboBox;
 class TDM1;
 class TfchBase;
 class TfrmPrincipal;
@@ -73,8 +72,6 @@ bool EscolherNaLista(QWidget *modal, const QString &texto);
 // the focus, which they only have in the active window. Call it after every modal lookup before
 // typing on.
 void Reativar(QWidget *w);
-// Chooses the item "[code] ..." of a list, the first of codigos found; fails the test otherwise.
-void EscolherItem(QComboBox *c, const QStringList &codigos);
 // The counter sale's window from the menu (the open one brought to front), maximised and active;
 // null when it did not open.
 vendas::TfrmVendaBalcao *AbrirBalcao(TDiaLoja &dia);

@@ -73,23 +73,6 @@ public:
   std::optional<int> EscolherTabelaPreco(QObject *, const QSqlDatabase &, int) override { return 0; }
 };
 
-// Chooses the item of a list whose code is one of codigos, else the first item with a code.
-void EscolherCodigo(QComboBox *c, const QStringList &codigos)
-{
-  QVERIFY(c);
-  for (const QString &codigo : codigos)
-    for (int i = 0; i < c->count(); ++i)
-      if (c->itemText(i).startsWith(u'[' + codigo + u']')) {
-        c->setCurrentIndex(i);
-        return;
-      }
-  for (int i = 0; i < c->count(); ++i)
-    if (c->itemText(i).startsWith(u'[')) {
-      c->setCurrentIndex(i);
-      return;
-    }
-}
-
 } // namespace
 
 class TestPrimeiraVenda : public QObject
@@ -165,19 +148,19 @@ private slots:
     escolha->texto = u"GERAL"_s;
     QTest::mouseClick(ficha->btnGrupo, Qt::LeftButton);
     QCOMPARE(ficha->edtGrupo->text(), u"GERAL"_s);
-    EscolherCodigo(ficha->cbUnidade, {u"UN"_s});
+    EscolherItem(ficha->cbUnidade, {u"UN"_s});
     Digitar(ficha->edtValCompraGeral, u"8,00"_s);
     Digitar(ficha->edtValVendaGeral, u"12,50"_s);
     Digitar(ficha->edtNcm, u"10063021"_s);
-    EscolherCodigo(ficha->tabImpSaida->cbOrigem, {u"0"_s});
-    EscolherCodigo(ficha->tabImpSaida->cbCstIcms, {u"102"_s, u"00"_s});
-    EscolherCodigo(ficha->tabImpSaida->cbCstPis, {u"01"_s});
-    EscolherCodigo(ficha->tabImpSaida->cbCstCofins, {u"01"_s});
-    EscolherCodigo(ficha->tabImpSaida->cbCstIpi, {u"99"_s, u"53"_s});
-    EscolherCodigo(ficha->tabImpEntrada->cbCstIcms, {u"00"_s, u"000"_s, u"900"_s});
-    EscolherCodigo(ficha->tabImpEntrada->cbCstPis, {u"50"_s, u"70"_s});
-    EscolherCodigo(ficha->tabImpEntrada->cbCstCofins, {u"50"_s, u"70"_s});
-    EscolherCodigo(ficha->tabImpEntrada->cbCstIpi, {u"49"_s, u"03"_s});
+    EscolherItem(ficha->tabImpSaida->cbOrigem, {u"0"_s});
+    EscolherItem(ficha->tabImpSaida->cbCstIcms, {u"102"_s, u"00"_s});
+    EscolherItem(ficha->tabImpSaida->cbCstPis, {u"01"_s});
+    EscolherItem(ficha->tabImpSaida->cbCstCofins, {u"01"_s});
+    EscolherItem(ficha->tabImpSaida->cbCstIpi, {u"99"_s, u"53"_s});
+    EscolherItem(ficha->tabImpEntrada->cbCstIcms, {u"00"_s, u"000"_s, u"900"_s});
+    EscolherItem(ficha->tabImpEntrada->cbCstPis, {u"50"_s, u"70"_s});
+    EscolherItem(ficha->tabImpEntrada->cbCstCofins, {u"50"_s, u"70"_s});
+    EscolherItem(ficha->tabImpEntrada->cbCstIpi, {u"49"_s, u"03"_s});
     Foto(ficha, u"produto"_s);
     op->Responder(IDNO); // "Deseja inserir outro registro?"
     QTest::mouseClick(ficha->BtnOk, Qt::LeftButton);
