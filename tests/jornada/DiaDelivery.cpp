@@ -148,19 +148,6 @@ T *FichaDoMenuDel(jornada::TDiaLoja &dia, const QString &item, const QString &cl
   return NovaFichaDel<T>(lista, classeFicha);
 }
 
-// "Ok" on a record form, its picture taken before, no other record after it.
-void GravarFichaDel(jornada::TDiaLoja &dia, TfchBase *ficha, const QString &foto)
-{
-  QVERIFY(ficha);
-  QPointer<TfchBase> aberta = ficha;
-  dia.Foto(ficha, foto);
-  dia.op->Limpar();
-  dia.op->Responder(IDNO); // "Deseja inserir outro registro?"
-  QTest::mouseClick(ficha->BtnOk, Qt::LeftButton);
-  jornada::Processar();
-  QTRY_VERIFY2(!aberta || !aberta->isVisible(), qPrintable(MensagensDel(dia)));
-}
-
 struct TPessoaDel
 {
   QString nome;
@@ -220,7 +207,7 @@ QString CadastrarPessoaDel(jornada::TDiaLoja &dia, const TPessoaDel &p, const QS
     if (!p.limite.isEmpty())
       jornada::Digitar(ficha->dbeLimiteCredito, p.limite);
   }
-  GravarFichaDel(dia, ficha, foto);
+  jornada::Gravar(dia, ficha, foto);
   if (QTest::currentTestFailed())
     return {};
   FecharTelaDel(lista);
@@ -245,7 +232,7 @@ void CadastrarVagaDeliveryDel(jornada::TDiaLoja &dia)
         r->setFocus();
         QTest::keyClick(r, Qt::Key_Space);
       }
-    GravarFichaDel(dia, ficha, u"delivery-vaga"_s);
+    jornada::Gravar(dia, ficha, u"delivery-vaga"_s);
     if (QTest::currentTestFailed())
       return;
   }
@@ -323,7 +310,7 @@ void jornada::EtapaDelivery(TDiaLoja &dia)
     QVERIFY2(ficha, qPrintable(MensagensDel(d)));
     Digitar(ficha->findChild<QLineEdit *>(u"edtNome"_s), kRotaDia);
     Digitar(ficha->findChild<QLineEdit *>(u"edtTaxaEntrega"_s), u"5,00"_s);
-    GravarFichaDel(d, ficha, u"delivery-rota"_s);
+    jornada::Gravar(d, ficha, u"delivery-rota"_s);
     if (QTest::currentTestFailed())
       return;
     QCOMPARE(d.Ler(u"SELECT FORMAT(taxaEntrega, 2) FROM rotas WHERE nome = '%1'"_s.arg(kRotaDia)), u"5.00"_s);
@@ -462,7 +449,7 @@ void jornada::EtapaCrediario(TDiaLoja &dia)
     Digitar(ficha->dbeDescricao, u"CREDIARIO"_s);
     jornada::EscolherItem(ficha->cbParcelado, {u"S"_s});
     jornada::EscolherItem(ficha->cbPagNFCe, {u"05"_s});
-    GravarFichaDel(d, ficha, u"crediario-tipo-pagamento"_s);
+    jornada::Gravar(d, ficha, u"crediario-tipo-pagamento"_s);
     if (QTest::currentTestFailed())
       return;
     QCOMPARE(d.Ler(u"SELECT descricao, parcelado, tPag FROM tipo_pg WHERE codTipoPg = '05'"_s), u"CREDIARIO:S:5"_s);
