@@ -1,6 +1,6 @@
 // Every entry of the main menu as the installation's own user meets it on a new installation: each
 // screen entry is enabled and opens its real screen (never the stand-in named after a class), and
-// each is photographed under the build folder.
+// each is photographed under the build folder. The button bar's entries do the same from their buttons.
 #include "ApoioComandos.h"
 
 #include "foundation/OperadorLogado.h"
@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 using namespace comandosteste;
@@ -51,6 +52,10 @@ class TestPasseioMenu : public QObject
     TMenuItemEx *acao = fA.Janela->Item(nome);
     QVERIFY(acao);
     QVERIFY2(acao->isEnabled(), qPrintable(nome + u": desabilitado para o usuário com todos os direitos"_s));
+    Disparar([&] { fA.Janela->Clicar(nome); }, modal);
+  }
+  void Disparar(const std::function<void()> &clique, const std::function<void(QWidget *)> &modal)
+  {
     QTimer vez;
     vez.setInterval(0);
     connect(&vez, &QTimer::timeout, this, [&] {
@@ -65,7 +70,7 @@ class TestPasseioMenu : public QObject
         m->close();
     });
     vez.start();
-    fA.Janela->Clicar(nome);
+    clique();
     ProcessarComandos();
   }
   void FecharTelas()
@@ -147,6 +152,35 @@ private slots:
     }
     QVERIFY2(abriu, qPrintable(nome + u": nada abriu; "_s + op->Ultima().texto));
     QVERIFY2(!provisoria, qPrintable(nome + u" abre a tela provisória"_s));
+  }
+
+  // The button bar holds copies of its entries' handlers: each button the user finds must open what
+  // its menu entry opens. (The support button opens a web address: its own test catches the address.)
+  void barra_data()
+  {
+    QTest::addColumn<QString>("nome");
+    for (const TBotaoBarra &b : BotoesBarra())
+      if (b.Item != u"Sair"_s && b.Item != u"LoginLogout1"_s)
+        QTest::newRow(qPrintable(b.Item)) << b.Item;
+  }
+  void barra()
+  {
+    QFETCH(QString, nome);
+    auto *botao = fA.Janela->CategoryButtonsEx()->findChild<QToolButton *>(u"btn"_s + nome);
+    QVERIFY2(botao && botao->isEnabled(), qPrintable(nome + u": sem botão na barra"_s));
+    DialogosRoteiro::Guarda op;
+    QString modal;
+    Disparar([&] { QTest::mouseClick(botao, Qt::LeftButton); },
+             [&](QWidget *m) { modal = QString::fromLatin1(m->metaObject()->className()); });
+    for (const DialogosRoteiro::Chamada &c : op->Chamadas())
+      QVERIFY2(!c.texto.startsWith(u"Comando ainda não disponível"_s), qPrintable(c.texto));
+    if (const TItemMenu *item = ItemMenu(nome); item && item->Tipo != TTipoItemMenu::Comando) {
+      const QString classe = item->Tipo == TTipoItemMenu::Acesso ? u"Tfrm"_s + item->Alvo : item->Alvo;
+      QPointer<QWidget> tela = fA.Mdi->FindForm(classe);
+      QVERIFY2(tela || !modal.isEmpty(), qPrintable(nome + u": o botão não abriu nada; "_s + op->Ultima().texto));
+      QVERIFY2(!tela || !qobject_cast<TTelaProvisoria *>(tela.data()), qPrintable(nome + u" abre a tela provisória"_s));
+    }
+    FecharTelas();
   }
 
   // Commands run with the silent operator: each runs or refuses with its own message, none is the
