@@ -5,7 +5,9 @@
 #include "platform/ui/EditEx.h"
 #include "support/VzTest.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -172,6 +174,33 @@ private slots:
     c.hidePopup();
     QCOMPARE(c.ItemIndex(), 1);
     QCOMPARE(mudou.count(), 0);
+  }
+
+  // An editable box holding a typed text (a printer's address): entered from the keyboard, its list
+  // drops open, and leaving it without a choice keeps what was typed.
+  void editavelGuardaTextoDigitado()
+  {
+    QWidget janela;
+    auto *antes = new QLineEdit(&janela);
+    auto *c = new TComboBoxEx2(&janela);
+    auto *layout = new QVBoxLayout(&janela);
+    layout->addWidget(antes);
+    layout->addWidget(c);
+    c->setEditable(true);
+    c->SetItems({QStringLiteral("COM1"), QStringLiteral("LPT1")});
+    c->setEditText(QStringLiteral("192.168.0.50:9100"));
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    antes->setFocus();
+    QTRY_VERIFY(antes->hasFocus());
+    QTest::keyClick(antes, Qt::Key_Tab);
+    QTRY_VERIFY(c->view()->isVisible());
+    c->hidePopup();
+    QCOMPARE(c->currentText(), QStringLiteral("192.168.0.50:9100"));
+    c->showPopup();
+    c->setCurrentIndex(1);
+    c->hidePopup();
+    QCOMPARE(c->currentText(), QStringLiteral("LPT1"));
   }
 };
 VZ_TEST(TestComboBoxEx2)

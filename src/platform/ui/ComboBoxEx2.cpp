@@ -94,8 +94,10 @@ void TComboBoxEx2::Clear()
 
 void TComboBoxEx2::showPopup()
 {
-  // Opening clears the choice; closing without one puts the old index back.
+  // Opening clears the choice; closing without one puts the old index back, and in an editable box
+  // the text that was typed, which is no item and would be lost with the index.
   m_indiceAberto = currentIndex();
+  m_textoAberto = isEditable() ? currentText() : QString();
   DefinirSemEvento(-1);
   QComboBox::showPopup();
 }
@@ -103,8 +105,11 @@ void TComboBoxEx2::showPopup()
 void TComboBoxEx2::hidePopup()
 {
   QComboBox::hidePopup();
-  if (currentIndex() < 0)
+  if (currentIndex() < 0) {
     DefinirSemEvento(m_indiceAberto);
+    if (m_indiceAberto < 0 && isEditable())
+      setEditText(m_textoAberto);
+  }
 }
 
 void TComboBoxEx2::focusInEvent(QFocusEvent *e)

@@ -48,4 +48,5 @@ private:
   bool m_silencio = false;
   bool m_mouseSobre = false;
   int m_indiceAberto = -1;
+  QString m_textoAberto;
 };
