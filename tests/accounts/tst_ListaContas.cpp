@@ -159,8 +159,11 @@ private slots:
       b->grab().save(QDir(vztest::ArtifactDir()).filePath(u"baixa.png"_s));
       fOp->Responder(IDYES);
       Clicar(b->BtnOk);
+      // A double click: the second press finds the account settled by this dialog.
+      Clicar(b->BtnOk);
     });
     Clicar(l->btnBaixar);
+    QCOMPARE(fOp->Chamadas(u"Mensagem"_s).size(), 1);
     QCOMPARE(visto.mid(0, 6), QStringList({u"Atraso (Dias)"_s, u"10"_s, u"2,00"_s, u"3,30"_s, u"105,30"_s, troco}));
     if (troco == u"94,70"_s)
       QCOMPARE(visto.at(6), QColor(Qt::darkGreen).name());

@@ -566,7 +566,6 @@ void jornada::EtapaDiaSeguinte(TDiaLoja &dia)
           QCOMPARE(b->edtTroco->text(), u"0,00"_s);
           d.Foto(b, u"dia-seguinte-baixa"_s);
           d.op->Responder(IDYES); // "Deseja dar BAIXA nessa conta?"
-          d.op->Responder(IDYES); // the same, to the second press
           QTest::mouseClick(b->BtnOk, Qt::LeftButton);
           QTest::mouseClick(b->BtnOk, Qt::LeftButton);
         } else if (auto *q = qobject_cast<QDialog *>(m)) {

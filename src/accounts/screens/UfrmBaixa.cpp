@@ -245,6 +245,8 @@ void TfrmBaixa::dtpPagoChange()
 
 void TfrmBaixa::BtnOkClick()
 {
+  if (fBaixada)
+    return;
   if (GetCodigo(edtContaCaixa->text()).isEmpty()) {
     Mensagem(QStringLiteral("Selecione uma conta do caixa."), windowTitle(), MB_ICONINFORMATION);
     edtContaCaixa->setFocus();
@@ -284,6 +286,7 @@ void TfrmBaixa::BtnOkClick()
         throw Exception(QStringLiteral("A conta não pode ser baixada"));
       t.commit();
     }
+    fBaixada = true;
     TrptReciboConta recibo(this, fConexao);
     recibo.SetIdConta(conta);
     recibo.Execute();

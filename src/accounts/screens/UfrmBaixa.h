@@ -58,4 +58,5 @@ private:
   Currency fDescontoConta, fMultaConta, fJurosConta;
   std::unique_ptr<TBaixa> baixa;
   bool fPagoSaldo = false;
+  bool fBaixada = false; // settled here: a second press of a double click has nothing left to do
 };
