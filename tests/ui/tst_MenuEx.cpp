@@ -3,6 +3,9 @@
 #include "support/VzTest.h"
 
 #include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -130,6 +133,33 @@ private slots:
     QCOMPARE(b->defaultAction(), &venda);
     QVERIFY(!semCor->AddItem(QStringLiteral("Mesas"), nullptr, false));
     QCOMPARE(semCor->Botoes().size(), 1);
+  }
+
+  // The main window's narrow bar: a caption written upwards keeps its whole word beside the
+  // buttons, where a level one is cut at the bar's edge.
+  void legendasVerticais()
+  {
+    TCategoryButtonsEx barra;
+    barra.SetLegendasVerticais(true);
+    TButtonCategoryEx *c = barra.AddCategoria(QStringLiteral("Financeiro"), 0xF0CAA6, true);
+    c->AddItem(QStringLiteral("Livro Caixa"), nullptr, true)->setFixedSize(43, 40);
+    auto *legenda = c->findChild<QWidget *>(QStringLiteral("legenda"));
+    QVERIFY(legenda && !qobject_cast<QLabel *>(legenda));
+    QFont negrito = legenda->font();
+    QVERIFY(negrito.bold());
+    const int palavra = QFontMetrics(negrito).horizontalAdvance(QStringLiteral("Financeiro"));
+    QVERIFY2(c->sizeHint().width() < 64, qPrintable(QString::number(c->sizeHint().width()) + QStringLiteral(" ") + QString::number(legenda->sizeHint().width())));
+    QVERIFY(c->sizeHint().height() >= palavra);
+    legenda->resize(legenda->sizeHint());
+    QImage img(legenda->size(), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    legenda->render(&img);
+    QRect tinta;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x)
+        if (qGray(img.pixel(x, y)) < 128)
+          tinta |= QRect(x, y, 1, 1);
+    QVERIFY2(tinta.height() > 3 * tinta.width(), qPrintable(QStringLiteral("%1x%2").arg(tinta.width()).arg(tinta.height())));
   }
 };
 VZ_TEST(TestMenuEx)

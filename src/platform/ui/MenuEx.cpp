@@ -4,7 +4,9 @@
 #include "core/LogErro.h"
 #include "platform/ui/UiAux.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 #include <exception>
 
@@ -15,6 +17,41 @@ QString SemE(const QString &s)
   QString r = s;
   return r.remove(u'&');
 }
+
+// A category's caption turned a quarter to the left: a narrow bar keeps whole words.
+class TLegendaVertical : public QWidget
+{
+public:
+  TLegendaVertical(const QString &texto, QWidget *parent) : QWidget(parent), m_texto(texto)
+  {
+    QFont f = font();
+    f.setBold(true);
+    setFont(f);
+    setObjectName(QStringLiteral("legenda"));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Minimum);
+  }
+  QString Texto() const { return m_texto; }
+  QSize sizeHint() const override { return minimumSizeHint(); }
+  QSize minimumSizeHint() const override
+  {
+    const QFontMetrics fm(font());
+    return {fm.height() + 2, fm.horizontalAdvance(m_texto) + 6};
+  }
+
+protected:
+  void paintEvent(QPaintEvent *) override
+  {
+    QPainter p(this);
+    p.setFont(font());
+    p.setPen(palette().color(QPalette::WindowText));
+    p.translate(0, height());
+    p.rotate(-90);
+    p.drawText(QRect(3, 0, height() - 3, width()), Qt::AlignLeft | Qt::AlignVCenter, m_texto);
+  }
+
+private:
+  QString m_texto;
+};
 
 } // namespace
 
@@ -149,14 +186,23 @@ QStringList TMainMenuEx::ToString() const
 
 // ---------------------------------------------------------------- category buttons
 
-TButtonCategoryEx::TButtonCategoryEx(const QString &cap, QWidget *parent) : QWidget(parent), m_legenda(cap)
+TButtonCategoryEx::TButtonCategoryEx(const QString &cap, QWidget *parent, bool vertical)
+    : QWidget(parent), m_legenda(cap)
 {
   setObjectName(SemE(cap));
-  auto *l = new QVBoxLayout(this);
-  l->setContentsMargins(2, 2, 2, 2);
-  auto *titulo = new QLabel(SemE(cap), this);
-  titulo->setStyleSheet(QStringLiteral("font-weight: bold;"));
-  l->addWidget(titulo);
+  QBoxLayout *l = vertical ? static_cast<QBoxLayout *>(new QHBoxLayout(this)) : new QVBoxLayout(this);
+  // The main window's bar is 78 pixels wide with its scroll bar: the caption's strip fits beside
+  // a 43-pixel button only with thin margins.
+  l->setContentsMargins(vertical ? 1 : 2, 2, vertical ? 1 : 2, 2);
+  l->setSpacing(1);
+  if (vertical) {
+    l->addWidget(new TLegendaVertical(SemE(cap), this));
+  } else {
+    auto *titulo = new QLabel(SemE(cap), this);
+    titulo->setObjectName(QStringLiteral("legenda"));
+    titulo->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    l->addWidget(titulo);
+  }
   m_corpo = new QWidget(this);
   new QVBoxLayout(m_corpo);
   m_corpo->layout()->setContentsMargins(0, 0, 0, 0);
@@ -194,7 +240,7 @@ TButtonCategoryEx *TCategoryButtonsEx::AddCategoria(const QString &cap, int cor,
 {
   if (!add)
     return nullptr;
-  auto *c = new TButtonCategoryEx(cap, this);
+  auto *c = new TButtonCategoryEx(cap, this, m_verticais);
   if (cor > 0) {
     c->setAutoFillBackground(true);
     QPalette p = c->palette();

@@ -70,7 +70,8 @@ class TButtonCategoryEx : public QWidget
 {
   Q_OBJECT
 public:
-  explicit TButtonCategoryEx(const QString &cap, QWidget *parent = nullptr);
+  // With `vertical` the caption is written upwards in bold along the category's left edge.
+  explicit TButtonCategoryEx(const QString &cap, QWidget *parent = nullptr, bool vertical = false);
   // A button with hint `Cap` running `act` (optional).
   QToolButton *AddItem(const QString &Cap, QAction *act, bool add);
   // Hint from the action's caption.
@@ -95,7 +96,11 @@ public:
   // Removes every category and its buttons.
   void Limpar();
   QList<TButtonCategoryEx *> Categorias() const { return m_categorias; }
+  // Captions of the categories added from now on written vertically.
+  bool LegendasVerticais() const { return m_verticais; }
+  void SetLegendasVerticais(bool valor) { m_verticais = valor; }
 
 private:
   QList<TButtonCategoryEx *> m_categorias;
+  bool m_verticais = false;
 };

@@ -132,6 +132,7 @@ TfrmPrincipal::TfrmPrincipal(QWidget *parent) : QMainWindow(parent)
   rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   fBarra = new TCategoryButtonsEx(rolagem);
   fBarra->setObjectName(u"CategoryButtonsEx"_s);
+  fBarra->SetLegendasVerticais(true);
   rolagem->setWidget(fBarra);
   rolagem->setFixedWidth(78);
   lado->setWidget(rolagem);
