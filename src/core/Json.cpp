@@ -5,6 +5,7 @@
 #include "core/Exceptions.h"
 
 #include <QMetaProperty>
+#include <QSequentialIterable>
 #include <QVariant>
 
 namespace {
@@ -43,6 +44,17 @@ QVariant Valor(QMetaType tipo, const QJsonValue &valor)
     QVariant aninhado(tipo);
     PreencherDeJson(aninhado.data(), *tipo.metaObject(), true, valor.toObject());
     return aninhado;
+  }
+  if (valor.isArray() && QMetaType::canView(tipo, QMetaType::fromType<QSequentialIterable>())) {
+    QVariant lista(tipo);
+    QSequentialIterable itens = lista.view<QSequentialIterable>();
+    const QMetaType tipoItem = itens.metaContainer().valueMetaType();
+    // An element that does not convert stays as a default one, so positions match the array's.
+    for (const QJsonValue &elemento : valor.toArray()) {
+      const QVariant v = Valor(tipoItem, elemento);
+      itens.addValue(v.isValid() ? v : QVariant(tipoItem));
+    }
+    return lista;
   }
   QVariant v = valor.toVariant();
   return v.convert(tipo) ? v : QVariant();

@@ -14,7 +14,8 @@
 // property of the same name, or of that name with an "f" in front, compared ignoring case;
 // unknown members are ignored and null leaves the property as it is. Date and time properties
 // take only numbers (day numbers since 30/12/1899), a Currency takes a number, a property of a
-// Q_GADGET type takes a nested object; the rest converts through QVariant.
+// Q_GADGET type takes a nested object, a list property (QList<T>) an array whose elements are
+// converted by the same rules; the rest converts through QVariant.
 void PreencherDeJson(void *registro, const QMetaObject &meta, bool gadget, const QJsonObject &json);
 
 namespace vz::detail {

@@ -18,6 +18,30 @@ public:
   bool operator==(const Endereco &) const = default;
 };
 
+struct Contato
+{
+  Q_GADGET
+  Q_PROPERTY(QStringList telefones MEMBER telefones)
+  Q_PROPERTY(QList<Endereco> enderecos MEMBER enderecos)
+public:
+  QStringList telefones;
+  QList<Endereco> enderecos;
+  bool operator==(const Contato &) const = default;
+};
+
+struct Cliente
+{
+  Q_GADGET
+  Q_PROPERTY(QString nome MEMBER nome)
+  Q_PROPERTY(QList<int> notas MEMBER notas)
+  Q_PROPERTY(Contato contato MEMBER contato)
+public:
+  QString nome;
+  QList<int> notas;
+  Contato contato;
+  bool operator==(const Cliente &) const = default;
+};
+
 class Pedido : public QObject
 {
   Q_OBJECT
@@ -79,6 +103,23 @@ private slots:
     QCOMPARE(l[1]->numero, 0);
     QVERIFY(JsonToObjectList<Endereco>(QStringLiteral(R"({"rua":"A"})")).empty());
     QVERIFY(JsonToObjectList<Endereco>(QStringLiteral("[")).empty());
+  }
+
+  // Lists inside each element, also inside its nested records; an element that does not convert
+  // keeps its place as a default one, and null leaves the list empty.
+  void listasAninhadas()
+  {
+    const auto l = JsonToObjectList<Cliente>(QStringLiteral(
+        R"([{"nome":"Ana","notas":[7,"x",9],"contato":{"telefones":["11 5555-0001","11 5555-0002"],)"
+        R"("enderecos":[{"rua":"A","numero":1},7,{"rua":"B"}]}},)"
+        R"({"nome":"Bia","notas":null,"contato":{"enderecos":[]}}])"));
+    QCOMPARE(l.size(), size_t(2));
+    QCOMPARE(l[0]->notas, QList<int>({7, 0, 9}));
+    QCOMPARE(l[0]->contato.telefones, QStringList({QStringLiteral("11 5555-0001"), QStringLiteral("11 5555-0002")}));
+    QCOMPARE(l[0]->contato.enderecos, QList<Endereco>({{QStringLiteral("A"), 1}, {}, {QStringLiteral("B"), 0}}));
+    QCOMPARE(l[1]->nome, QStringLiteral("Bia"));
+    QVERIFY(l[1]->notas.isEmpty());
+    QVERIFY(l[1]->contato.enderecos.isEmpty());
   }
 };
 VZ_TEST(TestJson)
