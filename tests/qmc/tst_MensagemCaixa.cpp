@@ -5,6 +5,7 @@
 #include "support/ApoioTelas.h"
 #include "support/DialogosRoteiro.h"
 
+#include <QRadioButton>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -154,6 +155,19 @@ private slots:
                              " (4, 'A', 101, 103, '2025-12-21 10:00:00', NULL, 'quatro')"_s) &&
             fOutra.commit());
     auto f = Abrir();
+    // The states side by side in one row, none chosen.
+    const QList<QRadioButton *> estados = f->rgSituacao->findChildren<QRadioButton *>();
+    QCOMPARE(estados.size(), 3);
+    QStringList legendas;
+    for (int i = 0; i < 3; ++i) {
+      legendas << estados.at(i)->text();
+      QVERIFY(!estados.at(i)->isChecked());
+      QCOMPARE(estados.at(i)->y(), estados.at(0)->y());
+      if (i > 0)
+        QVERIFY(estados.at(i)->x() >= estados.at(i - 1)->x() + estados.at(i - 1)->width());
+    }
+    QCOMPARE(legendas, QStringList({u"Todos"_s, u"Não Lidos"_s, u"Lidos"_s}));
+    QCOMPARE(f->rgSituacao->ItemIndex(), -1);
     // No state chosen, every waiter: everything, whatever its date.
     QCOMPARE(Listados(*f), u"1,2,3,4"_s);
     const auto escolher = [&](int i) {

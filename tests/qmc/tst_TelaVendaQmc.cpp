@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextBlock>
 
 using namespace Qt::StringLiterals;
 using namespace apoiovendaqmc;
@@ -438,6 +439,17 @@ private slots:
     s.DBGridEx1->item(0, 0)->setText(u"4"_s);
     s.DBGridEx1->item(1, 0)->setText(u"4"_s);
     QVERIFY(s.mResumo->toPlainText().endsWith(u"TOTAL:   R$ 48,00"_s));
+    // The summary's lines end at the memo's right edge, whatever their length.
+    const auto borda = [&s](const QTextBlock &b, QTextCursor::MoveOperation onde) {
+      QTextCursor c(b);
+      c.movePosition(onde);
+      return s.mResumo->cursorRect(c).x();
+    };
+    const QTextBlock cabecalho = s.mResumo->document()->firstBlock();
+    const QTextBlock total = s.mResumo->document()->lastBlock();
+    QCOMPARE(borda(cabecalho, QTextCursor::EndOfBlock), borda(total, QTextCursor::EndOfBlock));
+    QVERIFY(borda(cabecalho, QTextCursor::StartOfBlock) > borda(total, QTextCursor::StartOfBlock));
+    QVERIFY(borda(total, QTextCursor::EndOfBlock) > s.mResumo->viewport()->width() * 3 / 4);
     SalvarFoto(&s, u"PizzaSabores"_s);
     s.BtnOk->click();
     QCOMPARE(s.result(), int(QDialog::Accepted));

@@ -4,9 +4,10 @@
 #include "platform/ui/UiAux.h"
 
 #include <QFocusEvent>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QVBoxLayout>
+#include <algorithm>
 
 // ---------------------------------------------------------------- TSpinEditEx
 
@@ -43,7 +44,7 @@ void TSpinEditEx::focusOutEvent(QFocusEvent *e)
 
 TRadioGroupEx::TRadioGroupEx(QWidget *parent) : QGroupBox(parent), m_grupo(new QButtonGroup(this))
 {
-  new QVBoxLayout(this);
+  new QGridLayout(this);
   connect(m_grupo, &QButtonGroup::idToggled, this, [this](int, bool marcado) {
     if (marcado)
       emit Change();
@@ -55,8 +56,32 @@ void TRadioGroupEx::AddItem(const QString &legenda, const QVariant &valor)
   auto *b = new QRadioButton(legenda, this);
   b->setObjectName(objectName() + QStringLiteral("_") + QString::number(m_valores.size()));
   m_grupo->addButton(b, int(m_valores.size()));
-  layout()->addWidget(b);
   m_valores.append(valor.isValid() ? valor : QVariant(legenda));
+  Dispor();
+}
+
+void TRadioGroupEx::SetColunas(int colunas)
+{
+  m_colunas = std::max(1, colunas);
+  Dispor();
+}
+
+void TRadioGroupEx::Dispor()
+{
+  auto *grade = qobject_cast<QGridLayout *>(layout());
+  const int n = int(m_valores.size());
+  const int linhas = std::max(1, (n + m_colunas - 1) / m_colunas);
+  for (int i = 0; i < n; ++i) {
+    QAbstractButton *b = m_grupo->button(i);
+    if (!grade) {
+      // A layout of the caller's own: the items in the order added.
+      if (layout()->indexOf(b) < 0)
+        layout()->addWidget(b);
+      continue;
+    }
+    grade->removeWidget(b);
+    grade->addWidget(b, i % linhas, i / linhas);
+  }
 }
 
 void TRadioGroupEx::ClearItems()

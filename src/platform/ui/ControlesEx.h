@@ -48,13 +48,18 @@ public:
   // Chooses the first item whose value, as text, equals `valor` as text; nothing changes when none does.
   void SetIndexByValue(const QVariant &valor);
   QStringList GetItems() const;
+  // Items fill the columns top to bottom, one column after the other.
+  void SetColunas(int colunas);
+  int Colunas() const { return m_colunas; }
 
 signals:
   void Change();
 
 private:
+  void Dispor();
   QButtonGroup *m_grupo;
   QList<QVariant> m_valores;
+  int m_colunas = 1;
 };
 
 class TDBRadioGroupEx : public TRadioGroupEx

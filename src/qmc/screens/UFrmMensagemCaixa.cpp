@@ -143,6 +143,7 @@ TfrmMensagemCaixa::TfrmMensagemCaixa(QWidget *parent) : QDialog(parent)
   rgSituacao->AddItem(QStringLiteral("Todos"));
   rgSituacao->AddItem(QStringLiteral("Não Lidos"));
   rgSituacao->AddItem(QStringLiteral("Lidos"));
+  rgSituacao->SetColunas(3);
   rgSituacao->SetItemIndex(-1);
   filtros->addWidget(rgSituacao);
   layout->addLayout(filtros);

@@ -17,6 +17,7 @@
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -75,6 +76,9 @@ TfrmSabores::TfrmSabores(QWidget *parent, const QSqlDatabase &conexao) : QDialog
   mResumo->setReadOnly(true);
   mResumo->setFont(QFont(u"Monospace"_s));
   mResumo->setMaximumWidth(260);
+  QTextOption alinhamento = mResumo->document()->defaultTextOption();
+  alinhamento.setAlignment(Qt::AlignRight);
+  mResumo->document()->setDefaultTextOption(alinhamento);
   BtnOk = new QPushButton(u"OK"_s, this);
   BtnOk->setObjectName(u"BtnOk"_s);
   BtnCancel = new QPushButton(u"Cancelar"_s, this);
