@@ -139,7 +139,7 @@ private slots:
     Livro(fOutra, 2, u"C"_s, u"5"_s, u"HOJE"_s, fHoje);
     TlstLivroCaixa *l = Lista();
     QVERIFY(l);
-    l->edtInicio->setDateTime(QDateTime(vz::Today(), QTime(0, 0)));
+    l->edtInicio->SetDate(QDateTime(vz::Today(), QTime(0, 0)));
     QTest::mouseClick(l->btnFiltrar, Qt::LeftButton);
     QCOMPARE(l->FDQMestre->RecordCount(), 1);
     QCOMPARE(Totais(l), u"40,00 | 5,00 | 0,00 | 45,00"_s);
@@ -261,7 +261,7 @@ private slots:
     f->rgTipo->SetIndexByValue(u"D"_s);
     f->edtContaCaixa->setText(u"[2.01] DESPESAS"_s);
     Escolher(f->cbCaixa, u"[2]"_s);
-    f->edtDtLancamento->setDateTime(QDateTime(vz::Today().addDays(dias), QTime(9, 0)));
+    f->edtDtLancamento->SetDate(QDateTime(vz::Today().addDays(dias), QTime(9, 0)));
     Digitar(f->Editor(u"valor"_s), valor);
     Digitar(f->Editor(u"historico"_s), u"ajuste"_s);
     fTelas.Foto(u"livrocaixa_TfchLivroCaixa"_s);

@@ -347,8 +347,8 @@ void jornada::EtapaFechamento(TDiaLoja &dia)
   EscolherItem(livro->cbCaixa, {QString::number(dia.caixa)});
   if (QTest::currentTestFailed())
     return;
-  livro->edtInicio->setDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
-  livro->edtFim->setDateTime(QDateTime(QDate::currentDate(), QTime(23, 59, 59)));
+  livro->edtInicio->SetDate(QDateTime(QDate::currentDate(), QTime(0, 0)));
+  livro->edtFim->SetDate(QDateTime(QDate::currentDate(), QTime(23, 59, 59)));
   for (auto it = contado.cbegin(); it != contado.cend(); ++it) {
     EscolherItem(livro->cbFormaPgto, {it.key()});
     if (QTest::currentTestFailed())

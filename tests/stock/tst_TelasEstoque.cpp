@@ -1,4 +1,5 @@
 #include "ApoioCadastroEstoque.h"
+#include "core/Clock.h"
 #include "foundation/OperadorLogado.h"
 #include "stock/screens/UfchPromocao.h"
 #include "stock/screens/UfchTabelasPrecos.h"
@@ -85,6 +86,7 @@ private slots:
   }
   void cleanup()
   {
+    vz::ClearFixedNow();
     fTelas.FecharJanela();
     fTelas.DM().zqPromocao->Close();
     fTelas.DM().zqPromocaoItens->Close();
@@ -166,6 +168,24 @@ private slots:
              u"QUEIMA:2026-01-01:08:00:00:11:00:00"_s);
     fOutra.rollback();
     fTelas.Foto(u"promocao_lista"_s);
+  }
+
+  void promocaoBotoesDeData()
+  {
+    DialogosRoteiro::Guarda op;
+    vz::SetFixedNow(QDateTime(QDate(2026, 4, 10), QTime(9, 15)));
+    fTelas.Mdi().CriaForm<TlstPromocao>();
+    ApoioTelas::Processar();
+    Tela<TlstPromocao>()->BtnAdd->click();
+    ApoioTelas::Processar();
+    auto *ficha = Tela<TfchPromocao>();
+    QVERIFY(ficha);
+    for (TDBDateEditEx *e : {ficha->edtDtInicio, ficha->edtDtFim})
+      for (QAction *a : {e->AcaoHoje(), e->AcaoAgora()})
+        QVERIFY(a && a->isVisible() && e->actions().contains(a));
+    ficha->edtDtInicio->AcaoHoje()->trigger();
+    QCOMPARE(fTelas.DM().zqPromocao->FieldByName(u"dtInicio"_s).AsDateTime().date(), QDate(2026, 4, 10));
+    QVERIFY(fTelas.DM().zqPromocao->FieldByName(u"dtFim"_s).IsNull());
   }
 
   void excluirSemItens()

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -292,6 +293,80 @@ private slots:
     d.SetDate(QDateTime(QDate(2023, 5, 2), QTime()));
     QCOMPARE(mudou.count(), 1);
     QCOMPARE(d.Date().date(), QDate(2023, 5, 2));
+  }
+
+  void cleanup() { vz::ClearFixedNow(); }
+
+  void botoesHojeEAgora_data()
+  {
+    QTest::addColumn<bool>("hora");
+    QTest::addColumn<bool>("agora");
+    QTest::addColumn<QTime>("horaHoje");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("hoje, só data") << false << false << QTime(0, 0) << "15/03/2026";
+    QTest::newRow("agora, só data") << false << true << QTime(0, 0) << "15/03/2026";
+    QTest::newRow("hoje com hora") << true << false << QTime(0, 0) << "15/03/2026 00:00:00";
+    QTest::newRow("hoje, fim do dia") << true << false << QTime(23, 59, 59) << "15/03/2026 23:59:59";
+    QTest::newRow("agora com hora") << true << true << QTime(23, 59, 59) << "15/03/2026 14:30:45";
+  }
+  void botoesHojeEAgora()
+  {
+    QFETCH(bool, hora);
+    QFETCH(bool, agora);
+    QFETCH(QTime, horaHoje);
+    QFETCH(QString, texto);
+    vz::SetFixedNow(QDateTime(QDate(2026, 3, 15), QTime(14, 30, 45, 120)));
+    auto *d = new TDateEditEx;
+    d->SetExibirHora(hora);
+    d->SetHoraHoje(horaHoje);
+    d->SetBotaoHoje(true);
+    d->SetBotaoAgora(true);
+    Janela j{d};
+    QCOMPARE(d->AcaoHoje()->toolTip(), QStringLiteral("Hoje"));
+    QCOMPARE(d->AcaoAgora()->toolTip(), QStringLiteral("Agora"));
+    QToolButton *botao = nullptr;
+    for (QToolButton *b : d->findChildren<QToolButton *>())
+      if (b->defaultAction() == (agora ? d->AcaoAgora() : d->AcaoHoje()))
+        botao = b;
+    QVERIFY(botao && botao->isVisible());
+
+    const QDateTime antes(QDate(2020, 1, 2), QTime(1, 2, 3));
+    d->SetDate(antes);
+    const QString textoAntes = d->text();
+    QSignalSpy mudou(d, &TDateEditEx::Change);
+    QSignalSpy terminou(d, &QLineEdit::editingFinished);
+    QTest::mouseClick(botao, Qt::LeftButton);
+    QCOMPARE(d->text(), texto);
+    QCOMPARE(mudou.count(), 1);
+    QCOMPARE(terminou.count(), 1);
+
+    d->SetReadOnlyEx(true);
+    d->SetDate(antes);
+    QTest::mouseClick(botao, Qt::LeftButton);
+    QCOMPARE(d->text(), textoAntes);
+    QCOMPARE(mudou.count(), 1);
+    QCOMPARE(terminou.count(), 1);
+  }
+
+  // Leaving the box or Enter turns a text that is no date into today, through Change.
+  void invalidaViraHoje()
+  {
+    vz::SetFixedNow(QDateTime(QDate(2026, 3, 15), QTime(14, 30, 45)));
+    auto *d = new TDateEditEx;
+    d->SetExibirHora(true);
+    d->SetHojeSeInvalida(true);
+    Janela j{d};
+    QSignalSpy mudou(d, &TDateEditEx::Change);
+    for (bool enter : {false, true}) {
+      d->setFocus(Qt::TabFocusReason);
+      d->setText(QStringLiteral("31/02/2026 10:00:00"));
+      if (enter)
+        QTest::keyClick(d, Qt::Key_Return);
+      else
+        j.Sair();
+      QCOMPARE(d->text(), QStringLiteral("15/03/2026 00:00:00"));
+    }
+    QCOMPARE(mudou.count(), 2);
   }
 };
 VZ_TEST(TestDateEditEx)

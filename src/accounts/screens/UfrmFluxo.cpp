@@ -245,8 +245,8 @@ void TfrmFluxoCaixa::AbrirLivroCaixa()
   if (!lista)
     return;
   lista->cbCaixa->SetItemIndex(lista->cbCaixa->count() > 0 ? 0 : -1);
-  lista->edtInicio->setDateTime(QDateTime(inicio, QTime(0, 0)));
-  lista->edtFim->setDateTime(QDateTime(fim, QTime(23, 59, 59)));
+  lista->edtInicio->SetDate(QDateTime(inicio, QTime(0, 0)));
+  lista->edtFim->SetDate(QDateTime(fim, QTime(23, 59, 59)));
   lista->btnFiltrar->click();
 }
 

@@ -98,12 +98,17 @@ TlstLivroCaixa::TlstLivroCaixa(QWidget *parent) : TlstCadastro(DefLivroCaixa(), 
   g->addWidget(titulo, 0, 0, 1, 8);
   cbCaixa = Combo(pnlFiltros, u"cbCaixa"_s, {});
   cbFormaPgto = Combo(pnlFiltros, u"cbFormaPgto"_s, {});
-  edtInicio = new QDateTimeEdit(pnlFiltros);
+  edtInicio = new TDateEditEx(pnlFiltros);
   edtInicio->setObjectName(u"edtInicio"_s);
-  edtInicio->setDisplayFormat(u"dd/MM/yyyy hh:mm:ss"_s);
-  edtFim = new QDateTimeEdit(pnlFiltros);
+  edtFim = new TDateEditEx(pnlFiltros);
   edtFim->setObjectName(u"edtFim"_s);
-  edtFim->setDisplayFormat(u"dd/MM/yyyy hh:mm:ss"_s);
+  // The period's end is the end of a day, as at opening.
+  edtFim->SetHoraHoje(QTime(23, 59, 59));
+  for (TDateEditEx *e : {edtInicio, edtFim}) {
+    e->SetExibirHora(true);
+    e->SetBotaoAgora(true);
+    e->SetBotaoHoje(true);
+  }
   btnFiltrar = new QPushButton(u"Filtrar"_s, pnlFiltros);
   btnFiltrar->setObjectName(u"btnFiltrar"_s);
   g->addWidget(new QLabel(u"Caixa"_s, pnlFiltros), 1, 0);
@@ -167,8 +172,8 @@ void TlstLivroCaixa::FormShow()
   cbFormaPgto->SetItemIndex(0);
   const QDate hoje = vz::Today();
   const QDate primeiro(hoje.year(), hoje.month(), 1);
-  edtInicio->setDateTime(QDateTime(primeiro, QTime(0, 0)));
-  edtFim->setDateTime(QDateTime(primeiro.addMonths(1).addDays(-1), QTime(23, 59, 59)));
+  edtInicio->SetDate(QDateTime(primeiro, QTime(0, 0)));
+  edtFim->SetDate(QDateTime(primeiro.addMonths(1).addDays(-1), QTime(23, 59, 59)));
   Filtrar();
   TlstCadastro::FormShow();
   if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
@@ -187,8 +192,8 @@ TSelecaoLivroCaixa TlstLivroCaixa::Selecao() const
   TSelecaoLivroCaixa s;
   s.Caixas = Codigo(cbCaixa);
   s.CodTipoPg = cbFormaPgto->currentIndex() > 0 ? Codigo(cbFormaPgto) : QString();
-  s.Inicio = edtInicio->dateTime();
-  s.Fim = edtFim->dateTime();
+  s.Inicio = edtInicio->Date();
+  s.Fim = edtFim->Date();
   return s;
 }
 
@@ -328,9 +333,10 @@ TfchLivroCaixa::TfchLivroCaixa(QWidget *parent) : TfchCadastro(DefLivroCaixa(), 
   lytDados->insertRow(6, u"Caixa"_s, cbCaixa);
   cbTipoPg = Combo(pnlDados, u"cbTipoPg"_s, GetListaTiposPg(con));
   lytDados->insertRow(7, u"Tipo Pagamento"_s, cbTipoPg);
-  edtDtLancamento = new QDateTimeEdit(pnlDados);
+  edtDtLancamento = new TDateEditEx(pnlDados);
   edtDtLancamento->setObjectName(u"edtBaixa"_s);
-  edtDtLancamento->setDisplayFormat(u"dd/MM/yyyy hh:mm:ss"_s);
+  edtDtLancamento->SetExibirHora(true);
+  edtDtLancamento->SetBotaoHoje(true);
   lytDados->insertRow(8, u"Dt. Lançamento"_s, edtDtLancamento);
   if (TDBEditEx *valor = Editor(u"valor"_s))
     valor->SetMinValue(-999999.99);
@@ -342,7 +348,7 @@ TfchLivroCaixa::TfchLivroCaixa(QWidget *parent) : TfchCadastro(DefLivroCaixa(), 
   const QString cod = fDs->FieldByName(u"codContasCaixa"_s).AsString();
   edtContaCaixa->setText(cod.isEmpty() ? kSemContaLivro : u'[' + cod + u"] "_s + fDs->FieldByName(u"contaCaixa"_s).AsString());
   NovoRegistro();
-  edtDtLancamento->setDateTime(fDs->FieldByName(u"dtLancamento"_s).AsDateTime());
+  edtDtLancamento->SetDate(fDs->FieldByName(u"dtLancamento"_s).AsDateTime());
   // Another day's amount stays as it was for an operator who may not move launch dates.
   if (fDs->State() == TDataSetState::dsEdit && ComponentesBloqueados(u"lstLivroCaixa"_s).contains(u"edtBaixa"_s)) {
     edtDtLancamento->setEnabled(false);
@@ -367,7 +373,7 @@ void TfchLivroCaixa::NovoRegistro()
     if (fDs->FieldByName(c).IsNull())
       fDs->FieldByName(c).SetValue(agora);
   if (edtDtLancamento)
-    edtDtLancamento->setDateTime(fDs->FieldByName(u"dtLancamento"_s).AsDateTime());
+    edtDtLancamento->SetDate(fDs->FieldByName(u"dtLancamento"_s).AsDateTime());
 }
 
 void TfchLivroCaixa::EscolherContaCaixa()
@@ -404,7 +410,7 @@ bool TfchLivroCaixa::Checar()
     return recusar(u"Informe o valor da operação."_s, Editor(u"valor"_s));
   if (!TControleCaixa::GetInstance(fDs->Connection())->VerificarCaixa(Codigo(cbCaixa).toInt(), -1, true))
     return false;
-  const QDate dia = edtDtLancamento->dateTime().date();
+  const QDate dia = edtDtLancamento->Date().date();
   if (dia != vz::Today() &&
       Mensagem(u"A data de lançamento da conta ("_s + dia.toString(u"dd/MM/yyyy"_s) + u") é diferente da data atual ("_s +
                    vz::Today().toString(u"dd/MM/yyyy"_s) + u")\rDeseja continuar?"_s,
@@ -425,7 +431,7 @@ void TfchLivroCaixa::CopiarControles()
   fDs->FieldByName(u"codTipoPg"_s).SetValue(tipoPg.isEmpty() ? QVariant() : QVariant(tipoPg));
   const QString conta = edtContaCaixa->text();
   fDs->FieldByName(u"codContasCaixa"_s).SetValue(CodigoTexto(conta));
-  fDs->FieldByName(u"dtLancamento"_s).SetValue(edtDtLancamento->dateTime());
+  fDs->FieldByName(u"dtLancamento"_s).SetValue(edtDtLancamento->Date());
   // The amount column has no sign (the server would keep 0): a negative amount is kept as the
   // same amount in the other direction, which leaves every balance as typed.
   const Currency valor = fDs->FieldByName(u"valor"_s).AsCurrency();

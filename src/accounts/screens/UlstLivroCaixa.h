@@ -4,9 +4,9 @@
 #include "finance/LivroCaixa.h"
 #include "platform/ui/ComboBoxEx2.h"
 #include "platform/ui/ControlesEx.h"
+#include "platform/ui/DateEditEx.h"
 #include "registers/screens/CadastrosSimples.h"
 
-#include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -19,8 +19,8 @@ public:
   // The cash flow sets these and presses Filtrar.
   TComboBoxEx2 *cbCaixa;
   TComboBoxEx2 *cbFormaPgto;
-  QDateTimeEdit *edtInicio;
-  QDateTimeEdit *edtFim;
+  TDateEditEx *edtInicio;
+  TDateEditEx *edtFim;
   QPushButton *btnFiltrar;
   QLineEdit *edtSaldoAnterior;
   QLineEdit *edtCredito;
@@ -56,7 +56,7 @@ public:
   QPushButton *btnContaCaixa;
   TComboBoxEx2 *cbCaixa;
   TComboBoxEx2 *cbTipoPg;
-  QDateTimeEdit *edtDtLancamento;
+  TDateEditEx *edtDtLancamento;
 
 protected:
   bool Checar() override;

@@ -5,8 +5,36 @@
 #include "platform/ui/EditEx.h"
 #include "platform/ui/UiAux.h"
 
+#include <QAction>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPixmap>
+
+namespace {
+
+// Drawn here so the buttons need no image files: a calendar page for today, a clock for now.
+QIcon IconeBotaoData(bool relogio, const QColor &cor)
+{
+  QPixmap p(32, 32);
+  p.fill(Qt::transparent);
+  QPainter g(&p);
+  g.setRenderHint(QPainter::Antialiasing);
+  g.setPen(QPen(cor, 2.5));
+  if (relogio) {
+    g.drawEllipse(QRectF(4, 4, 24, 24));
+    g.drawLine(QPointF(16, 16), QPointF(16, 8));
+    g.drawLine(QPointF(16, 16), QPointF(22, 19));
+  } else {
+    g.drawRect(QRectF(5, 7, 22, 20));
+    g.fillRect(QRectF(5, 7, 22, 6), cor);
+    g.fillRect(QRectF(17, 18, 6, 5), cor);
+  }
+  return QIcon(p);
+}
+
+} // namespace
 
 TDateEditEx::TDateEditEx(QWidget *parent)
     : QLineEdit(parent), m_corSelecao(TEditEx::CorSelecaoPadrao()),
@@ -29,6 +57,7 @@ void TDateEditEx::SetExibirHora(bool valor)
   m_hora = valor;
   setInputMask(valor ? QStringLiteral("99/99/9999 99:99:99") : QStringLiteral("99/99/9999"));
   Escrever(d.isValid() ? d : vz::Now());
+  updateGeometry();
 }
 
 QDateTime TDateEditEx::Date() const
@@ -50,6 +79,78 @@ void TDateEditEx::SetDate(const QDateTime &data)
   Escrever(data.isValid() && data.date() > DataZero() ? data : vz::Now());
   if (m_ativaMudanca)
     emit Change();
+}
+
+QAction *TDateEditEx::Botao(QAction *&acao, bool relogio, const QString &dica, void (TDateEditEx::*ao)())
+{
+  if (!acao) {
+    acao = new QAction(IconeBotaoData(relogio, palette().color(QPalette::Text)), dica, this);
+    connect(acao, &QAction::triggered, this, ao);
+    addAction(acao, QLineEdit::TrailingPosition);
+  }
+  return acao;
+}
+
+void TDateEditEx::SetBotaoHoje(bool valor)
+{
+  Botao(m_acaoHoje, false, QStringLiteral("Hoje"), &TDateEditEx::Hoje)->setVisible(valor);
+  updateGeometry();
+}
+
+void TDateEditEx::SetBotaoAgora(bool valor)
+{
+  Botao(m_acaoAgora, true, QStringLiteral("Agora"), &TDateEditEx::Agora)->setVisible(valor);
+  updateGeometry();
+}
+
+QSize TDateEditEx::minimumSizeHint() const
+{
+  const QSize s = QLineEdit::minimumSizeHint();
+  const auto visivel = [](const QAction *a) { return a && a->isVisible(); };
+  if (!visivel(m_acaoHoje) && !visivel(m_acaoAgora))
+    return s;
+  // A squeezed row keeps the whole date readable beside the buttons; the base hint holds the
+  // buttons and margins around a width of 17 "x".
+  const QFontMetrics fm = fontMetrics();
+  const int margens = QLineEdit::sizeHint().width() - fm.horizontalAdvance(u'x') * 17;
+  const QString amostra = QDateTime(QDate(2000, 12, 28), QTime(20, 58, 58)).toString(Formato());
+  return {qMax(s.width(), fm.horizontalAdvance(amostra) + margens + 4), s.height()};
+}
+
+QSize TDateEditEx::sizeHint() const
+{
+  const QSize s = QLineEdit::sizeHint();
+  return {qMax(s.width(), minimumSizeHint().width()), s.height()};
+}
+
+QDateTime TDateEditEx::DiaDeHoje() const { return QDateTime(vz::Today(), m_hora ? m_horaHoje : QTime(0, 0)); }
+
+void TDateEditEx::Marcar(const QDateTime &data)
+{
+  Escrever(data);
+  emit Change();
+}
+
+void TDateEditEx::Hoje()
+{
+  if (isReadOnly())
+    return;
+  Marcar(DiaDeHoje());
+  emit editingFinished();
+}
+
+void TDateEditEx::Agora()
+{
+  if (isReadOnly())
+    return;
+  Marcar(vz::Now());
+  emit editingFinished();
+}
+
+void TDateEditEx::CorrigirInvalida()
+{
+  if (m_hojeSeInvalida && !isReadOnly() && !Date().isValid())
+    Marcar(DiaDeHoje());
 }
 
 void TDateEditEx::SetReadOnlyEx(bool valor)
@@ -80,6 +181,8 @@ void TDateEditEx::focusInEvent(QFocusEvent *e)
 
 void TDateEditEx::focusOutEvent(QFocusEvent *e)
 {
+  if (e->reason() != Qt::PopupFocusReason)
+    CorrigirInvalida();
   if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason) {
     vzui::PintarFundo(this, isReadOnly() ? m_corSomenteLeitura : m_corSalva);
     Selecionar(0, 2);
@@ -105,6 +208,10 @@ void TDateEditEx::keyPressEvent(QKeyEvent *e)
     case Qt::Key_Down:
       e->accept();
       return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      CorrigirInvalida();
+      break;
     default:
       break;
     }

@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QLineEdit>
 
+class QAction;
+
 class TDateEditEx : public QLineEdit
 {
   Q_OBJECT
@@ -29,6 +31,24 @@ public:
   QDateTime Date() const;
   void SetDate(const QDateTime &data);
 
+  // Small buttons inside the box, at its right: "today" (tooltip "Hoje") and "now" ("Agora").
+  void SetBotaoHoje(bool valor);
+  void SetBotaoAgora(bool valor);
+  QAction *AcaoHoje() const { return m_acaoHoje; }
+  QAction *AcaoAgora() const { return m_acaoAgora; }
+  // Time of day "today" gives a box with the time part (an end of period takes 23:59:59).
+  QTime HoraHoje() const { return m_horaHoje; }
+  void SetHoraHoje(const QTime &hora) { m_horaHoje = hora; }
+  // A text that is no date becomes today when the operator leaves the box or presses Enter.
+  bool HojeSeInvalida() const { return m_hojeSeInvalida; }
+  void SetHojeSeInvalida(bool valor) { m_hojeSeInvalida = valor; }
+  // What the buttons do: as a typed date, Change and then editingFinished; nothing when read-only.
+  void Hoje();
+  void Agora();
+
+  QSize minimumSizeHint() const override;
+  QSize sizeHint() const override;
+
   // Position of the caret the part navigation reads (selection start when there is a selection).
   int Caret() const { return hasSelectedText() ? selectionStart() : cursorPosition(); }
 
@@ -48,6 +68,10 @@ private:
   void Selecionar(int inicio, int tamanho);
   void Somar(int passo);
   void Escrever(const QDateTime &data);
+  QAction *Botao(QAction *&acao, bool relogio, const QString &dica, void (TDateEditEx::*ao)());
+  QDateTime DiaDeHoje() const;
+  void Marcar(const QDateTime &data);
+  void CorrigirInvalida();
   QString Formato() const;
 
   QColor m_corSelecao;
@@ -55,6 +79,10 @@ private:
   QColor m_corSalva;
   bool m_ativaMudanca = false;
   bool m_hora = false;
+  bool m_hojeSeInvalida = false;
+  QTime m_horaHoje{0, 0};
+  QAction *m_acaoHoje = nullptr;
+  QAction *m_acaoAgora = nullptr;
   int m_ultimaInicio = 0;
   int m_ultimaTamanho = 2;
   int m_caretLivre = -1; // caret after Left/Right when no part was selected

@@ -99,34 +99,18 @@ TfrmMensagemCaixa::TfrmMensagemCaixa(QWidget *parent) : QDialog(parent)
     auto *e = new TDateEditEx(this);
     e->setObjectName(nome);
     e->SetExibirHora(true);
+    e->SetBotaoAgora(true);
+    e->SetBotaoHoje(true);
+    e->SetHojeSeInvalida(true);
     filtros->addWidget(e);
-    auto *agora = new QPushButton(QStringLiteral("Agora"), this);
-    agora->setObjectName(nome + QStringLiteral("Agora"));
-    auto *hoje = new QPushButton(QStringLiteral("Hoje"), this);
-    hoje->setObjectName(nome + QStringLiteral("Hoje"));
-    for (QPushButton *b : {agora, hoje}) {
-      b->setAutoDefault(false);
-      filtros->addWidget(b);
-    }
-    connect(agora, &QPushButton::clicked, this, [this, e] {
-      e->SetDate(vz::Now());
-      Proteger([this] { rgSituacaoClick(); });
-    });
-    connect(hoje, &QPushButton::clicked, this, [this, e] {
-      e->SetDate(QDateTime(vz::Today(), QTime(0, 0)));
-      Proteger([this] { rgSituacaoClick(); });
-    });
-    // A date changed (or a text that is no date, which becomes today) filters again.
-    connect(e, &TDateEditEx::editingFinished, this, [this, e] {
-      if (!e->Date().isValid())
-        e->SetDate(QDateTime(vz::Today(), QTime(0, 0)));
-      Proteger([this] { rgSituacaoClick(); });
-    });
+    connect(e, &TDateEditEx::editingFinished, this, [this] { Proteger([this] { rgSituacaoClick(); }); });
     return e;
   };
   edtDataInicial = data(QStringLiteral("edtDataInicial"));
   filtros->addWidget(new QLabel(QStringLiteral(" a "), this));
   edtDataFinal = data(QStringLiteral("edtDataFinal"));
+  // The period's end is the end of a day, as at opening.
+  edtDataFinal->SetHoraHoje(QTime(23, 59, 59));
   filtros->addWidget(new QLabel(QStringLiteral("Garçom"), this));
   edtPessoas = new TEditEx(this);
   edtPessoas->setObjectName(QStringLiteral("edtPessoas"));

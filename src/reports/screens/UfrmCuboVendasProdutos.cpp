@@ -73,6 +73,13 @@ TfrmCuboVendasProdutos::TfrmCuboVendasProdutos(QWidget *pai, const QSqlDatabase 
   edtFim = new TDateEditEx(lcFiltros);
   edtFim->setObjectName(u"edtFim"_s);
   edtFim->SetExibirHora(true);
+  // The period's end is the end of a day, as at opening.
+  edtFim->SetHoraHoje(QTime(23, 59, 59));
+  for (TDateEditEx *e : {edtInicio, edtFim}) {
+    e->SetBotaoAgora(true);
+    e->SetBotaoHoje(true);
+    e->SetHojeSeInvalida(true);
+  }
   g->addWidget(new QLabel(u"Período de"_s, lcFiltros), 0, 0);
   g->addWidget(edtInicio, 0, 1);
   g->addWidget(new QLabel(u"a"_s, lcFiltros), 0, 2);

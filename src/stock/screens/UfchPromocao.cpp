@@ -41,6 +41,10 @@ TfchPromocao::TfchPromocao(QWidget *parent) : TfchBase(parent)
   edtDtFim->setObjectName(QStringLiteral("edtDtFim"));
   edtDtFim->SetDataSet(ds);
   edtDtFim->SetDataField(QStringLiteral("dtFim"));
+  for (TDBDateEditEx *e : {edtDtInicio, edtDtFim}) {
+    e->SetBotaoAgora(true);
+    e->SetBotaoHoje(true);
+  }
   linhaDatas->addWidget(edtDtInicio);
   linhaDatas->addWidget(new QLabel(QStringLiteral("a"), pnlDados));
   linhaDatas->addWidget(edtDtFim);

@@ -14,8 +14,8 @@
 #include "payments/pos/MaquinetaPOS.h"
 #include "payments/pos/screens/UfrmEnviarPagamento.h"
 #include "payments/pos/screens/UfrmSelecionaMaquinaPOS.h"
+#include "platform/ui/DateEditEx.h"
 
-#include <QDateTimeEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -42,17 +42,19 @@ TfrmEnviaVFPe::TfrmEnviaVFPe(sat::ISat *sat, const QSqlDatabase &conector, QWidg
   auto *lay = new QVBoxLayout(this);
   auto *topo = new QHBoxLayout;
   topo->addWidget(new QLabel(QStringLiteral("Período de:"), this));
-  dpInicio = new QDateTimeEdit(this);
+  dpInicio = new TDateEditEx(this);
   dpInicio->setObjectName(QStringLiteral("dpInicio"));
-  dpInicio->setCalendarPopup(true);
-  dpInicio->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
   topo->addWidget(dpInicio);
   topo->addWidget(new QLabel(QStringLiteral(" a "), this));
-  dpFim = new QDateTimeEdit(this);
+  dpFim = new TDateEditEx(this);
   dpFim->setObjectName(QStringLiteral("dpFim"));
-  dpFim->setCalendarPopup(true);
-  dpFim->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+  // The period's end is the end of a day, as at opening.
+  dpFim->SetHoraHoje(QTime(23, 59, 59));
   topo->addWidget(dpFim);
+  for (TDateEditEx *d : {dpInicio, dpFim}) {
+    d->SetExibirHora(true);
+    d->SetBotaoHoje(true);
+  }
   topo->addWidget(new QLabel(QStringLiteral("Cliente"), this));
   edtNomePessoa = new QLineEdit(QStringLiteral("TODOS"), this);
   edtNomePessoa->setObjectName(QStringLiteral("edtNomePessoa"));
@@ -95,9 +97,10 @@ TfrmEnviaVFPe::TfrmEnviaVFPe(sat::ISat *sat, const QSqlDatabase &conector, QWidg
   connect(BtnOk, &QPushButton::clicked, this, [this] { Proteger([this] { BtnOkClick(); }); });
   connect(BtnCancelar, &QPushButton::clicked, this, &QDialog::reject);
   connect(btnSolicitante, &QPushButton::clicked, this, [this] { Proteger([this] { btnSolicitanteClick(); }); });
-  for (QDateTimeEdit *d : {dpInicio, dpFim})
-    connect(d, &QDateTimeEdit::dateTimeChanged, this, [this] {
-      if (isVisible())
+  for (TDateEditEx *d : {dpInicio, dpFim})
+    connect(d, &TDateEditEx::Change, this, [this] {
+      // A date half typed waits for the rest.
+      if (isVisible() && dpInicio->Date().isValid() && dpFim->Date().isValid())
         Proteger([this] { AtualizarLista(); });
     });
 }
@@ -119,15 +122,14 @@ void TfrmEnviaVFPe::showEvent(QShowEvent *e)
 {
   QDialog::showEvent(e);
   const QDate hoje = vz::Today();
-  const QSignalBlocker b1(dpInicio), b2(dpFim);
-  dpInicio->setDateTime(QDateTime(QDate(hoje.year(), hoje.month(), 1), QTime(0, 0)));
-  dpFim->setDateTime(QDateTime(hoje, QTime(23, 59, 59)));
+  dpInicio->SetDate(QDateTime(QDate(hoje.year(), hoje.month(), 1), QTime(0, 0)));
+  dpFim->SetDate(QDateTime(hoje, QTime(23, 59, 59)));
   Proteger([this] { AtualizarLista(); });
 }
 
 void TfrmEnviaVFPe::AtualizarLista()
 {
-  fCupons = sat::ListarCuponsVFPe(Conector, dpInicio->dateTime(), dpFim->dateTime());
+  fCupons = sat::ListarCuponsVFPe(Conector, dpInicio->Date(), dpFim->Date());
   DBGridEx1->setRowCount(int(fCupons.size()));
   for (int i = 0; i < fCupons.size(); ++i)
   {

@@ -7,10 +7,10 @@
 #include <QDialog>
 #include <QSqlDatabase>
 
-class QDateTimeEdit;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+class TDateEditEx;
 
 namespace sat {
 class ISat;
@@ -25,8 +25,8 @@ public:
 
   QSqlDatabase Conector;
 
-  QDateTimeEdit *dpInicio;
-  QDateTimeEdit *dpFim;
+  TDateEditEx *dpInicio;
+  TDateEditEx *dpFim;
   QLineEdit *edtNomePessoa;
   QPushButton *btnSolicitante;
   QTableWidget *DBGridEx1;
