@@ -116,10 +116,14 @@ TfrmMensagemCaixa::TfrmMensagemCaixa(QWidget *parent) : QDialog(parent)
   edtPessoas->setObjectName(QStringLiteral("edtPessoas"));
   edtPessoas->setReadOnly(true);
   edtPessoas->setText(QStringLiteral("[0] TODOS"));
-  filtros->addWidget(edtPessoas);
+  // The date boxes keep their whole width: the waiter's box still shows its code and a name.
+  edtPessoas->setMinimumWidth(edtPessoas->fontMetrics().horizontalAdvance(QStringLiteral("[000] TODOS")) + 12);
+  filtros->addWidget(edtPessoas, 1);
   BitBtn1 = new QPushButton(QStringLiteral(". . ."), this);
   BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
   BitBtn1->setAutoDefault(false);
+  BitBtn1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  BitBtn1->setFixedWidth(BitBtn1->fontMetrics().horizontalAdvance(BitBtn1->text()) + 20);
   filtros->addWidget(BitBtn1);
   rgSituacao = new TRadioGroupEx(this);
   rgSituacao->setObjectName(QStringLiteral("rgSituacao"));
