@@ -100,6 +100,7 @@ private slots:
       QPointer<QWidget> tela = AbrirTela(u"TfrmControleCaixa"_s);
       QVERIFY(tela);
       QCOMPARE(area->subWindowList().size(), 1);
+      QVERIFY(tela->parentWidget()->isMaximized());
       if (tecla == Qt::Key_unknown)
         QTest::mouseClick(tela->findChild<QPushButton *>(u"BtnSair"_s), Qt::LeftButton);
       else

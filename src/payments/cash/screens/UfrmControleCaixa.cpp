@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QShowEvent>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
@@ -187,6 +188,16 @@ void TfrmControleCaixa::Sair()
     return;
   }
   close();
+}
+
+void TfrmControleCaixa::showEvent(QShowEvent *e)
+{
+  QWidget::showEvent(e);
+  // Once in its frame: from then on the area maximises it whenever it comes to the front.
+  if (!fMostrada && qobject_cast<QMdiSubWindow *>(parentWidget())) {
+    fMostrada = true;
+    MaximizarAoAtivar(this);
+  }
 }
 
 void TfrmControleCaixa::keyPressEvent(QKeyEvent *e)

@@ -24,6 +24,7 @@ public:
 
 protected:
   void keyPressEvent(QKeyEvent *e) override;
+  void showEvent(QShowEvent *e) override;
 
 private:
   // The current row's text of a column ("" when the grid is empty).
@@ -34,4 +35,5 @@ private:
   QPushButton *BtnAbrir;
   QPushButton *BtnFechar;
   QPushButton *BtnSair;
+  bool fMostrada = false;
 };
