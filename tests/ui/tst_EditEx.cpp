@@ -282,6 +282,21 @@ private slots:
     QCOMPARE(d->selectedText(), parte);
   }
 
+  // A row squeezed by its neighbours still shows the whole date (a period's first box showed only
+  // its last characters).
+  void larguraMinimaMostraAData()
+  {
+    for (const bool hora : {false, true}) {
+      TDateEditEx e;
+      e.SetExibirHora(hora);
+      e.SetDate(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)));
+      QVERIFY(e.minimumSizeHint().width() > e.fontMetrics().horizontalAdvance(e.text()));
+      e.SetBotaoHoje(true);
+      e.SetBotaoAgora(true);
+      QVERIFY(e.minimumSizeHint().width() > e.fontMetrics().horizontalAdvance(e.text()) + 2 * 16);
+    }
+  }
+
   void setDateSemEvento()
   {
     TDateEditEx d;

@@ -106,11 +106,8 @@ void TDateEditEx::SetBotaoAgora(bool valor)
 QSize TDateEditEx::minimumSizeHint() const
 {
   const QSize s = QLineEdit::minimumSizeHint();
-  const auto visivel = [](const QAction *a) { return a && a->isVisible(); };
-  if (!visivel(m_acaoHoje) && !visivel(m_acaoAgora))
-    return s;
-  // A squeezed row keeps the whole date readable beside the buttons; the base hint holds the
-  // buttons and margins around a width of 17 "x".
+  // A squeezed row keeps the whole date readable (beside the buttons, when shown); the base hint
+  // holds the buttons and margins around a width of 17 "x".
   const QFontMetrics fm = fontMetrics();
   const int margens = QLineEdit::sizeHint().width() - fm.horizontalAdvance(u'x') * 17;
   const QString amostra = QDateTime(QDate(2000, 12, 28), QTime(20, 58, 58)).toString(Formato());

@@ -35,6 +35,7 @@ TrptColunasProduto::TrptColunasProduto(QWidget *pai, const QString &caption, con
   rgStatus->AddItem(QStringLiteral("[A] Ativo"), QStringLiteral("A"));
   rgStatus->AddItem(QStringLiteral("[I] Inativo"), QStringLiteral("I"));
   rgStatus->AddItem(QStringLiteral("Todos"), QString());
+  rgStatus->SetColunas(3);
   rgStatus->SetItemIndex(2);
   clbColunas = new TCheckListBoxEx(PanelForm);
   clbColunas->setObjectName(nomeLista);

@@ -69,6 +69,7 @@ TrptCurvaAbcEstoque::TrptCurvaAbcEstoque(QWidget *pai) : TFormTela(pai)
   rgTipo->setTitle(QStringLiteral("Tipo"));
   for (const char *t : {"Quant.", "V. Custo", "V. Venda"})
     rgTipo->AddItem(QString::fromLatin1(t));
+  rgTipo->SetColunas(3);
   rgTipo->SetItemIndex(0);
   edtLocalEstocagem = new TEditEx(this);
   edtLocalEstocagem->setObjectName(QStringLiteral("edtLocalEstocagem"));

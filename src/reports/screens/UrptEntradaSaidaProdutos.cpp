@@ -117,12 +117,14 @@ TrptEntradaSaidaProdutos::TrptEntradaSaidaProdutos(QWidget *pai) : TrptFiltrado(
   rgStatus->AddItem(QStringLiteral("Ativo"), QStringLiteral("A"));
   rgStatus->AddItem(QStringLiteral("Inativo"), QStringLiteral("I"));
   rgStatus->AddItem(QStringLiteral("Todos"), QString());
+  rgStatus->SetColunas(3);
   rgStatus->SetItemIndex(0);
   rgTipo = new TRadioGroupEx(PanelForm);
   rgTipo->setObjectName(QStringLiteral("rgTipo"));
   rgTipo->setTitle(QStringLiteral("Tipo"));
   for (const char *t : {"Todos", "Ajuste", "Avarias", "Notas", "Transferências"})
     rgTipo->AddItem(QString::fromUtf8(t));
+  rgTipo->SetColunas(5);
   rgTipo->SetItemIndex(0);
   dpInicio = new TDateEditEx(PanelForm);
   dpInicio->setObjectName(QStringLiteral("dpInicio"));
