@@ -181,7 +181,9 @@ TfrmRenegociacao::TfrmRenegociacao(QWidget *parent)
   auto *parcelas = new QHBoxLayout;
   parcelas->addWidget(seQtdeParcelas);
   parcelas->addWidget(new QLabel(QStringLiteral(" X "), this));
-  parcelas->addWidget(edtValParcela);
+  // The instalment's value takes the room the count leaves, never less than a whole amount.
+  edtValParcela->setMinimumWidth(edtValParcela->fontMetrics().horizontalAdvance(QStringLiteral("000.000,00")) + 12);
+  parcelas->addWidget(edtValParcela, 1);
   grade->addWidget(new QLabel(QStringLiteral("Parcelamento"), this), linha, coluna);
   grade->addLayout(parcelas, linha, coluna + 1);
   coluna += 2;
