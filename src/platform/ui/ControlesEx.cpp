@@ -68,17 +68,11 @@ void TRadioGroupEx::SetColunas(int colunas)
 
 void TRadioGroupEx::Dispor()
 {
-  auto *grade = qobject_cast<QGridLayout *>(layout());
+  auto *grade = static_cast<QGridLayout *>(layout());
   const int n = int(m_valores.size());
   const int linhas = std::max(1, (n + m_colunas - 1) / m_colunas);
   for (int i = 0; i < n; ++i) {
     QAbstractButton *b = m_grupo->button(i);
-    if (!grade) {
-      // A layout of the caller's own: the items in the order added.
-      if (layout()->indexOf(b) < 0)
-        layout()->addWidget(b);
-      continue;
-    }
     grade->removeWidget(b);
     grade->addWidget(b, i % linhas, i / linhas);
   }

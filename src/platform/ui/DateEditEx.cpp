@@ -128,21 +128,17 @@ void TDateEditEx::Marcar(const QDateTime &data)
   emit Change();
 }
 
-void TDateEditEx::Hoje()
+void TDateEditEx::Pressionar(const QDateTime &data)
 {
   if (isReadOnly())
     return;
-  Marcar(DiaDeHoje());
+  Marcar(data);
   emit editingFinished();
 }
 
-void TDateEditEx::Agora()
-{
-  if (isReadOnly())
-    return;
-  Marcar(vz::Now());
-  emit editingFinished();
-}
+void TDateEditEx::Hoje() { Pressionar(DiaDeHoje()); }
+
+void TDateEditEx::Agora() { Pressionar(vz::Now()); }
 
 void TDateEditEx::CorrigirInvalida()
 {

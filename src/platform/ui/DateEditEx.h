@@ -71,6 +71,7 @@ private:
   QAction *Botao(QAction *&acao, bool relogio, const QString &dica, void (TDateEditEx::*ao)());
   QDateTime DiaDeHoje() const;
   void Marcar(const QDateTime &data);
+  void Pressionar(const QDateTime &data);
   void CorrigirInvalida();
   QString Formato() const;
 

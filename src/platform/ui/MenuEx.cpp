@@ -30,7 +30,6 @@ public:
     setObjectName(QStringLiteral("legenda"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Minimum);
   }
-  QString Texto() const { return m_texto; }
   QSize sizeHint() const override { return minimumSizeHint(); }
   QSize minimumSizeHint() const override
   {

@@ -314,11 +314,10 @@ QWidget *TfrmConfiguracoesLivres::CriarControle(const TChaveConfig &c)
       auto *grupo = new TRadioGroupEx;
       grupo->setObjectName(c.Controle);
       grupo->setTitle(c.Legenda);
-      // The few items side by side.
-      delete grupo->layout();
-      new QHBoxLayout(grupo);
       for (const QString &item : c.Itens)
         grupo->AddItem(item);
+      // The few items side by side.
+      grupo->SetColunas(int(c.Itens.size()));
       w = grupo;
     }
     break;
