@@ -483,9 +483,82 @@ private slots:
     QVERIFY(op->Chamadas(u"Mensagem"_s).isEmpty());
     Sair(t, *op);
   }
-  // Two stations on one saved report: the later save writes its own layout over the first; a save
-  // after the other station deleted the row brings nothing back and is reported.
+  void duasEstacoes_data()
+  {
+    QTest::addColumn<int>("resposta");
+    QTest::addColumn<QString>("gravado");
+    QTest::addColumn<QString>("naSegunda");
+    QTest::addColumn<bool>("pendente");
+    QTest::newRow("Sim: grava o da segunda") << int(IDYES) << u"Produto"_s << u"Produto"_s << false;
+    QTest::newRow("Não: carrega o da primeira") << int(IDNO) << u"Vendedor"_s << u"Vendedor"_s << false;
+    QTest::newRow("Cancelar: nada gravado") << int(IDCANCEL) << u"Vendedor"_s << u"Produto"_s << true;
+  }
+  // Two stations on one saved report: saving what nobody else changed asks nothing; the later save
+  // is told that the report changed since it was opened, and each answer does what it says.
   void duasEstacoes()
+  {
+    QFETCH(int, resposta);
+    QFETCH(QString, gravado);
+    QFETCH(QString, naSegunda);
+    QFETCH(bool, pendente);
+    QVERIFY(f.Gravar({u"INSERT INTO cd_relatorios (idRelatorios, cubo, nome) VALUES (7, 'frmCuboVendasProdutos', 'COMUM')"_s}));
+    QSqlDatabase propria = AbrirConexao(f.fDb.Parametros());
+    {
+      DialogosRoteiro::Guarda op;
+      TfrmCuboVendasProdutos a(nullptr, f.fTelas.DM().FDConnection());
+      TfrmCuboVendasProdutos b(nullptr, propria);
+      a.cbRelatorios->setCurrentIndex(0);
+      b.cbRelatorios->setCurrentIndex(0);
+      a.pivotGrid->MoverCampo(u"Cliente"_s, TAreaCubo::Linha);
+      op->Responder(IDYES);
+      a.btnSalvar->click();
+      a.pivotGrid->MoverCampo(u"Cliente"_s, TAreaCubo::Filtro);
+      a.pivotGrid->MoverCampo(u"Vendedor"_s, TAreaCubo::Linha);
+      op->Responder(IDYES);
+      a.btnSalvar->click();
+      QCOMPARE(op->Textos({u"Mensagem"_s}), QStringList(2, u"Deseja salvar o relatório COMUM?"_s));
+      const QString daPrimeira = Valor(u"SELECT config FROM cd_relatorios WHERE idRelatorios = 7"_s);
+      QVERIFY(daPrimeira.contains(u"Vendedor"_s));
+
+      b.pivotGrid->MoverCampo(u"Produto"_s, TAreaCubo::Linha);
+      op->Limpar();
+      op->Responder(IDYES);
+      op->Responder(resposta);
+      b.btnSalvar->click();
+      const auto msgs = op->Chamadas(u"Mensagem"_s);
+      QCOMPARE(msgs.size(), 2);
+      QCOMPARE(msgs[1].texto, u"O relatório COMUM foi alterado em outra estação depois que foi aberto nesta."_s + u'\r' +
+                                  u"Sim: grava o desta estação sobre o da outra."_s + u'\r' +
+                                  u"Não: descarta as alterações desta estação e carrega o da outra."_s + u'\r' +
+                                  u"Cancelar: não grava agora."_s);
+      QCOMPARE(msgs[1].titulo, u"Produtos por Venda"_s);
+      QCOMPARE(msgs[1].estilo, 3 | int(MB_ICONQUESTION) | 0x200);
+      const QString config = Valor(u"SELECT config FROM cd_relatorios WHERE idRelatorios = 7"_s);
+      QVERIFY2(config.contains(gravado), qPrintable(config));
+      if (resposta != IDYES)
+        QCOMPARE(config, daPrimeira);
+      QCOMPARE(NomesArea(b, TAreaCubo::Linha), QStringList{naSegunda});
+      TfrmCuboVendasProdutos c(nullptr, f.fTelas.DM().FDConnection());
+      c.cbRelatorios->setCurrentIndex(0);
+      QCOMPARE(NomesArea(c, TAreaCubo::Linha), QStringList{gravado});
+
+      op->Limpar();
+      op->Responder(IDYES);
+      op->Responder(IDNO);
+      QCOMPARE(b.PodeSair(), !pendente);
+      QCOMPARE(op->Textos({u"Mensagem"_s}).size(), pendente ? 2 : 1);
+
+      // The first station, saving again over what the second stored, is asked in its turn.
+      op->Limpar();
+      op->Responder(IDYES);
+      a.btnSalvar->click();
+      QCOMPARE(op->Chamadas(u"Mensagem"_s).size(), resposta == IDYES ? 2 : 1);
+    }
+    FecharConexao(propria);
+  }
+
+  // A save after the other station deleted the row brings nothing back and is reported.
+  void apagadoNaOutraEstacao()
   {
     QVERIFY(f.Gravar({u"INSERT INTO cd_relatorios (idRelatorios, cubo, nome) VALUES (7, 'frmCuboVendasProdutos', 'COMUM')"_s}));
     QSqlDatabase propria = AbrirConexao(f.fDb.Parametros());
@@ -495,19 +568,6 @@ private slots:
       TfrmCuboVendasProdutos b(nullptr, propria);
       a.cbRelatorios->setCurrentIndex(0);
       b.cbRelatorios->setCurrentIndex(0);
-      a.pivotGrid->MoverCampo(u"Vendedor"_s, TAreaCubo::Linha);
-      b.pivotGrid->MoverCampo(u"Produto"_s, TAreaCubo::Linha);
-      op->Responder(IDYES);
-      a.btnSalvar->click();
-      op->Responder(IDYES);
-      b.btnSalvar->click();
-      QCOMPARE(op->Chamadas(u"Mensagem"_s).size(), 2);
-      QVERIFY(Valor(u"SELECT config FROM cd_relatorios WHERE idRelatorios = 7"_s).contains(u"Produto"_s));
-      TfrmCuboVendasProdutos c(nullptr, f.fTelas.DM().FDConnection());
-      c.cbRelatorios->setCurrentIndex(0);
-      QCOMPARE(NomesArea(c, TAreaCubo::Linha), QStringList{u"Produto"_s});
-
-      op->Limpar();
       op->Responder(IDYES);
       a.btnApagar->click();
       QCOMPARE(Valor(u"SELECT COUNT(*) FROM cd_relatorios"_s), u"0"_s);
