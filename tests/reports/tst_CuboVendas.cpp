@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -89,6 +90,37 @@ void EditarSqlCubo(TbaseFrmCubo &t, const QString &texto)
   });
   t.EditarSql();
 }
+
+QString PerguntaAlteradoNaOutra(const QString &nome)
+{
+  return u"O relatório "_s + nome + u" foi alterado em outra estação depois que foi aberto nesta."_s + u'\r' +
+         u"Sim: grava o desta estação sobre o da outra."_s + u'\r' +
+         u"Não: descarta as alterações desta estação e carrega o da outra."_s + u'\r' + u"Cancelar: não grava agora."_s;
+}
+
+// The saved report COMUM (id 7) open on two stations: the first on the data module's connection,
+// the second on a connection of its own.
+class TDuasEstacoesCubo
+{
+public:
+  TDuasEstacoesCubo(ApoioRelatoriosVendas &f) : fPropria(AbrirConexao(f.fDb.Parametros()))
+  {
+    Pronto = f.Gravar({u"INSERT INTO cd_relatorios (idRelatorios, cubo, nome) VALUES (7, 'frmCuboVendasProdutos', 'COMUM')"_s});
+    a = std::make_unique<TfrmCuboVendasProdutos>(nullptr, f.fTelas.DM().FDConnection());
+    b = std::make_unique<TfrmCuboVendasProdutos>(nullptr, fPropria);
+    a->cbRelatorios->setCurrentIndex(0);
+    b->cbRelatorios->setCurrentIndex(0);
+  }
+  ~TDuasEstacoesCubo()
+  {
+    a.reset();
+    b.reset();
+    FecharConexao(fPropria);
+  }
+  QSqlDatabase fPropria;
+  bool Pronto = false;
+  std::unique_ptr<TfrmCuboVendasProdutos> a, b;
+};
 
 qint64 ContadorSessao(QSqlDatabase &c, const QString &nome)
 {
@@ -483,47 +515,118 @@ private slots:
     QVERIFY(op->Chamadas(u"Mensagem"_s).isEmpty());
     Sair(t, *op);
   }
-  // Two stations on one saved report: the later save writes its own layout over the first; a save
-  // after the other station deleted the row brings nothing back and is reported.
+  void duasEstacoes_data()
+  {
+    QTest::addColumn<int>("resposta");
+    QTest::addColumn<QString>("gravado");
+    QTest::addColumn<QString>("naSegunda");
+    QTest::addColumn<bool>("pendente");
+    QTest::newRow("Sim: grava o da segunda") << int(IDYES) << u"Produto"_s << u"Produto"_s << false;
+    QTest::newRow("Não: carrega o da primeira") << int(IDNO) << u"Vendedor"_s << u"Vendedor"_s << false;
+    QTest::newRow("Cancelar: nada gravado") << int(IDCANCEL) << u"Vendedor"_s << u"Produto"_s << true;
+  }
+  // Two stations on one saved report: saving what nobody else changed asks nothing; the later save
+  // is told that the report changed since it was opened, and each answer does what it says.
   void duasEstacoes()
   {
-    QVERIFY(f.Gravar({u"INSERT INTO cd_relatorios (idRelatorios, cubo, nome) VALUES (7, 'frmCuboVendasProdutos', 'COMUM')"_s}));
-    QSqlDatabase propria = AbrirConexao(f.fDb.Parametros());
-    {
-      DialogosRoteiro::Guarda op;
-      TfrmCuboVendasProdutos a(nullptr, f.fTelas.DM().FDConnection());
-      TfrmCuboVendasProdutos b(nullptr, propria);
-      a.cbRelatorios->setCurrentIndex(0);
-      b.cbRelatorios->setCurrentIndex(0);
-      a.pivotGrid->MoverCampo(u"Vendedor"_s, TAreaCubo::Linha);
-      b.pivotGrid->MoverCampo(u"Produto"_s, TAreaCubo::Linha);
-      op->Responder(IDYES);
-      a.btnSalvar->click();
-      op->Responder(IDYES);
-      b.btnSalvar->click();
-      QCOMPARE(op->Chamadas(u"Mensagem"_s).size(), 2);
-      QVERIFY(Valor(u"SELECT config FROM cd_relatorios WHERE idRelatorios = 7"_s).contains(u"Produto"_s));
-      TfrmCuboVendasProdutos c(nullptr, f.fTelas.DM().FDConnection());
-      c.cbRelatorios->setCurrentIndex(0);
-      QCOMPARE(NomesArea(c, TAreaCubo::Linha), QStringList{u"Produto"_s});
+    QFETCH(int, resposta);
+    QFETCH(QString, gravado);
+    QFETCH(QString, naSegunda);
+    QFETCH(bool, pendente);
+    DialogosRoteiro::Guarda op;
+    TDuasEstacoesCubo e(f);
+    QVERIFY(e.Pronto);
+    TfrmCuboVendasProdutos &a = *e.a, &b = *e.b;
+    a.pivotGrid->MoverCampo(u"Cliente"_s, TAreaCubo::Linha);
+    op->Responder(IDYES);
+    a.btnSalvar->click();
+    a.pivotGrid->MoverCampo(u"Cliente"_s, TAreaCubo::Filtro);
+    a.pivotGrid->MoverCampo(u"Vendedor"_s, TAreaCubo::Linha);
+    op->Responder(IDYES);
+    a.btnSalvar->click();
+    QCOMPARE(op->Textos({u"Mensagem"_s}), QStringList(2, u"Deseja salvar o relatório COMUM?"_s));
+    const QString daPrimeira = Valor(u"SELECT config FROM cd_relatorios WHERE idRelatorios = 7"_s);
+    QVERIFY(daPrimeira.contains(u"Vendedor"_s));
 
-      op->Limpar();
-      op->Responder(IDYES);
-      a.btnApagar->click();
-      QCOMPARE(Valor(u"SELECT COUNT(*) FROM cd_relatorios"_s), u"0"_s);
-      b.pivotGrid->MoverCampo(u"Cliente"_s, TAreaCubo::Linha);
-      op->Responder(IDYES);
-      b.btnSalvar->click();
-      QCOMPARE(op->Ultima().texto, u"cd_relatorios: registro não encontrado"_s);
-      QCOMPARE(op->Ultima().estilo & 0xF0, int(MB_ICONERROR));
-      QCOMPARE(Valor(u"SELECT COUNT(*) FROM cd_relatorios"_s), u"0"_s);
-      op->Limpar();
-      op->Responder(IDYES);
-      op->Responder(IDNO);
-      QVERIFY(!b.PodeSair());
-      QCOMPARE(op->Ultima().texto, u"O relatório COMUM não foi salvo."_s + u'\r' + u"Deseja sair mesmo assim?"_s);
-    }
-    FecharConexao(propria);
+    b.pivotGrid->MoverCampo(u"Produto"_s, TAreaCubo::Linha);
+    op->Limpar();
+    op->Responder(IDYES);
+    op->Responder(resposta);
+    b.btnSalvar->click();
+    const auto msgs = op->Chamadas(u"Mensagem"_s);
+    QCOMPARE(msgs.size(), 2);
+    QCOMPARE(msgs[1].texto, PerguntaAlteradoNaOutra(u"COMUM"_s));
+    QCOMPARE(msgs[1].titulo, u"Produtos por Venda"_s);
+    // Yes, No and Cancel, with Cancel the default.
+    QCOMPARE(msgs[1].estilo, 3 | int(MB_ICONQUESTION) | 0x200);
+    const QString config = Valor(u"SELECT config FROM cd_relatorios WHERE idRelatorios = 7"_s);
+    QVERIFY2(config.contains(gravado), qPrintable(config));
+    if (resposta != IDYES)
+      QCOMPARE(config, daPrimeira);
+    QCOMPARE(NomesArea(b, TAreaCubo::Linha), QStringList{naSegunda});
+    TfrmCuboVendasProdutos c(nullptr, f.fTelas.DM().FDConnection());
+    c.cbRelatorios->setCurrentIndex(0);
+    QCOMPARE(NomesArea(c, TAreaCubo::Linha), QStringList{gravado});
+
+    op->Limpar();
+    op->Responder(IDYES);
+    op->Responder(IDNO);
+    QCOMPARE(b.PodeSair(), !pendente);
+    QCOMPARE(op->Textos({u"Mensagem"_s}).size(), pendente ? 2 : 1);
+
+    // The first station, saving again over what the second stored, is asked in its turn.
+    op->Limpar();
+    op->Responder(IDYES);
+    a.btnSalvar->click();
+    QCOMPARE(op->Chamadas(u"Mensagem"_s).size(), resposta == IDYES ? 2 : 1);
+  }
+
+  // A third station saves while the question is on the screen: "Sim" is asked again about that
+  // save before anything is written over it.
+  void outraGravacaoDuranteAPergunta()
+  {
+    DialogosRoteiro::Guarda op;
+    TDuasEstacoesCubo e(f);
+    QVERIFY(e.Pronto);
+    e.a->pivotGrid->MoverCampo(u"Vendedor"_s, TAreaCubo::Linha);
+    op->Responder(IDYES);
+    e.a->btnSalvar->click();
+    e.b->pivotGrid->MoverCampo(u"Produto"_s, TAreaCubo::Linha);
+    int perguntas = 0;
+    op->AoMostrar = [&](const QString &texto) {
+      if (texto == PerguntaAlteradoNaOutra(u"COMUM"_s) && ++perguntas == 1)
+        QVERIFY(f.Gravar({u"UPDATE cd_relatorios SET config = 'DA TERCEIRA' WHERE idRelatorios = 7"_s}));
+    };
+    op->Limpar();
+    for (int r : {IDYES, IDYES, IDYES})
+      op->Responder(r);
+    e.b->btnSalvar->click();
+    op->AoMostrar = {};
+    QCOMPARE(op->Textos({u"Mensagem"_s}), (QStringList{u"Deseja salvar o relatório COMUM?"_s, PerguntaAlteradoNaOutra(u"COMUM"_s),
+                                                       PerguntaAlteradoNaOutra(u"COMUM"_s)}));
+    QVERIFY(Valor(u"SELECT config FROM cd_relatorios WHERE idRelatorios = 7"_s).contains(u"Produto"_s));
+  }
+
+  // A save after the other station deleted the row brings nothing back and is reported.
+  void apagadoNaOutraEstacao()
+  {
+    DialogosRoteiro::Guarda op;
+    TDuasEstacoesCubo e(f);
+    QVERIFY(e.Pronto);
+    op->Responder(IDYES);
+    e.a->btnApagar->click();
+    QCOMPARE(Valor(u"SELECT COUNT(*) FROM cd_relatorios"_s), u"0"_s);
+    e.b->pivotGrid->MoverCampo(u"Cliente"_s, TAreaCubo::Linha);
+    op->Responder(IDYES);
+    e.b->btnSalvar->click();
+    QCOMPARE(op->Ultima().texto, u"cd_relatorios: registro não encontrado"_s);
+    QCOMPARE(op->Ultima().estilo & 0xF0, int(MB_ICONERROR));
+    QCOMPARE(Valor(u"SELECT COUNT(*) FROM cd_relatorios"_s), u"0"_s);
+    op->Limpar();
+    op->Responder(IDYES);
+    op->Responder(IDNO);
+    QVERIFY(!e.b->PodeSair());
+    QCOMPARE(op->Ultima().texto, u"O relatório COMUM não foi salvo."_s + u'\r' + u"Deseja sair mesmo assim?"_s);
   }
 };
 VZ_TEST(TestCuboVendas)

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 class DialogosRoteiro final : public IDialogos
 {
@@ -57,6 +58,9 @@ public:
   };
 
   void Responder(const QVariant &resposta) { m_respostas.enqueue(resposta); }
+  // Runs as each message is shown, before it is answered: another station acts while the
+  // operator reads the question.
+  std::function<void(const QString &texto)> AoMostrar;
   int RespostasPendentes() const { return int(m_respostas.size()); }
 
   const QList<Chamada> &Chamadas() const { return m_chamadas; }

@@ -44,6 +44,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kTagSumario = 99;
+// Yes, No and Cancel, Cancel the default button: the message box's styles 3 and 0x200.
+constexpr int kSimNaoCancelar = 3;
+constexpr int kTerceiroBotao = 0x200;
 constexpr int kTagContar = 100;
 
 struct TItemSumario
@@ -551,21 +554,58 @@ void TbaseFrmCubo::Salvar()
     return;
   TCdRelatoriosDto &rel = *fLista[size_t(i)];
   const QString layout = pivotGrid->Layout();
-  TCdRelatoriosBlo blo(m_conexao);
-  blo.SetDto(&rel);
-  TTransacao t(m_conexao);
   rel.Filtros.SetValue(fFiltros.ToJSON());
   rel.Config.SetValue(layout);
   if (fAtivarEdicaoSql)
     rel.SQL.SetValue(m_sql);
-  const auto r = blo.Post();
-  blo.SetDto(nullptr);
-  if (r.HasError) {
-    // The guard rolls back as it leaves.
-    Mensagem(r.Mensage, Caption(), MB_ICONERROR);
+  for (;;) {
+    std::shared_ptr<TCdRelatoriosDto> outro;
+    {
+      TCdRelatoriosBlo blo(m_conexao);
+      blo.SetDto(&rel);
+      TTransacao t(m_conexao);
+      // The row is looked at and written in one unit: locked from the look to the commit.
+      if (rel.State() == TState::Ready || rel.State() == TState::Update) {
+        const auto atual = blo.SelecionarParaGravar();
+        if (atual.HasError) {
+          blo.SetDto(nullptr);
+          Mensagem(atual.Mensage, Caption(), MB_ICONERROR);
+          return;
+        }
+        if (atual.Value && TCdRelatoriosBlo::AlteradoDesde(rel, *atual.Value))
+          outro = atual.Value;
+      }
+      if (!outro) {
+        const auto r = blo.Post();
+        blo.SetDto(nullptr);
+        if (r.HasError) {
+          // The guard rolls back as it leaves.
+          Mensagem(r.Mensage, Caption(), MB_ICONERROR);
+          return;
+        }
+        t.commit();
+        return;
+      }
+      blo.SetDto(nullptr);
+      // The guard rolls back here: no lock is held while the operator answers.
+    }
+    const int resposta = Mensagem(u"O relatório "_s + rel.Nome.Value() +
+                                      u" foi alterado em outra estação depois que foi aberto nesta."_s + u'\r' +
+                                      u"Sim: grava o desta estação sobre o da outra."_s + u'\r' +
+                                      u"Não: descarta as alterações desta estação e carrega o da outra."_s + u'\r' +
+                                      u"Cancelar: não grava agora."_s,
+                                  Caption(), kSimNaoCancelar | MB_ICONQUESTION | kTerceiroBotao);
+    if (resposta == IDYES) {
+      // Looked at again before writing: a third save in the meantime is asked about too.
+      TCdRelatoriosBlo::TomarComoLido(rel, *outro);
+      continue;
+    }
+    if (resposta == IDNO) {
+      TCdRelatoriosBlo::Adotar(rel, *outro);
+      CarregarRelatorio();
+    }
     return;
   }
-  t.commit();
 }
 
 void TbaseFrmCubo::Apagar()
