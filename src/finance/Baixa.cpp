@@ -64,8 +64,15 @@ bool TBaixa::Baixar(bool localizarConta, bool ForcarNovaParcela, bool Credito)
   return BaixarConta(ForcarNovaParcela, Credito);
 }
 
+void RecusarJaBaixada(const TBaixa &baixa)
+{
+  if (baixa.GetJaBaixada())
+    throw Exception(QStringLiteral("A conta %1 já foi baixada por outra estação.").arg(baixa.IdConta()));
+}
+
 bool TBaixa::BaixarConta(bool ForcarNovaParcela, bool Credito)
 {
+  fJaBaixada = false;
   QSqlRecord conta;
   try {
     QSqlQuery q = Executar(fConexao, QStringLiteral("SELECT * FROM contas WHERE idConta = ?"), {fIdConta});
@@ -107,8 +114,15 @@ bool TBaixa::BaixarConta(bool ForcarNovaParcela, bool Credito)
     if (Credito)
       fHistorico = Caracteres(QString::fromUtf16(MarcadorPgCred) + fHistorico, 1000);
 
-    // Only an open account turns paid: a second station settling the same account (or one that
-    // read it before the other committed) changes no row, writes nothing else, and is told so.
+    // The status is read under the row's lock, so a station that read the account before another
+    // committed its settlement waits for it and then finds it paid: true, and nothing written.
+    QSqlQuery status =
+        Executar(fConexao, QStringLiteral("SELECT status FROM contas WHERE idConta = ? FOR UPDATE"), {fIdConta});
+    fJaBaixada = status.next() && status.value(0).toString() == u"P";
+    if (fJaBaixada)
+      return true;
+
+    // Only an open account turns paid; one cancelled (or removed) meanwhile is refused.
     QString sql = QStringLiteral("UPDATE contas SET ");
     QVariantList v;
     if (!fCodContasCaixa.isEmpty()) {
@@ -121,7 +135,7 @@ bool TBaixa::BaixarConta(bool ForcarNovaParcela, bool Credito)
     v << ValorBind(fValDesconto) << ValorBind(fValMulta) << ValorBind(fValJuros) << fDtBaixa << fCodTipoPg
       << ValorBind(fValBaixa) << fIdOperador << fHistorico << vz::Now() << fIdConta;
     if (Executar(fConexao, sql, v).numRowsAffected() < 1)
-      throw Exception(QStringLiteral("A conta %1 já foi baixada por outra estação.").arg(fIdConta));
+      throw Exception(QStringLiteral("Esta conta não está em Aberto!"));
 
     const QString tipo = conta.value(QStringLiteral("tipo")).toString();
     TLinhaLivroCaixa lc;

@@ -32,13 +32,15 @@ public:
 
   // Settles IdConta (read by its id, so no screen's filter hides it). ForcarNovaParcela makes the
   // remainder without asking; Credito marks a payment from customer credit. True when settled or
-  // already paid (then nothing is written: the row only changes from open to paid, so two stations
-  // settling one account write it once); false after "Conta não encontrada". Other failures raise
-  // "TContas.Baixar\r" + the message. localizarConta is kept for the callers; the account is
-  // always found by its id.
+  // already paid (then nothing is written and GetJaBaixada tells so: the paid status is read under
+  // the row's lock, so two stations settling one account write it once); false after "Conta não
+  // encontrada". Other failures raise "TContas.Baixar\r" + the message. localizarConta is kept for
+  // the callers; the account is always found by its id.
   bool Baixar(bool localizarConta, bool ForcarNovaParcela, bool Credito);
   // The remainder made by the last Baixar that made one.
   qint64 GetIdContaResto() const { return fIdContaResto; }
+  // Whether the last Baixar found the account paid already (by another station) and wrote nothing.
+  bool GetJaBaixada() const { return fJaBaixada; }
 
   VZ_PROPRIEDADE(qint64, IdConta, 0)
   VZ_PROPRIEDADE(Currency, Valor, {})
@@ -65,4 +67,9 @@ private:
 
   QSqlDatabase fConexao;
   qint64 fIdContaResto = 0;
+  bool fJaBaixada = false;
 };
+
+// For the settle screens, where an account already paid is an operation that did not happen:
+// raises "A conta " + id + " já foi baixada por outra estação." when the last Baixar found it so.
+void RecusarJaBaixada(const TBaixa &baixa);

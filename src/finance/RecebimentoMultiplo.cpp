@@ -193,6 +193,7 @@ TResultadoRecebimento ReceberTitulos(const TRecebimentoMultiplo &r, const QList<
       baixa.SetValBaixa(pago);
       if (!baixa.Baixar(true, true, comCredito))
         throw Exception(u"Conta não encontrada"_s);
+      RecusarJaBaixada(baixa);
       disponivel -= pago;
       res.Linhas.append({t.IdConta, t.Historico, t.DtVencimento, t.Valor, r.DtBaixa, pago});
       if (disponivel <= Currency())

@@ -161,8 +161,8 @@ bool TControleCaixa::FecharCaixa(int Caixa, int Operador, bool Imprimir)
     ErroCaixa(u"Caixa informado inválido."_s);
     return false;
   }
-  // One unit of work for the closing: reads of the screens opened on the way do not end it, and the
-  // forced withdrawal's own commit makes the count rows permanent before the shift is updated.
+  // One unit of work for the closing: the claim on the open shift, the count, the forced withdrawal
+  // (its screen joins this unit), the shift's update and the report commit together or not at all.
   TTransacao transacao(fConexao);
   try {
     const QDateTime T = DataHoraAtual();
@@ -171,6 +171,14 @@ bool TControleCaixa::FecharCaixa(int Caixa, int Operador, bool Imprimir)
       ErroCaixa(u"O Caixa \""_s + (t.existe ? t.caixa : QString()) + u"\" já está fechado."_s);
       return true;
     }
+    // The open shift is claimed before anything is booked: a station closing it at the same time
+    // waits here until this closing ends, and then finds it closed and books nothing.
+    if (!caixa::Executar(fConexao,
+                         u"SELECT idEntradaOperador FROM entrada_operadores "
+                         "WHERE idEntradaOperador = ? AND dtHrSaida IS NULL FOR UPDATE"_s,
+                         {t.id})
+             .next())
+      throw EDatabaseError(u"O turno do caixa já foi fechado em outra estação."_s);
     if (Imprimir) {
       VerificarNFCePendentes(Caixa, T, t.entrada);
       if (caixa::ConfigBool(fConexao, u"InfoGeral"_s, u"BatimentoDoCaixa"_s, true)) {
@@ -191,8 +199,7 @@ bool TControleCaixa::FecharCaixa(int Caixa, int Operador, bool Imprimir)
       }
     }
     const bool scanntech = caixa::ConfigBool(fConexao, u"Scanntech"_s, u"Ativado"_s, false);
-    // The shift is closed only while it is still open: another station that closed it first is
-    // an error, never a second closing.
+    // Still open, as claimed above; an update that matches nothing is an error, never a closing.
     QSqlQuery q = caixa::Executar(
         fConexao,
         u"UPDATE entrada_operadores SET idOprFechamento = ?, dtHrSaida = ?"_s

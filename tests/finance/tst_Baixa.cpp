@@ -177,13 +177,9 @@ private slots:
                               u"valBaixa = 100, dtBaixa = '2024-03-11 09:00:00'"_s);
     TBaixa b(f.fCon);
     Preencher(b, id, u"50"_s);
-    // Settled already (by another station): told so, and nothing is written.
-    try {
-      b.Baixar(true, true, true);
-      QFAIL("settled a paid account again");
-    } catch (const Exception &e) {
-      QCOMPARE(e.Message(), u"TContas.Baixar\rA conta %1 já foi baixada por outra estação."_s.arg(id));
-    }
+    // Settled already (by another station): true, and nothing is written.
+    QVERIFY(b.Baixar(true, true, true));
+    QVERIFY(b.GetJaBaixada());
     QCOMPARE(f.Campo(id, u"status, valBaixa, historico, dtBaixa"_s), u"P:100:Venda 3:2024-03-11T09:00:00.000"_s);
     QCOMPARE(f.Um(u"SELECT (SELECT COUNT(*) FROM contas) + (SELECT COUNT(*) FROM livro_caixa) + "
                   "(SELECT COUNT(*) FROM diferenca)"_s),
@@ -192,13 +188,15 @@ private slots:
     DialogosRoteiro::Guarda op;
     Preencher(b, id + 1000, u"50"_s);
     QVERIFY(!b.Baixar(true, false, false));
+    QVERIFY(!b.GetJaBaixada());
     QCOMPARE(op->Ultima().texto, u"Conta não encontrada"_s);
     QCOMPARE(op->Ultima().titulo, u"Financeiro"_s);
     QCOMPARE(op->Ultima().estilo, int(MB_ICONINFORMATION));
   }
 
   // Another station settles the account while this one holds it: once this one commits, the
-  // other finds it paid, is told so and writes nothing: one cash-book row. Undone, nothing stays.
+  // other finds it paid and writes nothing (true, told it was paid already): one cash-book row.
+  // Undone, nothing stays.
   void duasEstacoes()
   {
     const qint64 id = f.Conta(u"C"_s, u"A"_s, u"100"_s, QDate(2024, 3, 10));
@@ -229,7 +227,7 @@ private slots:
         TBaixa b(con);
         Preencher(b, id, u"100"_s);
         b.SetIdCaixa(2);
-        resultado = b.Baixar(true, false, false) ? 1 : 0;
+        resultado = !b.Baixar(true, false, false) ? 0 : b.GetJaBaixada() ? 3 : 1;
         QSqlQuery(con).exec(u"COMMIT"_s);
       } catch (const std::exception &e) {
         erro = ExceptionMessage(e);
@@ -243,9 +241,10 @@ private slots:
       QThread::msleep(20);
     Confirmar(f.fCon);
     outra.join();
-    QCOMPARE(int(resultado), 2);
-    QCOMPARE(erro, u"TContas.Baixar\rA conta %1 já foi baixada por outra estação."_s.arg(id));
+    QCOMPARE(erro, QString());
+    QCOMPARE(int(resultado), 3);
     QCOMPARE(f.Um(u"SELECT COUNT(*), SUM(valor), MIN(idCaixa) FROM livro_caixa"_s), u"1:100:1"_s);
+    QCOMPARE(f.Um(u"SELECT status, caixaBaixa FROM contas"_s), u"P:3"_s);
   }
 
   // A lost session: the error of a lost connection, and nothing written.

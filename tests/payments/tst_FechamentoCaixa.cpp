@@ -188,8 +188,8 @@ private slots:
     QCOMPARE(op->Chamadas().size(), 0);
   }
 
-  // The closing report's printer fails after the withdrawal committed: the withdrawal and the count
-  // stay, the shift stays open.
+  // The closing report's printer fails after the withdrawal: the closing is one unit of work, so
+  // the withdrawal and the count are undone with it and the shift stays open, its balance whole.
   void impressoraFalha()
   {
     Turno();
@@ -208,7 +208,7 @@ private slots:
     QVERIFY2(erro.startsWith(u"TControleCaixa.FecharCaixa\r"_s), qPrintable(erro));
     QSqlDatabase outra = AbrirConexao(f.fDb.Parametros());
     QCOMPARE(Linhas(outra, u"SELECT COUNT(*) FROM livro_caixa WHERE codContasCaixa IN ('2.10', '1.20', '2.20')"_s),
-             u"5"_s);
+             u"0"_s);
     QCOMPARE(Linhas(outra, u"SELECT dtHrSaida IS NULL FROM entrada_operadores"_s), u"1"_s);
     FecharConexao(outra);
   }

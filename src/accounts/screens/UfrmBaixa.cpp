@@ -284,6 +284,7 @@ void TfrmBaixa::BtnOkClick()
       baixa->SetCodTipoPgLanc(fCodTipoPgLanc);
       if (!baixa->Baixar(true, false, fPagoSaldo))
         throw Exception(QStringLiteral("A conta não pode ser baixada"));
+      RecusarJaBaixada(*baixa);
       t.commit();
     }
     fBaixada = true;

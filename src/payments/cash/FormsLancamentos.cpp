@@ -95,13 +95,13 @@ int TSangriaForm::Confirmar(Currency valor, int operador)
     const QString item = fTipos.value(fTipo);
     const QString forma = fTipo > 0 ? GetCodigo(item) : QString();
     const QString operadorItem = fOperadores.value(operador);
+    // Opened by the closing, the withdrawal joins the closing's unit of work and is committed with
+    // the closed shift; opened alone it is a unit of its own. Refused, the unit is undone.
+    TTransacao transacao(fCon);
     if (!fControle.LancaSuprimentoSangria(ssSangria, forma, valor, fCaixaEstacao, central,
-                                          CodigoOperador(operadorItem), NomeItem(operadorItem), NomeItem(item))) {
-      Desfazer(fCon);
+                                          CodigoOperador(operadorItem), NomeItem(operadorItem), NomeItem(item)))
       return 0;
-    }
-    // In closing mode this commit also makes the count rows written before it permanent.
-    ::Confirmar(fCon);
+    transacao.commit();
     return fTipo == 0 || valor == fValorTotal ? mrSangriaTotal : IDOK;
   } catch (const std::exception &e) {
     Desfazer(fCon);
