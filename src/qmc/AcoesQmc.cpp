@@ -80,6 +80,32 @@ bool Conferida(const TQmcDto &qmc)
   return base && base->Situacao() == sqConferencia;
 }
 
+QString RecusaVenderConferida(const TQmcDto &qmc)
+{
+  return MesaOuCartaoAcoes(qmc, u"Não é possível Vender itens para uma mesa que esteja Conferida.",
+                           u"Não é possível Vender itens para um cartão que esteja Conferido.");
+}
+
+bool ConferidaAgora(const QSqlDatabase &conexao, const TQmcDto &qmc)
+{
+  if (qmc.Id() < 1)
+    return false;
+  // The order the table is attached to now (itself when none), then that order's open sale: locked
+  // in the order a sale to the table locks them (its row, then its sale).
+  QSqlQuery b = qmc::Consultar(
+      conexao, QStringLiteral("SELECT COALESCE(anexadaA, idQmc) FROM qmc WHERE idQmc = ? FOR UPDATE"), {qmc.Id()});
+  if (!b.next())
+    return false;
+  QSqlQuery v = qmc::Consultar(conexao,
+                               QStringLiteral("SELECT status FROM vendas WHERE idQmc = ? AND status IN ('A', 'V')"
+                                              " FOR UPDATE"),
+                               {b.value(0)});
+  while (v.next())
+    if (v.value(0).toString() == u"V")
+      return true;
+  return false;
+}
+
 QString RecusaAcao(TAcaoQmc acao, const TQmcDto &qmc, bool bloquearPgtoParcial)
 {
   const TSituacaoQmc s = qmc.Situacao();
@@ -88,10 +114,7 @@ QString RecusaAcao(TAcaoQmc acao, const TQmcDto &qmc, bool bloquearPgtoParcial)
                                               u"Não é possível emitir a conferência de um cartão que não esteja aberto.");
   switch (acao) {
   case TAcaoQmc::Vender:
-    if (conferida)
-      return MesaOuCartaoAcoes(qmc, u"Não é possível Vender itens para uma mesa que esteja Conferida.",
-                               u"Não é possível Vender itens para um cartão que esteja Conferido.");
-    return {};
+    return conferida ? RecusaVenderConferida(qmc) : QString();
   case TAcaoQmc::Previa:
     return EmAcoes(s, {sqOcupado, sqAnexado, sqConferencia}) ? QString() : naoAberta;
   case TAcaoQmc::Conferencia:

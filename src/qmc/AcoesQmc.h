@@ -41,6 +41,13 @@ TRegraAcao RegraAcao(TAcaoQmc acao);
 // In state 6, or attached to an order in state 6.
 bool Conferida(const TQmcDto &qmc);
 
+// The map's refusal of Vender for a table or card in bill check.
+QString RecusaVenderConferida(const TQmcDto &qmc);
+// Whether the database holds the table or card in bill check now: its open sale, or that of the
+// order it is attached to, in "V". The sale rows read stay locked until the caller's unit of work
+// ends, so that a bill check in flight at another station is waited for and then seen.
+bool ConferidaAgora(const QSqlDatabase &conexao, const TQmcDto &qmc);
+
 // The first refusal of the action for the order, in the order the checks run; empty when it may
 // run. bloquearPgtoParcial: setting "VRZM"/"BloquearTransferenciaQMCPagamentoParcial".
 QString RecusaAcao(TAcaoQmc acao, const TQmcDto &qmc, bool bloquearPgtoParcial);

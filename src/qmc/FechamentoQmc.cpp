@@ -12,7 +12,9 @@
 #include "data/qmc/ConsultaQmc.h"
 #include "data/qmc/GerencialQmcApoio.h"
 #include "qmc/QmcBlo.h"
+#include "qmc/ReservaFinalizacao.h"
 
+#include <QScopeGuard>
 #include <QSqlQuery>
 
 namespace {
@@ -261,6 +263,16 @@ TReturnCustom<TParametros> TMesaCartaoBlo::Finalizar(Currency acrescimo, Currenc
     const TTipoQmc tipo = fQmc->Tipo();
     const bool mesaCartao = tipo == tpMesa || tipo == tpCartao;
     TParametros &p = r.Value;
+    // The station that closes the order keeps its claim until its counter sale leaves the sale;
+    // any other station is refused before it takes a payment. Given back when this closing stops.
+    const int64_t venda = fQmc->IdVenda();
+    if (venda > 0 && !qmc::ReservarFinalizacao(fConector, venda))
+      throw EParamError(qmc::FinalizandoEmOutraEstacao(tipo, fQmc->Descricao()));
+    bool reservaEntregue = false;
+    const auto devolver = qScopeGuard([&] {
+      if (!reservaEntregue)
+        qmc::LiberarFinalizacao(fConector, venda);
+    });
     {
       // One unit: gathered, linked and charged together, or not at all.
       TTransacao unidade(fConector);
@@ -334,6 +346,7 @@ TReturnCustom<TParametros> TMesaCartaoBlo::Finalizar(Currency acrescimo, Currenc
         throw Exception(QStringLiteral("A venda balcão não está disponível neste programa."));
       abridor->AbrirVendaBalcao(AberturaDoFechamento(p, fConector, fQmc->Id(), true));
     }
+    reservaEntregue = true;
   } catch (const EParamError &e) {
     throw EParamError(e.Message());
   } catch (const EPropertyError &e) {

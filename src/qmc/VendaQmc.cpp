@@ -11,6 +11,9 @@
 #include "platform/db/Transacao.h"
 #include "data/qmc/DtoItem.h"
 #include "data/qmc/DtoQmc.h"
+#include "data/qmc/ConsultaQmc.h"
+#include "qmc/AcoesQmc.h"
+#include "qmc/EntregaDelivery.h"
 #include "qmc/GerencialQmc.h"
 #include "qmc/QmcBlo.h"
 #include "qmc/RateioQmc.h"
@@ -628,6 +631,24 @@ std::pair<QDate, QDate> TLancamentoQmc::LimitesAgendamento(const QDate &hoje)
   return {hoje.addMonths(-12), hoje.addMonths(24)};
 }
 
+QString TLancamentoQmc::RecusaVenderAgora(TQmcDto &qmc) const
+{
+  if (qmc.Tipo() != tpDelivery)
+    return acoesqmc::ConferidaAgora(fConexao, qmc) ? acoesqmc::RecusaVenderConferida(qmc) : QString();
+  if (qmc.IdVenda() <= 0)
+    return {};
+  QSqlQuery q = qmc::Consultar(fConexao, u"SELECT status FROM vendas WHERE idVenda = ? FOR UPDATE"_s,
+                               {QVariant::fromValue(qlonglong(qmc.IdVenda()))});
+  if (!q.next())
+    return {};
+  // Judged on the state read; the order keeps its own for the sale that follows.
+  const TSituacaoQmc situacao = qmc.Situacao();
+  qmc.SetSituacao(StatusVendaToSituacaoQmc(q.value(0).toString()));
+  const QString recusa = entregadelivery::RecusaAcaoDelivery(entregadelivery::TAcaoDelivery::Vender, qmc);
+  qmc.SetSituacao(situacao);
+  return recusa;
+}
+
 bool TLancamentoQmc::Vender(const std::function<bool(TPagamentoDelivery &)> &perguntarPagamento)
 {
   TQmcDto &qmc = Qmc();
@@ -682,6 +703,11 @@ bool TLancamentoQmc::Vender(const std::function<bool(TPagamentoDelivery &)> &per
     bool vendido = false;
     {
       TTransacao unidade(fConexao);
+      // Another station may have put the order into bill check (or sent the delivery out) since
+      // this screen opened: read again and refused as the map would.
+      const QString recusa = RecusaVenderAgora(qmc);
+      if (!recusa.isEmpty())
+        throw EParamError(recusa);
       auto blo = TQmcBloFactory::GetTQmcBlo(fConexao, &qmc);
       vendido = blo->Vender(fItens.get(), true, Agendamento ? DataAgendada : QDate(),
                             Agendamento ? HoraAgendada : QTime());

@@ -188,6 +188,9 @@ public:
 
 private:
   void Refusar(const QString &texto, int icone) const;
+  // The map's refusal of Vender for the order as the database holds it now (rows locked until the
+  // unit ends); empty when it may sell.
+  QString RecusaVenderAgora(TQmcDto &qmc) const;
   void IncluirItem(int ordem);
   void CopiarProduto(TItemDto &item, const uDtoProduto::TProdutoDto &pl) const;
   int ProximaOrdem() const;

@@ -26,6 +26,7 @@
 #include "platform/db/Transacao.h"
 #include "data/qmc/DtoPessoa.h"
 #include "data/qmc/DtoVenda.h"
+#include "qmc/ReservaFinalizacao.h"
 #include "qmc/web/DeliveryManipulator.h"
 #include "sales/BloVendas.h"
 #include "sales/PagamentoBalcao.h"
@@ -249,6 +250,26 @@ void TFechamentoBalcao::FinalizarVenda()
     return;
   if (!Verificacoes())
     return;
+  // An order's sale that another station is finishing, or has finished, takes no payment here;
+  // the same is checked again, under the sale's lock, before the commit.
+  const auto recusaOutraEstacao = [&](bool travar) -> std::optional<QString> {
+    if (IdQmc == 0 || v->IdVenda() <= 0)
+      return std::nullopt;
+    try {
+      qmc::ConferirFinalizacao(fConexao, v->IdVenda(), travar);
+    } catch (const EParamError &e) {
+      return e.Message();
+    }
+    return std::nullopt;
+  };
+  {
+    const std::optional<QString> recusa = recusaOutraEstacao(false);
+    EncerrarLeitura(fConexao);
+    if (recusa) {
+      Mensagem(*recusa, fTitulo, MB_ICONINFORMATION);
+      return;
+    }
+  }
 
   std::erase_if(fPagamentos, [this](const std::unique_ptr<TPagamentoBalcao> &m) {
     return m->ListaFormaPgto() != Venda->GetListaFormaPgto();
@@ -306,10 +327,13 @@ void TFechamentoBalcao::FinalizarVenda()
     std::optional<QString> erro;
     try {
       TTransacao t(fConexao);
-      const TReturnBoolean r = Venda->PreFinalizar(TipoEmissao);
-      if (r.HasError)
-        erro = r.Mensage; // the guard rolls back what the closing wrote
-      else {
+      erro = recusaOutraEstacao(true);
+      if (!erro) {
+        const TReturnBoolean r = Venda->PreFinalizar(TipoEmissao);
+        if (r.HasError)
+          erro = r.Mensage; // the guard rolls back what the closing wrote
+      }
+      if (!erro) {
         if (Venda->PagamentoParcial())
           TipoEmissao = TTipoEmissaoDocumento::dNaoFiscal;
         t.commit();

@@ -12,6 +12,7 @@
 #include "core/Validadores.h"
 #include "foundation/ValoresProcesso.h"
 #include "payments/ControleCaixa.h"
+#include "qmc/ReservaFinalizacao.h"
 #include "data/qmc/DtoPessoa.h"
 #include "data/qmc/DtoVenda.h"
 #include "foundation/Balanca.h"
@@ -62,7 +63,7 @@ TLancamentoBalcao::TLancamentoBalcao(const QSqlDatabase &conexao, TVenda *venda,
   };
 }
 
-TLancamentoBalcao::~TLancamentoBalcao() = default;
+TLancamentoBalcao::~TLancamentoBalcao() { qmc::LiberarFinalizacao(fConexao, fVendaReservada); }
 
 TVenda *TLancamentoBalcao::Venda() const
 {
@@ -649,6 +650,8 @@ void TLancamentoBalcao::IniciarVenda()
 
 void TLancamentoBalcao::NovaVenda(bool limparVenda)
 {
+  // The screen leaves the order's sale: another station may finish it now.
+  qmc::LiberarFinalizacao(fConexao, std::exchange(fVendaReservada, 0));
   if (limparVenda)
     Venda()->Clear();
   fLinhas.clear();
@@ -667,8 +670,11 @@ void TLancamentoBalcao::AbrirVenda(int64_t idVenda, bool PagamentoParcial)
 {
   try {
     NovaVenda(idVenda > 0);
-    if (idVenda > 0)
+    if (idVenda > 0) {
+      // The claim the order's closing took for this sale is the screen's now.
+      fVendaReservada = idVenda;
       Venda()->SelectVenda(idVenda);
+    }
     Venda()->SetPagamentoParcial(PagamentoParcial);
     const auto &itens = Venda()->GetDados()->Itens();
     for (int i = 0; i < itens.Count(); ++i) {

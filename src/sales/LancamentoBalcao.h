@@ -161,6 +161,9 @@ private:
   bool bVendaAberta = false;
   bool bCamposBloqueados = true;
   bool bClienteEscolhido = false;
+  // The stored sale on the screen: the claim its order's closing took is given back when the
+  // screen leaves it.
+  int64_t fVendaReservada = 0;
   // The grid chosen by the stock rule, reused when the lines are built.
   std::optional<std::pair<int64_t, QString>> fGradeEscolhida;
 };

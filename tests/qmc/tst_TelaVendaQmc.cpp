@@ -224,6 +224,49 @@ private slots:
     QVERIFY(L(u"SELECT COUNT(*) FROM impressao_cozinhas"_s).toInt() > 0);
   }
 
+  // Another station put the table (or the table it is attached to) into bill check while this
+  // screen was open: Vender reads the table again and refuses as the map would, writing nothing,
+  // and the screen stays with its lines.
+  void venderMesaConferidaPorOutraEstacao_data()
+  {
+    QTest::addColumn<bool>("anexada");
+    QTest::newRow("a mesa conferida") << false;
+    QTest::newRow("anexada a uma mesa conferida") << true;
+  }
+  void venderMesaConferidaPorOutraEstacao()
+  {
+    QFETCH(bool, anexada);
+    DialogosRoteiro::Guarda op;
+    QVERIFY(apoioqmc::Venda(fOutra, 700, 5, u"A"_s) && apoioqmc::ItemVenda(fOutra, 700, 1, 7, u"1"_s, u"6"_s));
+    if (anexada)
+      QVERIFY(apoioqmc::Qmc(fOutra, 6, 0) && apoioqmc::Venda(fOutra, 701, 6, u"A"_s)
+              && apoioqmc::ItemVenda(fOutra, 701, 1, 7, u"1"_s, u"6"_s));
+    QVERIFY(fOutra.commit());
+    QPointer<TfrmVendaQmc> tela = Abrir(Mesa());
+    QVERIFY(tela);
+    Digitar(tela->edtProduto, u"7"_s);
+    Enter(tela->edtProduto);
+    tela->btnAdicionar->click();
+    ApoioTelas::Processar();
+    QCOMPARE(tela->DBGrid1->rowCount(), 1);
+
+    // The other station's bill check, committed.
+    if (anexada)
+      QVERIFY(Executar(fOutra, u"UPDATE qmc SET anexadaA = 6 WHERE idQmc = 5"_s));
+    QVERIFY(Executar(fOutra, u"UPDATE vendas SET status = 'V' WHERE idVenda = %1"_s.arg(anexada ? 701 : 700)));
+    QVERIFY(fOutra.commit());
+    const QString antes = L(u"SELECT idVenda, idItem, idProduto FROM itens_vendas ORDER BY idVenda, idItem"_s);
+
+    tela->btnVender->click();
+    ApoioTelas::Processar();
+    QVERIFY(tela);
+    QCOMPARE(op->Ultima().texto, u"Não é possível Vender itens para uma mesa que esteja Conferida."_s);
+    QCOMPARE(op->Ultima().estilo, int(MB_ICONINFORMATION));
+    QCOMPARE(tela->DBGrid1->rowCount(), 1);
+    QCOMPARE(L(u"SELECT idVenda, idItem, idProduto FROM itens_vendas ORDER BY idVenda, idItem"_s), antes);
+    QCOMPARE(L(u"SELECT COUNT(*) FROM impressao_cozinhas"_s), u"0"_s);
+  }
+
   // A delivery to be delivered: address group, payment dialog through the installed opener; its
   // Cancel keeps the lines and writes nothing, its "Lançar" sells.
   void deliveryComPagamento()

@@ -414,6 +414,55 @@ private slots:
     QCOMPARE(fNovas, 1); // parked only: the sale stays on the screen
   }
 
+  // A table sale that another station claims, or finishes, while this one takes the payment (this
+  // station's claim lost with its session): refused before the commit, nothing written, the
+  // finished sale never cancelled.
+  void mesaFinalizadaPorOutraEstacao_data()
+  {
+    QTest::addColumn<bool>("finalizada");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("reservada pela outra") << false << u"A venda %1 está sendo finalizada em outra estação."_s;
+    QTest::newRow("finalizada pela outra") << true << u"A venda %1 foi finalizada ou cancelada por outra estação."_s;
+  }
+  void mesaFinalizadaPorOutraEstacao()
+  {
+    QFETCH(bool, finalizada);
+    QFETCH(QString, mensagem);
+    Nova({{1, "40"}});
+    fFech->IdQmc = 5;
+    fOp->Responder(IDYES);
+    fFech->Gravar();
+    const QString id = Outra(u"SELECT idVenda FROM vendas"_s);
+    QVERIFY(fVenda->SelectVenda(id.toLongLong()));
+    EncerrarLeitura(f.fCon);
+    QSqlDatabase outra = AbrirConexao(f.fDb.Parametros());
+    const auto fechar = qScopeGuard([&] { FecharConexao(outra); });
+    fFech->MostrarPagamento = [&](TPagamentoBalcao &p) {
+      ++fDialogos;
+      const QString nome = Linhas(f.fCon, u"SELECT CONCAT('vzfin', LEFT(MD5(DATABASE()), 8), %1)"_s.arg(id));
+      EncerrarLeitura(f.fCon);
+      if (finalizada)
+        Executar(outra, u"UPDATE vendas SET status = 'F' WHERE idVenda = "_s + id);
+      else
+        Executar(outra, u"SELECT GET_LOCK('"_s + nome + u"', 0)"_s);
+      outra.commit();
+      fOp->Responder(IDYES);
+      fOp->Responder(IDNO);
+      return p.Pagar() == TPagamentoBalcao::TResultado::OK;
+    };
+    fFech->Finalizar();
+    QCOMPARE(fDialogos, 1);
+    QCOMPARE(fOp->Chamadas(u"Mensagem"_s).last().texto, mensagem.arg(id));
+    QCOMPARE(Outra(u"SELECT status FROM vendas"_s), finalizada ? u"F"_s : u"A"_s);
+    QCOMPARE(Outra(u"SELECT COUNT(*) FROM movimentacao"_s), u"0"_s);
+    QCOMPARE(Outra(u"SELECT COUNT(*) FROM contas"_s), u"0"_s);
+
+    // Once the other station holds it, F6 stops before the payment dialog.
+    fFech->Finalizar();
+    QCOMPARE(fDialogos, 1);
+    QCOMPARE(fOp->Ultima().texto, mensagem.arg(id));
+  }
+
   // A web order finished: its channel is told the order (its correlation id) was delivered; an
   // error result or a missing manager shows in a "Delivery Web" box and finishing goes on.
   void deliveryWeb_data()
