@@ -8,6 +8,7 @@
 #include "payments/cash/SqlCaixa.h"
 
 #include <QFont>
+#include <QSqlError>
 #include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
@@ -171,13 +172,20 @@ bool TControleCaixa::FecharCaixa(int Caixa, int Operador, bool Imprimir)
       ErroCaixa(u"O Caixa \""_s + (t.existe ? t.caixa : QString()) + u"\" já está fechado."_s);
       return true;
     }
-    // The open shift is claimed before anything is booked: a station closing it at the same time
-    // waits here until this closing ends, and then finds it closed and books nothing.
-    if (!caixa::Executar(fConexao,
-                         u"SELECT idEntradaOperador FROM entrada_operadores "
-                         "WHERE idEntradaOperador = ? AND dtHrSaida IS NULL FOR UPDATE"_s,
-                         {t.id})
-             .next())
+    // The open shift is claimed before anything is booked. A station whose operator is still in
+    // this closing's count or withdrawal holds the claim: the other station is told so at once
+    // (waiting would freeze its till up to the server's lock timeout) and books nothing.
+    QSqlQuery reserva(fConexao);
+    reserva.prepare(u"SELECT idEntradaOperador FROM entrada_operadores "
+                  "WHERE idEntradaOperador = ? AND dtHrSaida IS NULL FOR UPDATE NOWAIT"_s);
+    reserva.addBindValue(t.id);
+    if (!reserva.exec()) {
+      VerificarConexaoPerdida(fConexao, reserva.lastError());
+      if (reserva.lastError().nativeErrorCode() == u"1205"_s)
+        throw EDatabaseError(u"O turno do caixa está sendo fechado em outra estação."_s);
+      throw EDatabaseError(reserva.lastError().text());
+    }
+    if (!reserva.next())
       throw EDatabaseError(u"O turno do caixa já foi fechado em outra estação."_s);
     if (Imprimir) {
       VerificarNFCePendentes(Caixa, T, t.entrada);

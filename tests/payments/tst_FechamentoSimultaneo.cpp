@@ -94,8 +94,8 @@ private slots:
       FecharConexao(f.fCon);
   }
 
-  // Box 1 holds 70 in cash; both stations start its closing together and are held on the
-  // withdrawal screen (or by the other's lock) until both are there.
+  // Box 1 holds 70 in cash; both stations start its closing together. The one that claims the shift
+  // is held on the withdrawal screen until the other has been refused.
   void duasEstacoesFecham()
   {
     if (fechsim::EhEstacao())
@@ -126,7 +126,8 @@ private slots:
     for (fechsim::TEstacao &e : estacoes)
       QVERIFY(e.processo->waitForBytesWritten());
 
-    // Each station is on the withdrawal screen, or waits for the other's lock on the way there.
+    // Each station is on the withdrawal screen, or has its answer (a station waiting for the other's
+    // lock would be a frozen till: it counts here only so that such a fault fails below, not hangs).
     QDeadlineTimer prazo(120000);
     for (;;) {
       bool todas = true;
@@ -168,7 +169,10 @@ private slots:
     }
     resultados.sort();
     QCOMPARE(resultados.size(), 2);
-    QCOMPARE(resultados.at(0), u"erro TControleCaixa.FecharCaixa O turno do caixa já foi fechado em outra estação."_s);
+    // Refused at once while the other holds the shift, or after it closed it: never a wait.
+    const QStringList recusas{u"erro TControleCaixa.FecharCaixa O turno do caixa está sendo fechado em outra estação."_s,
+                              u"erro TControleCaixa.FecharCaixa O turno do caixa já foi fechado em outra estação."_s};
+    QVERIFY2(recusas.contains(resultados.at(0)), qPrintable(resultados.at(0)));
     QCOMPARE(resultados.at(1), u"fechou"_s);
 
     // One withdrawal: the box keeps nothing, the central box received the 70 once.
