@@ -167,6 +167,12 @@ TQmcDto &TLancamentoQmc::Qmc() const
 bool TLancamentoQmc::Delivery() const { return fQmc && fQmc->Tipo() == tpDelivery; }
 bool TLancamentoQmc::Entregar() const { return Delivery() && fQmc->TipoDelivery() == TipoDeliveryQmc::Entregar; }
 
+bool TLancamentoQmc::MesmoPedido(const TQmcDto &qmc) const
+{
+  return fQmc && fQmc->Tipo() == qmc.Tipo() && fQmc->Id() == qmc.Id() &&
+         (qmc.Tipo() != tpDelivery || fQmc->IdVenda() == qmc.IdVenda());
+}
+
 void TLancamentoQmc::Abrir(std::shared_ptr<TQmcDto> qmc)
 {
   if (!qmc)

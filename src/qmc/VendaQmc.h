@@ -111,6 +111,9 @@ public:
   ICatalogoQmc &Catalogo() const { return *fCatalogo; }
   bool Delivery() const;
   bool Entregar() const;
+  // True when opened for that order: the same table, card or room; for a delivery the same sale
+  // (every delivery shares its qmc row, a new one has no sale yet).
+  bool MesmoPedido(const TQmcDto &qmc) const;
 
   // --- waiter ---
   int32_t IdVendedor = 0;

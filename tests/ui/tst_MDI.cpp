@@ -92,6 +92,25 @@ private slots:
     QVERIFY(!mdi.FindForm(QStringLiteral("TlstVendas")));
   }
 
+  // Screens that each hold a record of their own: one more of the class beside the open one.
+  void outraTelaDaClasse()
+  {
+    TMDI mdi;
+    mdi.SetFormPai(m_janela);
+    QWidget *a = mdi.CriaForm<TlstContas>();
+    QWidget *b = mdi.CriaOutroForm(QStringLiteral("TlstContas"), [](QWidget *pai) -> QWidget * { return new TlstContas(pai); });
+    QVERIFY(a && b && b != a);
+    QCOMPARE(b->objectName(), QStringLiteral("TlstContas"));
+    QCOMPARE(mdi.FormCriado(), b);
+    QCOMPARE(m_area->activeSubWindow()->widget(), b);
+    QCOMPARE(mdi.Abertos(QStringLiteral("TlstContas")), (QList<QWidget *>{a, b}));
+    QCOMPARE(mdi.CriaForm<TlstContas>(), b);
+
+    mdi.Ativar(a);
+    QCOMPARE(m_area->activeSubWindow()->widget(), a);
+    QVERIFY(mdi.Abertos(QStringLiteral("TlstProdutos")).isEmpty());
+  }
+
   void apagaFormLibera()
   {
     TMDI mdi;

@@ -53,19 +53,35 @@ QMdiArea *TMDI::Area() const
   return m_pai->findChild<QMdiArea *>();
 }
 
-QWidget *TMDI::Procurar(const QString &classe) const
+QList<QWidget *> TMDI::Abertos(const QString &classe) const
 {
-  QMdiArea *area = Area();
-  if (!area)
-    return nullptr;
-  QWidget *achado = nullptr;
-  for (QMdiSubWindow *s : area->subWindowList(QMdiArea::CreationOrder))
-    if (QWidget *w = s->widget(); w && ClasseDe(w) == classe)
-      achado = w;
-  return achado;
+  QList<QWidget *> abertos;
+  if (QMdiArea *area = Area())
+    for (QMdiSubWindow *s : area->subWindowList(QMdiArea::CreationOrder))
+      if (QWidget *w = s->widget(); w && ClasseDe(w) == classe)
+        abertos.append(w);
+  return abertos;
 }
 
-QWidget *TMDI::CriaForm(const QString &classe, const Fabrica &fabrica)
+QWidget *TMDI::Procurar(const QString &classe) const
+{
+  const QList<QWidget *> abertos = Abertos(classe);
+  return abertos.isEmpty() ? nullptr : abertos.last();
+}
+
+void TMDI::Ativar(QWidget *form)
+{
+  QMdiArea *area = Area();
+  auto *sub = form ? qobject_cast<QMdiSubWindow *>(form->parentWidget()) : nullptr;
+  if (area && sub && sub->mdiArea() == area)
+    area->setActiveSubWindow(sub);
+}
+
+QWidget *TMDI::CriaForm(const QString &classe, const Fabrica &fabrica) { return Criar(classe, fabrica, true); }
+
+QWidget *TMDI::CriaOutroForm(const QString &classe, const Fabrica &fabrica) { return Criar(classe, fabrica, false); }
+
+QWidget *TMDI::Criar(const QString &classe, const Fabrica &fabrica, bool reusar)
 {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   QWidget *resultado = nullptr;
@@ -73,7 +89,7 @@ QWidget *TMDI::CriaForm(const QString &classe, const Fabrica &fabrica)
     QMdiArea *area = Area();
     if (!area)
       throw Exception(QStringLiteral("O formulario PAI não foi informado"));
-    if (QWidget *aberto = Procurar(classe)) {
+    if (QWidget *aberto = reusar ? Procurar(classe) : nullptr) {
       m_filho = aberto;
     } else {
       QWidget *form = fabrica(nullptr);

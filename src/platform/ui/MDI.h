@@ -25,6 +25,9 @@ public:
     return CriaForm(QString::fromLatin1(T::staticMetaObject.className()), [](QWidget *pai) -> QWidget * { return new T(pai); });
   }
   QWidget *CriaForm(const QString &classe, const Fabrica &fabrica);
+  // Opens one more screen of that class beside those open: for screens that each hold a record of
+  // their own. It becomes FormCriado. Null on failure, after the message.
+  QWidget *CriaOutroForm(const QString &classe, const Fabrica &fabrica);
 
   template <class T>
   bool FindForm() const
@@ -34,6 +37,10 @@ public:
   bool FindForm(const QString &classe, const QString &) const { return Procurar(classe) != nullptr; }
   // The open screen of that class (the last one in the child order when several), null when none.
   QWidget *FindForm(const QString &classe) const { return Procurar(classe); }
+  // Every open screen of that class, in the order they were opened.
+  QList<QWidget *> Abertos(const QString &classe) const;
+  // Makes that open screen the active one, in front of the others.
+  void Ativar(QWidget *form);
 
   // Releases the screen once its current event is over and puts the normal cursor back.
   void ApagaForm(QWidget *form);
@@ -42,6 +49,7 @@ public:
 
 private:
   QWidget *Procurar(const QString &classe) const;
+  QWidget *Criar(const QString &classe, const Fabrica &fabrica, bool reusar);
 
   QPointer<QWidget> m_pai;
   QPointer<QWidget> m_filho;

@@ -83,17 +83,19 @@ QStringList TelasModaisRegistradas()
 
 bool ComandoRegistrado(const QString &nome) { return Comandos().contains(nome); }
 
-QWidget *AbrirTela(const QString &classe)
+namespace {
+
+QWidget *AbrirTelaRegistrada(const QString &classe, bool reusar)
 {
   TMDI *mdi = MDI();
   if (!mdi)
     return nullptr;
-  const bool aberta = mdi->FindForm(classe, QString());
+  const bool aberta = reusar && mdi->FindForm(classe, QString());
   const TTelaRegistrada registro = Telas().value(classe);
   TMDI::Fabrica fabrica = registro.Fabrica;
   if (!fabrica)
     fabrica = [classe](QWidget *pai) -> QWidget * { return new TTelaProvisoria(classe, pai); };
-  QWidget *tela = mdi->CriaForm(classe, fabrica);
+  QWidget *tela = reusar ? mdi->CriaForm(classe, fabrica) : mdi->CriaOutroForm(classe, fabrica);
   if (tela && !aberta) {
     if (Bloqueio())
       Bloqueio()(tela, classe);
@@ -102,6 +104,12 @@ QWidget *AbrirTela(const QString &classe)
   }
   return tela;
 }
+
+} // namespace
+
+QWidget *AbrirTela(const QString &classe) { return AbrirTelaRegistrada(classe, true); }
+
+QWidget *AbrirOutraTela(const QString &classe) { return AbrirTelaRegistrada(classe, false); }
 
 void AbrirTelaModal(const QString &classe, QWidget *pai)
 {

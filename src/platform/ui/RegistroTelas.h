@@ -31,6 +31,9 @@ void RegistrarBloqueioTelas(TBloqueioTela bloqueio);
 // Opens the screen of that class through the form registry (one per class); the registered
 // blocking step runs when it is created now. Null when it failed.
 QWidget *AbrirTela(const QString &classe);
+// Opens one more screen of that class beside those open (screens that each hold a record of their
+// own), through the same steps. Null when it failed.
+QWidget *AbrirOutraTela(const QString &classe);
 void AbrirTelaModal(const QString &classe, QWidget *pai);
 // Runs the command; false when no command has that name.
 bool ExecutarComando(const QString &nome);

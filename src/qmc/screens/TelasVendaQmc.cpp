@@ -6,6 +6,7 @@
 #include "qmc/screens/UfrmObservacao.h"
 #include "qmc/screens/UfrmPagamento.h"
 #include "qmc/screens/UfrmVendaQmc.h"
+#include "platform/ui/MDI.h"
 #include "platform/ui/RegistroTelas.h"
 
 #include <QDateEdit>
@@ -16,7 +17,17 @@ namespace {
 [[maybe_unused]] const bool TelasVendaQmcRegistradas = [] {
   RegistrarTela(QStringLiteral("TfrmVendaQmc"), [](QWidget *pai) -> QWidget * { return new TfrmVendaQmc(pai); });
   InstalarAbrirVendaQmc([](const TAberturaVendaQmc &abertura) {
-    auto *tela = qobject_cast<TfrmVendaQmc *>(AbrirTela(QStringLiteral("TfrmVendaQmc")));
+    if (!MDI() || !abertura.Qmc)
+      return;
+    // A sale screen keeps the order it was opened for, with the lines typed and not yet sold:
+    // the order's own screen comes to the front, any other order gets a screen of its own.
+    for (QWidget *aberta : MDI()->Abertos(QStringLiteral("TfrmVendaQmc")))
+      if (auto *tela = qobject_cast<TfrmVendaQmc *>(aberta);
+          tela && tela->MesmoPedido(*abertura.Qmc, abertura.Agendamento)) {
+        MDI()->Ativar(tela);
+        return;
+      }
+    auto *tela = qobject_cast<TfrmVendaQmc *>(AbrirOutraTela(QStringLiteral("TfrmVendaQmc")));
     if (!tela)
       return;
     tela->SetAgendamento(abertura.Agendamento);

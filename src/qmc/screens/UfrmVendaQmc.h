@@ -36,6 +36,12 @@ public:
   bool Agendamento() const { return fAgendamento; }
   void SetAgendamento(bool v) { fAgendamento = v; }
   vendaqmc::TLancamentoQmc &Modelo() const { return *fModelo; }
+  // Open for that order, as a pre-order or not: the map and the agenda bring this screen forward
+  // instead of opening another one.
+  bool MesmoPedido(const TQmcDto &qmc, bool agendamento) const
+  {
+    return fModelo && fAgendamento == agendamento && fModelo->MesmoPedido(qmc);
+  }
   // Tests: the model over a scripted catalogue and scale (before Execute).
   void DefinirModelo(std::unique_ptr<vendaqmc::TLancamentoQmc> modelo);
 

@@ -78,6 +78,9 @@ TfrmPrincipal::TfrmPrincipal(QWidget *parent) : QMainWindow(parent)
   fArea = new QMdiArea(this);
   fArea->setObjectName(u"MDIClient"_s);
   fArea->setBackground(QColor(0x1f, 0x3a, 0x5f));
+  // A screen that closes gives the front back to the one the operator came from (an order being
+  // typed, say), not to the first screen opened.
+  fArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
   setCentralWidget(fArea);
 
   auto *barra = new QStatusBar(this);
