@@ -80,14 +80,11 @@ void TPosPrinter::Configurar(TImpressoras modelo, const QString &porta)
 
 void TPosPrinter::AddTexto(const QString &Texto, const TFonteMiniImpressora *Fonte)
 {
-  // A line of tags alone only switches styles and feeds no paper: an empty line carries a blank so
-  // that it still prints as a line.
-  const QString texto = Texto.isEmpty() ? u" "_s : Texto;
   if (!Fonte) {
-    flTexto << u"<ae>"_s + texto + u"</ae>"_s;
+    flTexto << u"<ae>"_s + Texto + u"</ae>"_s;
     return;
   }
-  QString linha = texto;
+  QString linha = Texto;
   switch (Fonte->Alinhamento) {
   case TAlinhamento::AEsquerda:
     linha = EnvolverTag(linha, u"<ae>", u"</ae>");

@@ -374,7 +374,10 @@ void TVRZM::ImprimirPedidosCozinha(QSqlDatabase &db)
           for (int i = 0; i < linhas.size(); ++i) {
             if (i == inicioMeio && ordem > 0)
               driver->AddTexto(u"#ORDEM: "_s + QString::number(ordem) + u'#', &ordemFonte);
-            driver->AddTexto(linhas.at(i), i < inicioMeio ? &cabecalho : &corpo);
+            // The drivers send a line of style codes alone without a line feed: an empty line of
+            // the ticket (before a flavour, before "OBS:") carries a blank so that it is printed.
+            const QString &linha = linhas.at(i);
+            driver->AddTexto(linha.isEmpty() ? u" "_s : linha, i < inicioMeio ? &cabecalho : &corpo);
           }
           bool impresso = false;
           try {
