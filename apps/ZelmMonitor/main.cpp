@@ -1,6 +1,7 @@
 // The kitchen-print service: without a switch it runs in the foreground (systemd starts it so);
 // "INSTALL" and "UNINSTALL" write and remove its systemd unit, "SILENT" drops the confirmation.
 #include "core/Exceptions.h"
+#include "core/Pastas.h"
 #include "monitors/kitchen/ServicoSystemd.h"
 #include "monitors/kitchen/SinaisServico.h"
 #include "monitors/kitchen/UPrincipal.h"
@@ -27,6 +28,7 @@ int main(int argc, char **argv)
   TAmbienteServico ambiente;
   ambiente.Executar = ExecutarComando;
   ambiente.Programa = QCoreApplication::applicationFilePath();
+  ambiente.PastaDados = PastaPrograma();
 
   if (instalar || desinstalar) {
     try {

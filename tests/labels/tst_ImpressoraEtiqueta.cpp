@@ -154,8 +154,10 @@ private slots:
   {
     PtyEtiqueta pty;
     QVERIFY(!pty.Escravo().isEmpty());
+    // A pseudo-terminal is no printer device a port text may name: the installation file maps it.
+    AmbienteEtiquetas::Gravar(fAmb->Pasta() + u"vz-instalacao.ini"_s, "[PortasImpressora]\r\nCOM2=" + pty.Escravo().toUtf8() + "\r\n");
     TImpressoraEtiqueta imp;
-    imp.SetPorta(pty.Escravo());
+    imp.SetPorta(u"COM2"_s);
     imp.SetModelo(etqZPLII);
     imp.ImprimirTexto(orNormal, u"0"_s, 25, 40, 1, 5, u"Cerveja"_s);
     imp.ImprimirBarras(or180, barEAN13, 2, 2, 10, 5, u"7891000000014"_s, 5, becSIM);

@@ -1,3 +1,4 @@
+#include "core/Exceptions.h"
 #include "core/IniFile.h"
 #include "monitors/kitchen/ServicoSystemd.h"
 #include "support/VzTest.h"
@@ -26,14 +27,17 @@ class InstalacaoServico : public QObject
   Q_OBJECT
   QStringList fComandos;
 
-  TAmbienteServico Ambiente(const QString &pasta, const QString &programa, int codigo = 0)
+  // codigo answers systemctl; contaExiste answers the look-up of the service's account.
+  TAmbienteServico Ambiente(const QString &pasta, const QString &programa, int codigo = 0, bool contaExiste = true)
   {
     TAmbienteServico a;
     a.PastasUnidades = {pasta};
     a.Programa = programa;
-    a.Executar = [this, codigo](const QString &p, const QStringList &args) {
+    a.Executar = [this, codigo, contaExiste](const QString &p, const QStringList &args) {
       fComandos << p + u' ' + args.join(u' ');
-      return codigo;
+      if (p == u"getent")
+        return contaExiste ? 0 : 2;
+      return p == u"systemctl" ? codigo : 0;
     };
     return a;
   }
@@ -41,21 +45,42 @@ class InstalacaoServico : public QObject
 private slots:
   void init() { fComandos.clear(); }
 
+  // The service runs as an account of its own, created when missing, with only the printer groups.
+  void instalarEDesinstalar_data()
+  {
+    QTest::addColumn<bool>("contaExiste");
+    QTest::addColumn<QStringList>("comandosConta");
+    const QString consulta = QStringLiteral("getent passwd zelmmonitor");
+    QTest::newRow("conta existente") << true << QStringList{consulta};
+    QTest::newRow("conta criada") << false
+                                  << QStringList{consulta, QStringLiteral("useradd --system --user-group --no-create-home "
+                                                                          "--home-dir /nonexistent --shell "
+                                                                          "/usr/sbin/nologin zelmmonitor")};
+  }
   void instalarEDesinstalar()
   {
-    QTemporaryDir pasta;
+    QFETCH(bool, contaExiste);
+    QFETCH(QStringList, comandosConta);
+    QTemporaryDir pasta, dados;
     const QString programa = QCoreApplication::applicationFilePath();
-    InstalarServicoMonitor(Ambiente(pasta.path(), programa));
+    TAmbienteServico ambiente = Ambiente(pasta.path(), programa, 0, contaExiste);
+    ambiente.PastaDados = dados.path() + u'/';
+    InstalarServicoMonitor(ambiente);
     const QString unidade = QDir(pasta.path()).filePath(QStringLiteral("MyZelmMonitor.service"));
     QVERIFY(QFile::exists(unidade));
-    QCOMPARE(fComandos, (QStringList{QStringLiteral("systemctl daemon-reload"),
-                                     QStringLiteral("systemctl enable MyZelmMonitor.service")}));
+    // The account reads its configuration and writes its log beside the program.
+    const QStringList depois{QStringLiteral("install -d -o zelmmonitor -g zelmmonitor -m 0770 ") + dados.path()
+                                 + QStringLiteral("/Log"),
+                             QStringLiteral("systemctl daemon-reload"), QStringLiteral("systemctl enable MyZelmMonitor.service")};
+    QCOMPARE(fComandos, comandosConta + depois);
     QCOMPARE(CaminhoServico(QString(), QStringLiteral("MyZelmMonitor"), {pasta.path()}), programa);
     QFile f(unidade);
     QVERIFY(f.open(QIODevice::ReadOnly));
-    const QString texto = QString::fromUtf8(f.readAll());
-    for (const char *linha : {"Description=Zelm Monitor - Halvetra", "Type=notify", "Restart=on-failure"})
-      QVERIFY2(texto.contains(QLatin1String(linha)), linha);
+    const QStringList linhas = QString::fromUtf8(f.readAll()).split(u'\n');
+    for (const char *linha : {"Description=Zelm Monitor - Halvetra", "Type=notify", "Restart=on-failure",
+                              "User=zelmmonitor", "Group=zelmmonitor", "SupplementaryGroups=lp dialout",
+                              "NoNewPrivileges=yes"})
+      QVERIFY2(linhas.contains(QLatin1String(linha)), linha);
 
     const QString analyze = QStandardPaths::findExecutable(QStringLiteral("systemd-analyze"));
     if (analyze.isEmpty()) {
@@ -69,6 +94,14 @@ private slots:
       QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, qPrintable(saida));
     }
 
+    // A configuration file already there is handed to the account.
+    fComandos.clear();
+    QFile cfg(dados.filePath(QStringLiteral("VRZM.cfg")));
+    QVERIFY(cfg.open(QIODevice::WriteOnly));
+    cfg.close();
+    InstalarServicoMonitor(ambiente);
+    QVERIFY(fComandos.contains(QStringLiteral("chown zelmmonitor:zelmmonitor ") + cfg.fileName()));
+
     fComandos.clear();
     DesinstalarServicoMonitor(Ambiente(pasta.path(), programa));
     QVERIFY(!QFile::exists(unidade));
@@ -77,11 +110,20 @@ private slots:
     QCOMPARE(CaminhoServico(QString(), QStringLiteral("MyZelmMonitor"), {pasta.path()}), QString());
   }
 
-  // systemd refusing the unit leaves no unit file behind.
+  // systemd refusing the unit leaves no unit file behind; an account that cannot be made, no unit.
   void systemctlRecusa()
   {
     QTemporaryDir pasta;
     QVERIFY_THROWS_EXCEPTION(std::exception, InstalarServicoMonitor(Ambiente(pasta.path(), QStringLiteral("/opt/z/ZelmMonitor"), 1)));
+    QVERIFY(!QFile::exists(QDir(pasta.path()).filePath(QStringLiteral("MyZelmMonitor.service"))));
+    TAmbienteServico semConta = Ambiente(pasta.path(), QStringLiteral("/opt/z/ZelmMonitor"), 0, false);
+    semConta.Executar = [](const QString &p, const QStringList &) { return p == u"getent" ? 2 : 1; };
+    try {
+      InstalarServicoMonitor(semConta);
+      QFAIL("installed without its account");
+    } catch (const Exception &e) {
+      QVERIFY2(e.Message().startsWith(QStringLiteral("O comando \"useradd --system")), qPrintable(e.Message()));
+    }
     QVERIFY(!QFile::exists(QDir(pasta.path()).filePath(QStringLiteral("MyZelmMonitor.service"))));
   }
 

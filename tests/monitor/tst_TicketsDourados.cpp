@@ -36,7 +36,7 @@ private slots:
     const QString pasta = qEnvironmentVariable("VZ_SOURCE_DIR") + QStringLiteral("/tests/fixtures/cozinha");
     QStringList arquivos = QDir(pasta).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
     QVERIFY2(!arquivos.isEmpty(), qPrintable(pasta));
-    QTest::newRow("mesa") << pasta + QStringLiteral("/mesa_dois_grupos_impressora2.txt") << 3;
+    QTest::newRow("mesa, sabores e OBS") << pasta + QStringLiteral("/mesa_dois_grupos_impressora2.txt") << 3;
     QTest::newRow("cancelamento") << pasta + QStringLiteral("/mesa_cancelamento_redirecionado_impressora2.txt") << 3;
     QTest::newRow("nome longo") << pasta + QStringLiteral("/mesa_nome_longo.txt") << 3;
     QTest::newRow("delivery entregar") << pasta + QStringLiteral("/delivery_entregar_dados.txt") << 5;
@@ -67,21 +67,27 @@ private slots:
     w.ExecutarCiclo();
     QTRY_COMPARE(p.Fechadas(), 1);
 
-    // Blank lines print as blank lines: compare the others, each with its place in the ticket.
+    // Every line of the row is a line on paper, blank ones included (the blank line before a
+    // flavour or before "OBS:" is a line feed of its own); the feed before the cut is left aside.
+    const auto semFeedFinal = [](QStringList l) {
+      while (!l.isEmpty() && l.constLast().isEmpty())
+        l.removeLast();
+      return l;
+    };
     QStringList esperado, impresso;
     QList<bool> esperadoCabecalho;
-    for (int i = 0; i < linhasTicket.size(); ++i)
-      if (!linhasTicket.at(i).trimmed().isEmpty()) {
-        esperado << linhasTicket.at(i).trimmed();
+    for (int i = 0; i < linhasTicket.size(); ++i) {
+      esperado << linhasTicket.at(i).trimmed();
+      if (!linhasTicket.at(i).trimmed().isEmpty())
         esperadoCabecalho << (i < cabecalho);
-      }
+    }
     QList<TLinhaEmulada> linhas;
-    for (const TLinhaEmulada &l : p.Folha().linhas)
-      if (!l.texto.trimmed().isEmpty()) {
+    for (const TLinhaEmulada &l : p.Folha().linhas) {
+      impresso << l.texto.trimmed();
+      if (!l.texto.trimmed().isEmpty())
         linhas << l;
-        impresso << l.texto.trimmed();
-      }
-    QCOMPARE(impresso, esperado);
+    }
+    QCOMPARE(semFeedFinal(impresso), semFeedFinal(esperado));
     for (int i = 0; i < linhas.size(); ++i) {
       QCOMPARE(linhas.at(i).negrito, esperadoCabecalho.at(i));
       QCOMPARE(linhas.at(i).alinhamento, esperadoCabecalho.at(i) ? 1 : 0);

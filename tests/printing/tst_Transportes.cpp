@@ -116,6 +116,10 @@ private slots:
     QTest::newRow("COM3 captured") << u"COM3=arquivo:/tmp/captura.bin"_s << u"COM3"_s << u"arquivo /tmp/captura.bin"_s;
     QTest::newRow("serial device") << QString() << u"/dev/ttyACM0"_s << u"serial /dev/ttyACM0"_s;
     QTest::newRow("device file") << QString() << u"/dev/usb/lp1"_s << u"dispositivo /dev/usb/lp1"_s;
+    QTest::newRow("serial port") << QString() << u"/dev/ttyS1"_s << u"serial /dev/ttyS1"_s;
+    QTest::newRow("USB serial adapter") << QString() << u"/dev/ttyUSB2"_s << u"serial /dev/ttyUSB2"_s;
+    QTest::newRow("parallel port") << QString() << u"/dev/lp0"_s << u"dispositivo /dev/lp0"_s;
+    QTest::newRow("COM6 mapped to a pty") << u"COM6=/dev/pts/7"_s << u"COM6"_s << u"serial /dev/pts/7"_s;
     QTest::newRow("IP, default port") << QString() << u"192.168.0.20"_s << u"TCP 192.168.0.20:9100"_s;
     QTest::newRow("IP and port") << QString() << u"192.168.0.20:9101"_s << u"TCP 192.168.0.20:9101"_s;
     QTest::newRow("host name") << QString() << u"cozinha.loja.local"_s << u"TCP cozinha.loja.local:9100"_s;
@@ -127,6 +131,28 @@ private slots:
     QFETCH(QString, destino);
     fAmbiente->Instalacao("[PortasImpressora]\n" + instalacao.toUtf8() + '\n');
     QCOMPARE(CriarTransportePorta(porta, {})->Descricao(), destino);
+  }
+
+  // A port text (also a kitchen queue row's) names a printer device only in the forms printers
+  // take; any other path under /dev is refused before anything is opened.
+  void dispositivoRecusado_data()
+  {
+    QTest::addColumn<QString>("porta");
+    for (const QString &porta : {u"/dev/shm/x"_s, u"/dev/mem"_s, u"/dev/sda"_s, u"/dev/null"_s, u"/dev/tty"_s,
+                                 u"/dev/tty1"_s, u"/dev/pts/3"_s, u"/dev/ttyS"_s, u"/dev/ttyUSB0x"_s,
+                                 u"/dev/usb/lp0/../../shm/x"_s, u"/dev/usb/hiddev0"_s, u"/dev/lp0.bak"_s,
+                                 u"/dev/serial/by-id/../../shm/x"_s, u"/dev/"_s})
+      QTest::newRow(qPrintable(porta)) << porta;
+  }
+  void dispositivoRecusado()
+  {
+    QFETCH(QString, porta);
+    try {
+      CriarTransportePorta(porta, {});
+      QFAIL("accepted");
+    } catch (const EParamError &e) {
+      QVERIFY2(e.Message().startsWith(u"Porta de impressora não aceita: \""_s + porta + u'"'), qPrintable(e.Message()));
+    }
   }
 
   void mapeamentoRecusado_data()
@@ -159,19 +185,13 @@ private slots:
     QVERIFY(!p.dtrDsr);
   }
 
-  void serialPty_data()
-  {
-    QTest::addColumn<bool>("porNome");
-    QTest::newRow("COM4 mapped to the pty") << true;
-    QTest::newRow("pty path") << false;
-  }
+  // A pseudo-terminal stands for a serial printer, reached through a mapped port name.
   void serialPty()
   {
-    QFETCH(bool, porNome);
     Pty pty;
     QVERIFY(!pty.Escravo().isEmpty());
     fAmbiente->Instalacao("[PortasImpressora]\nCOM4=" + pty.Escravo().toUtf8() + '\n');
-    fAmbiente->Configurar({{u"fabricante"_s, u"4"_s}, {u"porta"_s, porNome ? u"COM4"_s : pty.Escravo()}});
+    fAmbiente->Configurar({{u"fabricante"_s, u"4"_s}, {u"porta"_s, u"COM4"_s}});
     auto driver = TMiniImpressoraFactory::GetAMiniImpressora();
     QVERIFY(driver);
     const QStringList linhas = Imprimir(*driver, {u"MESA 12"_s, u"2 Açaí"_s});

@@ -54,12 +54,35 @@ QString ProgramaDeExecStart(const QString &valor)
   return programa;
 }
 
+void RodarComando(const TAmbienteServico &ambiente, const QString &programa, const QStringList &argumentos)
+{
+  const int codigo = ambiente.Executar ? ambiente.Executar(programa, argumentos) : -1;
+  if (codigo != 0)
+    throw Exception(u"O comando \""_s + programa + u' ' + argumentos.join(u' ') + u"\" falhou (código "_s
+                    + QString::number(codigo) + u")."_s);
+}
+
 void RodarSystemctl(const TAmbienteServico &ambiente, const QStringList &argumentos)
 {
-  const int codigo = ambiente.Executar ? ambiente.Executar(u"systemctl"_s, argumentos) : -1;
-  if (codigo != 0)
-    throw Exception(u"O comando \"systemctl "_s + argumentos.join(u' ') + u"\" falhou (código "_s
-                    + QString::number(codigo) + u")."_s);
+  RodarComando(ambiente, u"systemctl"_s, argumentos);
+}
+
+// The service's own account, made when missing: a system account without a home or a shell.
+// Its log folder and configuration file beside the program become its own.
+void PrepararContaServico(const TAmbienteServico &ambiente)
+{
+  const QString conta = ContaServicoMonitor();
+  if (!ambiente.Executar || ambiente.Executar(u"getent"_s, {u"passwd"_s, conta}) != 0)
+    RodarComando(ambiente, u"useradd"_s,
+                 {u"--system"_s, u"--user-group"_s, u"--no-create-home"_s, u"--home-dir"_s, u"/nonexistent"_s,
+                  u"--shell"_s, u"/usr/sbin/nologin"_s, conta});
+  if (ambiente.PastaDados.isEmpty())
+    return;
+  RodarComando(ambiente, u"install"_s,
+               {u"-d"_s, u"-o"_s, conta, u"-g"_s, conta, u"-m"_s, u"0770"_s, ambiente.PastaDados + u"Log"_s});
+  const QString configuracao = ambiente.PastaDados + u"VRZM.cfg"_s;
+  if (QFileInfo::exists(configuracao))
+    RodarComando(ambiente, u"chown"_s, {conta + u':' + conta, configuracao});
 }
 
 } // namespace
@@ -67,6 +90,7 @@ void RodarSystemctl(const TAmbienteServico &ambiente, const QStringList &argumen
 QString NomeServicoMonitor() { return u"MyZelmMonitor"_s; }
 QString ArquivoUnidadeMonitor() { return NomeServicoMonitor() + u".service"_s; }
 QString DescricaoServicoMonitor() { return u"Zelm Monitor - Halvetra"_s; }
+QString ContaServicoMonitor() { return u"zelmmonitor"_s; }
 
 QString TextoUnidadeMonitor(const QString &programa)
 {
@@ -79,6 +103,12 @@ QString TextoUnidadeMonitor(const QString &programa)
          u"Type=notify\n"
          u"ExecStart="_s + PalavraUnidade(programa) + u"\n"
          u"Restart=on-failure\n"
+         // Never root: an account of its own, with only the groups of the printer devices (USB and
+         // parallel printers: lp; serial ports: dialout).
+         u"User="_s + ContaServicoMonitor() + u"\n"
+         u"Group="_s + ContaServicoMonitor() + u"\n"
+         u"SupplementaryGroups=lp dialout\n"
+         u"NoNewPrivileges=yes\n"
          u"\n"
          u"[Install]\n"
          u"WantedBy=multi-user.target\n"_s;
@@ -88,6 +118,7 @@ void InstalarServicoMonitor(const TAmbienteServico &ambiente)
 {
   if (ambiente.PastasUnidades.isEmpty())
     throw EParamError(u"Nenhuma pasta de unidades do systemd informada."_s);
+  PrepararContaServico(ambiente);
   const QString arquivo = QDir(ambiente.PastasUnidades.first()).filePath(ArquivoUnidadeMonitor());
   QSaveFile f(arquivo);
   const QByteArray texto = TextoUnidadeMonitor(ambiente.Programa).toUtf8();

@@ -16,16 +16,21 @@ struct TAmbienteServico
   std::function<int(const QString &programa, const QStringList &argumentos)> Executar;
   // The program the unit starts: this program's full path.
   QString Programa;
+  // The folder of the service's configuration file and log (with its final "/"); empty: not prepared.
+  QString PastaDados;
 };
 
 // The service's name, its unit's file name and its description.
 QString NomeServicoMonitor();
 QString ArquivoUnidadeMonitor();
 QString DescricaoServicoMonitor();
+// The system account the service runs as.
+QString ContaServicoMonitor();
 
 // The text of the unit that starts programa.
 QString TextoUnidadeMonitor(const QString &programa);
-// Writes the unit into the first unit folder, reloads systemd and enables the unit. Raises
+// Makes the service's account when missing (and gives it the log folder and configuration file
+// of PastaDados), writes the unit into the first unit folder, reloads systemd and enables the unit. Raises
 // Exception with the reason when a step fails (a unit written but not enabled is removed again).
 void InstalarServicoMonitor(const TAmbienteServico &ambiente);
 // Disables the unit, removes its file and reloads systemd. Raises Exception with the reason.

@@ -11,7 +11,9 @@
 #include "platform/devices/EscPos.h"
 #include "printing/PosPrinter.h"
 
+#include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <memory>
@@ -137,6 +139,12 @@ QStringList LinhasTicketCozinha(QString conteudo)
   return linhas;
 }
 
+// A printer of the queue: its maker, name and address.
+QString ChaveImpressora(const TGrupoCozinha &g)
+{
+  return (g.fabricante.isNull() ? QString() : QString::number(g.fabricante.toInt())) + u'|' + g.imp + u'|' + g.ipConexao;
+}
+
 bool EhEntregaCozinha(const QString &conteudo)
 {
   return conteudo.contains(u"DELIVERY: "_s) && conteudo.contains(u"ENTREGAR"_s);
@@ -205,6 +213,9 @@ void TVRZM::ExecutarCiclo()
       ImprimirPedidosCozinha(conexao);
     } catch (const std::exception &) {
       // Already in the error log; bReiniciar makes the service restart the worker.
+    } catch (...) {
+      // Nothing unknown may end an unattended service: the restart takes over.
+      bReiniciar = true;
     }
   }
   if (fBancoConectado) {
@@ -246,9 +257,21 @@ QList<int> TVRZM::GruposRedirecionados(const QString &lista)
   return grupos;
 }
 
+void TVRZM::RegistrarFalha(const QString &msg)
+{
+  try {
+    GravarLogErro(msg);
+  } catch (const std::exception &) {
+    // A log that cannot be written must not hide the failure: the flags still say it.
+  }
+}
+
 void TVRZM::ImprimirPedidosCozinha(QSqlDatabase &db)
 {
-  bool falha = false;
+  const bool saltar = bReiniciar && fFalhaForaDasImpressoras;
+  // The printers failing after this pass (a printer with no rows left is failing no more).
+  QHash<QString, QString> falhasAtuais;
+  QString falhaImpressora;
   QString fabricanteAtual;
   try {
     // Another worker on this database holds the queue: it prints, this one waits for its turn.
@@ -313,70 +336,105 @@ void TVRZM::ImprimirPedidosCozinha(QSqlDatabase &db)
         }
       }
 
-      // A pass after a failed one prints nothing: the service restarts the worker first.
-      if (!bReiniciar) {
-        TComandosTicket comandos(db);
-        for (const TGrupoCozinha &g : grupos) {
-          fabricanteAtual = g.fabricante.isNull() ? QString() : QString::number(g.fabricante.toInt());
-          std::vector<TTicketCozinha> tickets;
-          {
-            QSqlQuery q = ExecutarVRZM(db, u"SELECT idImpressaoCozina, conteudo, status FROM impressao_cozinhas "
-                                           u"WHERE status IN ('A', 'I') AND fabricante <=> ? AND COALESCE(impressora, '') = ? "
-                                           u"AND COALESCE(ip, '') = ? ORDER BY ip, idImpressaoCozina"_s,
-                                       {g.fabricante, g.imp, g.ipConexao});
-            while (q.next())
-              tickets.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString() == QLatin1StringView("I")});
+      // One printer's tickets, oldest first; a failure ends them (the later ones wait, in order).
+      const auto imprimirImpressora = [&](TComandosTicket &comandos, const TGrupoCozinha &g) {
+        std::vector<TTicketCozinha> tickets;
+        {
+          QSqlQuery q = ExecutarVRZM(db, u"SELECT idImpressaoCozina, conteudo, status FROM impressao_cozinhas "
+                                         u"WHERE status IN ('A', 'I') AND fabricante <=> ? AND COALESCE(impressora, '') = ? "
+                                         u"AND COALESCE(ip, '') = ? ORDER BY ip, idImpressaoCozina"_s,
+                                     {g.fabricante, g.imp, g.ipConexao});
+          while (q.next())
+            tickets.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString() == QLatin1StringView("I")});
+        }
+        if (tickets.empty() || g.fabricante.isNull())
+          return;
+
+        bool redirecionado = false;
+        if (ativo && EhEntregaCozinha(tickets.front().conteudo))
+          redirecionado = redirecionadas.contains(ChaveImpressora(g));
+        const int fabricante = redirecionado ? fabRedir : g.fabricante.toInt();
+        const bool spooler = fabricante == impSpooler || fabricante == impElginSpooler;
+        const QString destino = redirecionado ? (spooler ? impRedir : portaRedir) : (spooler ? g.imp : g.ipConexao);
+        std::unique_ptr<AMiniImpressora> driver = CriarDriverCozinha(fabricante, destino);
+        // No driver for this printer: its rows wait in the queue and the other printers go on.
+        if (!driver)
+          return;
+        if (TEscPos *pos = driver->GetPosPrinter())
+          pos->SetConfirmarRecebimento(true);
+
+        for (const TTicketCozinha &t : tickets) {
+          if (!t.reimpressao && !MarcarEmImpressao(db, comandos, t.id))
+            continue;
+          driver->LimparBuf();
+          if (t.reimpressao)
+            driver->AddTexto(u"REIMPRESSÃO"_s, &cabecalho);
+          const QStringList linhas = LinhasTicketCozinha(t.conteudo);
+          const int inicioMeio = LayoutEntregaCozinha(t.conteudo, linhas) ? 5 : 3;
+          for (int i = 0; i < linhas.size(); ++i) {
+            if (i == inicioMeio && ordem > 0)
+              driver->AddTexto(u"#ORDEM: "_s + QString::number(ordem) + u'#', &ordemFonte);
+            // The drivers send a line of style codes alone without a line feed: an empty line of
+            // the ticket (before a flavour, before "OBS:") carries a blank so that it is printed.
+            const QString &linha = linhas.at(i);
+            driver->AddTexto(linha.isEmpty() ? u" "_s : linha, i < inicioMeio ? &cabecalho : &corpo);
           }
-          if (tickets.empty() || g.fabricante.isNull())
-            continue;
+          bool impresso = false;
+          try {
+            impresso = driver->Imprimir(false);
+          } catch (const std::exception &) {
+            // Only a job that never reached the printer goes back unmarked.
+            const TEscPos *pos = driver->GetPosPrinter();
+            if (!t.reimpressao && pos && !pos->TrabalhoIniciado())
+              DesmarcarEmImpressao(db, comandos, t.id);
+            throw;
+          }
+          if (!impresso) {
+            if (!t.reimpressao)
+              DesmarcarEmImpressao(db, comandos, t.id);
+            continue; // nothing printed: the row stays for the next pass
+          }
+          ExecutarVRZM(db, comandos.apagar, {t.id});
+          Confirmar(db);
+          if (ordem > 0) {
+            ++ordem;
+            SetConfig(u"VRZM"_s, u"OrdemImpressao"_s, ordem, db, true);
+          }
+        }
+      };
 
-          bool redirecionado = false;
-          if (ativo && EhEntregaCozinha(tickets.front().conteudo))
-            redirecionado = redirecionadas.contains(fabricanteAtual + u'|' + g.imp + u'|' + g.ipConexao);
-          const int fabricante = redirecionado ? fabRedir : g.fabricante.toInt();
-          const bool spooler = fabricante == impSpooler || fabricante == impElginSpooler;
-          const QString destino = redirecionado ? (spooler ? impRedir : portaRedir) : (spooler ? g.imp : g.ipConexao);
-          std::unique_ptr<AMiniImpressora> driver = CriarDriverCozinha(fabricante, destino);
-          // No driver for this printer: its rows wait in the queue and the other printers go on.
-          if (!driver)
+      // A pass after one that failed outside the printers prints nothing: the service restarts the
+      // worker first. After a printer's failure only that printer waits for the restart.
+      if (saltar) {
+        falhasAtuais = fFalhasImpressoras;
+      } else {
+        TComandosTicket comandos(db);
+        // Printers that failed last go after the sound ones, so that one that is off or never reads
+        // holds back none of the others in the next passes; inside a printer the order stays.
+        std::stable_partition(grupos.begin(), grupos.end(), [&](const TGrupoCozinha &g) {
+          return !fFalhasImpressoras.contains(ChaveImpressora(g));
+        });
+        for (const TGrupoCozinha &g : grupos) {
+          const QString chave = ChaveImpressora(g);
+          const QString falhaAnterior = fFalhasImpressoras.value(chave);
+          fabricanteAtual = g.fabricante.isNull() ? QString() : QString::number(g.fabricante.toInt());
+          if (bReiniciar && !falhaAnterior.isEmpty()) {
+            falhasAtuais.insert(chave, falhaAnterior);
             continue;
-          if (TEscPos *pos = driver->GetPosPrinter())
-            pos->SetConfirmarRecebimento(true);
-
-          for (const TTicketCozinha &t : tickets) {
-            if (!t.reimpressao && !MarcarEmImpressao(db, comandos, t.id))
-              continue;
-            driver->LimparBuf();
-            if (t.reimpressao)
-              driver->AddTexto(u"REIMPRESSÃO"_s, &cabecalho);
-            const QStringList linhas = LinhasTicketCozinha(t.conteudo);
-            const int inicioMeio = LayoutEntregaCozinha(t.conteudo, linhas) ? 5 : 3;
-            for (int i = 0; i < linhas.size(); ++i) {
-              if (i == inicioMeio && ordem > 0)
-                driver->AddTexto(u"#ORDEM: "_s + QString::number(ordem) + u'#', &ordemFonte);
-              driver->AddTexto(linhas.at(i), i < inicioMeio ? &cabecalho : &corpo);
-            }
-            bool impresso = false;
-            try {
-              impresso = driver->Imprimir(false);
-            } catch (const std::exception &) {
-              // Only a job that never reached the printer goes back unmarked.
-              const TEscPos *pos = driver->GetPosPrinter();
-              if (!t.reimpressao && pos && !pos->TrabalhoIniciado())
-                DesmarcarEmImpressao(db, comandos, t.id);
-              throw;
-            }
-            if (!impresso) {
-              if (!t.reimpressao)
-                DesmarcarEmImpressao(db, comandos, t.id);
-              continue; // nothing printed: the row stays for the next pass
-            }
-            ExecutarVRZM(db, comandos.apagar, {t.id});
-            Confirmar(db);
-            if (ordem > 0) {
-              ++ordem;
-              SetConfig(u"VRZM"_s, u"OrdemImpressao"_s, ordem, db, true);
-            }
+          }
+          try {
+            imprimirImpressora(comandos, g);
+          } catch (const EDatabaseError &) {
+            // The queue itself failed: no printer goes on in this pass.
+            throw;
+          } catch (const std::exception &e) {
+            const QString msg = ExceptionMessage(e) + u" Imp: "_s + fabricanteAtual;
+            // A printer that stays off fails every pass: its line is written when its failure
+            // starts or changes, not at every pass.
+            if (msg != falhaAnterior)
+              RegistrarFalha(msg);
+            falhasAtuais.insert(chave, msg);
+            falhaImpressora = msg;
           }
         }
       }
@@ -391,21 +449,21 @@ void TVRZM::ImprimirPedidosCozinha(QSqlDatabase &db)
       // A lost session holds nothing any more.
     }
     const QString msg = ExceptionMessage(e) + u" Imp: "_s + fabricanteAtual;
-    // A printer that stays off fails every pass: its line is written when the failure starts or
-    // changes, not at every pass.
-    if (msg != fFalhaRegistrada) {
-      try {
-        GravarLogErro(msg);
-      } catch (const std::exception &) {
-        // A log that cannot be written must not hide the failure: the flag below still says it.
-      }
-      fFalhaRegistrada = msg;
-    }
-    falha = true;
-    bReiniciar = falha;
+    if (msg != fFalhaRegistrada)
+      RegistrarFalha(msg);
+    fFalhaRegistrada = msg;
+    fFalhaForaDasImpressoras = true;
+    fFalhasImpressoras.insert(falhasAtuais);
+    bReiniciar = true;
     throw Exception(msg);
   }
-  if (!bReiniciar)
+  fFalhasImpressoras = falhasAtuais;
+  // A pass that printed (not the one that only waited for the restart) ends the queue's failure.
+  if (!saltar) {
     fFalhaRegistrada.clear();
-  bReiniciar = falha;
+    fFalhaForaDasImpressoras = false;
+  }
+  bReiniciar = !falhaImpressora.isEmpty();
+  if (bReiniciar)
+    throw Exception(falhaImpressora);
 }

@@ -8,6 +8,7 @@
 // members, read and written by the service's handlers between ticks, without locks.
 #include "platform/db/Conexao.h"
 
+#include <QHash>
 #include <QObject>
 #include <QTimer>
 
@@ -27,8 +28,9 @@ public:
   bool bExecutar() const { return fExecutar; }
   // The last pass failed; the service's restart timer reads it.
   bool bReiniciar = false;
-  // A failure was logged and no pass has printed since (the service logs the recovery once).
-  bool EmFalha() const { return !fFalhaRegistrada.isEmpty(); }
+  // A failure was logged and no pass has printed since, or a printer still fails (the service logs
+  // the recovery once).
+  bool EmFalha() const { return !fFalhaRegistrada.isEmpty() || !fFalhasImpressoras.isEmpty(); }
   // The connection of the current tick succeeded.
   bool bBancoConectado() const { return fBancoConectado; }
 
@@ -44,8 +46,10 @@ public:
   static QList<int> GruposRedirecionados(const QString &lista);
 
 private:
-  // One pass over the queue; a failure is logged and raised again as "<message> Imp: <maker>".
+  // One pass over the queue; a failure is logged and raised again as "<message> Imp: <maker>". A
+  // printer that fails keeps back its own tickets only: the other printers print in the same pass.
   void ImprimirPedidosCozinha(QSqlDatabase &conexao);
+  static void RegistrarFalha(const QString &mensagem);
 
   QTimer fTimer;
   TParametrosConexao fServidor;
@@ -53,6 +57,10 @@ private:
   bool fBancoConectado = false;
   // A wait inside a tick (printer pauses) lets the event loop run: a tick never starts inside one.
   bool fEmCiclo = false;
-  // The failure last written to the log, until a pass runs through again.
+  // The failure outside the printers last written to the log, until a pass runs through again.
   QString fFalhaRegistrada;
+  // The last pass failed outside the printers (the next one waits for the restart).
+  bool fFalhaForaDasImpressoras = false;
+  // The printers whose last attempt failed ("maker|name|address"), with the failure logged.
+  QHash<QString, QString> fFalhasImpressoras;
 };

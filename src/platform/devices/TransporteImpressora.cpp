@@ -34,8 +34,18 @@ int EsperaConfirmacao() { return gEsperaConfirmacaoMs; }
 QString Recusa(const QString &porta)
 {
   return u"Porta de impressora não aceita: \""_s + porta
-         + u"\". Use COM1 a COM10, USB, LPT1 a LPT3, um dispositivo em /dev ou um endereço de rede "
-           "(IP ou nome com pontos) com a porta opcional."_s;
+         + u"\". Use COM1 a COM10, USB, LPT1 a LPT3, um dispositivo de impressora (/dev/ttyS*, /dev/ttyUSB*, "
+           "/dev/ttyACM*, /dev/usb/lp*, /dev/lp*) ou um endereço de rede (IP ou nome com pontos) com a porta "
+           "opcional."_s;
+}
+
+// The devices a port text may name by path: serial ports and USB or parallel printers. The text
+// also comes from kitchen queue rows that any station writes, so a path elsewhere under /dev (shared
+// memory, disks, terminals) is never opened; the installation file maps other devices to names.
+bool EhDispositivoImpressora(const QString &caminho)
+{
+  static const QRegularExpression permitido(u"^/dev/(ttyS|ttyUSB|ttyACM|usb/lp|lp)[0-9]{1,3}$"_s);
+  return permitido.match(caminho).hasMatch();
 }
 
 bool EhDispositivo(const QString &caminho)
@@ -397,11 +407,8 @@ std::unique_ptr<ITransporteImpressora> CriarTransportePorta(const QString &porta
     return TransporteListado(u"LPT"_s + QString::number(n), u"/dev/lp"_s + QString::number(n - 1), serial);
   if (porta.compare(u"USB"_s, Qt::CaseInsensitive) == 0)
     return TransporteListado(u"USB"_s, u"/dev/usb/lp0"_s, serial);
-  if (porta.startsWith(u"/dev/"_s)) {
-    if (!EhDispositivo(porta))
-      throw EParamError(Recusa(porta));
+  if (EhDispositivoImpressora(porta))
     return TransporteDispositivo(porta, serial);
-  }
   if (EhEnderecoRede(porta)) {
     const qsizetype doisPontos = porta.lastIndexOf(u':');
     if (doisPontos < 0)

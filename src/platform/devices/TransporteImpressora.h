@@ -6,8 +6,9 @@
 // known forms are accepted and each becomes a device path or an address, never a command:
 // "COM1".."COM10", "USB" and "LPT1".."LPT3" (mapped to devices by the installation file, section
 // [PortasImpressora]; by default COMn is /dev/ttyS(n-1), USB /dev/usb/lp0, LPTn /dev/lp(n-1)),
-// a path under /dev, or an IP address or dotted host name with an optional port. The installation
-// file may also map a name to "arquivo:" and an absolute path, a capture file (tests, diagnosis).
+// a printer device path (/dev/ttyS<n>, /dev/ttyUSB<n>, /dev/ttyACM<n>, /dev/usb/lp<n>, /dev/lp<n>),
+// or an IP address or dotted host name with an optional port. The installation file may map a name
+// to any path under /dev, or to "arquivo:" and an absolute path, a capture file (tests, diagnosis).
 // Anything else is refused with EParamError.
 #include <QByteArray>
 #include <QString>
