@@ -86,6 +86,11 @@ private:
   // Series, number and access key of NF-e, NFC-e and CF-e.
   void Numerar(TTipoNota tipo);
   void InserirCabecalho();
+  // Takes the stock totals the items will move (products and their components, places, grids),
+  // table by table and each in key order, before the first item is written: movements of the same
+  // products in any item order then queue at the first row they share instead of locking each other
+  // out, and no item's trigger waits for a stock row.
+  void BloquearEstoque();
   void InserirItem(TItemMovimentacaoDto &item, qint64 idMovimentacaoItem);
   void InserirNotaReferenciada(TNotasReferenciadas &ref);
   // The products' tax row (empty when the product is not there), from what SetVenda read at once.

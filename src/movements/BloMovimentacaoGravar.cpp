@@ -14,7 +14,12 @@
 #include "platform/db/EventosConexao.h"
 
 #include <QSqlRecord>
+#include <QSqlQuery>
 #include <QStringList>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
 
 namespace movimentos {
 
@@ -62,6 +67,87 @@ QString TMovimentacaoBlo::SqlSerie()
                         "FOR UPDATE");
 }
 
+namespace {
+
+QString Marcadores(qsizetype n)
+{
+  QStringList m;
+  m.fill(QStringLiteral("?"), n);
+  return m.join(u',');
+}
+
+QVariantList Valores(const QList<qint64> &chaves)
+{
+  QVariantList v;
+  for (const qint64 c : chaves)
+    v << c;
+  return v;
+}
+
+QList<qint64> Chaves(QSqlQuery &q)
+{
+  QList<qint64> chaves;
+  while (q.next())
+    chaves << q.value(0).toLongLong();
+  q.finish();
+  std::sort(chaves.begin(), chaves.end());
+  chaves.erase(std::unique(chaves.begin(), chaves.end()), chaves.end());
+  return chaves;
+}
+
+// Locks the rows of tabela whose key is in chaves, in key order.
+void BloquearEmOrdem(const QSqlDatabase &conexao, const QString &tabela, const QString &chave, const QList<qint64> &chaves)
+{
+  if (chaves.isEmpty())
+    return;
+  QSqlQuery q = ExecutarSql(conexao,
+                            u"SELECT `"_s + chave + u"` FROM `"_s + tabela + u"` WHERE `"_s + chave + u"` IN ("_s +
+                                Marcadores(chaves.size()) + u") ORDER BY `"_s + chave + u"` FOR UPDATE"_s,
+                            Valores(chaves));
+  q.finish();
+}
+
+// Locks the rows of tabela that belong to the products, in key order: the keys are read first, so
+// that the order is the key's whatever plan the server picks for the products' condition.
+void BloquearDosProdutos(const QSqlDatabase &conexao, const QString &tabela, const QString &chave,
+                         const QList<qint64> &produtos)
+{
+  QSqlQuery q = ExecutarSql(conexao,
+                            u"SELECT `"_s + chave + u"` FROM `"_s + tabela + u"` WHERE `idProduto` IN ("_s +
+                                Marcadores(produtos.size()) + u")"_s,
+                            Valores(produtos));
+  BloquearEmOrdem(conexao, tabela, chave, Chaves(q));
+}
+
+} // namespace
+
+void TMovimentacaoBlo::BloquearEstoque()
+{
+  QList<qint64> produtos;
+  bool grade = false;
+  for (const auto &item : fRegistro->Itens()) {
+    produtos << item->IdProduto();
+    grade = grade || !item->ItensGrade().IsEmpty();
+  }
+  std::sort(produtos.begin(), produtos.end());
+  produtos.erase(std::unique(produtos.begin(), produtos.end()), produtos.end());
+  if (produtos.isEmpty())
+    return;
+  QSqlQuery c = ExecutarSql(fConector,
+                            u"SELECT `idComponente` FROM `composicao` WHERE `idComposto` IN ("_s +
+                                Marcadores(produtos.size()) + u")"_s,
+                            Valores(produtos));
+  QList<qint64> totais = Chaves(c) + produtos;
+  std::sort(totais.begin(), totais.end());
+  totais.erase(std::unique(totais.begin(), totais.end()), totais.end());
+  BloquearEmOrdem(fConector, u"produtos_estoque"_s, u"idProduto"_s, totais);
+  BloquearDosProdutos(fConector, u"estoque_multiplo"_s, u"idEstoqueMultiplo"_s, produtos);
+  if (grade) {
+    BloquearDosProdutos(fConector, u"estoque_grade"_s, u"idEstoqueGrade"_s, produtos);
+    BloquearDosProdutos(fConector, u"estoque_multiplo_grade"_s, u"idEstoqueMulitploGrade"_s, produtos);
+  }
+}
+
 TReturnBoolean TMovimentacaoBlo::Gravar()
 {
   TReturnBoolean r;
@@ -104,6 +190,7 @@ TReturnBoolean TMovimentacaoBlo::Gravar()
                 QStringLiteral("UPDATE aidfs\nSET ultimoNumero = ?\nWHERE\n  idAidf = ?\n  AND ? > COALESCE(ultimoNumero, 0)"),
                 {m.NumNf(), m.IdAidf(), m.NumNf()});
 
+    BloquearEstoque();
     TItensGradeBlo grades(fConector);
     // The items' keys in one round trip.
     const QList<qint64> chaves = GetIds(fConector, QStringLiteral("itens"), int(m.Itens().Count()));

@@ -8,6 +8,7 @@
 #include "data/Valores.h"
 #include "data/qmc/DtoPessoa.h"
 #include "data/qmc/DtoVenda.h"
+#include "foundation/ConsultaSQL.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -90,8 +91,10 @@ QString TServicoBlo::SqlInserirServico()
 
 QString TServicoBlo::SqlInserirItem()
 {
+  // The key is drawn before the insert: getId inside the insert would hold the key table's lock while
+  // the insert waits for another station's row.
   return QStringLiteral("INSERT INTO servicos_itens (\n  idServicoItem,\n") + ColunasServicoItem +
-         QStringLiteral("\n) VALUES (getId('servicos_itens'), ") + MarcadoresServico(QtdeColunasServicoItem) + u')';
+         QStringLiteral("\n) VALUES (?, ") + MarcadoresServico(QtdeColunasServicoItem) + u')';
 }
 
 TReturnBoolean TServicoBlo::SetVenda(const uDtoVenda::TVendaDto *dtoVenda)
@@ -251,11 +254,13 @@ TReturnBoolean TServicoBlo::Gravar()
          MoedaSql(s.VIrpjRetFonte()), MoedaSql(s.VInssRetFonte()), MoedaSql(s.VIrrfRetFonte()), Texto(s.AMIDF()),
          Texto(s.Obs()), MoedaSql(s.VSus()), Texto(s.IssRetido())});
 
+    const QList<qint64> chaves = GetIds(fConector, QStringLiteral("servicos_itens"), int(s.Itens().Count()));
+    qsizetype n = 0;
     for (const auto &i : s.Itens()) {
       i->SetIdServico(s.IdServico());
       movimentos::ExecutarSql(
           fConector, SqlInserirItem(),
-          {i->IdServico(), i->IdItem(), Texto(i->Cancelado()), Texto(i->MotivoCancelamento()),
+          {chaves.at(n++), i->IdServico(), i->IdItem(), Texto(i->Cancelado()), Texto(i->MotivoCancelamento()),
            QVariant::fromValue(qlonglong(i->IdProduto())), MoedaSql(i->ValUn()), MoedaSql(i->Qtde()),
            MoedaSql(i->VSubTotal()), Texto(i->CodigoISS()), Texto(i->Atividade()), MoedaSql(i->BcISS()),
            MoedaSql(i->AliquotaISS()), MoedaSql(i->VISS()), Texto(i->CstPIS()), MoedaSql(i->BcPIS()),

@@ -86,25 +86,75 @@ QStringList Totais(const QString &r, const QString &sufixo, const QString &sinal
   };
 }
 
-const QString kColunasComposicao =
-    u"`idItemComposicao`, `idMovimentacao`, `idMovimentacaoItem`, `idEstoque`, `idProduto`, `qtde`"_s;
+// Inserts the composition rows that the query (recuo + its lines) selects, each as idMovimentacao,
+// idMovimentacaoItem, idEstoque, idProduto, qtde. The keys come from the table's own counter, one row
+// per statement, stepped so that they stay in this server's share (keys congruent to IDSERV modulo
+// QTDESERV, as getId's): getId here would make every statement that fires this body hold the key
+// table's lock while it waits for the stock rows of another station, and a row-by-row insert takes
+// the counter for that row only, never for the rest of the statement. The session's own step comes
+// back afterwards, also when an insert fails.
+QStringList InserirComposicao(const QStringList &consulta, const QString &recuo)
+{
+  QStringList s{
+    recuo + u"BEGIN"_s,
+    recuo + u"  DECLARE _fimComposicao INT DEFAULT 0;"_s,
+    recuo + u"  DECLARE _idServ, _qtdeServ, _passo, _inicio INT;"_s,
+    recuo + u"  DECLARE _idMovimentacao, _idMovimentacaoItem, _idProduto BIGINT UNSIGNED;"_s,
+    recuo + u"  DECLARE _idEstoque INT UNSIGNED;"_s,
+    recuo + u"  DECLARE _qtde DECIMAL(30,6);"_s,
+    recuo + u"  DECLARE _composicao CURSOR FOR"_s,
+  };
+  for (const QString &l : consulta)
+    s << recuo + u"  "_s + l;
+  s.last() += u';';
+  s << recuo + u"  DECLARE CONTINUE HANDLER FOR NOT FOUND SET _fimComposicao = 1;"_s
+    << recuo + u"  DECLARE EXIT HANDLER FOR SQLEXCEPTION"_s
+    << recuo + u"  BEGIN"_s
+    << recuo + u"    SET @@session.auto_increment_increment = _passo, @@session.auto_increment_offset = _inicio;"_s
+    << recuo + u"    RESIGNAL;"_s
+    << recuo + u"  END;"_s
+    << recuo + u"  SET _passo = @@session.auto_increment_increment, _inicio = @@session.auto_increment_offset;"_s
+    << recuo + u"  SET _idServ = (SELECT `valor` FROM `:schema`.`configuracoes` WHERE `grupo` = \"MYSQL\" AND `chave` = \"IDSERV\");"_s
+    << recuo + u"  SET _qtdeServ = (SELECT `valor` FROM `:schema`.`configuracoes` WHERE `grupo` = \"MYSQL\" AND `chave` = \"QTDESERV\");"_s
+    << recuo + u"  IF (_idServ IS NULL OR _qtdeServ IS NULL OR _qtdeServ < 1) THEN"_s
+    << recuo + u"    SET _idServ = 1, _qtdeServ = 1;"_s
+    << recuo + u"  END IF;"_s
+    << recuo + u"  SET @@session.auto_increment_increment = _qtdeServ,"_s
+    << recuo + u"      @@session.auto_increment_offset = MOD(MOD(_idServ - 1, _qtdeServ) + _qtdeServ, _qtdeServ) + 1;"_s
+    << recuo + u"  OPEN _composicao;"_s
+    << recuo + u"  composicao: LOOP"_s
+    // The component's own trigger runs inside the insert: its statements must not end the loop.
+    << recuo + u"    SET _fimComposicao = 0;"_s
+    << recuo + u"    FETCH _composicao INTO _idMovimentacao, _idMovimentacaoItem, _idEstoque, _idProduto, _qtde;"_s
+    << recuo + u"    IF (_fimComposicao = 1) THEN"_s
+    << recuo + u"      LEAVE composicao;"_s
+    << recuo + u"    END IF;"_s
+    << recuo + u"    INSERT INTO `:schema`.`itens_composicao` (`idItemComposicao`, `idMovimentacao`, `idMovimentacaoItem`,"_s
+    << recuo + u"      `idEstoque`, `idProduto`, `qtde`)"_s
+    << recuo + u"      VALUES (NULL, _idMovimentacao, _idMovimentacaoItem, _idEstoque, _idProduto, _qtde);"_s
+    << recuo + u"  END LOOP;"_s
+    << recuo + u"  CLOSE _composicao;"_s
+    << recuo + u"  SET @@session.auto_increment_increment = _passo, @@session.auto_increment_offset = _inicio;"_s
+    << recuo + u"END;"_s;
+  return s;
+}
 
 // One composition row per composition line of item r's product for its size (or for every size),
 // leaving out components of service groups.
 QStringList ComposicaoItem(const QString &r, const QString &recuo)
 {
-  return {
-    recuo + u"INSERT INTO `:schema`.`itens_composicao` ("_s + kColunasComposicao + u")"_s,
-    recuo + u"  SELECT getId(\"itens_composicao\"), "_s + r + u".`idMovimentacao`, "_s + r + u".`idMovimentacaoItem`, "_s +
-        r + u".`idEstoque`, c.`idComponente`, "_s + r + u".`qtde` * c.`qtde`"_s,
-    recuo + u"  FROM `:schema`.`composicao` c"_s,
-    recuo + u"  INNER JOIN `:schema`.`produtos` p ON p.`idProduto` = c.`idComponente`"_s,
-    recuo + u"  INNER JOIN `:schema`.`grupo_produtos` g ON g.`idgrupoProduto` = p.`idgrupoProduto`"_s,
-    recuo + u"  WHERE c.`idComposto` = "_s + r + u".`idProduto` AND (c.`idTamanho` = "_s + r +
-        u".`idTamanho` OR c.`idTamanho` IS NULL)"_s,
-    recuo + u"    AND g.`tipo` <> \"S\""_s,
-    recuo + u"  ORDER BY c.`idComposicao`;"_s,
-  };
+  return InserirComposicao(
+      {
+        u"SELECT "_s + r + u".`idMovimentacao`, "_s + r + u".`idMovimentacaoItem`, "_s + r + u".`idEstoque`, c.`idComponente`, "_s +
+            r + u".`qtde` * c.`qtde`"_s,
+        u"FROM `:schema`.`composicao` c"_s,
+        u"INNER JOIN `:schema`.`produtos` p ON p.`idProduto` = c.`idComponente`"_s,
+        u"INNER JOIN `:schema`.`grupo_produtos` g ON g.`idgrupoProduto` = p.`idgrupoProduto`"_s,
+        u"WHERE c.`idComposto` = "_s + r + u".`idProduto` AND (c.`idTamanho` = "_s + r + u".`idTamanho` OR c.`idTamanho` IS NULL)"_s,
+        u"  AND g.`tipo` <> \"S\""_s,
+        u"ORDER BY c.`idComposicao`"_s,
+      },
+      recuo);
 }
 
 // The items of movement m that count and whose product moves its own totals (FROM and WHERE of the
@@ -167,22 +217,22 @@ QStringList ApagarComposicao(const QString &campo, const QString &valor, const Q
 // added to an issued movement), each with one row per composition line.
 QStringList ComposicaoMovimento(const QString &recuo)
 {
-  return {
-    recuo + u"INSERT INTO `:schema`.`itens_composicao` ("_s + kColunasComposicao + u")"_s,
-    recuo + u"  SELECT getId(\"itens_composicao\"), i.`idMovimentacao`, i.`idMovimentacaoItem`, i.`idEstoque`,"_s,
-    recuo + u"         c.`idComponente`, i.`qtde` * c.`qtde`"_s,
-    recuo + u"  FROM `:schema`.`itens` i"_s,
-    recuo + u"  INNER JOIN `:schema`.`produtos` pi ON pi.`idProduto` = i.`idProduto`"_s,
-    recuo + u"  LEFT JOIN `:schema`.`cfops` cf ON cf.`codCfop` = i.`codCfop`"_s,
-    recuo + u"  INNER JOIN `:schema`.`composicao` c ON c.`idComposto` = i.`idProduto`"_s,
-    recuo + u"    AND (c.`idTamanho` = i.`idTamanho` OR c.`idTamanho` IS NULL)"_s,
-    recuo + u"  INNER JOIN `:schema`.`produtos` p ON p.`idProduto` = c.`idComponente`"_s,
-    recuo + u"  INNER JOIN `:schema`.`grupo_produtos` g ON g.`idgrupoProduto` = p.`idgrupoProduto`"_s,
-    recuo + u"  WHERE i.`idMovimentacao` = NEW.`idMovimentacao` AND g.`tipo` <> \"S\""_s,
-    recuo + u"    AND (NEW.`modoMov` = @modo OR pi.`producaoMista` = \"S\") AND pi.`tpManufatura` = \"P\""_s,
-    recuo + u"    AND i.`cancelado` = \"N\" AND (cf.`estoque` = 0 OR COALESCE(i.`codCfop`, \"\") = \"\")"_s,
-    recuo + u"  ORDER BY i.`idMovimentacaoItem`, c.`idComposicao`;"_s,
-  };
+  return InserirComposicao(
+      {
+        u"SELECT i.`idMovimentacao`, i.`idMovimentacaoItem`, i.`idEstoque`, c.`idComponente`, i.`qtde` * c.`qtde`"_s,
+        u"FROM `:schema`.`itens` i"_s,
+        u"INNER JOIN `:schema`.`produtos` pi ON pi.`idProduto` = i.`idProduto`"_s,
+        u"LEFT JOIN `:schema`.`cfops` cf ON cf.`codCfop` = i.`codCfop`"_s,
+        u"INNER JOIN `:schema`.`composicao` c ON c.`idComposto` = i.`idProduto`"_s,
+        u"  AND (c.`idTamanho` = i.`idTamanho` OR c.`idTamanho` IS NULL)"_s,
+        u"INNER JOIN `:schema`.`produtos` p ON p.`idProduto` = c.`idComponente`"_s,
+        u"INNER JOIN `:schema`.`grupo_produtos` g ON g.`idgrupoProduto` = p.`idgrupoProduto`"_s,
+        u"WHERE i.`idMovimentacao` = NEW.`idMovimentacao` AND g.`tipo` <> \"S\""_s,
+        u"  AND (NEW.`modoMov` = @modo OR pi.`producaoMista` = \"S\") AND pi.`tpManufatura` = \"P\""_s,
+        u"  AND i.`cancelado` = \"N\" AND (cf.`estoque` = 0 OR COALESCE(i.`codCfop`, \"\") = \"\")"_s,
+        u"ORDER BY i.`idMovimentacaoItem`, c.`idComposicao`"_s,
+      },
+      recuo);
 }
 
 // Reading of a grid row's item (NEW or OLD grid row): movement state and mode, CFOP stock flag (each

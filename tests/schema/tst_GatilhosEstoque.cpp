@@ -293,6 +293,31 @@ private slots:
     QCOMPARE(Quadro(d), Emitido());
   }
 
+  void chavesDaComposicaoNaParteDoServidor_data()
+  {
+    QTest::addColumn<QString>("stMov");
+    QTest::newRow("item em movimento emitido") << u"E"_s;
+    QTest::newRow("movimento emitido depois") << u"M"_s;
+  }
+  // Server 2 of 3: the composition rows the triggers write take keys of this server's share, each
+  // new, and the connection keeps its own key step for what it inserts afterwards.
+  void chavesDaComposicaoNaParteDoServidor()
+  {
+    QFETCH(QString, stMov);
+    Sql(u"REPLACE INTO configuracoes (grupo, chave, valor) VALUES ('MYSQL', 'IDSERV', '2'), ('MYSQL', 'QTDESERV', '3')"_s);
+    const Documento d = Montar(stMov);
+    if (stMov != u"E")
+      Emitir(d.mov);
+    Sql(u"DELETE FROM configuracoes WHERE grupo = 'MYSQL' AND chave IN ('IDSERV', 'QTDESERV')"_s);
+    QCOMPARE(Quadro(d), Emitido());
+    QCOMPARE(Sql(u"SELECT CONCAT(COUNT(DISTINCT idItemComposicao), ':', SUM(MOD(idItemComposicao, 3) = 2)) "
+                 "FROM itens_composicao WHERE idMovimentacao = %1"_s.arg(d.mov))
+                 .toString(),
+             u"2:2"_s);
+    QCOMPARE(Sql(u"SELECT CONCAT(@@session.auto_increment_increment, ':', @@session.auto_increment_offset)"_s).toString(),
+             u"1:1"_s);
+  }
+
   void itemDeSaidaEmitidaAlterado_data()
   {
     QTest::addColumn<QString>("antes");
