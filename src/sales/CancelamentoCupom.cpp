@@ -10,6 +10,10 @@
 #include "foundation/Configuracoes.h"
 #include "core/Dialogos.h"
 #include "core/Exceptions.h"
+#include "core/LogErro.h"
+#include "core/Numeros.h"
+#include "data/ConstantesFinanceiro.h"
+#include "payments/tef/TEF.h"
 #include "movements/BloMovimentacao.h"
 #include "data/Valores.h"
 #include "platform/db/EventosConexao.h"
@@ -127,7 +131,7 @@ bool TCancelamentoCupom::AindaEmitido(const QString &chave)
   return emitido;
 }
 
-void TCancelamentoCupom::RegistrarCancelamento(const QString &chave)
+qint64 TCancelamentoCupom::RegistrarCancelamento(const QString &chave)
 {
   try {
     TTransacao t(fConexao);
@@ -146,11 +150,56 @@ void TCancelamentoCupom::RegistrarCancelamento(const QString &chave)
                               "(SELECT idVenda FROM movimentacao WHERE idMovimentacao = ?)"_s,
                               {qlonglong(m.Value)});
     t.commit();
+    return m.Value;
   } catch (const std::exception &e) {
     // The authority has cancelled the document: the operator must know the records were not.
     throw Exception(u"O documento foi cancelado, mas o cancelamento não foi gravado na movimentação: "_s
                     + ExceptionMessage(e));
   }
+}
+
+void TCancelamentoCupom::CancelarCartoes(qint64 idMovimentacao)
+{
+  struct TCartao
+  {
+    int Integracao = 0;
+    QString NumeroControle;
+    Currency Valor;
+    QString Forma;
+  };
+  std::vector<TCartao> cartoes;
+  {
+    // An instalment card payment has one account per instalment, all with its control number.
+    QSqlQuery q = movimentos::ExecutarSql(
+        fConexao,
+        u"SELECT c.TipoIntegracao, c.NumeroControle, SUM(c.valor), MIN(t.descricao) FROM contas c "
+        "LEFT JOIN tipo_pg t ON t.codTipoPg = c.codTipoPg WHERE c.tpOrigem = ? AND c.idOrigem = ? "
+        "AND c.TipoIntegracao IN (1, 2) GROUP BY c.TipoIntegracao, c.NumeroControle ORDER BY MIN(c.idConta)"_s,
+        {LetrasOrigem(financeiro::TTipoOrigem::toMovimentacao), qlonglong(idMovimentacao)});
+    while (q.next())
+      cartoes.push_back({q.value(0).toInt(), q.value(1).toString().trimmed(),
+                         Currency::Parse(q.value(2).toString()), q.value(3).toString()});
+  }
+  EncerrarLeitura(fConexao);
+  tef::ATEF *driver = TConfigIni::GetInstance()->TEF()->AtivarTEF() ? tef::TEFAtivo() : nullptr;
+  QStringList pendentes;
+  for (const TCartao &c : cartoes) {
+    bool cancelado = false;
+    if (c.Integracao == 1 && driver && Venda && !c.NumeroControle.isEmpty()) {
+      try {
+        cancelado = Venda->CancelarTEF(c.NumeroControle);
+      } catch (const std::exception &e) {
+        GravarLogErro(fTitulo + u": "_s + ExceptionMessage(e));
+      }
+    }
+    if (!cancelado)
+      pendentes << c.Forma + u" de "_s + FormatarValor(c.Valor, ffCurrency, 2)
+                       + (c.NumeroControle.isEmpty() ? QString() : u" (NSU "_s + c.NumeroControle + u")"_s);
+  }
+  if (!pendentes.isEmpty())
+    Mensagem(u"Não foi possível cancelar o pagamento no cartão:"_s + u'\r' + pendentes.join(u'\r') + u'\r'
+                 + u"Cancele-o na administradora do cartão."_s,
+             fTitulo, MB_ICONWARNING);
 }
 
 void TCancelamentoCupom::Concluir()
@@ -197,12 +246,13 @@ void TCancelamentoCupom::CancelarCupomAnterior()
       return;
     }
     e->GravarEvento(emissaonfe::TpcnTpEvento::teCancelamento, QString());
-    RegistrarCancelamento(cupom->Chave);
+    const qint64 idMov = RegistrarCancelamento(cupom->Chave);
     if (TConfigIni::GetInstance()->ImpComprovante()
         || Mensagem(u"NFCe cancelada com sucesso, deseja imprimir o cancelamento?"_s, fTitulo,
                     MB_YESNO + MB_ICONQUESTION)
                == IDYES)
       e->ImprimirCancelado();
+    CancelarCartoes(idMov);
     break;
   }
   case TTipoEmissaoDocumento::CFe: {
@@ -219,12 +269,13 @@ void TCancelamentoCupom::CancelarCupomAnterior()
       return;
     sat::ISat *s = Sat();
     if (s && s->Cancelar(arquivo)) {
-      RegistrarCancelamento(cupom->Chave);
+      const qint64 idMov = RegistrarCancelamento(cupom->Chave);
       if (TConfigIni::GetInstance()->ImpComprovante()
           || Mensagem(u"CFe cancelado com sucesso, deseja imprimir o cancelamento?"_s, fTitulo,
                       MB_YESNO + MB_ICONQUESTION)
                  == IDYES)
         s->ImprimirCFeCancelado(QString());
+      CancelarCartoes(idMov);
     }
     break;
   }

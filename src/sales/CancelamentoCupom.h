@@ -5,6 +5,8 @@
 //
 // A cancellation the authority (or the SAT) accepted is written as one unit of work: the movement
 // with that key, its sale and the accounts it originated are cancelled together or not at all.
+// Its card payments are then cancelled at the card driver, or named to the operator when they
+// cannot be.
 #include "sales/Venda.h"
 
 #include <QSqlDatabase>
@@ -63,7 +65,11 @@ private:
   std::optional<QString> Motivo();
   // True when the key's movement is still issued (another station may have cancelled it).
   bool AindaEmitido(const QString &chave);
-  void RegistrarCancelamento(const QString &chave);
+  // The movement's id.
+  qint64 RegistrarCancelamento(const QString &chave);
+  // The card payments of the cancelled movement: TEF ones cancelled through the card driver, with
+  // their receipt; the operator is told of every one the driver could not cancel (POS ones too).
+  void CancelarCartoes(qint64 idMovimentacao);
   void Concluir();
   bool Config(const QString &grupo, const QString &chave, bool padrao) const;
 

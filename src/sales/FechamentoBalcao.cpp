@@ -486,8 +486,10 @@ void TFechamentoBalcao::DesfazerCobrancaTEF()
   try {
     tef::DesfazerTransacoesPendentes(*d);
   } catch (const std::exception &e) {
-    // The closing's own error is the one the operator needs; the pin pad's goes to the log.
+    // The closing's own error is the one the operator needs; the pin pad's goes to the log. The
+    // approvals stay pending with the sale's lines, so the next payment dialog shows them paid.
     GravarLogErro(fTitulo + u": "_s + ExceptionMessage(e));
+    return;
   }
   if (TListaFormaPgto *lista = Venda->GetListaFormaPgto())
     for (TFormaPgtoDto *l : *lista)

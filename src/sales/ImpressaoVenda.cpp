@@ -413,17 +413,18 @@ void TVenda::ReimprimirTEF()
       break;
 }
 
-void TVenda::CancelarTEF()
+bool TVenda::CancelarTEF(const QString &NumeroControle)
 {
   tef::ATEF *t = tef::TEFAtivo();
-  if (!t || !t->CancelamentoPagamento(QString()))
-    return;
+  if (!t || !t->CancelamentoPagamento(NumeroControle))
+    return false;
   if (ImprimirComprovanteTEF(QString()))
-    return;
+    return true;
   while (PerguntarReimprimir(QStringLiteral("Deseja continuar a impressão do Comprovante?")))
     if (ImprimirComprovanteTEF(QString()))
       break;
   t->FinalizaTransacao();
+  return true;
 }
 
 } // namespace vendas

@@ -1,6 +1,10 @@
-// The POS and PIX payments a failed closing left with the sale: the program cannot undo them, so
-// the next payment dialog of the same sale takes them over instead of charging again.
+// The payments a failed closing left with the sale (a fiscal document refused, a lost connection):
+// POS and PIX payments, which the program cannot undo, and card approvals the card driver still
+// holds unconfirmed. The next payment dialog of the same sale takes them over, shown as paid,
+// instead of charging again; the closing that succeeds confirms the card approval it kept.
 #include "core/Exceptions.h"
+#include "foundation/ConfigIni.h"
+#include "payments/tef/TEF.h"
 #include "sales/PagamentoBalcao.h"
 
 #include <algorithm>
@@ -10,6 +14,32 @@ using namespace Qt::StringLiterals;
 
 namespace vendas {
 
+namespace {
+
+// The card approval of the line is still pending at the card driver (neither confirmed nor undone).
+bool AprovacaoTEFPendente(const TFormaPgtoDto &l)
+{
+  tef::ATEF *d = tef::TEFAtivo();
+  if (l.TipoIntegracao() != 1 || l.NumeroControle().isEmpty() || !d
+      || !TConfigIni::GetInstance()->TEF()->AtivarTEF())
+    return false;
+  const tef::TListaTransacoesEfetuadas &lista = d->GetTransacoesEfetuadas();
+  for (int i = 0; i < lista.Count(); ++i)
+    if (lista.Items(i)->NumeroControle() == l.NumeroControle() && !lista.Items(i)->ImpressoCCD())
+      return true;
+  return false;
+}
+
+// A payment already received for the sale that the new dialog must keep.
+bool Recebida(const TFormaPgtoDto &a)
+{
+  if (!a.TrasacaoEfetuada() || a.Valor() <= Currency())
+    return false;
+  return a.PIX() || (a.TEF() && a.TipoIntegracao() == 2) || (a.TEF() && AprovacaoTEFPendente(a));
+}
+
+} // namespace
+
 Currency TPagamentoBalcao::ManterCobrancasAnteriores()
 {
   const TListaFormaPgto *anteriores = std::exchange(CobrancasAnteriores, nullptr);
@@ -18,7 +48,7 @@ Currency TPagamentoBalcao::ManterCobrancasAnteriores()
     return total;
   int parcela = 0;
   for (const TFormaPgtoDto *a : *anteriores) {
-    if (!a || !a->TrasacaoEfetuada() || a->Valor() <= Currency() || !(a->PIX() || (a->TEF() && a->TipoIntegracao() == 2)))
+    if (!a || !Recebida(*a))
       continue;
     if (a->Tipo() == TTipoFormaPgto::Parcela) {
       const qsizetype tipo = std::find_if(TiposParcela.cbegin(), TiposParcela.cend(),

@@ -161,7 +161,9 @@ public:
   // The TEF receipt of that control number; on failure the operator may give up (Value true).
   TReturnBoolean ImprimirTEF(const QString &NumeroControle);
   void ReimprimirTEF();
-  void CancelarTEF();
+  // Cancels a card payment through the TEF driver (an empty control number: the one the TEF
+  // client asks for) and prints its receipt; true when the driver cancelled it.
+  bool CancelarTEF(const QString &NumeroControle = QString());
 
   // The per-place stock statement: product id, name, kind and the place's stock, for the bound
   // product and place (product, place, product, place, product).

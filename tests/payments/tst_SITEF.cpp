@@ -451,6 +451,7 @@ private slots:
     fApoio.Preparar(tipo);
     fApoio.InstalarBiblioteca();
     ArquivoInterrompido();
+    DialogosRoteiro::Guarda op;
     auto d = TTEFFactory::GetTTEF(fCon);
     QVERIFY(dynamic_cast<TDPOS *>(d.get()));
     QStringList ordem;
@@ -461,19 +462,26 @@ private slots:
     const QStringList id = fApoio.Chamadas(QStringLiteral("IdentificacaoAutomacaoComercial")).value(0).split(u'|');
     QCOMPARE(id.value(1), ATEF::FormatarCampoTexto(NomeSoftwareHouse(), 20));
     QCOMPARE(id.value(3), QStringLiteral("1"));
-    QCOMPARE(d->GetTransacoesEfetuadas().Count(), 1);
-    QCOMPARE(d->GetTransacoesEfetuadas().Items(0)->NumeroControle(), QStringLiteral("000555"));
+    // The interrupted sale was never committed: its approval is undone before the day opens.
+    QCOMPARE(op->Textos({QStringLiteral("Mensagem")}),
+             QStringList{QStringLiteral("A transação TEF 000555 de uma venda não gravada foi desfeita.")});
+    QCOMPARE(d->GetTransacoesEfetuadas().Count(), 0);
+    QVERIFY(!QFile::exists(d->GetTransacoesEfetuadas().ArquivoDeDados()));
   }
 
   void sitefIdentificaAntesDeAbrir()
   {
     fApoio.Preparar(1);
     ArquivoInterrompido();
+    DialogosRoteiro::Guarda op;
     auto d = TTEFFactory::GetTTEF(fCon);
     QVERIFY(dynamic_cast<TSITEF *>(d.get()));
     QCOMPARE(fEmulador->Registro, QStringList{QStringLiteral("Inicializar identificado=1")});
     QCOMPARE(fEmulador->Identificacao.SoftwareHouse, NomeSoftwareHouse());
-    QCOMPARE(d->GetTransacoesEfetuadas().Count(), 1);
+    QCOMPARE(fEmulador->Confirmadas, 0);
+    QCOMPARE(op->Textos({QStringLiteral("Mensagem")}),
+             QStringList{QStringLiteral("A transação TEF 000555 de uma venda não gravada foi desfeita.")});
+    QCOMPARE(d->GetTransacoesEfetuadas().Count(), 0);
   }
 
   void dposSemBiblioteca()

@@ -3,6 +3,7 @@
 #include "payments/screens/UfrmPGTef.h"
 #include "payments/screens/UfrmSITEFMsg.h"
 #include "payments/screens/UfrmSelecaoTEF.h"
+#include "payments/tef/DPOS.h"
 #include "support/DialogosRoteiro.h"
 #include "support/VzTest.h"
 
@@ -240,23 +241,51 @@ private slots:
     QCOMPARE(fTef->Pedidos.value(0).Data, QDateTime(QDate(2027, 1, 10), QTime()));
   }
 
+  // Not made: the refusal is shown and the dialog closes with Cancel.
   void transacaoNaoEfetuadaFecha()
   {
     fTef->Resultado = false;
     Abrir(ttVoucher, Currency::FromInt(50), 0);
+    QCOMPARE((*fOp)->Ultima().texto, QStringLiteral("Transação não efetuada."));
     QCOMPARE(fDlg->result(), int(QDialog::Rejected));
     QVERIFY(!fDlg->isVisible());
   }
 
-  void erroDoDriverNaoEhMostrado()
+  void erroDoDriverMostrado_data()
   {
-    fTef->Erro = QStringLiteral("Transação não efetuada.");
+    QTest::addColumn<QString>("erro");
+    QTest::addColumn<QString>("mostrado");
+    QTest::newRow("recusa") << QStringLiteral("Transação não efetuada.") << QStringLiteral("Transação não efetuada.");
+    QTest::newRow("texto do driver") << QStringLiteral("TSITEF.CRT\rCartão bloqueado")
+                                     << QStringLiteral("Transação não efetuada.\rTSITEF.CRT\rCartão bloqueado");
+  }
+  // A declined card is shown; the dialog stays open for another try or Cancel.
+  void erroDoDriverMostrado()
+  {
+    QFETCH(QString, erro);
+    QFETCH(QString, mostrado);
+    fTef->Erro = erro;
     Abrir(ttVoucher, Currency::FromInt(50), 0);
     QCOMPARE(fTef->Pedidos.size(), 1);
-    QVERIFY((*fOp)->Chamadas().isEmpty());
+    QCOMPARE((*fOp)->Chamadas().size(), 1);
+    QCOMPARE((*fOp)->Ultima().texto, mostrado);
     QVERIFY(fDlg->isVisible());
     QVERIFY(fDlg->findChild<QPushButton *>(QStringLiteral("BtnOk"))->isEnabled());
     QVERIFY(fDlg->findChild<QPushButton *>(QStringLiteral("BtnCancelar"))->isEnabled());
+  }
+
+  // The card library declines the credit (code 11): the operator sees the refusal.
+  void cartaoRecusadoPelaBiblioteca()
+  {
+    fApoio.InstalarBiblioteca();
+    fApoio.Roteiro({QStringLiteral("retorno.TransacaoCartaoCreditoCompleta=11")});
+    SetTEFAtivo(std::make_unique<TDPOS>());
+    fTef = nullptr;
+    Abrir(ttCredito, Currency::FromInt(10), 1);
+    QCOMPARE(fApoio.Chamadas(QStringLiteral("TransacaoCartaoCreditoCompleta")).size(), 1);
+    QCOMPARE((*fOp)->Ultima().texto, QStringLiteral("Transação não efetuada."));
+    QVERIFY(fDlg->isVisible());
+    QCOMPARE(TEFAtivo()->GetTransacoesEfetuadas().Count(), 0);
   }
 
   void cancelarEnquantoOPinPadAguarda()

@@ -593,15 +593,15 @@ private slots:
     e.a->btnSalvar->click();
     e.b->pivotGrid->MoverCampo(u"Produto"_s, TAreaCubo::Linha);
     int perguntas = 0;
-    op->AoMostrar = [&](const QString &texto) {
-      if (texto == PerguntaAlteradoNaOutra(u"COMUM"_s) && ++perguntas == 1)
+    op->AoChamar = [&](const DialogosRoteiro::Chamada &c) {
+      if (c.texto == PerguntaAlteradoNaOutra(u"COMUM"_s) && ++perguntas == 1)
         QVERIFY(f.Gravar({u"UPDATE cd_relatorios SET config = 'DA TERCEIRA' WHERE idRelatorios = 7"_s}));
     };
     op->Limpar();
     for (int r : {IDYES, IDYES, IDYES})
       op->Responder(r);
     e.b->btnSalvar->click();
-    op->AoMostrar = {};
+    op->AoChamar = {};
     QCOMPARE(op->Textos({u"Mensagem"_s}), (QStringList{u"Deseja salvar o relatório COMUM?"_s, PerguntaAlteradoNaOutra(u"COMUM"_s),
                                                        PerguntaAlteradoNaOutra(u"COMUM"_s)}));
     QVERIFY(Valor(u"SELECT config FROM cd_relatorios WHERE idRelatorios = 7"_s).contains(u"Produto"_s));

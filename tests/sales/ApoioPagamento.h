@@ -6,6 +6,7 @@
 #include "ApoioFinalizacao.h"
 #include "core/Exceptions.h"
 #include "core/Numeros.h"
+#include "fiscal/nfe/EmissorNFe.h"
 #include "payments/tef/TEF.h"
 #include "sales/PagamentoBalcao.h"
 
@@ -80,6 +81,29 @@ public:
 
 protected:
   QString ComprovanteAtual() override { return {}; }
+};
+
+// An NFC-e emitter that counts what reaches the authority and has it accepted.
+class EmissorContado final : public emissaonfe::TEmissorNFe
+{
+public:
+  int Envios = 0;
+  ~EmissorContado() override = default;
+  TReturnInteger CancelarNFe(const QString &) override { return {}; }
+  TReturnInteger CartaCorrecaoEletronica(int, const QString &) override { return {}; }
+  TReturnBoolean Enviar(int, bool, bool) override
+  {
+    ++Envios;
+    TReturnBoolean r;
+    r.HasError = false;
+    r.Value = true;
+    return r;
+  }
+  TReturnBoolean InutilizarSequencia(const QString &, const QString &, int, int, int, int) override { return {}; }
+  TReturnBoolean VerificarNFe() override { return {}; }
+  bool DuplicidadeNFe() override { return false; }
+  bool NFeDenegada() override { return false; }
+  TReturnBoolean ConsultaServico() override { return {}; }
 };
 
 class ApoioPagamento : public ApoioFinalizacao

@@ -1,6 +1,7 @@
 // Cancelling an earlier NFC-e or CF-e from the counter sale, and reprinting one: with an emitter
 // that answers as the authority does and the SAT library's stand-in, on fixture movements with
 // their sale and accounts, under a fixed clock. Another station reads what was committed.
+#include "ApoioCartao.h"
 #include "ApoioPagamento.h"
 #include "fiscal/nfe/EmissorNFe.h"
 #include "fiscal/sat/ConfigSAT.h"
@@ -72,6 +73,7 @@ class TestCancelamentoCupom : public QObject
   Q_OBJECT
   ApoioPagamento f;
   ApoioSAT fSat;
+  ApoioCartao fCartao;
   QSqlDatabase fOutra;
   std::unique_ptr<TDM1> fDM;
   DialogosRoteiro *fOp = nullptr;
@@ -188,6 +190,7 @@ private slots:
   {
     fCanc.reset();
     fVenda.reset();
+    fCartao.Desligar();
     DialogosRoteiro::Desinstalar();
     Executar(f.fCon, u"DROP TRIGGER IF EXISTS tst_falha_vendas"_s);
     Confirmar(f.fCon);
@@ -498,6 +501,60 @@ private slots:
     fOp->Limpar();
     fCanc->ReimprimirCupom();
     QVERIFY(fOp->Chamadas().isEmpty());
+  }
+
+  void cartaoDaVendaCancelada_data()
+  {
+    QTest::addColumn<bool>("cfe");
+    QTest::addColumn<int>("integracao"); // 1 TEF, 2 POS machine
+    QTest::addColumn<QString>("retorno"); // the card library's answer to the cancellation
+    QTest::addColumn<QStringList>("cobrancas");
+    QTest::addColumn<bool>("avisado");
+    const QStringList cancelou{u"TransacaoCancelamentoPagamento"_s, u"ConfirmaCartao"_s};
+    QTest::newRow("NFC-e, TEF cancelado") << false << 1 << u"0"_s << cancelou << false;
+    QTest::newRow("CF-e, TEF cancelado") << true << 1 << u"0"_s << cancelou << false;
+    QTest::newRow("NFC-e, TEF recusa") << false << 1 << u"11"_s << QStringList{u"TransacaoCancelamentoPagamento"_s}
+                                       << true;
+    QTest::newRow("CF-e, maquineta POS") << true << 2 << u"0"_s << QStringList{} << true;
+  }
+  // A cancelled document paid by card: the card payment is cancelled at the card driver, or the
+  // operator is told it could not be.
+  void cartaoDaVendaCancelada()
+  {
+    QFETCH(bool, cfe);
+    QFETCH(int, integracao);
+    QFETCH(QString, retorno);
+    QFETCH(QStringList, cobrancas);
+    QFETCH(bool, avisado);
+    fCartao.Ligar({u"retorno.TransacaoCancelamentoPagamento="_s + retorno, u"controle=000105"_s,
+                   u"cupom=CANCELAMENTO|CREDITO 20,00"_s});
+    QString chave = fChaveNFCe;
+    if (cfe) {
+      sat::TSATDto v;
+      PreencherVendaExemplo(v);
+      fSat.Roteiro({u"VENDA"_s, u"CANCELAMENTO"_s});
+      QVERIFY(fSat.DriverBiblioteca()->EnviarVenda(&v));
+      chave = v.Chave.mid(3);
+    }
+    const qint64 idMov = Movimento(cfe ? u"CFe"_s : u"NFCe"_s, chave, vz::Now().addSecs(-600));
+    Executar(f.fCon, u"INSERT INTO contas (tipo, status, valor, tpOrigem, idOrigem, idCaixa, codTipoPg, "
+                     "codTipoPgLanc, codContasCaixa, historico, dtLancamento, dtVencimento, parcela, qtdeParcelas, "
+                     "TipoIntegracao, NumeroControle) VALUES ('R', 'A', 20, 'MOV', %1, 1, '03', '03', '1.01', "
+                     "'Crédito', '2024-05-20', '2024-06-20', 1, 1, %2, '000105')"_s.arg(idMov).arg(integracao));
+    Confirmar(f.fCon);
+    fCanc->TipoEmissao = cfe ? TTipoEmissaoDocumento::CFe : TTipoEmissaoDocumento::NFCe;
+    Escolher(chave);
+    fOp->Responder(IDYES);
+    if (!cfe)
+      fOp->Responder(u"Cliente desistiu da compra"_s);
+    fOp->Responder(IDNO); // print
+    fCanc->CancelarCupomAnterior();
+    QCOMPARE(Estado(), u"C:C"_s);
+    QCOMPARE(fCartao.Cobrancas(), cobrancas);
+    const QString aviso = u"Não foi possível cancelar o pagamento no cartão:\rCrédito de R$ 20,00 (NSU 000105)\r"
+                          "Cancele-o na administradora do cartão."_s;
+    QCOMPARE(fOp->Textos({u"Mensagem"_s}).contains(aviso), avisado);
+    QCOMPARE(fNovas, 1);
   }
 };
 

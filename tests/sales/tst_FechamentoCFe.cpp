@@ -1,6 +1,7 @@
 // Finishing a counter sale with a CF-e through the SAT library's stand-in: a refusal leaves the
 // sale open on the screen, and a coupon the SAT accepted is never sent twice, even when completing
 // the sale failed the first time.
+#include "ApoioCartao.h"
 #include "ApoioPagamento.h"
 #include "fiscal/sat/ConfigSAT.h"
 #include "sales/FechamentoBalcao.h"
@@ -18,6 +19,7 @@ class TestFechamentoCFe : public QObject
   Q_OBJECT
   ApoioPagamento f;
   ApoioSAT fSat;
+  ApoioCartao fCartao;
   DialogosRoteiro *fOp = nullptr;
   std::unique_ptr<TVenda> fVenda;
   std::unique_ptr<TLancamentoBalcao> fLanc;
@@ -92,6 +94,7 @@ private slots:
     fFech.reset();
     fLanc.reset();
     fVenda.reset();
+    fCartao.Desligar();
     Executar(f.fCon, u"DROP TRIGGER IF EXISTS tst_falha_contas"_s);
     DialogosRoteiro::Desinstalar();
     sat::TConfigSATBlo::GetInstance()->fSat.SetEquipamentoSAT(0);
@@ -142,6 +145,47 @@ private slots:
              u"900004019:101:1"_s);
     QCOMPARE(fNovas, 1);
     QVERIFY(!fFech->CFeAceito());
+  }
+
+  void cartaoAprovadoCFeNaoEmitido_data()
+  {
+    QTest::addColumn<QStringList>("respostas"); // the SAT's replies to the first attempt
+    QTest::newRow("SAT recusa") << QStringList{u"{sessao}|06010|1999|Erro de formatação: dados inválidos|||"_s};
+    // The link to the SAT lost while sending and while asking for the session again.
+    QTest::newRow("SAT sem resposta") << QStringList{u"SEMRESPOSTA"_s, u"SEMRESPOSTA"_s};
+  }
+  // The card approved, then no CF-e: F6 shows the card as paid and charges nothing again; the CF-e
+  // issued on the retry declares the one approval, which alone is confirmed.
+  void cartaoAprovadoCFeNaoEmitido()
+  {
+    QFETCH(QStringList, respostas);
+    fCartao.Ligar({u"controle=000105"_s, u"cupom=VIA CLIENTE|CREDITO 20,00"_s});
+    Nova();
+    QStringList vistos;
+    fFech->MostrarPagamento = [&](TPagamentoBalcao &p) {
+      ++fDialogos;
+      vistos << p.ValRec[0] + u'/' + p.ValRec[2] + (p.ValRecSomenteLeitura[2] ? u"/pago"_s : u""_s);
+      ApoioCartao::PagarNoCredito(p, u"20,00"_s);
+      return p.Pagar() == TPagamentoBalcao::TResultado::OK;
+    };
+    fSat.Roteiro(respostas + QStringList{u"VENDA"_s});
+    fOp->Responder(IDYES); // pay
+    fOp->Responder(IDNO);  // receipt
+    fFech->Finalizar();
+    QCOMPARE(Outra(u"SELECT status FROM vendas"_s), u"A"_s);
+    QCOMPARE(fCartao.Cobrancas(), QStringList{u"TransacaoCartaoCreditoCompleta"_s});
+    QCOMPARE(Outra(u"SELECT COUNT(*) FROM contas"_s), u"0"_s);
+
+    fOp->Responder(IDYES);
+    fOp->Responder(IDNO);
+    fFech->Finalizar();
+    QCOMPARE(vistos, (QStringList{u"20,00/0,00"_s, u"0,00/20,00/pago"_s}));
+    QCOMPARE(Outra(u"SELECT COUNT(*) FROM vendas WHERE status = 'F'"_s), u"1"_s);
+    QCOMPARE(fCartao.Cobrancas(), (QStringList{u"TransacaoCartaoCreditoCompleta"_s, u"ConfirmaCartaoCredito"_s,
+                                               u"FinalizaTransacao"_s}));
+    QCOMPARE(Outra(u"SELECT COUNT(*), MIN(NumeroControle), SUM(valor) FROM contas WHERE TipoIntegracao = 1"_s),
+             u"1:000105:20"_s);
+    QCOMPARE(fNovas, 1);
   }
 };
 

@@ -1,7 +1,6 @@
 // Finishing a counter sale with an NFC-e whose document cannot be written: the emission failure
 // path with its question and texts, never a silent skip to the next step.
 #include "ApoioPagamento.h"
-#include "fiscal/nfe/EmissorNFe.h"
 #include "sales/FechamentoBalcao.h"
 #include "sales/PagamentoBalcao.h"
 #include "support/DialogosRoteiro.h"
@@ -10,33 +9,6 @@
 #include <QTest>
 
 using namespace vendas;
-
-namespace {
-
-// An emitter that counts what reaches the authority.
-class EmissorContado final : public emissaonfe::TEmissorNFe
-{
-public:
-  int Envios = 0;
-  ~EmissorContado() override = default;
-  TReturnInteger CancelarNFe(const QString &) override { return {}; }
-  TReturnInteger CartaCorrecaoEletronica(int, const QString &) override { return {}; }
-  TReturnBoolean Enviar(int, bool, bool) override
-  {
-    ++Envios;
-    TReturnBoolean r;
-    r.HasError = false;
-    r.Value = true;
-    return r;
-  }
-  TReturnBoolean InutilizarSequencia(const QString &, const QString &, int, int, int, int) override { return {}; }
-  TReturnBoolean VerificarNFe() override { return {}; }
-  bool DuplicidadeNFe() override { return false; }
-  bool NFeDenegada() override { return false; }
-  TReturnBoolean ConsultaServico() override { return {}; }
-};
-
-} // namespace
 
 class TestFechamentoNFCe : public QObject
 {

@@ -42,8 +42,6 @@ int DialogosRoteiro::Mensagem(const QString &texto, const QString &titulo, int e
   case MB_RETRYCANCEL: silenciosa = IDCANCEL; break;
   default: break;
   }
-  if (AoMostrar)
-    AoMostrar(texto);
   const int r = Proxima(silenciosa).toInt();
   Chamada c;
   c.rotina = QStringLiteral("Mensagem");

@@ -13,6 +13,7 @@
 #include "core/Dialogos.h"
 
 #include <QList>
+#include <functional>
 #include <QQueue>
 #include <QString>
 #include <QStringList>
@@ -58,9 +59,8 @@ public:
   };
 
   void Responder(const QVariant &resposta) { m_respostas.enqueue(resposta); }
-  // Runs as each message is shown, before it is answered: another station acts while the
-  // operator reads the question.
-  std::function<void(const QString &texto)> AoMostrar;
+  // Called with every call as it is recorded (a station process uses it to stop at a given box).
+  std::function<void(const Chamada &)> AoChamar;
   int RespostasPendentes() const { return int(m_respostas.size()); }
 
   const QList<Chamada> &Chamadas() const { return m_chamadas; }
@@ -96,7 +96,12 @@ private:
   QVariant Proxima(const QVariant &silenciosa);
   // The file choosers: the next answer, no file when there is none.
   QString Arquivo(const QString &rotina, const QString &titulo, const QString &pasta, const QString &filtro);
-  void Registrar(Chamada c) { m_chamadas.append(std::move(c)); }
+  void Registrar(Chamada c)
+  {
+    if (AoChamar)
+      AoChamar(c);
+    m_chamadas.append(std::move(c));
+  }
 
   QQueue<QVariant> m_respostas;
   QList<Chamada> m_chamadas;

@@ -31,6 +31,8 @@ int Numero(const QString &texto)
   return ok ? n : 0;
 }
 
+const QString kTransacaoNaoEfetuada = TextoTransacaoNaoEfetuada();
+
 } // namespace
 
 TfrmPGTef::TfrmPGTef(QWidget *parent)
@@ -246,13 +248,17 @@ void TfrmPGTef::BtnOkClick()
       fValorDesconto = tef->GetDesconto();
       accept();
     } else {
+      Mensagem(kTransacaoNaoEfetuada, windowTitle(), MB_ICONERROR);
       reject();
     }
-  } catch (...) {
-    // The driver's errors are not shown here: the operator tries again or cancels.
+  } catch (const std::exception &e) {
+    // A declined card is shown; the operator tries again or cancels.
     BloquearBotoes(false);
     if (result() == QDialog::Accepted)
       setResult(QDialog::Rejected);
+    const QString texto = ExceptionMessage(e);
+    Mensagem(texto == kTransacaoNaoEfetuada ? texto : kTransacaoNaoEfetuada + u'\r' + texto, windowTitle(),
+             MB_ICONERROR);
   }
 }
 

@@ -214,7 +214,7 @@ TDPOS::~TDPOS() = default;
 void TDPOS::VerificaRetorno(int codigo)
 {
   if (codigo == kNaoEfetuada)
-    throw Exception(QStringLiteral("Transação não efetuada."));
+    throw Exception(TextoTransacaoNaoEfetuada());
 }
 
 QString TDPOS::Pdv() const { return FormatarCampoNumero(ConfigTEF()->PDV(), 3); }

@@ -249,6 +249,8 @@ void DesfazerTransacoesPendentes(ATEF &driver)
   lista.Clear();
 }
 
+QString TextoTransacaoNaoEfetuada() { return QStringLiteral("Transação não efetuada."); }
+
 QString CNPJEmpresaTEF() { return CnpjEmpresa(); }
 void SetCNPJEmpresaTEF(const QString &cnpj) { CnpjEmpresa() = cnpj; }
 

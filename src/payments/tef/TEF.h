@@ -186,6 +186,9 @@ private:
   Currency fValorTotal;
 };
 
+// The refusal of a card transaction, as the drivers raise it and the payment dialog shows it.
+QString TextoTransacaoNaoEfetuada();
+
 // The one driver of the run; null when TEF is switched off or its factory failed.
 ATEF *TEFAtivo();
 void SetTEFAtivo(std::unique_ptr<ATEF> driver);
