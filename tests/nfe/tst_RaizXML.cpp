@@ -1,5 +1,6 @@
 #include "ApoioRaizXML.h"
 #include "platform/nfe/AssinaturaNFe.h"
+#include "platform/nfe/ChaveNFe.h"
 #include "platform/nfe/SchemaNFe.h"
 #include "core/Numeros.h"
 #include "support/VzTest.h"
@@ -320,6 +321,21 @@ private slots:
     } catch (const Exception &e) {
       QCOMPARE(e.Message(), QStringLiteral("TRaizXML.Salvar\rInforme a ID da movimentação."));
     }
+  }
+
+  // The issuer of an alphanumeric CNPJ: the document carries it, and its key holds its letters.
+  void emitenteDeCnpjAlfanumerico()
+  {
+    a.Limpar();
+    Empresa().CNPJ = QStringLiteral("12.ABC.345/01DE-35");
+    const qint64 mov = a.Movimento(QVariantMap());
+    a.Item(mov, 1, M({}));
+    const auto r = a.Construir(mov);
+    QCOMPARE(r.erro, QString());
+    QVERIFY2(r.xml.contains(QStringLiteral("<emit><CNPJ>12ABC34501DE35</CNPJ>")), qPrintable(r.xml.left(2000)));
+    const QString id = QRegularExpression(QStringLiteral("Id=\"NFe([0-9A-Z]{44})\"")).match(r.xml).captured(1);
+    QCOMPARE(id.mid(6, 14), QStringLiteral("12ABC34501DE35"));
+    QCOMPARE(TValidaChaveNFe(id).GetResultado().Mensage, QString());
   }
 };
 VZ_TEST(TestRaizXMLIdentificacao)

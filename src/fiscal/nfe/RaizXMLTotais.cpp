@@ -181,7 +181,7 @@ void TRaizXML::Pagamentos(nfe::TNFe &n, TLstContas &contas)
         d.vPag += troco;
       if ((d.tPag == u"03" || d.tPag == u"04") && (c.TipoIntegracao() == 1 || c.TipoIntegracao() == 2)) {
         d.tpIntegra = c.TipoIntegracao();
-        d.CNPJ = SomenteNumeros(c.CNPJAdquirente());
+        d.CNPJ = SomenteCnpjCpf(c.CNPJAdquirente());
         d.tBand = CodigoBandeira(c.CodigoBandeira());
         d.cAut = c.NumeroAutorizacao();
       }
@@ -224,14 +224,14 @@ void TRaizXML::Adicionais(nfe::TNFe &n, const TSomasTributos &somas)
     auto cfg = [&](const char *chave) {
       return GetConfig(QStringLiteral("NFe"), QLatin1String(chave), QString(), FConector).toString().trimmed();
     };
-    n.infRespTec.CNPJ = SomenteNumeros(cfg("RespTecCNPJ"));
+    n.infRespTec.CNPJ = SomenteCnpjCpf(cfg("RespTecCNPJ"));
     n.infRespTec.xContato = cfg("RespTecContato");
     n.infRespTec.email = cfg("RespTecEmail");
     n.infRespTec.fone = SomenteNumeros(cfg("RespTecFone"));
   }
 
   n.autXML.clear();
-  const QString cnpj = SomenteNumeros(emp.Contador.CNPJ), cpf = SomenteNumeros(emp.Contador.CPF);
+  const QString cnpj = SomenteCnpjCpf(emp.Contador.CNPJ), cpf = SomenteNumeros(emp.Contador.CPF);
   if (CNPJValido(cnpj))
     n.autXML.append({cnpj, QString()});
   else if (CPFValido(cpf))
