@@ -372,6 +372,17 @@ private slots:
                                    << QStringList{"<ICMS60><orig>0</orig><CST>60</CST>"} << QString();
     QTest::newRow("102 is CSOSN 102") << "SP" << QVariantMap() << Registros{M({{"cstICMS", "102"}})}
                                       << QStringList{"<ICMSSN102><orig>0</orig><CSOSN>102</CSOSN></ICMSSN102>"} << QString();
+    // Simples items of CSOSN 101 and 201 keep the base and tax in the movement; their groups carry
+    // none, nor do the totals.
+    QTest::newRow("CSOSN 101 adds no ICMS") << "SP" << QVariantMap() << Registros{M({{"cstICMS", "101"}})}
+                                            << QStringList{"<ICMSSN101>", "<ICMSTot><vBC>0.00</vBC><vICMS>0.00</vICMS>"}
+                                            << QString();
+    QTest::newRow("CSOSN 201 adds no ICMS") << "SP" << QVariantMap() << Registros{M({{"cstICMS", "201"}})}
+                                            << QStringList{"<ICMSSN201>", "<ICMSTot><vBC>0.00</vBC><vICMS>0.00</vICMS>"}
+                                            << QString();
+    QTest::newRow("CSOSN 900 adds its ICMS") << "SP" << QVariantMap() << Registros{M({{"cstICMS", "900"}})}
+                                             << QStringList{"<ICMSSN900>", "<ICMSTot><vBC>31.80</vBC><vICMS>5.72</vICMS>"}
+                                             << QString();
     QTest::newRow("040 is CST 40") << "SP" << QVariantMap() << Registros{M({{"cstICMS", "040"}})}
                                    << QStringList{"<ICMS40><orig>0</orig><CST>40</CST></ICMS40>"} << QString();
     QTest::newRow("ANP list repasses on NF-e") << "SP" << QVariantMap() << Registros{diesel}

@@ -5,6 +5,7 @@
 #include "fiscal/nfe/RaizXML.h"
 #include "fiscal/nfe/RaizXMLApoio.h"
 #include "foundation/Configuracoes.h"
+#include "platform/nfe/EscritorNFe.h"
 #include "core/Texto.h"
 #include "core/Validadores.h"
 
@@ -60,8 +61,6 @@ void TRaizXML::Totais(nfe::TNFe &n)
   for (qsizetype i = 0; i < n.det.size(); ++i) {
     const nfe::TProd &p = n.det[i].prod;
     const TValoresItem &v = fValoresItens[i];
-    t.vBC += v.vBC;
-    t.vICMS += v.vICMS;
     t.vBCST += v.vBCST;
     t.vST += v.vST;
     t.vFCP += v.vFCP;
@@ -86,6 +85,8 @@ void TRaizXML::Totais(nfe::TNFe &n)
     tributos += n.det[i].imposto.vTotTrib.value_or(Currency());
   }
   t.vICMSDeson = Currency();
+  t.vBC = nfe::SomaIcmsItens(n, u"vBC");
+  t.vICMS = nfe::SomaIcmsItens(n, u"vICMS");
   // The layout asks for the returned IPI as well: none is returned here.
   t.vIPIDevol = Currency();
   if (partilha) {

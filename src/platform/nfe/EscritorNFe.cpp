@@ -510,6 +510,16 @@ void PreencherChave(TNFe &nfe)
   nfe.Id = QStringLiteral("NFe") + base + dv;
 }
 
+Currency SomaIcmsItens(const TNFe &nfe, QStringView campo)
+{
+  Currency soma;
+  for (const TDet &d : nfe.det)
+    for (const TCampo &c : d.imposto.ICMS.campos)
+      if (c.tag == campo)
+        soma += Currency::Parse(c.valor);
+  return soma;
+}
+
 QString EscreverNFe(const TNFe &nfe, const TOpcoesEscrita &opcoes)
 {
   if (nfe.Id.isEmpty())
