@@ -360,6 +360,7 @@ private slots:
     const QVariantMap rj = M({{"uf", "RJ"}, {"codCidade", "3304557"}});
     const QVariantMap ba = M({{"uf", "BA"}, {"codCidade", "2927408"}});
     const QVariantMap df = M({{"uf", "DF"}, {"codCidade", "5300108"}});
+    const QVariantMap es = M({{"uf", "ES"}, {"codCidade", "3205309"}});
     const QVariantMap diesel = M({{"idProduto", 5}, {"tipo", "C"}, {"comb_cProdANP", "820101012"}, {"cstICMS", "060"}});
     const QVariantMap difal = M({{"codCfop", "6102"}, {"pICMSUFDest", "18"}, {"pFCPUFDest", "2"}});
     QTest::newRow("price 0 skipped, next numbered on")
@@ -391,8 +392,20 @@ private slots:
                                                     << QStringList{"<ICMS60>", "!<ICMSST>"} << QString();
     QTest::newRow("SP to BA 7") << "SP" << ba << Registros{difal} << QStringList{"pICMSInter=7.00", "pICMSInterPart=100.0000"}
                                 << QString();
-    QTest::newRow("SP to DF 12") << "SP" << df << Registros{difal} << QStringList{"pICMSInter=12.00"} << QString();
+    QTest::newRow("SP to DF 7") << "SP" << df << Registros{difal} << QStringList{"pICMSInter=7.00"} << QString();
     QTest::newRow("BA to SP 12") << "BA" << QVariantMap() << Registros{difal} << QStringList{"pICMSInter=12.00"} << QString();
+    // 18 % at the destination on 31.80: the destination's share follows the interstate rate.
+    QTest::newRow("SP to ES 7") << "SP" << es << Registros{difal} << QStringList{"pICMSInter=7.00", "vICMSUFDest=3.50"}
+                                << QString();
+    QTest::newRow("ES to BA 12") << "ES" << ba << Registros{difal} << QStringList{"pICMSInter=12.00", "vICMSUFDest=1.91"}
+                                 << QString();
+    QTest::newRow("ES to RJ 12") << "ES" << rj << Registros{difal} << QStringList{"pICMSInter=12.00"} << QString();
+    QTest::newRow("imported good SP to BA 4")
+        << "SP" << ba << Registros{M({{"codCfop", "6102"}, {"pICMSUFDest", "18"}, {"pFCPUFDest", "2"}, {"orig", 1}})}
+        << QStringList{"pICMSInter=4.00", "vICMSUFDest=4.45"} << QString();
+    QTest::newRow("imported content BA to SP 4")
+        << "BA" << QVariantMap() << Registros{M({{"codCfop", "6102"}, {"pICMSUFDest", "18"}, {"pFCPUFDest", "2"}, {"orig", 8}})}
+        << QStringList{"pICMSInter=4.00"} << QString();
     QTest::newRow("pICMSUFDest 0 keeps vFCPUFDest")
         << "SP" << rj << Registros{M({{"codCfop", "6102"}, {"pICMSUFDest", "0"}, {"pFCPUFDest", "2"}})}
         << QStringList{"vFCPUFDest=0.64", "vICMSUFDest=0.00", "vICMSUFRemet=0.00"} << QString();
