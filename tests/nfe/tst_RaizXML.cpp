@@ -444,6 +444,34 @@ private slots:
     QCOMPARE(r.erro, erro);
     ConferirEsperado(r.xml, esperado);
   }
+
+  // A Simples NFC-e leaves out the IPI group of an item without IPI; an NF-e, or an item with IPI,
+  // keeps it.
+  void ipiDoSimples_data()
+  {
+    QTest::addColumn<QString>("especie");
+    QTest::addColumn<int>("crt");
+    QTest::addColumn<QString>("vIPI");
+    QTest::addColumn<bool>("grupo");
+    QTest::newRow("Simples NFC-e without IPI") << "NFCE" << 1 << "0" << false;
+    QTest::newRow("Simples NFC-e with IPI") << "NFCE" << 1 << "2.50" << true;
+    QTest::newRow("Simples NF-e") << "NFE" << 1 << "0" << true;
+    QTest::newRow("normal regime NFC-e") << "NFCE" << 3 << "0" << true;
+  }
+  void ipiDoSimples()
+  {
+    QFETCH(QString, especie);
+    QFETCH(int, crt);
+    QFETCH(QString, vIPI);
+    QFETCH(bool, grupo);
+    a.Limpar();
+    Empresa().CRT = crt;
+    const qint64 mov = a.Movimento(M({{"especie", especie}}));
+    a.Item(mov, 1, M({{"cstICMS", crt == 3 ? "000" : "102"}, {"cstIPI", "99"}, {"vIPI", vIPI}}));
+    const auto r = a.Construir(mov);
+    QCOMPARE(r.erro, QString());
+    QCOMPARE(r.xml.contains(QStringLiteral("<IPI>")), grupo);
+  }
 };
 VZ_TEST(TestRaizXMLItens)
 

@@ -519,7 +519,9 @@ void TRaizXML::Itens(nfe::TNFe &n, TSomasTributos &somas)
 
     // IPI.
     const int cstIPI = raiz::InteiroRotulado(r, "cstIPI", QStringLiteral("CstIPI"));
-    if (cstIPI != -1) {
+    // A Simples company's NFC-e needs no IPI group for an item without IPI.
+    const bool semIpi = NFCe() && (emp.CRT == 1 || emp.CRT == 4) && raiz::Moeda(r, "vIPI").IsZero();
+    if (cstIPI != -1 && !semIpi) {
       const QString c = raiz::Texto(r, "cstIPI").trimmed().rightJustified(2, u'0');
       nfe::TGrupoImposto &g = d.imposto.IPI;
       g.cabecalho = {{QStringLiteral("cEnq"), QStringLiteral("999")}};
