@@ -514,14 +514,22 @@ private slots:
     QTest::newRow("two cards one NFC-e line")
         << "SP" << M({{"especie", "NFCE"}}) << Registros{cartao, M({{"idConta", 2}, {"codTipoPg", "03"}, {"NumeroControle", "000123"},
                                                                  {"valor", "15.90"}})}
-        << QStringList{"<tPag>03</tPag><vPag>31.80</vPag><card><tpIntegra>2</tpIntegra><CNPJ>01027058000191</CNPJ>"
-                       "<tBand>02</tBand><cAut>A1B2</cAut></card>",
+        << QStringList{"<detPag><indPag>1</indPag><tPag>03</tPag><vPag>31.80</vPag><card><tpIntegra>2</tpIntegra>"
+                       "<CNPJ>01027058000191</CNPJ><tBand>02</tBand><cAut>A1B2</cAut></card>",
                        "!<cobr>"}
         << QString();
+    // A card paid in one instalment is a payment in cash.
+    QTest::newRow("one-instalment card on an NFC-e")
+        << "SP" << M({{"especie", "NFCE"}}) << Registros{cartao}
+        << QStringList{"<detPag><indPag>0</indPag><tPag>03</tPag>"} << QString();
+    QTest::newRow("one-instalment card on an NF-e") << "SP" << QVariantMap() << Registros{cartao}
+                                                    << QStringList{"<detPag><indPag>0</indPag><tPag>03</tPag>"} << QString();
     QTest::newRow("two cards two NF-e duplicates")
         << "SP" << QVariantMap() << Registros{cartao, M({{"idConta", 2}, {"codTipoPg", "03"}, {"NumeroControle", "000123"},
                                                       {"valor", "15.90"}})}
-        << QStringList{"<nDup>002</nDup>", "<vPag>15.90</vPag><card>"} << QString();
+        << QStringList{"<nDup>002</nDup>", "<indPag>1</indPag><tPag>03</tPag><vPag>15.90</vPag><card>",
+                       "!<indPag>0</indPag>"}
+        << QString();
     QTest::newRow("RST accounts left out")
         << "SP" << QVariantMap() << Registros{M({{"valor", "31.80"}}), M({{"idConta", 2}, {"valor", "5"}, {"historico", "RST: 12"}})}
         << QStringList{"!<nDup>002</nDup>", "<vDup>31.80</vDup>"} << QString();
@@ -545,7 +553,7 @@ private slots:
                                                      << QString();
     QTest::newRow("NFC-e approximate taxes in infCpl")
         << "SP" << M({{"especie", "NFCE"}, {"infCpl", "Obrigado"}}) << Registros{}
-        << QStringList{"infCpl=Obrigado; Tributos FederaisR$ 3,18; Tributos EstaduaisR$ 1,59; Tributos MunicipaisR$ 0,32"}
+        << QStringList{"infCpl=Obrigado; Tributos Federais R$ 3,18; Tributos Estaduais R$ 1,59; Tributos Municipais R$ 0,32"}
         << QString();
     QTest::newRow("returned IPI written as zero") << "SP" << QVariantMap() << Registros{} << QStringList{"vIPIDevol=0.00"}
                                                   << QString();

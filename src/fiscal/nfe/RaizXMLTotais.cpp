@@ -9,6 +9,7 @@
 #include "core/Texto.h"
 #include "core/Validadores.h"
 
+#include <QHash>
 #include <QLocale>
 
 namespace emissaonfe {
@@ -84,9 +85,9 @@ void TRaizXML::Totais(nfe::TNFe &n)
     t.vNF += p.vProd + v.vST - desc + frete + seg + outro + v.vIPI + v.vII;
     tributos += n.det[i].imposto.vTotTrib.value_or(Currency());
   }
-  t.vICMSDeson = Currency();
   t.vBC = nfe::SomaIcmsItens(n, u"vBC");
   t.vICMS = nfe::SomaIcmsItens(n, u"vICMS");
+  t.vICMSDeson = Currency();
   // The layout asks for the returned IPI as well: none is returned here.
   t.vIPIDevol = Currency();
   if (partilha) {
@@ -146,6 +147,13 @@ void TRaizXML::Transporte(nfe::TNFe &n)
 
 void TRaizXML::Pagamentos(nfe::TNFe &n, TLstContas &contas)
 {
+  // An NF-e reads one line per account: the instalments of a payment are counted over its lines.
+  const auto transacao = [](const QSqlRecord &r) -> QString {
+    return raiz::Texto(r, "codTipoPg") + u'|' + raiz::Texto(r, "NumeroControle");
+  };
+  QHash<QString, int> parcelas;
+  for (const QSqlRecord &r : std::as_const(fContas))
+    parcelas[transacao(r)] += raiz::InteiroOu(raiz::Texto(r, "parcelas"), 1);
   for (const QSqlRecord &r : std::as_const(fContas)) {
     TConta *c = contas.Add();
     c->SetDtVencimento(r.value(QStringLiteral("dtVencimento")).toDateTime());
@@ -156,6 +164,7 @@ void TRaizXML::Pagamentos(nfe::TNFe &n, TLstContas &contas)
     c->SetCNPJAdquirente(raiz::Texto(r, "CNPJRedeAdquirente"));
     c->SetCodigoBandeira(raiz::InteiroOu(raiz::Texto(r, "CodigoBandeira"), 1));
     c->SetNumeroAutorizacao(raiz::Texto(r, "NumeroAutorizacaoRede"));
+    c->SetParcelas(parcelas.value(transacao(r), 1));
   }
   if (!contas.IsEmpty()) {
     contas.SetTotalDesconto(n.total.vDesc);
@@ -176,7 +185,9 @@ void TRaizXML::Pagamentos(nfe::TNFe &n, TLstContas &contas)
       const TConta &c = contas[i];
       nfe::TDetPag d;
       d.tPag = CodigoPagamento(c.TipoPagamento());
-      d.indPag = c.AVista() ? 0 : 1;
+      // A card paid in one instalment is paid in cash.
+      const bool cartao = d.tPag == u"03" || d.tPag == u"04";
+      d.indPag = c.AVista() || (cartao && c.Parcelas() == 1) ? 0 : 1;
       d.vPag = c.Valor();
       if (i == 0 && troco > Currency())
         d.vPag += troco;
@@ -215,8 +226,8 @@ void TRaizXML::Adicionais(nfe::TNFe &n, const TSomasTributos &somas)
   QString cpl = raiz::Texto(fCab, "infCpl");
   if (NFCe()) {
     // A carriage return is the layout's line break: the writer turns it into its mark.
-    cpl += QStringLiteral("\r Tributos Federais") + MoedaRegional(somas.federal) + QStringLiteral("\r Tributos Estaduais") +
-           MoedaRegional(somas.estadual) + QStringLiteral("\r Tributos Municipais") + MoedaRegional(somas.municipal);
+    cpl += QStringLiteral("\r Tributos Federais ") + MoedaRegional(somas.federal) + QStringLiteral("\r Tributos Estaduais ") +
+           MoedaRegional(somas.estadual) + QStringLiteral("\r Tributos Municipais ") + MoedaRegional(somas.municipal);
   }
   n.infAdic.infCpl = cpl;
 
