@@ -199,19 +199,33 @@ QString ValorSemPontuacao(Currency valor, int decimais)
   return RemoverCaracteresEspeciais(fixo);
 }
 
-QString Modulo11(const QString &digitos, int pesoMaximo, const QString &substituto)
+namespace {
+
+QString Modulo11De(const QString &texto, int pesoMaximo, const QString &substituto, bool letras)
 {
   int soma = 0;
   int peso = 2;
-  for (qsizetype i = digitos.size() - 1; i >= 0; --i) {
-    const QChar c = digitos[i];
-    if (c < u'0' || c > u'9')
+  for (qsizetype i = texto.size() - 1; i >= 0; --i) {
+    const QChar c = texto[i];
+    if (!((c >= u'0' && c <= u'9') || (letras && c >= u'A' && c <= u'Z')))
       throw EConvertError(QStringLiteral("'%1' não é um valor inteiro válido.").arg(c));
     soma += (c.unicode() - u'0') * peso;
     peso = peso >= pesoMaximo ? 2 : peso + 1;
   }
   const int digito = 11 - soma % 11;
   return digito > 9 ? substituto : QString::number(digito);
+}
+
+} // namespace
+
+QString Modulo11(const QString &digitos, int pesoMaximo, const QString &substituto)
+{
+  return Modulo11De(digitos, pesoMaximo, substituto, false);
+}
+
+QString Modulo11Alfanumerico(const QString &texto, int pesoMaximo, const QString &substituto)
+{
+  return Modulo11De(texto, pesoMaximo, substituto, true);
 }
 
 int DigitoEAN13(const QString &digitos)

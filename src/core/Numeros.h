@@ -32,6 +32,9 @@ QString ValorSemPontuacao(Currency valor, int decimais);
 // Weights 2..pesoMaximo from the right; 11 - (sum mod 11), or substituto when that is 10 or 11.
 // Raises EConvertError on a character that is not a digit.
 QString Modulo11(const QString &digitos, int pesoMaximo, const QString &substituto);
+// The same over digits and capital letters, each weighing its code minus 48 ('A' is 17), as the
+// alphanumeric CNPJ does; used for access keys, which carry that CNPJ.
+QString Modulo11Alfanumerico(const QString &texto, int pesoMaximo, const QString &substituto);
 // The check digit of the first 12 digits of an EAN-13 code.
 int DigitoEAN13(const QString &digitos);
 

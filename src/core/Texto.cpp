@@ -66,6 +66,17 @@ QString SomenteNumeros(const QString &texto, const QStringList &extras)
   return s.trimmed();
 }
 
+QString SomenteCnpjCpf(const QString &texto)
+{
+  QString s;
+  for (QChar c : texto) {
+    c = c.toUpper();
+    if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z'))
+      s += c;
+  }
+  return s;
+}
+
 QString RemoverCaracteresEspeciais(const QString &texto, bool removerEspacos)
 {
   static const QString especiais = QStringLiteral("¹²³£¢¬§ªº.,-/\\(){}[]");

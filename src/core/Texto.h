@@ -27,6 +27,9 @@ int ContarCaractere(const QString &texto, QChar caractere);
 QString RemoverNumeros(const QString &texto, bool tambemEspeciais = false);
 // Only the digits and the characters of the extra texts remain.
 QString SomenteNumeros(const QString &texto, const QStringList &extras = {});
+// A CNPJ or CPF without its separators: the digits and, for an alphanumeric CNPJ, its letters in
+// capitals.
+QString SomenteCnpjCpf(const QString &texto);
 // The trimmed text without "¹²³£¢¬§ªº.,-/\(){}[]"; with removerEspacos also without spaces.
 QString RemoverCaracteresEspeciais(const QString &texto, bool removerEspacos = false);
 QString RemoverAcentos(const QString &texto);

@@ -247,7 +247,7 @@ void TMovimentacaoBlo::Numerar(TTipoNota tipo)
   TGeraChaveNFe chave(modelo, Empresa().Ambiente);
   chave.cUF = Empresa().CodCidade.left(2).toInt();
   chave.dhEmi = QDateTime(m.DtEmissao(), QTime(0, 0));
-  chave.CnpjCpf = SomenteNumeros(Empresa().CNPJ);
+  chave.CnpjCpf = Empresa().CNPJ; // GeraID keeps the digits and the letters of an alphanumeric CNPJ
   chave.modelo = QString::number(modelo);
   chave.serie = m.Serie().toInt();
   chave.nNF = m.NumNf();

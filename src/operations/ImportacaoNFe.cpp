@@ -307,7 +307,7 @@ TReturnBoolean ImportarNota(const QSqlDatabase &conexao, const nfe::TNFe &nfe, c
   r.Clear();
   const QString chave = ChaveDocumento(nfe);
   const QString documento = DocumentoEmitente(nfe);
-  const bool proprio = documento == SomenteNumeros(Empresa().CNPJ);
+  const bool proprio = documento == SomenteCnpjCpf(Empresa().CNPJ);
 
   QSqlQuery aidf = ExecutarPreparado(conexao, QStringLiteral("SELECT idAidf\nFROM aidfs\nWHERE especie = 'NFE'\nLIMIT 1"));
   if (!aidf.next()) {

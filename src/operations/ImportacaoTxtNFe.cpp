@@ -5,6 +5,7 @@
 #include "core/Dialogos.h"
 #include "core/Exceptions.h"
 #include "core/Texto.h"
+#include "platform/nfe/ChaveNFe.h"
 #include "data/EmpresaAtual.h"
 #include "data/Valores.h"
 #include "foundation/ConsultaSQL.h"
@@ -202,7 +203,7 @@ TReturnBoolean TImportarNFe::ImportarNota(const QStringList &linhas)
     r.Mensage = QStringLiteral("O conteúdo do arquivo não pode ser lido.\r") + e.Message();
     return r;
   }
-  const QString chave = SomenteNumeros(n.Id);
+  const QString chave = TValidaChaveNFe(n.Id).ChaveNFe();
   TravarChave(chave);
   {
     QSqlQuery q = ExecutarPreparado(
@@ -241,8 +242,8 @@ TReturnBoolean TImportarNFe::ImportarNota(const QStringList &linhas)
   m.SetEspecie(fEspecie);
   m.SetAidf(fAidf);
   m.SetSerie(QString::number(n.ide.serie));
-  const QString emitente = SomenteNumeros(TxtCpfCnpj(n.emitente.CNPJ, n.emitente.CPF));
-  m.SetDocProprio(!emitente.isEmpty() && emitente == SomenteNumeros(Empresa().CNPJ) ? QStringLiteral("S") : QStringLiteral("N"));
+  const QString emitente = SomenteCnpjCpf(TxtCpfCnpj(n.emitente.CNPJ, n.emitente.CPF));
+  m.SetDocProprio(!emitente.isEmpty() && emitente == SomenteCnpjCpf(Empresa().CNPJ) ? QStringLiteral("S") : QStringLiteral("N"));
   m.SetChaveNfe(chave);
 
   if (!n.transp.vol.isEmpty()) {

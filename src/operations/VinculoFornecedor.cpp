@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Exceptions.h"
 #include "core/Texto.h"
+#include "core/Validadores.h"
 #include "data/blo/Impostos.h"
 #include "data/blo/Produtos.h"
 #include "foundation/ConsultaSQL.h"
@@ -86,7 +87,8 @@ bool Amarrado(const TFornecedorLido &f, const nfe::TProd &p)
 QString DocumentoEmitente(const nfe::TNFe &nfe)
 {
   const QString d = nfe.emitente.CNPJ.isEmpty() ? nfe.emitente.CPF : nfe.emitente.CNPJ;
-  if (!SoDigitos(d) || (d.size() != 14 && d.size() != 11))
+  // An alphanumeric CNPJ carries capitals in its first twelve places; a CPF is digits.
+  if (d.size() == 14 ? !CNPJValido(d) && !SoDigitos(d) : d.size() != 11 || !SoDigitos(d))
     throw EParamError(QStringLiteral("CNPJ/CPF do emitente inválido: \"%1\".").arg(d.left(20)));
   return d;
 }
@@ -94,7 +96,8 @@ QString DocumentoEmitente(const nfe::TNFe &nfe)
 QString ChaveDocumento(const nfe::TNFe &nfe)
 {
   const QString chave = nfe.Chave();
-  if (chave.size() != 44 || !SoDigitos(chave) || TValidaChaveNFe(chave).GetResultado().HasError)
+  const TValidaChaveNFe valida(chave);
+  if (valida.ChaveNFe() != chave || valida.GetResultado().HasError)
     throw EParamError(QStringLiteral("Chave de acesso inválida: \"%1\".").arg(chave.left(50)));
   return chave;
 }

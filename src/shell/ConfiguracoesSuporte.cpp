@@ -1,5 +1,6 @@
 #include "shell/ConfiguracoesSuporte.h"
 
+#include "fiscal/sat/ConfigSAT.h"
 #include "data/EmpresaAtual.h"
 #include "core/Cifra.h"
 #include "foundation/Configuracoes.h"
@@ -282,6 +283,10 @@ std::optional<TFalhaSuporte> TConfiguracoesSuporte::ValidarDados() const
   }
   if (SomenteNumeros(texto(u"edtWhatsapp"_s)).isEmpty())
     return TFalhaSuporte{u"O número do WhatsApp não pode ser vazio."_s, u"tsGeral"_s, u"edtWhatsapp"_s};
+  // Every SAT sale sends this version; one that is no number would stop them all.
+  if (!sat::VersaoLeiauteSatValida(texto(u"edtVersaoEnt"_s)))
+    return TFalhaSuporte{u"Versão do SAT inválida: informe no campo Versão a versão do leiaute, como 0.08."_s,
+                         u"tsSATDados"_s, u"edtVersaoEnt"_s};
   return std::nullopt;
 }
 

@@ -214,7 +214,7 @@ QList<TChaveSuporte> MontarChavesSuporte()
                       [] { return SatSuporte().NumeroCaixa(); }, [](const QVariant &v) { SatSuporte().SetNumeroCaixa(v.toInt()); })
            .Faixa(0, 999)
     << TabelaSuporte(u"sePagCod"_s, csSatD, u"Pág.Código:"_s, u"sat"_s, u"Sat_PaginaDeCodigo"_s, FSup::Inteiro, 0).Faixa(0, 99999)
-    << TabelaSuporte(u"edtVersaoEnt"_s, csSatD, u"Versão"_s, u"sat"_s, u"Sat_versaoDadosEnt"_s, FSup::Texto, QString())
+    << TabelaSuporte(u"edtVersaoEnt"_s, csSatD, u"Versão"_s, u"sat"_s, u"Sat_versaoDadosEnt"_s, FSup::Texto, sat::kVersaoLeiauteSat)
     << TabelaSuporte(u"cbAmbienteSAT"_s, csSatD, u"Ambiente"_s, u"sat"_s, u"Sat_TpAmb"_s, FSup::Indice, 1)
            .Itens({u"Produção"_s, u"Homologação"_s})
     << ArquivoSuporte(u"cbModeloSat"_s, csSatD, u"Modelo"_s, u"sat"_s, u"Sat_Modelo"_s, FSup::Indice,

@@ -99,7 +99,7 @@ void TBloco1::Gerar1320(qint64 idTanque, const QDate &dia)
     const bool interv = b.Numero >= 1;
     append(QStringLiteral("|1320|") + GetStrEFD(b.IdBico) + GetStrEFD(b.Numero, interv) +
            GetStrEFD(b.Motivo, interv) + GetStrEFD(b.NomeTecnico, interv) +
-           GetStrEFD(SomenteNumeros(b.CnpjEmpresa), interv) + GetStrEFD(SomenteNumeros(b.CpfTecnico), interv) +
+           GetStrEFD(SomenteCnpjCpf(b.CnpjEmpresa), interv) + GetStrEFD(SomenteNumeros(b.CpfTecnico), interv) +
            Volume3(b.LeituraFinal) + Volume3(b.LeituraInicial) + Volume3(v.Afericoes) + Volume3(v.Vendas));
   }
 }

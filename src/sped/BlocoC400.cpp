@@ -137,7 +137,7 @@ void TBlocoC::GerarC460(const QString &numFabricacao, const QDate &dia)
       continue;
     }
     // Only a valid CPF or CNPJ identifies the buyer.
-    const QString doc = SomenteNumeros(c.Texto("cpfCnpj"));
+    const QString doc = SomenteCnpjCpf(c.Texto("cpfCnpj"));
     const bool valido = (doc.size() == 11 && CPFValido(doc)) || (doc.size() == 14 && CNPJValido(doc));
     append(QStringLiteral("|C460|2D|00|") + GetStrEFD(c.Texto("numNF")) +
            GetStrEFD(DataDe(c.Valor("dtMovimentacao")), kFormatoData) + GetStrEFD(c.Moeda("totalLiquido"), 2) +

@@ -1,6 +1,7 @@
 #include "sped/RegistrosBlocoC.h"
 
 #include "core/Texto.h"
+#include "platform/nfe/ChaveNFe.h"
 
 namespace efd {
 
@@ -149,7 +150,7 @@ QStringList TC800::GetRegistros() const
                 B::GetStrEFD(QString::number(CodSit).rightJustified(2, u'0')) + B::GetStrEFD(NumCfe) +
                 B::GetStrEFD(DtDoc, kFormatoData, r) + v(VlCfe()) + v(VlPis) + v(VlCofins) +
                 B::GetStrEFD(RemoverCaracteresEspeciais(CnpjCpf, false), r) +
-                B::GetStrEFD(QString::number(NrSat).rightJustified(9, u'0')) + B::GetStrEFD(SomenteNumeros(ChvCfe)) +
+                B::GetStrEFD(QString::number(NrSat).rightJustified(9, u'0')) + B::GetStrEFD(TValidaChaveNFe(ChvCfe).ChaveNFe()) +
                 v(VlDesc) + v(VlMerc) + v(VlOutDa) + v(VlIcms()) + v(VlPisSt) + v(VlCofinsSt)};
   if (CodSit != 2 && CodSit != 3)
     for (const TC850 &c : fLstC850)

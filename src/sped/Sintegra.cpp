@@ -115,6 +115,11 @@ QString TSINTEGRA::N(const QString &texto, int largura)
   return PreencherEsquerda(Direita(digitos, largura), u"0"_s, largura);
 }
 
+QString TSINTEGRA::Documento(const QString &texto)
+{
+  return PreencherEsquerda(Direita(SomenteCnpjCpf(texto), 14), u"0"_s, 14);
+}
+
 QString TSINTEGRA::Valor(Currency valor, int decimais, int largura) { return N(ValorSemPontuacao(valor, decimais), largura); }
 
 QString TSINTEGRA::Salvar(const QString &arquivo)
@@ -143,7 +148,7 @@ void TSINTEGRA::Reg10()
     const TEmpresa &e = Empresa();
     const QDate inicio(FDataInicio.year(), FDataInicio.month(), 1);
     const QDate fim(FDataFim.year(), FDataFim.month(), FDataFim.daysInMonth());
-    append(u"10"_s + N(e.CNPJ, 14) + X(Limpo(e.IE), 14) + X(e.RazaoSocial, 35) + X(e.Cidade, 30) + X(e.UF, 2) +
+    append(u"10"_s + Documento(e.CNPJ) + X(Limpo(e.IE), 14) + X(e.RazaoSocial, 35) + X(e.Cidade, 30) + X(e.UF, 2) +
            u"0000000000"_s + Data(inicio) + Data(fim) + u"331"_s);
   });
 }
@@ -173,10 +178,10 @@ void TSINTEGRA::Reg50()
       movimentos << id;
       const QString cpfCnpj = TextoSintegra(m, "cpfCnpj");
       const QString rgIe = TextoSintegra(m, "rgIe");
-      const QString ie = CNPJValido(Limpo(cpfCnpj)) && !rgIe.trimmed().isEmpty() ? Limpo(rgIe) : u"ISENTO"_s;
+      const QString ie = CNPJValido(SomenteCnpjCpf(cpfCnpj)) && !rgIe.trimmed().isEmpty() ? Limpo(rgIe) : u"ISENTO"_s;
       const QString st = TextoSintegra(m, "stMov");
       const QString situacao = st == u"C" ? u"S"_s : st == u"E" ? u"N"_s : u"4"_s;
-      const QString inicio = u"50"_s + N(cpfCnpj, 14) + X(ie, 14) + Data(m.value(QLatin1String("dtMovimentacao")).toDate()) +
+      const QString inicio = u"50"_s + Documento(cpfCnpj) + X(ie, 14) + Data(m.value(QLatin1String("dtMovimentacao")).toDate()) +
                              X(TextoSintegra(m, "uf"), 2) + u"55"_s + X(TextoSintegra(m, "serie"), 3) +
                              N(NumeroNota(m), 6);
       const QString emitente = TextoSintegra(m, "docProprio") == u"S" ? u"P"_s : u"T"_s;
@@ -201,7 +206,7 @@ void TSINTEGRA::Reg54(qint64 idMovimentacao)
     bool algum = false;
     while (q.next()) {
       algum = true;
-      inicio = u"54"_s + N(TextoSintegra(q, "cpfCnpj"), 14) + u"55"_s + X(TextoSintegra(q, "serie"), 3) +
+      inicio = u"54"_s + Documento(TextoSintegra(q, "cpfCnpj")) + u"55"_s + X(TextoSintegra(q, "serie"), 3) +
                N(NumeroNota(q), 6) + N(TextoSintegra(q, "codCfop"), 4);
       append(inicio + PreencherEsquerda(TextoSintegra(q, "cstICMS").left(3), u" "_s, 3) +
              N(TextoSintegra(q, "idItem"), 3) + X(TextoSintegra(q, "idProduto"), 14) +
@@ -354,7 +359,7 @@ void TSINTEGRA::Reg90()
     for (qsizetype i = 0; i < lstReg90.size(); ++i) {
       entradas += lstReg90.at(i).Registro() + N(lstReg90.at(i).Quantidade(), 8);
       if (++n == 9 || i == lstReg90.size() - 1) {
-        append(u"90"_s + N(e.CNPJ, 14) + X(Limpo(e.IE), 14) + X(entradas, 95) + QString::number(linhas90));
+        append(u"90"_s + Documento(e.CNPJ) + X(Limpo(e.IE), 14) + X(entradas, 95) + QString::number(linhas90));
         entradas.clear();
         n = 0;
       }

@@ -53,6 +53,8 @@ public:
   // digits so the line keeps its width.
   static QString N(const QString &texto, int largura);
   static QString N(qint64 valor, int largura) { return N(QString::number(valor), largura); }
+  // The CNPJ/CPF field: as N, but the letters of an alphanumeric CNPJ stay.
+  static QString Documento(const QString &texto);
   // Amount with the given decimals, separators and sign removed, zero-filled like a number.
   static QString Valor(Currency valor, int decimais, int largura);
   static QString Data(const QDate &d) { return d.toString(QStringLiteral("yyyyMMdd")); }

@@ -78,6 +78,11 @@ std::optional<TFalhaValidacao> Validar(const TDadosValidacao &d)
       if (c.valor.trimmed().isEmpty())
         return FalhaProduto(15, QString::fromUtf8(c.mensagem), QString::fromUtf8(c.aba), QString::fromLatin1(c.controle));
   }
+  // The sale refuses any product without its exit IPI code under this setting, goods or not: a
+  // product that saves must sell.
+  if (d.ObrigadoSPEDA && d.CstIPI.trimmed().isEmpty())
+    return FalhaProduto(15, QStringLiteral("Informe o CST do IPI de venda."), QStringLiteral("Imp. Saída"),
+                        QStringLiteral("cbCstIpiSaida"));
   if (d.Grades > 0 && d.TipoProd != QLatin1String("7"))
     return FalhaProduto(16, QStringLiteral("Esse produto possui grade e portanto não pode ter seu tipo alterado."), geral,
                         QStringLiteral("cbTipoProduto"));

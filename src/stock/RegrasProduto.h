@@ -44,7 +44,7 @@ struct TDadosValidacao
   // NFCe/ativado, or a SAT equipment configured.
   bool NfceOuSat = false;
   QString CodCfop;
-  QString CstICMSEnt, CstPISEnt, CstCOFINSEnt, CstPIS, CstCOFINS;
+  QString CstICMSEnt, CstPISEnt, CstCOFINSEnt, CstPIS, CstCOFINS, CstIPI;
   // Grades in the form's list, and the product type code ("7" grade, empty none).
   int Grades = 0;
   QString TipoProd;

@@ -6,6 +6,7 @@
 #include "platform/db/Transacao.h"
 #include "support/VzTest.h"
 
+#include <QScopeGuard>
 #include <QTest>
 #include <atomic>
 #include <thread>
@@ -220,6 +221,21 @@ private slots:
                      "OR numCCe IS NULL OR textoCCe IS NULL OR vAFRMM IS NULL"_s),
              u"0"_s);
     QCOMPARE(f.Valor(u"SELECT COUNT(*) FROM itens WHERE med_dFab IS NULL OR veic_chassi IS NULL"_s), u"0"_s);
+  }
+
+  // A company of an alphanumeric CNPJ numbers its NF-e with the CNPJ's letters in the key.
+  void nfeDeCnpjAlfanumerico()
+  {
+    const auto volta = qScopeGuard([cnpj = Empresa().CNPJ] { Empresa().CNPJ = cnpj; });
+    Empresa().CNPJ = u"12.ABC.345/01DE-35"_s;
+    f.Serie(u"NFe"_s, u"1"_s, QString());
+    auto b = Montar(tnNFe);
+    const TReturnBoolean r = b->Gravar();
+    QVERIFY2(!r.HasError, qPrintable(r.Mensage));
+    const TValidaChaveNFe chave(b->Registro().ChaveNfe());
+    QCOMPARE(chave.GetResultado().Mensage, QString());
+    QCOMPARE(chave.Cnpj(), u"12ABC34501DE35"_s);
+    QCOMPARE(b->Registro().ChaveNfe().size(), 44);
   }
 
   void serieEsgotada()

@@ -58,6 +58,41 @@ private slots:
     QVERIFY(!TValidaChaveNFe(g.getID().mid(3)).GetResultado().HasError);
   }
 
+  // The parts of a key, the CNPJ written as the company record holds it.
+  void geraIdDoCnpj_data()
+  {
+    QTest::addColumn<QString>("cnpj");
+    QTest::addColumn<QDateTime>("emissao");
+    QTest::addColumn<QString>("cNF");
+    QTest::addColumn<QString>("chave");
+    QTest::newRow("numeric CNPJ") << u"33.009.911/0025-06"_s << QDateTime(QDate(2021, 12, 3), QTime(14, 30))
+                                  << u"01234567"_s << ComDigito(u"3521123300991100250655001000000123101234567"_s);
+    QTest::newRow("alphanumeric CNPJ") << u"12.ABC.345/01DE-35"_s << QDateTime(QDate(2026, 12, 1), QTime(8, 0))
+                                       << u"12345678"_s << u"35261212ABC34501DE35550010000001231123456781"_s;
+    QTest::newRow("alphanumeric CNPJ typed in lower case")
+        << u"12abc34501de35"_s << QDateTime(QDate(2026, 12, 1), QTime(8, 0)) << u"12345678"_s
+        << u"35261212ABC34501DE35550010000001231123456781"_s;
+  }
+  void geraIdDoCnpj()
+  {
+    QFETCH(QString, cnpj);
+    QFETCH(QDateTime, emissao);
+    QFETCH(QString, cNF);
+    QFETCH(QString, chave);
+    vz::SetFixedNow(emissao);
+    TGeraChaveNFe g = Gerador(cNF);
+    g.CnpjCpf = cnpj;
+    g.dhEmi = emissao;
+    QVERIFY(g.GeraID());
+    QCOMPARE(g.getID(), u"NFe"_s + chave);
+    QCOMPARE(QString::number(g.cDV), chave.right(1));
+    const TValidaChaveNFe v(g.getID());
+    QCOMPARE(v.GetResultado().Mensage, QString());
+    QCOMPARE(v.ChaveNFe(), chave);
+    QCOMPARE(v.Cnpj(), chave.mid(6, 14));
+    QCOMPARE(v.Numero(), 123);
+  }
+
   // Eight digits for every server number, and two servers never share a code at the same moment.
   void codigoNumerico_data()
   {
@@ -109,6 +144,18 @@ private slots:
     QTest::newRow("CF-e model 59") << Chave("35", "06", "59") << "Modelo inválido.";
     QTest::newRow("NFC-e model 65") << Chave("35", "06", "65") << QString();
     QTest::newRow("last digit changed") << moc.left(43) + u'6' << "A chave informada é inválida.";
+    const QString alfa = u"35261212ABC34501DE35550010000001231123456781"_s;
+    QTest::newRow("alphanumeric CNPJ") << alfa << QString();
+    QTest::newRow("alphanumeric CNPJ, NFe identifier with spaces")
+        << u"NFe 3526 1212 ABC3 4501 DE35 5500 1000 0001 2311 2345 6781"_s << QString();
+    QTest::newRow("alphanumeric CNPJ, a letter changed") << alfa.left(8) + u'B' + alfa.mid(9)
+                                                         << "CNPJ ou CPF inválido.";
+    QTest::newRow("alphanumeric CNPJ, check digit changed") << alfa.left(43) + u'2' << "A chave informada é inválida.";
+    // A letter outside the CNPJ is no part of a key: what is left is one character short.
+    QTest::newRow("letter in the number") << alfa.left(30) + u'A' + alfa.mid(31)
+                                          << "A chave de acesso deve conter 44 caracteres.";
+    QTest::newRow("letter in the CNPJ's check digits") << ComDigito(alfa.left(18) + u"3A" + alfa.mid(20, 23))
+                                                       << "CNPJ ou CPF inválido.";
   }
   void validacao()
   {

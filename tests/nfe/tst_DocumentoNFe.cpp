@@ -1,4 +1,5 @@
 #include "ApoioNFe.h"
+#include "platform/nfe/ChaveNFe.h"
 #include "core/Exceptions.h"
 #include "platform/nfe/AssinaturaNFe.h"
 #include "platform/nfe/LeitorNFe.h"
@@ -108,6 +109,22 @@ private slots:
     const nfe::TNFeLida lidaNfce = nfe::LerNFe(nfe::EscreverNFe(nfce));
     QCOMPARE(lidaNfce.nfe.pag, nfce.pag);
     QCOMPARE(nfe::EscreverNFe(lidaNfce.nfe), nfe::EscreverNFe(nfce));
+  }
+
+  // An issuer of an alphanumeric CNPJ: the key carries the CNPJ's letters and the document read
+  // back has the same CNPJ and key.
+  void cnpjAlfanumericoLidoDeVolta()
+  {
+    nfe::TNFe original = NotaNFe();
+    original.emitente.CNPJ = QStringLiteral("12ABC34501DE35");
+    nfe::PreencherChave(original);
+    QCOMPARE(original.Chave().mid(6, 14), QStringLiteral("12ABC34501DE35"));
+    QCOMPARE(TValidaChaveNFe(original.Chave()).GetResultado().Mensage, QString());
+    QCOMPARE(QString::number(original.ide.cDV), original.Chave().right(1));
+    const nfe::TNFeLida lida = nfe::LerNFe(nfe::EscreverNFe(original));
+    QCOMPARE(lida.nfe.emitente.CNPJ, original.emitente.CNPJ);
+    QCOMPARE(lida.nfe.Chave(), original.Chave());
+    QCOMPARE(nfe::EscreverNFe(lida.nfe), nfe::EscreverNFe(original));
   }
 
   void textosLimposParaOLeiaute_data()

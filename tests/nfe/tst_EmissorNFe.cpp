@@ -304,6 +304,39 @@ private slots:
     QVERIFY(!e->ValidarRegrasdeNegocios(erros));
     QVERIFY2(erros.contains(QStringLiteral("vProd")), qPrintable(erros));
   }
+
+  // The ICMS totals are the sums of what the items' groups carry.
+  void totaisDoIcmsDosItens_data()
+  {
+    QTest::addColumn<QString>("grupo");
+    QTest::addColumn<QString>("erro");
+    QTest::newRow("normal item, totals of its group") << QString() << QString();
+    QTest::newRow("CSOSN 201 item, totals of its own base")
+        << QStringLiteral("ICMSSN201") << QStringLiteral("Total vBC (38.30) difere da soma dos itens (6.50).");
+  }
+  void totaisDoIcmsDosItens()
+  {
+    QFETCH(QString, grupo);
+    QFETCH(QString, erro);
+    TEmissorNFe *e = fAmb.Emissor();
+    nfe::TMotorNFe &m = e->GetACBrNFe();
+    nfe::TNFe n = NotaNFe();
+    if (!grupo.isEmpty()) {
+      // A Simples item keeps its base and tax in the movement, but its group carries neither.
+      nfe::TGrupoImposto sn;
+      sn.grupo = grupo;
+      for (const auto &[campo, valor] : {std::pair{"orig", "0"}, {"CSOSN", "201"}, {"modBCST", "4"}, {"vBCST", "0.00"},
+                                          {"pICMSST", "0.00"}, {"vICMSST", "0.00"}, {"pCredSN", "0.00"},
+                                          {"vCredICMSSN", "0.00"}})
+        sn.Add(QLatin1String(campo), QLatin1String(valor));
+      n.det[0].imposto.ICMS = sn;
+    }
+    m.NotasFiscais.clear();
+    m.CarregarXML(nfe::AssinarXML(nfe::EscreverNFe(n), QStringLiteral("infNFe"), fAmb.cert.PfxBytes(), kSenhaPfx));
+    QString erros;
+    QCOMPARE(e->ValidarRegrasdeNegocios(erros), erro.isEmpty());
+    QVERIFY2(erro.isEmpty() ? erros.isEmpty() : erros.contains(erro), qPrintable(erros));
+  }
 };
 
 VZ_TEST(TestArmazemXMLNFe)

@@ -1,5 +1,6 @@
 #include "ApoioRaizXML.h"
 #include "platform/nfe/AssinaturaNFe.h"
+#include "platform/nfe/ChaveNFe.h"
 #include "platform/nfe/SchemaNFe.h"
 #include "core/Numeros.h"
 #include "support/VzTest.h"
@@ -321,6 +322,21 @@ private slots:
       QCOMPARE(e.Message(), QStringLiteral("TRaizXML.Salvar\rInforme a ID da movimentação."));
     }
   }
+
+  // The issuer of an alphanumeric CNPJ: the document carries it, and its key holds its letters.
+  void emitenteDeCnpjAlfanumerico()
+  {
+    a.Limpar();
+    Empresa().CNPJ = QStringLiteral("12.ABC.345/01DE-35");
+    const qint64 mov = a.Movimento(QVariantMap());
+    a.Item(mov, 1, M({}));
+    const auto r = a.Construir(mov);
+    QCOMPARE(r.erro, QString());
+    QVERIFY2(r.xml.contains(QStringLiteral("<emit><CNPJ>12ABC34501DE35</CNPJ>")), qPrintable(r.xml.left(2000)));
+    const QString id = QRegularExpression(QStringLiteral("Id=\"NFe([0-9A-Z]{44})\"")).match(r.xml).captured(1);
+    QCOMPARE(id.mid(6, 14), QStringLiteral("12ABC34501DE35"));
+    QCOMPARE(TValidaChaveNFe(id).GetResultado().Mensage, QString());
+  }
 };
 VZ_TEST(TestRaizXMLIdentificacao)
 
@@ -344,6 +360,7 @@ private slots:
     const QVariantMap rj = M({{"uf", "RJ"}, {"codCidade", "3304557"}});
     const QVariantMap ba = M({{"uf", "BA"}, {"codCidade", "2927408"}});
     const QVariantMap df = M({{"uf", "DF"}, {"codCidade", "5300108"}});
+    const QVariantMap es = M({{"uf", "ES"}, {"codCidade", "3205309"}});
     const QVariantMap diesel = M({{"idProduto", 5}, {"tipo", "C"}, {"comb_cProdANP", "820101012"}, {"cstICMS", "060"}});
     const QVariantMap difal = M({{"codCfop", "6102"}, {"pICMSUFDest", "18"}, {"pFCPUFDest", "2"}});
     QTest::newRow("price 0 skipped, next numbered on")
@@ -356,6 +373,17 @@ private slots:
                                    << QStringList{"<ICMS60><orig>0</orig><CST>60</CST>"} << QString();
     QTest::newRow("102 is CSOSN 102") << "SP" << QVariantMap() << Registros{M({{"cstICMS", "102"}})}
                                       << QStringList{"<ICMSSN102><orig>0</orig><CSOSN>102</CSOSN></ICMSSN102>"} << QString();
+    // Simples items of CSOSN 101 and 201 keep the base and tax in the movement; their groups carry
+    // none, nor do the totals.
+    QTest::newRow("CSOSN 101 adds no ICMS") << "SP" << QVariantMap() << Registros{M({{"cstICMS", "101"}})}
+                                            << QStringList{"<ICMSSN101>", "<ICMSTot><vBC>0.00</vBC><vICMS>0.00</vICMS>"}
+                                            << QString();
+    QTest::newRow("CSOSN 201 adds no ICMS") << "SP" << QVariantMap() << Registros{M({{"cstICMS", "201"}})}
+                                            << QStringList{"<ICMSSN201>", "<ICMSTot><vBC>0.00</vBC><vICMS>0.00</vICMS>"}
+                                            << QString();
+    QTest::newRow("CSOSN 900 adds its ICMS") << "SP" << QVariantMap() << Registros{M({{"cstICMS", "900"}})}
+                                             << QStringList{"<ICMSSN900>", "<ICMSTot><vBC>31.80</vBC><vICMS>5.72</vICMS>"}
+                                             << QString();
     QTest::newRow("040 is CST 40") << "SP" << QVariantMap() << Registros{M({{"cstICMS", "040"}})}
                                    << QStringList{"<ICMS40><orig>0</orig><CST>40</CST></ICMS40>"} << QString();
     QTest::newRow("ANP list repasses on NF-e") << "SP" << QVariantMap() << Registros{diesel}
@@ -364,8 +392,20 @@ private slots:
                                                     << QStringList{"<ICMS60>", "!<ICMSST>"} << QString();
     QTest::newRow("SP to BA 7") << "SP" << ba << Registros{difal} << QStringList{"pICMSInter=7.00", "pICMSInterPart=100.0000"}
                                 << QString();
-    QTest::newRow("SP to DF 12") << "SP" << df << Registros{difal} << QStringList{"pICMSInter=12.00"} << QString();
+    QTest::newRow("SP to DF 7") << "SP" << df << Registros{difal} << QStringList{"pICMSInter=7.00"} << QString();
     QTest::newRow("BA to SP 12") << "BA" << QVariantMap() << Registros{difal} << QStringList{"pICMSInter=12.00"} << QString();
+    // 18 % at the destination on 31.80: the destination's share follows the interstate rate.
+    QTest::newRow("SP to ES 7") << "SP" << es << Registros{difal} << QStringList{"pICMSInter=7.00", "vICMSUFDest=3.50"}
+                                << QString();
+    QTest::newRow("ES to BA 12") << "ES" << ba << Registros{difal} << QStringList{"pICMSInter=12.00", "vICMSUFDest=1.91"}
+                                 << QString();
+    QTest::newRow("ES to RJ 12") << "ES" << rj << Registros{difal} << QStringList{"pICMSInter=12.00"} << QString();
+    QTest::newRow("imported good SP to BA 4")
+        << "SP" << ba << Registros{M({{"codCfop", "6102"}, {"pICMSUFDest", "18"}, {"pFCPUFDest", "2"}, {"orig", 1}})}
+        << QStringList{"pICMSInter=4.00", "vICMSUFDest=4.45"} << QString();
+    QTest::newRow("imported content BA to SP 4")
+        << "BA" << QVariantMap() << Registros{M({{"codCfop", "6102"}, {"pICMSUFDest", "18"}, {"pFCPUFDest", "2"}, {"orig", 8}})}
+        << QStringList{"pICMSInter=4.00"} << QString();
     QTest::newRow("pICMSUFDest 0 keeps vFCPUFDest")
         << "SP" << rj << Registros{M({{"codCfop", "6102"}, {"pICMSUFDest", "0"}, {"pFCPUFDest", "2"}})}
         << QStringList{"vFCPUFDest=0.64", "vICMSUFDest=0.00", "vICMSUFRemet=0.00"} << QString();
@@ -403,6 +443,34 @@ private slots:
     const auto r = a.Construir(mov);
     QCOMPARE(r.erro, erro);
     ConferirEsperado(r.xml, esperado);
+  }
+
+  // A Simples NFC-e leaves out the IPI group of an item without IPI; an NF-e, or an item with IPI,
+  // keeps it.
+  void ipiDoSimples_data()
+  {
+    QTest::addColumn<QString>("especie");
+    QTest::addColumn<int>("crt");
+    QTest::addColumn<QString>("vIPI");
+    QTest::addColumn<bool>("grupo");
+    QTest::newRow("Simples NFC-e without IPI") << "NFCE" << 1 << "0" << false;
+    QTest::newRow("Simples NFC-e with IPI") << "NFCE" << 1 << "2.50" << true;
+    QTest::newRow("Simples NF-e") << "NFE" << 1 << "0" << true;
+    QTest::newRow("normal regime NFC-e") << "NFCE" << 3 << "0" << true;
+  }
+  void ipiDoSimples()
+  {
+    QFETCH(QString, especie);
+    QFETCH(int, crt);
+    QFETCH(QString, vIPI);
+    QFETCH(bool, grupo);
+    a.Limpar();
+    Empresa().CRT = crt;
+    const qint64 mov = a.Movimento(M({{"especie", especie}}));
+    a.Item(mov, 1, M({{"cstICMS", crt == 3 ? "000" : "102"}, {"cstIPI", "99"}, {"vIPI", vIPI}}));
+    const auto r = a.Construir(mov);
+    QCOMPARE(r.erro, QString());
+    QCOMPARE(r.xml.contains(QStringLiteral("<IPI>")), grupo);
   }
 };
 VZ_TEST(TestRaizXMLItens)
@@ -446,14 +514,22 @@ private slots:
     QTest::newRow("two cards one NFC-e line")
         << "SP" << M({{"especie", "NFCE"}}) << Registros{cartao, M({{"idConta", 2}, {"codTipoPg", "03"}, {"NumeroControle", "000123"},
                                                                  {"valor", "15.90"}})}
-        << QStringList{"<tPag>03</tPag><vPag>31.80</vPag><card><tpIntegra>2</tpIntegra><CNPJ>01027058000191</CNPJ>"
-                       "<tBand>02</tBand><cAut>A1B2</cAut></card>",
+        << QStringList{"<detPag><indPag>1</indPag><tPag>03</tPag><vPag>31.80</vPag><card><tpIntegra>2</tpIntegra>"
+                       "<CNPJ>01027058000191</CNPJ><tBand>02</tBand><cAut>A1B2</cAut></card>",
                        "!<cobr>"}
         << QString();
+    // A card paid in one instalment is a payment in cash.
+    QTest::newRow("one-instalment card on an NFC-e")
+        << "SP" << M({{"especie", "NFCE"}}) << Registros{cartao}
+        << QStringList{"<detPag><indPag>0</indPag><tPag>03</tPag>"} << QString();
+    QTest::newRow("one-instalment card on an NF-e") << "SP" << QVariantMap() << Registros{cartao}
+                                                    << QStringList{"<detPag><indPag>0</indPag><tPag>03</tPag>"} << QString();
     QTest::newRow("two cards two NF-e duplicates")
         << "SP" << QVariantMap() << Registros{cartao, M({{"idConta", 2}, {"codTipoPg", "03"}, {"NumeroControle", "000123"},
                                                       {"valor", "15.90"}})}
-        << QStringList{"<nDup>002</nDup>", "<vPag>15.90</vPag><card>"} << QString();
+        << QStringList{"<nDup>002</nDup>", "<indPag>1</indPag><tPag>03</tPag><vPag>15.90</vPag><card>",
+                       "!<indPag>0</indPag>"}
+        << QString();
     QTest::newRow("RST accounts left out")
         << "SP" << QVariantMap() << Registros{M({{"valor", "31.80"}}), M({{"idConta", 2}, {"valor", "5"}, {"historico", "RST: 12"}})}
         << QStringList{"!<nDup>002</nDup>", "<vDup>31.80</vDup>"} << QString();
@@ -477,7 +553,7 @@ private slots:
                                                      << QString();
     QTest::newRow("NFC-e approximate taxes in infCpl")
         << "SP" << M({{"especie", "NFCE"}, {"infCpl", "Obrigado"}}) << Registros{}
-        << QStringList{"infCpl=Obrigado; Tributos FederaisR$ 3,18; Tributos EstaduaisR$ 1,59; Tributos MunicipaisR$ 0,32"}
+        << QStringList{"infCpl=Obrigado; Tributos Federais R$ 3,18; Tributos Estaduais R$ 1,59; Tributos Municipais R$ 0,32"}
         << QString();
     QTest::newRow("returned IPI written as zero") << "SP" << QVariantMap() << Registros{} << QStringList{"vIPIDevol=0.00"}
                                                   << QString();

@@ -105,6 +105,9 @@ private slots:
     QTest::newRow("cidade acentuada sem acento") << "LOJA" << "SÃO PAULO" << "1" << "6009SAO PAULO62";
     QTest::newRow("cidade de 20 cortada em 15") << "LOJA" << "SANTA RITA DO SAPUC" << "1" << "6015SANTA RITA DO S62";
     QTest::newRow("nome acentuado") << "Pão de Açúcar Ltda" << "NATAL" << "1" << "5918Pao de Acucar Ltda";
+    QTest::newRow("nome com &") << "BAR & GRILL" << "NATAL" << "1" << "5911BAR & GRILL6005NATAL";
+    QTest::newRow("ASCII imprimível mantido") << "A+B (C/D) #1 @ 50%" << "NATAL" << "1"
+                                              << "5918A+B (C/D) #1 @ 50%6005NATAL";
     QTest::newRow("empresa sem nome nem cidade") << "" << "" << "1" << "5802BR59006000";
   }
   void valorEEmpresa()
@@ -179,7 +182,7 @@ private slots:
     QTest::addColumn<QByteArray>("nome");
     QTest::addColumn<QByteArray>("municipio");
     QTest::newRow("eñe") << "PEÑA BAR" << "SÃO PAULO" << QByteArray("PENA BAR") << QByteArray("SAO PAULO");
-    QTest::newRow("ampersand stays a space") << "AÇAÍ & CIA" << "SÃO PAULO" << QByteArray("ACAI   CIA")
+    QTest::newRow("ampersand kept") << "AÇAÍ & CIA" << "SÃO PAULO" << QByteArray("ACAI & CIA")
                                              << QByteArray("SAO PAULO");
     QTest::newRow("umlaut and others") << "Änne Ølstue ß Jürgen" << "Ñuñoa" << QByteArray("Anne  lstue   Jurgen")
                                        << QByteArray("Nunoa");

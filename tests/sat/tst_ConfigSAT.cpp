@@ -57,6 +57,7 @@ private slots:
     QTest::newRow("Sat_IndRateio") << "IndRateioIssqn" << "0";
     QTest::newRow("Sat_DiretorioXML") << "DiretorioXML" << "{home}";
     QTest::newRow("Sat_CodAtiv") << "CodigoAtivacao" << "";
+    QTest::newRow("Sat_versaoDadosEnt") << "versaoDadosEnt" << "0.08";
     QTest::newRow("Rede_Senha") << "Rede.senha" << "";
   }
   void padroes()
@@ -77,6 +78,7 @@ private slots:
       {"IndRateioIssqn", [&] { return QString::number(int(s.IndRateioIssqn())); }},
       {"DiretorioXML", [&] { return s.DiretorioXML(); }},
       {"CodigoAtivacao", [&] { return s.CodigoAtivacao(); }},
+      {"versaoDadosEnt", [&] { return s.versaoDadosEnt(); }},
       {"Rede.senha", [&] { return s.Rede.senha(); }}};
     QCOMPARE(getters.value(valor)(), QString(padrao).replace(QStringLiteral("{home}"), PastaPrograma()));
   }
@@ -246,6 +248,25 @@ private slots:
     QCOMPARE(Erro([&] { sat = TSatFactory::GetTSat(); }), erro);
     if (erro.isEmpty())
       QCOMPARE(sat->GetConfigSat().versaoDadosEnt, QStringLiteral("0.00"));
+  }
+
+  // A version saved empty (as a new installation once did) reads as the current layout, and the
+  // sale's driver starts.
+  void versaoVaziaEALayoutAtual_data()
+  {
+    QTest::addColumn<int>("equipamento");
+    QTest::newRow("biblioteca") << 1;
+    QTest::newRow("integrador") << 2;
+  }
+  void versaoVaziaEALayoutAtual()
+  {
+    QFETCH(int, equipamento);
+    S().SetEquipamentoSAT(equipamento);
+    S().SetversaoDadosEnt(QString());
+    ISat *sat = nullptr;
+    QCOMPARE(Erro([&] { sat = TSatFactory::GetTSat(); }), QString());
+    QVERIFY(sat);
+    QCOMPARE(sat->GetConfigSat().versaoDadosEnt, QStringLiteral("0.08"));
   }
 
   void softwareHouse()

@@ -115,6 +115,78 @@ private slots:
     TEmuladorEscPos::Desenhar(folha).save(vztest::ArtifactDir() + QStringLiteral("/extrato-cfe-escpos.png"));
   }
 
+  // The cancellation extract: the cancelled CF-e with its extract number, buyer, total, key and QR
+  // code, then the cancellation CF-e with its key and QR code.
+  void extratoDeCancelamentoEscPos()
+  {
+    const QString captura = fApoio.Arquivo(QStringLiteral("cancelamento.bin"));
+    Impressora(4, captura);
+    const QString cancelado = QStringLiteral("35261214200166000166599000040190001231234567");
+    const QString cancelamento = QStringLiteral("35261214200166000166599000040190001241234561");
+    const QString arquivo = fApoio.Arquivo(QStringLiteral("ADC-cancelamento.xml"));
+    QFile xml(arquivo);
+    QVERIFY(xml.open(QIODevice::WriteOnly));
+    xml.write(QStringLiteral("<CFeCanc><infCFe Id=\"CFe%1\" chCanc=\"CFe%2\"><dEmi>20261201</dEmi><hEmi>101500</hEmi>"
+                             "<ide><cUF>35</cUF><nCFe>000124</nCFe><dEmi>20261201</dEmi><hEmi>103000</hEmi>"
+                             "<nserieSAT>900004019</nserieSAT></ide><emit><CNPJ>14200166000166</CNPJ></emit>"
+                             "<dest><CPF>52998224725</CPF></dest><total><vCFe>31.80</vCFe></total></infCFe></CFeCanc>")
+                  .arg(cancelamento, cancelado)
+                  .toUtf8());
+    xml.close();
+    TSat *s = fApoio.DriverBiblioteca();
+    TConfigImpressao imp;
+    imp.ImprimeQRCode = true;
+    s->SetConfigImpressao(imp);
+    DialogosRoteiro::Guarda op;
+    s->ImprimirCFeCancelado(arquivo);
+    QVERIFY(op->Chamadas().isEmpty());
+    QFile f(captura);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const TFolhaEmulada folha = TEmuladorEscPos(TFamiliaEscPos::Epson).Decodificar(f.readAll());
+    QCOMPARE(folha.erro, QString());
+    // The sheet in order, a QR code as "QR:" and its text.
+    QStringList linhas;
+    for (const TLinhaEmulada &l : folha.linhas)
+      if (l.tipo == TLinhaEmulada::Texto)
+        linhas << l.texto.trimmed();
+      else if (l.tipo == TLinhaEmulada::QrCode)
+        linhas << QStringLiteral("QR:") + l.texto;
+    const QString texto = linhas.join(u'\n');
+    const QString chaveCancelado = cfe::ChaveFormatadaCFe(cancelado), chaveCancelamento = cfe::ChaveFormatadaCFe(cancelamento);
+    const QStringList esperado{QStringLiteral("Extrato No. 000123"),
+                               QStringLiteral("CANCELAMENTO"),
+                               QStringLiteral("DADOS DO CUPOM FISCAL ELETRONICO CANCELADO"),
+                               QStringLiteral("CPF/CNPJ do Consumidor: 52998224725"),
+                               QStringLiteral("TOTAL R$"),
+                               QStringLiteral("01/12/2026 10:15:00"),
+                               chaveCancelado.left(29),
+                               chaveCancelado.mid(30),
+                               QStringLiteral("QR:") + cancelado + QStringLiteral("|20261201101500|31.80|52998224725|"),
+                               QStringLiteral("DADOS DO CUPOM FISCAL ELETRONICO DE CANCELAMENTO"),
+                               QStringLiteral("01/12/2026 10:30:00"),
+                               chaveCancelamento.left(29),
+                               chaveCancelamento.mid(30),
+                               QStringLiteral("QR:") + cancelamento + QStringLiteral("|20261201103000|31.80|52998224725|")};
+    qsizetype desde = 0;
+    for (const QString &e : esperado) {
+      const qsizetype i = texto.indexOf(e, desde);
+      QVERIFY2(i >= 0, qPrintable(e + QStringLiteral(" em\n") + texto));
+      desde = i + e.size();
+    }
+    QVERIFY2(QRegularExpression(QStringLiteral("TOTAL R\\$ +31,80")).match(texto).hasMatch(), qPrintable(texto));
+    TEmuladorEscPos::Desenhar(folha).save(vztest::ArtifactDir() + QStringLiteral("/extrato-cancelamento-escpos.png"));
+  }
+
+  // No CF-e held: a cancellation sends nothing to the device.
+  void cancelamentoSemCFeNadaEnvia()
+  {
+    TSat *s = fApoio.DriverBiblioteca();
+    fApoio.LimparChamadas();
+    fApoio.Roteiro({QStringLiteral("CANCELAMENTO")});
+    QVERIFY(!s->Cancelar(QString()));
+    QVERIFY(!fApoio.Chamadas().join(u'\n').contains(QStringLiteral("CancelarUltimaVenda")));
+  }
+
   void fabricanteSemImpressao()
   {
     const QString captura = fApoio.Arquivo(QStringLiteral("nada.bin"));

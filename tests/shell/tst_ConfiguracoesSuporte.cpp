@@ -24,7 +24,7 @@ QVariant NovoValorSuporte(const TChaveSuporte &c, const TConfiguracoesSuporte &m
       {u"cbPorta"_s, u"LPT3"_s},         {u"cbBaudRate"_s, u"115200"_s},     {u"rgTEF"_s, 1},
       {u"edtCodigoLojaDTEF"_s, u"12345678"_s}, {u"edtCodigoLojaSITEF"_s, u"12345678"_s},
       {u"cbNatOp"_s, u"903"_s},            {u"cbMaquinetaTef"_s, u"2"_s},      {u"edtWhatsapp"_s, u"85988887777"_s},
-      {u"edtVersaoEnt"_s, u"0.08"_s},    {u"cmbPortaSerial"_s, u"COM7"_s},   {u"cmbBaudRate"_s, u"4800"_s},
+      {u"edtVersaoEnt"_s, u"0.07"_s},    {u"cmbPortaSerial"_s, u"COM7"_s},   {u"cmbBaudRate"_s, u"4800"_s},
       {u"cmbDataBits"_s, u"7"_s},        {u"seQtdeServidores"_s, 2},         {u"seIdServidor"_s, 2},
       {u"DBEditEx26"_s, u"2,5"_s},       {u"DBEditEx3"_s, u"5611201"_s},
       {u"edtIntegradorInput"_s, u"/pasta/entrada/"_s}, {u"edtIntegradorOutput"_s, u"/pasta/saída/"_s},       {u"dbeIe"_s, u"ISENTO"_s},          {u"cbCRT"_s, u"3"_s},
@@ -165,6 +165,13 @@ private slots:
         << QString() << QString();
     QTest::newRow("WhatsApp vazio") << QStringList{u"edtWhatsapp=(  )  -    "_s} << u"O número do WhatsApp não pode ser vazio."_s
                                     << u"tsGeral"_s << u"edtWhatsapp"_s;
+    // Every SAT sale reads the layout version: one that is no number is refused here, naming the field.
+    const QString versaoSat = u"Versão do SAT inválida: informe no campo Versão a versão do leiaute, como 0.08."_s;
+    QTest::newRow("versão do SAT vazia") << QStringList{u"edtVersaoEnt="_s} << versaoSat << u"tsSATDados"_s
+                                         << u"edtVersaoEnt"_s;
+    QTest::newRow("versão do SAT não numérica") << QStringList{u"edtVersaoEnt=v8"_s} << versaoSat << u"tsSATDados"_s
+                                                << u"edtVersaoEnt"_s;
+    QTest::newRow("versão do SAT com vírgula") << QStringList{u"edtVersaoEnt=0,07"_s} << QString() << QString() << QString();
     QTest::newRow("primeira falha vence") << QStringList{u"dbeIe=123"_s, u"edtWhatsapp="_s} << u"IE Inválido."_s << emp
                                           << u"dbeIe"_s;
   }
@@ -257,6 +264,8 @@ private slots:
     QCOMPARE(m->Valor(u"DBEditEx4"_s).toString(), u"1210"_s);
     QCOMPARE(m->Valor(u"cbPerfil"_s).toString(), u"B"_s);
     QCOMPARE(m->Valor(u"cbTpAtividade"_s).toString(), u"1"_s);
+    // A new installation sells through the SAT's current layout.
+    QCOMPARE(m->Valor(u"edtVersaoEnt"_s).toString(), u"0.08"_s);
     m->Fechar();
     QCOMPARE(f.DM().zqEmpresa->State(), TDataSetState::dsBrowse);
     QCOMPARE(f.Estado(), antes);

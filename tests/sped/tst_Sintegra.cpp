@@ -4,6 +4,7 @@
 #include "sped/Sintegra.h"
 #include "support/VzTest.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -149,6 +150,25 @@ private slots:
     QCOMPARE(r50[4].right(1), u"4"_s);
     QCOMPARE(r50[0].mid(55, 1), u"P"_s);
     QCOMPARE(r50[4].mid(55, 1), u"T"_s);
+  }
+
+  // An alphanumeric CNPJ keeps its letters in the CNPJ fields (positions 3 to 16) of the company's
+  // registers and of the participant's.
+  void cnpjAlfanumerico()
+  {
+    const auto volta = qScopeGuard([cnpj = Empresa().CNPJ] { Empresa().CNPJ = cnpj; });
+    Empresa().CNPJ = u"12.ABC.345/01DE-35"_s;
+    f.Cadastros();
+    Nota(1, {{u"cpfCnpj"_s, u"12.abc.345/01de-35"_s}});
+    f.Item(1, 1, {});
+    const QStringList linhas = Gerar();
+    Larguras(linhas);
+    for (const QString &tipo : {u"10"_s, u"50"_s, u"54"_s, u"90"_s}) {
+      const QStringList r = Registro(linhas, tipo);
+      QVERIFY2(!r.isEmpty(), qPrintable(tipo));
+      QCOMPARE(r.first().mid(2, 14), u"12ABC34501DE35"_s);
+    }
+    QCOMPARE(Registro(linhas, u"50"_s).first().mid(16, 14), X(u"069998881"_s, 14));
   }
 
   // Three groups and seven items of four products: the counts of the register 90.

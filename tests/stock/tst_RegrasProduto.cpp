@@ -38,6 +38,7 @@ TDadosValidacao ProdutoCompleto()
   d.CstCOFINSEnt = u"50"_s;
   d.CstPIS = u"01"_s;
   d.CstCOFINS = u"01"_s;
+  d.CstIPI = u"99"_s;
   return d;
 }
 
@@ -86,6 +87,9 @@ private slots:
     QTest::newRow("sem CFOP com NFC-e") << 14 << 14 << u"Informe o CFOP para NFC-e/CF-e"_s << u"Imp. Saída"_s;
     QTest::newRow("sem CST PIS de entrada") << 15 << 15 << u"Informe o CST do PIS de entrada."_s << u"Imp. Entrada"_s;
     QTest::newRow("sem CST COFINS de venda") << 19 << 15 << u"Informe o CST do COFINS de venda."_s << u"Imp. Saída"_s;
+    // The sale refuses any product without its exit IPI code, so the form does too.
+    QTest::newRow("sem CST IPI de venda") << 20 << 15 << u"Informe o CST do IPI de venda."_s << u"Imp. Saída"_s;
+    QTest::newRow("serviço sem CST IPI de venda") << 21 << 15 << u"Informe o CST do IPI de venda."_s << u"Imp. Saída"_s;
     QTest::newRow("grade com tipo trocado") << 16 << 16 << u"Esse produto possui grade e portanto não pode ter seu tipo alterado."_s
                                             << geral;
     QTest::newRow("preço de tabela zero") << 17 << 17 << u"O valor de venda da tabela de preço deve ser maior que zero."_s
@@ -117,6 +121,8 @@ private slots:
     case 14: d.NfceOuSat = true; break;
     case 15: d.CstPISEnt.clear(); break;
     case 19: d.CstCOFINS.clear(); break;
+    case 20: d.CstIPI.clear(); break;
+    case 21: d.TipoGrupo = u"S"_s; d.CstIPI = u" "_s; break;
     case 16: d.Grades = 2; d.TipoProd.clear(); break;
     case 17: d.PrecoTabelaInvalido = true; break;
     }
@@ -185,6 +191,7 @@ private slots:
     d.ValCompra = d.ValAquisicao = Currency();
     d.CstICMSEnt.clear();
     d.CstPIS.clear();
+    d.CstIPI.clear();
     QVERIFY(!Validar(d));
   }
 };

@@ -31,6 +31,10 @@ public:
   void SetCodigoBandeira(int v) { fCodigoBandeira = v; }
   QString NumeroAutorizacao() const { return fNumeroAutorizacao; }
   void SetNumeroAutorizacao(const QString &v) { fNumeroAutorizacao = v; }
+  // The instalments of the payment this line belongs to (one card transaction: its payment type
+  // and control number).
+  int Parcelas() const { return fParcelas; }
+  void SetParcelas(int v) { fParcelas = v; }
 
 private:
   QDateTime fDtVencimento;
@@ -41,6 +45,7 @@ private:
   QString fCNPJAdquirente;
   int fCodigoBandeira = 0;
   QString fNumeroAutorizacao;
+  int fParcelas = 1;
 };
 
 class TLstContas

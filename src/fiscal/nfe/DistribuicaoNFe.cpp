@@ -42,7 +42,7 @@ TresDFe ResumoDistribuicao(const nfe::TDocumentoDistribuicao &d)
 
 QString CnpjEmpresa()
 {
-  return SomenteNumeros(Empresa().CNPJ);
+  return SomenteCnpjCpf(Empresa().CNPJ);
 }
 
 } // namespace

@@ -188,7 +188,8 @@ void TRaizXML::LerMovimento()
           "MIN(CASE WHEN c.status = 'P' AND c.valBaixa = c.valor AND DATE(c.dtBaixa) = DATE(c.dtLancamento) "
           "THEN 0 ELSE 1 END) AS AVista, MIN(COALESCE(tp.tPag, 1)) AS tPag, MIN(c.TipoIntegracao) AS TipoIntegracao, "
           "MIN(c.CNPJRedeAdquirente) AS CNPJRedeAdquirente, MIN(c.CodigoBandeira) AS CodigoBandeira, "
-          "MIN(c.NumeroAutorizacaoRede) AS NumeroAutorizacaoRede "
+          "MIN(c.NumeroAutorizacaoRede) AS NumeroAutorizacaoRede, MIN(c.codTipoPg) AS codTipoPg, "
+          "MIN(COALESCE(c.NumeroControle, '')) AS NumeroControle, COUNT(*) AS parcelas "
           "FROM contas c LEFT JOIN tipo_pg tp ON tp.codTipoPg = c.codTipoPg "
           "WHERE c.tpOrigem = 'MOV' AND c.idOrigem = ? AND COALESCE(c.historico, '') NOT LIKE '%RST:%' "
           "AND c.tipo = ? GROUP BY ") +

@@ -61,6 +61,19 @@ bool NaListaRaiz(const QString &codigo, std::initializer_list<const char *> list
   return false;
 }
 
+// The interstate ICMS rate: 4 for imported goods or goods of imported content (origins 1, 2, 3 and
+// 8); 7 from the South and Southeast, Espírito Santo excepted, to the North, Northeast, Centre-West
+// and Espírito Santo; 12 otherwise.
+int AliquotaInterestadual(const QString &ufOrigem, const QString &ufDestino, const QString &origem)
+{
+  if (NaListaRaiz(origem.trimmed(), {"1", "2", "3", "8"}))
+    return 4;
+  const bool sete = UFDaListaItens(ufOrigem, {"MG", "RJ", "SP", "PR", "RS", "SC"}) &&
+                    UFDaListaItens(ufDestino, {"AC", "AM", "AP", "PA", "RO", "RR", "TO", "AL", "BA", "CE", "MA", "PB",
+                                               "PE", "PI", "RN", "SE", "GO", "MS", "MT", "DF", "ES"});
+  return sete ? 7 : 12;
+}
+
 // The stored ICMS values of an item.
 struct TValoresICMS
 {
@@ -482,10 +495,7 @@ void TRaizXML::Itens(nfe::TNFe &n, TSomasTributos &somas)
       const Currency base = raiz::Moeda(r, "bcICMS");
       const Currency pFCPDest = raiz::Moeda(r, "pFCPUFDest");
       const Currency pDest = raiz::Moeda(r, "pICMSUFDest");
-      const bool sete = UFDaListaItens(emp.UF, {"ES", "MG", "RJ", "SP", "PR", "RS", "SC"}) &&
-                        UFDaListaItens(ufDest, {"AC", "AM", "AP", "PA", "RO", "RR", "TO", "AL", "BA", "CE", "MA", "PB",
-                                                "PE", "PI", "RN", "SE", "GO", "MS", "MT"});
-      const Currency pInter = Currency::FromInt(sete ? 7 : 12);
+      const Currency pInter = Currency::FromInt(AliquotaInterestadual(emp.UF, ufDest, v.orig));
       const Currency pPart = Currency::FromInt(PartilhaDoAno(vz::Now().date().year()));
       const Currency vFCPDest = raiz::Percentual(pFCPDest, base);
       Currency vDest, vRemet;
@@ -509,7 +519,9 @@ void TRaizXML::Itens(nfe::TNFe &n, TSomasTributos &somas)
 
     // IPI.
     const int cstIPI = raiz::InteiroRotulado(r, "cstIPI", QStringLiteral("CstIPI"));
-    if (cstIPI != -1) {
+    // A Simples company's NFC-e needs no IPI group for an item without IPI.
+    const bool semIpi = NFCe() && (emp.CRT == 1 || emp.CRT == 4) && raiz::Moeda(r, "vIPI").IsZero();
+    if (cstIPI != -1 && !semIpi) {
       const QString c = raiz::Texto(r, "cstIPI").trimmed().rightJustified(2, u'0');
       nfe::TGrupoImposto &g = d.imposto.IPI;
       g.cabecalho = {{QStringLiteral("cEnq"), QStringLiteral("999")}};

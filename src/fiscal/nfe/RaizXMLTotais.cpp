@@ -5,9 +5,11 @@
 #include "fiscal/nfe/RaizXML.h"
 #include "fiscal/nfe/RaizXMLApoio.h"
 #include "foundation/Configuracoes.h"
+#include "platform/nfe/EscritorNFe.h"
 #include "core/Texto.h"
 #include "core/Validadores.h"
 
+#include <QHash>
 #include <QLocale>
 
 namespace emissaonfe {
@@ -60,8 +62,6 @@ void TRaizXML::Totais(nfe::TNFe &n)
   for (qsizetype i = 0; i < n.det.size(); ++i) {
     const nfe::TProd &p = n.det[i].prod;
     const TValoresItem &v = fValoresItens[i];
-    t.vBC += v.vBC;
-    t.vICMS += v.vICMS;
     t.vBCST += v.vBCST;
     t.vST += v.vST;
     t.vFCP += v.vFCP;
@@ -85,6 +85,8 @@ void TRaizXML::Totais(nfe::TNFe &n)
     t.vNF += p.vProd + v.vST - desc + frete + seg + outro + v.vIPI + v.vII;
     tributos += n.det[i].imposto.vTotTrib.value_or(Currency());
   }
+  t.vBC = nfe::SomaIcmsItens(n, u"vBC");
+  t.vICMS = nfe::SomaIcmsItens(n, u"vICMS");
   t.vICMSDeson = Currency();
   // The layout asks for the returned IPI as well: none is returned here.
   t.vIPIDevol = Currency();
@@ -145,6 +147,13 @@ void TRaizXML::Transporte(nfe::TNFe &n)
 
 void TRaizXML::Pagamentos(nfe::TNFe &n, TLstContas &contas)
 {
+  // An NF-e reads one line per account: the instalments of a payment are counted over its lines.
+  const auto transacao = [](const QSqlRecord &r) -> QString {
+    return raiz::Texto(r, "codTipoPg") + u'|' + raiz::Texto(r, "NumeroControle");
+  };
+  QHash<QString, int> parcelas;
+  for (const QSqlRecord &r : std::as_const(fContas))
+    parcelas[transacao(r)] += raiz::InteiroOu(raiz::Texto(r, "parcelas"), 1);
   for (const QSqlRecord &r : std::as_const(fContas)) {
     TConta *c = contas.Add();
     c->SetDtVencimento(r.value(QStringLiteral("dtVencimento")).toDateTime());
@@ -155,6 +164,7 @@ void TRaizXML::Pagamentos(nfe::TNFe &n, TLstContas &contas)
     c->SetCNPJAdquirente(raiz::Texto(r, "CNPJRedeAdquirente"));
     c->SetCodigoBandeira(raiz::InteiroOu(raiz::Texto(r, "CodigoBandeira"), 1));
     c->SetNumeroAutorizacao(raiz::Texto(r, "NumeroAutorizacaoRede"));
+    c->SetParcelas(parcelas.value(transacao(r), 1));
   }
   if (!contas.IsEmpty()) {
     contas.SetTotalDesconto(n.total.vDesc);
@@ -175,13 +185,15 @@ void TRaizXML::Pagamentos(nfe::TNFe &n, TLstContas &contas)
       const TConta &c = contas[i];
       nfe::TDetPag d;
       d.tPag = CodigoPagamento(c.TipoPagamento());
-      d.indPag = c.AVista() ? 0 : 1;
+      // A card paid in one instalment is paid in cash.
+      const bool cartao = d.tPag == u"03" || d.tPag == u"04";
+      d.indPag = c.AVista() || (cartao && c.Parcelas() == 1) ? 0 : 1;
       d.vPag = c.Valor();
       if (i == 0 && troco > Currency())
         d.vPag += troco;
       if ((d.tPag == u"03" || d.tPag == u"04") && (c.TipoIntegracao() == 1 || c.TipoIntegracao() == 2)) {
         d.tpIntegra = c.TipoIntegracao();
-        d.CNPJ = SomenteNumeros(c.CNPJAdquirente());
+        d.CNPJ = SomenteCnpjCpf(c.CNPJAdquirente());
         d.tBand = CodigoBandeira(c.CodigoBandeira());
         d.cAut = c.NumeroAutorizacao();
       }
@@ -214,8 +226,8 @@ void TRaizXML::Adicionais(nfe::TNFe &n, const TSomasTributos &somas)
   QString cpl = raiz::Texto(fCab, "infCpl");
   if (NFCe()) {
     // A carriage return is the layout's line break: the writer turns it into its mark.
-    cpl += QStringLiteral("\r Tributos Federais") + MoedaRegional(somas.federal) + QStringLiteral("\r Tributos Estaduais") +
-           MoedaRegional(somas.estadual) + QStringLiteral("\r Tributos Municipais") + MoedaRegional(somas.municipal);
+    cpl += QStringLiteral("\r Tributos Federais ") + MoedaRegional(somas.federal) + QStringLiteral("\r Tributos Estaduais ") +
+           MoedaRegional(somas.estadual) + QStringLiteral("\r Tributos Municipais ") + MoedaRegional(somas.municipal);
   }
   n.infAdic.infCpl = cpl;
 
@@ -224,14 +236,14 @@ void TRaizXML::Adicionais(nfe::TNFe &n, const TSomasTributos &somas)
     auto cfg = [&](const char *chave) {
       return GetConfig(QStringLiteral("NFe"), QLatin1String(chave), QString(), FConector).toString().trimmed();
     };
-    n.infRespTec.CNPJ = SomenteNumeros(cfg("RespTecCNPJ"));
+    n.infRespTec.CNPJ = SomenteCnpjCpf(cfg("RespTecCNPJ"));
     n.infRespTec.xContato = cfg("RespTecContato");
     n.infRespTec.email = cfg("RespTecEmail");
     n.infRespTec.fone = SomenteNumeros(cfg("RespTecFone"));
   }
 
   n.autXML.clear();
-  const QString cnpj = SomenteNumeros(emp.Contador.CNPJ), cpf = SomenteNumeros(emp.Contador.CPF);
+  const QString cnpj = SomenteCnpjCpf(emp.Contador.CNPJ), cpf = SomenteNumeros(emp.Contador.CPF);
   if (CNPJValido(cnpj))
     n.autXML.append({cnpj, QString()});
   else if (CPFValido(cpf))

@@ -2,6 +2,7 @@
 
 #include "foundation/Configuracoes.h"
 #include "foundation/DM1.h"
+#include "core/Currency.h"
 #include "core/Exceptions.h"
 #include "core/Pastas.h"
 #include "foundation/Segredo.h"
@@ -15,6 +16,12 @@ const QString kSecaoSat = QStringLiteral("sat");
 const QString kGrupoSat = QStringLiteral("sat");
 std::unique_ptr<TConfigSATBlo> gConfigSATBlo;
 } // namespace
+
+bool VersaoLeiauteSatValida(const QString &versao)
+{
+  Currency v;
+  return Currency::TryParse(QString(versao).trimmed().replace(u',', u'.'), v) && v > Currency();
+}
 
 QString NormalizarPastaSat(const QString &pasta)
 {
@@ -115,7 +122,12 @@ int TSatConfig::RegTrib() { return LerTabela(QStringLiteral("Sat_RegTrib"), 0).t
 int TSatConfig::RegTribIssqn() { return LerTabela(QStringLiteral("Sat_RegTribIssqn"), 5).toInt(); }
 bool TSatConfig::IndRateioIssqn() { return Booleano(LerTabela(QStringLiteral("Sat_IndRateio"), false).toString()); }
 int TSatConfig::PaginaDeCodigo() { return LerTabela(QStringLiteral("Sat_PaginaDeCodigo"), 0).toInt(); }
-QString TSatConfig::versaoDadosEnt() { return LerTabela(QStringLiteral("Sat_versaoDadosEnt"), QString()).toString(); }
+QString TSatConfig::versaoDadosEnt()
+{
+  // Empty (never set, or saved empty by an older installation) is the current layout.
+  const QString v = LerTabela(QStringLiteral("Sat_versaoDadosEnt"), kVersaoLeiauteSat).toString().trimmed();
+  return v.isEmpty() ? kVersaoLeiauteSat : v;
+}
 QString TSatConfig::Assinatura() { return LerTabela(QStringLiteral("assinatura"), QString()).toString(); }
 QString TSatConfig::DiretorioXML()
 {

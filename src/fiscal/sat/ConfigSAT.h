@@ -14,6 +14,11 @@ namespace sat {
 // backslashes become "/", and a drive letter stands for the program folder. Always ends in "/".
 QString NormalizarPastaSat(const QString &pasta);
 
+// The SAT layout this system writes, the version a new installation sends.
+inline const QString kVersaoLeiauteSat = QStringLiteral("0.08");
+// A layout version is a number ("0.08", or "0,08" with a comma).
+bool VersaoLeiauteSatValida(const QString &versao);
+
 namespace config {
 
 class TSecaoSat : public TBaseConfig

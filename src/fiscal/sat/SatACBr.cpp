@@ -246,9 +246,15 @@ bool TSatACBr::Cancelar(const QString &NomeArquivo)
 {
   if (!NomeArquivo.isEmpty())
     CarregarArquivoCFe(NomeArquivo, false);
+  // Without a CF-e there is nothing to cancel: the device is not asked.
+  if (fCFe.Id.isEmpty()) {
+    fUltima.Clear();
+    fUltima.MensagemRetorno = QStringLiteral("Nenhum CF-e carregado para cancelar.");
+    return false;
+  }
   const QString xml = cfe::EscreverDadosCancelamento(fCFe.Id, fConfig.CnpjSH, QString::fromLatin1(fAssinatura),
                                                      fConfig.NumeroCaixa);
-  const QString chave = fCFe.Id.isEmpty() ? cfe::LerCFe(xml).chCanc : fCFe.Id;
+  const QString chave = fCFe.Id;
   SalvarXML(xml, chave, txsCancelamentoEnvio);
   Comando(QStringLiteral("CancelarUltimaVenda"), {Cod(), {QStringLiteral("chave"), chave}, {QStringLiteral("dadosCancelamento"), xml}});
   if (fUltima.CodigoDeRetorno != 7000)

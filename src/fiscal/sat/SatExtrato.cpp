@@ -119,10 +119,20 @@ void TSat::ImprimirExtrato(const QString &NomeArquivo, bool cancelamento)
     std::unique_ptr<AMiniImpressora> impressora = TMiniImpressoraFactory::GetAMiniImpressora();
     if (!impressora)
       throw ESat(QStringLiteral("Impressora não configurada."));
-    for (const QString &l : linhas)
-      impressora->AddTexto(l);
-    if (!cancelamento && fImpressao.ImprimeQRCode)
-      impressora->AddCodigoBarras(cfe::TextoQRCodeCFe(fCFe), TCodigoBarras::qrCode);
+    // Each part of the extract with its QR code: the sale, or the cancelled and the cancellation CF-e.
+    QList<std::pair<QStringList, QString>> partes;
+    if (cancelamento) {
+      const cfe::TExtratoCancelamento e = cfe::ExtratoCancelamento(fCFeCanc, CabecalhoExtratoSat());
+      partes = {{e.cancelado, e.qrCancelado}, {e.cancelamento, e.qrCancelamento}};
+    } else {
+      partes = {{linhas, cfe::TextoQRCodeCFe(fCFe)}};
+    }
+    for (const auto &[texto, qr] : partes) {
+      for (const QString &l : texto)
+        impressora->AddTexto(l);
+      if (fImpressao.ImprimeQRCode)
+        impressora->AddCodigoBarras(qr, TCodigoBarras::qrCode);
+    }
     // 4 lines between receipts; the driver cuts at the end of its print.
     for (int i = 0; i < 4; ++i)
       impressora->AddTexto(QString());

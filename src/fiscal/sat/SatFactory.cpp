@@ -35,7 +35,7 @@ E OrdinalSat(int v, E ultimo)
 
 QString TSatFactory::CnpjSoftwareHouse(const QString &cnpjEmpresa)
 {
-  const QString cnpj = SomenteNumeros(cnpjEmpresa);
+  const QString cnpj = SomenteCnpjCpf(cnpjEmpresa);
   for (const auto &par : kSoftwareHouseTeste)
     if (cnpj == QLatin1String(par.emitente))
       return QLatin1String(par.softwareHouse);
@@ -66,7 +66,7 @@ ISat *TSatFactory::GetTSat()
     c.NumeroCaixa = s.NumeroCaixa();
     c.TpAmb = OrdinalSat(s.TpAmb(), taHomologacao);
     c.CnpjSH = CnpjSoftwareHouse(empresa.CNPJ);
-    c.Emitente.CNPJ = SomenteNumeros(empresa.CNPJ);
+    c.Emitente.CNPJ = SomenteCnpjCpf(empresa.CNPJ);
     c.Emitente.IE = empresa.IE.rightJustified(12, u'0');
     c.Emitente.IM = empresa.IM;
     c.Emitente.RegTrib = OrdinalSat(s.RegTrib(), rtNormal);

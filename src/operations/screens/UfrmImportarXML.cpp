@@ -220,8 +220,8 @@ TReturnBoolean TfrmImportarXML::AdicionarXML(const QString &caminho)
     r.Mensage = QStringLiteral("O arquivo ") + caminho + QStringLiteral(" não é uma NFe");
     return r;
   }
-  const QString chave = SomenteNumeros(lida.nfe.Id);
-  const QString empresa = SomenteNumeros(Empresa().CNPJ);
+  const QString chave = TValidaChaveNFe(lida.nfe.Id).ChaveNFe();
+  const QString empresa = SomenteCnpjCpf(Empresa().CNPJ);
   const nfe::TNFe &n = lida.nfe;
   const QString emitente = n.emitente.CNPJ.isEmpty() ? n.emitente.CPF : n.emitente.CNPJ;
   const QString destinatario = !n.dest ? QString() : n.dest->CNPJ.isEmpty() ? n.dest->CPF : n.dest->CNPJ;

@@ -26,17 +26,23 @@ namespace {
 
 const QString kGrupoPix = QStringLiteral("PIX");
 
-// A payer's app refuses a code with characters outside printable ASCII: after the accent table,
-// a letter goes to its plain form (Ñ to N) and anything else becomes a space.
+// A payer's app refuses a code with characters outside printable ASCII. Printable ASCII ("&"
+// included) stays as written; any other letter goes to its plain form (Ã to A, Ñ to N) and what has
+// none becomes a space.
 QString TextoBRCode(const QString &texto)
 {
-  const QString decomposto = RemoverAcentos(texto).normalized(QString::NormalizationForm_KD);
   QString s;
-  s.reserve(decomposto.size());
-  for (const QChar c : decomposto) {
-    if (c.category() == QChar::Mark_NonSpacing)
+  s.reserve(texto.size());
+  for (const QChar c : texto) {
+    if (c.unicode() >= 0x20 && c.unicode() <= 0x7E) {
+      s += c;
       continue;
-    s += c.unicode() >= 0x20 && c.unicode() <= 0x7E ? c : QChar(u' ');
+    }
+    QString simples;
+    for (const QChar d : QString(c).normalized(QString::NormalizationForm_KD))
+      if (d.unicode() >= 0x20 && d.unicode() <= 0x7E)
+        simples += d;
+    s += simples.isEmpty() ? QStringLiteral(" ") : simples;
   }
   return s;
 }

@@ -244,7 +244,10 @@ TCFe LerCFe(const QString &xml)
     const QString nome = pilha.last();
     const QString pai = pilha.at(pilha.size() - 2);
     const QString avo = pilha.size() >= 3 ? pilha.at(pilha.size() - 3) : QString();
-    if (pai == QLatin1String("ide")) {
+    if (pai == QLatin1String("infCFe")) {
+      if (nome == QLatin1String("dEmi")) c.dEmiCancelado = QDate::fromString(t, QStringLiteral("yyyyMMdd"));
+      else if (nome == QLatin1String("hEmi")) c.hEmiCancelado = QTime::fromString(t, QStringLiteral("HHmmss"));
+    } else if (pai == QLatin1String("ide")) {
       if (nome == QLatin1String("CNPJ")) c.CNPJSH = t;
       else if (nome == QLatin1String("signAC")) c.signAC = t;
       else if (nome == QLatin1String("numeroCaixa")) c.numeroCaixa = t.toInt();

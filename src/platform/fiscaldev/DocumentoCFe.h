@@ -60,6 +60,9 @@ struct TCFe
   Currency vCFe;
   // The cancelled coupon's Id, in a cancellation.
   QString chCanc;
+  // A cancellation: when the cancelled CF-e was issued (infCFe's own dEmi and hEmi).
+  QDate dEmiCancelado;
+  QTime hEmiCancelado;
   // The text as read (empty for a document built here).
   QString XML;
 };

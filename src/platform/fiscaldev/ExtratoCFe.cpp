@@ -138,20 +138,47 @@ QStringList LinhasExtratoCFe(const TCFe &c, const QStringList &cabecalho, bool u
   return l;
 }
 
-QStringList LinhasExtratoCancelamento(const TCFe &canc, const QStringList &cabecalho)
+TExtratoCancelamento ExtratoCancelamento(const TCFe &canc, const QStringList &cabecalho)
 {
-  QStringList l;
+  // The cancelled CF-e as the cancellation describes it: its key (which holds its number), its
+  // moment, total and buyer.
+  TCFe cancelado;
+  cancelado.Id = canc.chCanc;
+  cancelado.dEmi = canc.dEmiCancelado;
+  cancelado.hEmi = canc.hEmiCancelado;
+  cancelado.vCFe = canc.vCFe;
+  cancelado.destCNPJCPF = canc.destCNPJCPF;
+  const QString chave = DigitosChaveCFe(canc.chCanc);
+  const QString numero = chave.size() == 44 ? chave.mid(31, 6) : QString::number(canc.nCFe).rightJustified(6, u'0');
+  const auto momento = [](const QDate &d, const QTime &h) {
+    return CentroExtrato(d.toString(QStringLiteral("dd/MM/yyyy")) + u' ' + h.toString(QStringLiteral("HH:mm:ss")));
+  };
+  const QString sat = CentroExtrato(QStringLiteral("SAT No. %1").arg(canc.nserieSAT, 9, 10, QLatin1Char('0')));
+  const QString traco(kColunasExtrato, u'-');
+
+  TExtratoCancelamento e;
+  QStringList &l = e.cancelado;
   for (const QString &t : cabecalho)
     l << CentroExtrato(t);
-  const QString traco(kColunasExtrato, u'-');
-  l << traco << CentroExtrato(QStringLiteral("CUPOM FISCAL ELETRONICO - SAT")) << CentroExtrato(QStringLiteral("CANCELAMENTO"))
+  l << traco << CentroExtrato(QStringLiteral("Extrato No. ") + numero)
+    << CentroExtrato(QStringLiteral("CUPOM FISCAL ELETRONICO - SAT")) << CentroExtrato(QStringLiteral("CANCELAMENTO"))
     << traco << QStringLiteral("DADOS DO CUPOM FISCAL ELETRONICO CANCELADO");
-  l << LinhasChaveExtrato(canc.chCanc);
-  l << traco << QStringLiteral("DADOS DO CUPOM FISCAL ELETRONICO DE CANCELAMENTO")
-    << CentroExtrato(QStringLiteral("SAT No. %1").arg(canc.nserieSAT, 9, 10, QLatin1Char('0')))
-    << CentroExtrato(canc.dEmi.toString(QStringLiteral("dd/MM/yyyy")) + u' ' + canc.hEmi.toString(QStringLiteral("HH:mm:ss")));
-  l << LinhasChaveExtrato(canc.Id);
-  return l;
+  if (!canc.destCNPJCPF.isEmpty())
+    l << QStringLiteral("CPF/CNPJ do Consumidor: ") + canc.destCNPJCPF;
+  l << LinhaDuplaExtrato(QStringLiteral("TOTAL R$"), ValorExtrato(canc.vCFe)) << sat
+    << momento(canc.dEmiCancelado, canc.hEmiCancelado) << LinhasChaveExtrato(canc.chCanc);
+  e.qrCancelado = TextoQRCodeCFe(cancelado);
+
+  e.cancelamento << traco << QStringLiteral("DADOS DO CUPOM FISCAL ELETRONICO DE CANCELAMENTO") << sat
+                 << momento(canc.dEmi, canc.hEmi) << LinhasChaveExtrato(canc.Id);
+  e.qrCancelamento = TextoQRCodeCFe(canc);
+  return e;
+}
+
+QStringList LinhasExtratoCancelamento(const TCFe &canc, const QStringList &cabecalho)
+{
+  const TExtratoCancelamento e = ExtratoCancelamento(canc, cabecalho);
+  return e.cancelado + e.cancelamento;
 }
 
 QImage ImagemExtratoCFe(const QStringList &linhas, int largura, const QImage &logo)

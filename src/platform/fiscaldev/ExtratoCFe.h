@@ -10,6 +10,16 @@ namespace cfe {
 
 // cabecalho: the company's lines at the top; umaLinha: each item on a single line.
 QStringList LinhasExtratoCFe(const TCFe &cfe, const QStringList &cabecalho, bool umaLinha);
+// The cancellation extract in its two parts, each ending on paper with its QR code: the cancelled
+// CF-e (its extract number, buyer, total, device, moment and key) and the cancellation CF-e
+// (device, moment and key).
+struct TExtratoCancelamento
+{
+  QStringList cancelado, cancelamento;
+  QString qrCancelado, qrCancelamento;
+};
+TExtratoCancelamento ExtratoCancelamento(const TCFe &canc, const QStringList &cabecalho);
+// Both parts' lines, for the drawn extract.
 QStringList LinhasExtratoCancelamento(const TCFe &canc, const QStringList &cabecalho);
 // Lines of at most largura characters for a receipt, broken at spaces; a word wider than the line
 // (an address) is broken after its last "/" or "." that fits, so nothing of the text is lost.

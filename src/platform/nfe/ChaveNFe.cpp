@@ -26,7 +26,7 @@ TGeraChaveNFe::TGeraChaveNFe(int modelo, int ambiente) : fModelo(modelo), fAmbie
 bool TGeraChaveNFe::GeraID()
 {
   const QString base = QString::number(cUF) + dhEmi.toString(QStringLiteral("yyMM")) +
-                       Zeros(RemoverCaracteresEspeciais(CnpjCpf, true), 14) + Zeros(modelo, 2) +
+                       Zeros(RemoverCaracteresEspeciais(CnpjCpf, true).toUpper(), 14) + Zeros(modelo, 2) +
                        Zeros(QString::number(serie), 3) + Zeros(QString::number(nNF), 9) + QString::number(tpEmis) +
                        Zeros(cNF, 8);
   if (base.size() != 43)
@@ -54,7 +54,16 @@ TValidaChaveNFe::TValidaChaveNFe(const QString &chave)
 
 void TValidaChaveNFe::SetChaveNFe(const QString &chave)
 {
-  fChave = SomenteNumeros(chave);
+  // Digits everywhere; letters only where the issuer's CNPJ stands (positions 7 to 20), which an
+  // alphanumeric CNPJ fills with capitals. Any other letter is dropped, as separators are (so the
+  // "NFe" of an identifier goes).
+  fChave.clear();
+  for (QChar c : chave) {
+    c = c.toUpper();
+    const bool letraDoCnpj = c >= u'A' && c <= u'Z' && fChave.size() >= 6 && fChave.size() < 20;
+    if ((c >= u'0' && c <= u'9') || letraDoCnpj)
+      fChave += c;
+  }
   Validar();
 }
 
@@ -67,7 +76,7 @@ int TValidaChaveNFe::Numero() const
 
 QString TValidaChaveNFe::DigitoVerificador(const QString &digitos43)
 {
-  return Modulo11(digitos43, 9, QStringLiteral("0"));
+  return Modulo11Alfanumerico(digitos43, 9, QStringLiteral("0"));
 }
 
 void TValidaChaveNFe::Validar()

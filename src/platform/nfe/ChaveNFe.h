@@ -1,7 +1,8 @@
 #pragma once
-// The 44-digit access key of NF-e, NFC-e and CF-e documents: UF code (2), year and month of
-// emission (4), issuer CNPJ or zero-padded CPF (14), model (2), series (3), number (9), emission
-// type (1), numeric code (8) and the modulo-11 check digit (1).
+// The 44-character access key of NF-e, NFC-e and CF-e documents: UF code (2), year and month of
+// emission (4), issuer CNPJ (digits, or capitals in the first 12 of an alphanumeric CNPJ) or
+// zero-padded CPF (14), model (2), series (3), number (9), emission type (1), numeric code (8) and
+// the modulo-11 check digit (1).
 #include "core/Retornos.h"
 
 #include <QDateTime>
@@ -40,7 +41,8 @@ private:
 // number (two digits) and "HHmmss", the hour raised by 24 for each hundred of the number.
 QString CodigoNumericoChave(qint64 servidor, const QTime &hora);
 
-// Takes a typed or read key apart and checks it; only the digits of the text count.
+// Takes a typed or read key apart and checks it; only the digits of the text count, and the letters
+// of an alphanumeric CNPJ in its place.
 class TValidaChaveNFe
 {
 public:
@@ -53,7 +55,7 @@ public:
   QString UF() const { return fUF; }
   QString Ano() const { return fAno; }
   QString Mes() const { return fMes; }
-  // The 14 CNPJ digits, or the 11 CPF digits of a key issued to a person.
+  // The 14 CNPJ characters, or the 11 CPF digits of a key issued to a person.
   QString Cnpj() const { return fCnpj; }
   QString Modelo() const { return fModelo; }
   QString Serie() const { return fSerie; }
@@ -63,7 +65,8 @@ public:
   QString CodAcesso() const { return fCodAcesso; }
   QString DV() const { return fDV; }
 
-  // The check digit of the first 43 digits of a key (the NF-e modulo-11 rule).
+  // The check digit of the first 43 characters of a key (the NF-e modulo-11 rule; a letter of the
+  // CNPJ weighs its code minus 48).
   static QString DigitoVerificador(const QString &digitos43);
 
 private:

@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "core/Numeros.h"
+#include "platform/nfe/ChaveNFe.h"
 
 #include <QXmlStreamWriter>
 
@@ -501,12 +502,22 @@ void PreencherChave(TNFe &nfe)
 {
   const TIde &i = nfe.ide;
   QString doc = nfe.emitente.CNPJ.isEmpty() ? nfe.emitente.CPF : nfe.emitente.CNPJ;
-  doc = doc.rightJustified(14, u'0');
+  doc = doc.toUpper().rightJustified(14, u'0');
   const QString base = QString::number(i.cUF) + i.dhEmi.toString(QStringLiteral("yyMM")) + doc + Zeros(int(i.mod), 2) +
                        Zeros(i.serie, 3) + Zeros(i.nNF, 9) + QString::number(i.tpEmis) + i.cNF.rightJustified(8, u'0');
-  const QString dv = Modulo11(base, 9, QStringLiteral("0"));
+  const QString dv = TValidaChaveNFe::DigitoVerificador(base);
   nfe.ide.cDV = dv.toInt();
   nfe.Id = QStringLiteral("NFe") + base + dv;
+}
+
+Currency SomaIcmsItens(const TNFe &nfe, QStringView campo)
+{
+  Currency soma;
+  for (const TDet &d : nfe.det)
+    for (const TCampo &c : d.imposto.ICMS.campos)
+      if (c.tag == campo)
+        soma += Currency::Parse(c.valor);
+  return soma;
 }
 
 QString EscreverNFe(const TNFe &nfe, const TOpcoesEscrita &opcoes)

@@ -17,6 +17,11 @@ QString LimparTexto(const QString &texto, bool retirarAcentos);
 // The key of the document from its identification and emitter; sets Id and ide.cDV.
 void PreencherChave(TNFe &nfe);
 
+// The sum over the items of one field of their ICMS groups as written (vBC, vICMS, vBCST, vICMSST;
+// a group without the field counts zero): each ICMS total of the note is such a sum, so a Simples
+// item of CSOSN 101 or 201, whose group carries no vBC or vICMS, adds nothing to them.
+Currency SomaIcmsItens(const TNFe &nfe, QStringView campo);
+
 struct TOpcoesEscrita
 {
   bool retirarAcentos = true;

@@ -314,6 +314,10 @@ bool TMotorNFe::ValidarRegrasdeNegocios(QString &erros)
         lista << QStringLiteral("Total %1 (%2) difere da soma dos itens (%3).")
                      .arg(QLatin1String(campo), Decimal(total, 2), Decimal(soma, 2));
     };
+    confere("vBC", t.vBC, SomaIcmsItens(n.nfe, u"vBC"));
+    confere("vICMS", t.vICMS, SomaIcmsItens(n.nfe, u"vICMS"));
+    confere("vBCST", t.vBCST, SomaIcmsItens(n.nfe, u"vBCST"));
+    confere("vST", t.vST, SomaIcmsItens(n.nfe, u"vICMSST"));
     confere("vProd", t.vProd, vProd);
     confere("vDesc", t.vDesc, vDesc);
     confere("vFrete", t.vFrete, vFrete);

@@ -168,6 +168,7 @@ TReturnBoolean TfchProdutos::Validar()
   d.CstPISEnt = fDs->FieldByName(QStringLiteral("cstPISEnt")).AsString();
   d.CstCOFINSEnt = fDs->FieldByName(QStringLiteral("cstCOFINSEnt")).AsString();
   d.CstPIS = fDs->FieldByName(QStringLiteral("cstPIS")).AsString();
+  d.CstIPI = fDs->FieldByName(QStringLiteral("cstIPI")).AsString();
   d.CstCOFINS = fDs->FieldByName(QStringLiteral("cstCOFINS")).AsString();
   d.Grades = int(fListaGrade.size());
   d.TipoProd = tipoProd;

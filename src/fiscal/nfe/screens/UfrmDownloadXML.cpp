@@ -15,6 +15,7 @@
 #include "foundation/DM1.h"
 #include "foundation/SerialMaquina.h"
 #include "platform/nfe/AssinaturaNFe.h"
+#include "platform/nfe/ChaveNFe.h"
 #include "platform/nfe/LeitorNFe.h"
 #include "platform/ui/RegistroTelas.h"
 
@@ -77,7 +78,7 @@ TfrmDownloadXML::TfrmDownloadXML(QWidget *parent) : QDialog(parent)
   meChaveAcesso = new QLineEdit(this);
   meChaveAcesso->setObjectName(QStringLiteral("meChaveAcesso"));
   meChaveAcesso->setMaxLength(44);
-  meChaveAcesso->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,44}")), meChaveAcesso));
+  meChaveAcesso->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}[0-9A-Za-z]{0,14}[0-9]{0,24}")), meChaveAcesso));
   meChaveAcesso->installEventFilter(this);
   layout->addWidget(meChaveAcesso);
   auto *tipo = new QGroupBox(QStringLiteral("Tipo Download"), this);
@@ -151,10 +152,10 @@ bool TfrmDownloadXML::eventFilter(QObject *objeto, QEvent *evento)
 
 void TfrmDownloadXML::ConfirmarChave()
 {
-  fChaveNFe = meChaveAcesso->text();
+  fChaveNFe = meChaveAcesso->text().toUpper();
   if (fChaveNFe.size() != 44)
     return;
-  if (Modulo11(fChaveNFe.left(43), 9, QStringLiteral("0")) != fChaveNFe.right(1)) {
+  if (TValidaChaveNFe::DigitoVerificador(fChaveNFe.left(43)) != fChaveNFe.right(1)) {
     bCapturarTeclas = false;
     Mensagem(QStringLiteral("Chave invalida."), QString(), MB_OK);
     bCapturarTeclas = true;
