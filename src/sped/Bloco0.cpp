@@ -23,6 +23,20 @@ QString Preenchido(const QString &valor, int largura)
   return TBaseEFD::TextoEFD(valor).rightJustified(largura, u'0') + u'|';
 }
 
+// The country's code of five digits ("01058"), as the country table writes it; nothing stays nothing.
+QString CodigoPais(const QString &valor)
+{
+  return valor.trimmed().isEmpty() ? QStringLiteral("|") : Preenchido(valor, 5);
+}
+
+// The exception code of three characters; "0" (the products' default) or nothing is no exception.
+QString ExcecaoIpi(const QString &valor)
+{
+  const QString codigo = TBaseEFD::TextoEFD(valor);
+  bool numero = false;
+  return codigo.isEmpty() || (codigo.toInt(&numero) == 0 && numero) ? QStringLiteral("|") : Preenchido(codigo, 3);
+}
+
 // Movements of the period that bring their products into 0190 and 0200.
 const QString kItensDoPeriodo = QStringLiteral(
     "SELECT i.idProduto FROM itens i JOIN movimentacao m ON m.idMovimentacao = i.idMovimentacao "
@@ -64,7 +78,7 @@ void TBloco0::Gerar0000()
 {
   const TEmpresa &e = Empresa();
   const bool cnpj = RemoverCaracteresEspeciais(e.CNPJ, false).size() >= 14;
-  append(QStringLiteral("|0000|015|0|") + GetStrEFD(fDataInicio, kFormatoData) + GetStrEFD(fDataFim, kFormatoData) +
+  append(QStringLiteral("|0000|") + GetStrEFD(CodVer(fDataInicio)) + QStringLiteral("0|") + GetStrEFD(fDataInicio, kFormatoData) + GetStrEFD(fDataFim, kFormatoData) +
          GetStrEFD(e.RazaoSocial) + GetStrEFD(e.CNPJ, cnpj) + GetStrEFD(e.CPF, !cnpj) + GetStrEFD(e.UF) +
          GetStrEFD(e.IE) + GetStrEFD(e.CodCidade) + GetStrEFD(e.IM) + GetStrEFD(Suframa(e.Suframa)) +
          GetStrEFD(e.Perfil) + GetStrEFD(e.TpAtividade));
@@ -113,7 +127,7 @@ void TBloco0::Gerar0150()
     const QString numero = Campo(q, "cpfCnpj");
     const bool cnpj = CNPJValido(numero);
     append(QStringLiteral("|0150|") + GetStrEFD(Campo(q, "idPessoa")) + GetStrEFD(Campo(q, "nome")) +
-           GetStrEFD(Campo(q, "codPais")) + (cnpj ? Preenchido(numero, 14) : QStringLiteral("|")) +
+           CodigoPais(Campo(q, "codPais")) + (cnpj ? Preenchido(numero, 14) : QStringLiteral("|")) +
            (cnpj ? QStringLiteral("|") : Preenchido(numero, 11)) + GetStrEFD(Campo(q, "rgIe"), cnpj) +
            GetStrEFD(Campo(q, "codCidade")) + GetStrEFD(Suframa(Campo(q, "suframa"))) +
            GetStrEFD(Campo(q, "logradouro")) + GetStrEFD(Campo(q, "numero")) + GetStrEFD(Campo(q, "complemento")) +
@@ -159,7 +173,7 @@ void TBloco0::Gerar0200()
     const QString ncm = Campo(q, "ncm");
     append(QStringLiteral("|0200|") + GetStrEFD(Campo(q, "idProduto")) + GetStrEFD(Campo(q, "nome")) +
            GetStrEFD(Campo(q, "codBarras")) + QStringLiteral("|") + GetStrEFD(Campo(q, "un")) +
-           GetStrEFD(Campo(q, "SubTipo")) + GetStrEFD(ncm) + GetStrEFD(Campo(q, "exIPI")) +
+           GetStrEFD(Campo(q, "SubTipo")) + GetStrEFD(ncm) + ExcecaoIpi(Campo(q, "exIPI")) +
            GetStrEFD(ncm.left(2)) + QStringLiteral("|") + GetStrEFD(LerMoedaSql(q.value(QStringLiteral("pICMS"))), 2) +
            GetStrEFD(Campo(q, "cest")));
     ids << Campo(q, "idProduto");

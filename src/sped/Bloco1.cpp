@@ -86,7 +86,9 @@ void TBloco1::Gerar1310(qint64 idTanque, const QDate &dia)
   if (!t)
     return;
   append(QStringLiteral("|1310|") + GetStrEFD(QString::number(idTanque)) +
-         LinhaBalanco(VolumeLmc(t->EstAbert), VolumeLmc(t->VolEntr), VolumeLmc(t->VolSaidas), VolumeLmc(t->FechFisico)));
+         LinhaBalanco(VolumeLmc(t->EstAbert), VolumeLmc(t->VolEntr), VolumeLmc(t->VolSaidas), VolumeLmc(t->FechFisico)) +
+         // Layout 020 adds CAP_TANQUE; the tanks hold no capacity, so it stays empty.
+         (VersaoLeiaute(fDataInicio) >= 20 ? QStringLiteral("|") : QString()));
   Gerar1320(idTanque, dia);
 }
 

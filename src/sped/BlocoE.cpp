@@ -39,19 +39,25 @@ Currency TBlocoE::Soma(const QString &sql, const QVariantList &valores) const
 
 void TBlocoE::GerarE110()
 {
-  const Currency d = Soma(QStringLiteral("SELECT COALESCE(SUM(i.vICMS), 0) FROM itens i "
-                                         "JOIN movimentacao m ON m.idMovimentacao = i.idMovimentacao "
-                                         "WHERE m.modoMov = 'S' AND m.stMov = 'E' AND i.cancelado = 'N' "
-                                         "AND m.dtMovimentacao BETWEEN ? AND ? "
-                                         "AND (LEFT(i.codCfop, 1) IN ('5', '6', '7') OR i.codCfop = '1605')"),
-                          {fDataInicio, fDataFim});
-  const Currency c = Soma(QStringLiteral("SELECT COALESCE(SUM(i.vICMS), 0) FROM itens i "
-                                         "JOIN movimentacao m ON m.idMovimentacao = i.idMovimentacao "
-                                         "WHERE m.modoMov = 'E' AND m.stMov = 'E' AND i.cancelado = 'N' "
-                                         "AND m.dtMovimentacao BETWEEN ? AND ? "
-                                         "AND ((LEFT(i.codCfop, 1) IN ('1', '2', '3') AND i.codCfop <> '1605') "
-                                         "OR i.codCfop = '5605')"),
-                          {fDataInicio, fDataFim});
+  // The analytic registers of block C: CFOP in the third field, VL_ICMS in the seventh.
+  static const QStringList kAnaliticos{QStringLiteral("C190"), QStringLiteral("C320"), QStringLiteral("C390"),
+                                       QStringLiteral("C490"), QStringLiteral("C590"), QStringLiteral("C850"),
+                                       QStringLiteral("C890")};
+  Currency d, c;
+  for (const QString &linha : fLinhasC ? *fLinhasC : QStringList()) {
+    const QStringList campos = linha.split(u'|');
+    if (campos.size() < 9 || !kAnaliticos.contains(campos.at(1)))
+      continue;
+    const QString cfop = campos.at(3);
+    Currency icms;
+    if (!Currency::TryParse(campos.at(7), icms))
+      icms = Currency();
+    const QChar grupo = cfop.isEmpty() ? QChar() : cfop.at(0);
+    if (cfop == u"1605" || (cfop != u"5605" && (grupo == u'5' || grupo == u'6' || grupo == u'7')))
+      d += icms;
+    else if (cfop == u"5605" || grupo == u'1' || grupo == u'2' || grupo == u'3')
+      c += icms;
+  }
   const Currency saldo = d - c;
   const Currency apurado = saldo > Currency() ? saldo : Currency();
   const Currency credor = saldo > Currency() ? Currency() : saldo;
@@ -76,7 +82,8 @@ void TBlocoE::GerarE116(Currency apurado)
   QSqlQuery q = Consultar(QStringLiteral("SELECT m.dtMovimentacao FROM itens i "
                                          "JOIN movimentacao m ON m.idMovimentacao = i.idMovimentacao "
                                          "WHERE i.vICMS > 0 AND i.bcICMS > 0 AND i.cancelado = 'N' "
-                                         "AND m.modoMov = 'S' AND m.stMov = 'E' AND m.dtMovimentacao BETWEEN ? AND ? "
+                                         "AND m.modoMov = 'S' AND m.stMov = 'E' AND m.tpNota <> 'VB' "
+                                         "AND m.dtMovimentacao BETWEEN ? AND ? "
                                          "ORDER BY m.dtMovimentacao LIMIT 1"),
                           {fDataInicio, fDataFim});
   if (!q.next())

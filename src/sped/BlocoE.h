@@ -1,6 +1,7 @@
 #pragma once
 // Block E: the ICMS apuration of the period (E100, E110, E116) and the ICMS ST apuration per state
-// (E200, E210), the company's own state first.
+// (E200, E210), the company's own state first. E110's debits and credits are the ICMS of the
+// analytic registers block C wrote, so the file never declares what its documents do not hold.
 #include "sped/UBaseEFD.h"
 
 namespace efd {
@@ -14,6 +15,8 @@ public:
   void SetDataFim(const QDate &d) { fDataFim = d; }
   // Block C's list, read only; it stays block C's.
   void SetLstC190(const QList<TC190> *lista) { fLstC190 = lista; }
+  // Block C's lines, read only; without them the apuration has no debits nor credits.
+  void SetLinhasC(const QStringList *linhas) { fLinhasC = linhas; }
 
   TBlocoE &GetStrings();
 
@@ -30,6 +33,7 @@ private:
 
   QDate fDataInicio, fDataFim;
   const QList<TC190> *fLstC190 = nullptr;
+  const QStringList *fLinhasC = nullptr;
 };
 
 } // namespace efd

@@ -59,6 +59,10 @@ TBlocoK &TBlocoK::GetStrings()
   const bool producoes = n.next() && n.value(0).toLongLong() > 0;
   append(QStringLiteral("|K001|") + GetStrEFD(producoes ? QStringLiteral("0") : QStringLiteral("1")));
   if (producoes) {
+    // From layout 017 the block's data open with the kind of layout: the full one, K230 and K235
+    // being written.
+    if (VersaoLeiaute(fDataInicio) >= 17)
+      append(QStringLiteral("|K010|1|"));
     append(QStringLiteral("|K100|") + GetStrEFD(fDataInicio, kFormatoData) + GetStrEFD(fDataFim, kFormatoData));
     GerarK200();
     GerarK230();

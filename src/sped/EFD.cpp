@@ -92,6 +92,7 @@ void TEFD::Gerar()
   bloco(QStringLiteral("C"), [this]() -> const QStringList & { return FBlocoC.GetStrings(); });
   bloco(QStringLiteral("D"), [this]() -> const QStringList & { return FBlocoD.GetStrings(); });
   FBlocoE.SetLstC190(&FBlocoC.LstC190());
+  FBlocoE.SetLinhasC(&FBlocoC);
   bloco(QStringLiteral("E"), [this]() -> const QStringList & { return FBlocoE.GetStrings(); });
   bloco(QStringLiteral("G"), [this]() -> const QStringList & { return FBlocoG.GetStrings(); });
   bloco(QStringLiteral("H"), [this]() -> const QStringList & { return FBlocoH.GetStrings(); });

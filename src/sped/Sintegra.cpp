@@ -17,6 +17,32 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The magnetic-file layout of the Convênio is coded in ASCII: a letter loses its accent, the
+// typographic quotes and dashes take their plain forms and anything else becomes "?", one character
+// for each, so the widths hold.
+QString Ascii(const QString &texto)
+{
+  QString r;
+  for (const char32_t c : texto.toUcs4()) {
+    if (c < 0x80) {
+      r += QChar(char16_t(c));
+      continue;
+    }
+    const QString decomposto = QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_KD);
+    if (!decomposto.isEmpty() && decomposto.at(0).unicode() >= 0x20 && decomposto.at(0).unicode() < 0x7F)
+      r += decomposto.at(0);
+    else if (c == U'\u201C' || c == U'\u201D' || c == U'\u201E')
+      r += u'"';
+    else if (c == U'\u2018' || c == U'\u2019')
+      r += u'\'';
+    else if (c == U'\u2013' || c == U'\u2014')
+      r += u'-';
+    else
+      r += u'?';
+  }
+  return r;
+}
+
 // Every builder step wraps what fails inside it, so a nested failure reads as the path to it.
 template <typename F> void PassoSintegra(const char *nome, F &&passo)
 {
@@ -104,7 +130,10 @@ TSINTEGRA::TSINTEGRA(const QSqlDatabase &conector) : fConector(conector)
     throw Exception(u"Informe um conector."_s);
 }
 
-QString TSINTEGRA::X(const QString &texto, int largura) { return PreencherDireita(texto.left(largura), u" "_s, largura); }
+QString TSINTEGRA::X(const QString &texto, int largura)
+{
+  return PreencherDireita(Ascii(texto).left(largura), u" "_s, largura);
+}
 
 QString TSINTEGRA::N(const QString &texto, int largura)
 {

@@ -130,4 +130,15 @@ QDate DataDe(const QVariant &valor)
   return d.isValid() ? d : DataZero();
 }
 
+int VersaoLeiaute(const QDate &inicio)
+{
+  // The published layouts by first year of validity; the records this file writes changed in
+  // 017 (K010 opens block K's data) and in 020 (1310 gains CAP_TANQUE).
+  static constexpr int kPrimeiroAno = 2021, kPrimeiraVersao = 15, kUltimaVersao = 20;
+  const int ano = inicio.isValid() ? inicio.year() : kPrimeiroAno;
+  return std::clamp(kPrimeiraVersao + ano - kPrimeiroAno, kPrimeiraVersao, kUltimaVersao);
+}
+
+QString CodVer(const QDate &inicio) { return QString::number(VersaoLeiaute(inicio)).rightJustified(3, u'0'); }
+
 } // namespace efd

@@ -102,4 +102,10 @@ private:
 // An absent or null column read as a date: the zero date.
 QDate DataDe(const QVariant &valor);
 
+// The layout version in force for a period beginning on inicio, as its number: 15 for 2021, one
+// more each year to 20 for 2026. Periods outside the years the file knows take the nearest one.
+int VersaoLeiaute(const QDate &inicio);
+// The same as COD_VER writes it: "015" ... "020".
+QString CodVer(const QDate &inicio);
+
 } // namespace efd

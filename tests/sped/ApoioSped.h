@@ -258,3 +258,45 @@ inline void FixturaCompleta(ApoioSped &f)
   f.Item(6, 1, {{u"idProduto"_s, 4}});
   Confirmar(f.fCon);
 }
+
+// Added to FixturaCompleta: a cancelled consumer note, a fiscal printer's day with one coupon, a
+// CF-e coupon, a production with what it consumed (production module on) and a fuel day of tank 1
+// with a sealed pump.
+inline void FixturaFamilias(ApoioSped &f)
+{
+  // A cancelled consumer note of the same day as note 6.
+  f.Documento(7, {{u"tpNota"_s, u"NVC"_s}, {u"stMov"_s, u"C"_s}, {u"chaveNFe"_s, QString()},
+                  {u"dtMovimentacao"_s, QDate(2021, 1, 21)}});
+  // A fiscal printer's day with one coupon.
+  f.Inserir(u"ecf"_s, {{u"idEcf"_s, 1}, {u"modelo"_s, u"MP4000"_s}, {u"numFabricacao"_s, u"BE01"_s}, {u"numECF"_s, 1}});
+  f.Inserir(u"reducoes"_s, {{u"idReducao"_s, 1}, {u"idEcf"_s, 1}, {u"numFabricacao"_s, u"BE01"_s},
+                            {u"dtMovimento"_s, QDate(2021, 1, 8)}, {u"gt"_s, u"110"_s}, {u"gtInicial"_s, u"100"_s}});
+  f.Inserir(u"totalizadores"_s, {{u"idTotalizador"_s, 1}, {u"idReducao"_s, 1}, {u"codTotalizador"_s, u"01T1800"_s},
+                                 {u"valor"_s, u"10"_s}});
+  f.Documento(8, {{u"tpNota"_s, u"CF"_s}, {u"chaveNFe"_s, QString()}, {u"numFabricacao"_s, u"BE01"_s},
+                  {u"dtMovimentacao"_s, QDate(2021, 1, 8)}});
+  f.Item(8, 1, {{u"idProduto"_s, 2}, {u"subTotal"_s, u"10"_s}, {u"codAliquota"_s, u"18.00"_s}});
+  // A CF-e coupon.
+  f.Documento(9, {{u"tpNota"_s, u"CFe"_s}, {u"numFabricacao"_s, u"900123"_s},
+                  {u"chaveNFe"_s, u"35210111222333000181590009001230000091234567"_s},
+                  {u"dtMovimentacao"_s, QDate(2021, 1, 9)}});
+  f.Item(9, 1, {{u"idProduto"_s, 2}, {u"subTotal"_s, u"10"_s}});
+  // A production of product 4 with what it consumed; the production module on.
+  f.Documento(10, {{u"tpNota"_s, u"PRO"_s}, {u"modoMov"_s, u"E"_s}, {u"chaveNFe"_s, QString()},
+                   {u"dtMovimentacao"_s, QDate(2021, 1, 10)}});
+  f.Item(10, 1, {{u"idProduto"_s, 4}, {u"qtde"_s, u"3"_s}});
+  f.Inserir(u"itens_composicao"_s, {{u"idItemComposicao"_s, 900}, {u"idMovimentacao"_s, 10},
+                                    {u"idMovimentacaoItem"_s, 1001}, {u"idProduto"_s, 2}, {u"qtde"_s, u"3"_s}});
+  // A fuel day of tank 1 with a sealed pump.
+  f.Inserir(u"tanque_leitura"_s, {{u"idTanque"_s, 1}, {u"dtLeitura"_s, QDate(2021, 1, 3)}, {u"inicioDia"_s, u"100"_s},
+                                  {u"fimDia"_s, u"110"_s}});
+  f.Inserir(u"bombas"_s, {{u"idBomba"_s, 1}, {u"numSerie"_s, u"S1"_s}, {u"fabricante"_s, u"F"_s},
+                          {u"modelo"_s, u"M"_s}, {u"tipoMedicao"_s, u"1"_s}});
+  f.Inserir(u"bombas_lacres"_s, {{u"idBomba"_s, 1}, {u"lacre"_s, u"L1"_s}, {u"dtAplicacao"_s, QDate(2021, 1, 1)}});
+  f.Inserir(u"abastecimentos"_s, {{u"idBico"_s, 1}, {u"idProduto"_s, 3},
+                                  {u"dtAbastecimento"_s, QDateTime(QDate(2021, 1, 3), QTime(9, 0))},
+                                  {u"qtde"_s, u"10"_s}, {u"status"_s, u"V"_s}, {u"encerranteInicial"_s, u"10"_s},
+                                  {u"encerranteFinal"_s, u"20"_s}});
+  Executar(f.fCon, u"REPLACE INTO configuracoes (grupo, chave, valor) VALUES ('ESTOQUE', 'MODULO_PRODUCAO', 'S')"_s);
+  Confirmar(f.fCon);
+}

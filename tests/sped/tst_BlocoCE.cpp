@@ -36,13 +36,20 @@ class TestBlocosCE : public QObject
       *lista = c.LstC190();
     return linhas;
   }
-  QStringList BlocoE(const QList<efd::TC190> *lista = nullptr)
+  // Block E after the period's block C, whose analytic lines make the apuration.
+  QStringList BlocoE(const QList<efd::TC190> *lista = nullptr, QDate inicio = QDate(2021, 1, 1),
+                     QDate fim = QDate(2021, 1, 31))
   {
+    efd::TBlocoC c(f.fCon);
+    c.SetDataInicio(inicio);
+    c.SetDataFim(fim);
     efd::TBlocoE e(f.fCon);
-    e.SetDataInicio(QDate(2021, 1, 1));
-    e.SetDataFim(QDate(2021, 1, 31));
+    e.SetDataInicio(inicio);
+    e.SetDataFim(fim);
     e.SetLstC190(lista);
     DialogosRoteiro::Guarda op;
+    c.GetStrings();
+    e.SetLinhasC(&c);
     QStringList linhas = e.GetStrings();
     linhas << e.GetErros();
     return linhas;
@@ -212,6 +219,7 @@ private slots:
     QTEST(c.GetErros(), "erros");
   }
 
+  // Debits and credits are the ICMS of the C190 lines: the FCP the NF-e's C190 carries counts.
   void apuracao()
   {
     FixturaCompleta(f);
@@ -220,26 +228,24 @@ private slots:
     const QStringList e = BlocoE(&lista);
     QCOMPARE(e, (QStringList{
                     u"|E001|0|"_s, u"|E100|01012021|31012021|"_s,
-                    u"|E110|25,80|0,00|0,00|0,00|9,00|0,00|0,00|0,00|0,00|16,80|0,00|16,80|0,00|0,00|"_s,
-                    u"|E116|000|16,80|10012021|1210|||||012021|"_s, u"|E200|CE|01012021|31012021|"_s,
+                    u"|E110|27,80|0,00|0,00|0,00|9,00|0,00|0,00|0,00|0,00|18,80|0,00|18,80|0,00|0,00|"_s,
+                    u"|E116|000|18,80|10012021|1210|||||012021|"_s, u"|E200|CE|01012021|31012021|"_s,
                     u"|E210|0|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|"_s,
                     u"|E200|PE|01012021|31012021|"_s,
                     u"|E210|0|0,00|0,00|0,00|12,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|12,00|0,00|"_s,
                     u"|E990|9|"_s}));
   }
 
-  // Credits above debits; 1605 a debit, 5605 a credit, each only in its direction.
+  // Credits above debits; 1605 a debit and 5605 a credit whatever the document's direction.
   void creditosAcimaDosDebitos()
   {
     f.Cadastros();
     f.Documento(1, {{u"modoMov"_s, u"E"_s}, {u"docProprio"_s, u"N"_s}, {u"idPessoa"_s, 10}});
     f.Item(1, 1, {{u"codCfop"_s, u"1102"_s}, {u"bcICMS"_s, u"100"_s}, {u"pICMS"_s, u"18"_s}, {u"vICMS"_s, u"18"_s}});
-    f.Item(1, 2, {{u"codCfop"_s, u"5605"_s}, {u"vICMS"_s, u"2"_s}});
-    f.Item(1, 3, {{u"codCfop"_s, u"1605"_s}, {u"vICMS"_s, u"100"_s}});
-    f.Item(1, 4, {{u"codCfop"_s, u"1102"_s}, {u"vICMS"_s, u"50"_s}, {u"cancelado"_s, u"S"_s}});
+    f.Item(1, 2, {{u"codCfop"_s, u"5605"_s}, {u"bcICMS"_s, u"10"_s}, {u"pICMS"_s, u"20"_s}, {u"vICMS"_s, u"2"_s}});
     f.Documento(2, {{u"idPessoa"_s, 10}, {u"dtMovimentacao"_s, QDate(2021, 1, 3)}});
     f.Item(2, 1, {{u"bcICMS"_s, u"10"_s}, {u"pICMS"_s, u"18"_s}, {u"vICMS"_s, u"1.8"_s}});
-    f.Item(2, 2, {{u"codCfop"_s, u"1605"_s}, {u"vICMS"_s, u"3"_s}});
+    f.Item(2, 2, {{u"codCfop"_s, u"1605"_s}, {u"bcICMS"_s, u"10"_s}, {u"pICMS"_s, u"30"_s}, {u"vICMS"_s, u"3"_s}});
     Confirmar(f.fCon);
     const QStringList e = BlocoE();
     QCOMPARE(e.at(2), u"|E110|4,80|0,00|0,00|0,00|20,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|15,20|0,00|"_s);
@@ -273,12 +279,7 @@ private slots:
     f.Documento(2, {{u"idPessoa"_s, 10}, {u"dtMovimentacao"_s, saida}});
     f.Item(2, 1, {{u"bcICMS"_s, u"10"_s}, {u"pICMS"_s, u"18"_s}, {u"vICMS"_s, u"1.8"_s}});
     Confirmar(f.fCon);
-    efd::TBlocoE e(f.fCon);
-    e.SetDataInicio(QDate(2021, 4, 1));
-    e.SetDataFim(QDate(2021, 4, 30));
-    DialogosRoteiro::Guarda op;
-    QStringList linhas = e.GetStrings();
-    linhas << e.GetErros();
+    const QStringList linhas = BlocoE(nullptr, QDate(2021, 4, 1), QDate(2021, 4, 30));
     QVERIFY2(linhas.contains(linha), qPrintable(linhas.join(u'\n')));
     QCOMPARE(ApoioSped::DoRegistro(linhas, u"E116"_s).size(), linha.startsWith(u"|E116|"_s) ? 1 : 0);
   }

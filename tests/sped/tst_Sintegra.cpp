@@ -83,19 +83,34 @@ private slots:
   {
     const QStringList linhas = Gerar(false, QDate(2021, 1, 15), QDate(2021, 1, 20));
     const QStringList esperado{
-        u"10"_s + kCnpjIe + X(u"Açaí & Cia Ltda"_s, 35) + X({}, 30) + u"CE"_s + u"0000000000"_s + u"20210101"_s +
+        u"10"_s + kCnpjIe + X(u"Acai & Cia Ltda"_s, 35) + X({}, 30) + u"CE"_s + u"0000000000"_s + u"20210101"_s +
             u"20210131"_s + u"331"_s,
         u"11"_s + X(u"Rua A, 10"_s, 34) + u"00010"_s + X({}, 22) + X(u"Centro"_s, 15) + u"60000000"_s +
-            X(u"Açaí & Cia Ltda"_s, 28) + u"008532221111"_s,
+            X(u"Acai & Cia Ltda"_s, 28) + u"008532221111"_s,
         u"90"_s + kCnpjIe + X(u"9900000003"_s, 95) + u"1"_s};
     QCOMPARE(linhas, esperado);
     Larguras(linhas);
     const QByteArray bytes = ApoioSped::Bytes(Arquivo());
     QVERIFY(bytes.startsWith("10"));
-    QVERIFY(bytes.contains("A\xE7" "a\xED & Cia"));
+    QVERIFY(bytes.contains("Acai & Cia"));
     QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
     QCOMPARE(bytes.count("\r\n"), 3);
     QCOMPARE(bytes.size(), 3 * 128);
+  }
+
+  // The layout is coded in ASCII: the municipality and the names lose their accents, every byte
+  // below 128 and every width kept.
+  void textoEmAscii()
+  {
+    Empresa().Cidade = u"SÃO PAULO"_s;
+    Empresa().RazaoSocial = u"Pão – “Café” 😀 Ltda"_s;
+    const QStringList linhas = Gerar(false, QDate(2021, 1, 15), QDate(2021, 1, 20));
+    QCOMPARE(linhas.value(0).mid(30, 67), X(u"Pao - \"Cafe\" ? Ltda"_s, 35) + X(u"SAO PAULO"_s, 30) + u"CE"_s);
+    Larguras(linhas);
+    const QByteArray bytes = ApoioSped::Bytes(Arquivo());
+    QVERIFY(bytes.contains("SAO PAULO"));
+    for (const char b : bytes)
+      QVERIFY2(uchar(b) < 0x80, qPrintable(QString::fromLatin1(bytes)));
   }
 
   // The company's number and complement, the participant's registration, the note number.
@@ -104,7 +119,7 @@ private slots:
     QTest::addColumn<QString>("numero");
     QTest::addColumn<QString>("complemento");
     QTest::addColumn<QString>("numeroComplemento");
-    QTest::newRow("S/N") << u"S/N"_s << QString() << QString(u"00000"_s + X(u"Sem Número"_s, 22));
+    QTest::newRow("S/N") << u"S/N"_s << QString() << QString(u"00000"_s + X(u"Sem Numero"_s, 22));
     QTest::newRow("zero") << u"0"_s << u"Loja 2"_s << QString(u"00000"_s + X(u"Loja 2"_s, 22));
     QTest::newRow("numero") << u"123"_s << QString() << QString(u"00123"_s + X({}, 22));
     QTest::newRow("longo") << u"1234567"_s << u"Fundos"_s << QString(u"34567"_s + X(u"Fundos"_s, 22));
@@ -207,7 +222,7 @@ private slots:
     // The product summary: period, code, NCM, name, unit.
     const QString p1 = Registro(linhas, u"75"_s).value(0);
     QCOMPARE(p1.left(96), u"75"_s + u"20210101"_s + u"20210131"_s + X(u"1"_s, 14) + u"17019900"_s +
-                              X(u"Açúcar “Cristal”"_s, 53) + X(u"KG"_s, 3));
+                              X(u"Acucar \"Cristal\""_s, 53) + X(u"KG"_s, 3));
   }
 
   // Freight, insurance, PIS + COFINS and other costs above zero each add their line after the items;

@@ -1,0 +1,348 @@
+#include "ApoioSped.h"
+
+#include "support/VzTest.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The fields of each register this file writes, REG left out, in layout order, as the Guia Prático
+// EFD-ICMS/IPI gives them: C text (Cn: at most n characters), N digits (N=n: exactly n), Vn a number
+// with at most n decimals after a comma, D a date ddmmaaaa, MA a month mmaaaa, or a fixed value in
+// quotes. An empty field passes every format; which fields must be filled is checked apart.
+const QHash<QString, QStringList> kLeiaute{
+    {u"0000"_s, {u"N=3"_s, u"N=1"_s, u"D"_s, u"D"_s, u"C100"_s, u"N=14"_s, u"N=11"_s, u"C2"_s, u"C14"_s, u"N=7"_s,
+                 u"C"_s, u"C9"_s, u"C1"_s, u"N=1"_s}},
+    {u"0005"_s, {u"C60"_s, u"N=8"_s, u"C60"_s, u"C"_s, u"C60"_s, u"C60"_s, u"C11"_s, u"C11"_s, u"C"_s}},
+    {u"0100"_s, {u"C100"_s, u"N=11"_s, u"C15"_s, u"N=14"_s, u"N=8"_s, u"C60"_s, u"C"_s, u"C60"_s, u"C60"_s, u"C11"_s,
+                 u"C11"_s, u"C"_s, u"N=7"_s}},
+    {u"0150"_s, {u"C60"_s, u"C100"_s, u"N=5"_s, u"N=14"_s, u"N=11"_s, u"C14"_s, u"N=7"_s, u"C9"_s, u"C60"_s, u"C"_s,
+                 u"C60"_s, u"C60"_s}},
+    {u"0190"_s, {u"C6"_s, u"C"_s}},
+    {u"0200"_s, {u"C60"_s, u"C"_s, u"C"_s, u"C60"_s, u"C6"_s, u"N=2"_s, u"C8"_s, u"C3"_s, u"N=2"_s, u"C5"_s, u"V2"_s,
+                 u"N=7"_s}},
+    {u"0210"_s, {u"C60"_s, u"V6"_s, u"V4"_s}},
+    {u"0400"_s, {u"C10"_s, u"C"_s}},
+    {u"C100"_s, {u"C1"_s, u"C1"_s, u"C60"_s, u"C2"_s, u"N=2"_s, u"C3"_s, u"N"_s, u"N=44"_s, u"D"_s, u"D"_s, u"V2"_s,
+                 u"C1"_s, u"V2"_s, u"V2"_s, u"V2"_s, u"C1"_s, u"V2"_s, u"V2"_s, u"V2"_s, u"V2"_s, u"V2"_s, u"V2"_s,
+                 u"V2"_s, u"V2"_s, u"V2"_s, u"V2"_s, u"V2"_s, u"V2"_s}},
+    {u"C170"_s, {u"N"_s,  u"C60"_s, u"C"_s,  u"V5"_s, u"C6"_s, u"V2"_s, u"V2"_s, u"C1"_s, u"N=3"_s, u"N=4"_s,
+                 u"C10"_s, u"V2"_s, u"V2"_s, u"V2"_s, u"V2"_s, u"V2"_s, u"V2"_s, u"C1"_s, u"C2"_s,  u"C3"_s,
+                 u"V2"_s,  u"V2"_s, u"V2"_s, u"N=2"_s, u"V2"_s, u"V4"_s, u"V3"_s, u"V4"_s, u"V2"_s, u"N=2"_s,
+                 u"V2"_s,  u"V4"_s, u"V3"_s, u"V4"_s, u"V2"_s, u"C"_s,  u"V2"_s}},
+    {u"C171"_s, {u"C3"_s, u"V3"_s}},
+    {u"C190"_s, {u"N=3"_s, u"N=4"_s, u"V2"_s, u"V2"_s, u"V2"_s, u"V2"_s, u"V2"_s, u"V2"_s, u"V2"_s, u"V2"_s,
+                 u"C6"_s}},
+    {u"C191"_s, {u"V2"_s, u"V2"_s, u"V2"_s}},
+    {u"C300"_s, {u"C2"_s, u"C4"_s, u"N"_s, u"N"_s, u"N"_s, u"D"_s, u"V2"_s, u"V2"_s, u"V2"_s, u"C"_s}},
+    {u"C310"_s, {u"N"_s}},
+    {u"C320"_s, {u"N=3"_s, u"N=4"_s, u"V2"_s, u"V2"_s, u"V2"_s, u"V2"_s, u"V2"_s, u"C6"_s}},
+    {u"C321"_s, {u"C60"_s, u"V3"_s, u"C6"_s, u"V2"_s, u"V2"_s, u"V2"_s, u"V2"_s, u"V2"_s, u"V2"_s}},
+    {u"C350"_s, {u"C4"_s, u"C3"_s, u"N"_s, u"D"_s, u"N"_s, u"V2"_s, u"V2"_s, u"V2"_s, u"V2"_s, u"V2"_s, u"C"_s}},
+    {u"C370"_s, {u"N"_s, u"C60"_s, u"V5"_s, u"C6"_s, u"V2"_s, u"V2"_s}},
+    {u"C390"_s, {u"N=3"_s, u"N=4"_s, u"V2"_s, u"V2"_s, u"V2"_s, u"V2"_s, u"V2"_s, u"C6"_s}},
+    {u"C400"_s, {u"C2"_s, u"C20"_s, u"C21"_s, u"N"_s}},
+    {u"C405"_s, {u"D"_s, u"N"_s, u"N"_s, u"N"_s, u"V2"_s, u"V2"_s}},
+    {u"C410"_s, {u"V2"_s, u"V2"_s}},
+    {u"C420"_s, {u"C7"_s, u"V2"_s, u"N"_s, u"C"_s}},
+    {u"C425"_s, {u"C60"_s, u"V3"_s, u"C6"_s, u"V2"_s, u"V2"_s, u"V2"_s}},
+    {u"C460"_s, {u"C2"_s, u"N=2"_s, u"N"_s, u"D"_s, u"V2"_s, u"V2"_s, u"V2"_s, u"N"_s, u"C60"_s}},
+    {u"C470"_s, {u"C60"_s, u"V3"_s, u"V3"_s, u"C6"_s, u"V2"_s, u"N=3"_s, u"N=4"_s, u"V2"_s, u"V2"_s, u"V2"_s}},
+    {u"C490"_s, {u"N=3"_s, u"N=4"_s, u"V2"_s, u"V2"_s, u"V2"_s, u"V2"_s, u"C6"_s}},
+    {u"C800"_s, {u"C2"_s, u"N=2"_s, u"N"_s, u"D"_s, u"V2"_s, u"V2"_s, u"V2"_s, u"N"_s, u"N"_s, u"N=44"_s, u"V2"_s,
+                 u"V2"_s, u"V2"_s, u"V2"_s, u"V2"_s, u"V2"_s}},
+    {u"C850"_s, {u"N=3"_s, u"N=4"_s, u"V2"_s, u"V2"_s, u"V2"_s, u"V2"_s, u"C6"_s}},
+    {u"C860"_s, {u"C2"_s, u"N"_s, u"D"_s, u"N"_s, u"N"_s}},
+    {u"C890"_s, {u"N=3"_s, u"N=4"_s, u"V2"_s, u"V2"_s, u"V2"_s, u"V2"_s, u"C6"_s}},
+    {u"E100"_s, {u"D"_s, u"D"_s}},
+    {u"E110"_s, QStringList(14, u"V2"_s)},
+    {u"E116"_s, {u"C3"_s, u"V2"_s, u"D"_s, u"C"_s, u"C15"_s, u"C1"_s, u"C"_s, u"C"_s, u"MA"_s}},
+    {u"E200"_s, {u"C2"_s, u"D"_s, u"D"_s}},
+    {u"E210"_s, QStringList{u"C1"_s} + QStringList(13, u"V2"_s)},
+    {u"H005"_s, {u"D"_s, u"V2"_s, u"N=2"_s}},
+    {u"H010"_s, {u"C60"_s, u"C6"_s, u"V3"_s, u"V6"_s, u"V2"_s, u"C1"_s, u"C60"_s, u"C"_s, u"C"_s, u"V2"_s}},
+    {u"K010"_s, {u"N=1"_s}},
+    {u"K100"_s, {u"D"_s, u"D"_s}},
+    {u"K200"_s, {u"D"_s, u"C60"_s, u"V3"_s, u"C1"_s, u"C60"_s}},
+    {u"K230"_s, {u"D"_s, u"D"_s, u"C30"_s, u"C60"_s, u"V6"_s}},
+    {u"K235"_s, {u"D"_s, u"C60"_s, u"V6"_s, u"C60"_s}},
+    {u"1010"_s, QStringList(13, u"C1"_s)},
+    {u"1300"_s, {u"C60"_s, u"D"_s, u"V3"_s, u"V3"_s, u"V3"_s, u"V3"_s, u"V3"_s, u"V3"_s, u"V3"_s, u"V3"_s}},
+    {u"1310"_s, {u"C3"_s, u"V3"_s, u"V3"_s, u"V3"_s, u"V3"_s, u"V3"_s, u"V3"_s, u"V3"_s, u"V3"_s}},
+    {u"1320"_s, {u"N"_s, u"N"_s, u"C50"_s, u"C30"_s, u"N=14"_s, u"N=11"_s, u"V3"_s, u"V3"_s, u"V3"_s, u"V3"_s}},
+    {u"1350"_s, {u"C"_s, u"C60"_s, u"C"_s, u"C1"_s}},
+    {u"1360"_s, {u"C20"_s, u"D"_s}},
+    {u"1370"_s, {u"N"_s, u"C60"_s, u"C3"_s}},
+    {u"1600"_s, {u"C60"_s, u"V2"_s, u"V2"_s}},
+    {u"9900"_s, {u"C4"_s, u"N"_s}},
+    {u"9990"_s, {u"N"_s}},
+    {u"9999"_s, {u"N"_s}},
+};
+
+// The fields the layout's own versions add to the registers this file writes, by first version.
+QStringList Leiaute(const QString &registro, int versao)
+{
+  if (registro.endsWith(u"001"_s))
+    return {u"N=1"_s};
+  if (registro.endsWith(u"990"_s))
+    return {u"N"_s};
+  QStringList campos = kLeiaute.value(registro);
+  // 020: CAP_TANQUE, the tank's capacity.
+  if (registro == u"1310" && versao >= 20)
+    campos << u"V3"_s;
+  return campos;
+}
+
+// Why value does not fit formato; empty when it fits.
+QString Desvio(const QString &valor, const QString &formato)
+{
+  if (valor.isEmpty())
+    return {};
+  static const QRegularExpression digitos(u"^\\d+$"_s);
+  if (formato.startsWith(u"N=") || formato == u"N") {
+    if (!digitos.match(valor).hasMatch())
+      return u"não numérico"_s;
+    if (formato.startsWith(u"N=") && valor.size() != formato.mid(2).toInt())
+      return u"tamanho "_s + QString::number(valor.size());
+    return {};
+  }
+  if (formato.startsWith(u'V')) {
+    const QRegularExpression numero(u"^-?\\d+(,\\d{1,"_s + formato.mid(1) + u"})?$"_s);
+    return numero.match(valor).hasMatch() ? QString() : u"número fora do formato"_s;
+  }
+  if (formato == u"D")
+    return QDate::fromString(valor, u"ddMMyyyy"_s).isValid() ? QString() : u"data inválida"_s;
+  if (formato == u"MA")
+    return QDate::fromString(u"01"_s + valor, u"ddMMyyyy"_s).isValid() ? QString() : u"mês inválido"_s;
+  if (formato.size() > 1 && valor.size() > formato.mid(1).toInt())
+    return u"mais de "_s + formato.mid(1) + u" caracteres"_s;
+  return {};
+}
+
+// Every line checked against its register's fields; the registers met.
+QSet<QString> ConferirLeiaute(const QStringList &linhas, int versao)
+{
+  QSet<QString> vistos;
+  for (const QString &l : linhas) {
+    [&] {
+      QVERIFY2(l.startsWith(u'|') && l.endsWith(u'|'), qPrintable(l));
+      QStringList campos = l.split(u'|');
+      campos = campos.mid(1, campos.size() - 2);
+      const QString reg = campos.takeFirst();
+      vistos << reg;
+      const QStringList leiaute = Leiaute(reg, versao);
+      QVERIFY2(!leiaute.isEmpty(), qPrintable(u"registro fora da tabela: "_s + l));
+      QVERIFY2(campos.size() == leiaute.size(),
+               qPrintable(l + u": "_s + QString::number(campos.size()) + u" campos, o leiaute tem "_s +
+                          QString::number(leiaute.size())));
+      for (int i = 0; i < campos.size(); ++i) {
+        const QString d = Desvio(campos[i], leiaute[i]);
+        QVERIFY2(d.isEmpty(), qPrintable(l + u": campo "_s + QString::number(i + 2) + u" ("_s + campos[i] +
+                                         u") "_s + d));
+      }
+    }();
+    if (QTest::currentTestFailed())
+      break;
+  }
+  return vistos;
+}
+
+// The ICMS of the analytic registers of block C by the first digit of their CFOP: exits 5, 6, 7.
+Currency IcmsAnalitico(const QStringList &linhas, bool saidas)
+{
+  Currency t;
+  for (const QString &l : linhas) {
+    const QStringList c = l.split(u'|');
+    if (!QStringList{u"C190"_s, u"C320"_s, u"C390"_s, u"C490"_s, u"C850"_s, u"C890"_s}.contains(c.value(1)))
+      continue;
+    const bool saida = QStringList{u"5"_s, u"6"_s, u"7"_s}.contains(c.value(3).left(1));
+    if (saida == saidas)
+      t += Currency::Parse(c.value(7));
+  }
+  return t;
+}
+
+QStringList CamposDe(const QString &linha)
+{
+  QStringList c = linha.split(u'|');
+  return c.mid(2, c.size() - 3);
+}
+
+} // namespace
+
+// The file against the layout of its period, record by record, and its own totals.
+class TestLeiauteEFD : public QObject
+{
+  Q_OBJECT
+  ApoioSped f;
+
+  // Every date of the fixtures moved by anos years.
+  void MoverAnos(int anos)
+  {
+    const QString n = QString::number(anos);
+    for (const auto &[tabela, coluna] :
+         std::initializer_list<std::pair<const char *, const char *>>{
+             {"movimentacao", "dtMovimentacao"}, {"movimentacao", "dtEmissao"}, {"contas", "dtLancamento"},
+             {"reducoes", "dtMovimento"}, {"tanque_leitura", "dtLeitura"}, {"bombas_lacres", "dtAplicacao"},
+             {"abastecimentos", "dtAbastecimento"}})
+      Executar(f.fCon, u"UPDATE "_s + QLatin1String(tabela) + u" SET "_s + QLatin1String(coluna) + u" = "_s +
+                           QLatin1String(coluna) + u" + INTERVAL "_s + n + u" YEAR"_s);
+    Confirmar(f.fCon);
+  }
+
+  QStringList Gerar(int ano, bool inventario = true)
+  {
+    efd::TEFD efd(f.fCon);
+    efd.GerarInventario = inventario;
+    efd.DataInventario = QDate(ano, 1, 31);
+    const QStringList linhas = f.Gerar(efd, QDate(ano, 1, 1), QDate(ano, 1, 31));
+    [&] { QVERIFY2(efd.GeradoSemErros(), qPrintable(ApoioSped::LinhasArquivo(efd.ArquivoErros()).join(u'\n'))); }();
+    return linhas;
+  }
+
+private slots:
+  void initTestCase()
+  {
+    VZ_SKIP_SEM_BANCO();
+    f.Preparar();
+  }
+  void cleanupTestCase() { f.Encerrar(); }
+  void init() { f.Limpar(); }
+
+  // COD_VER is the layout of the period's year.
+  void versaoDoPeriodo_data()
+  {
+    QTest::addColumn<int>("ano");
+    QTest::addColumn<QString>("versao");
+    QTest::newRow("2021") << 2021 << u"015"_s;
+    QTest::newRow("2022") << 2022 << u"016"_s;
+    QTest::newRow("2023") << 2023 << u"017"_s;
+    QTest::newRow("2024") << 2024 << u"018"_s;
+    QTest::newRow("2025") << 2025 << u"019"_s;
+    QTest::newRow("2026") << 2026 << u"020"_s;
+  }
+  void versaoDoPeriodo()
+  {
+    QFETCH(int, ano);
+    QFETCH(QString, versao);
+    const QStringList linhas = Gerar(ano, false);
+    QCOMPARE(linhas.value(0).left(21), u"|0000|"_s + versao + u"|0|0101"_s + QString::number(ano) + u"|"_s);
+  }
+
+  // Every register of a file with every family, field by field, in the layouts of 2021, 2023
+  // (block K's K010) and 2026 (1310 with CAP_TANQUE), for both profiles.
+  void registroPorRegistro_data()
+  {
+    QTest::addColumn<QString>("perfil");
+    QTest::addColumn<int>("ano");
+    for (const QString &p : {u"A"_s, u"B"_s})
+      for (int ano : {2021, 2023, 2026})
+        QTest::newRow(qPrintable(p + QString::number(ano))) << p << ano;
+  }
+  void registroPorRegistro()
+  {
+    QFETCH(QString, perfil);
+    QFETCH(int, ano);
+    FixturaCompleta(f);
+    FixturaFamilias(f);
+    MoverAnos(ano - 2021);
+    Empresa().Perfil = perfil;
+    const QStringList linhas = Gerar(ano);
+    const int versao = ano - 2006;
+    const QSet<QString> vistos = ConferirLeiaute(linhas, versao);
+    if (QTest::currentTestFailed())
+      return;
+    QStringList esperados{u"0000"_s, u"0150"_s, u"0200"_s, u"C100"_s, u"C170"_s, u"C190"_s, u"C490"_s,
+                          u"E110"_s, u"H010"_s, u"K200"_s, u"1310"_s};
+    esperados << (perfil == u"A" ? u"C850"_s : u"C890"_s);
+    for (const QString &r : esperados)
+      QVERIFY2(vistos.contains(r), qPrintable(u"falta "_s + r));
+    // K010 opens block K's data from 2023 on, right after K001.
+    const qsizetype k001 = linhas.indexOf(u"|K001|0|"_s);
+    QVERIFY(k001 > 0);
+    QCOMPARE(linhas.value(k001 + 1) == u"|K010|1|"_s, versao >= 17);
+    QCOMPARE(vistos.contains(u"K010"_s), versao >= 17);
+  }
+
+  // 0150's country is the five-digit code; 0200's IPI exception empty or its three characters.
+  void paisEExcecaoIpi()
+  {
+    FixturaCompleta(f);
+    Executar(f.fCon, u"UPDATE produtos SET exIPI = '01' WHERE idProduto = 2"_s);
+    Confirmar(f.fCon);
+    const QStringList linhas = Gerar(2021, false);
+    for (const QString &l : ApoioSped::DoRegistro(linhas, u"0150"_s))
+      QCOMPARE(CamposDe(l).value(2), u"01058"_s);
+    QStringList excecoes;
+    for (const QString &l : ApoioSped::DoRegistro(linhas, u"0200"_s))
+      excecoes << CamposDe(l).value(0) + u':' + CamposDe(l).value(7);
+    QCOMPARE(excecoes, (QStringList{u"1:"_s, u"2:001"_s, u"3:"_s, u"4:"_s}));
+  }
+
+  // A month with NF-e entries and exits, NFC-e, a fiscal printer's coupon, CF-e and counter sales
+  // without a document: E110 holds the ICMS of the documents the file writes and nothing else.
+  void apuracaoDosDocumentos_data()
+  {
+    QTest::addColumn<QString>("perfil");
+    QTest::newRow("A") << u"A"_s;
+    QTest::newRow("B") << u"B"_s;
+  }
+  void apuracaoDosDocumentos()
+  {
+    QFETCH(QString, perfil);
+    FixturaCompleta(f);
+    FixturaFamilias(f);
+    // The CF-e with ICMS.
+    Executar(f.fCon, u"UPDATE itens SET bcICMS = 10, pICMS = 18, vICMS = 1.8 WHERE idMovimentacao = 9"_s);
+    // Counter sales without a fiscal document, with the ICMS their products carry.
+    for (int id : {20, 21}) {
+      f.Documento(id, {{u"tpNota"_s, u"VB"_s}, {u"chaveNFe"_s, QString()}, {u"numNF"_s, QVariant()},
+                       {u"dtMovimentacao"_s, QDate(2021, 1, 2)}});
+      f.Item(id, 1, {{u"idProduto"_s, 1}, {u"subTotal"_s, u"118.33"_s}, {u"bcICMS"_s, u"118.33"_s},
+                     {u"pICMS"_s, u"18"_s}, {u"vICMS"_s, u"21.30"_s}});
+    }
+    Confirmar(f.fCon);
+    Empresa().Perfil = perfil;
+    const QStringList linhas = Gerar(2021, false);
+
+    const QStringList e110 = CamposDe(ApoioSped::DoRegistro(linhas, u"E110"_s).value(0));
+    const Currency debitos = IcmsAnalitico(linhas, true);
+    const Currency creditos = IcmsAnalitico(linhas, false);
+    // Exits: the NF-e's 20,00 (18,00 and its FCP) and 6,00, the NFC-e's 1,80, the CF-e's 1,80;
+    // the coupon of the printer carries no ICMS. Entries: the NF-e's 9,00.
+    QCOMPARE(debitos, Currency::Parse(u"29.60"_s));
+    QCOMPARE(creditos, Currency::Parse(u"9"_s));
+    QCOMPARE(e110.value(0), efd::TBaseEFD::GetStrEFD(debitos, 2).chopped(1));
+    QCOMPARE(e110.value(4), efd::TBaseEFD::GetStrEFD(creditos, 2).chopped(1));
+
+    // The apuration's own sums: the balance, what is paid and E116 paying it.
+    const auto v = [&](int campo) { return Currency::Parse(e110.value(campo - 2)); };
+    const Currency saldo = v(2) + v(3) + v(4) + v(5) - v(6) - v(7) - v(8) - v(9) - v(10);
+    QCOMPARE(v(11), saldo > Currency() ? saldo : Currency());
+    QCOMPARE(v(14), saldo < Currency() ? saldo.Abs() : Currency());
+    QCOMPARE(v(13), v(11) - v(12));
+    Currency pago;
+    for (const QString &l : ApoioSped::DoRegistro(linhas, u"E116"_s))
+      pago += Currency::Parse(CamposDe(l).value(1));
+    QCOMPARE(pago, v(13) + v(15));
+
+    // Each C100 carries the ICMS of its own C190 lines.
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+      if (!linhas[i].startsWith(u"|C100|"_s) || CamposDe(linhas[i]).value(20).isEmpty())
+        continue;
+      Currency soma;
+      for (qsizetype j = i + 1; j < linhas.size() && !linhas[j].startsWith(u"|C100|"_s) &&
+                                linhas[j].startsWith(u"|C1"_s);
+           ++j)
+        if (linhas[j].startsWith(u"|C190|"_s))
+          soma += Currency::Parse(CamposDe(linhas[j]).value(5));
+      QCOMPARE(Currency::Parse(CamposDe(linhas[i]).value(20)), soma);
+    }
+  }
+};
+VZ_TEST(TestLeiauteEFD)
+
+#include "tst_LeiauteEFD.moc"
