@@ -212,6 +212,53 @@ private slots:
     QCOMPARE(fEmu->Linha(0, 2), u"Atd Atendente"_s);
   }
 
+  void teclasDuranteAPausa_data()
+  {
+    QTest::addColumn<int>("terminais");
+    QTest::newRow("dois") << 2;
+    QTest::newRow("oito") << 8;
+  }
+  void teclasDuranteAPausa()
+  {
+    // While terminal 1 waits on " Incluir", every other terminal chooses the sale: each one is
+    // answered after the pauses of the keys ahead of it, not when the line happens to bring a byte.
+    QFETCH(int, terminais);
+    constexpr double kEscala = 0.2;
+    const qint64 pausa = qint64(500 * kEscala);
+    const qint64 folga = 1500; // a loaded machine's scheduling
+    vz::SetWaitScale(kEscala);
+    auto semPausas = qScopeGuard([this] {
+      vz::SetWaitScale(0);
+      fEmu->AoMostrar = nullptr;
+    });
+    Ligar(true);
+    for (int t = 1; t <= terminais; ++t)
+      fDlg->MostrarMenu(t);
+    fEmu->Atualizar();
+    QHash<int, qint64> respondido;
+    QElapsedTimer relogio;
+    fEmu->AoMostrar = [&](int t, int linha, const QString &texto) {
+      if (linha != 1 || texto != u"  1 Incluir"_s || respondido.contains(t))
+        return;
+      if (t == 1) {
+        // Terminal 1 is in its pause now.
+        relogio.start();
+        for (int outro = 2; outro <= terminais; ++outro)
+          fEmu->Digitar(u"1\r"_s, outro);
+      }
+      respondido.insert(t, relogio.elapsed());
+    };
+    fEmu->Digitar(u"1\r"_s, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(int(respondido.size()), terminais, int(terminais * pausa + folga + 3000));
+    for (int t = 2; t <= terminais; ++t) {
+      const qint64 limite = (t - 1) * pausa + folga;
+      QVERIFY2(respondido.value(t) <= limite,
+               qPrintable(u"terminal %1: %2 ms (limite %3 ms)"_s.arg(t).arg(respondido.value(t)).arg(limite)));
+    }
+    for (int t = 1; t <= terminais; ++t)
+      QTRY_COMPARE(fEmu->Linha(0, t), u"Atd Atendente"_s);
+  }
+
   void conexaoPerdidaAoGravar()
   {
     DialogosRoteiro::Guarda op;

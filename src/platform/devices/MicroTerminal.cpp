@@ -119,7 +119,17 @@ void TMicroTerminal::PosicionaCursor(int linha, int coluna, int terminal)
 
 void TMicroTerminal::Ler()
 {
-  fEntrada += fPorta.readAll();
+  // The port does not tell of new data again while this handler runs, and the dialogue's pauses
+  // run inside it: what came in meanwhile is read here before returning, else it would wait for
+  // the next byte on the line.
+  do {
+    fEntrada += fPorta.readAll();
+    EntregarTeclas();
+  } while (fPorta.isOpen() && fPorta.bytesAvailable() > 0);
+}
+
+void TMicroTerminal::EntregarTeclas()
+{
   // The keys are taken off the buffer before any is handed on: a handler that lets the event loop
   // turn may bring this function back.
   QList<QPair<int, char>> teclas;

@@ -58,6 +58,7 @@ signals:
 
 private:
   void Ler();
+  void EntregarTeclas();
   void Enviar(int terminal, const QByteArray &comando);
   void ErroPorta(QSerialPort::SerialPortError erro);
   void TentarReabrir();
