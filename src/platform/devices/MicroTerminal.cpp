@@ -82,6 +82,24 @@ void TMicroTerminal::Ativar()
   fEntrada.clear();
 }
 
+QString TMicroTerminal::AtivarOuAguardar()
+{
+  try {
+    Ativar();
+    return {};
+  } catch (const std::exception &e) {
+    const QString motivo = ExceptionMessage(e);
+    if (fModelo == TModeloTerminal::Wilbor)
+      fReabrir.start();
+    try {
+      GravarLogErro(motivo);
+    } catch (const std::exception &) {
+      // The port is tried again whether the log could be written or not.
+    }
+    return motivo;
+  }
+}
+
 void TMicroTerminal::Desativar()
 {
   fReabrir.stop();
