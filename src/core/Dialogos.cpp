@@ -1,4 +1,5 @@
 #include "core/Dialogos.h"
+#include "core/SemOperador.h"
 
 #include "core/LogErro.h"
 
@@ -26,8 +27,13 @@ void Registrar(const QString &titulo, const QString &texto)
 class DialogosSilenciosos final : public IDialogos
 {
 public:
+  DialogosSilenciosos() = default;
+  // Also tells each message on (TSemOperador).
+  explicit DialogosSilenciosos(std::function<void(const QString &)> aviso) : fAviso(std::move(aviso)) {}
+
   int Mensagem(const QString &texto, const QString &titulo, int estilo, bool) override
   {
+    Avisar(texto);
     if (!tJaNoLog)
       Registrar(titulo, texto);
     switch (estilo & 0xF) {
@@ -40,6 +46,7 @@ public:
   int MensagemTempo(const QString &texto, const QString &titulo, int segundos, const std::optional<QFont> &, int tipo,
                     bool) override
   {
+    Avisar(texto);
     Registrar(titulo, texto);
     // Left alone, a kind-2 dialog with a countdown confirms by itself; every other one is left with Sair.
     return tipo == 2 && segundos > 0 ? IDYES : IDNO;
@@ -54,6 +61,14 @@ public:
   void ExibirProgresso(const QString &, const QString &, const QString &, int) override {}
   void IncrementarProgresso(int) override {}
   void FecharProgresso() override {}
+
+private:
+  void Avisar(const QString &texto) const
+  {
+    if (fAviso)
+      fAviso(texto);
+  }
+  std::function<void(const QString &)> fAviso;
 };
 
 std::unique_ptr<IDialogos> &Instalado()
@@ -70,6 +85,13 @@ void InstalarDialogos(std::unique_ptr<IDialogos> dialogos)
 }
 
 IDialogos &Dialogos() { return *Instalado(); }
+
+TSemOperador::TSemOperador(std::function<void(const QString &)> aviso) : fAnterior(std::move(Instalado()))
+{
+  Instalado() = std::make_unique<DialogosSilenciosos>(std::move(aviso));
+}
+
+TSemOperador::~TSemOperador() { Instalado() = fAnterior ? std::move(fAnterior) : std::make_unique<DialogosSilenciosos>(); }
 
 int Mensagem(const QString &texto, const QString &titulo, int estilo, bool firstButtonDefault)
 {

@@ -100,13 +100,16 @@ void EmuladorTerminal::Ler()
   }
 }
 
-void EmuladorTerminal::Registrar(Tela &t, int linha)
+void EmuladorTerminal::Registrar(int terminal, Tela &t, int linha)
 {
   QString atual = t.linhas[linha];
   while (atual.endsWith(u' '))
     atual.chop(1);
-  if (t.historico[linha].isEmpty() || t.historico[linha].last() != atual)
+  if (t.historico[linha].isEmpty() || t.historico[linha].last() != atual) {
     t.historico[linha] << atual;
+    if (AoMostrar)
+      AoMostrar(terminal, linha, atual);
+  }
 }
 
 void EmuladorTerminal::Executar(int terminal, const QByteArray &comando)
@@ -118,8 +121,8 @@ void EmuladorTerminal::Executar(int terminal, const QByteArray &comando)
   case 'L':
     t.linhas[0] = t.linhas[1] = QString(20, u' ');
     t.linha = t.coluna = 0;
-    Registrar(t, 0);
-    Registrar(t, 1);
+    Registrar(terminal, t, 0);
+    Registrar(terminal, t, 1);
     break;
   case 'P':
     t.linha = qBound(0, comando.mid(1, 2).toInt(), 1);
@@ -131,7 +134,7 @@ void EmuladorTerminal::Executar(int terminal, const QByteArray &comando)
         t.linhas[t.linha][t.coluna] = QChar::fromLatin1(c);
       ++t.coluna;
     }
-    Registrar(t, t.linha);
+    Registrar(terminal, t, t.linha);
     break;
   default:
     break;

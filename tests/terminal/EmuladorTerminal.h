@@ -7,6 +7,7 @@
 #include <QSocketNotifier>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class EmuladorTerminal : public QObject
@@ -34,6 +35,9 @@ public:
   // The terminals that received anything.
   QList<int> Terminais() const { return fTelas.keys(); }
   void LimparHistorico();
+  // Told each time a terminal's line (0 top, 1 input line) changes, with its new text (trailing
+  // blanks cut), as the frame is drawn.
+  std::function<void(int terminal, int linha, const QString &texto)> AoMostrar;
 
 private:
   struct Tela
@@ -45,7 +49,7 @@ private:
   };
   void Ler();
   void Executar(int terminal, const QByteArray &comando);
-  void Registrar(Tela &t, int linha);
+  void Registrar(int terminal, Tela &t, int linha);
 
   bool fComutadora;
   int fMestre = -1;

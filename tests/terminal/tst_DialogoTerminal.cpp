@@ -4,6 +4,7 @@
 #include "support/VzTest.h"
 
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -137,6 +138,7 @@ private slots:
     QTest::newRow("outra tecla no menu") << u"7\r"_s << u"  7"_s << u"Menu:"_s << u"  _"_s;
     QTest::newRow("Enter sem escolha") << u"\r"_s << u"  _"_s << u"Menu:"_s << u"  _"_s;
     QTest::newRow("teclas ignoradas") << u"\x02\x03\x11\x13\x7f" "1\r"_s << u"  1 Incluir"_s << u"Atd Atendente"_s << u"  ___"_s;
+    QTest::newRow("caracteres de controle") << u"1\r1\x07\x1b\x01" "2"_s << u"  12_"_s << u"Atd Atendente"_s << u"  12_"_s;
     QTest::newRow("apagar sem itens") << u"1\r12\r7\r\b"_s << u"  012 ____"_s << u"Atd Atendente"_s << u"  ___"_s;
   }
   void casos()
@@ -212,6 +214,95 @@ private slots:
     QCOMPARE(fEmu->Linha(0, 2), u"Atd Atendente"_s);
   }
 
+  void teclasDuranteAPausa_data()
+  {
+    QTest::addColumn<int>("terminais");
+    QTest::newRow("dois") << 2;
+    QTest::newRow("oito") << 8;
+  }
+  void teclasDuranteAPausa()
+  {
+    // While terminal 1 waits on " Incluir", every other terminal chooses the sale: each one is
+    // answered after the pauses of the keys ahead of it, not when the line happens to bring a byte.
+    QFETCH(int, terminais);
+    constexpr double kEscala = 0.2;
+    const qint64 pausa = qint64(500 * kEscala);
+    const qint64 folga = 1500; // a loaded machine's scheduling
+    vz::SetWaitScale(kEscala);
+    auto semPausas = qScopeGuard([this] {
+      vz::SetWaitScale(0);
+      fEmu->AoMostrar = nullptr;
+    });
+    Ligar(true);
+    for (int t = 1; t <= terminais; ++t)
+      fDlg->MostrarMenu(t);
+    fEmu->Atualizar();
+    QHash<int, qint64> respondido;
+    QElapsedTimer relogio;
+    fEmu->AoMostrar = [&](int t, int linha, const QString &texto) {
+      if (linha != 1 || texto != u"  1 Incluir"_s || respondido.contains(t))
+        return;
+      if (t == 1) {
+        // Terminal 1 is in its pause now.
+        relogio.start();
+        for (int outro = 2; outro <= terminais; ++outro)
+          fEmu->Digitar(u"1\r"_s, outro);
+      }
+      respondido.insert(t, relogio.elapsed());
+    };
+    fEmu->Digitar(u"1\r"_s, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(int(respondido.size()), terminais, int(terminais * pausa + folga + 3000));
+    for (int t = 2; t <= terminais; ++t) {
+      const qint64 limite = (t - 1) * pausa + folga;
+      QVERIFY2(respondido.value(t) <= limite,
+               qPrintable(u"terminal %1: %2 ms (limite %3 ms)"_s.arg(t).arg(respondido.value(t)).arg(limite)));
+    }
+    for (int t = 1; t <= terminais; ++t)
+      QTRY_COMPARE(fEmu->Linha(0, t), u"Atd Atendente"_s);
+  }
+
+  void telasDeVoltaComALinha()
+  {
+    // The line drops with three waiters mid-dialogue on the switch: when it comes back each display
+    // shows its own screen again, and the dialogues go on where they were.
+    const QString porta = f.Ambiente->Pasta() + u"terminal"_s;
+    fDlg.reset();
+    fTer.reset();
+    fEmu = std::make_unique<EmuladorTerminal>(true);
+    QVERIFY(QFile::link(fEmu->Porta(), porta));
+    fTer = std::make_unique<TMicroTerminal>();
+    fTer->SetIntervaloReabertura(50);
+    fTer->Configurar(TModeloTerminal::Wilbor, porta, true);
+    fTer->Ativar();
+    fDlg = std::make_unique<TDialogoTerminal>(*fTer, f.Con, fVez);
+    for (int t : {0, 1, 2})
+      fDlg->MostrarMenu(t);
+    Digitar(u"1\r12\r"_s, 1);
+    Digitar(u"5\r13\r"_s, 2);
+    Digitar(u"1\r16\r7\r101\r3"_s, 0);
+    QList<QStringList> antes;
+    for (int t : {0, 1, 2})
+      antes << QStringList{fEmu->Linha(0, t), fEmu->Linha(1, t)};
+    QCOMPARE(antes.at(1), (QStringList{u"Atd Atendente"_s, u"  012 ____"_s}));
+    QCOMPARE(antes.at(0), (QStringList{u"Atd Prod Qde"_s, u"  016 0101 3____"_s}));
+
+    QSignalSpy reconectado(fTer.get(), &TMicroTerminal::Reconectado);
+    fEmu.reset();
+    fTer->EnviaString(u"perdido"_s, 1);
+    QTRY_VERIFY(!fTer->Ativo());
+    fEmu = std::make_unique<EmuladorTerminal>(true);
+    QVERIFY(QFile::remove(porta));
+    QVERIFY(QFile::link(fEmu->Porta(), porta));
+    QTRY_COMPARE_WITH_TIMEOUT(reconectado.count(), 1, 10000);
+    fEmu->Atualizar();
+    for (int t : {0, 1, 2})
+      QCOMPARE((QStringList{fEmu->Linha(0, t), fEmu->Linha(1, t)}), antes.at(t));
+    Digitar(u"7\r"_s, 1);
+    QCOMPARE(fEmu->Linha(0, 1), u"Atd Prod Qde"_s);
+    Digitar(u"\r"_s, 0);
+    QCOMPARE(fEmu->Linha(1, 0), u"  016 0101 00003"_s);
+  }
+
   void conexaoPerdidaAoGravar()
   {
     DialogosRoteiro::Guarda op;
@@ -222,8 +313,11 @@ private slots:
     f.Con.rollback();
     QVERIFY(Executar(f.Outra, u"KILL CONNECTION "_s + sessao));
     Digitar(u"\b"_s);
+    // Told on the display and in the log, never in a box at the monitor.
+    QVERIFY(fEmu->Mostrou(u"  *Erro no monitor"_s));
     QCOMPARE(fEmu->Linha(0), u"Menu:"_s);
-    QVERIFY(op->Ultima().texto.startsWith(u"Erro ao capturar retorno."_s));
+    QVERIFY(op->Chamadas().isEmpty());
+    QVERIFY(!f.LogErros().filter(u"Erro ao capturar retorno."_s).isEmpty());
     QCOMPARE(f.L(u"SELECT COUNT(*) FROM vendas WHERE idQmc = 12"_s), u"0"_s);
     QCOMPARE(f.L(u"SELECT COUNT(*) FROM impressao_cozinhas"_s), u"0"_s);
     QVERIFY(fMemo.isEmpty());

@@ -2,19 +2,25 @@
 #include "core/IniFile.h"
 #include "core/Sistema.h"
 #include "monitors/terminal/screens/UfrmQuorvel.h"
+#include "platform/ui/DialogosQt.h"
 #include "qmc/web/DeliveryManipulator.h"
 #include "support/DialogosRoteiro.h"
 #include "support/VzTest.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -34,10 +40,10 @@ class TestTelaQuorvel : public QObject
     return c;
   }
   // The company file chosen at start, with its terminal settings.
-  void Empresa(const QString &arquivo, int modelo, const QString &porta)
+  void Empresa(const QString &arquivo, int modelo, const QString &porta, const QByteArray &outras = {})
   {
     AmbienteImpressoras::Gravar(arquivo, "[Terminal]\r\nmodelo=" + QByteArray::number(modelo) + "\r\nporta=" +
-                                             porta.toUtf8() + "\r\ncomutadora=False\r\n");
+                                             porta.toUtf8() + "\r\ncomutadora=False\r\n" + outras);
     SetArquivoConfiguracao(arquivo);
     TConfigIni::DeleteInstance();
     ConfigIni = TConfigIni::GetInstance();
@@ -133,6 +139,117 @@ private slots:
     emu.Atualizar();
     QCOMPARE(emu.Linha(0), u"Menu:"_s);
     QCOMPARE(emu.Linha(1), u"  _"_s);
+  }
+
+  void semCaixaNoMonitor_data()
+  {
+    QTest::addColumn<QString>("teclas");
+    QTest::addColumn<QString>("terminal"); // the input line at some point
+    QTest::addColumn<QString>("status");   // in the window's status line and the error log
+    QTest::addColumn<QString>("topo");     // the top line at the end
+    QTest::newRow("impressora recusa a conta") << u"9\r12\r"_s << u"  *Erro no monitor"_s
+                                              << u"TCartaoBlo.ImpPreviaMesaCartao: "_s << u"Menu:"_s;
+    QTest::newRow("sem plano de vendas") << u"1\r12\r7\r101\r2\r\r\b"_s << u"  *Nao gravado"_s
+                                        << u"Informe o plano de vendas para restaurantes."_s << u"Atd Atendente"_s;
+  }
+  void semCaixaNoMonitor()
+  {
+    // Nobody watches the monitor's screen: a failure at a terminal opens no box (which would hold
+    // every terminal until a click), and the order is not shown as done.
+    QFETCH(QString, teclas);
+    QFETCH(QString, terminal);
+    QFETCH(QString, status);
+    QFETCH(QString, topo);
+    const bool impressora = QTest::currentDataTag() == QByteArrayLiteral("impressora recusa a conta");
+    if (impressora) {
+      f.Ocupada(12, 700);
+    } else {
+      f.Ocupada(12, 0);
+      f.Configurar(u"PlanoVendasPadrao"_s, u"-1"_s);
+    }
+    InstalarDialogosQt();
+    auto semQt = qScopeGuard([] { InstalarDialogos(nullptr); });
+    QStringList caixas;
+    QTimer vigia;
+    vigia.setInterval(20);
+    connect(&vigia, &QTimer::timeout, this, [&caixas] {
+      for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || !(w->isModal() || qobject_cast<QDialog *>(w)))
+          continue;
+        auto *caixa = qobject_cast<QMessageBox *>(w);
+        caixas << (caixa ? caixa->text() : w->objectName());
+        w->close();
+      }
+    });
+    vigia.start();
+    EmuladorTerminal emu(false);
+    // Nothing listens on port 1: the printer refuses the connection.
+    Empresa(f.Ambiente->Pasta() + u"Cantina.cfg"_s, 1, emu.Porta(),
+            impressora ? QByteArrayLiteral("[MiniImpressora]\r\nfabricante=4\r\nporta=127.0.0.1:1\r\n") : QByteArray());
+    TfrmQuorvel janela;
+    janela.FormCreate(f.Con);
+    emu.Atualizar();
+    for (QChar c : teclas) {
+      emu.Digitar(QString(c));
+      emu.Atualizar();
+    }
+    QTRY_VERIFY2(emu.Mostrou(terminal), qPrintable(emu.Historico(1).join(u" | "_s)));
+    QTRY_COMPARE(emu.Linha(0), topo);
+    QCOMPARE(caixas, QStringList());
+    QVERIFY2(Achar<QLabel>(janela, u"lblStatus"_s)->text().contains(status),
+             qPrintable(Achar<QLabel>(janela, u"lblStatus"_s)->text()));
+    QVERIFY(!f.LogErros().filter(status).isEmpty());
+    // Nothing booked: the table keeps its open sale or stays without one.
+    QCOMPARE(f.L(u"SELECT COUNT(*) FROM vendas WHERE idQmc = 12 AND status <> 'A'"_s), u"0"_s);
+    QCOMPARE(f.L(u"SELECT COUNT(*) FROM itens_vendas i JOIN vendas v USING (idVenda) WHERE v.idQmc = 12 AND i.idProduto = 101 AND i.qtde = 2"_s),
+             u"0"_s);
+  }
+
+  void portaAusenteNoInicio()
+  {
+    // The terminal's device is not there yet when the monitor starts: no box, and the port is
+    // tried again until it appears.
+    DialogosRoteiro::Guarda op;
+    const QString porta = f.Ambiente->Pasta() + u"terminal"_s;
+    Empresa(f.Ambiente->Pasta() + u"Cantina.cfg"_s, 1, porta);
+    TfrmQuorvel janela;
+    janela.FormCreate(f.Con);
+    QVERIFY(!janela.TER1()->Ativo());
+    QCOMPARE(op->Chamadas().size(), 0);
+    QVERIFY(!Achar<QLabel>(janela, u"lblStatus"_s)->text().isEmpty());
+    janela.TER1()->SetIntervaloReabertura(50);
+    EmuladorTerminal emu(false);
+    QVERIFY(QFile::link(emu.Porta(), porta));
+    QTRY_VERIFY_WITH_TIMEOUT(janela.TER1()->Ativo(), 10000);
+    emu.Atualizar();
+    QTRY_COMPARE(emu.Linha(0), u"Menu:"_s);
+    QCOMPARE(op->Chamadas().size(), 0);
+  }
+
+  void impressoraDeVolta()
+  {
+    // The bill printer down for several passes: one error line, the status line says it; back: one
+    // line more and the status line clear.
+    DialogosRoteiro::Guarda op;
+    TfrmQuorvel janela;
+    janela.FormCreate(f.Con);
+    auto *status = Achar<QLabel>(janela, u"lblStatus"_s);
+    f.Ocupada(12, 700);
+    f.Ambiente->Configurar({{u"fabricante"_s, u"4"_s}, {u"porta"_s, u"127.0.0.1:1"_s}});
+    QVERIFY(Executar(f.Outra, u"INSERT INTO impressao_conferencia (idQmc) VALUES (12)"_s) && f.Outra.commit());
+    const int antes = int(f.LogErros().size());
+    for (int i = 0; i < 3; ++i)
+      janela.Conferencia()->Tick();
+    QVERIFY(status->text().startsWith(u"Erro ao Emitir Conferencia da Mesa/Cartao: 12 "_s));
+    QCOMPARE(f.LogErros().size() - antes, 1);
+    f.Ambiente->Configurar({{u"fabricante"_s, u"4"_s}, {u"porta"_s, u"COM1"_s}});
+    janela.Conferencia()->Tick();
+    QCOMPARE(f.Previas(), 1);
+    QCOMPARE(status->text(), QString());
+    QCOMPARE(f.LogErros().size() - antes, 2);
+    janela.Conferencia()->Tick();
+    QCOMPARE(f.LogErros().size() - antes, 2);
+    QVERIFY(op->Chamadas().isEmpty());
   }
 
   void viradaDoDia()

@@ -72,6 +72,10 @@ void TConferencia::Tick()
   // the tray.
   if (!falha.isEmpty())
     emit Falhou(falha);
+  if (fRecuperou) {
+    fRecuperou = false;
+    emit Recuperou();
+  }
 }
 
 std::shared_ptr<TQmcDto> TConferencia::BuscarQmc(int32_t idQmc)
@@ -128,12 +132,19 @@ void TConferencia::ImprimirConferencias()
     }
     fDonoQmc.reset();
     unidade.commit();
+    if (fEmFalha) {
+      fEmFalha = false;
+      fRecuperou = true;
+      GravarLogErro(QStringLiteral("Conferências impressas de novo: a falha anterior passou."));
+    }
   } catch (const std::exception &e) {
     fDonoQmc.reset();
     Desfazer(fConector);
     const QString texto = QStringLiteral("Erro ao Emitir Conferencia da Mesa/Cartao: ") + codigo + u' ' +
                           ExceptionMessage(e);
-    GravarLogErro(texto);
+    if (!fEmFalha)
+      GravarLogErro(texto);
+    fEmFalha = true;
     throw Exception(texto);
   }
 }

@@ -39,6 +39,8 @@ public:
 signals:
   // A pass failed (already logged and rolled back); told after the pass, never inside it.
   void Falhou(const QString &texto);
+  // A pass printed its requests after failed ones (the fault is over).
+  void Recuperou();
 
 private:
   // Opens the connection when it is closed, and again when its session is gone.
@@ -48,6 +50,10 @@ private:
   QTimer fTimer;
   bool bExecutar = false;
   bool bBancoConectado = false;
+  // Failed passes in a row are one fault: one line in the error log when it starts, one when a
+  // pass prints again.
+  bool fEmFalha = false;
+  bool fRecuperou = false;
   QSqlDatabase fConector;
   std::shared_ptr<void> fDonoQmc;
 };

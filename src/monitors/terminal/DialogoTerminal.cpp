@@ -18,8 +18,9 @@
 
 namespace {
 
-// Keys the terminals send that the dialogue has no use for.
-bool TeclaIgnoradaTerminal(char16_t c) { return c == 2 || c == 3 || c == 17 || c == 19 || c == 127; }
+// Keys the terminals send that the dialogue has no use for: control bytes (but backspace and
+// Enter) are never echoed to the display.
+bool TeclaIgnoradaTerminal(char16_t c) { return c == 127 || (c < 0x20 && c != 8 && c != 13); }
 
 QString LimpoTerminal(const QString &valor) { return RemoverCaracteresEspeciais(valor); }
 
@@ -69,6 +70,8 @@ TDialogoTerminal::TDialogoTerminal(TMicroTerminal &terminal, const QSqlDatabase 
     : QObject(parent), fTerminal(terminal), fConexao(conexao), fVez(vez)
 {
   connect(&fTerminal, &TMicroTerminal::RecebeChar, this, &TDialogoTerminal::TER1RecebeChar);
+  // A line back after a drop: the displays lost what they showed.
+  connect(&fTerminal, &TMicroTerminal::Reconectado, this, &TDialogoTerminal::RedesenharTelas);
 }
 
 TDialogoTerminal::~TDialogoTerminal() = default;
@@ -119,14 +122,23 @@ void TDialogoTerminal::TratarTecla(int t, QChar ch)
     else
       Digitar(t, e, ch);
   } catch (const std::exception &ex) {
-    const QString mensagem = ExceptionMessage(ex);
+    const QString texto = QStringLiteral("Erro ao capturar retorno.\r") + ExceptionMessage(ex);
     // Nothing of the key's work stays open on the shared connection.
     Desfazer(fConexao);
+    // No box: nobody watches the monitor, and the other terminals would wait for a click. The
+    // waiter reads it on the display, the monitor's status line and the log keep the reason.
     try {
+      GravarLogErro(texto);
+    } catch (const std::exception &) {
+    }
+    fVez.Avisar(QString(texto).replace(u'\r', u' '));
+    try {
+      LimparLinha(t);
+      Texto(t, QStringLiteral("  *Erro no monitor"));
+      vz::Wait(500);
       MostrarMenu(t);
     } catch (const std::exception &) {
     }
-    GravarLogErro(QStringLiteral("Erro ao capturar retorno.\r") + mensagem, true);
   }
   // The key's reads end with it.
   EncerrarLeitura(fConexao);
@@ -264,6 +276,76 @@ void TDialogoTerminal::MostrarItemPrevia(int t, TEstadoTerminal &e)
   e.TipoOperacao = toItemPrevia;
 }
 
+void TDialogoTerminal::RedesenharTelas()
+{
+  for (auto it = fEstados.begin(); it != fEstados.end(); ++it)
+    Redesenhar(it.key(), **it);
+}
+
+void TDialogoTerminal::Redesenhar(int t, TEstadoTerminal &e)
+{
+  // The screen of the state, and what was typed of the field: nothing of the dialogue changes.
+  auto campo = [&](const QString &vazio) {
+    MostrarComanda(t, e, true);
+    Texto(t, vazio);
+    if (!e.sTemp.isEmpty()) {
+      MostrarComanda(t, e, false);
+      Texto(t, e.sTemp);
+    }
+  };
+  switch (e.TipoOperacao) {
+  case toNenhum:
+  case toInicioVenda:
+  case toInicioPrevia:
+  case toInicioConferencia:
+    MostrarMenu(t); // a menu choice is one key, typed again
+    return;
+  case toVenda:
+  case toPrevia:
+  case toConferencia:
+  case toGarcom:
+  case toProdutoPrevia:
+  case toProduto: {
+    const bool codigo = e.TipoOperacao == toVenda || e.TipoOperacao == toPrevia || e.TipoOperacao == toConferencia;
+    Tela(t);
+    Texto(t, e.TipoOperacao == toVenda || e.TipoOperacao == toGarcom             ? QStringLiteral("Atd Atendente")
+             : e.TipoOperacao == toPrevia || e.TipoOperacao == toProdutoPrevia ? QStringLiteral("Atn Produto")
+             : e.TipoOperacao == toConferencia                                 ? QStringLiteral("Atendimento:")
+                                                                               : QStringLiteral("Atd Prod Qde"));
+    if (!codigo) {
+      campo(QStringLiteral("____"));
+      return;
+    }
+    Cursor(t);
+    Texto(t, QStringLiteral("  ___"));
+    if (!e.sTemp.isEmpty()) {
+      Cursor(t);
+      Texto(t, QStringLiteral("  ") + e.sTemp);
+    }
+    return;
+  }
+  case toQtde:
+    Tela(t);
+    Texto(t, QStringLiteral("Atd Prod Qde"));
+    MostrarComanda(t, e, true);
+    Texto(t, Produto4(e) + QStringLiteral(" _____"));
+    if (!e.sTemp.isEmpty()) {
+      MostrarComanda(t, e, false);
+      Texto(t, Produto4(e) + u' ' + e.sTemp);
+    }
+    return;
+  case toGuardarVenda:
+    Tela(t);
+    Texto(t, QStringLiteral("Atd Prod Qde"));
+    MostrarComanda(t, e, true);
+    Texto(t, Produto4(e) + u' ' + PreencherEsquerda(e.sQtde, QStringLiteral("0"), 5));
+    return;
+  case toItemPrevia:
+    MostrarItemPrevia(t, e);
+    return;
+  }
+}
+
 // ---- keys
 
 void TDialogoTerminal::Digitar(int t, TEstadoTerminal &e, QChar ch)
@@ -374,7 +456,12 @@ void TDialogoTerminal::Apagar(int t, TEstadoTerminal &e)
       LimparLinha(t);
       Texto(t, QStringLiteral("  >Gravando..."));
       vz::Wait(500);
-      GravarVenda(e);
+      if (!GravarVenda(e)) {
+        // Refused (the reason is on the status line and in the log): not shown as saved.
+        LimparLinha(t);
+        Texto(t, QStringLiteral("  *Nao gravado"));
+        vz::Wait(500);
+      }
     }
     PedirComandaVenda(t, e);
     return;
@@ -709,7 +796,7 @@ bool TDialogoTerminal::AdicionarItem(TEstadoTerminal &e)
   }
 }
 
-void TDialogoTerminal::GravarVenda(TEstadoTerminal &e)
+bool TDialogoTerminal::GravarVenda(TEstadoTerminal &e)
 {
   try {
     TMesaCartaoBloTerminal blo;
@@ -725,7 +812,8 @@ void TDialogoTerminal::GravarVenda(TEstadoTerminal &e)
       if (i->Quantidade() == metade)
         i->SetValorUn(meia);
     TTransacao unidade(fConexao);
-    if (blo.Vender(e.fLstItens.get(), true)) {
+    const bool vendido = blo.Vender(e.fLstItens.get(), true);
+    if (vendido) {
       unidade.commit();
       e.sComanda.clear();
       e.sGarcom.clear();
@@ -734,6 +822,7 @@ void TDialogoTerminal::GravarVenda(TEstadoTerminal &e)
     }
     e.fQmc.reset();
     e.fDonoQmc.reset();
+    return vendido;
   } catch (const std::exception &ex) {
     Desfazer(fConexao);
     e.fQmc.reset();

@@ -6,6 +6,8 @@
 // on one switch never type into each other's order (a single terminal wired straight to the port
 // is terminal 0). Keys are handled one at a time in the order they arrive: the dialogue's pauses
 // let the event loop turn, and a key that arrives meanwhile waits until the current one is done.
+// A failure is told on the terminal's display, in the error log and on the window's status line
+// (the turn's Aviso), never in a box.
 #include "monitors/terminal/VezMonitor.h"
 
 #include <QHash>
@@ -53,6 +55,8 @@ public:
   void TER1RecebeChar(int terminal, QChar ch);
   // The menu on a terminal (the window shows it on terminal 0 at start).
   void MostrarMenu(int terminal = 0);
+  // Every terminal's current screen drawn again (the line came back after a drop).
+  void RedesenharTelas();
 
 private:
   // One terminal's dialogue.
@@ -67,6 +71,7 @@ private:
   void Confirmar(int t, TEstadoTerminal &e);
   // What the key erase shows: the field drawn again and the typed text less its last character.
   void Corrigir(int t, TEstadoTerminal &e);
+  void Redesenhar(int t, TEstadoTerminal &e);
 
   void LimparLinha(int t);
   void MostrarComanda(int t, const TEstadoTerminal &e, bool limpar);
@@ -84,7 +89,8 @@ private:
   bool BuscarProduto(int t, TEstadoTerminal &e);
   // False, and nothing added, when the sale could not hold the quantity or its amount.
   bool AdicionarItem(TEstadoTerminal &e);
-  void GravarVenda(TEstadoTerminal &e);
+  // False, and nothing saved, when the sale refused the items.
+  bool GravarVenda(TEstadoTerminal &e);
   void ImprimirConta(int t, TEstadoTerminal &e);
 
   void Tela(int t);

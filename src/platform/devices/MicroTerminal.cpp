@@ -82,6 +82,24 @@ void TMicroTerminal::Ativar()
   fEntrada.clear();
 }
 
+QString TMicroTerminal::AtivarOuAguardar()
+{
+  try {
+    Ativar();
+    return {};
+  } catch (const std::exception &e) {
+    const QString motivo = ExceptionMessage(e);
+    if (fModelo == TModeloTerminal::Wilbor)
+      fReabrir.start();
+    try {
+      GravarLogErro(motivo);
+    } catch (const std::exception &) {
+      // The port is tried again whether the log could be written or not.
+    }
+    return motivo;
+  }
+}
+
 void TMicroTerminal::Desativar()
 {
   fReabrir.stop();
@@ -119,7 +137,17 @@ void TMicroTerminal::PosicionaCursor(int linha, int coluna, int terminal)
 
 void TMicroTerminal::Ler()
 {
-  fEntrada += fPorta.readAll();
+  // The port does not tell of new data again while this handler runs, and the dialogue's pauses
+  // run inside it: what came in meanwhile is read here before returning, else it would wait for
+  // the next byte on the line.
+  do {
+    fEntrada += fPorta.readAll();
+    EntregarTeclas();
+  } while (fPorta.isOpen() && fPorta.bytesAvailable() > 0);
+}
+
+void TMicroTerminal::EntregarTeclas()
+{
   // The keys are taken off the buffer before any is handed on: a handler that lets the event loop
   // turn may bring this function back.
   QList<QPair<int, char>> teclas;

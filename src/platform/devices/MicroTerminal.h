@@ -10,8 +10,8 @@
 // digits of row and two of column moves the cursor (row 00 top, 01 bottom); 'E' and the text writes
 // the text at the cursor (Latin-1). A direct terminal is terminal 0.
 //
-// A port that fails (the terminal unplugged, its device gone) is closed at once, one line goes to
-// the error log, and it is opened again once a second until it answers.
+// A port that fails (the terminal unplugged, its device gone), or is not there at start, is closed
+// at once, one line goes to the error log, and it is opened again once a second until it answers.
 //
 // The callers place the cursor with line 0, column 0 and mean the start of the display's second
 // line (the input line): PosicionaCursor adds one to the line.
@@ -37,6 +37,10 @@ public:
 
   // Opens the port (model Wilbor only); raises Exception with the reason when it cannot.
   void Ativar();
+  // Opens the port as Ativar does; when it cannot (the device not there yet), the reason goes to
+  // the error log once and the port is tried again like a lost one (Reconectado when it opens).
+  // Returns the reason, empty when the port is open.
+  QString AtivarOuAguardar();
   void Desativar();
   bool Ativo() const { return fPorta.isOpen(); }
 
@@ -58,6 +62,7 @@ signals:
 
 private:
   void Ler();
+  void EntregarTeclas();
   void Enviar(int terminal, const QByteArray &comando);
   void ErroPorta(QSerialPort::SerialPortError erro);
   void TentarReabrir();

@@ -122,7 +122,13 @@ TfrmQuorvel::~TfrmQuorvel()
 
 void TfrmQuorvel::Falha(const QString &handler, const std::exception &e)
 {
-  GravarLogErro(QStringLiteral("TfrmVordaMonitor.") + handler + QStringLiteral(": ") + ExceptionMessage(e), true);
+  // Nobody watches this screen: a box would hold every terminal until a click.
+  const QString texto = QStringLiteral("TfrmVordaMonitor.") + handler + QStringLiteral(": ") + ExceptionMessage(e);
+  try {
+    GravarLogErro(texto);
+  } catch (const std::exception &) {
+  }
+  MostrarStatus(texto);
 }
 
 void TfrmQuorvel::MinimizarParaSystemTray()
@@ -164,13 +170,15 @@ void TfrmQuorvel::FormCreate(QSqlDatabase &conexao)
     if (conectado)
       GerencialQmc::SetConnector(conexao);
 
+    fVez.Aviso = [this](const QString &texto) { MostrarStatus(texto); };
     fDialogo = new TDialogoTerminal(*fTerminal, conexao, fVez, this);
     fDialogo->SetGravarLog([this](const QString &texto) { GravarLog(texto); });
 
     fConferencia = new TConferencia(fVez, this);
     connect(fConferencia, &TConferencia::Falhou, this, &TfrmQuorvel::MostrarStatus);
-    // A terminal plugged back starts from the menu: its display lost what it showed.
-    connect(fTerminal, &TMicroTerminal::Reconectado, fDialogo, [this] { fDialogo->MostrarMenu(0); });
+    connect(fConferencia, &TConferencia::Recuperou, this, [this] { MostrarStatus(QString()); });
+    // The dialogue draws the terminals' screens again itself.
+    connect(fTerminal, &TMicroTerminal::Reconectado, this, [this] { MostrarStatus(QString()); });
     fConferencia->SetConector(conexao);
     fConferencia->Iniciar();
 
@@ -178,7 +186,10 @@ void TfrmQuorvel::FormCreate(QSqlDatabase &conexao)
       TDeliveryManipulator::GetInstance(&conexao);
 
     if (modelo == TModeloTerminal::Wilbor) {
-      fTerminal->Ativar();
+      // A device not there yet is waited for: its menu is drawn when the port opens.
+      const QString motivo = fTerminal->AtivarOuAguardar();
+      if (!motivo.isEmpty())
+        MostrarStatus(motivo);
       fDialogo->MostrarMenu(0);
     }
     CarregarLog();
@@ -200,10 +211,14 @@ void TfrmQuorvel::GravarLog(const QString &texto)
 void TfrmQuorvel::MostrarStatus(const QString &texto)
 {
   lblStatus->setText(texto);
-  if (fBandeja) {
-    fBandeja->setToolTip(QApplication::applicationDisplayName() + u'\n' + texto);
-    fBandeja->showMessage(QApplication::applicationDisplayName(), texto, QSystemTrayIcon::Warning);
+  if (!fBandeja)
+    return;
+  if (texto.isEmpty()) {
+    fBandeja->setToolTip(QApplication::applicationDisplayName());
+    return;
   }
+  fBandeja->setToolTip(QApplication::applicationDisplayName() + u'\n' + texto);
+  fBandeja->showMessage(QApplication::applicationDisplayName(), texto, QSystemTrayIcon::Warning);
 }
 
 void TfrmQuorvel::CarregarLog() { Memo1->setPlainText(TLogPedidos::CarregarLog()); }

@@ -48,7 +48,8 @@ public:
   TDialogoTerminal *Dialogo() const { return fDialogo; }
   TConferencia *Conferencia() const { return fConferencia; }
   QMenu *PopupMenu1() const { return fPopup; }
-  // The program's status: the last failure of the bill-request queue, shown without a box.
+  // The program's status: the last failure (of a terminal, the bill-request queue, the window),
+  // shown without a box; empty once the bill printer or the terminal line is back.
   void MostrarStatus(const QString &texto);
 
 protected:
@@ -56,8 +57,8 @@ protected:
 
 private:
   void MinimizarParaSystemTray();
-  // "TfrmVordaMonitor." + the handler + ": " + the message, logged and shown.
-  static void Falha(const QString &handler, const std::exception &e);
+  // "TfrmVordaMonitor." + the handler + ": " + the message, logged and on the status line.
+  void Falha(const QString &handler, const std::exception &e);
 
   TVezMonitor fVez;
   QTabWidget *fAbas = nullptr;
