@@ -95,8 +95,6 @@ private slots:
       QCOMPARE(linhas[0].mid(76, 3), CodigoBancoCobranca(c.Conta.Tipo).toLatin1());
       const QByteArray trailer = linhas.last();
       QCOMPARE(trailer.left(1), QByteArray("9"));
-      QCOMPARE(trailer.mid(10, 6), QByteArray("000002"));
-      QCOMPARE(trailer.mid(16, 13), QByteArray("0000000015025"));
       // No accents reach the bank.
       QVERIFY(linhas[1].contains("JOSE DA CONCEICAO"));
       QVERIFY(!linhas[1].contains("\xC3"));
@@ -115,6 +113,158 @@ private slots:
       QCOMPARE(linhas[9].mid(23, 6), QByteArray("000010"));
       QCOMPARE(linhas[0].mid(157, 6), QByteArray("000007"));
     }
+  }
+
+  // Every position of the records against the banks' own layouts, typed from the documents (never
+  // from this writer), so a field shifted by a few positions shows:
+  // - Bradesco: "Manual de Procedimentos Operacionais para Troca de Arquivos – Cobrança Bradesco",
+  //   Nº 4008.524.0121, Versão 08 (header, transaction type 1, trailer);
+  // - Santander: "Produto Recebimentos – CNAB 400 Posições – Santander Banespa (033-7)", Versão 2.0,
+  //   Outubro/2009 (header, trailer);
+  // - Banco do Brasil: "Cobrança BB – Layout de Arquivo Remessa CNAB400 – Manual Técnico – Convênios com
+  //   numeração acima de 1.000.000", Versão Julho/2017 (header, trailer).
+  // Registro: 0 the header, 1 the first title, -1 the trailer; pos and tam as the layouts number them.
+  void posicoesPublicadas_data()
+  {
+    QTest::addColumn<int>("tipo");
+    QTest::addColumn<int>("registro");
+    QTest::addColumn<int>("pos");
+    QTest::addColumn<int>("tam");
+    QTest::addColumn<QString>("esperado");
+    struct Campo
+    {
+      TTipoCobranca tipo;
+      int registro, pos, tam;
+      const char *nome, *esperado; // esperado: text, left-aligned and blank-filled to tam
+    };
+    static const Campo campos[] = {
+        // Bradesco, header label
+        {cobBradesco, 0, 1, 1, "identificação do registro", "0"},
+        {cobBradesco, 0, 2, 1, "identificação do arquivo-remessa", "1"},
+        {cobBradesco, 0, 3, 7, "literal remessa", "REMESSA"},
+        {cobBradesco, 0, 10, 2, "código de serviço", "01"},
+        {cobBradesco, 0, 12, 15, "literal serviço", "COBRANCA"},
+        {cobBradesco, 0, 27, 20, "código da empresa", "00000000000000000623"},
+        {cobBradesco, 0, 47, 30, "nome da empresa", "PADARIA ESTRELA LTDA"},
+        {cobBradesco, 0, 77, 3, "número do banco", "237"},
+        {cobBradesco, 0, 80, 15, "nome do banco", "BRADESCO"},
+        {cobBradesco, 0, 95, 6, "data da gravação", "090326"},
+        {cobBradesco, 0, 101, 8, "brancos", ""},
+        {cobBradesco, 0, 109, 2, "identificação do sistema", "MX"},
+        {cobBradesco, 0, 111, 7, "nº sequencial de remessa", "0000007"},
+        {cobBradesco, 0, 118, 277, "brancos", ""},
+        {cobBradesco, 0, 395, 6, "nº sequencial do registro", "000001"},
+        // Bradesco, transaction type 1
+        {cobBradesco, 1, 1, 1, "identificação do registro", "1"},
+        {cobBradesco, 1, 2, 19, "débito automático (não usado)", "0000000000000000000"},
+        {cobBradesco, 1, 21, 1, "zero", "0"},
+        {cobBradesco, 1, 22, 3, "carteira", "017"},
+        {cobBradesco, 1, 25, 5, "agência", "00284"},
+        {cobBradesco, 1, 30, 7, "conta", "0403005"},
+        {cobBradesco, 1, 37, 1, "dígito da conta", "7"},
+        {cobBradesco, 1, 38, 25, "nº controle do participante", "1234"},
+        {cobBradesco, 1, 63, 3, "banco a debitar (zeros)", "000"},
+        {cobBradesco, 1, 66, 1, "campo de multa", "2"},
+        {cobBradesco, 1, 67, 4, "percentual de multa", "0200"},
+        {cobBradesco, 1, 71, 11, "nosso número", "00000001234"},
+        {cobBradesco, 1, 82, 1, "dígito do nosso número", "7"},
+        {cobBradesco, 1, 83, 10, "desconto bonificação por dia", "0000000000"},
+        {cobBradesco, 1, 93, 1, "condição para emissão", "2"},
+        {cobBradesco, 1, 94, 1, "emite boleto para débito", "N"},
+        {cobBradesco, 1, 95, 10, "operação do banco (brancos)", ""},
+        {cobBradesco, 1, 105, 1, "indicador de rateio", ""},
+        {cobBradesco, 1, 106, 1, "aviso de débito", "2"},
+        {cobBradesco, 1, 107, 2, "brancos", ""},
+        {cobBradesco, 1, 109, 2, "identificação da ocorrência", "01"},
+        {cobBradesco, 1, 111, 10, "nº do documento", "1234"},
+        {cobBradesco, 1, 121, 6, "vencimento", "100426"},
+        {cobBradesco, 1, 127, 13, "valor do título", "0000000010000"},
+        {cobBradesco, 1, 140, 3, "banco encarregado (zeros)", "000"},
+        {cobBradesco, 1, 143, 5, "agência depositária (zeros)", "00000"},
+        {cobBradesco, 1, 148, 2, "espécie de título", "01"},
+        {cobBradesco, 1, 150, 1, "identificação", "N"},
+        {cobBradesco, 1, 151, 6, "data de emissão", "090326"},
+        {cobBradesco, 1, 157, 2, "1ª instrução", "00"},
+        {cobBradesco, 1, 159, 2, "2ª instrução", "00"},
+        {cobBradesco, 1, 161, 13, "valor por dia de atraso", "0000000000015"},
+        {cobBradesco, 1, 174, 6, "data limite do desconto", "000000"},
+        {cobBradesco, 1, 180, 13, "valor do desconto", "0000000000000"},
+        {cobBradesco, 1, 193, 13, "valor do IOF", "0000000000000"},
+        {cobBradesco, 1, 206, 13, "valor do abatimento", "0000000000000"},
+        {cobBradesco, 1, 219, 2, "tipo de inscrição do pagador", "01"},
+        {cobBradesco, 1, 221, 14, "inscrição do pagador", "00012345678909"},
+        {cobBradesco, 1, 235, 40, "nome do pagador", "JOSE DA CONCEICAO"},
+        {cobBradesco, 1, 275, 40, "endereço completo", "AV. BRASIL, 100"},
+        {cobBradesco, 1, 315, 12, "1ª mensagem", ""},
+        {cobBradesco, 1, 327, 5, "CEP", "59000"},
+        {cobBradesco, 1, 332, 3, "sufixo do CEP", "000"},
+        {cobBradesco, 1, 335, 60, "sacador/avalista ou 2ª mensagem", ""},
+        {cobBradesco, 1, 395, 6, "nº sequencial do registro", "000002"},
+        // Bradesco, trailer: only the "9" and the sequence
+        {cobBradesco, -1, 1, 1, "identificação do registro", "9"},
+        {cobBradesco, -1, 2, 393, "brancos", ""},
+        {cobBradesco, -1, 395, 6, "nº sequencial do registro", "000004"},
+        // Santander, header
+        {cobSantander, 0, 1, 11, "registro, remessa, literal, serviço", "01REMESSA01"},
+        {cobSantander, 0, 12, 15, "literal de serviço", "COBRANCA"},
+        {cobSantander, 0, 27, 20, "código de transmissão", "00000000000001234567"},
+        {cobSantander, 0, 47, 30, "nome do beneficiário", "PADARIA ESTRELA LTDA"},
+        {cobSantander, 0, 77, 3, "código do banco", "033"},
+        {cobSantander, 0, 80, 15, "nome do banco", "SANTANDER"},
+        {cobSantander, 0, 95, 6, "data de gravação", "090326"},
+        {cobSantander, 0, 101, 16, "zeros", "0000000000000000"},
+        {cobSantander, 0, 117, 275, "brancos", ""},
+        {cobSantander, 0, 392, 3, "número da versão da remessa", "007"},
+        {cobSantander, 0, 395, 6, "número sequencial", "000001"},
+        // Santander, trailer: lines of the file, total of the titles, zeros
+        {cobSantander, -1, 1, 1, "código do registro", "9"},
+        {cobSantander, -1, 2, 6, "quantidade total de linhas no arquivo", "000004"},
+        {cobSantander, -1, 8, 13, "valor total dos títulos", "0000000015025"},
+        {cobSantander, -1, 21, 374, "zeros", "00000000000000000000000000000000000000000000000000000000000000000000000000000000"
+                                            "00000000000000000000000000000000000000000000000000000000000000000000000000000000"
+                                            "00000000000000000000000000000000000000000000000000000000000000000000000000000000"
+                                            "00000000000000000000000000000000000000000000000000000000000000000000000000000000"
+                                            "000000000000000000000000000000000000000000000000000000"},
+        {cobSantander, -1, 395, 6, "número sequencial", "000004"},
+        // Banco do Brasil, header
+        {cobBancoDoBrasil, 0, 1, 26, "registro, operação, literais, serviço", "01REMESSA01COBRANCA"},
+        {cobBancoDoBrasil, 0, 27, 4, "prefixo da agência", "0284"},
+        {cobBancoDoBrasil, 0, 31, 1, "dígito da agência", "5"},
+        {cobBancoDoBrasil, 0, 32, 8, "conta corrente", "00012345"},
+        {cobBancoDoBrasil, 0, 40, 1, "dígito da conta", "7"},
+        {cobBancoDoBrasil, 0, 41, 6, "complemento (zeros)", "000000"},
+        {cobBancoDoBrasil, 0, 47, 30, "nome do cedente", "PADARIA ESTRELA LTDA"},
+        {cobBancoDoBrasil, 0, 77, 18, "banco e nome", "001BANCODOBRASIL"},
+        {cobBancoDoBrasil, 0, 95, 6, "data da gravação", "090326"},
+        {cobBancoDoBrasil, 0, 101, 7, "sequencial da remessa", "0000007"},
+        {cobBancoDoBrasil, 0, 108, 22, "brancos", ""},
+        {cobBancoDoBrasil, 0, 130, 7, "número do convênio líder", "1234567"},
+        {cobBancoDoBrasil, 0, 137, 258, "brancos", ""},
+        {cobBancoDoBrasil, 0, 395, 6, "sequencial do registro", "000001"},
+        // Banco do Brasil, trailer
+        {cobBancoDoBrasil, -1, 1, 1, "identificação do registro", "9"},
+        {cobBancoDoBrasil, -1, 2, 393, "brancos", ""},
+        {cobBancoDoBrasil, -1, 395, 6, "sequencial do registro", "000004"},
+    };
+    for (const Campo &c : campos)
+      QTest::addRow("%s %d %03d-%03d %s", qPrintable(NomeBancoCobranca(c.tipo)), c.registro, c.pos, c.pos + c.tam - 1, c.nome)
+          << int(c.tipo) << c.registro << c.pos << c.tam << QString::fromUtf8(c.esperado).leftJustified(c.tam, u' ');
+  }
+  void posicoesPublicadas()
+  {
+    QFETCH(int, tipo);
+    QFETCH(int, registro);
+    QFETCH(int, pos);
+    QFETCH(int, tam);
+    QFETCH(QString, esperado);
+    QCOMPARE(esperado.size(), tam);
+    const TCedenteRemessa c = CedenteRemessaTeste(TTipoCobranca(tipo));
+    const QStringList linhas = MontarRemessa(c, {TituloRemessaTeste(c, 1234, QStringLiteral("100,00")),
+                                                 TituloRemessaTeste(c, 1235, QStringLiteral("50,25"))},
+                                             7, QDateTime(QDate(2026, 3, 9), QTime(10, 0)));
+    const QString &l = registro < 0 ? linhas.last() : linhas[registro];
+    QCOMPARE(l.size(), 400);
+    QCOMPARE(l.mid(pos - 1, tam), esperado);
   }
 
   void prazoLimite_data()
