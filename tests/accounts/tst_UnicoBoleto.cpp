@@ -155,7 +155,7 @@ private slots:
     QFile f(fPasta.filePath(u"Remessa/237/"_s + Remessas(u"237"_s).constLast()));
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray header = f.readLine();
-    QCOMPARE(header.mid(108, 7), QByteArray("0000008"));
+    QCOMPARE(header.mid(110, 7), QByteArray("0000008"));
   }
 
   // A second station running a remittance of the same box holds its number: this run waits, and
