@@ -1,10 +1,13 @@
 #include "core/Exceptions.h"
 #include "core/RemessaCnab.h"
+#include "core/RetornoCnab.h"
 #include "support/VzTest.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -122,8 +125,11 @@ private slots:
   // - Santander: "Produto Recebimentos – CNAB 400 Posições – Santander Banespa (033-7)", Versão 2.0,
   //   Outubro/2009 (header, trailer);
   // - Banco do Brasil: "Cobrança BB – Layout de Arquivo Remessa CNAB400 – Manual Técnico – Convênios com
-  //   numeração acima de 1.000.000", Versão Julho/2017 (header, trailer).
-  // Registro: 0 the header, 1 the first title, -1 the trailer; pos and tam as the layouts number them.
+  //   numeração acima de 1.000.000", Versão Julho/2017 (header, trailer);
+  // - Caixa: "Cobrança Bancária no SIGCB – Intercâmbio de Informações entre Bancos e Empresas –
+  //   Leiaute de Arquivos – CNAB240", 14/10/2015 (file header, batch and file trailers).
+  // Registro: 0 the header, 1 the first title, -1 the last record, -2 the one before; pos and tam as
+  // the layouts number them.
   void posicoesPublicadas_data()
   {
     QTest::addColumn<int>("tipo");
@@ -245,6 +251,30 @@ private slots:
         {cobBancoDoBrasil, -1, 1, 1, "identificação do registro", "9"},
         {cobBancoDoBrasil, -1, 2, 393, "brancos", ""},
         {cobBancoDoBrasil, -1, 395, 6, "sequencial do registro", "000004"},
+        // Caixa SIGCB CNAB 240, file header
+        {cobCaixaEconomica, 0, 1, 3, "código do banco", "104"},
+        {cobCaixaEconomica, 0, 4, 4, "lote de serviço", "0000"},
+        {cobCaixaEconomica, 0, 8, 1, "tipo de registro", "0"},
+        {cobCaixaEconomica, 0, 18, 1, "tipo de inscrição da empresa", "2"},
+        {cobCaixaEconomica, 0, 19, 14, "inscrição da empresa", "11222333000181"},
+        {cobCaixaEconomica, 0, 53, 5, "agência mantenedora", "00284"},
+        {cobCaixaEconomica, 0, 58, 1, "dígito da agência", "5"},
+        {cobCaixaEconomica, 0, 59, 6, "código do beneficiário", "005507"},
+        {cobCaixaEconomica, 0, 73, 30, "nome da empresa", "PADARIA ESTRELA LTDA"},
+        {cobCaixaEconomica, 0, 103, 30, "nome do banco", "CAIXA ECONOMICA FEDERAL"},
+        {cobCaixaEconomica, 0, 143, 1, "código remessa", "1"},
+        {cobCaixaEconomica, 0, 144, 8, "data de geração", "09032026"},
+        {cobCaixaEconomica, 0, 152, 6, "hora de geração", "100000"},
+        {cobCaixaEconomica, 0, 158, 6, "sequencial do arquivo", "000007"},
+        // batch trailer: records of the batch, titles and their total
+        {cobCaixaEconomica, -2, 1, 8, "banco, lote, tipo de registro", "10400015"},
+        {cobCaixaEconomica, -2, 18, 6, "quantidade de registros no lote", "000008"},
+        {cobCaixaEconomica, -2, 24, 6, "quantidade de títulos em cobrança simples", "000002"},
+        {cobCaixaEconomica, -2, 30, 17, "valor total dos títulos em carteiras", "00000000000015025"},
+        // file trailer: batches and records of the file
+        {cobCaixaEconomica, -1, 1, 8, "banco, lote, tipo de registro", "10499999"},
+        {cobCaixaEconomica, -1, 18, 6, "quantidade de lotes do arquivo", "000001"},
+        {cobCaixaEconomica, -1, 24, 6, "quantidade de registros do arquivo", "000010"},
     };
     for (const Campo &c : campos)
       QTest::addRow("%s %d %03d-%03d %s", qPrintable(NomeBancoCobranca(c.tipo)), c.registro, c.pos, c.pos + c.tam - 1, c.nome)
@@ -262,9 +292,67 @@ private slots:
     const QStringList linhas = MontarRemessa(c, {TituloRemessaTeste(c, 1234, QStringLiteral("100,00")),
                                                  TituloRemessaTeste(c, 1235, QStringLiteral("50,25"))},
                                              7, QDateTime(QDate(2026, 3, 9), QTime(10, 0)));
-    const QString &l = registro < 0 ? linhas.last() : linhas[registro];
-    QCOMPARE(l.size(), 400);
+    const QString &l = registro < 0 ? linhas[linhas.size() + registro] : linhas[registro];
+    QCOMPARE(l.size(), tipo == cobCaixaEconomica ? 240 : 400);
     QCOMPARE(l.mid(pos - 1, tam), esperado);
+  }
+
+  // What the return reader takes from each position, with the records built from the layouts'
+  // positions (typed here, never from this reader):
+  // - Bradesco: the return part of the manual named above (transaction type 1 of the return);
+  // - Caixa: "Cobrança Bancária no SIGCB – Intercâmbio de Informações entre Bancos e Empresas –
+  //   Leiaute de Arquivos – CNAB240", 14/10/2015 (segments T and U).
+  void retornoPosicoes_data()
+  {
+    QTest::addColumn<int>("tipo");
+    QTest::addColumn<QStringList>("linhas");
+    QTest::addColumn<QString>("esperado");
+    auto em = [](QString l, int pos, const QString &v) { return l.replace(pos - 1, v.size(), v); };
+    QString h = em(QString(400, u' '), 1, u"02RETORNO01COBRANCA"_s);
+    h = em(h, 77, u"237BRADESCO"_s);
+    QString d(400, u' ');
+    d = em(d, 1, u"1"_s);
+    d = em(d, 71, u"00000001234"_s);     // 071-081 identificação do título no banco
+    d = em(d, 82, u"7"_s);               // 082 dígito
+    d = em(d, 109, u"06"_s);             // 109-110 identificação de ocorrência
+    d = em(d, 111, u"090426"_s);         // 111-116 data da ocorrência
+    d = em(d, 153, u"0000000010000"_s);  // 153-165 valor do título
+    d = em(d, 176, u"0000000000150"_s);  // 176-188 despesas de cobrança
+    d = em(d, 254, u"0000000009000"_s);  // 254-266 valor pago
+    d = em(d, 296, u"100426"_s);         // 296-301 data do crédito
+    d = em(d, 319, u"0810000000"_s);     // 319-328 motivos das rejeições
+    QString t = em(QString(400, u' '), 1, u"9201237"_s);
+    QTest::newRow("Bradesco 400") << int(cobBradesco) << QStringList{h, d, t}
+                                  << u"00000001234|06|09/04/2026|100|1.5|90|10/04/2026|Motivo 08,Motivo 10"_s;
+    QString ha = em(QString(240, u' '), 1, u"10400000"_s);
+    QString hl = em(QString(240, u' '), 1, u"10400011T"_s);
+    QString st = em(QString(240, u' '), 1, u"1040001300001T 06"_s); // 014 segmento, 016-017 código de movimento
+    st = em(st, 40, u"14000000000001234"_s);  // 040-056 modalidade e nosso número
+    st = em(st, 82, u"000000000010000"_s);    // 082-096 valor nominal do título
+    st = em(st, 199, u"000000000000150"_s);   // 199-213 valor da tarifa
+    st = em(st, 214, u"0810"_s);              // 214-223 motivos da ocorrência
+    QString su = em(QString(240, u' '), 1, u"1040001300002U 06"_s);
+    su = em(su, 78, u"000000000009000"_s);    // 078-092 valor pago
+    su = em(su, 138, u"09042026"_s);          // 138-145 data da ocorrência
+    su = em(su, 146, u"10042026"_s);          // 146-153 data do crédito
+    QTest::newRow("Caixa 240") << int(cobCaixaEconomica)
+                               << QStringList{ha, hl, st, su, em(QString(240, u' '), 1, u"10400015"_s),
+                                              em(QString(240, u' '), 1, u"10499999"_s)}
+                               << u"14000000000001234|06|09/04/2026|100|1.5|90|10/04/2026|Motivo 08,Motivo 10"_s;
+  }
+  void retornoPosicoes()
+  {
+    QFETCH(int, tipo);
+    QFETCH(QStringList, linhas);
+    QFETCH(QString, esperado);
+    const QList<TTituloRetorno> lidos = LerRetorno(TTipoCobranca(tipo), linhas);
+    QCOMPARE(lidos.size(), 1);
+    const TTituloRetorno &r = lidos.first();
+    QCOMPARE(QStringList({r.NossoNumero, r.CodigoOcorrencia, r.DataOcorrencia.toString(u"dd/MM/yyyy"_s),
+                          r.ValorDocumento.ToString(), r.ValorDespesaCobranca.ToString(), r.ValorRecebido.ToString(),
+                          r.DataCredito.toString(u"dd/MM/yyyy"_s), r.MotivosRejeicao.join(u',')})
+                 .join(u'|'),
+             esperado);
   }
 
   void prazoLimite_data()
