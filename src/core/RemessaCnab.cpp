@@ -80,7 +80,8 @@ QString Header400(const TCedenteRemessa &c, int numero, const QDateTime &agora)
   r.A(47, 30, c.Nome).N(77, 3, CodigoBancoCobranca(b.Tipo)).A(80, 15, Banco400Nome(b.Tipo)).D6(95, agora.date());
   switch (b.Tipo) {
   case cobBradesco:
-    r.N(27, 20, b.CodigoCedente).A(101, 8, QStringLiteral("MX")).N(109, 7, numero);
+    // 101-108 blank, the system id "MX" at 109-110, the file's sequence at 111-117.
+    r.N(27, 20, b.CodigoCedente).A(109, 2, QStringLiteral("MX")).N(111, 7, numero);
     break;
   case cobItau:
     r.N(27, 4, b.Agencia).N(31, 2, 0).N(33, 5, b.Conta).N(38, 1, b.ContaDigito);
@@ -93,7 +94,7 @@ QString Header400(const TCedenteRemessa &c, int numero, const QDateTime &agora)
         .N(101, 7, numero).A(130, 22, {}).N(130, 7, b.Convenio);
     break;
   case cobSantander:
-    r.N(27, 20, b.CodigoCedente).N(392, 3, numero);
+    r.N(27, 20, b.CodigoCedente).N(101, 16, 0).N(392, 3, numero);
     break;
   case cobSicred:
     r.N(27, 5, b.CodigoCedente).N(32, 14, c.CNPJ).A(46, 31, {}).N(95, 8, agora.date().toString(QStringLiteral("yyyyMMdd")))
@@ -157,20 +158,32 @@ QString Detalhe400(const TCedenteRemessa &c, const TTituloRemessa &t, int seq)
       .N(219, 2, TipoInscricaoRemessa(t.SacadoDocumento)).N(221, 14, t.SacadoDocumento).A(235, 40, t.SacadoNome)
       .A(275, 40, t.SacadoEndereco).A(315, 12, t.SacadoBairro).N(327, 8, t.SacadoCEP).A(335, 15, t.SacadoCidade)
       .A(350, 2, t.SacadoUF);
+  if (b.Tipo == cobBradesco) {
+    // Bradesco: 150 is always "N"; 315-326 is the first message and 335-394 the drawer/guarantor,
+    // which this system does not send (a district or town there would print as a guarantor).
+    r.A(150, 1, QStringLiteral("N")).A(315, 12, {}).A(335, 60, {});
+  }
   return r.N(395, 6, seq).Texto();
 }
 
 QString Trailer400(const TCedenteRemessa &c, const QList<TTituloRemessa> &titulos, int seq)
 {
-  Currency total;
-  for (const TTituloRemessa &t : titulos)
-    total += t.Valor;
   TRegistroRemessa r(400);
   r.N(1, 1, 9);
-  if (c.Conta.Tipo == cobSicred)
+  switch (c.Conta.Tipo) {
+  case cobSicred:
     r.N(2, 1, 1).N(3, 3, 748).N(6, 5, c.Conta.CodigoCedente);
-  // Count of titles and their total, as the banks that ask for them place them.
-  r.N(11, 6, titulos.size()).V(17, 13, total);
+    break;
+  case cobSantander: {
+    // The file's line count and the titles' total, zeros up to the sequence.
+    Currency total;
+    for (const TTituloRemessa &t : titulos)
+      total += t.Valor;
+    r.N(2, 6, seq).V(8, 13, total).N(21, 374, 0);
+    break;
+  }
+  default: break; // the others: only the "9" and the sequence, blanks between
+  }
   return r.N(395, 6, seq).Texto();
 }
 

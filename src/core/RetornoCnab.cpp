@@ -10,12 +10,20 @@ namespace {
 // 1-based positions, as the layouts number them.
 QString PosRetorno(const QString &linha, int pos, int tam) { return linha.mid(pos - 1, tam); }
 
-Currency ValorRetorno(const QString &linha, int pos, int tam)
+const QString kNenhumLido = QStringLiteral(" Nenhum título foi lido.");
+
+// An amount field: digits (blanks count as zero); anything else refuses the file, naming the line
+// (1-based) and the field, so no title is read from a garbled record.
+Currency ValorRetorno(const QString &linha, int numero, int pos, int tam, const QString &campo)
 {
-  const QString d = PosRetorno(linha, pos, tam).trimmed();
-  bool ok = false;
-  const qint64 centavos = d.toLongLong(&ok);
-  return ok ? Currency::FromRaw(centavos * (Currency::Scale / 100)) : Currency();
+  const QString bruto = PosRetorno(linha, pos, tam);
+  const QString d = bruto.trimmed();
+  bool ok = d.isEmpty();
+  const qint64 centavos = ok ? 0 : d.toLongLong(&ok);
+  if (!ok || (!d.isEmpty() && SomenteNumeros(d) != d))
+    throw EParamError(QStringLiteral("Arquivo de retorno recusado: linha %1, %2 (posições %3 a %4) não é numérico: \"%5\".")
+                          .arg(numero).arg(campo).arg(pos).arg(pos + tam - 1).arg(bruto) + kNenhumLido);
+  return Currency::FromRaw(centavos * (Currency::Scale / 100));
 }
 
 QDate DataRetorno6(const QString &linha, int pos)
@@ -33,6 +41,16 @@ QDate DataRetorno8(const QString &linha, int pos, const QString &formato)
   if (d.trimmed().isEmpty() || d == QStringLiteral("00000000"))
     return {};
   return QDate::fromString(d, formato);
+}
+
+// Every record of the file has the layout's width: a record cut short (or run long) refuses the
+// whole file before any title is read.
+void ExigirLarguras(const QStringList &linhas, int largura)
+{
+  for (qsizetype i = 0; i < linhas.size(); ++i)
+    if (linhas[i].size() != largura)
+      throw EParamError(QStringLiteral("Arquivo de retorno recusado: a linha %1 tem %2 posições; os registros deste arquivo têm %3.")
+                            .arg(i + 1).arg(linhas[i].size()).arg(largura) + kNenhumLido);
 }
 
 // Where each bank's CNAB 400 detail record keeps what is read here.
@@ -113,19 +131,21 @@ void AjustarTarifa(TTituloRetorno &t)
 QList<TTituloRetorno> Ler400(TTipoCobranca tipo, const QStringList &linhas)
 {
   const TPosicoes400 p = Posicoes400(tipo);
+  ExigirLarguras(linhas, 400);
   QList<TTituloRetorno> out;
   for (qsizetype i = 1; i < linhas.size(); ++i) {
     const QString &l = linhas[i];
-    if (l.size() < 400 || (l[0] != u'1' && l[0] != u'7'))
+    const int n = int(i) + 1;
+    if (l[0] != u'1' && l[0] != u'7')
       continue;
     TTituloRetorno t;
     t.NossoNumero = PosRetorno(l, p.nossoPos, p.nossoTam).trimmed();
     t.CodigoOcorrencia = PosRetorno(l, 109, 2);
     ClassificarOcorrencia(t, false);
     t.DataOcorrencia = DataRetorno6(l, 111);
-    t.ValorDocumento = ValorRetorno(l, 153, 13);
-    t.ValorDespesaCobranca = ValorRetorno(l, 176, 13);
-    t.ValorRecebido = ValorRetorno(l, p.pagoPos, 13);
+    t.ValorDocumento = ValorRetorno(l, n, 153, 13, QStringLiteral("valor do título"));
+    t.ValorDespesaCobranca = ValorRetorno(l, n, 176, 13, QStringLiteral("despesas de cobrança"));
+    t.ValorRecebido = ValorRetorno(l, n, p.pagoPos, 13, QStringLiteral("valor pago"));
     t.DataCredito = p.credito8 ? DataRetorno8(l, p.creditoPos, QStringLiteral("yyyyMMdd")) : DataRetorno6(l, p.creditoPos);
     t.MotivosRejeicao = MotivosRetorno(PosRetorno(l, p.motivosPos, p.motivosQtde * 2), p.motivosQtde);
     AjustarTarifa(t);
@@ -136,22 +156,25 @@ QList<TTituloRetorno> Ler400(TTipoCobranca tipo, const QStringList &linhas)
 
 QList<TTituloRetorno> Ler240(const QStringList &linhas)
 {
+  ExigirLarguras(linhas, 240);
   QList<TTituloRetorno> out;
-  for (const QString &l : linhas) {
-    if (l.size() < 240 || l[7] != u'3')
+  for (qsizetype i = 0; i < linhas.size(); ++i) {
+    const QString &l = linhas[i];
+    const int n = int(i) + 1;
+    if (l[7] != u'3')
       continue;
     if (l[13] == u'T') {
       TTituloRetorno t;
       t.CodigoOcorrencia = PosRetorno(l, 16, 2);
       ClassificarOcorrencia(t, true);
       t.NossoNumero = PosRetorno(l, 40, 17).trimmed();
-      t.ValorDocumento = ValorRetorno(l, 82, 15);
-      t.ValorDespesaCobranca = ValorRetorno(l, 199, 15);
+      t.ValorDocumento = ValorRetorno(l, n, 82, 15, QStringLiteral("valor nominal do título"));
+      t.ValorDespesaCobranca = ValorRetorno(l, n, 199, 15, QStringLiteral("valor da tarifa"));
       t.MotivosRejeicao = MotivosRetorno(PosRetorno(l, 214, 10), 5);
       out << t;
     } else if (l[13] == u'U' && !out.isEmpty()) {
       TTituloRetorno &t = out.last();
-      t.ValorRecebido = ValorRetorno(l, 78, 15);
+      t.ValorRecebido = ValorRetorno(l, n, 78, 15, QStringLiteral("valor pago"));
       t.DataOcorrencia = DataRetorno8(l, 138, QStringLiteral("ddMMyyyy"));
       t.DataCredito = DataRetorno8(l, 146, QStringLiteral("ddMMyyyy"));
       AjustarTarifa(t);
@@ -169,6 +192,13 @@ TIdentificacaoRetorno IdentificarRetorno(const QStringList &linhas)
   TIdentificacaoRetorno id;
   const QString &l1 = linhas[0];
   const QString &l2 = linhas[1];
+  // The first line must be a return file's header (CNAB 400: "0", "2", "RETORNO"; CNAB 240: record
+  // kind 0 at position 8), so any other text file is refused by what it is.
+  const bool cabecalho240 = l2.size() == 240 && l1.size() == 240 && l1[7] == u'0';
+  const bool cabecalho400 = l2.size() != 240 && l1.size() == 400 && l1.startsWith(QStringLiteral("02RETORNO"));
+  if (!cabecalho240 && !cabecalho400)
+    throw EParamError(QStringLiteral("O arquivo não é um retorno bancário CNAB 240 ou CNAB 400: a linha 1 não é o cabeçalho de um "
+                                     "arquivo de retorno."));
   if (l2.size() == 240) {
     id.Cnab240 = true;
     id.CodigoBanco = l2.left(3);

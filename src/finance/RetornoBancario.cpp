@@ -32,6 +32,8 @@ TLeituraRetorno LerLinhasRetorno(const QStringList &linhas, const QSqlDatabase &
   TLeituraRetorno r;
   r.Identificacao = IdentificarRetorno(linhas);
   r.Tipo = TipoCobrancaRetorno(r.Identificacao.CodigoBanco);
+  if (r.Tipo == cobNenhum) // a bank with no return layout here: say which bank the file names
+    throw EParamError(QStringLiteral("Retorno bancário não disponível para o banco ") + r.Identificacao.CodigoBanco.trimmed() + u'.');
   r.Titulos = LerRetorno(r.Tipo, linhas);
   const int banco = r.Identificacao.CodigoBanco.toInt();
   for (int i = 0; i < r.Titulos.size(); ++i) {

@@ -5,6 +5,13 @@
 #include "core/Texto.h"
 #include "reports/Documentos.h"
 
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
+
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -93,13 +100,39 @@ double FichaCompensacao(TRelBanda &b, double x0, double y, double largura, const
 
 QString MoedaBoleto(Currency v) { return FormatarValor(v, ffNumber, 2); }
 
+// A one-line text at its nominal size, made smaller until it fits its box (a long bank name
+// would run over the bank code and the digitable line). Measured like the printer draws it when
+// there are font metrics, otherwise by a generous average letter.
+void AjustarLargura(TRelElemento &e, double pontos)
+{
+  QImage medida(1, 1, QImage::Format_Mono);
+  medida.setDotsPerMeterX(int(std::lround(1200 / 0.0254)));
+  medida.setDotsPerMeterY(int(std::lround(1200 / 0.0254)));
+  const bool metricas = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+  for (e.fonte.setPointSizeF(pontos); e.fonte.pointSizeF() > 5; e.fonte.setPointSizeF(e.fonte.pointSizeF() - 0.25)) {
+    const double largura = metricas ? QFontMetricsF(e.fonte, &medida).horizontalAdvance(e.texto) * 25.4 / 1200
+                                    : e.texto.size() * e.fonte.pointSizeF() * 0.7 * 25.4 / 72;
+    if (largura <= e.area.width() - 0.5)
+      break;
+  }
+}
+
+// The CEP as "99999-999" whatever way it was typed.
+QString CepBoleto(const QString &cep)
+{
+  const QString d = SomenteNumeros(cep);
+  return d.size() == 8 ? d.left(5) + u'-' + d.mid(5) : cep;
+}
+
 void PreencherFicha(TRelBanda &b, const TCedenteBoleto &c, const TBoletoGerado &g, const QString &s)
 {
   const TDadosBoleto &d = g.Titulo.Boleto;
   const QString codigo = CodigoBancoCobranca(d.Tipo);
   b.Elemento(u"qrlBanco"_s + s)->texto = NomeBancoCobranca(d.Tipo);
+  AjustarLargura(*b.Elemento(u"qrlBanco"_s + s), 11);
   b.Elemento(u"qrlCodBanco"_s + s)->texto = codigo + u'-' + Modulo11(codigo, 9, u"0"_s);
   b.Elemento(u"qrlLinha"_s + s)->texto = g.LinhaDigitavel;
+  AjustarLargura(*b.Elemento(u"qrlLinha"_s + s), 10);
   DefinirBoleto(b, u"Local"_s + s, g.LocalPagamento);
   DefinirBoleto(b, u"Vencimento"_s + s, d.Vencimento.toString(u"dd/MM/yyyy"_s));
   DefinirBoleto(b, u"Cedente"_s + s, c.Remessa.Nome + u" - CNPJ "_s + c.Remessa.CNPJ);
@@ -132,7 +165,7 @@ void PreencherFicha(TRelBanda &b, const TCedenteBoleto &c, const TBoletoGerado &
   b.Elemento(u"qrmInstr"_s + s)->texto = instr.join(u'\n');
   const TTituloRemessa &t = g.Titulo;
   b.Elemento(u"qrmSacado"_s + s)->texto = t.SacadoNome + u" - CPF/CNPJ: "_s + t.SacadoDocumento + u'\n' +
-                                          t.SacadoEndereco + u" - "_s + t.SacadoBairro + u'\n' + t.SacadoCEP + u" - "_s +
+                                          t.SacadoEndereco + u" - "_s + t.SacadoBairro + u'\n' + CepBoleto(t.SacadoCEP) + u" - "_s +
                                           t.SacadoCidade + u" / "_s + t.SacadoUF;
   b.Elemento(u"Barras"_s + s)->texto = g.CodigoBarras;
 }
@@ -172,13 +205,14 @@ TRelatorioBoletos::TRelatorioBoletos(TLayoutBoleto layout, const TCedenteBoleto 
     break;
   }
   case TLayoutBoleto::lCarne: {
-    TRelBanda &b = fRel.AdicionarBanda(TRelTipoBanda::Detalhe, u"DetailBand1"_s, 92);
+    // The compensation form ends at 100 mm: the band holds it whole, so no bar code reaches the next slip.
+    TRelBanda &b = fRel.AdicionarBanda(TRelTipoBanda::Detalhe, u"DetailBand1"_s, 102);
     CaixaBoleto(b, u"CanhotoVencimento"_s, u"Vencimento"_s, QRectF(0, 7, 38, 8), true);
     CaixaBoleto(b, u"CanhotoNosso"_s, u"Nosso número"_s, QRectF(0, 15, 38, 8), true);
     CaixaBoleto(b, u"CanhotoParcela"_s, u"Parcela"_s, QRectF(0, 23, 38, 8), true);
     CaixaBoleto(b, u"CanhotoValor"_s, u"(=) Valor do documento"_s, QRectF(0, 31, 38, 8), true);
     CaixaBoleto(b, u"CanhotoSacado"_s, u"Pagador"_s, QRectF(0, 39, 38, 16));
-    b.Adicionar(Elemento(TRelTipoElemento::Quadro, u"qrsCorte"_s, QRectF(39.5, 0, 0.2, 88))).borda = true;
+    b.Adicionar(Elemento(TRelTipoElemento::Quadro, u"qrsCorte"_s, QRectF(39.5, 0, 0.2, 100))).borda = true;
     FichaCompensacao(b, 41, 0, kLarguraFicha - 41, QString());
     banda = &b;
     break;

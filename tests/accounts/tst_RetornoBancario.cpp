@@ -272,6 +272,59 @@ private slots:
     QVERIFY(op->Ultima().texto.startsWith(u"Não foi possível ler o arquivo de retorno"_s));
   }
 
+  // A file that is not a sound return is refused whole, naming the line and the field, before any
+  // line is shown, so nothing of it can be settled.
+  void arquivoRecusado_data()
+  {
+    QTest::addColumn<int>("defeito");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("letters in an amount") << 0
+        << u"Arquivo de retorno recusado: linha 3, valor pago (posições 254 a 266) não é numérico: \"000000010A000\". "
+           "Nenhum título foi lido."_s;
+    QTest::newRow("record cut short") << 1
+        << u"Arquivo de retorno recusado: a linha 4 tem 300 posições; os registros deste arquivo têm 400. "
+           "Nenhum título foi lido."_s;
+    QTest::newRow("240 segment cut short") << 2
+        << u"Arquivo de retorno recusado: a linha 4 tem 200 posições; os registros deste arquivo têm 240. "
+           "Nenhum título foi lido."_s;
+    QTest::newRow("letters in a 240 amount") << 3
+        << u"Arquivo de retorno recusado: linha 3, valor nominal do título (posições 82 a 96) não é numérico: "
+           "\"0000000000100X0\". Nenhum título foi lido."_s;
+    QTest::newRow("plain text") << 4
+        << u"O arquivo não é um retorno bancário CNAB 240 ou CNAB 400: a linha 1 não é o cabeçalho de um arquivo "
+           "de retorno."_s;
+  }
+  void arquivoRecusado()
+  {
+    QFETCH(int, defeito);
+    QFETCH(QString, mensagem);
+    QStringList linhas = Padrao();
+    if (defeito == 0)
+      linhas[2].replace(253, 13, u"000000010A000"_s);
+    else if (defeito == 1)
+      linhas[3] = linhas[3].left(300);
+    else if (defeito >= 2 && defeito <= 3) {
+      linhas = Retorno104({{u"14000000000001234"_s, u"06"_s, 10000, 10000}, {u"14000000000001235"_s, u"06"_s, 12000, 12000}});
+      if (defeito == 2)
+        linhas[3] = linhas[3].left(200);
+      else
+        linhas[2].replace(81, 15, u"0000000000100X0"_s);
+    } else
+      linhas = QStringList{u"Relatório de vendas do dia"_s, u"Total: 100,00"_s, u"Fim"_s};
+    TfrmRetornoBancario *t = Tela();
+    DialogosRoteiro::Guarda op;
+    t->LerArquivo(Arquivo(linhas));
+    QCOMPARE(op->Chamadas().size(), 1);
+    QCOMPARE(op->Ultima().texto, mensagem);
+    QCOMPARE(t->cdsRetorno.RecordCount(), 0);
+    QCOMPARE(t->Leitura().Titulos.size(), 0);
+    Escolher(t);
+    op->Responder(IDYES);
+    t->Baixar();
+    QCOMPARE(::Linhas(fOutra, u"SELECT GROUP_CONCAT(status ORDER BY idConta SEPARATOR '') FROM contas"_s), u"AAAP"_s);
+    QCOMPARE(::Linhas(fOutra, u"SELECT COUNT(*) FROM livro_caixa"_s), u"0"_s);
+  }
+
   void somenteTarifas()
   {
     TfrmRetornoBancario *t = Tela();

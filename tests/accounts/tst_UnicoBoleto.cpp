@@ -49,6 +49,15 @@ class TestUnicoBoleto : public QObject
     QDir dir(fPasta.filePath(u"Remessa/"_s + banco));
     return dir.entryList(QDir::Files, QDir::Name);
   }
+  // The slips of the accounts ids of the bank box caixa, with the box's beneficiary in c.
+  QList<TBoletoGerado> Titulos(int caixa, const QString &ids, TCedenteBoleto &c)
+  {
+    TGeracaoBoletos g(Con());
+    c = g.LerCedente(caixa);
+    TOpcoesBoleto o;
+    o.IDs = ids;
+    return g.MontarTitulos(c, o);
+  }
   // The server over STARTTLS with the installation's trusted authority, and the shop's settings.
   void Email(ServidorSmtpTeste &servidor, const QStringList &recusar)
   {
@@ -155,7 +164,7 @@ private slots:
     QFile f(fPasta.filePath(u"Remessa/237/"_s + Remessas(u"237"_s).constLast()));
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray header = f.readLine();
-    QCOMPARE(header.mid(108, 7), QByteArray("0000008"));
+    QCOMPARE(header.mid(110, 7), QByteArray("0000008"));
   }
 
   // A second station running a remittance of the same box holds its number: this run waits, and
@@ -302,11 +311,8 @@ private slots:
     Executar(fOutra, u"INSERT INTO descriminacao (idConta, idItem, nome, qtde, valUn, vTotal) VALUES "
                      "(1001, 1, 'Mensalidade de março', 1, 150, 150)"_s);
     fOutra.commit();
-    TGeracaoBoletos g(Con());
-    const TCedenteBoleto c = g.LerCedente(caixa);
-    TOpcoesBoleto o;
-    o.IDs = u"1001"_s;
-    const QList<TBoletoGerado> b = g.MontarTitulos(c, o);
+    TCedenteBoleto c;
+    const QList<TBoletoGerado> b = Titulos(caixa, u"1001"_s, c);
     TRelatorioBoletos rel(TLayoutBoleto(layout), c, b);
     rel.Relatorio().Prepare();
     QCOMPARE(rel.Relatorio().PageCount(), 1);
@@ -317,6 +323,84 @@ private slots:
     for (const TRelItem &it : rel.Relatorio().Pagina(0).itens)
       textos << it.texto;
     QVERIFY(textos.contains(b[0].LinhaDigitavel));
+  }
+
+  // Slips printed and read back: every bar code decodes from the page image, every text fits its
+  // box at the printer's resolution (no last line cut, no name over the digitable line), the payer's
+  // CEP is formatted, and each slip stays inside its own area (the booklet's slips one under another).
+  void folhasLidas_data()
+  {
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<int>("caixa");
+    QTest::newRow("booklet, Caixa") << int(TLayoutBoleto::lCarne) << 9;
+    QTest::newRow("booklet, Bradesco") << int(TLayoutBoleto::lCarne) << 5;
+    QTest::newRow("receipt, Caixa") << int(TLayoutBoleto::lPadraoEntrega) << 9;
+  }
+  void folhasLidas()
+  {
+    QFETCH(int, layout);
+    QFETCH(int, caixa);
+    const QString historico = u"Mensalidade de março com juros e multa conforme contrato assinado, parcela referente ao "
+                              "período de uso do salão de festas e da churrasqueira do condomínio"_s;
+    ContaBoleto(fOutra, 1001, u"150.00"_s, 20, 0, u"A"_s, historico);
+    ContaBoleto(fOutra, 1002, u"90.00"_s, 20, 0, u"A"_s, historico);
+    ContaBoleto(fOutra, 1003, u"75.00"_s, 20, 0, u"A"_s, historico);
+    Executar(fOutra, u"UPDATE pessoas SET cep = '59000000' WHERE idPessoa = 20"_s);
+    fOutra.commit();
+    TCedenteBoleto c;
+    const QList<TBoletoGerado> b = Titulos(caixa, u"1001,1002,1003"_s, c);
+    QCOMPARE(b.size(), 3);
+    TRelatorioBoletos rel(TLayoutBoleto(layout), c, b);
+    rel.Relatorio().Prepare();
+    QImage medida(1, 1, QImage::Format_Mono);
+    medida.setDotsPerMeterX(int(std::lround(300 / 0.0254)));
+    medida.setDotsPerMeterY(int(std::lround(300 / 0.0254)));
+    const double mmPorPx = 25.4 / 300;
+    QStringList lidos, linhas;
+    for (int p = 0; p < rel.Relatorio().PageCount(); ++p) {
+      const QImage pagina = rel.Relatorio().ImagemPagina(p, 300);
+      pagina.save(QDir(vztest::ArtifactDir()).filePath(u"boleto_lido_%1_%2_%3.png"_s.arg(layout).arg(caixa).arg(p)));
+      lidos << LerI25(pagina);
+      const std::vector<TRelItem> &itens = rel.Relatorio().Pagina(p).itens;
+      // Each slip begins at its bank-name line; every item belongs to the slip begun last above it,
+      // and the slips' boxes must not meet.
+      QList<double> inicios;
+      for (const TRelItem &it : itens)
+        if (it.tipo == TRelItem::Texto && it.texto == NomeBancoCobranca(b[0].Titulo.Boleto.Tipo))
+          inicios << it.area.top();
+      QList<QRectF> areas(inicios.size());
+      for (const TRelItem &it : itens) {
+        int k = -1;
+        for (int i = 0; i < inicios.size(); ++i)
+          if (inicios[i] <= it.area.top() + 0.01)
+            k = i;
+        if (k >= 0)
+          areas[k] |= it.area;
+      }
+      for (int i = 1; i < areas.size(); ++i)
+        QVERIFY2(areas[i - 1].bottom() <= areas[i].top() + 0.01,
+                 qPrintable(u"slip %1 ends at %2 mm, the next begins at %3 mm"_s.arg(i).arg(areas[i - 1].bottom()).arg(areas[i].top())));
+      for (const TRelItem &it : itens) {
+        if ((it.tipo != TRelItem::Texto) || it.texto.isEmpty())
+          continue;
+        linhas << it.texto;
+        const QFontMetricsF fm(it.fonte, &medida);
+        const QStringList ls = it.texto.split(u'\n');
+        const double altura = ((ls.size() - 1) * fm.lineSpacing() + fm.height()) * mmPorPx;
+        QVERIFY2(altura <= it.area.height() + 0.05,
+                 qPrintable(u"\"%1\" needs %2 mm, has %3 mm"_s.arg(it.texto).arg(altura).arg(it.area.height())));
+        for (const QString &l : ls)
+          QVERIFY2(fm.horizontalAdvance(l) * mmPorPx <= it.area.width() + 0.05,
+                   qPrintable(u"\"%1\" needs %2 mm, has %3 mm"_s.arg(l).arg(fm.horizontalAdvance(l) * mmPorPx).arg(it.area.width())));
+      }
+    }
+    QStringList esperados;
+    for (const TBoletoGerado &x : b)
+      esperados << x.CodigoBarras;
+    esperados.sort();
+    lidos.sort();
+    QCOMPARE(lidos, esperados);
+    QVERIFY(linhas.join(u'\n').contains(u"59000-000 - Natal / RN"_s));
   }
 
   // The payers' e-mail over STARTTLS: subject, body and "boleto.pdf"; the password never in clear.

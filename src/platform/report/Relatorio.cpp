@@ -23,9 +23,19 @@ namespace {
 
 constexpr double kMmPorPonto = 25.4 / 72.0;
 
+// Measures at a fine resolution so that hinting hardly changes the widths the printer will draw.
+constexpr double kDpiMedida = 1200;
+const QImage &SuperficieMedida();
+
+// The pitch the painter lays lines out at: the font's own line spacing where there are font
+// metrics (a face with tall accents needs more than 1.2 em, and a box sized at 1.2 em cut its last
+// line through the middle), never less than 1.2 em.
 double AlturaLinha(const QFont &f)
 {
-  return f.pointSizeF() * 1.2 * kMmPorPonto;
+  const double minima = f.pointSizeF() * 1.2 * kMmPorPonto;
+  if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+    return minima;
+  return std::max(minima, QFontMetricsF(f, &SuperficieMedida()).lineSpacing() * 25.4 / kDpiMedida);
 }
 
 // Without a GUI application there are no font metrics: fixed-pitch letters are then taken at 0.6 em
@@ -35,9 +45,6 @@ double LarguraLetra(const QFont &f)
   const bool fixa = f.family().contains(QStringLiteral("Courier"), Qt::CaseInsensitive) || f.fixedPitch();
   return f.pointSizeF() * (fixa ? 0.6 : 0.5) * kMmPorPonto;
 }
-
-// Measures at a fine resolution so that hinting hardly changes the widths the printer will draw.
-constexpr double kDpiMedida = 1200;
 
 const QImage &SuperficieMedida()
 {
