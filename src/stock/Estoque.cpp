@@ -270,6 +270,16 @@ bool EstoqueMultiplo(const QSqlDatabase &conexao)
   return multiplo;
 }
 
+int LocalOuPrimeiro(const QSqlDatabase &conexao, int idEstoque)
+{
+  QSqlQuery q = uEstoqueApoio::Executar(
+      conexao, QStringLiteral("SELECT COALESCE(MAX(CASE WHEN idEstoque = :id THEN idEstoque END), MIN(idEstoque), 0) FROM estoque"),
+      {{"id", idEstoque}});
+  const int local = q.next() ? q.value(0).toInt() : 0;
+  q.finish();
+  return local;
+}
+
 QStringList TEstoque::JuncoesEstoque(int estoque, bool porLocal, QVariantMap &parametros) const
 {
   parametros.insert(QStringLiteral("vzEstoque"), estoque);

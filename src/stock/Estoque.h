@@ -136,6 +136,10 @@ private:
 // check refuses by, the stock of the chosen place.
 bool EstoqueMultiplo(const QSqlDatabase &conexao);
 
+// The place itself when it is registered, else the first place (lowest id): where a document goes
+// when its setting is "Todos" (0) or names a place that is gone. 0 only when no place exists.
+int LocalOuPrimeiro(const QSqlDatabase &conexao, int idEstoque);
+
 // Whether the stock of every checked component (groups other than services) covers the quantity
 // of the composite product.
 bool VerificarMateriaPrima(const QString &idComposto, Currency qtde);
