@@ -3,6 +3,5 @@
 QString UsuarioLogado;
 QString NomeFantasiaEmpresa;
 QString TelefoneEmpresa;
-bool EstoqueMultiplo = false;
 bool VendaAberta = false;
 bool ServidorSecundario = false;

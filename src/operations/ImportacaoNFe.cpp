@@ -14,6 +14,7 @@
 #include "operations/VinculoFornecedor.h"
 #include "platform/db/ComandosPreparados.h"
 #include "platform/db/Transacao.h"
+#include "stock/Estoque.h"
 
 #include <QCryptographicHash>
 #include <QSqlQuery>
@@ -308,6 +309,11 @@ TReturnBoolean ImportarNota(const QSqlDatabase &conexao, const nfe::TNFe &nfe, c
   const QString chave = ChaveDocumento(nfe);
   const QString documento = DocumentoEmitente(nfe);
   const bool proprio = documento == SomenteCnpjCpf(Empresa().CNPJ);
+  const QDate minima(vz::Today().addMonths(-12).year(), 1, 1);
+  if (nfe.ide.dhEmi.date() < minima) {
+    r.Mensage = QStringLiteral("A data de emissão não pode ser inferior a ") + minima.toString(QStringLiteral("dd/MM/yyyy"));
+    return r;
+  }
 
   QSqlQuery aidf = ExecutarPreparado(conexao, QStringLiteral("SELECT idAidf\nFROM aidfs\nWHERE especie = 'NFE'\nLIMIT 1"));
   if (!aidf.next()) {
@@ -361,9 +367,10 @@ TReturnBoolean ImportarNota(const QSqlDatabase &conexao, const nfe::TNFe &nfe, c
 
   // Own exit or a supplier's entry leave this company's stock the same way round.
   const bool saida = proprio ? nfe.ide.tpNF == 1 : nfe.ide.tpNF != 1;
-  const int idEstoque = InteiroTexto(GetConfig(QStringLiteral("InfoGeral"), saida ? QStringLiteral("EstoquePadraoSaida") : QStringLiteral("EstoquePadraoEnt"),
-                                          QStringLiteral("0"), conexao)
-                                    .toString());
+  const int idEstoque = uEstoque::LocalOuPrimeiro(
+      conexao, InteiroTexto(GetConfig(QStringLiteral("InfoGeral"), saida ? QStringLiteral("EstoquePadraoSaida") : QStringLiteral("EstoquePadraoEnt"),
+                                      QStringLiteral("0"), conexao)
+                                .toString()));
   QDate dtMov = vz::Today();
   QTime hrMov = vz::TimeNow();
   if (escolhas.radar) {

@@ -10,6 +10,7 @@
 #include "data/Valores.h"
 #include "data/qmc/DtoVenda.h"
 #include "sales/BloVendas.h"
+#include "stock/Estoque.h"
 
 #include <QSqlQuery>
 #include <map>
@@ -75,7 +76,7 @@ TReturnBoolean TVenda::VerificarEstoque()
       r.Value = true;
       return r;
     }
-    return EstoqueMultiplo ? VerificarEstoquePorLocal() : VerificarEstoqueGeral();
+    return uEstoque::EstoqueMultiplo(fConector) ? VerificarEstoquePorLocal() : VerificarEstoqueGeral();
   } catch (const std::exception &e) {
     r.HasError = true;
     r.Value = false;

@@ -378,7 +378,7 @@ bool TLancamentoBalcao::ConfirmarQuantidade()
 bool TLancamentoBalcao::VerificarEstoqueGrade(int64_t idGrade, Currency qtde)
 {
   QSqlQuery q(fConexao);
-  if (EstoqueMultiplo) {
+  if (uEstoque::EstoqueMultiplo(fConexao)) {
     q.prepare(u"SELECT estoque FROM estoque_multiplo_grade WHERE idGrade = ? AND idEstoque = ?"_s);
     q.addBindValue(qlonglong(idGrade));
     q.addBindValue(fIdEstoquePadrao);

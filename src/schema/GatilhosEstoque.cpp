@@ -463,6 +463,35 @@ void AdicionarSementesEstoque(TTabela &tabela)
       << u"  AND NOT EXISTS (SELECT 1 FROM `:schema`.`estoque_multiplo_grade` m WHERE m.`idGrade` = g.`idGrade`)"_s;
   tabela.AddExtras(std::move(multiploGrade));
 
+  // Items an older version wrote to place 0 (the entry setting "Todos") go to the first place. The
+  // build runs with the triggers off, so that place's total takes the counted quantities here; the
+  // product total already holds them.
+  auto semLocal = Semente(u"ITENS SEM LOCAL"_s,
+                          u"SELECT IF(EXISTS (SELECT 1 FROM `:schema`.`itens` i JOIN `:schema`.`produtos` p ON p.`idProduto` = i.`idProduto` "_s
+                          u"WHERE i.`idEstoque` = 0) "_s
+                          u"AND EXISTS (SELECT 1 FROM `:schema`.`estoque`), 1, 0) AS mover"_s,
+                          u"mover"_s, u"1"_s);
+  const QString primeiro = u"(SELECT MIN(e.`idEstoque`) FROM `:schema`.`estoque` e)"_s;
+  *semLocal->AddSQLExecucao()
+      << u"UPDATE `:schema`.`estoque_multiplo` em"_s
+      << u"JOIN `:schema`.`produtos` p ON p.`idProduto` = em.`idProduto`"_s
+      << u"LEFT JOIN (SELECT i.`idProduto`, SUM(IF(m.`modoMov` = 'E', i.`qtde`, -i.`qtde`)) AS total"_s
+      << u"  FROM `:schema`.`itens` i"_s
+      << u"  JOIN `:schema`.`movimentacao` m ON m.`idMovimentacao` = i.`idMovimentacao`"_s
+      << u"  LEFT JOIN `:schema`.`cfops` c ON c.`codCfop` = i.`codCfop`"_s
+      << u"  WHERE i.`idEstoque` = 0 AND m.`stMov` = 'E' AND i.`cancelado` = 'N'"_s
+      << u"    AND (c.`estoque` = 0 OR i.`codCfop` IS NULL OR i.`codCfop` = '')"_s
+      << u"  GROUP BY i.`idProduto`) a ON a.`idProduto` = em.`idProduto`"_s
+      << u"LEFT JOIN (SELECT ic.`idProduto`, SUM(ic.`qtde`) AS total FROM `:schema`.`itens_composicao` ic"_s
+      << u"  WHERE ic.`idEstoque` = 0 GROUP BY ic.`idProduto`) k ON k.`idProduto` = em.`idProduto`"_s
+      << u"SET em.`estoque` = COALESCE(em.`estoque`, 0) + COALESCE(a.`total`, 0) - COALESCE(k.`total`, 0)"_s
+      << u"WHERE em.`idEstoque` = "_s + primeiro + u" AND COALESCE(p.`tpManufatura`, '') <> 'P'"_s;
+  // Rows of a product that is gone (left by old versions) cannot be rewritten and stay as they are.
+  for (const QString &t : {u"itens"_s, u"itens_composicao"_s})
+    *semLocal->AddSQLExecucao() << u"UPDATE `:schema`.`"_s + t + u"` i JOIN `:schema`.`produtos` p ON p.`idProduto` = i.`idProduto`"_s
+                                << u"SET i.`idEstoque` = "_s + primeiro + u" WHERE i.`idEstoque` = 0"_s;
+  tabela.AddExtras(std::move(semLocal));
+
   // With one place, its totals are the product totals.
   auto unico = Semente(u"ESTOQUE DO LOCAL UNICO"_s, u"SELECT COUNT(*) AS qtde FROM `:schema`.`estoque`"_s,
                        u"qtde"_s, u"1"_s);

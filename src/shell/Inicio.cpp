@@ -116,14 +116,6 @@ bool LerServidorSecundario(const QSqlDatabase &conexao)
   return id != 1 && qtde > 1;
 }
 
-bool LerEstoqueMultiplo(QSqlDatabase &conexao)
-{
-  QSqlQuery q = ConsultaInicio(conexao, QStringLiteral("SELECT COUNT(*) FROM estoque"));
-  const bool multiplo = q.next() && q.value(0).toLongLong() > 1;
-  q.finish();
-  return multiplo;
-}
-
 bool LembreteSPEDDevido(bool obrigado, const QString &mesSPED, const QDate &hoje)
 {
   return obrigado && mesSPED.trimmed() != hoje.toString(QStringLiteral("MM/yyyy")) && hoje.day() > 2;

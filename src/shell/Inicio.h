@@ -18,9 +18,6 @@ void CopiarEmpresa(QSqlDatabase &conexao);
 // "IDSERV" is not 1 and "QTDESERV" above 1 (group "MYSQL").
 bool LerServidorSecundario(const QSqlDatabase &conexao);
 
-// Table `estoque` holds more than one row.
-bool LerEstoqueMultiplo(QSqlDatabase &conexao);
-
 // The SPED reminder is due: the company must deliver it, the month's file ("mm/yyyy") is not made
 // yet and the day is past the 2nd.
 bool LembreteSPEDDevido(bool obrigado, const QString &mesSPED, const QDate &hoje);

@@ -5,7 +5,6 @@
 #include "foundation/DM1.h"
 #include "core/Dialogos.h"
 #include "core/Exceptions.h"
-#include "foundation/ValoresProcesso.h"
 #include "stock/ApoioEstoque.h"
 #include "stock/Promocao.h"
 
@@ -263,7 +262,25 @@ void TEstoque::CondicaoBusca(const QString &busca, QStringList &juncoes, QString
   parametros.insert(QStringLiteral("vzBuscaNome"), QString(u'%' + EscaparLikeEstoque(texto) + u'%'));
 }
 
-QStringList TEstoque::JuncoesEstoque(int estoque, QVariantMap &parametros) const
+bool EstoqueMultiplo(const QSqlDatabase &conexao)
+{
+  QSqlQuery q = uEstoqueApoio::Executar(conexao, QStringLiteral("SELECT COUNT(*) FROM estoque"), {});
+  const bool multiplo = q.next() && q.value(0).toLongLong() > 1;
+  q.finish();
+  return multiplo;
+}
+
+int LocalOuPrimeiro(const QSqlDatabase &conexao, int idEstoque)
+{
+  QSqlQuery q = uEstoqueApoio::Executar(
+      conexao, QStringLiteral("SELECT COALESCE(MAX(CASE WHEN idEstoque = :id THEN idEstoque END), MIN(idEstoque), 0) FROM estoque"),
+      {{"id", idEstoque}});
+  const int local = q.next() ? q.value(0).toInt() : 0;
+  q.finish();
+  return local;
+}
+
+QStringList TEstoque::JuncoesEstoque(int estoque, bool porLocal, QVariantMap &parametros) const
 {
   parametros.insert(QStringLiteral("vzEstoque"), estoque);
   QStringList juncoes{
@@ -271,7 +288,7 @@ QStringList TEstoque::JuncoesEstoque(int estoque, QVariantMap &parametros) const
       QStringLiteral("LEFT JOIN marcas m ON m.idMarca = p.idMarca"),
       QStringLiteral("LEFT JOIN produtos_estoque pe ON pe.idProduto = p.idProduto"),
   };
-  if (EstoqueMultiplo) {
+  if (porLocal) {
     juncoes << QStringLiteral("LEFT JOIN estoque_multiplo em ON em.idProduto = p.idProduto AND em.idEstoque = :vzEstoque")
             << QStringLiteral("LEFT JOIN estoque e ON e.idEstoque = em.idEstoque");
   } else {
@@ -280,9 +297,9 @@ QStringList TEstoque::JuncoesEstoque(int estoque, QVariantMap &parametros) const
   return juncoes;
 }
 
-void TEstoque::FiltrosEstoque(QStringList &condicoes, QVariantMap &parametros) const
+void TEstoque::FiltrosEstoque(bool porLocal, QStringList &condicoes, QVariantMap &parametros) const
 {
-  if (EstoqueMultiplo)
+  if (porLocal)
     condicoes << QStringLiteral("em.idEstoque = :vzEstoque");
   if (!ExibirRestaurante)
     condicoes << QStringLiteral("COALESCE(g.tpRestaurante, '') <> 'S'");
@@ -299,17 +316,18 @@ TPedidoListaProdutos TEstoque::SqlSaida(int estoque, int tabela, const QString &
   TPedidoListaProdutos r;
   const QString preco = QStringLiteral("CASE WHEN pr.valVenda > 0 THEN pr.valVenda ELSE p.valVenda END");
   const QString precoFinal = Arredondar ? QStringLiteral("ROUND(") + preco + QStringLiteral(", 2)") : preco;
-  QStringList juncoes = JuncoesEstoque(estoque, r.Parametros);
+  const bool porLocal = EstoqueMultiplo(fConexao);
+  QStringList juncoes = JuncoesEstoque(estoque, porLocal, r.Parametros);
   juncoes << QStringLiteral("LEFT JOIN precos pr ON pr.idProduto = p.idProduto AND pr.idTabelaPreco = :vzTabela")
           << QStringLiteral("LEFT JOIN tabela_precos tp ON tp.idTabelaPreco = :vzTabela");
   r.Parametros.insert(QStringLiteral("vzTabela"), tabela);
   QStringList condicoes{QStringLiteral("p.status = 'A'"), QStringLiteral("p.tpOpcional = 'N'"),
                         QStringLiteral("g.SubTipo IN ('00', '04', '09', '99')")};
-  FiltrosEstoque(condicoes, r.Parametros);
+  FiltrosEstoque(porLocal, condicoes, r.Parametros);
   CondicaoBusca(busca, juncoes, condicoes, r.Parametros);
   r.Linhas << QStringLiteral("SELECT p.idProduto AS `Id. Produto`, g.Tipo AS Tipo, g.tpFracionado AS tpFracionado, "
                              "p.codBarras AS `Cod. Barras`, p.Nome AS Nome, p.un AS `Unid.`, ") +
-                  (EstoqueMultiplo ? QStringLiteral("em.estoque") : QStringLiteral("pe.estoque")) +
+                  (porLocal ? QStringLiteral("em.estoque") : QStringLiteral("pe.estoque")) +
                   QStringLiteral(" AS Estoque, ") + precoFinal +
                   QStringLiteral(" AS `Preço`, tp.comissaoVenda AS `Comissao Tabela`, m.descricao AS Marca, "
                                  "g.idgrupoProduto AS `Id. Grupo`, g.descricao AS Grupo, p.referencia AS `Referência`, "
@@ -337,13 +355,14 @@ TPedidoListaProdutos TEstoque::SqlSaida(int estoque, int tabela, const QString &
 TPedidoListaProdutos TEstoque::SqlEntrada(int estoque, const QString &busca) const
 {
   TPedidoListaProdutos r;
-  QStringList juncoes = JuncoesEstoque(estoque, r.Parametros);
+  const bool porLocal = EstoqueMultiplo(fConexao);
+  QStringList juncoes = JuncoesEstoque(estoque, porLocal, r.Parametros);
   QStringList condicoes{QStringLiteral("p.status = 'A'")};
-  FiltrosEstoque(condicoes, r.Parametros);
+  FiltrosEstoque(porLocal, condicoes, r.Parametros);
   CondicaoBusca(busca, juncoes, condicoes, r.Parametros);
   r.Linhas << QStringLiteral("SELECT p.idProduto AS `Id. Produto`, g.Tipo AS Tipo, g.tpFracionado AS tpFracionado, "
                              "p.codBarras AS `Cod. Barras`, p.Nome AS Nome, p.un AS `Unid.`, ") +
-                  (EstoqueMultiplo ? QStringLiteral("em.estoque") : QStringLiteral("pe.estoque")) +
+                  (porLocal ? QStringLiteral("em.estoque") : QStringLiteral("pe.estoque")) +
                   QStringLiteral(" AS Estoque, p.valCompra AS `Preço`, 0 AS `Comissao Tabela`, m.descricao AS Marca, "
                                  "g.idgrupoProduto AS `Id. Grupo`, g.descricao AS Grupo, p.referencia AS `Referência`, "
                                  "p.pesoLiquido AS `Peso Líquido`, p.pesoBruto AS `Peso Bruto`, e.descricao AS `Est. Origem`, "

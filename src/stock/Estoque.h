@@ -119,8 +119,9 @@ private:
   std::unique_ptr<uDtoProduto::TProdutoDto> GetSaidaAtacarejo(const QString &IdProduto);
   // Joins and filters the sale and the entry lookups share.
   // The stock id goes in as :vzEstoque, bound from parametros.
-  QStringList JuncoesEstoque(int estoque, QVariantMap &parametros) const;
-  void FiltrosEstoque(QStringList &condicoes, QVariantMap &parametros) const;
+  // porLocal: the figure and the filter are the chosen place's (EstoqueMultiplo).
+  QStringList JuncoesEstoque(int estoque, bool porLocal, QVariantMap &parametros) const;
+  void FiltrosEstoque(bool porLocal, QStringList &condicoes, QVariantMap &parametros) const;
   void CondicaoBusca(const QString &busca, QStringList &juncoes, QStringList &condicoes, QVariantMap &parametros) const;
 
   QSqlDatabase fConexao;
@@ -129,6 +130,15 @@ private:
   bool fSomenteId = false;
   std::unique_ptr<UPromocao::TPromocao> fPromocao;
 };
+
+// Whether the shop keeps more than one stock place (any status), read now on that connection: a place
+// registered at any station counts at once, without a restart. The lookups then show, and the sale
+// check refuses by, the stock of the chosen place.
+bool EstoqueMultiplo(const QSqlDatabase &conexao);
+
+// The place itself when it is registered, else the first place (lowest id): where a document goes
+// when its setting is "Todos" (0) or names a place that is gone. 0 only when no place exists.
+int LocalOuPrimeiro(const QSqlDatabase &conexao, int idEstoque);
 
 // Whether the stock of every checked component (groups other than services) covers the quantity
 // of the composite product.

@@ -65,7 +65,6 @@ public:
   {
     IdOperadorLogado = QStringLiteral("7");
     NomeOperadorLogado = QStringLiteral("MARIA");
-    EstoqueMultiplo = true;
     uEstoque::TEstoque::RedefinirParaTestes();
     auto escolha = std::make_unique<EscolhaPorId>();
     fEscolha = escolha.get();
@@ -113,6 +112,19 @@ public:
   {
     return Ler(QStringLiteral("SELECT CAST(estoque AS CHAR) FROM estoque_multiplo WHERE idProduto = ") +
                QString::number(idProduto) + QStringLiteral(" AND idEstoque = ") + QString::number(idEstoque));
+  }
+
+  // The shop works with place 1 only (so it counted one place at start-up); then another station
+  // registers place 2 "DEPÓSITO" and the product 123 holds 25 at place 1 and 15 there, 40 in all.
+  bool SegundoLocalNaSessao()
+  {
+    if (!Executar(fOutra, QStringLiteral("DELETE FROM estoque_multiplo WHERE idEstoque = 2")) ||
+        !Executar(fOutra, QStringLiteral("DELETE FROM estoque WHERE idEstoque = 2")) || !fOutra.commit())
+      return false;
+    uEstoque::TEstoque::RedefinirParaTestes();
+    return Executar(fOutra, QStringLiteral("INSERT INTO estoque (idEstoque, status, descricao) VALUES (2, 'A', 'DEPÓSITO')")) &&
+           fOutra.commit() && apoioestoque::EstoqueDe(fOutra, 123, QStringLiteral("40")) &&
+           Estoque(123, 1, QStringLiteral("25")) && Estoque(123, 2, QStringLiteral("15"));
   }
 
   template <class T>

@@ -192,6 +192,24 @@ private slots:
     QCOMPARE(tela->Linhas[0].ajuste, Currency::FromInt(-2));
   }
 
+  // A place registered at another station during the session: the count there books against that
+  // place's stock, not against every place's.
+  void contagemNoLocalCadastradoNaSessao()
+  {
+    QVERIFY(f.SegundoLocalNaSessao());
+    auto *tela = Abrir<TfrmAjuste>();
+    QVERIFY(tela);
+    Adicionar(tela, 123, u"14"_s, 1);
+    QCOMPARE(tela->Linhas[0].ajuste, Currency::FromInt(-1));
+    f.fOp->Responder(IDYES);
+    tela->BtnOk->click();
+    ApoioTelas::Processar();
+    QCOMPARE(Itens(), u"S:1:123:1:3.1:3.1:2:"_s);
+    QCOMPARE(f.EstoqueEm(123, 2), u"14.000"_s);
+    QCOMPARE(f.EstoqueEm(123, 1), u"25.000"_s);
+    QCOMPARE(f.Ler(u"SELECT CAST(estoque AS CHAR) FROM produtos_estoque WHERE idProduto = 123"_s), u"39.000"_s);
+  }
+
   void perdaGravaUmaSaidaComOsMotivos()
   {
     QVERIFY(Executar(f.fOutra, u"UPDATE produtos SET valAquisicao = 2.5 WHERE idProduto = 200"_s) && f.fOutra.commit());

@@ -2,6 +2,7 @@
 // product for an item, then the document with its items, references and payables in one commit,
 // refused whole when it cannot go in; two stations on one key, a lost session and tax numbers or
 // keys that are not digits.
+#include "core/Clock.h"
 #include "core/Exceptions.h"
 #include "data/EmpresaAtual.h"
 #include "foundation/OperadorLogado.h"
@@ -125,9 +126,12 @@ private slots:
     fOutra = AbrirConexao(fDb.Parametros());
     Empresa().CNPJ = u"33.009.911/0025-06"_s;
     IdOperadorLogado = u"7"_s;
+    // The notes are of December 2021: a month later they can still be finished.
+    vz::SetFixedNow(QDateTime(QDate(2022, 1, 10), QTime(9, 0)));
   }
   void cleanupTestCase()
   {
+    vz::ClearFixedNow();
     if (fCon.isValid())
       FecharConexao(fCon);
     if (fOutra.isValid())
@@ -339,6 +343,32 @@ private slots:
     QCOMPARE(r.Mensage, mensagem);
     QCOMPARE(Movimentos(), 0);
     QCOMPARE(Ler(u"SELECT COUNT(*) FROM itens"_s), u"0"_s);
+  }
+
+  // A note older than the finishing check allows is refused before anything is written.
+  void notaAntigaRecusadaAntesDeGravar()
+  {
+    Vincular(u"ab-1"_s, 123);
+    nfe::TNFe n = Nota(51);
+    n.ide.dhEmi = QDateTime(QDate(2020, 12, 31), QTime(10, 0));
+    n.cobr.dup = {{u"1"_s, QDate(2021, 1, 30), C("60")}};
+    const TReturnBoolean r = ImportarNota(fCon, n, Escolhas());
+    QVERIFY(!r.Value);
+    QCOMPARE(r.Mensage, u"A data de emissão não pode ser inferior a 01/01/2021"_s);
+    QCOMPARE(Movimentos(), 0);
+    QCOMPARE(Ler(u"SELECT COUNT(*) FROM contas"_s), u"0"_s);
+  }
+
+  // With "Tabela de Estoque Entrada NFe" on "Todos" (0) the items go to the first place, never to
+  // a place that does not exist.
+  void semLocalPadraoVaiAoPrimeiroLocal()
+  {
+    QVERIFY(Executar(fOutra, u"DELETE FROM configuracoes WHERE chave IN ('EstoquePadraoEnt', 'EstoquePadraoSaida')"_s) &&
+            fOutra.commit());
+    Vincular(u"ab-1"_s, 123);
+    QVERIFY(ImportarNota(fCon, Nota(52), Escolhas()).Value);
+    QCOMPARE(Ler(u"SELECT GROUP_CONCAT(DISTINCT idEstoque) FROM itens"_s), Ler(u"SELECT MIN(idEstoque) FROM estoque"_s));
+    QVERIFY(Ler(u"SELECT MIN(idEstoque) FROM estoque"_s).toInt() > 0);
   }
 
   void segundaVez()

@@ -64,7 +64,6 @@ private slots:
   void init()
   {
     QVERIFY(f.Preparar());
-    EstoqueMultiplo = false;
     for (const QString &s :
          {u"UPDATE estoque SET status = 'I' WHERE idEstoque = 2"_s,
           u"UPDATE produtos SET cstPIS = '49', cstCOFINS = '49', cstIPI = '99', codCfop = '5102' WHERE idProduto IN (200, 300)"_s,

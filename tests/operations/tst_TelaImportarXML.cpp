@@ -2,6 +2,7 @@
 // only the new documents that concern the company, a file not named by its key loads through
 // SetXML or the download dialog, the choices are asked in order, and the ticked documents are tied
 // and imported.
+#include "core/Clock.h"
 #include "ApoioOperacoes.h"
 #include "data/EmpresaAtual.h"
 #include "operations/screens/UfrmFornecedorProduto.h"
@@ -65,6 +66,17 @@ class TestTelaImportarXML : public QObject
     ApoioTelas::Processar();
     return t;
   }
+  // The screen with the test folder chosen through "..." of the folder.
+  TfrmImportarXML *AbrirNaPasta()
+  {
+    TfrmImportarXML *t = Abrir();
+    if (!t)
+      return nullptr;
+    f.fOp->Responder(fPasta.path());
+    t->btnPasta->click();
+    ApoioTelas::Processar();
+    return t;
+  }
   // A refused choice puts the focus on its box, whose list opens by itself: closed as the operator does.
   static void FecharLista(TComboBoxEx2 *c)
   {
@@ -98,8 +110,14 @@ private slots:
   {
     VZ_SKIP_SEM_BANCO();
     f.Criar();
+    // The fixture's note is of December 2021: a month later it can still be finished.
+    vz::SetFixedNow(QDateTime(QDate(2022, 1, 10), QTime(9, 0)));
   }
-  void cleanupTestCase() { f.Destruir(); }
+  void cleanupTestCase()
+  {
+    vz::ClearFixedNow();
+    f.Destruir();
+  }
   void init()
   {
     QVERIFY(Executar(f.fOutra, u"DELETE FROM fornecedor_produtos"_s));
@@ -123,11 +141,8 @@ private slots:
   void pastaListaSoAsNovas()
   {
     Pasta();
-    TfrmImportarXML *t = Abrir();
+    TfrmImportarXML *t = AbrirNaPasta();
     QVERIFY(t);
-    f.fOp->Responder(fPasta.path());
-    t->btnPasta->click();
-    ApoioTelas::Processar();
     QCOMPARE(t->clbNotas->count(), 1);
     QCOMPARE(t->clbNotas->item(0)->text(), ChaveTela(3));
     QCOMPARE(t->clbNotas->item(0)->checkState(), Qt::Unchecked);
@@ -147,6 +162,22 @@ private slots:
     t->btnPasta->setEnabled(true);
     t->btnPasta->click();
     QCOMPARE(f.fOp->Ultima().texto, u"A pasta informada não foi encontrada."_s);
+  }
+
+  // A truncated file in the folder is left out, and the operator is told which one and why.
+  void pastaComArquivoTruncadoAvisa()
+  {
+    const QString inteira = XmlTela(ChaveTela(3));
+    QVERIFY(GravarArquivo(fPasta.filePath(ChaveTela(3) + u".xml"_s), inteira));
+    QVERIFY(GravarArquivo(fPasta.filePath(ChaveTela(6) + u".xml"_s), XmlTela(ChaveTela(6)).left(inteira.size() / 2)));
+    TfrmImportarXML *t = AbrirNaPasta();
+    QVERIFY(t);
+    QCOMPARE(t->clbNotas->count(), 1);
+    QCOMPARE(t->clbNotas->item(0)->text(), ChaveTela(3));
+    const QStringList avisos = f.fOp->Textos({u"Mensagem"_s});
+    QCOMPARE(avisos.size(), 1);
+    QVERIFY2(avisos[0].contains(ChaveTela(6) + u".xml não é uma NFe"_s), qPrintable(avisos[0]));
+    QVERIFY2(!avisos[0].contains(ChaveTela(3)), qPrintable(avisos[0]));
   }
 
   // The choices are asked in order even with nothing ticked.

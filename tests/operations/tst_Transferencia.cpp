@@ -130,6 +130,36 @@ private slots:
     QCOMPARE(tela->cdsTransferencia->FieldByName(u"estoqueDestino"_s).AsCurrency(), Currency::FromInt(5));
   }
 
+  // A place registered at another station during the session: the lookup and "Estoq. Origem" show the
+  // origin place's stock, and more than it is refused.
+  void origemCadastradaNaSessaoMostraOProprioEstoque()
+  {
+    QVERIFY(f.SegundoLocalNaSessao());
+    QVERIFY(f.Estoque(123, 2, u"0"_s));
+    auto *lista = qobject_cast<TlstEstoques *>(AbrirTela(u"TlstEstoques"_s));
+    QVERIFY(lista);
+    ApoioTelas::Processar();
+    QVERIFY(f.fTelas.DM().zqEstoque->Locate(u"idEstoque"_s, 2));
+    lista->BitBtn1->click();
+    ApoioTelas::Processar();
+    auto *tela = f.Tela<TfrmTransferenciaEstoque>();
+    QVERIFY(tela);
+    QCOMPARE(tela->cbEstoqueOrigem->currentText(), u"[2] DEPÓSITO"_s);
+    QStringList passos;
+    f.fEscolha->Produtos << 123;
+    NoDialogo<TfchTransferenciaEstoque>([this, &passos](TfchTransferenciaEstoque *d) {
+      d->Button1->click();
+      passos << d->edtEstoqueOrigem->text();
+      Digitar(d->DBEditEx5, u"15"_s);
+      d->BtnOk->click();
+      passos << f.fOp->Ultima().texto;
+      d->BtnCancel->click();
+    });
+    tela->BitBtn1->click();
+    QCOMPARE(passos, (QStringList{u"0,000"_s, u"O estoque Transferido não pode ultrapassar o Estoque de Origem"_s}));
+    QCOMPARE(f.fEscolha->ListasProdutos.last().first().value(u"Estoque"_s).toString(), u"0"_s);
+  }
+
   void gravaSaidaEEntradaComUmUuid()
   {
     QVERIFY(f.Estoque(123, 1, u"5"_s));

@@ -80,7 +80,6 @@ public:
   void Preparar()
   {
     fCon.rollback();
-    EstoqueMultiplo = false;
     VendaAberta = false;
     uEstoque::TEstoque::RedefinirParaTestes();
     vendas::TBalancaACBr::RedefinirParaTestes();

@@ -57,7 +57,6 @@ public:
     IdOperadorLogado.clear();
     NomeOperadorLogado.clear();
     IdCaixaEstacao = 0;
-    EstoqueMultiplo = false;
     Empresa() = TEmpresa();
     TConfigIni::DeleteInstance();
     Encerrar();
@@ -80,7 +79,6 @@ public:
                    "('NFCe', '1', 'A', 1, 999999, NULL), ('CFe', '1', 'B', 1, 999999, NULL)"_s);
     Confirmar(fCon);
     IdCaixaEstacao = 1;
-    EstoqueMultiplo = false;
     TConfigIni::GetInstance()->SetBaixaAutomatica(false);
   }
   // An empty value removes the setting.

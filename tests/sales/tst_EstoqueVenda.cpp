@@ -88,8 +88,13 @@ private slots:
       f.Config(u"InfoGeral"_s, u"BloquearEstoqueNegativo"_s, bloquear);
     if (!propria.isEmpty())
       f.Config(u"Estoque"_s, u"CALCULAR_PRODUCAO_PROPRIA"_s, propria);
+    // Per place as soon as a second place is registered.
+    Executar(f.fCon, u"DELETE FROM estoque_multiplo_grade WHERE idEstoque > 1"_s);
+    Executar(f.fCon, u"DELETE FROM estoque_multiplo WHERE idEstoque > 1"_s);
+    Executar(f.fCon, u"DELETE FROM estoque WHERE idEstoque > 1"_s);
+    if (porLocal)
+      Executar(f.fCon, u"INSERT INTO estoque (idEstoque, status, descricao) VALUES (2, 'A', 'DEPÓSITO')"_s);
     Confirmar(f.fCon);
-    EstoqueMultiplo = porLocal;
     TVenda v(f.fCon, TModoVenda::VendaBalcao);
     v.NewVenda();
     for (const QString &t : itens) {

@@ -71,7 +71,6 @@ private slots:
     f.fCon = AbrirConexao(vztest::TestDb::Parametros(vztest::TestDb::NomeDoBanco()));
     ApoioFinalizacao::DadosDaEstacao();
     IdCaixaEstacao = 1;
-    EstoqueMultiplo = false;
     TConfigIni::GetInstance()->SetIdCaixa(1);
     TConfigIni::GetInstance()->SetImpComprovante(false);
   }

@@ -172,7 +172,6 @@ private slots:
     f.fCon = AbrirConexao(vztest::TestDb::Parametros(vztest::TestDb::NomeDoBanco()));
     ApoioFinalizacao::DadosDaEstacao();
     IdCaixaEstacao = 1;
-    EstoqueMultiplo = false;
     TConfigIni::GetInstance()->SetBaixaAutomatica(true);
   }
   void cleanupTestCase()

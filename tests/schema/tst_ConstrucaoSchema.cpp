@@ -118,6 +118,36 @@ private slots:
     FecharConexao(db);
   }
 
+  // Items an older version wrote to place 0 ("Todos", no place) go to the first place at the next
+  // build, and that place's total receives them; the product total stays as it was.
+  void itensSemLocalVaoAoPrimeiroLocal()
+  {
+    QSqlDatabase db = AbrirConexao(fDb.Parametros());
+    QSqlQuery q(db);
+    for (const char *sql :
+         {"INSERT IGNORE INTO estoque (idEstoque, status, descricao) VALUES (2, 'A', 'DEPÓSITO')",
+          "INSERT INTO grupo_produtos (idgrupoProduto, descricao, tipo, SubTipo) VALUES (901, 'MERCEARIA', 'P', '00')",
+          "INSERT INTO produtos (idProduto, idgrupoProduto, nome, status, tpManufatura) VALUES (901, 901, 'ARROZ', 'A', 'T')",
+          "INSERT INTO movimentacao (idMovimentacao, stMov, modoMov, tpNota, dtMovimentacao, dtEmissao) VALUES "
+          "(901, 'E', 'E', 'NFe', '2025-03-01', '2025-03-01'), (902, 'E', 'S', 'VB', '2025-03-02', '2025-03-02')",
+          "INSERT INTO itens (idMovimentacao, idItem, idProduto, idEstoque, qtde, cancelado) VALUES "
+          "(901, 1, 901, 0, 40, 'N'), (902, 1, 901, 2, 3, 'N')",
+          "COMMIT"})
+      QVERIFY2(q.exec(QString::fromUtf8(sql)), qPrintable(q.lastError().text()));
+    const QString porLocal = QStringLiteral("SELECT GROUP_CONCAT(CONCAT(idEstoque, '=', CAST(estoque AS DECIMAL(10,1))) "
+                                            "ORDER BY idEstoque) FROM estoque_multiplo WHERE idProduto = 901");
+    QCOMPARE(Valor(db, porLocal).toString(), QStringLiteral("1=0.0,2=-3.0"));
+    db.rollback();
+    FecharConexao(db);
+    ConstruirSchema(fDb.Nome(), false);
+    db = AbrirConexao(fDb.Parametros());
+    QCOMPARE(Valor(db, "SELECT COUNT(*) FROM itens WHERE idEstoque = 0").toInt(), 0);
+    QCOMPARE(Valor(db, porLocal).toString(), QStringLiteral("1=40.0,2=-3.0"));
+    QCOMPARE(Valor(db, "SELECT CONCAT(CAST(estoque AS DECIMAL(10,1))) FROM produtos_estoque WHERE idProduto = 901").toString(),
+             QStringLiteral("37.0"));
+    FecharConexao(db);
+  }
+
   void versaoAlteradaLimpaTabelaEBanco()
   {
     QSqlDatabase db = AbrirConexao(fDb.Parametros());

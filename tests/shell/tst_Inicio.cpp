@@ -198,7 +198,6 @@ private slots:
     QCOMPARE(principal->windowTitle(), u"Vorda Zelm "_s + VersaoPrograma());
     QCOMPARE(principal->Painel(0)->text(), u"Restaurante Sabor Ltda"_s);
     QCOMPARE(principal->Image1()->pixmap().size(), QSize(40, 30));
-    QVERIFY(EstoqueMultiplo);
     QVERIFY(!VendaAberta);
     QVERIFY(dynamic_cast<TEFFalsoInicio *>(tef::TEFAtivo()));
     QVERIFY(dynamic_cast<SatFalso *>(servicos::SatAtivo()));

@@ -10,6 +10,7 @@
 #include "foundation/DM1.h"
 #include "core/Dialogos.h"
 #include "foundation/LabelStatus.h"
+#include "stock/Estoque.h"
 #include "core/Pastas.h"
 #include "foundation/ValoresProcesso.h"
 #include "payments/ControleCaixa.h"
@@ -217,7 +218,7 @@ private slots:
     for (int i = 1; i <= linhas; ++i)
       Executar(fA.Conexao(), u"INSERT INTO estoque (idEstoque, descricao) VALUES (%1, 'E%1')"_s.arg(i));
     Executar(fA.Conexao(), u"COMMIT"_s);
-    QCOMPARE(LerEstoqueMultiplo(fA.Conexao()), multiplo);
+    QCOMPARE(uEstoque::EstoqueMultiplo(fA.Conexao()), multiplo);
   }
 
   void lembreteSPED_data()

@@ -55,11 +55,14 @@ inline bool CadastrosEstoque(QSqlDatabase &db)
   return db.commit();
 }
 
-// The total stock of a product (the triggers' table, written directly for the test).
+// The stock of a product, all of it at place 1 (the triggers' tables, written directly for the test).
 inline bool EstoqueDe(QSqlDatabase &db, int idProduto, const QString &qtde)
 {
   return Executar(db, QStringLiteral("INSERT INTO produtos_estoque (idProduto, estoque) VALUES (%1, %2) "
                                      "ON DUPLICATE KEY UPDATE estoque = %2")
+                          .arg(idProduto)
+                          .arg(qtde)) &&
+         Executar(db, QStringLiteral("UPDATE estoque_multiplo SET estoque = IF(idEstoque = 1, %2, 0) WHERE idProduto = %1")
                           .arg(idProduto)
                           .arg(qtde)) &&
          db.commit();

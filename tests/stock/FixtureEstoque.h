@@ -48,7 +48,6 @@ public:
   bool Preparar()
   {
     vz::ClearFixedNow();
-    EstoqueMultiplo = false;
     uEstoque::TEstoque::RedefinirParaTestes();
     fEscolha = &EscolhaRoteiro::Instalar();
     fOp = &DialogosRoteiro::Instalar();

@@ -165,7 +165,6 @@ private slots:
 
   void estoquePorLocal()
   {
-    EstoqueMultiplo = true;
     QVERIFY(Executar(f.fOutra, u"UPDATE estoque_multiplo SET estoque = 7 WHERE idProduto = 123 AND idEstoque = 1"_s));
     QVERIFY(f.fOutra.commit());
     const auto linha = f.Est().GetSaida(kCoca);

@@ -216,8 +216,9 @@ TReturnBoolean TfrmImportarXML::AdicionarXML(const QString &caminho)
   nfe::TNFeLida lida;
   try {
     lida = nfe::LerArquivoNFe(caminho);
-  } catch (const std::exception &) {
-    r.Mensage = QStringLiteral("O arquivo ") + caminho + QStringLiteral(" não é uma NFe");
+  } catch (const std::exception &e) {
+    r.HasError = true;
+    r.Mensage = QStringLiteral("O arquivo ") + caminho + QStringLiteral(" não é uma NFe (") + ExceptionMessage(e) + u')';
     return r;
   }
   const QString chave = TValidaChaveNFe(lida.nfe.Id).ChaveNFe();
@@ -245,13 +246,19 @@ TReturnBoolean TfrmImportarXML::CarregarPasta(const QString &pasta)
   Limpar(false);
   QStringList arquivos;
   ListarArquivos(pasta, QStringLiteral("xml"), arquivos);
+  // A file cut short or damaged is left out; the operator is told which and why, once for the folder.
+  QStringList naoLidos;
   for (const QString &nome : std::as_const(arquivos)) {
     const QString chave = QFileInfo(nome).fileName().left(44);
     if (chave.size() != 44 || TValidaChaveNFe(chave).GetResultado().HasError)
       continue;
-    AdicionarXML(QDir(pasta).filePath(QFileInfo(nome).fileName()));
+    const TReturnBoolean lido = AdicionarXML(QDir(pasta).filePath(QFileInfo(nome).fileName()));
+    if (lido.HasError && !lido.Mensage.isEmpty())
+      naoLidos << lido.Mensage;
   }
   EncerrarLeitura(ConexaoImportacao());
+  if (!naoLidos.isEmpty())
+    Aviso(naoLidos.join(u'\n'));
   r.HasError = false;
   r.Value = true;
   return r;

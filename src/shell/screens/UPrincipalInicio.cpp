@@ -136,7 +136,6 @@ void TfrmPrincipal::TimerInicioTimer()
   MontaBotao();
   fTimer1->start();
   VendaAberta = false;
-  EstoqueMultiplo = LerEstoqueMultiplo(conexao);
 
   servicos::SetDeliveryWeb(servicos::CriarDeliveryWeb(conexao));
   const bool delivery = ConfigVerdadeira(u"VRZM"_s, u"AtivarDeliveryWeb"_s, false, conexao);
