@@ -50,19 +50,22 @@ const QImage &SuperficieMedida()
   return img;
 }
 
+std::function<double(QStringView)> Medidor(const QFont &f, std::optional<QFontMetricsF> &fm)
+{
+  if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+    fm.emplace(f, &SuperficieMedida());
+    return [&fm](QStringView t) { return fm->horizontalAdvance(t.toString()) * 25.4 / kDpiMedida; };
+  }
+  const double letra = LarguraLetra(f);
+  return [letra](QStringView t) { return double(t.size()) * letra; };
+}
+
 // Breaks each paragraph at blanks so that every line fits the width; a word wider than the line is
 // cut where it stops fitting.
 QStringList Quebrar(const QString &texto, const QFont &f, double largura)
 {
-  std::function<double(QStringView)> medir;
   std::optional<QFontMetricsF> fm;
-  if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-    fm.emplace(f, &SuperficieMedida());
-    medir = [&fm](QStringView t) { return fm->horizontalAdvance(t.toString()) * 25.4 / kDpiMedida; };
-  } else {
-    const double letra = LarguraLetra(f);
-    medir = [letra](QStringView t) { return double(t.size()) * letra; };
-  }
+  const std::function<double(QStringView)> medir = Medidor(f, fm);
   QStringList linhas;
   for (QString par : texto.split(u'\n')) {
     if (par.endsWith(u'\r'))
@@ -265,6 +268,12 @@ int TRelatorio::GuardarImagem(const QImage &img)
 double TRelatorio::AlturaMemo(const TRelElemento &e, const QString &texto) const
 {
   return Quebrar(texto, e.fonte, e.area.width()).size() * AlturaLinha(e.fonte);
+}
+
+double LarguraTextoRelatorio(const QString &texto, const QFont &fonte)
+{
+  std::optional<QFontMetricsF> fm;
+  return Medidor(fonte, fm)(texto);
 }
 
 QString TRelatorio::TextoElemento(Execucao &ex, TRelBanda &, const TRelElemento &e, TDataSet *dados) const

@@ -137,6 +137,9 @@ private:
   std::vector<std::unique_ptr<TRelBanda>> m_filhos;
 };
 
+// The width in millimetres a text takes when painted in this font.
+double LarguraTextoRelatorio(const QString &texto, const QFont &fonte);
+
 // One painted item of a laid-out page.
 struct TRelItem
 {
