@@ -1,4 +1,9 @@
 #include "accounts/screens/UfrmFluxo.h"
+#include "platform/report/Relatorio.h"
+#include "support/VisualizadorArquivos.h"
+
+#include <QFontMetricsF>
+#include <QImage>
 #include "accounts/screens/UlstContas.h"
 #include "core/Clock.h"
 #include "foundation/OperadorLogado.h"
@@ -114,6 +119,39 @@ private slots:
     t->grfPeriodo->Imagem(QSize(800, 400)).save(vztest::ArtifactDir() + u"/fluxo_barras.png"_s);
     t->grfSaldo->Imagem(QSize(800, 400)).save(vztest::ArtifactDir() + u"/fluxo_saldo.png"_s);
     fTelas.Foto(u"fluxo_caixa_grafico"_s);
+  }
+
+  // Millimetres a text takes at a printer's fine resolution.
+  static double Largura(const QString &texto, const QFont &fonte)
+  {
+    QImage superficie(1, 1, QImage::Format_Mono);
+    superficie.setDotsPerMeterX(int(1200 / 0.0254));
+    superficie.setDotsPerMeterY(int(1200 / 0.0254));
+    return QFontMetricsF(fonte, &superficie).horizontalAdvance(texto) * 25.4 / 1200;
+  }
+
+  // The printed grid: every text within its own column's frame, never over the next one, and the
+  // amounts as the grid shows them.
+  void impressao()
+  {
+    TfrmFluxoCaixa *t = Abrir();
+    QVERIFY(t);
+    Calcular(t, t->btnDia, QDate(2026, 3, 1), QDate(2026, 3, 3));
+    auto &vis = VisualizadorArquivos::Instalar();
+    QStringList textos, fora;
+    vis.AoVisualizar = [&](TRelatorio &r) {
+      for (const TRelItem &it : r.Pagina(0).itens)
+        if (it.tipo == TRelItem::Texto && !it.texto.isEmpty()) {
+          textos << it.texto;
+          if (Largura(it.texto, it.fonte) > it.area.width())
+            fora << it.texto;
+        }
+    };
+    QTest::mouseClick(t->btnImprimir, Qt::LeftButton);
+    VisualizadorArquivos::Desinstalar();
+    QCOMPARE(fora, QStringList());
+    QVERIFY2(textos.contains(u"01/03/2026 <=> 01/03/2026"_s), qPrintable(textos.join(u" | "_s)));
+    QVERIFY2(textos.contains(u"1.070,00"_s), qPrintable(textos.join(u" | "_s)));
   }
 
   void periodos_data()

@@ -3,7 +3,11 @@
 #include "accounts/screens/UlstLivroCaixa.h"
 #include "core/Clock.h"
 #include "finance/Financeiro.h"
+#include "platform/report/Exportacao.h"
+#include "support/LeituraXlsx.h"
 #include "support/VisualizadorArquivos.h"
+
+#include <QTemporaryDir>
 
 using vztest::TestDb;
 using namespace apoiocadastros;
@@ -131,6 +135,53 @@ private slots:
     QVERIFY(impresso.contains(u"TARIFA BANCO"_s));
     QVERIFY(!impresso.contains(u"VENDA PDV"_s));
     VisualizadorArquivos::Desinstalar();
+  }
+
+  // The printed movement saved from the preview as a spreadsheet and read back by an outside
+  // reader: every amount under its own header as a number, the empty one left empty, the dates as
+  // dates, each total under its label.
+  void planilhaDoMovimento()
+  {
+    Livro(fOutra, 2, u"C"_s, u"30"_s, u"VENDA PDV"_s, fHoje);
+    Livro(fOutra, 5, u"D"_s, u"10"_s, u"TARIFA BANCO"_s, fHoje);
+    TlstLivroCaixa *l = Lista();
+    QVERIFY(l);
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(u"movimento.xlsx"_s);
+    // The preview saves what it shows in the format of the chosen file.
+    auto &vis = VisualizadorArquivos::Instalar();
+    vis.AoVisualizar = [&arquivo](TRelatorio &r) { Exportar(r, TFormatoExportacao::Excel, arquivo); };
+    DialogosRoteiro::Guarda op;
+    QTest::mouseClick(l->BtnPrint, Qt::LeftButton);
+    VisualizadorArquivos::Desinstalar();
+    bool ausente = false;
+    const QList<QStringList> c = vztest::LerXlsxOpenpyxl(arquivo, &ausente);
+    if (ausente)
+      QSKIP("reader not installed (python3-openpyxl)");
+    const auto linha = [&c](const QString &texto) {
+      for (const QStringList &l : c)
+        if (l.contains(texto))
+          return l;
+      return QStringList();
+    };
+    const QStringList cab = linha(u"s:Dt. Lançamento"_s);
+    QVERIFY2(!cab.isEmpty(), qPrintable(op->Textos({u"Mensagem"_s}).join(u" / "_s)));
+    const auto coluna = [&cab](const QString &t) { return cab.indexOf(u"s:"_s + t); };
+    const QString real = u"|\"R$\"#,##0.00"_s;
+    const QStringList venda = linha(u"s:VENDA PDV"_s), tarifa = linha(u"s:TARIFA BANCO"_s);
+    QCOMPARE(venda.indexOf(u"s:VENDA PDV"_s), coluna(u"Histórico"_s));
+    QCOMPARE(venda.value(coluna(u"Crédito"_s)), u"n:30"_s + real);
+    QCOMPARE(venda.value(coluna(u"Débito"_s)), QString());
+    QCOMPARE(tarifa.value(coluna(u"Crédito"_s)), QString());
+    QCOMPARE(tarifa.value(coluna(u"Débito"_s)), u"n:10"_s + real);
+    QCOMPARE(venda.value(coluna(u"Dt. Lançamento"_s)), u"d:"_s + fHoje.toString(Qt::ISODate) + u"|dd/mm/yyyy"_s);
+    const qsizetype totais = c.indexOf(linha(u"s:Totais:"_s));
+    QVERIFY(totais > 0 && totais + 1 < c.size());
+    const QStringList rotulos = c.at(totais), valores = c.at(totais + 1);
+    QCOMPARE(valores.value(rotulos.indexOf(u"s:Créditos:"_s)), u"n:30|#,##0.00"_s);
+    QCOMPARE(valores.value(rotulos.indexOf(u"s:Débitos:"_s)), u"n:10|#,##0.00"_s);
+    QCOMPARE(valores.value(rotulos.indexOf(u"s:Saldo Anterior:"_s)), u"n:0|#,##0.00"_s);
+    QCOMPARE(valores.value(rotulos.indexOf(u"s:Saldo Atual:"_s)), u"n:20|#,##0.00"_s);
   }
 
   void ontemVaiParaSaldoAnterior()

@@ -21,7 +21,7 @@ class TestMestresFortes : public QObject
   void Participantes()
   {
     f.Pessoa(10, {{u"tel"_s, u"(85)3222-1111"_s}, {u"numero"_s, u"12A"_s},
-                  {u"complemento"_s, u"Bloco B, apartamento 1203 fundos"_s}, {u"email"_s, u"ana.souza@exemplo.com.br"_s},
+                  {u"complemento"_s, u"Bloco B, apartamento 1203 fundos"_s}, {u"email"_s, u"ana.souza@exemplo-rs.com.br"_s},
                   {u"razaoSocial"_s, u"Açaí | Cia"_s}, {u"rgIe"_s, u"06.123.456-7"_s}});
     f.Pessoa(11, {{u"tipo"_s, u"F"_s}, {u"cpfCnpj"_s, u"123"_s}, {u"cep"_s, QString()}, {u"codCidade"_s, u"9999999"_s},
                   {u"tel"_s, u"85999998888"_s}});
@@ -120,7 +120,8 @@ private slots:
     QCOMPARE(c[22], u"085"_s);
     QCOMPARE(c[23], u"32221111"_s);
     QCOMPARE(c[28], u"1058"_s);
-    QCOMPARE(c[31], u"anasouza@exemplocombr"_s);
+    // The address as it stands: its dots and hyphen belong to it.
+    QCOMPARE(c[31], u"ana.souza@exemplo-rs.com.br"_s);
     QCOMPARE(c[36], u"0"_s);
     // A person's state registration only for a company.
     QCOMPARE(ApoioFortes::Campos((*par)[1])[4], QString());

@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QSslConfiguration>
@@ -408,6 +409,37 @@ private slots:
              qPrintable(op->Textos({u"Mensagem"_s, u"MensagemTempo"_s}).join(u"\n--\n"_s)));
     QVERIFY2(fSmtp->Sessoes().size() == 1, qPrintable(op->Textos({u"Mensagem"_s, u"MensagemTempo"_s}).join(u"\n--\n"_s)));
     QVERIFY(fSmtp->Sessoes().first().mensagem.contains("FORTES_02_2022.rar"));
+  }
+
+  // "Sair" pressed while the upload runs, after the file-manager question: the screen stays until
+  // the operator has answered the upload-failure question, then closes.
+  void sairDuranteOEnvio()
+  {
+    QPointer<TfrmFortes> t = Abrir();
+    QVERIFY(t);
+    t->PortaSmtp = fSmtp->Porta();
+    Pronta(t, Pasta());
+    DialogosRoteiro::Guarda op;
+    op->Responder(IDNO); // no file manager
+    op->Responder(IDOK); // the upload's own failure box
+    op->Responder(IDNO); // no e-mail
+    fHttp->Enfileirar(500, "servico fora do ar");
+    fHttp->AoReceber = [&](const ServidorHttpTeste::Requisicao &) {
+      if (t)
+        QTest::mouseClick(t->BtnSair, Qt::LeftButton);
+    };
+    bool telaNaPergunta = false;
+    op->AoChamar = [&](const DialogosRoteiro::Chamada &c) {
+      if (c.rotina == u"MensagemTempo"_s)
+        telaNaPergunta = t && t->isVisible();
+    };
+    QTest::mouseClick(t->BtnOK, Qt::LeftButton);
+    fHttp->AoReceber = nullptr;
+    QCOMPARE(op->Textos({u"MensagemTempo"_s}).size(), 1);
+    QVERIFY(telaNaPergunta);
+    ApoioTelas::Processar();
+    QVERIFY(t.isNull());
+    QCOMPARE(fSmtp->Sessoes().size(), 0);
   }
 
   // The folder button: a chosen folder ends with "/", a cancelled dialog leaves the field alone.

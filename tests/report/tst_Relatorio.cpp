@@ -141,15 +141,32 @@ private slots:
     QVERIFY(bytes.contains("001         Ma\xE7\xE3 \xC7 n\xBA 1 "));
   }
 
-  void csvAndSpreadsheetGiveTheSameCells()
+  void csvCarriesTheLines()
   {
-    const QString csv = m_pasta.filePath(QStringLiteral("precos.csv")), xlsx = m_pasta.filePath(QStringLiteral("precos.xlsx"));
+    const QString csv = m_pasta.filePath(QStringLiteral("precos.csv"));
     ExportarCSV(m_rel, csv);
-    ExportarXLSX(m_rel, xlsx);
     const QList<QStringList> celulas = LerCsv(csv);
     QCOMPARE(celulas.size(), 3 * 2 + 110 + 1);
     QCOMPARE(celulas.at(2), (QStringList{QStringLiteral("001"), QStringLiteral("Maçã Ç nº 1"), QStringLiteral("R$ 1.000,50")}));
-    QCOMPARE(vztest::LerXlsx(xlsx), celulas);
+  }
+
+  // Read back by an outside reader: one column per left edge, numbers as numbers with the mask
+  // as their format, the summary's sum under the values.
+  void spreadsheetKeepsColumnsAndNumbers()
+  {
+    const QString xlsx = m_pasta.filePath(QStringLiteral("precos.xlsx"));
+    ExportarXLSX(m_rel, xlsx);
+    bool ausente = false;
+    const QList<QStringList> celulas = vztest::LerXlsxOpenpyxl(xlsx, &ausente);
+    if (ausente)
+      QSKIP("reader not installed (python3-openpyxl)");
+    QCOMPARE(celulas.size(), 3 * 2 + 110 + 1);
+    const QString real = QStringLiteral("|\"R$ \"#,##0.00");
+    QCOMPARE(celulas.at(0), QStringList{QStringLiteral("s:Relação de Preços")});
+    QCOMPARE(celulas.at(1), (QStringList{QStringLiteral("s:09/03/2026 14:30:05"), {}, {}, QStringLiteral("s:Página 1"),
+                                         QStringLiteral("s:de 3")}));
+    QCOMPARE(celulas.at(2), (QStringList{QStringLiteral("n:1|000"), QStringLiteral("s:Maçã Ç nº 1"), QStringLiteral("n:1000.5") + real}));
+    QCOMPARE(celulas.last(), (QStringList{QStringLiteral("s:Total geral"), {}, QStringLiteral("n:6108052.5") + real}));
   }
 
   void pdfHasThreePages()

@@ -53,3 +53,65 @@ inline QList<QStringList> LerXlsx(const QString &arquivo)
 }
 
 } // namespace vztest
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+
+namespace vztest {
+
+// The cells of the first sheet read back by an outside reader (openpyxl), row by row and column by
+// column, empty cells as "": "s:text" for texts, "n:30.5|format" for numbers and
+// "d:2026-12-28T10:00:00|format" for dates. Trailing empty cells of a row are left out. Fails with
+// the reader's message; `ausente` is set when the reader is not installed.
+inline QList<QStringList> LerXlsxOpenpyxl(const QString &arquivo, bool *ausente = nullptr)
+{
+  static const char *script = R"PY(
+import sys, json, datetime
+try:
+    import openpyxl
+except ImportError:
+    sys.exit(3)
+s = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+r = []
+for l in s.iter_rows():
+    cs = []
+    for c in l:
+        v = c.value
+        if v is None:
+            cs.append('')
+        elif isinstance(v, (datetime.datetime, datetime.date)):
+            cs.append('d:' + v.isoformat() + '|' + c.number_format)
+        elif isinstance(v, (int, float)):
+            cs.append('n:' + ('%.4f' % v).rstrip('0').rstrip('.') + '|' + c.number_format)
+        else:
+            cs.append('s:' + str(v))
+    while cs and cs[-1] == '':
+        cs.pop()
+    r.append(cs)
+print(json.dumps(r))
+)PY";
+  // The system's interpreter carries the distribution's modules.
+  const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                                : QStringLiteral("python3");
+  QProcess py;
+  py.start(python, {QStringLiteral("-c"), QString::fromUtf8(script), arquivo});
+  py.waitForFinished(60000);
+  if (ausente)
+    *ausente = py.exitCode() == 3;
+  QList<QStringList> linhas;
+  if (py.exitStatus() != QProcess::NormalExit || py.exitCode() != 0) {
+    qWarning("%s", py.readAllStandardError().constData());
+    return linhas;
+  }
+  for (const QJsonValue &l : QJsonDocument::fromJson(py.readAllStandardOutput()).array()) {
+    QStringList celulas;
+    for (const QJsonValue &c : l.toArray())
+      celulas << c.toString();
+    linhas << celulas;
+  }
+  return linhas;
+}
+
+} // namespace vztest

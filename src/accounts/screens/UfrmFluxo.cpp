@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -159,7 +160,25 @@ TfrmFluxoCaixa::TfrmFluxoCaixa(QWidget *parent)
   ligar(btnSemana, [this] { CalcularFluxo(uFluxoCaixa::pSemana); });
   ligar(btnMes, [this] { CalcularFluxo(uFluxoCaixa::pMes); });
   ligar(btnAno, [this] { CalcularFluxo(uFluxoCaixa::pAno); });
-  ligar(btnImprimir, [this] { ImprimirGrade(grdFluxo, windowTitle(), this); });
+  ligar(btnImprimir, [this] {
+    // The printout shows the amounts as the grid does, right-aligned.
+    class TFluxoImpresso : public QIdentityProxyModel
+    {
+    public:
+      QVariant data(const QModelIndex &indice, int papel) const override
+      {
+        if (papel == Qt::DisplayRole || papel == Qt::TextAlignmentRole) {
+          const QVariant v = QIdentityProxyModel::data(indice, Qt::EditRole);
+          if (v.typeId() == QMetaType::Double)
+            return papel == Qt::DisplayRole ? QVariant(FormatarNumero(v.toDouble(), QStringLiteral("###,###,##0.00")))
+                                            : QVariant(int(Qt::AlignRight | Qt::AlignVCenter));
+        }
+        return QIdentityProxyModel::data(indice, papel);
+      }
+    } impresso;
+    impresso.setSourceModel(grdFluxo->model());
+    ImprimirGrade(grdFluxo, impresso, windowTitle());
+  });
   ligar(btnSair, [this] { close(); });
 }
 

@@ -222,6 +222,7 @@ void TlstLivroCaixa::CalcularTotais()
 {
   const TTotaisLivroCaixa t =
       cbCaixa->count() == 0 ? TTotaisLivroCaixa{} : TotaisLivroCaixa(Selecao(), FDQMestre ? FDQMestre->Connection() : ConexaoFinanceiro());
+  fTotais = t;
   edtSaldoAnterior->setText(Moeda(t.SaldoAnterior));
   edtCredito->setText(Moeda(t.Credito));
   edtDebito->setText(Moeda(t.Debito));
@@ -275,7 +276,7 @@ void TlstLivroCaixa::Imprimir()
   QVariantMap parametros;
   rpt.FSQLBase = SqlMovimentacaoCaixa(s, parametros);
   rpt.Parametros = parametros;
-  rpt.SetTotais(edtCredito->text(), edtDebito->text(), edtSaldoAnterior->text(), edtSaldoGeral->text());
+  rpt.SetTotais(fTotais);
   rpt.SetCaixa(cbCaixa->currentText() + u" Forma: "_s + cbFormaPgto->currentText());
   rpt.Modelo.SetFiltro(u"Movimento do Caixa no período de "_s + s.Inicio.toString(u"dd/MM/yyyy hh:mm:ss"_s) + u" a "_s +
                        s.Fim.toString(u"dd/MM/yyyy hh:mm:ss"_s));

@@ -37,6 +37,8 @@ protected:
 
 private:
   void AplicarFiltro();
+  // What the totals' boxes show, for the printed movement.
+  TTotaisLivroCaixa fTotais;
   void CalcularTotais();
   void Buscar();
   void Imprimir();

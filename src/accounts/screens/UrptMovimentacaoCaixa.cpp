@@ -1,5 +1,7 @@
 #include "accounts/screens/UrptMovimentacaoCaixa.h"
 
+#include "accounts/screens/ControlesCaixa.h"
+
 using namespace Qt::StringLiterals;
 
 TrptMovimentacaoCaixa::TrptMovimentacaoCaixa(const QSqlDatabase &conexao) : TrptSimples(conexao)
@@ -39,13 +41,18 @@ TrptMovimentacaoCaixa::TrptMovimentacaoCaixa(const QSqlDatabase &conexao) : Trpt
   FormCreate();
 }
 
-void TrptMovimentacaoCaixa::SetTotais(const QString &creditos, const QString &debitos, const QString &saldoAnterior,
-                                      const QString &saldoAtual)
+void TrptMovimentacaoCaixa::SetTotais(const TTotaisLivroCaixa &totais)
 {
-  Modelo.Texto(u"QRLCreditos"_s).texto = creditos;
-  Modelo.Texto(u"QRLDebitos"_s).texto = debitos;
-  Modelo.Texto(u"QRLSaldoAnterior"_s).texto = saldoAnterior;
-  Modelo.Texto(u"QRLSaldoAtual"_s).texto = saldoAtual;
+  const auto total = [this](const QString &nome, Currency valor) {
+    TRelElemento &e = Modelo.Texto(nome);
+    e.texto = Moeda(valor);
+    e.valor = QVariant::fromValue(valor);
+    e.mascara = u"#,##0.00"_s;
+  };
+  total(u"QRLCreditos"_s, totais.Credito);
+  total(u"QRLDebitos"_s, totais.Debito);
+  total(u"QRLSaldoAnterior"_s, totais.SaldoAnterior);
+  total(u"QRLSaldoAtual"_s, totais.SaldoGeral);
 }
 
 void TrptMovimentacaoCaixa::SetCaixa(const QString &texto) { Modelo.Texto(u"QRLabelCaixa"_s).texto = texto; }

@@ -1,6 +1,7 @@
 #pragma once
 // The printed movement of the cash book: the rows of the list's selection with their credits and
 // debits, and the list's four totals.
+#include "finance/LivroCaixa.h"
 #include "reports/screens/UrptSimples.h"
 
 #include <QVariantMap>
@@ -13,7 +14,8 @@ public:
 
   // The values of FSQLBase's placeholders.
   QVariantMap Parametros;
-  void SetTotais(const QString &creditos, const QString &debitos, const QString &saldoAnterior, const QString &saldoAtual);
+  // The totals as amounts behind their texts, so that a spreadsheet receives numbers.
+  void SetTotais(const TTotaisLivroCaixa &totais);
   void SetCaixa(const QString &texto);
 
   void BtnPrintClick() override;

@@ -88,7 +88,7 @@ void TPAR::Executar()
          GetStrFortes(NumeroTelefone(tel), true) + GetStrFortes(Texto(q, "suframa"), true) +
          GetStrFortes(u"N"_s, true) + GetStrFortes(QString(), false) + GetStrFortes(QString(), false) +
          GetStrFortes(u"1058"_s, true) + GetStrFortes(u"N"_s, true) + GetStrFortes(u"1"_s, true) +
-         GetStrFortes(Texto(q, "email").left(60), true) + GetStrFortes(u"N"_s, true) + GetStrFortes(u"N"_s, true) +
+         GetEmailFortes(Texto(q, "email").left(60), true) + GetStrFortes(u"N"_s, true) + GetStrFortes(u"N"_s, true) +
          GetStrFortes(QString(), false) + GetStrFortes(u"N"_s, true) + GetStrFortes(u"0"_s, true);
     append(l);
     ItemConcluido();

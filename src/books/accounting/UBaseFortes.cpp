@@ -73,6 +73,11 @@ QString TBaseEFD::GetStrFortes(const QString &valor, bool presente)
   return presente ? u'|' + TextoFortes(valor) : u"|"_s;
 }
 
+QString TBaseEFD::GetEmailFortes(const QString &email, bool presente)
+{
+  return presente ? u'|' + email.trimmed().replace(u'|', u' ') : u"|"_s;
+}
+
 QString TBaseEFD::GetStrFortes(Currency valor, int decimais, bool presente)
 {
   if (!presente)

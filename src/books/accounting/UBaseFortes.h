@@ -50,6 +50,10 @@ public:
   // Left-padded with "0" to largura; a longer number is kept whole.
   static QString GetStrFortes(qint64 valor, int largura, bool presente);
 
+  // An e-mail address as it stands (trimmed): its dots, hyphens and "@" belong to it; a pipe, which
+  // no address holds, would split the line and goes as a blank.
+  static QString GetEmailFortes(const QString &email, bool presente);
+
   // The text form's value without its pipe.
   static QString TextoFortes(const QString &valor);
   // The date pattern applied (see above).

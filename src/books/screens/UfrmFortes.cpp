@@ -16,6 +16,7 @@
 #include "platform/ui/UtilControles.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QDateTime>
@@ -380,13 +381,20 @@ void TfrmFortes::BtnOkClick()
 {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   BtnOK->setEnabled(false);
+  fExecutando = true;
   struct TRestaurar
   {
     TfrmFortes *f;
     ~TRestaurar()
     {
+      f->fExecutando = false;
       f->BtnOK->setEnabled(true);
       QApplication::restoreOverrideCursor();
+      // "Sair" pressed during the run closes the screen now.
+      if (f->fFecharAoTerminar) {
+        f->fFecharAoTerminar = false;
+        f->close();
+      }
     }
   } restaurar{this};
   const fortes::TEscolhasFortes e = Escolhas();
@@ -422,6 +430,16 @@ void TfrmFortes::RichEdit1Click()
   } catch (...) {
     // A line that opens nothing is no error for the operator.
   }
+}
+
+void TfrmFortes::closeEvent(QCloseEvent *evento)
+{
+  if (fExecutando) {
+    fFecharAoTerminar = true;
+    evento->ignore();
+    return;
+  }
+  TFormTela::closeEvent(evento);
 }
 
 bool TfrmFortes::eventFilter(QObject *objeto, QEvent *evento)

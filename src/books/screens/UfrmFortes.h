@@ -90,6 +90,9 @@ protected:
   void FormCreate() override;
   bool FormKeyDown(QKeyEvent *tecla, QWidget *foco) override;
   bool eventFilter(QObject *objeto, QEvent *evento) override;
+  // While a run is on, closing waits for its end: the run may be inside a question box or waiting
+  // on the upload, and the screen must outlive them both.
+  void closeEvent(QCloseEvent *evento) override;
 
 private:
   fortes::TEdicaoFortes Edicao() const;
@@ -102,4 +105,6 @@ private:
 
   fortes::TInventarioFortes fInventario;
   QString fArquivoInventario;
+  bool fExecutando = false;
+  bool fFecharAoTerminar = false;
 };

@@ -9,7 +9,13 @@
 void ImprimirGrade(QTableView *grade, const QString &titulo, QWidget *pai)
 {
   Q_UNUSED(pai);
-  if (!grade || !grade->model())
+  if (grade && grade->model())
+    ImprimirGrade(grade, *grade->model(), titulo);
+}
+
+void ImprimirGrade(QTableView *grade, const QAbstractItemModel &modelo, const QString &titulo)
+{
+  if (!grade)
     return;
   // The columns as the operator sees them: in their order on screen, hidden ones left out.
   const QHeaderView *cab = grade->horizontalHeader();
@@ -19,7 +25,7 @@ void ImprimirGrade(QTableView *grade, const QString &titulo, QWidget *pai)
     if (!grade->isColumnHidden(l))
       colunas << l;
   }
-  TRelatorioGrade relatorio(*grade->model(), colunas, titulo);
+  TRelatorioGrade relatorio(modelo, colunas, titulo);
   relatorio.Relatorio().Prepare();
   Visualizador().Visualizar(relatorio.Relatorio(), true);
 }

@@ -1,11 +1,13 @@
 #include "platform/report/Exportacao.h"
 
 #include "core/Cp1252.h"
+#include "core/Currency.h"
 #include "core/Exceptions.h"
 #include "platform/report/Relatorio.h"
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QHash>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -14,6 +16,9 @@
 #include <QXmlStreamWriter>
 
 #include <xlsxwriter.h>
+
+#include <cmath>
+#include <map>
 
 namespace {
 
@@ -39,6 +44,44 @@ QString CampoCSV(QString c)
   if (c.contains(u',') || c.contains(u'"') || c.contains(u'\n') || c.contains(u'\r'))
     return u'"' + c.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
   return c;
+}
+
+// Width of a spreadsheet character in millimetres of the page, for the columns' widths.
+constexpr double kMmPorCaractereXlsx = 1.9;
+
+QString Literal(const QString &texto)
+{
+  return texto.isEmpty() ? QString() : u'"' + QString(texto).remove(u'"') + u'"';
+}
+
+// The spreadsheet's number format of a report mask (see Formatador.h): the literal texts quoted, the
+// minutes "n" as "m"; an empty code leaves the cell's format general.
+QString FormatoPlanilha(const QString &mascara, bool data)
+{
+  if (data) {
+    QString codigo;
+    QString literal;
+    for (const QChar c : mascara.isEmpty() ? QStringLiteral("dd/mm/yyyy") : mascara) {
+      if (QStringLiteral("dmyhns/:- ").contains(c.toLower())) {
+        codigo += Literal(literal);
+        literal.clear();
+        codigo += c.toLower() == u'n' ? QChar(u'm') : c.toLower();
+      } else
+        literal += c;
+    }
+    return codigo + Literal(literal);
+  }
+  if (mascara == QStringLiteral("%2.2m"))
+    return QStringLiteral("\"R$ \"#,##0.00");
+  qsizetype inicio = 0;
+  while (inicio < mascara.size() && mascara[inicio] != u'#' && mascara[inicio] != u'0')
+    ++inicio;
+  if (inicio == mascara.size())
+    return {};
+  qsizetype fim = inicio;
+  while (fim < mascara.size() && QStringLiteral("#0,.").contains(mascara[fim]))
+    ++fim;
+  return Literal(mascara.left(inicio)) + mascara.mid(inicio, fim - inicio) + Literal(mascara.mid(fim));
 }
 
 } // namespace
@@ -122,16 +165,65 @@ void ExportarXLSX(const TRelatorio &r, const QString &arquivo)
   QTemporaryDir pasta;
   if (!pasta.isValid())
     throw EFileError(QStringLiteral("Não foi possível criar a pasta temporária da planilha."));
+  QList<QList<TRelCelula>> linhas;
+  for (int i = 0; i < r.PageCount(); ++i)
+    linhas << r.LinhasCelulas(i);
+  // One column for every left edge of the texts: a cell stays under its header also when the
+  // texts before it on its line are empty.
+  std::map<long, lxw_col_t> colunas;
+  for (const auto &l : linhas)
+    for (const TRelCelula &c : l)
+      colunas.emplace(std::lround(c.x * 2), 0);
+  lxw_col_t n = 0;
+  for (auto &[x, coluna] : colunas)
+    coluna = n++;
+
   const QByteArray caminho = QFile::encodeName(pasta.filePath(QStringLiteral("relatorio.xlsx")));
   lxw_workbook *livro = workbook_new(caminho.constData());
   if (!livro)
     throw EFileError(QStringLiteral("Não foi possível criar a planilha ") + arquivo);
   lxw_worksheet *folha = workbook_add_worksheet(livro, nullptr);
+  for (auto it = colunas.cbegin(); it != colunas.cend(); ++it) {
+    const auto proxima = std::next(it);
+    const double mm = proxima == colunas.cend() ? 30.0 : (proxima->first - it->first) / 2.0;
+    worksheet_set_column(folha, it->second, it->second, std::max(2.0, mm / kMmPorCaractereXlsx), nullptr);
+  }
+  QHash<QString, lxw_format *> formatos;
+  auto formato = [&](const QString &mascara, bool data) -> lxw_format * {
+    const QString codigo = FormatoPlanilha(mascara, data);
+    if (codigo.isEmpty())
+      return nullptr;
+    lxw_format *&f = formatos[codigo];
+    if (!f) {
+      f = workbook_add_format(livro);
+      format_set_num_format(f, codigo.toUtf8().constData());
+    }
+    return f;
+  };
   lxw_row_t linha = 0;
-  for (const QStringList &l : TodasLinhas(r)) {
-    lxw_col_t coluna = 0;
-    for (const QString &c : l)
-      worksheet_write_string(folha, linha, coluna++, c.toUtf8().constData(), nullptr);
+  for (const auto &l : linhas) {
+    std::map<lxw_col_t, TRelCelula> celulas;
+    for (const TRelCelula &c : l) {
+      auto [pos, nova] = celulas.try_emplace(colunas.at(std::lround(c.x * 2)), c);
+      if (!nova) { // texts that share a left edge share the cell
+        pos->second.texto += u' ' + c.texto;
+        pos->second.valor = QVariant();
+      }
+    }
+    for (const auto &[coluna, c] : celulas) {
+      const int tipo = c.valor.isValid() ? c.valor.metaType().id() : QMetaType::UnknownType;
+      if (tipo == QMetaType::QDate || tipo == QMetaType::QDateTime) {
+        const QDateTime dt = tipo == QMetaType::QDate ? c.valor.toDate().startOfDay() : c.valor.toDateTime();
+        lxw_datetime d{dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(), dt.time().minute(),
+                       dt.time().second() + dt.time().msec() / 1000.0};
+        worksheet_write_datetime(folha, linha, coluna, &d, formato(c.mascara, true));
+      } else if (tipo == qMetaTypeId<Currency>())
+        worksheet_write_number(folha, linha, coluna, c.valor.value<Currency>().ToDouble(), formato(c.mascara, false));
+      else if (tipo != QMetaType::UnknownType && c.valor.canConvert<double>() && tipo != QMetaType::QString)
+        worksheet_write_number(folha, linha, coluna, c.valor.toDouble(), formato(c.mascara, false));
+      else
+        worksheet_write_string(folha, linha, coluna, c.texto.toUtf8().constData(), nullptr);
+    }
     ++linha;
   }
   if (workbook_close(livro) != LXW_NO_ERROR)

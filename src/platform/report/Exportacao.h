@@ -21,6 +21,9 @@ void ExportarPDF(const TRelatorio &r, const QString &arquivo);
 void ExportarTexto(const TRelatorio &r, const QString &arquivo);
 // One row per line, cells separated by ",", quoted when needed; UTF-8.
 void ExportarCSV(const TRelatorio &r, const QString &arquivo);
+// One row per line and one column per left edge of the report's texts, so every cell stays in its
+// column; numbers and dates of fields, sums, counts and filled labels go as numbers and dates with
+// their mask as the cell's format.
 void ExportarXLSX(const TRelatorio &r, const QString &arquivo);
 void ExportarXML(const TRelatorio &r, const QString &arquivo);
 void ExportarHTML(const TRelatorio &r, const QString &arquivo);

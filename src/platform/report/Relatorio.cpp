@@ -57,19 +57,22 @@ const QImage &SuperficieMedida()
   return img;
 }
 
+std::function<double(QStringView)> Medidor(const QFont &f, std::optional<QFontMetricsF> &fm)
+{
+  if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+    fm.emplace(f, &SuperficieMedida());
+    return [&fm](QStringView t) { return fm->horizontalAdvance(t.toString()) * 25.4 / kDpiMedida; };
+  }
+  const double letra = LarguraLetra(f);
+  return [letra](QStringView t) { return double(t.size()) * letra; };
+}
+
 // Breaks each paragraph at blanks so that every line fits the width; a word wider than the line is
 // cut where it stops fitting.
 QStringList Quebrar(const QString &texto, const QFont &f, double largura)
 {
-  std::function<double(QStringView)> medir;
   std::optional<QFontMetricsF> fm;
-  if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-    fm.emplace(f, &SuperficieMedida());
-    medir = [&fm](QStringView t) { return fm->horizontalAdvance(t.toString()) * 25.4 / kDpiMedida; };
-  } else {
-    const double letra = LarguraLetra(f);
-    medir = [letra](QStringView t) { return double(t.size()) * letra; };
-  }
+  const std::function<double(QStringView)> medir = Medidor(f, fm);
   QStringList linhas;
   for (QString par : texto.split(u'\n')) {
     if (par.endsWith(u'\r'))
@@ -274,6 +277,12 @@ double TRelatorio::AlturaMemo(const TRelElemento &e, const QString &texto) const
   return Quebrar(texto, e.fonte, e.area.width()).size() * AlturaLinha(e.fonte);
 }
 
+double LarguraTextoRelatorio(const QString &texto, const QFont &fonte)
+{
+  std::optional<QFontMetricsF> fm;
+  return Medidor(fonte, fm)(texto);
+}
+
 QString TRelatorio::TextoElemento(Execucao &ex, TRelBanda &, const TRelElemento &e, TDataSet *dados) const
 {
   switch (e.tipo) {
@@ -307,6 +316,38 @@ QString TRelatorio::TextoElemento(Execucao &ex, TRelBanda &, const TRelElemento 
   }
   default:
     return e.texto;
+  }
+}
+
+QVariant TRelatorio::ValorElemento(Execucao &ex, const TRelElemento &e, TDataSet *dados) const
+{
+  switch (e.tipo) {
+  case TRelTipoElemento::Campo: {
+    TField *f = dados ? dados->FindField(e.campo) : nullptr;
+    if (!f)
+      return {};
+    if (f->IsNull())
+      return {};
+    if (f->IsInteger())
+      return f->AsInteger();
+    if (f->IsNumeric())
+      return f->Value().typeId() == QMetaType::QString ? QVariant::fromValue(f->AsCurrency()) : QVariant(f->AsFloat());
+    return f->IsDateTime() ? QVariant(f->AsDateTime()) : QVariant();
+  }
+  case TRelTipoElemento::Soma: {
+    const auto it = ex.acumulado.find(&e);
+    return QVariant::fromValue(it == ex.acumulado.end() ? Currency() : it->second.first);
+  }
+  case TRelTipoElemento::Contagem: {
+    if (!e.texto.isEmpty())
+      return {};
+    const auto it = ex.acumulado.find(&e);
+    return it == ex.acumulado.end() ? 0 : it->second.second;
+  }
+  case TRelTipoElemento::Rotulo:
+    return e.valor;
+  default:
+    return {};
   }
 }
 
@@ -358,10 +399,13 @@ void TRelatorio::Imprimir(Execucao &ex, TRelBanda &b, TDataSet *dados)
       NovaPagina(ex);
     // Texts first: memos may stretch the band.
     std::vector<QString> textos;
+    std::vector<QVariant> valores;
     textos.reserve(b.m_elementos.size());
+    valores.reserve(b.m_elementos.size());
     double altura = b.Altura();
     for (const auto &e : b.m_elementos) {
       textos.push_back(e.visivel ? TextoElemento(ex, b, e, dados) : QString());
+      valores.push_back(e.visivel && !textos.back().isEmpty() ? ValorElemento(ex, e, dados) : QVariant());
       if (e.visivel && e.tipo == TRelTipoElemento::Memo)
         altura = std::max(altura, e.area.top() + AlturaMemo(e, textos.back()));
     }
@@ -387,6 +431,8 @@ void TRelatorio::Imprimir(Execucao &ex, TRelBanda &b, TDataSet *dados)
       TRelItem it;
       it.area = e.area.translated(x0, y0);
       it.texto = textos[i];
+      it.valor = valores[i];
+      it.mascara = e.mascara;
       it.fonte = e.fonte;
       it.alinhamento = e.alinhamento;
       it.cor = e.cor;
@@ -722,7 +768,19 @@ QList<QStringList> TRelatorio::Linhas(int i) const
 
 QList<QList<QPair<double, QString>>> TRelatorio::LinhasPosicionadas(int i) const
 {
-  std::map<long, std::vector<std::pair<double, QString>>> porTopo;
+  QList<QList<QPair<double, QString>>> linhas;
+  for (const auto &l : LinhasCelulas(i)) {
+    QList<QPair<double, QString>> textos;
+    for (const TRelCelula &c : l)
+      textos << qMakePair(c.x, c.texto);
+    linhas << textos;
+  }
+  return linhas;
+}
+
+QList<QList<TRelCelula>> TRelatorio::LinhasCelulas(int i) const
+{
+  std::map<long, std::vector<TRelCelula>> porTopo;
   for (const TRelItem &it : Pagina(i).itens) {
     if (it.tipo != TRelItem::Texto && it.tipo != TRelItem::TotalPaginas && it.tipo != TRelItem::Vertical)
       continue;
@@ -733,15 +791,13 @@ QList<QList<QPair<double, QString>>> TRelatorio::LinhasPosicionadas(int i) const
     const QStringList partes = texto.split(u'\n');
     const double lh = partes.size() > 1 ? AlturaLinha(it.fonte) : 0;
     for (int k = 0; k < partes.size(); ++k)
-      porTopo[std::lround((it.area.top() + k * lh) * 2)].push_back({it.area.left(), partes[k]});
+      porTopo[std::lround((it.area.top() + k * lh) * 2)].push_back(
+          {it.area.left() - m_margem, partes[k], partes.size() > 1 ? QVariant() : it.valor, it.mascara});
   }
-  QList<QList<QPair<double, QString>>> linhas;
+  QList<QList<TRelCelula>> linhas;
   for (auto &[topo, textos] : porTopo) {
-    std::stable_sort(textos.begin(), textos.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    QList<QPair<double, QString>> l;
-    for (const auto &t : textos)
-      l << qMakePair(t.first - m_margem, t.second);
-    linhas << l;
+    std::stable_sort(textos.begin(), textos.end(), [](const auto &a, const auto &b) { return a.x < b.x; });
+    linhas << QList<TRelCelula>(textos.begin(), textos.end());
   }
   return linhas;
 }

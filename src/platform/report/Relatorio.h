@@ -63,6 +63,9 @@ struct TRelElemento
   TRelEscopo escopo = TRelEscopo::Grupo;
   // SUM and COUNT: the data band whose rows they gather; empty: the detail band.
   QString bandaDados;
+  // A label that code fills with an amount or a date keeps the value behind its text here, so that
+  // a spreadsheet receives the number or date (with `mascara`) rather than its text.
+  QVariant valor;
 };
 
 enum class TRelTipoBanda {
@@ -134,6 +137,9 @@ private:
   std::vector<std::unique_ptr<TRelBanda>> m_filhos;
 };
 
+// The width in millimetres a text takes when painted in this font.
+double LarguraTextoRelatorio(const QString &texto, const QFont &fonte);
+
 // One painted item of a laid-out page.
 struct TRelItem
 {
@@ -146,6 +152,19 @@ struct TRelItem
   QColor fundo;
   bool borda = false;
   int imagem = -1; // index into the report's image store
+  // Texts of fields, sums, counts and filled labels: the number or date behind the text and its mask.
+  QVariant valor;
+  QString mascara;
+};
+
+// A text of a visual line: its distance from the left margin in millimetres, the text, and the number
+// or date behind it (invalid for plain texts) with its mask.
+struct TRelCelula
+{
+  double x = 0;
+  QString texto;
+  QVariant valor;
+  QString mascara;
 };
 
 struct TRelPagina
@@ -202,6 +221,8 @@ public:
   QList<QStringList> Linhas(int i) const;
   // The same with each text's distance from the left margin in millimetres.
   QList<QList<QPair<double, QString>>> LinhasPosicionadas(int i) const;
+  // The same with the values behind the texts.
+  QList<QList<TRelCelula>> LinhasCelulas(int i) const;
   // Every text of page i in reading order.
   QStringList Textos(int i) const;
 
@@ -215,6 +236,7 @@ private:
   double Disponivel(const Execucao &ex) const;
   double AlturaMemo(const TRelElemento &e, const QString &texto) const;
   QString TextoElemento(Execucao &ex, TRelBanda &b, const TRelElemento &e, TDataSet *dados) const;
+  QVariant ValorElemento(Execucao &ex, const TRelElemento &e, TDataSet *dados) const;
   int GuardarImagem(const QImage &img);
 
   QString m_titulo;

@@ -17,6 +17,14 @@ namespace {
 
 QString MoedaContas(Currency v) { return FormatarValor(v, ffCurrency, 2); }
 
+// An amount label: its text, and the amount behind it for a spreadsheet.
+void ValorContas(TRelElemento *e, Currency v)
+{
+  e->texto = MoedaContas(v);
+  e->valor = QVariant::fromValue(v);
+  e->mascara = QStringLiteral("%2.2m");
+}
+
 qint64 CodigoDoCampo(const QLineEdit *e) { return ExtrairCodigo(e->text()).toLongLong(); }
 
 struct TTituloModo
@@ -202,9 +210,9 @@ TrptContas::TrptContas(QWidget *pai, const QSqlDatabase &conexao)
     const uRelatorioContas::TValoresLinhaContas v = uRelatorioContas::ValoresLinha(
         fTipo, fPagas, fEncargos, vz::Today(), zqMestre.FieldByName(QStringLiteral("dtVencimento")).AsDateTime().date(),
         campoC("valor"), campoC("valDesconto"), campoC("MultaJuro"), campoC("valPago"));
-    b.Elemento(QStringLiteral("qrlDesconto"))->texto = MoedaContas(v.desconto);
-    b.Elemento(QStringLiteral("qrlMultaJuros"))->texto = MoedaContas(v.multaJuros);
-    b.Elemento(QStringLiteral("qrlPago"))->texto = MoedaContas(v.valor);
+    ValorContas(b.Elemento(QStringLiteral("qrlDesconto")), v.desconto);
+    ValorContas(b.Elemento(QStringLiteral("qrlMultaJuros")), v.multaJuros);
+    ValorContas(b.Elemento(QStringLiteral("qrlPago")), v.valor);
     b.Elemento(QStringLiteral("qrlParcelas"))->texto =
         QStringLiteral("%1/%2")
             .arg(zqMestre.FieldByName(QStringLiteral("parcela")).AsInteger(), 2, 10, QLatin1Char('0'))
@@ -231,9 +239,9 @@ TrptContas::TrptContas(QWidget *pai, const QSqlDatabase &conexao)
   rodape.Elemento(QStringLiteral("qrlTotMultaJuros"))->area.moveLeft(155);
   rodape.Elemento(QStringLiteral("qrlTotPago"))->area.moveLeft(195);
   rodape.AntesImprimir = [this](TRelBanda &b, int) {
-    b.Elemento(QStringLiteral("qrlTotDesconto"))->texto = MoedaContas(vTotDesconto);
-    b.Elemento(QStringLiteral("qrlTotMultaJuros"))->texto = MoedaContas(vTotMultaJuros);
-    b.Elemento(QStringLiteral("qrlTotPago"))->texto = MoedaContas(vTotPago);
+    ValorContas(b.Elemento(QStringLiteral("qrlTotDesconto")), vTotDesconto);
+    ValorContas(b.Elemento(QStringLiteral("qrlTotMultaJuros")), vTotMultaJuros);
+    ValorContas(b.Elemento(QStringLiteral("qrlTotPago")), vTotPago);
     return true;
   };
 
@@ -248,9 +256,9 @@ TrptContas::TrptContas(QWidget *pai, const QSqlDatabase &conexao)
     sumario.Rotulo(QStringLiteral("qrlTotGeral%1").arg(i), QRectF(200, 11 + i * 5, 40, 5), QString()).alinhamento =
         Qt::AlignRight | Qt::AlignVCenter;
   sumario.AntesImprimir = [this](TRelBanda &b, int) {
-    b.Elemento(QStringLiteral("qrlTotGeral0"))->texto = MoedaContas(vTotGeralDesconto);
-    b.Elemento(QStringLiteral("qrlTotGeral1"))->texto = MoedaContas(vTotGeralMultaJuros);
-    b.Elemento(QStringLiteral("qrlTotGeral2"))->texto = MoedaContas(vTotGeralPago);
+    ValorContas(b.Elemento(QStringLiteral("qrlTotGeral0")), vTotGeralDesconto);
+    ValorContas(b.Elemento(QStringLiteral("qrlTotGeral1")), vTotGeralMultaJuros);
+    ValorContas(b.Elemento(QStringLiteral("qrlTotGeral2")), vTotGeralPago);
     return true;
   };
   QuickRep.AntesImprimir = [this](TRelatorio &) {
