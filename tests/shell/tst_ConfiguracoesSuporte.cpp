@@ -165,8 +165,13 @@ private slots:
         << QString() << QString();
     QTest::newRow("WhatsApp vazio") << QStringList{u"edtWhatsapp=(  )  -    "_s} << u"O número do WhatsApp não pode ser vazio."_s
                                     << u"tsGeral"_s << u"edtWhatsapp"_s;
-    QTest::newRow("primeira falha vence") << QStringList{u"dbeIe=123"_s, u"edtWhatsapp="_s} << u"IE Inválido."_s << emp
-                                          << u"dbeIe"_s;
+    QTest::newRow("todas as faltas numa mensagem") << QStringList{u"dbeIe=123"_s, u"edtWhatsapp="_s}
+                                                   << u"IE Inválido.\rO número do WhatsApp não pode ser vazio."_s << emp
+                                                   << u"dbeIe"_s;
+    QTest::newRow("faltas do contador na aba do contador")
+        << QStringList{u"dbeBairro="_s, u"dbeContNome="_s, u"contadorCodCidade="_s, u"edtWhatsapp="_s}
+        << u"Informe o bairro\rInforme o Contador\rInforme a cidade do contador\rO número do WhatsApp não pode ser vazio."_s
+        << cont << u"dbeContNome"_s;
   }
   void validarDados()
   {
