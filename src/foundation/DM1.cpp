@@ -1,6 +1,7 @@
 #include "foundation/DM1.h"
 
 #include "core/Cifra.h"
+#include "core/Clock.h"
 #include "foundation/ConfigIni.h"
 #include "foundation/Configuracoes.h"
 #include "core/Dialogos.h"
@@ -9,6 +10,7 @@
 #include "core/LogErro.h"
 #include "core/Pastas.h"
 #include "foundation/SelecaoEmpresa.h"
+#include "foundation/ValoresProcesso.h"
 #include "core/Sistema.h"
 #include "core/Texto.h"
 #include "platform/db/ComandosPreparados.h"
@@ -16,6 +18,7 @@
 #include "platform/db/EventosConexao.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
@@ -70,6 +73,15 @@ TDM1::TDM1(QObject *parent) : QObject(parent)
   fTimerSPED->setObjectName(QStringLiteral("TimerSPED"));
   fTimerSPED->setInterval(1800000);
   connect(fTimerSPED, &QTimer::timeout, this, &TDM1::TimerSPEDTimer);
+  // A reminder that found a dialog or a sale in progress waits for them to end.
+  auto *adiado = new QTimer(this);
+  adiado->setObjectName(QStringLiteral("TimerSPEDAdiado"));
+  adiado->setSingleShot(true);
+  adiado->setInterval(static_cast<int>(60000 * vz::WaitScale()));
+  connect(adiado, &QTimer::timeout, this, [this] {
+    if (fTimerSPED->isActive())
+      TimerSPEDTimer();
+  });
   CriarConsultas();
 
   // Every commit on our connection checks the update lock; a statement that finds the session
@@ -160,6 +172,12 @@ bool TDM1::FDConnectionRecover()
 
 void TDM1::TimerSPEDTimer()
 {
+  // The reminder never takes the keys from an open dialog or a counter sale being rung up.
+  if (QGuiApplication::modalWindow() || VendaAberta) {
+    if (auto *adiado = findChild<QTimer *>(QStringLiteral("TimerSPEDAdiado")))
+      adiado->start();
+    return;
+  }
   MensagemTempo(kTextoSPED, TituloAplicacao(), 15, std::nullopt, 0, false);
 }
 

@@ -17,6 +17,10 @@
 
 namespace {
 
+// Where a shop that removed the first-run cash plan sets the restaurant's plan again.
+const QString kOndePlanoRestaurante = QStringLiteral(
+    "Escolha o \"Plano de Vendas Padrão\" em Manutenção > Configurações Livres, aba Restaurante.");
+
 // The value, or a NULL of the column's kind when the condition fails.
 QVariant ValorOuNuloQmc(bool usar, const QVariant &valor)
 {
@@ -250,7 +254,8 @@ bool TQmcBlo::CreateVenda(const QDate &aDtVenda, const QTime &aHrVenda)
       plano = -1;
     VerificarPropriedades();
     if (plano < 0) {
-      Mensagem(QStringLiteral("Informe o plano de vendas para restaurantes."), QStringLiteral("Aviso"), MB_ICONERROR);
+      Mensagem(QStringLiteral("Informe o plano de vendas para restaurantes.\r") + kOndePlanoRestaurante,
+               QStringLiteral("Aviso"), MB_ICONERROR);
       return;
     }
     for (int tentativa = 0;; ++tentativa) {

@@ -593,15 +593,19 @@ bool TPagamentoBalcao::HaCobranca() const
   return false;
 }
 
+int TPagamentoBalcao::ContarMaquinetas() const
+{
+  QSqlQuery q(fConexao);
+  const int n = q.exec(u"SELECT COUNT(*) FROM maquineta_pos"_s) && q.next() ? q.value(0).toInt() : 0;
+  EncerrarLeitura(fConexao);
+  return n;
+}
+
 bool TPagamentoBalcao::ProcessarLinhas(Currency somaCartao)
 {
   fEscolhaTEF = true;
   if (somaCartao > Currency() && TefEmUso()) {
-    QSqlQuery q(fConexao);
-    int maquinas = 0;
-    if (q.exec(u"SELECT COUNT(*) FROM maquineta_pos"_s) && q.next())
-      maquinas = q.value(0).toInt();
-    if (maquinas > 1)
+    if (ContarMaquinetas() > 1)
       fEscolhaTEF = Mensagem(u"Deseja fazer a transação via TEF?"_s, fTitulo, MB_YESNO + MB_ICONQUESTION) == IDYES;
   }
   const bool viaTEF = TefEmUso() && fEscolhaTEF;
@@ -624,7 +628,9 @@ bool TPagamentoBalcao::ProcessarLinhas(Currency somaCartao)
     if (!r.Efetuado) {
       const bool tentar =
           Mensagem(u"Deseja tentar Novamente?"_s, fTitulo, MB_YESNO + MB_ICONQUESTION) == IDYES;
-      PaineisHabilitados = tentar;
+      // With no POS machine registered the same amounts can never be paid: the operator keeps the
+      // panels to pay otherwise.
+      PaineisHabilitados = tentar || (!viaTEF && ContarMaquinetas() == 0);
       if (tentar)
         TravarPagamentosEfetuados();
       return false;

@@ -180,6 +180,8 @@ private:
   bool LiberarDesconto();
   bool VerificarCreditoCliente(Currency a);
   bool ProcessarLinhas(Currency somaCartao);
+  // Registered POS machines (a read that ends at once).
+  int ContarMaquinetas() const;
   // Some line is still to be charged by card, POS or PIX.
   bool HaCobranca() const;
   void AplicarNaVenda();

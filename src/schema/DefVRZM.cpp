@@ -285,6 +285,37 @@ std::unique_ptr<TExtras> TDefVRZM::ExtraSalvarVersao(const TTabela *tabela)
   return e;
 }
 
+namespace {
+
+void ExecutarInicial(const QSqlDatabase &conexao, QSqlQuery &q, const QString &sql)
+{
+  if (!q.exec(sql)) {
+    QSqlDatabase db = conexao;
+    VerificarConexaoPerdida(db, q.lastError());
+    throw EDatabaseError(q.lastError().text());
+  }
+}
+
+// The first-run cash plan ("A VISTA": the whole sale as the entry, in cash, no instalments), named
+// by the restaurant's default plan: the first table, delivery or terminal order has a plan before
+// any setting is saved. A shop's own plans or default are kept.
+void PlanoVendasInicial(const QSqlDatabase &conexao)
+{
+  QSqlQuery q(conexao);
+  ExecutarInicial(conexao, q, QStringLiteral("SELECT COUNT(*) FROM plano_vendas"));
+  if (q.next() && q.value(0).toInt() > 0)
+    return;
+  ExecutarInicial(conexao, q,
+                  QStringLiteral("INSERT INTO plano_vendas (idPlanoVenda, nome, ativo, entradaMin, intervalo, "
+                                 "codTipoPgEnt, codTipoPgPar, baixarEntrada) "
+                                 "VALUES (getId('plano_vendas'), 'A VISTA', 'S', 100, NULL, '01', '01', 'S')"));
+  ExecutarInicial(conexao, q, QStringLiteral("SELECT idPlanoVenda FROM plano_vendas WHERE nome = 'A VISTA'"));
+  if (q.next() && GetConfig(QStringLiteral("VRZM"), QStringLiteral("PlanoVendasPadrao"), QString(), conexao).toString().isEmpty())
+    SetConfig(QStringLiteral("VRZM"), QStringLiteral("PlanoVendasPadrao"), q.value(0).toString(), conexao, false);
+}
+
+} // namespace
+
 void TDefVRZM::ConfigInicial(const QSqlDatabase &conexao, const std::optional<TEmailPadrao> &email)
 {
   if (!GetConfig(QStringLiteral("InfoGeral"), QStringLiteral("tpEmissao"), QString(), conexao).toString().isEmpty())
@@ -309,6 +340,7 @@ void TDefVRZM::ConfigInicial(const QSqlDatabase &conexao, const std::optional<TE
   SetConfig(QStringLiteral("Email"), QStringLiteral("PortaEmail"), QStringLiteral("587"), conexao, false);
   if (email)
     SetConfig(QStringLiteral("Email"), QStringLiteral("ServidorSMTP"), email->ServidorSMTP, conexao, false);
+  PlanoVendasInicial(conexao);
   InserirRegistros(conexao);
   QSqlDatabase db = conexao;
   Confirmar(db);

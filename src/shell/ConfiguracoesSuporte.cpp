@@ -244,12 +244,24 @@ std::optional<TFalhaSuporte> TConfiguracoesSuporte::ValidarDados() const
   const auto texto = [this](const QString &controle) { return Valor(controle).toString().trimmed(); };
   const QString emp = u"tsEmpresa"_s;
   const QString cont = u"tsContador"_s;
+  // Every check that fails, in order, goes into one message: a new shop learns all it lacks at once.
+  // The first failure names the tab and control shown, the accountant's tab when it lacks anything.
+  QStringList mensagens;
+  std::optional<TFalhaSuporte> primeira;
+  std::optional<TFalhaSuporte> contador;
+  const auto falhar = [&](const QString &mensagem, const QString &aba, const QString &controle) {
+    mensagens << mensagem;
+    if (!primeira)
+      primeira = TFalhaSuporte{mensagem, aba, controle};
+    if (aba == cont && !contador)
+      contador = TFalhaSuporte{mensagem, aba, controle};
+  };
   if (!CNPJValido(texto(u"dbEdtCNPJ"_s)))
-    return TFalhaSuporte{u"O CNPJ não foi validado."_s, emp, u"dbEdtCNPJ"_s};
+    falhar(u"O CNPJ não foi validado."_s, emp, u"dbEdtCNPJ"_s);
   if (texto(u"dbeIe"_s) != u"1234567890" && !IEValida(texto(u"dbeIe"_s), texto(u"DBEdit5"_s)))
-    return TFalhaSuporte{u"IE Inválido."_s, emp, u"dbeIe"_s};
+    falhar(u"IE Inválido."_s, emp, u"dbeIe"_s);
   if (texto(u"codCidade"_s).isEmpty())
-    return TFalhaSuporte{u"Selecione a cidade da empresa"_s, emp, u"btnCidade"_s};
+    falhar(u"Selecione a cidade da empresa"_s, emp, u"btnCidade"_s);
   if (Valor(u"cbObrigadoSPED"_s).toBool()) {
     const struct
     {
@@ -277,17 +289,20 @@ std::optional<TFalhaSuporte> TConfiguracoesSuporte::ValidarDados() const
     for (const auto &e : exigidos) {
       const QString controle = QString::fromUtf16(e.controle);
       if (texto(controle).isEmpty())
-        return TFalhaSuporte{QString::fromUtf16(e.mensagem), e.contador ? cont : emp,
-                             e.foco ? QString::fromUtf16(e.foco) : controle};
+        falhar(QString::fromUtf16(e.mensagem), e.contador ? cont : emp, e.foco ? QString::fromUtf16(e.foco) : controle);
     }
   }
   if (SomenteNumeros(texto(u"edtWhatsapp"_s)).isEmpty())
-    return TFalhaSuporte{u"O número do WhatsApp não pode ser vazio."_s, u"tsGeral"_s, u"edtWhatsapp"_s};
+    falhar(u"O número do WhatsApp não pode ser vazio."_s, u"tsGeral"_s, u"edtWhatsapp"_s);
   // Every SAT sale sends this version; one that is no number would stop them all.
   if (!sat::VersaoLeiauteSatValida(texto(u"edtVersaoEnt"_s)))
-    return TFalhaSuporte{u"Versão do SAT inválida: informe no campo Versão a versão do leiaute, como 0.08."_s,
-                         u"tsSATDados"_s, u"edtVersaoEnt"_s};
-  return std::nullopt;
+    falhar(u"Versão do SAT inválida: informe no campo Versão a versão do leiaute, como 0.08."_s, u"tsSATDados"_s,
+           u"edtVersaoEnt"_s);
+  if (!primeira)
+    return std::nullopt;
+  TFalhaSuporte f = contador ? *contador : *primeira;
+  f.Mensagem = mensagens.join(u'\r');
+  return f;
 }
 
 QString TConfiguracoesSuporte::TextoTabela(const TChaveSuporte &c) const

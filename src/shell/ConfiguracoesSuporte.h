@@ -50,6 +50,7 @@ struct TChaveSuporte
   bool Minusculas = false; // keeps typed case
   bool Mascarado = false;  // shows its text masked
   bool SomenteLeitura = false;
+  QString Dica;            // tool tip; "%1" stands for the installation file's path
   bool Oculto = false;
   bool NaoCarregar = false; // written on save, never read
   int Minimo = 0;

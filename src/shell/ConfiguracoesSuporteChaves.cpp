@@ -36,6 +36,7 @@ struct TChaveSuporteNova
   TChaveSuporteNova &Minusculas() { c.Minusculas = true; return *this; }
   TChaveSuporteNova &Mascarado() { c.Mascarado = true; return *this; }
   TChaveSuporteNova &SomenteLeitura() { c.SomenteLeitura = true; return *this; }
+  TChaveSuporteNova &Dica(const QString &v) { c.Dica = v; return *this; }
   TChaveSuporteNova &Oculto() { c.Oculto = true; return *this; }
   TChaveSuporteNova &NaoCarregar() { c.NaoCarregar = true; return *this; }
   TChaveSuporteNova &Faixa(int a, int b) { c.Minimo = a; c.Maximo = b; return *this; }
@@ -87,9 +88,13 @@ QList<TChaveSuporte> MontarChavesSuporte()
 {
   QList<TChaveSuporte> l;
   // Company.
-  l << ColunaSuporte(u"DBENumReg"_s, csEmp, u"Razão Social"_s, u"razaoSocial"_s).SomenteLeitura()
-    << ColunaSuporte(u"DBEdit1"_s, csEmp, u"Nome Fantasia"_s, u"nomeFantasia"_s).SomenteLeitura()
-    << ColunaSuporte(u"dbEdtCNPJ"_s, csEmp, u"CNPJ"_s, u"cnpj"_s).SomenteLeitura()
+  // The company's name and CNPJ come from the installation; the fields say where they are changed.
+  const QString empresaInstalacao =
+      u"Definido na instalação: seção [Empresa] do arquivo %1. Enquanto a empresa for \"EMPRESA A INFORMAR\", "
+      "altere o arquivo e reinicie o programa."_s;
+  l << ColunaSuporte(u"DBENumReg"_s, csEmp, u"Razão Social"_s, u"razaoSocial"_s).SomenteLeitura().Dica(empresaInstalacao)
+    << ColunaSuporte(u"DBEdit1"_s, csEmp, u"Nome Fantasia"_s, u"nomeFantasia"_s).SomenteLeitura().Dica(empresaInstalacao)
+    << ColunaSuporte(u"dbEdtCNPJ"_s, csEmp, u"CNPJ"_s, u"cnpj"_s).SomenteLeitura().Dica(empresaInstalacao)
     << ColunaSuporte(u"dbeIe"_s, csEmp, u"Ins. Estadual"_s, u"ie"_s)
     << ColunaSuporte(u"DBEdit4"_s, csEmp, u"Ins. Municipal"_s, u"im"_s)
     << ColunaSuporte(u"DBEditEx1"_s, csEmp, u"CPF"_s, u"cpf"_s).Mascara(u"000.000.000-00;_"_s)

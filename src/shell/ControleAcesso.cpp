@@ -507,6 +507,14 @@ bool TControleAcesso::CriarUsuarioInicial()
   u.Login = u"Suporte"_s;
   u.Email = email;
   u.Master = true;
-  SalvarUsuario(u, senha);
+  TTransacao t(fConexao);
+  const int id = SalvarUsuario(u, senha);
+  // The installation's user opens the station's cash register on the first day: every cash box of
+  // the new database is released to it (the shop releases its own operators' on "Acesso ao caixa").
+  QSqlQuery c(fConexao);
+  c.prepare(u"INSERT IGNORE INTO operador_caixa (idOperador, idCaixa) SELECT ?, idCaixa FROM caixas WHERE tipo = 'C'"_s);
+  c.addBindValue(id);
+  Executar(fConexao, c, u"Não foi possível liberar os caixas ao usuário inicial"_s);
+  t.commit();
   return true;
 }

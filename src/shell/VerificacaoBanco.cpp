@@ -14,6 +14,7 @@
 #include "platform/db/Conexao.h"
 #include "platform/db/Transacao.h"
 #include "schema/DefVRZM.h"
+#include "schema/tables/UDefEmpresa.h"
 #include "shell/Atualizador.h"
 
 #include <QCoreApplication>
@@ -88,6 +89,14 @@ void VerificarBancoPrograma(TDM1 &dm, bool estrutura)
       return;
     default:
       break;
+    }
+    if (estrutura) {
+      // A company left with the placeholders of an installation without a terminal takes what the
+      // installer has written in the installation file since.
+      dm.AbrirConexao();
+      TTransacao t(fConexao);
+      if (AssumirEmpresaInstalacao(fConexao))
+        t.commit();
     }
 
     if (dm.ConexaoOk()) {

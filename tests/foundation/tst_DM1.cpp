@@ -3,6 +3,7 @@
 #include "foundation/Configuracoes.h"
 #include "foundation/ConsultaSQL.h"
 #include "foundation/DM1.h"
+#include "foundation/ValoresProcesso.h"
 #include "core/IniFile.h"
 #include "core/Instalacao.h"
 #include "foundation/SerialMaquina.h"
@@ -22,6 +23,8 @@
 #include <QSqlQuery>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QApplication>
+#include <QDialog>
 #include <QTest>
 
 using vztest::TestDb;
@@ -407,6 +410,38 @@ private slots:
     QCOMPARE(op->Ultima().rotina, QStringLiteral("MensagemTempo"));
     QCOMPARE(op->Ultima().segundos, 15);
     QVERIFY(op->Ultima().texto.startsWith(QStringLiteral("AVISO!\r\r\r")));
+  }
+
+  // The reminder due while a dialog is open or a counter sale is in progress waits for it to end.
+  void lembreteSPEDEspera_data()
+  {
+    QTest::addColumn<bool>("venda");
+    QTest::newRow("diálogo aberto") << false;
+    QTest::newRow("venda em andamento") << true;
+  }
+  void lembreteSPEDEspera()
+  {
+    QFETCH(bool, venda);
+    DialogosRoteiro::Guarda op;
+    TDM1 dm;
+    dm.TimerSPED()->start();
+    QDialog dialogo;
+    if (venda) {
+      VendaAberta = true;
+    } else {
+      dialogo.setModal(true);
+      dialogo.show();
+      QTRY_COMPARE(QApplication::activeModalWidget(), &dialogo);
+    }
+    dm.TimerSPEDTimer();
+    QVERIFY(op->Chamadas(QStringLiteral("MensagemTempo")).isEmpty());
+    QCoreApplication::processEvents();
+    QVERIFY(op->Chamadas(QStringLiteral("MensagemTempo")).isEmpty());
+    VendaAberta = false;
+    dialogo.hide();
+    QTRY_COMPARE(op->Chamadas(QStringLiteral("MensagemTempo")).size(), 1);
+    QVERIFY(op->Ultima().texto.startsWith(QStringLiteral("AVISO!\r\r\r")));
+    dm.TimerSPED()->stop();
   }
 };
 VZ_TEST(TestDM1)

@@ -182,13 +182,12 @@ private slots:
           u"INSERT INTO pessoas (idPessoa, razaoSocial, tpTransportador, tpFuncionario) VALUES (32, 'Zé', 'S', 'S')"_s,
           u"INSERT INTO qmc (idQmc, codMesaConta, tipo) VALUES (3, '3', 0), (60, '60', 3)"_s,
           u"INSERT IGNORE INTO caixas (idCaixa, tipo, descricao) VALUES (3, 'C', 'CAIXA 3')"_s,
-          u"INSERT INTO plano_vendas (idPlanoVenda, nome, codTipoPgEnt, codTipoPgPar) VALUES (1, 'Restaurante', '01', '01')"_s,
       };
       for (const QString &c : sql)
         QVERIFY2(Executar(outra, c), qPrintable(c));
       QVERIFY(outra.commit());
       SetConfig(u"InfoGeral"_s, u"idEstoquePadraoVenda"_s, u"1"_s, outra, true);
-      SetConfig(u"VRZM"_s, u"PlanoVendasPadrao"_s, u"1"_s, outra, true);
+      // The tables sell on the first-run cash plan, the restaurant\'s default.
       FecharConexao(outra);
     }
 

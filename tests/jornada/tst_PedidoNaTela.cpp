@@ -193,13 +193,12 @@ private slots:
         u"INSERT INTO pessoas (idPessoa, razaoSocial, comissaoVenda, tpVendedor) VALUES (30, 'Rui', 10, 'S')"_s,
         u"INSERT INTO qmc (idQmc, codMesaConta, tipo) VALUES (1, '1', 0), (3, '3', 0), (11, '11', 0), (13, '13', 0),"
         " (21, '21', 0), (23, '23', 0)"_s,
-        u"INSERT INTO plano_vendas (idPlanoVenda, nome, codTipoPgEnt, codTipoPgPar) VALUES (1, 'Bar', '01', '01')"_s,
     };
     for (const QString &c : sql)
       QVERIFY2(Executar(outra, c), qPrintable(c));
     QVERIFY(outra.commit());
     SetConfig(u"InfoGeral"_s, u"idEstoquePadraoVenda"_s, u"1"_s, outra, true);
-    SetConfig(u"VRZM"_s, u"PlanoVendasPadrao"_s, u"1"_s, outra, true);
+    // The tables sell on the first-run cash plan, the restaurant\'s default.
     FecharConexao(outra);
 
     // The station's cash register, opened from the counter sale, which is closed again: the map

@@ -80,7 +80,7 @@ private slots:
     QCOMPARE(f->grdMaquinas->count(), 0);
     QVERIFY(f->windowTitle().startsWith(QStringLiteral("Tipo de Operação - Cartão Débito ")));
     f->BtnOkClick();
-    QCOMPARE((*fOp)->Ultima().texto, QStringLiteral("Não há Maquineta POS cadastrada."));
+    QCOMPARE((*fOp)->Ultima().texto, QStringLiteral("Não há Maquineta POS cadastrada.\rCadastre-a em Financeiro > Base > Maquineta."));
     QVERIFY(f->isVisible());
     QCOMPARE(f->EtapaOperacao, TEtapaOperacao::eoMaquina);
     SalvarPOS(f.get(), QStringLiteral("pos-pgpos-sem-maquina.png"));
@@ -217,7 +217,7 @@ private slots:
     s.Execute();
     s.show();
     s.BtnOkClick();
-    QCOMPARE((*fOp)->Ultima().texto, QStringLiteral("Não há Maquineta POS cadastrada."));
+    QCOMPARE((*fOp)->Ultima().texto, QStringLiteral("Não há Maquineta POS cadastrada.\rCadastre-a em Financeiro > Base > Maquineta."));
     QVERIFY(s.isVisible());
   }
 };

@@ -207,7 +207,8 @@ private slots:
     TListaItensDto itens;
     itens.Add(ItemVendido(7, u"Refrigerante"_s, u"1"_s, u"6"_s));
     QVERIFY(!Vender(*mesa, itens));
-    QCOMPARE(op->Ultima().texto, u"Informe o plano de vendas para restaurantes."_s);
+    QCOMPARE(op->Ultima().texto, u"Informe o plano de vendas para restaurantes.\rEscolha o \"Plano de Vendas Padrão\" em "
+                                 "Manutenção > Configurações Livres, aba Restaurante."_s);
     QCOMPARE(op->Ultima().titulo, u"Aviso"_s);
     QCOMPARE(op->Ultima().estilo, 16);
     QCOMPARE(L(u"SELECT COUNT(*) FROM vendas"_s), u"0"_s);

@@ -363,6 +363,37 @@ private slots:
     }
   }
 
+  // A card line by POS that was not paid and is not retried: with no POS machine registered the
+  // panels stay usable, to pay otherwise; with one the same amounts stay locked.
+  void cartaoPOSSemRepetir_data()
+  {
+    QTest::addColumn<bool>("maquineta");
+    QTest::addColumn<bool>("paineis");
+    QTest::newRow("sem maquineta") << false << true;
+    QTest::newRow("com maquineta") << true << false;
+  }
+  void cartaoPOSSemRepetir()
+  {
+    QFETCH(bool, maquineta);
+    QFETCH(bool, paineis);
+    Executar(f.fCon, u"DELETE FROM maquineta_pos"_s);
+    if (maquineta)
+      Executar(f.fCon, u"INSERT INTO maquineta_pos (idMaquinetaPOS, descricao, adquirente, serial, codigoEstabelecimento) "
+                       "VALUES (1, 'Stone', 'Stone', 'S1', '1')"_s);
+    Confirmar(f.fCon);
+    auto v = Venda(false);
+    auto p = Dialogo(*v);
+    Slots(*p, {{4, u"100"_s}});
+    p->DialogoPOS = [](const TPedidoPOS &) -> std::optional<TRespostaPOS> { return std::nullopt; };
+    fOp->Responder(IDYES);
+    fOp->Responder(IDNO); // "Deseja tentar Novamente?"
+    QCOMPARE(p->Pagar(), R::Aberto);
+    QCOMPARE(fOp->Ultima().texto, u"Deseja tentar Novamente?"_s);
+    QCOMPARE(p->PaineisHabilitados, paineis);
+    Executar(f.fCon, u"DELETE FROM maquineta_pos"_s);
+    Confirmar(f.fCon);
+  }
+
   // With two POS machines the operator may choose the POS dialog; its data fill the line.
   void cartaoPOS()
   {

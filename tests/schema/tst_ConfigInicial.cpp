@@ -3,6 +3,7 @@
 #include "support/VzTest.h"
 
 #include <QDir>
+#include <QSqlQuery>
 #include <QTest>
 
 class TestConfigInicial : public QObject
@@ -47,6 +48,35 @@ private slots:
     QSqlQuery(db).exec("DELETE FROM configuracoes WHERE grupo IN ('INFOGERAL', 'EMAIL')");
     TDefVRZM::ConfigInicial(db, email);
     QCOMPARE(GetConfig("Email", "SenhaEmail", QString(), db).toString(), QStringLiteral("protegido:7"));
+    FecharConexao(db);
+  }
+
+  // The first start leaves one cash plan, named by the restaurant's default plan; a database that
+  // has plans of its own keeps them as they are.
+  void planoVendasInicial()
+  {
+    QSqlDatabase db = AbrirConexao(fDb.Parametros());
+    const auto linhas = [&db](const QString &sql) {
+      QSqlQuery q(db);
+      QStringList r;
+      if (q.exec(sql))
+        while (q.next())
+          r << q.value(0).toString();
+      return r.join(u'|');
+    };
+    QCOMPARE(linhas(QStringLiteral("SELECT CONCAT_WS(':', nome, ativo, entradaMin, COALESCE(intervalo, ''), codTipoPgEnt, "
+                                   "codTipoPgPar, baixarEntrada) FROM plano_vendas")),
+             QStringLiteral("A VISTA:S:100.00::01:01:S"));
+    QCOMPARE(GetConfig("VRZM", "PlanoVendasPadrao", QString(), db).toString(),
+             linhas(QStringLiteral("SELECT idPlanoVenda FROM plano_vendas")));
+
+    QVERIFY(QSqlQuery(db).exec("DELETE FROM configuracoes WHERE grupo IN ('INFOGERAL', 'VRZM')"));
+    QVERIFY(QSqlQuery(db).exec("UPDATE plano_vendas SET nome = 'CARTAO 2X', entradaMin = 0, intervalo = '30\\30'"));
+    QVERIFY(db.commit());
+    TDefVRZM::ConfigInicial(db, std::nullopt);
+    QCOMPARE(linhas(QStringLiteral("SELECT nome FROM plano_vendas")), QStringLiteral("CARTAO 2X"));
+    QCOMPARE(GetConfig("VRZM", "PlanoVendasPadrao", QStringLiteral("<nada>"), db).toString(), QStringLiteral("<nada>"));
+    db.rollback();
     FecharConexao(db);
   }
 };

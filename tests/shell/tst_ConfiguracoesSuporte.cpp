@@ -172,8 +172,13 @@ private slots:
     QTest::newRow("versão do SAT não numérica") << QStringList{u"edtVersaoEnt=v8"_s} << versaoSat << u"tsSATDados"_s
                                                 << u"edtVersaoEnt"_s;
     QTest::newRow("versão do SAT com vírgula") << QStringList{u"edtVersaoEnt=0,07"_s} << QString() << QString() << QString();
-    QTest::newRow("primeira falha vence") << QStringList{u"dbeIe=123"_s, u"edtWhatsapp="_s} << u"IE Inválido."_s << emp
-                                          << u"dbeIe"_s;
+    QTest::newRow("todas as faltas numa mensagem") << QStringList{u"dbeIe=123"_s, u"edtWhatsapp="_s}
+                                                   << u"IE Inválido.\rO número do WhatsApp não pode ser vazio."_s << emp
+                                                   << u"dbeIe"_s;
+    QTest::newRow("faltas do contador na aba do contador")
+        << QStringList{u"dbeBairro="_s, u"dbeContNome="_s, u"contadorCodCidade="_s, u"edtWhatsapp="_s}
+        << u"Informe o bairro\rInforme o Contador\rInforme a cidade do contador\rO número do WhatsApp não pode ser vazio."_s
+        << cont << u"dbeContNome"_s;
   }
   void validarDados()
   {

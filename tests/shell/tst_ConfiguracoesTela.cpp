@@ -1,3 +1,4 @@
+#include "core/Instalacao.h"
 #include "core/ItensCodigo.h"
 #include "core/Sistema.h"
 #include "platform/db/DataSet.h"
@@ -270,6 +271,37 @@ private slots:
     QCOMPARE(f.Config(u"NFe"_s, u"TimeOut"_s), u"45000"_s);
     QCOMPARE(TConfigIni::GetInstance()->MiniImpressora()->Mensagem(), u"Obrigado!"_s);
     QCOMPARE(f.Config(u"InfoGeral"_s, u"WhatsApp"_s), u"85999990000"_s);
+  }
+
+  // With "Obrigado ao SPED" on, a save lacking the accountant names every missing field in one
+  // message and shows the accountant's tab; nothing is stored.
+  void salvarSemContador()
+  {
+    DialogosRoteiro::Guarda op;
+    TfrmConfiguracoes *t = Abrir();
+    QVERIFY(t);
+    QVERIFY(C<QCheckBox>(t, u"cbObrigadoSPED"_s)->isChecked());
+    for (const QString &c : {u"dbeBairro"_s, u"dbeContNome"_s, u"dbeContCep"_s})
+      C<TEditEx>(t, c)->clear();
+    const QString antes = f.Estado();
+    t->BtnOk->click();
+    ApoioSuporte::Processar();
+    QCOMPARE(op->Chamadas(u"Mensagem"_s).size(), 1);
+    QCOMPARE(op->Ultima().texto, u"Informe o bairro\rInforme o Contador\rInforme o CEP do contador"_s);
+    QCOMPARE(t->pgcConfiguracoes->tabText(t->pgcConfiguracoes->currentIndex()), u"Contador"_s);
+    QVERIFY(MDI()->FindForm(u"TfrmConfiguracoes"_s, QString()));
+    QCOMPARE(f.Estado(), antes);
+  }
+
+  // The company's name and CNPJ, read-only, say where the installation sets them.
+  void empresaSomenteLeitura()
+  {
+    TfrmConfiguracoes *t = Abrir();
+    QVERIFY(t);
+    for (const QString &c : {u"DBENumReg"_s, u"DBEdit1"_s, u"dbEdtCNPJ"_s}) {
+      QVERIFY(C<TEditEx>(t, c)->isReadOnly());
+      QVERIFY2(C<TEditEx>(t, c)->toolTip().contains(u"[Empresa] do arquivo "_s + ArquivoInstalacao()), qPrintable(c));
+    }
   }
 };
 VZ_TEST(TestConfiguracoesTela)

@@ -357,6 +357,32 @@ private slots:
     if (classe == u"TlstContas"_s)
       QCOMPARE(TipoContaAtual, u"C"_s);
   }
+
+  // A menu entry whose screen is open behind another brings it to the front.
+  void telaAbertaVemParaFrente_data()
+  {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("classe");
+    QTest::newRow("produtos") << u"Produtos1"_s << u"TlstProtudos"_s;
+    QTest::newRow("contas a pagar") << u"ContasaPagar1"_s << u"TlstContas"_s;
+  }
+  void telaAbertaVemParaFrente()
+  {
+    QFETCH(QString, item);
+    QFETCH(QString, classe);
+    Janela j;
+    j.fJanela.Clicar(item);
+    Janela::Processar();
+    QWidget *tela = j.fMDI.FindForm(classe);
+    QVERIFY(tela);
+    j.fJanela.Clicar(u"Caixas1"_s);
+    Janela::Processar();
+    QVERIFY(j.fJanela.AreaMDI()->activeSubWindow()->widget() != tela);
+    j.fJanela.Clicar(item);
+    Janela::Processar();
+    QCOMPARE(j.Telas(), 2);
+    QCOMPARE(j.fJanela.AreaMDI()->activeSubWindow()->widget(), tela);
+  }
 };
 VZ_TEST(TestMenuPrincipal)
 

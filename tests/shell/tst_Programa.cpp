@@ -1,3 +1,4 @@
+#include "data/EmpresaAtual.h"
 #include "foundation/ConfigIni.h"
 #include "foundation/BaseConfig.h"
 #include "foundation/DM1.h"
@@ -11,6 +12,7 @@
 #include "schema/Mysql.h"
 #include "schema/Registro.h"
 #include "shell/screens/Programa.h"
+#include "support/ApoioDados.h"
 #include "support/DialogosRoteiro.h"
 #include "support/TestDb.h"
 #include "support/VzTest.h"
@@ -24,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
 using vztest::TestDb;
 
 class TestPrograma : public QObject
@@ -87,6 +90,10 @@ private slots:
         QCOMPARE(u.value(0).toString(), QStringLiteral("Suporte"));
         QCOMPARE(u.value(1).toInt(), 1);
         QVERIFY(!u.next());
+        // Its first "Abrir Caixa" finds the station's cash boxes released to it.
+        QCOMPARE(Linhas(dm.FDConnection(), u"SELECT o.login, c.idCaixa FROM operador_caixa c "
+                                           "JOIN acesso_operadores o USING (idOperador) ORDER BY c.idCaixa"_s),
+                 u"Suporte:1|Suporte:2"_s);
         dm.FDConnection().rollback();
       }
       const QString arquivo = QDir(vztest::ArtifactDir()).filePath(QStringLiteral("janela-principal.png"));
@@ -189,6 +196,56 @@ private slots:
     QCOMPARE(q.value(0).toString(), QStringLiteral("AÇAÍ 🍇"));
     db.rollback();
     FecharConexao(db);
+  }
+
+  // The company that an installation without a terminal wrote as placeholders is taken from the
+  // installation file, edited since, at the next start; a company with real values stays.
+  void empresaDaInstalacaoNaPartida_data()
+  {
+    QTest::addColumn<QString>("linha");
+    QTest::addColumn<QString>("esperada");
+    QTest::newRow("provisória") << u"EMPRESA A INFORMAR:EMPRESA A INFORMAR:11222333000181"_s
+                                << u"PADARIA NOVA LTDA:PADARIA NOVA:11444777000161"_s;
+    QTest::newRow("real") << u"MERCADO REAL LTDA:MERCADO REAL:11222333000181"_s
+                          << u"MERCADO REAL LTDA:MERCADO REAL:11222333000181"_s;
+    QTest::newRow("fantasia da loja") << u"EMPRESA A INFORMAR:MERCADO REAL:11222333000181"_s
+                                      << u"EMPRESA A INFORMAR:MERCADO REAL:11222333000181"_s;
+  }
+  void empresaDaInstalacaoNaPartida()
+  {
+    QFETCH(QString, linha);
+    QFETCH(QString, esperada);
+    Reiniciar();
+    {
+      QSqlDatabase db = AbrirConexao(TestDb::Parametros(fBanco));
+      QSqlQuery q(db);
+      QVERIFY(q.exec(QStringLiteral("DELETE FROM empresa")));
+      const QStringList v = linha.split(u':');
+      QVERIFY(q.prepare(QStringLiteral("INSERT INTO empresa (razaoSocial, nomeFantasia, cnpj) VALUES (?, ?, ?)")));
+      for (const QString &c : v)
+        q.addBindValue(c);
+      QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+      QVERIFY(db.commit());
+      FecharConexao(db);
+    }
+    // The installer edits the file after the first start.
+    {
+      TIniFile ini(ArquivoInstalacao());
+      ini.WriteString(QStringLiteral("Empresa"), QStringLiteral("RazaoSocial"), QStringLiteral("PADARIA NOVA LTDA"));
+      ini.WriteString(QStringLiteral("Empresa"), QStringLiteral("NomeFantasia"), QStringLiteral("PADARIA NOVA"));
+      ini.WriteString(QStringLiteral("Empresa"), QStringLiteral("CNPJ"), QStringLiteral("11.444.777/0001-61"));
+      ini.Gravar();
+    }
+    DialogosRoteiro::Guarda op;
+    TDM1 dm;
+    auto principal = IniciarPrograma(dm);
+    QVERIFY2(principal, qPrintable(op->Ultima().texto));
+    QSqlDatabase db = AbrirConexao(TestDb::Parametros(fBanco));
+    QCOMPARE(Linhas(db, QStringLiteral("SELECT razaoSocial, nomeFantasia, cnpj FROM empresa")), esperada);
+    db.rollback();
+    FecharConexao(db);
+    QCOMPARE(Empresa().RazaoSocial, esperada.section(u':', 0, 0));
+    QCOMPARE(Empresa().CNPJ, esperada.section(u':', 2, 2));
   }
 };
 VZ_TEST(TestPrograma)

@@ -26,6 +26,10 @@ struct TMaquinetaPOS
 // Every machine with its financing party's name, ordered by id. Raises EDatabaseError.
 QList<TMaquinetaPOS> CarregarMaquinetas(const QSqlDatabase &conexao);
 
+// The message of a payment by POS with no machine registered: where the shop registers one.
+inline const QString kSemMaquinetaPOS =
+    QStringLiteral("Não há Maquineta POS cadastrada.\rCadastre-a em Financeiro > Base > Maquineta.");
+
 // "1-Visa" ... "99-Outros"; the reduced list leaves out 5 to 9.
 QStringList ListaBandeirasPOS(bool reduzida);
 // The reduced list applies when the company is in "CE", setting NFe/VersaoNFe is 0 and setting

@@ -2,9 +2,13 @@
 #include "schema/tables/UDefEmpresa.h"
 
 #include "core/IniFile.h"
+#include "core/Exceptions.h"
 #include "core/Instalacao.h"
 
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -17,17 +21,33 @@ QString ValorHexEmpresa(const QString &texto, int tamanho)
   return u"CONVERT(X'"_s + QString::fromLatin1(texto.trimmed().left(tamanho).toUtf8().toHex()) + u"' USING utf8mb4)"_s;
 }
 
+// The company of section [Empresa] of the installation file; none without a company name.
+struct TEmpresaArquivo
+{
+  QString razao, fantasia, cnpj;
+};
+std::optional<TEmpresaArquivo> EmpresaArquivo()
+{
+  const TIniFile ini(ArquivoInstalacao());
+  TEmpresaArquivo e;
+  e.razao = ini.ReadString(u"Empresa"_s, u"RazaoSocial"_s, QString()).trimmed();
+  if (e.razao.isEmpty())
+    return std::nullopt;
+  e.fantasia = ini.ReadString(u"Empresa"_s, u"NomeFantasia"_s, e.razao).trimmed();
+  if (e.fantasia.isEmpty())
+    e.fantasia = e.razao;
+  e.cnpj = ini.ReadString(u"Empresa"_s, u"CNPJ"_s, QString());
+  e.cnpj.remove(QRegularExpression(u"[.\\-/\\s]"_s));
+  return e;
+}
+
 // The company of a new installation, from section [Empresa] of the installation file, written
 // once by the first build (the settings show these three read-only).
 std::unique_ptr<TExtras> ExtraEmpresaInstalacao()
 {
-  const TIniFile ini(ArquivoInstalacao());
-  const QString razao = ini.ReadString(u"Empresa"_s, u"RazaoSocial"_s, QString()).trimmed();
-  if (razao.isEmpty())
+  const std::optional<TEmpresaArquivo> arq = EmpresaArquivo();
+  if (!arq)
     return nullptr;
-  const QString fantasia = ini.ReadString(u"Empresa"_s, u"NomeFantasia"_s, razao).trimmed();
-  QString cnpj = ini.ReadString(u"Empresa"_s, u"CNPJ"_s, QString());
-  cnpj.remove(QRegularExpression(u"[.\\-/\\s]"_s));
   auto e = std::make_unique<TExtras>(true);
   e->SetNome(u"EMPRESA DA INSTALACAO"_s);
   e->SetOrdemExecucao(oePorUltimo);
@@ -35,9 +55,8 @@ std::unique_ptr<TExtras> ExtraEmpresaInstalacao()
   e->SetCampoRetConsulta(u"qtde"_s);
   e->SetIgualdade(u"0"_s);
   *e->AddSQLExecucao() << u"INSERT INTO `:schema`.`empresa` (`razaoSocial`, `nomeFantasia`, `cnpj`)"_s
-                       << u"VALUES ("_s + ValorHexEmpresa(razao, 45) + u", "_s +
-                              ValorHexEmpresa(fantasia.isEmpty() ? razao : fantasia, 45) + u", "_s +
-                              ValorHexEmpresa(cnpj, 18) + u')';
+                       << u"VALUES ("_s + ValorHexEmpresa(arq->razao, 45) + u", "_s +
+                              ValorHexEmpresa(arq->fantasia, 45) + u", "_s + ValorHexEmpresa(arq->cnpj, 18) + u')';
   return e;
 }
 
@@ -108,4 +127,29 @@ std::unique_ptr<TTabela> DefEmpresa()
   if (std::unique_ptr<TExtras> e = ExtraEmpresaInstalacao())
     t->AddExtras(std::move(e));
   return t;
+}
+
+bool EmpresaProvisoria(const QString &razaoSocial, const QString &cnpj)
+{
+  return razaoSocial == kRazaoSocialProvisoria && cnpj == kCnpjProvisorio;
+}
+
+bool AssumirEmpresaInstalacao(QSqlDatabase &conexao)
+{
+  const std::optional<TEmpresaArquivo> arq = EmpresaArquivo();
+  if (!arq || EmpresaProvisoria(arq->razao, arq->cnpj))
+    return false;
+  QSqlQuery q(conexao);
+  // Only the row that still holds every placeholder: a company a shop typed is kept.
+  q.prepare(u"UPDATE empresa SET razaoSocial = ?, nomeFantasia = ?, cnpj = ? "
+            "WHERE razaoSocial = ? AND nomeFantasia = ? AND cnpj = ?"_s);
+  q.addBindValue(arq->razao.left(45));
+  q.addBindValue(arq->fantasia.left(45));
+  q.addBindValue(arq->cnpj.left(18));
+  q.addBindValue(kRazaoSocialProvisoria);
+  q.addBindValue(kRazaoSocialProvisoria);
+  q.addBindValue(kCnpjProvisorio);
+  if (!q.exec())
+    throw Exception(q.lastError().text());
+  return q.numRowsAffected() > 0;
 }

@@ -125,6 +125,8 @@ private:
   void ComandoSat(const QString &nome, const std::function<void(ISat &)> &acao);
   // A screen another part of the system registers: opened, or a message saying it is missing.
   void AbrirTelaDisponivel(const QString &classe);
+  // Opens the screen of that class, or brings the one open to the front.
+  void AbrirNaFrente(const QString &classe);
 
   QMdiArea *fArea;
   QLabel *fPaineis[3];

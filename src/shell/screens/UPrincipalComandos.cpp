@@ -113,7 +113,7 @@ void TfrmPrincipal::AbrirTelaDisponivel(const QString &classe)
     Mensagem(u"A tela "_s + classe + u" não está disponível nesta instalação."_s, windowTitle(), MB_ICONINFORMATION);
     return;
   }
-  AbrirTela(classe);
+  AbrirNaFrente(classe);
 }
 
 void TfrmPrincipal::LoginLogout1Click()

@@ -87,15 +87,25 @@ void TfrmPrincipal::ExecutarItem(const TItemMenu &item)
   if (item.Modal)
     AbrirTelaModal(classe, this);
   else
-    AbrirTela(classe);
+    AbrirNaFrente(classe);
+}
+
+void TfrmPrincipal::AbrirNaFrente(const QString &classe)
+{
+  // A screen already open behind others comes to the front, as a new one does.
+  if (QWidget *tela = AbrirTela(classe); tela && MDI())
+    MDI()->Ativar(tela);
 }
 
 bool TfrmPrincipal::Preparar(const QString &nome)
 {
   if (nome == u"ContasaPagar1"_s || nome == u"ContasaReceber1"_s) {
     // An open accounts list stays as it is, payables or receivables.
-    if (Aberta(u"TlstContas"_s))
+    if (Aberta(u"TlstContas"_s)) {
+      if (MDI())
+        MDI()->Ativar(MDI()->FindForm(u"TlstContas"_s));
       return false;
+    }
     TipoContaAtual = nome == u"ContasaPagar1"_s ? u"D"_s : u"C"_s;
     return true;
   }

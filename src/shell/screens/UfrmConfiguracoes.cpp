@@ -3,6 +3,7 @@
 #include "foundation/DM1.h"
 #include "core/Dialogos.h"
 #include "core/Exceptions.h"
+#include "core/Instalacao.h"
 #include "core/ItensCodigo.h"
 #include "core/LogErro.h"
 #include "core/Sistema.h"
@@ -285,6 +286,8 @@ QWidget *TfrmConfiguracoes::CriarControle(const TChaveSuporte &c)
   }
   }
   w->setObjectName(c.Controle);
+  if (!c.Dica.isEmpty())
+    w->setToolTip(c.Dica.contains(u"%1"_s) ? c.Dica.arg(ArquivoInstalacao()) : c.Dica);
   return w;
 }
 

@@ -169,7 +169,7 @@ void TfrmPGPos::OkEtapa()
   case TEtapaOperacao::eoMaquina:
     if (fMaquinas.isEmpty())
     {
-      Mensagem(QStringLiteral("Não há Maquineta POS cadastrada."), windowTitle(), MB_OK | MB_ICONINFORMATION);
+      Mensagem(pos::kSemMaquinetaPOS, windowTitle(), MB_OK | MB_ICONINFORMATION);
       return;
     }
     TomarMaquina();

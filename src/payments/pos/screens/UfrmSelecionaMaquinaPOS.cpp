@@ -82,7 +82,7 @@ void TfrmSelecionaMaquinaPOS::BtnOkClick()
   const int linha = grdMaquinas->currentRow();
   if (fMaquinas.isEmpty() || linha < 0 || linha >= fMaquinas.size())
   {
-    Mensagem(QStringLiteral("Não há Maquineta POS cadastrada."), windowTitle(), MB_OK | MB_ICONINFORMATION);
+    Mensagem(pos::kSemMaquinetaPOS, windowTitle(), MB_OK | MB_ICONINFORMATION);
     return;
   }
   Preencher(linha);
