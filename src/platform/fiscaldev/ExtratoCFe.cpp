@@ -35,6 +35,16 @@ QStringList LinhasChaveExtrato(const QString &id)
 
 QString ValorExtrato(Currency v) { return v.ToFixed(2).replace(u'.', u','); }
 
+// The SAT's serial and a moment, centred, as the extract's foot lines carry them.
+QString SatExtrato(qint64 nserieSAT)
+{
+  return CentroExtrato(QStringLiteral("SAT No. %1").arg(nserieSAT, 9, 10, QLatin1Char('0')));
+}
+QString MomentoExtrato(const QDate &d, const QTime &h)
+{
+  return CentroExtrato(d.toString(QStringLiteral("dd/MM/yyyy")) + u' ' + h.toString(QStringLiteral("HH:mm:ss")));
+}
+
 } // namespace
 
 QStringList QuebrarTexto(const QString &texto, int largura)
@@ -132,8 +142,7 @@ QStringList LinhasExtratoCFe(const TCFe &c, const QStringList &cabecalho, bool u
   l << LinhaDuplaExtrato(QStringLiteral("Tributos aproximados (Lei 12.741/2012) R$"), ValorExtrato(c.vCFeLei12741));
   if (!c.infCpl.isEmpty())
     l << traco << QuebrarTexto(c.infCpl, kColunasExtrato);
-  l << traco << CentroExtrato(QStringLiteral("SAT No. %1").arg(c.nserieSAT, 9, 10, QLatin1Char('0')))
-    << CentroExtrato(c.dEmi.toString(QStringLiteral("dd/MM/yyyy")) + u' ' + c.hEmi.toString(QStringLiteral("HH:mm:ss")));
+  l << traco << SatExtrato(c.nserieSAT) << MomentoExtrato(c.dEmi, c.hEmi);
   l << LinhasChaveExtrato(c.Id);
   return l;
 }
@@ -150,10 +159,7 @@ TExtratoCancelamento ExtratoCancelamento(const TCFe &canc, const QStringList &ca
   cancelado.destCNPJCPF = canc.destCNPJCPF;
   const QString chave = DigitosChaveCFe(canc.chCanc);
   const QString numero = chave.size() == 44 ? chave.mid(31, 6) : QString::number(canc.nCFe).rightJustified(6, u'0');
-  const auto momento = [](const QDate &d, const QTime &h) {
-    return CentroExtrato(d.toString(QStringLiteral("dd/MM/yyyy")) + u' ' + h.toString(QStringLiteral("HH:mm:ss")));
-  };
-  const QString sat = CentroExtrato(QStringLiteral("SAT No. %1").arg(canc.nserieSAT, 9, 10, QLatin1Char('0')));
+  const QString sat = SatExtrato(canc.nserieSAT);
   const QString traco(kColunasExtrato, u'-');
 
   TExtratoCancelamento e;
@@ -166,11 +172,11 @@ TExtratoCancelamento ExtratoCancelamento(const TCFe &canc, const QStringList &ca
   if (!canc.destCNPJCPF.isEmpty())
     l << QStringLiteral("CPF/CNPJ do Consumidor: ") + canc.destCNPJCPF;
   l << LinhaDuplaExtrato(QStringLiteral("TOTAL R$"), ValorExtrato(canc.vCFe)) << sat
-    << momento(canc.dEmiCancelado, canc.hEmiCancelado) << LinhasChaveExtrato(canc.chCanc);
+    << MomentoExtrato(canc.dEmiCancelado, canc.hEmiCancelado) << LinhasChaveExtrato(canc.chCanc);
   e.qrCancelado = TextoQRCodeCFe(cancelado);
 
   e.cancelamento << traco << QStringLiteral("DADOS DO CUPOM FISCAL ELETRONICO DE CANCELAMENTO") << sat
-                 << momento(canc.dEmi, canc.hEmi) << LinhasChaveExtrato(canc.Id);
+                 << MomentoExtrato(canc.dEmi, canc.hEmi) << LinhasChaveExtrato(canc.Id);
   e.qrCancelamento = TextoQRCodeCFe(canc);
   return e;
 }
