@@ -445,6 +445,11 @@ class TestPrimeiraVenda : public QObject
       TDM1::Instancia()->FDConnection().rollback();
       return true;
     };
+    // The company as the installation file holds it, read-only, saying where it is changed.
+    auto *razao = config->findChild<QLineEdit *>(u"DBENumReg"_s);
+    QVERIFY(razao && razao->isReadOnly());
+    QCOMPARE(razao->text(), u"MERCEARIA PRIMEIRA LTDA"_s);
+    QVERIFY2(razao->toolTip().contains(ArquivoInstalacao()), qPrintable(razao->toolTip()));
     QTest::mouseClick(config->findChild<QAbstractButton *>(u"btnCidade"_s), Qt::LeftButton);
     auto *bloquear = config->findChild<QCheckBox *>(u"cbBloquearEstoqueNegativo"_s);
     QVERIFY(bloquear && bloquear->isChecked());
