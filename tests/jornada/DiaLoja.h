@@ -29,6 +29,8 @@ struct TDiaLoja
   QString banco; // its database
   // The day's own database server, which a stage may restart; null: the suite's shared one.
   TServidorProprio *servidor = nullptr;
+  // A server that something else runs (the run script's own); used when servidor is null.
+  TServidorJornada outroServidor;
   TDM1 *dm = nullptr;
   TfrmPrincipal *principal = nullptr;
   DialogosRoteiro *op = nullptr;
@@ -61,7 +63,7 @@ struct TDiaLoja
   // A screenshot under the build folder, named after the day, the stage and the step.
   QString prefixoFotos = QStringLiteral("dia");
   void Foto(QWidget *w, const QString &nome);
-  TServidorJornada Servidor() const { return servidor ? TServidorJornada(servidor->Parametros()) : std::nullopt; }
+  TServidorJornada Servidor() const { return servidor ? TServidorJornada(servidor->Parametros()) : outroServidor; }
   QString Ler(const QString &sql) const { return LerOutra(banco, sql, Servidor()); }
 };
 

@@ -3,6 +3,7 @@
 // second station on the same server opens a table of its own and adds to the first; the pre-bill,
 // the closing into the counter sale. And the kitchen printer off while an order is sent.
 #include "DiaLoja.h"
+#include "SalaoMesa.h"
 
 #include "core/IniFile.h"
 #include "core/Instalacao.h"
@@ -70,31 +71,10 @@
 using namespace Qt::StringLiterals;
 using namespace jornada;
 
-namespace {
+namespace jornada {
 
 const char *const kMesaEstacaoVar = "VZ_DIA_SEGUNDA_ESTACAO";
 const QByteArray kMesaPrefixo = "VZDIAMESA ";
-
-// The shop's kitchen printers, the station's receipt printer and the kitchen-print service as
-// the shop runs it (the built program against the installation), kept for the rest of the day.
-struct TSalaoMesa
-{
-  TImpressoraTcp cozinha, bar, caixa;
-  // What the service tells systemd: one "STATUS=" line each time it (re)starts its worker.
-  std::unique_ptr<TSocketNotificacao> notificacoes;
-  QProcess servico;
-  QString idGarcom;
-
-  ~TSalaoMesa()
-  {
-    if (servico.state() != QProcess::NotRunning) {
-      ::kill(pid_t(servico.processId()), SIGTERM);
-      if (!servico.waitForFinished(10000))
-        servico.kill();
-    }
-  }
-  int Partidas() { return int(notificacoes->Recebidas().count(u"STATUS=Imprimindo a fila da cozinha"_s)); }
-};
 
 void MesaDigitarEnter(QWidget *w, const QString &texto)
 {
@@ -269,7 +249,7 @@ void jornada::PlanoRestaurante(TDiaLoja &d)
   QCOMPARE(d.Ler(u"SELECT valor FROM configuracoes WHERE grupo = 'VRZM' AND chave = 'PLANOVENDASPADRAO'"_s), plano);
 }
 
-namespace {
+namespace jornada {
 
 // The station's receipt printer in the settings: the maker and the network address.
 void MesaImpressoraDaEstacao(TDiaLoja &d, const QString &endereco)
@@ -389,17 +369,6 @@ bool MesaFatias(TfrmSabores *s, const QString &sabor, int fatias)
     }
   return false;
 }
-
-struct TPedidoMesa
-{
-  QString mesa;
-  QString garcom;
-  bool pizza = false;     // half "PIZZA CALABRESA", half "PIZZA MUSSARELA", size "GRANDE"
-  QString produto;        // a product by its code, and its quantity
-  QString qtde;
-  QString foto;
-  QString valorPizza;     // out: the price the flavours screen gave the pizza
-};
 
 // "Vender" on the table, the waiter when the order has none yet, the lines, F6.
 void MesaPedir(TDiaLoja &d, TfrmOcupacao *mapa, TPedidoMesa &p)

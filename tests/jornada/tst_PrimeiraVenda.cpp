@@ -1,8 +1,13 @@
-// A new shop's first sale, from an empty server, through the screens an operator uses: the first
-// build and log-in, a product, the settings, the cash register opened, a counter sale paid in cash
-// with change, the cash register closed with the blind count and its report. The checks read the
-// database from a second connection only; nothing is set up with SQL.
+// A new shop's first day from the README alone, through the screens an operator uses: the run
+// script started without a terminal writes a placeholder company, which the installation file and
+// a restart replace; the first log-in, a product, the settings, the cash register opened, a counter
+// sale paid in cash with change and one paid by card through the card terminal's stand-in, the
+// first table order printed in the kitchen and sold, the first order booked at a waiter's terminal
+// through the terminal monitor, and the cash register closed with the blind count. The checks read
+// the database from a second connection only; nothing is set up with SQL.
 #include "ApoioJornada.h"
+#include "DiaLoja.h"
+#include "SalaoMesa.h"
 
 #include "foundation/BaseConfig.h"
 #include "foundation/CodigoSuporte.h"
@@ -14,9 +19,15 @@
 #include "payments/cash/BatimentoCaixaModelo.h"
 #include "payments/cash/screens/UfrmBatimentoCaixa.h"
 #include "payments/cash/screens/UfrmVisualizarCaixa.h"
+#include "payments/screens/UfrmPGTef.h"
+#include "payments/tef/TEF.h"
 #include "platform/db/Conexao.h"
+#include "platform/ui/ControlesEx.h"
 #include "platform/ui/MDI.h"
 #include "platform/ui/MenuEx.h"
+#include "qmc/AberturaVendaBalcao.h"
+#include "qmc/screens/UfrmOcupacao.h"
+#include "sales/screens/AbridorVendaBalcaoQt.h"
 #include "sales/screens/UfrmFinalizaVendaBalcao.h"
 #include "sales/screens/UfrmVendaBalcao.h"
 #include "shell/ConfigLivres.h"
@@ -31,6 +42,7 @@
 #include "support/DialogosRoteiro.h"
 #include "support/TestDb.h"
 #include "support/VzTest.h"
+#include "terminal/EmuladorTerminal.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -38,17 +50,28 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSpinBox>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
+#include <fcntl.h>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using vztest::TestDb;
@@ -73,69 +96,306 @@ public:
   std::optional<int> EscolherTabelaPreco(QObject *, const QSqlDatabase &, int) override { return 0; }
 };
 
+bool GravarArquivo(const QString &caminho, const QByteArray &conteudo, bool executavel)
+{
+  QFile f(caminho);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(conteudo) != conteudo.size())
+    return false;
+  f.close();
+  return !executavel || f.setPermissions(f.permissions() | QFile::ExeOwner | QFile::ReadOwner);
+}
+
+// The item of the popup menu that the button opened, clicked as the operator clicks it.
+bool ClicarNoMenu(QAbstractButton *botao, const QString &item)
+{
+  QTest::mouseClick(botao, Qt::LeftButton);
+  QMenu *menu = nullptr;
+  if (!QTest::qWaitFor([&] {
+        menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        return menu != nullptr;
+      }))
+    return false;
+  for (QAction *a : menu->actions())
+    if (a->objectName() == item && a->isVisible() && a->isEnabled()) {
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+      return true;
+    }
+  menu->close();
+  return false;
+}
+
 } // namespace
 
 class TestPrimeiraVenda : public QObject
 {
   Q_OBJECT
   QTemporaryDir fHome;
-  QString fBanco;
-  int fPasso = 0;
+  // The source tree's run script with what it installs and builds left out (the suite built the
+  // program already): its scripts, the build step and the program it starts, which hands over to
+  // this test's own process until the test writes to the end pipe.
+  QTemporaryDir fRaiz;
+  QString fFim;
+  std::unique_ptr<QProcess> fRun;
+  QString fAvisosRun;
+  TDiaLoja fDia;
+  std::unique_ptr<DialogosRoteiro::Guarda> fOp;
+  std::unique_ptr<TDM1> fDm;
+  std::unique_ptr<TfrmPrincipal> fPrincipal;
+  EscolhaPorTexto *fEscolha = nullptr;
+  bool fParou = false;
+  QString fIdProduto;
+  std::unique_ptr<TSalaoMesa> fSalao;
+  double fDinheiro = 0; // what the drawer holds
 
-  QString Ler(const QString &sql) { return LerOutra(fBanco, sql); }
-  void Foto(QWidget *w, const QString &nome)
+  QString Ler(const QString &sql) { return fDia.Ler(sql); }
+  QString Mensagens() { return fOp ? (*fOp)->Textos({u"Mensagem"_s}).join(u" / "_s) : QString(); }
+
+  void PrepararRaiz()
   {
-    QCoreApplication::processEvents();
-    const QString arquivo =
-        QDir(vztest::ArtifactDir()).filePath(u"primeira-venda-%1-%2.png"_s.arg(++fPasso, 2, 10, QChar(u'0')).arg(nome));
-    QVERIFY(w->grab().save(arquivo));
-  }
-  static QAction *Acao(QWidget *onde, const QString &nome)
-  {
-    auto *a = onde->findChild<QAction *>(nome);
-    if (!a)
-      qWarning("no action %s", qPrintable(nome));
-    return a;
+    const QString fonte = qEnvironmentVariable("VZ_SOURCE_DIR");
+    QVERIFY(!fonte.isEmpty());
+    QDir raiz(fRaiz.path());
+    QVERIFY(raiz.mkpath(u"scripts"_s) && raiz.mkpath(u"build"_s) && raiz.mkpath(u"bin"_s));
+    for (const QString &s : {u"run"_s, u"mariadb-private"_s})
+      QVERIFY(QFile::copy(fonte + u"/scripts/"_s + s, raiz.filePath(u"scripts/"_s + s)));
+    QVERIFY(GravarArquivo(raiz.filePath(u"scripts/install-deps"_s), "#!/bin/sh\nexit 0\n", true));
+    QVERIFY(GravarArquivo(raiz.filePath(u"bin/cmake"_s), "#!/bin/sh\nexit 0\n", true));
+    QVERIFY(GravarArquivo(raiz.filePath(u"build/VordaZelm"_s),
+                          "#!/bin/sh\necho \"VordaZelm iniciado\"\nIFS= read -r fim < \"$VZ_FIM_PROGRAMA\"\n", true));
+    fFim = raiz.filePath(u"fim"_s);
+    QCOMPARE(::mkfifo(QFile::encodeName(fFim).constData(), 0600), 0);
   }
 
-private slots:
-  void initTestCase()
+  // scripts/run as a desktop starts it: no terminal on its standard input. True once it started
+  // the program.
+  void IniciarRun()
   {
-    VZ_SKIP_SEM_BANCO();
-    QVERIFY(fHome.isValid());
-    fBanco = PrepararInstalacao(fHome.path(), u"MERCEARIA PRIMEIRA LTDA"_s, u"MERCEARIA PRIMEIRA"_s);
+    fRun = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"VZ_HOME"_s, fHome.path());
+    env.insert(u"VZ_BUILD_DIR"_s, QDir(fRaiz.path()).filePath(u"build"_s));
+    env.insert(u"VZ_FIM_PROGRAMA"_s, fFim);
+    env.insert(u"PATH"_s, QDir(fRaiz.path()).filePath(u"bin"_s) + u':' + env.value(u"PATH"_s));
+    fRun->setProcessEnvironment(env);
+    fRun->setStandardInputFile(QProcess::nullDevice());
+    fRun->start(QDir(fRaiz.path()).filePath(u"scripts/run"_s), {});
+    QVERIFY(fRun->waitForStarted());
+    QByteArray saida;
+    // A first start of its server builds the system tables: slow on a loaded machine, but it ends.
+    while (!saida.contains("VordaZelm iniciado") && fRun->waitForReadyRead(180000))
+      saida += fRun->readAllStandardOutput();
+    fAvisosRun = QString::fromUtf8(fRun->readAllStandardError());
+    QVERIFY2(saida.contains("VordaZelm iniciado"), qPrintable(QString::fromUtf8(saida) + fAvisosRun));
   }
-  void cleanupTestCase()
+  // The program ended: the script stops its server and ends.
+  void TerminarRun()
   {
-    uEstoque::InstalarEscolhaEstoque(nullptr);
-    EncerrarInstalacao(fBanco);
+    QVERIFY(fRun);
+    // Open once the program waits on the pipe (it says it started just before).
+    int fd = -1;
+    QTRY_VERIFY2((fd = ::open(QFile::encodeName(fFim).constData(), O_WRONLY | O_NONBLOCK)) >= 0 ||
+                     fRun->state() == QProcess::NotRunning,
+                 "the run script does not wait for its program");
+    if (fd < 0)
+      QFAIL(qPrintable(fAvisosRun + QString::fromUtf8(fRun->readAllStandardError())));
+    QCOMPARE(::write(fd, "fim\n", 4), ssize_t(4));
+    ::close(fd);
+    QVERIFY(fRun->waitForFinished(120000));
+    fAvisosRun += QString::fromUtf8(fRun->readAllStandardError());
+    QCOMPARE(fRun->exitStatus(), QProcess::NormalExit);
+    QVERIFY2(fRun->exitCode() == 0, qPrintable(fAvisosRun));
+    fRun.reset();
   }
 
-  void primeiraVenda()
+  // The program started as the run script starts it, on the server and database that the script
+  // wrote into the installation file.
+  void AbrirPrograma()
   {
-    DialogosRoteiro::Guarda op;
-    auto *escolha = new EscolhaPorTexto;
-    uEstoque::InstalarEscolhaEstoque(std::unique_ptr<uEstoque::IEscolhaEstoque>(escolha));
-    TDM1 dm;
-
-    // The first start builds the database and asks for the log-in.
-    auto principal = AbrirPrograma(dm);
-    QVERIFY2(principal, qPrintable(op->Ultima().texto));
+    TIniFile ini(ArquivoInstalacao());
+    TParametrosConexao p;
+    p.Host = ini.ReadString(u"ConexaoPadrao"_s, u"HostName"_s, QString());
+    p.Porta = ini.ReadString(u"ConexaoPadrao"_s, u"Port"_s, QString()).toInt();
+    p.Usuario = ini.ReadString(u"ConexaoPadrao"_s, u"User"_s, QString());
+    p.Senha = ini.ReadString(u"ConexaoPadrao"_s, u"Password"_s, QString());
+    fDia.outroServidor = p;
+    fDia.banco = ini.ReadString(u"ConexaoPadrao"_s, u"Database"_s, QString());
+    QVERIFY(!fDia.banco.isEmpty() && p.Porta > 0);
+    fOp = std::make_unique<DialogosRoteiro::Guarda>();
+    fDia.op = &**fOp;
+    fDm = std::make_unique<TDM1>();
+    fDia.dm = fDm.get();
+    fPrincipal = jornada::AbrirPrograma(*fDm);
+    QVERIFY2(fPrincipal, qPrintable(fDia.op->Ultima().texto));
+    fDia.principal = fPrincipal.get();
     QTRY_VERIFY(MDI()->FindForm(u"TfrmLoginWindow"_s));
-    // The station took the installation's cash box; the company came from the installation file.
-    QCOMPARE(IdCaixaEstacao, 2);
-    QCOMPARE(Ler(u"SELECT razaoSocial, cnpj FROM empresa"_s), u"MERCEARIA PRIMEIRA LTDA:11222333000181"_s);
-    QCOMPARE(Ler(u"SELECT especie FROM aidfs ORDER BY idAidf"_s), u"NFE|NFCE|CFE"_s);
-    const QString codigosAntes = Ler(u"SELECT chave, valor FROM configuracoes WHERE grupo = 'INFOGERAL' AND "
-                                     "(chave LIKE 'CODCONTA%' OR chave LIKE 'IDCAIXA%') ORDER BY chave"_s);
-
+  }
+  void FecharPrograma()
+  {
+    if (QMdiArea *area = MDI() ? MDI()->Area() : nullptr)
+      area->closeAllSubWindows();
+    Processar();
+    fPrincipal.reset();
+    fDia.principal = nullptr;
+    fDm.reset();
+    fDia.dm = nullptr;
+    fOp.reset();
+    fDia.op = nullptr;
+    tef::SetTEFAtivo(nullptr);
+    TConfigIni::DeleteInstance();
+    ConfigIni = nullptr;
+    SetArquivoConfiguracao(QString());
+    TControleCaixa::ResetInstanceForTests();
+  }
+  // The first log-in: user Suporte, the password of section [Suporte] of the installation file.
+  void Entrar()
+  {
+    const QString senha = TIniFile(ArquivoInstalacao()).ReadString(u"Suporte"_s, u"Senha"_s, QString());
+    QCOMPARE(senha.size(), 10);
     QWidget *login = MDI()->FindForm(u"TfrmLoginWindow"_s);
-    Foto(principal.get(), u"login"_s);
+    QVERIFY(login);
+    fDia.Foto(fPrincipal.get(), u"login"_s);
     Digitar(login->findChild<QLineEdit *>(u"EditUsuario"_s), u"Suporte"_s);
-    Digitar(login->findChild<QLineEdit *>(u"EditSenha"_s), SenhaSuporte());
+    Digitar(login->findChild<QLineEdit *>(u"EditSenha"_s), senha);
     QTest::mouseClick(login->findChild<QAbstractButton *>(u"btOK"_s), Qt::LeftButton);
     QTRY_VERIFY(!MDI()->FindForm(u"TfrmLoginWindow"_s));
-    QTRY_VERIFY2(principal->Item(u"Produtos1"_s)->isEnabled(), qPrintable(op->Textos({u"Mensagem"_s}).join(u" / "_s)));
+    QTRY_VERIFY2(fPrincipal->Item(u"Produtos1"_s)->isEnabled(), qPrintable(Mensagens()));
+  }
+  void Reiniciar()
+  {
+    FecharPrograma();
+    TerminarRun();
+    if (QTest::currentTestFailed())
+      return;
+    IniciarRun();
+    if (QTest::currentTestFailed())
+      return;
+    AbrirPrograma();
+    if (QTest::currentTestFailed())
+      return;
+    Entrar();
+  }
+
+  // Each stage runs only when the ones before it passed: a later one would fail on their leftovers.
+  // The operator closes the screens of a stage before the next one opens its own.
+  void Etapa(void (TestPrimeiraVenda::*etapa)())
+  {
+    if (fParou)
+      QSKIP("an earlier stage failed");
+    fParou = true;
+    (this->*etapa)();
+    if (QTest::currentTestFailed())
+      return;
+    if (QMdiArea *area = MDI()->Area()) {
+      area->closeAllSubWindows();
+      QTRY_VERIFY(area->subWindowList().isEmpty());
+    }
+    fParou = false;
+  }
+
+  // A table closed at the desk and paid in cash: the drawer holds its total.
+  void FecharMesa(TfrmOcupacao *mapa, const QString &mesa, double total)
+  {
+    QVERIFY(mapa);
+    MesaFechar(fDia, mapa, mesa, QLocale(QLocale::Portuguese, QLocale::Brazil).toString(total, 'f', 2));
+    if (!QTest::currentTestFailed())
+      fDinheiro += total;
+  }
+
+  // The counter's ADM button and the item of its menu, while the modal windows it opens are handed
+  // to tratar.
+  void Adm(vendas::TfrmVendaBalcao *venda, const QString &item, const std::function<void(QWidget *)> &tratar)
+  {
+    auto *adm = venda->findChild<QAbstractButton *>(u"btnFuncoesADM"_s);
+    QVERIFY(adm);
+    QVERIFY2(adm->isVisible(), "no ADM button on the counter");
+    bool clicado = false;
+    ComModais([&] { clicado = ClicarNoMenu(adm, item); }, tratar);
+    QVERIFY2(clicado, qPrintable(item));
+  }
+
+  // A counter sale of the items, paid in the payment window (F6) with what preencher types in it,
+  // then F12.
+  void VenderNoBalcao(const QStringList &itens, const QString &total,
+                      const std::function<void(vendas::TfrmFinalizaVendaBalcao *)> &preencher,
+                      const std::function<void(QWidget *)> &outras, const QString &foto)
+  {
+    vendas::TfrmVendaBalcao *venda = AbrirBalcao(fDia);
+    QVERIFY(venda);
+    for (const QString &item : itens)
+      LancarNoBalcao(venda, item, u"1"_s);
+    QTRY_COMPARE(venda->LabelTotal->text(), total);
+    fDia.Foto(fPrincipal.get(), foto);
+    fDia.op->Limpar();
+    bool pagou = false;
+    ComModais([&] { QTest::keyClick(venda, Qt::Key_F6); },
+              [&](QWidget *m) {
+                if (auto *d = qobject_cast<vendas::TfrmFinalizaVendaBalcao *>(m)) {
+                  preencher(d);
+                  fDia.Foto(d, foto + u"-pagamento"_s);
+                  fDia.op->Responder(IDYES); // "Deseja pagar?"
+                  pagou = true;
+                  QTest::keyClick(d, Qt::Key_F12);
+                } else {
+                  outras(m);
+                }
+              });
+    QVERIFY2(pagou, qPrintable(Mensagens()));
+  }
+
+  // Without a terminal the run script writes the placeholder company and says where to change it;
+  // the file edited, the next start takes the shop's company.
+  void EmpresaDoArquivo()
+  {
+    IniciarRun();
+    if (QTest::currentTestFailed())
+      return;
+    AbrirPrograma();
+    if (QTest::currentTestFailed())
+      return;
+    QCOMPARE(Ler(u"SELECT razaoSocial, nomeFantasia, cnpj FROM empresa"_s),
+             u"EMPRESA A INFORMAR:EMPRESA A INFORMAR:11222333000181"_s);
+    FecharPrograma();
+    TerminarRun();
+    if (QTest::currentTestFailed())
+      return;
+    const QString instalacao = QDir(fHome.path()).filePath(u"vz-instalacao.ini"_s);
+    QVERIFY2(fAvisosRun.contains(u"Empresa provisória gravada: RazaoSocial=EMPRESA A INFORMAR NomeFantasia=EMPRESA A "
+                                 "INFORMAR CNPJ=11222333000181."_s),
+             qPrintable(fAvisosRun));
+    QVERIFY2(fAvisosRun.contains(u"Para trocar: edite a seção [Empresa] de %1 e inicie o programa de novo."_s.arg(instalacao)),
+             qPrintable(fAvisosRun));
+
+    // The section edited as in a text editor.
+    QFile arquivo(instalacao);
+    QVERIFY(arquivo.open(QIODevice::ReadOnly));
+    QString texto = QString::fromUtf8(arquivo.readAll());
+    arquivo.close();
+    texto.replace(u"RazaoSocial=EMPRESA A INFORMAR"_s, u"RazaoSocial=MERCEARIA PRIMEIRA LTDA"_s)
+        .replace(u"NomeFantasia=EMPRESA A INFORMAR"_s, u"NomeFantasia=MERCEARIA PRIMEIRA"_s)
+        .replace(u"CNPJ=11222333000181"_s, u"CNPJ=11.444.777/0001-61"_s);
+    QVERIFY(GravarArquivo(instalacao, texto.toUtf8(), false));
+
+    IniciarRun();
+    if (QTest::currentTestFailed())
+      return;
+    AbrirPrograma();
+    if (QTest::currentTestFailed())
+      return;
+    QCOMPARE(Ler(u"SELECT razaoSocial, nomeFantasia, cnpj FROM empresa"_s),
+             u"MERCEARIA PRIMEIRA LTDA:MERCEARIA PRIMEIRA:11444777000161"_s);
+    QCOMPARE(Ler(u"SELECT especie FROM aidfs ORDER BY idAidf"_s), u"NFE|NFCE|CFE"_s);
+    Entrar();
+  }
+
+  // The README's first steps: a product, the support settings, the free settings.
+  void PrimeirosPassos()
+  {
+    DialogosRoteiro &op = *fDia.op;
+    TfrmPrincipal *principal = fPrincipal.get();
+    // The station took the installation's cash box.
+    QCOMPARE(IdCaixaEstacao, 2);
+    const QString codigosAntes = Ler(u"SELECT chave, valor FROM configuracoes WHERE grupo = 'INFOGERAL' AND "
+                                     "(chave LIKE 'CODCONTA%' OR chave LIKE 'IDCAIXA%') ORDER BY chave"_s);
 
     // A product with its group, NCM and tax codes.
     principal->Item(u"Produtos1"_s)->trigger();
@@ -145,7 +405,7 @@ private slots:
     QTRY_VERIFY(MDI()->FindForm(u"TfchProdutos"_s));
     auto *ficha = qobject_cast<TfchProdutos *>(MDI()->FindForm(u"TfchProdutos"_s));
     Digitar(ficha->edtNome, u"ARROZ TIPO 1 5KG"_s);
-    escolha->texto = u"GERAL"_s;
+    fEscolha->texto = u"GERAL"_s;
     QTest::mouseClick(ficha->btnGrupo, Qt::LeftButton);
     QCOMPARE(ficha->edtGrupo->text(), u"GERAL"_s);
     EscolherItem(ficha->cbUnidade, {u"UN"_s});
@@ -161,17 +421,18 @@ private slots:
     EscolherItem(ficha->tabImpEntrada->cbCstPis, {u"50"_s, u"70"_s});
     EscolherItem(ficha->tabImpEntrada->cbCstCofins, {u"50"_s, u"70"_s});
     EscolherItem(ficha->tabImpEntrada->cbCstIpi, {u"49"_s, u"03"_s});
-    Foto(ficha, u"produto"_s);
-    op->Responder(IDNO); // "Deseja inserir outro registro?"
+    fDia.Foto(ficha, u"produto"_s);
+    op.Responder(IDNO); // "Deseja inserir outro registro?"
     QTest::mouseClick(ficha->BtnOk, Qt::LeftButton);
-    QTRY_VERIFY2(!MDI()->FindForm(u"TfchProdutos"_s), qPrintable(op->Ultima().texto));
-    const QString idProduto = Ler(u"SELECT idProduto FROM produtos WHERE nome = 'ARROZ TIPO 1 5KG'"_s);
-    QVERIFY(!idProduto.isEmpty());
+    QTRY_VERIFY2(!MDI()->FindForm(u"TfchProdutos"_s), qPrintable(op.Ultima().texto));
+    fIdProduto = Ler(u"SELECT idProduto FROM produtos WHERE nome = 'ARROZ TIPO 1 5KG'"_s);
+    QVERIFY(!fIdProduto.isEmpty());
     QCOMPARE(Ler(u"SELECT g.descricao, p.ncm FROM produtos p JOIN grupo_produtos g USING (idgrupoProduto)"_s),
              u"GERAL:10063021"_s);
 
-    // The support settings: the day's code, the company's city, "Bloquear estoque negativo" off.
-    op->Responder(GerarSenhaSuporte());
+    // The support settings: the day's code, the company's city, the WhatsApp, "Bloquear estoque
+    // negativo" off, the accountant later, and the card terminal (D-POS) of the station.
+    op.Responder(GerarSenhaSuporte());
     principal->Item(u"Configuraes1"_s)->trigger();
     QTRY_VERIFY(MDI()->FindForm(u"TfrmConfiguracoes"_s));
     QWidget *config = MDI()->FindForm(u"TfrmConfiguracoes"_s);
@@ -184,6 +445,11 @@ private slots:
       TDM1::Instancia()->FDConnection().rollback();
       return true;
     };
+    // The company as the installation file holds it, read-only, saying where it is changed.
+    auto *razao = config->findChild<QLineEdit *>(u"DBENumReg"_s);
+    QVERIFY(razao && razao->isReadOnly());
+    QCOMPARE(razao->text(), u"MERCEARIA PRIMEIRA LTDA"_s);
+    QVERIFY2(razao->toolTip().contains(ArquivoInstalacao()), qPrintable(razao->toolTip()));
     QTest::mouseClick(config->findChild<QAbstractButton *>(u"btnCidade"_s), Qt::LeftButton);
     auto *bloquear = config->findChild<QCheckBox *>(u"cbBloquearEstoqueNegativo"_s);
     QVERIFY(bloquear && bloquear->isChecked());
@@ -191,124 +457,294 @@ private slots:
     QTest::keyClick(bloquear, Qt::Key_Space);
     QVERIFY(!bloquear->isChecked());
     Digitar(config->findChild<QLineEdit *>(u"edtWhatsapp"_s), u"85999990000"_s);
-    // The accountant's data for the fiscal books come later: not obliged yet.
     auto *sped = config->findChild<QCheckBox *>(u"cbObrigadoSPED"_s);
-    QVERIFY(sped);
-    if (sped->isChecked()) {
-      sped->setFocus();
-      QTest::keyClick(sped, Qt::Key_Space);
-    }
-    Foto(config, u"configuracoes"_s);
-    op->Limpar();
+    QVERIFY(sped && sped->isChecked());
+    sped->setFocus();
+    QTest::keyClick(sped, Qt::Key_Space);
+    auto *tef = config->findChild<QCheckBox *>(u"cbTef"_s);
+    QVERIFY(tef && !tef->isChecked());
+    MesaMostrar(tef);
+    tef->setFocus();
+    QTest::keyClick(tef, Qt::Key_Space);
+    auto *tipoTef = config->findChild<TRadioGroupEx *>(u"rgTEF"_s);
+    QVERIFY(tipoTef);
+    QCOMPARE(tipoTef->ItemIndex(), 0); // D-POS
+    auto *pdv = config->findChild<QSpinBox *>(u"seNumPDV"_s);
+    QVERIFY(pdv && pdv->isVisible());
+    pdv->setFocus();
+    pdv->selectAll();
+    QTest::keyClicks(pdv, u"1"_s);
+    QCOMPARE(pdv->value(), 1);
+    const QString cupons = QDir(fHome.path()).filePath(u"cupons"_s);
+    QVERIFY(QDir().mkpath(cupons));
+    Digitar(config->findChild<QLineEdit *>(u"edtCaminhoComprovante"_s), cupons);
+    fDia.Foto(config, u"configuracoes"_s);
+    op.Limpar();
     QTest::mouseClick(config->findChild<QAbstractButton *>(u"BtnOk"_s), Qt::LeftButton);
-    QTRY_VERIFY2(!MDI()->FindForm(u"TfrmConfiguracoes"_s), qPrintable(op->Ultima().texto));
-    QVERIFY(!op->Textos({u"Mensagem"_s}).contains(u"O CNPJ não foi validado."_s));
+    QTRY_VERIFY2(!MDI()->FindForm(u"TfrmConfiguracoes"_s), qPrintable(op.Ultima().texto));
+    QVERIFY(!op.Textos({u"Mensagem"_s}).contains(u"O CNPJ não foi validado."_s));
     QCOMPARE(Ler(u"SELECT valor FROM configuracoes WHERE grupo = 'INFOGERAL' AND chave = 'BLOQUEARESTOQUENEGATIVO'"_s),
              u"False"_s);
 
-    // The counter sale screen, maximised; the cash register opened from it.
-    principal->Item(u"VendaBalcao1"_s)->trigger();
-    QTRY_VERIFY(MDI()->FindForm(u"TfrmVendaBalcao"_s));
-    auto *venda = qobject_cast<vendas::TfrmVendaBalcao *>(MDI()->FindForm(u"TfrmVendaBalcao"_s));
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(venda->parentWidget()))
-      sub->showMaximized();
-    op->Responder(IDYES);
-    // The opening offers the float's window: none today.
-    ComModais([&] { Acao(venda, u"AberturadeCaixa1"_s)->trigger(); },
-              [&](QWidget *m) {
-                if (auto *d = qobject_cast<QDialog *>(m)) {
-                  Foto(d, u"abertura-"_s + d->metaObject()->className());
-                  d->reject();
-                }
-              });
-    QCOMPARE(Ler(u"SELECT COUNT(*) FROM entrada_operadores WHERE idCaixa = 2 AND dtHrSaida IS NULL"_s), u"1"_s);
-    Foto(principal.get(), u"caixa-aberto"_s);
-
-    // The free settings come to the front over the sale; their save keeps every stored code.
+    // The free settings: "Usar Controle do Caixa" on; the save keeps every stored code.
     principal->Item(u"ConfiguraesLivres1"_s)->trigger();
     QTRY_VERIFY(MDI()->FindForm(u"TfrmConfiguracoesLivres"_s));
     QWidget *livres = MDI()->FindForm(u"TfrmConfiguracoesLivres"_s);
-    QTRY_COMPARE(MDI()->Area()->activeSubWindow() ? MDI()->Area()->activeSubWindow()->widget() : nullptr, livres);
-    Foto(principal.get(), u"configuracoes-livres"_s);
-    op->Limpar();
+    auto *controle = livres->findChild<QCheckBox *>(u"cbControleDoCaixa"_s);
+    QVERIFY(controle && !controle->isChecked());
+    controle->setFocus();
+    QTest::keyClick(controle, Qt::Key_Space);
+    QVERIFY(controle->isChecked());
+    fDia.Foto(livres, u"configuracoes-livres"_s);
+    op.Limpar();
     QTest::mouseClick(livres->findChild<QAbstractButton *>(u"BtnOk"_s), Qt::LeftButton);
-    QTRY_VERIFY2(!MDI()->FindForm(u"TfrmConfiguracoesLivres"_s), qPrintable(op->Ultima().texto));
+    QTRY_VERIFY2(!MDI()->FindForm(u"TfrmConfiguracoesLivres"_s), qPrintable(op.Ultima().texto));
     QCOMPARE(Ler(u"SELECT chave, valor FROM configuracoes WHERE grupo = 'INFOGERAL' AND "
                  "(chave LIKE 'CODCONTA%' OR chave LIKE 'IDCAIXA%') ORDER BY chave"_s),
              codigosAntes);
     QCOMPARE(IdCaixaEstacao, 2);
 
-    // Two items, paid 50,00 in cash: 25,00 change.
-    venda->activateWindow();
-    for (int i = 0; i < 2; ++i) {
-      Digitar(venda->edtLancamento, idProduto);
-      QTest::keyClick(venda->edtLancamento, Qt::Key_Return);
-      Digitar(venda->edtQtde, u"1"_s);
-      QTest::keyClick(venda->edtQtde, Qt::Key_Return);
-    }
-    QTRY_COMPARE(venda->LabelTotal->text(), u"25,00"_s);
-    Foto(principal.get(), u"venda"_s);
-    op->Limpar();
-    ComModais([&] { QTest::keyClick(venda, Qt::Key_F6); },
-              [&](QWidget *m) {
-                if (auto *d = qobject_cast<vendas::TfrmFinalizaVendaBalcao *>(m)) {
-                  Digitar(d->edtValRec[0], u"50,00"_s);
-                  Foto(d, u"pagamento"_s);
-                  op->Responder(IDYES); // "Deseja pagar?"
-                  QTest::keyClick(d, Qt::Key_Return);
-                }
-              });
-    QTRY_COMPARE(Ler(u"SELECT status, idCaixa, vTroco FROM vendas"_s), u"F:2:25"_s);
-    QVERIFY2(op->Textos({u"Mensagem"_s}).filter(u"Selecione um caixa"_s).isEmpty(), qPrintable(op->Ultima().texto));
-
-    // The cash preview, then the closing with the blind count of 25,00.
-    QString previa;
-    ComModais([&] { Acao(venda, u"VisualizarCaixa1"_s)->trigger(); },
-              [&](QWidget *m) {
-                if (auto *p = qobject_cast<TfrmVisualizarCaixa *>(m)) {
-                  previa = p->Memo1->toPlainText();
-                  Foto(p, u"previa-caixa"_s);
-                  p->close();
-                }
-              });
-    QVERIFY2(previa.contains(u"25,00"_s), qPrintable(previa));
-    // The cash book of the station's box holds the sale: what came in less the change.
-    QCOMPARE(Ler(u"SELECT SUM(IF(tipo = 'C', valor, -valor)) FROM livro_caixa WHERE idCaixa = 2"_s).toDouble(), 25.0);
-    op->Limpar();
-    op->Responder(IDYES);
-    ComModais([&] { Acao(venda, u"FechamentodeCaixa1"_s)->trigger(); },
-              [&](QWidget *m) {
-                if (auto *b = qobject_cast<TfrmBatimentoCaixa *>(m)) {
-                  QTableView *g = b->Grade();
-                  g->setFocus();
-                  // What the cells' editors commit: the cash counted in the drawer, nothing of the
-                  // other means of payment.
-                  for (int linha = 0; linha < g->model()->rowCount(); ++linha) {
-                    const QModelIndex contado = g->model()->index(linha, TBatimentoCaixaModelo::colValorInformado);
-                    g->setCurrentIndex(contado);
-                    const bool dinheiro =
-                        g->model()->index(linha, TBatimentoCaixaModelo::colCodTipoPg).data().toString() == u"01"_s;
-                    QVERIFY(g->model()->setData(contado, dinheiro ? u"25,00"_s : u"0,00"_s, Qt::EditRole));
-                  }
-                  Foto(b, u"fechamento-cego"_s);
-                  // The first press shows the expected amounts beside the count, the second ends it.
-                  for (int i = 0; i < 2 && b->isVisible(); ++i)
-                    QTest::mouseClick(b->findChild<QAbstractButton *>(u"BtnSalvar"_s), Qt::LeftButton);
-                } else if (m->objectName() == u"frmSangria"_s) {
-                  // The closing takes the drawer's whole balance to the central box.
-                  Foto(m, u"fechamento-sangria"_s);
-                  QTest::mouseClick(m->findChild<QAbstractButton *>(u"BtnOk"_s), Qt::LeftButton);
-                } else if (auto *d = qobject_cast<QDialog *>(m)) {
-                  Foto(d, u"fechamento-"_s + d->metaObject()->className());
-                  d->reject();
-                }
-              });
-    QCOMPARE(Ler(u"SELECT COUNT(*) FROM entrada_operadores WHERE idCaixa = 2 AND dtHrSaida IS NULL"_s), u"0"_s);
-    Foto(principal.get(), u"caixa-fechado"_s);
-    QCOMPARE(Ler(u"SELECT chave, valor FROM configuracoes WHERE grupo = 'INFOGERAL' AND "
-                 "(chave LIKE 'CODCONTA%' OR chave LIKE 'IDCAIXA%') ORDER BY chave"_s),
-             codigosAntes);
+    // The card terminal's library in the installation's folder (here the card tests' stand-in, with
+    // its script); the card terminal's settings hold from the next start.
+    const QString biblioteca = QDir(fHome.path()).filePath(u"libDPOSDRV.so"_s);
+    QVERIFY(QFile::copy(QStringLiteral(VZ_DPOSDRV_DIR "/completo/libDPOSDRV.so"), biblioteca));
+    const QString roteiro = QDir(fHome.path()).filePath(u"dpos-roteiro.txt"_s);
+    QVERIFY(GravarArquivo(roteiro, ("pasta=" + cupons + u"\npdv=001\n"_s).toUtf8(), false));
+    qputenv("DPOSDRV_ROTEIRO", QFile::encodeName(roteiro));
+    qputenv("DPOSDRV_REGISTRO", QFile::encodeName(QDir(fHome.path()).filePath(u"dpos-registro.txt"_s)));
+    Reiniciar();
   }
+
+  // The cash register opened from the counter's ADM button; a sale of two items paid 50,00 in cash
+  // (25,00 change) and one paid by card.
+  void Balcao()
+  {
+    vendas::TfrmVendaBalcao *venda = AbrirBalcao(fDia);
+    QVERIFY(venda);
+    fDia.op->Responder(IDYES);
+    // The opening offers the float's window: none today.
+    Adm(venda, u"AberturadeCaixa1"_s, [&](QWidget *m) {
+      if (auto *d = qobject_cast<QDialog *>(m)) {
+        fDia.Foto(d, u"abertura-"_s + d->metaObject()->className());
+        d->reject();
+      }
+    });
+    if (QTest::currentTestFailed())
+      return;
+    QCOMPARE(Ler(u"SELECT COUNT(*) FROM entrada_operadores WHERE idCaixa = 2 AND dtHrSaida IS NULL"_s), u"1"_s);
+
+    const auto nenhuma = [](QWidget *m) {
+      if (auto *d = qobject_cast<QDialog *>(m)) {
+        qWarning("unexpected dialog %s", m->metaObject()->className());
+        d->reject();
+      }
+    };
+    VenderNoBalcao({fIdProduto, fIdProduto}, u"25,00"_s,
+                   [](vendas::TfrmFinalizaVendaBalcao *d) { Digitar(d->edtValRec[0], u"50,00"_s); }, nenhuma,
+                   u"venda-dinheiro"_s);
+    QTRY_COMPARE(Ler(u"SELECT status, idCaixa, vTroco FROM vendas"_s), u"F:2:25"_s);
+    fDinheiro += 25;
+
+    // By card: the card terminal's window, which goes on by itself when the card has one way only.
+    VenderNoBalcao({fIdProduto}, u"12,50"_s,
+                   [](vendas::TfrmFinalizaVendaBalcao *d) {
+                     Digitar(d->edtValRec[0], u"0,00"_s);
+                     Digitar(d->edtValRec[2], u"12,50"_s);
+                   },
+                   [&](QWidget *m) {
+                     if (auto *t = qobject_cast<TfrmPGTef *>(m)) {
+                       auto *tipos = t->findChild<QListWidget *>(u"lbTipoTef"_s);
+                       QVERIFY(tipos && tipos->count() > 0);
+                       tipos->setCurrentRow(0);
+                       fDia.Foto(t, u"venda-cartao-tef"_s);
+                       QTest::mouseClick(t->findChild<QAbstractButton *>(u"BtnOk"_s), Qt::LeftButton);
+                     } else {
+                       nenhuma(m);
+                     }
+                   },
+                   u"venda-cartao"_s);
+    QTRY_COMPARE(Ler(u"SELECT COUNT(*) FROM vendas WHERE status = 'F'"_s), u"2"_s);
+    QFile registro(QDir(fHome.path()).filePath(u"dpos-registro.txt"_s));
+    QVERIFY(registro.open(QIODevice::ReadOnly));
+    const QByteArray chamadas = registro.readAll();
+    QVERIFY2(chamadas.contains("TransacaoCartaoCredito"), chamadas.constData());
+    QCOMPARE(Ler(u"SELECT status, FORMAT(vTotal, 2) FROM vendas ORDER BY idVenda DESC LIMIT 1"_s), u"F:12.50"_s);
+  }
+
+  // The tables and the waiter registered, the group's kitchen printer and the kitchen-print
+  // service; the first table order printed in the kitchen, then closed and paid in cash.
+  void Mesa()
+  {
+    fSalao = std::make_unique<TSalaoMesa>();
+    TSalaoMesa &s = *fSalao;
+    QVERIFY(s.cozinha.Porta());
+    MesaRegistrarMesas(fDia, {u"1"_s, u"2"_s});
+    if (QTest::currentTestFailed())
+      return;
+    s.idGarcom = MesaRegistrarGarcom(fDia, u"CARLOS GARCOM"_s, u"52998224725"_s);
+    QVERIFY2(!s.idGarcom.isEmpty(), qPrintable(Mensagens()));
+    MesaImpressoraDoGrupo(fDia, u"GERAL"_s, s.cozinha.Endereco());
+    if (QTest::currentTestFailed())
+      return;
+    MesaIniciarServico(fDia, s);
+    if (QTest::currentTestFailed())
+      return;
+
+    QPointer<TfrmOcupacao> mapa = MesaMapa(fDia);
+    QVERIFY2(mapa, qPrintable(Mensagens()));
+    TPedidoMesa p;
+    p.mesa = u"1"_s;
+    p.garcom = s.idGarcom;
+    p.produto = fIdProduto;
+    p.qtde = u"2"_s;
+    p.foto = u"mesa-pedido"_s;
+    MesaPedir(fDia, mapa, p);
+    if (QTest::currentTestFailed())
+      return;
+    QTRY_VERIFY_WITH_TIMEOUT(s.cozinha.Trabalhos().size() >= 1, 30000);
+    const QStringList ticket = s.cozinha.TextosTrabalhos().first();
+    QVERIFY2(MesaContem(ticket, u"MESA: 1"_s) && MesaContem(ticket, u"ARROZ TIPO 1"_s), qPrintable(ticket.join(u" / "_s)));
+    FecharMesa(mapa, u"1"_s, 25);
+  }
+
+  // The terminal monitor on this machine, its terminal on a serial line (here a pseudo-terminal):
+  // the waiter's order at the terminal booked on table 2.
+  void Terminal()
+  {
+    QVERIFY(fSalao);
+    EmuladorTerminal emu(false);
+    // The monitor's settings as the README's section on it shows them, in the configuration file of
+    // the installation's folder, which the monitor shares with the desktop program.
+    TIniFile cfg(QDir(fHome.path()).filePath(u"VRZM.cfg"_s));
+    cfg.WriteString(u"Terminal"_s, u"modelo"_s, u"1"_s);
+    cfg.WriteString(u"Terminal"_s, u"porta"_s, emu.Porta());
+    cfg.WriteString(u"Terminal"_s, u"comutadora"_s, u"False"_s);
+    cfg.Gravar();
+    QTemporaryDir execucao;
+    QProcess monitor;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"VZ_HOME"_s, fHome.path());
+    env.insert(u"XDG_RUNTIME_DIR"_s, execucao.path());
+    monitor.setProcessEnvironment(env);
+    monitor.setProcessChannelMode(QProcess::ForwardedChannels);
+    const QString programa = QCoreApplication::applicationDirPath() + u"/Quorvel"_s;
+    QVERIFY2(QFile::exists(programa), "the terminal monitor was not built beside the tests");
+    monitor.start(programa, {});
+    QVERIFY(monitor.waitForStarted());
+    const auto parar = qScopeGuard([&] {
+      ::kill(pid_t(monitor.processId()), SIGTERM);
+      if (!monitor.waitForFinished(10000))
+        monitor.kill();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT((emu.Atualizar(), emu.Linha(0) == u"Menu:"_s), 60000);
+    // Sale, table 2, the waiter, the product and its quantity, the end of the items, the sending.
+    const QStringList teclas{u"1\r"_s, u"2\r"_s, fSalao->idGarcom + u'\r', fIdProduto + u'\r', u"1\r"_s, u"\r"_s, u"\b"_s};
+    for (const QString &tecla : teclas) {
+      emu.Digitar(tecla);
+      emu.Atualizar();
+    }
+    QTRY_VERIFY2_WITH_TIMEOUT(!MesaIdVenda(fDia, u"2"_s).isEmpty(), qPrintable(emu.Historico(1).join(u" | "_s)), 30000);
+    const QString idVenda = MesaIdVenda(fDia, u"2"_s);
+    QTRY_COMPARE(Ler(u"SELECT idProduto, FORMAT(qtde, 0) FROM itens_vendas WHERE idVenda = "_s + idVenda),
+                 fIdProduto + u":1"_s);
+    // The monitor's order log names the waiter.
+    QString log;
+    const QDir pastaLog(QDir(fHome.path()).filePath(u"Log"_s));
+    for (const QString &nome : pastaLog.entryList({u"Term *.txt"_s}, QDir::Files)) {
+      QFile f(pastaLog.filePath(nome));
+      if (f.open(QIODevice::ReadOnly))
+        log += QString::fromUtf8(f.readAll());
+    }
+    QVERIFY2(log.contains(u" Garcom: %1 Produto: %2 Qtde: 1"_s.arg(fSalao->idGarcom, fIdProduto)), qPrintable(log));
+    // It reached the kitchen too.
+    QTRY_VERIFY_WITH_TIMEOUT(fSalao->cozinha.Trabalhos().size() >= 2, 30000);
+    QVERIFY2(MesaContem(fSalao->cozinha.TextosTrabalhos().last(), u"MESA: 2"_s),
+             qPrintable(fSalao->cozinha.TextosTrabalhos().last().join(u" / "_s)));
+    // The table closed at the desk: the cash register closes only without open tables.
+    QPointer<TfrmOcupacao> mapa = MesaMapa(fDia);
+    QVERIFY2(mapa, qPrintable(Mensagens()));
+    FecharMesa(mapa, u"2"_s, 12.5);
+  }
+
+  // The cash preview, then the closing from the ADM button with the blind count.
+  void Fechamento()
+  {
+    vendas::TfrmVendaBalcao *venda = AbrirBalcao(fDia);
+    QVERIFY(venda);
+    QString previa;
+    Adm(venda, u"VisualizarCaixa1"_s, [&](QWidget *m) {
+      if (auto *p = qobject_cast<TfrmVisualizarCaixa *>(m)) {
+        previa = p->Memo1->toPlainText();
+        fDia.Foto(p, u"previa-caixa"_s);
+        p->close();
+      }
+    });
+    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    QVERIFY2(previa.contains(br.toString(fDinheiro, 'f', 2)), qPrintable(previa));
+    fDia.op->Limpar();
+    fDia.op->Responder(IDYES);
+    Adm(venda, u"FechamentodeCaixa1"_s, [&](QWidget *m) {
+      if (auto *b = qobject_cast<TfrmBatimentoCaixa *>(m)) {
+        QTableView *g = b->Grade();
+        g->setFocus();
+        // What the cells' editors commit: the cash counted in the drawer. The card's slips are not
+        // in it: what the card terminal took is the acquirer's to pay, not the drawer's.
+        for (int linha = 0; linha < g->model()->rowCount(); ++linha) {
+          const QModelIndex contado = g->model()->index(linha, TBatimentoCaixaModelo::colValorInformado);
+          g->setCurrentIndex(contado);
+          const QString codigo = g->model()->index(linha, TBatimentoCaixaModelo::colCodTipoPg).data().toString();
+          const double valor = codigo == u"01"_s ? fDinheiro : 0;
+          QVERIFY(g->model()->setData(contado, br.toString(valor, 'f', 2), Qt::EditRole));
+        }
+        fDia.Foto(b, u"fechamento-cego"_s);
+        // The first press shows the expected amounts beside the count, the second ends it.
+        for (int i = 0; i < 2 && b->isVisible(); ++i)
+          QTest::mouseClick(b->findChild<QAbstractButton *>(u"BtnSalvar"_s), Qt::LeftButton);
+      } else if (m->objectName() == u"frmSangria"_s) {
+        // The closing takes the drawer's whole balance to the central box.
+        fDia.Foto(m, u"fechamento-sangria"_s);
+        QTest::mouseClick(m->findChild<QAbstractButton *>(u"BtnOk"_s), Qt::LeftButton);
+      } else if (auto *d = qobject_cast<QDialog *>(m)) {
+        fDia.Foto(d, u"fechamento-"_s + d->metaObject()->className());
+        d->reject();
+      }
+    });
+    QVERIFY2(Ler(u"SELECT COUNT(*) FROM entrada_operadores WHERE idCaixa = 2 AND dtHrSaida IS NULL"_s) == u"0"_s,
+             qPrintable(Mensagens()));
+    fDia.Foto(fPrincipal.get(), u"caixa-fechado"_s);
+  }
+private slots:
+  void initTestCase()
+  {
+    VZ_SKIP_SEM_BANCO();
+    QVERIFY(fHome.isValid() && fRaiz.isValid());
+    qputenv("VZ_HOME", fHome.path().toUtf8());
+    fDia.home = fHome.path();
+    fDia.prefixoFotos = u"primeira-venda"_s;
+    PrepararRaiz();
+    // As the program's main does: a table's closing opens in the counter sale.
+    InstalarAbridorVendaBalcaoQt();
+    fEscolha = new EscolhaPorTexto;
+    uEstoque::InstalarEscolhaEstoque(std::unique_ptr<uEstoque::IEscolhaEstoque>(fEscolha));
+  }
+  void cleanupTestCase()
+  {
+    fSalao.reset();
+    FecharPrograma();
+    if (fRun)
+      TerminarRun();
+    InstalarAbridorVendaBalcao(nullptr);
+    uEstoque::InstalarEscolhaEstoque(nullptr);
+    qunsetenv("DPOSDRV_ROTEIRO");
+    qunsetenv("DPOSDRV_REGISTRO");
+  }
+
+  void empresaDoArquivo() { Etapa(&TestPrimeiraVenda::EmpresaDoArquivo); }
+  void primeirosPassos() { Etapa(&TestPrimeiraVenda::PrimeirosPassos); }
+  void balcao() { Etapa(&TestPrimeiraVenda::Balcao); }
+  void mesa() { Etapa(&TestPrimeiraVenda::Mesa); }
+  void terminal() { Etapa(&TestPrimeiraVenda::Terminal); }
+  void fechamento() { Etapa(&TestPrimeiraVenda::Fechamento); }
 };
 
 VZ_TEST(TestPrimeiraVenda)
