@@ -61,6 +61,7 @@ struct TPosicoes400
   int creditoPos; // 0: none; 8 digits year first when credito8
   bool credito8;
   int motivosPos, motivosQtde;
+  int tarifaPos = 176, tarifaTam = 13;
 };
 
 TPosicoes400 Posicoes400(TTipoCobranca t)
@@ -68,7 +69,8 @@ TPosicoes400 Posicoes400(TTipoCobranca t)
   switch (t) {
   case cobBradesco: return {71, 11, 254, 296, false, 319, 5};
   case cobItau: return {63, 8, 254, 296, false, 378, 4};
-  case cobBancoDoBrasil: return {64, 17, 254, 176, false, 87, 1};
+  // Banco do Brasil: the credit date at 176-181, its fee in seven positions at 182-188.
+  case cobBancoDoBrasil: return {64, 17, 254, 176, false, 87, 1, 182, 7};
   case cobSantander: return {63, 7, 254, 296, false, 137, 3};
   case cobBancoDoNordeste: return {63, 7, 254, 296, false, 280, 5};
   case cobSicred: return {48, 9, 254, 329, true, 319, 5};
@@ -144,7 +146,7 @@ QList<TTituloRetorno> Ler400(TTipoCobranca tipo, const QStringList &linhas)
     ClassificarOcorrencia(t, false);
     t.DataOcorrencia = DataRetorno6(l, 111);
     t.ValorDocumento = ValorRetorno(l, n, 153, 13, QStringLiteral("valor do título"));
-    t.ValorDespesaCobranca = ValorRetorno(l, n, 176, 13, QStringLiteral("despesas de cobrança"));
+    t.ValorDespesaCobranca = ValorRetorno(l, n, p.tarifaPos, p.tarifaTam, QStringLiteral("despesas de cobrança"));
     t.ValorRecebido = ValorRetorno(l, n, p.pagoPos, 13, QStringLiteral("valor pago"));
     t.DataCredito = p.credito8 ? DataRetorno8(l, p.creditoPos, QStringLiteral("yyyyMMdd")) : DataRetorno6(l, p.creditoPos);
     t.MotivosRejeicao = MotivosRetorno(PosRetorno(l, p.motivosPos, p.motivosQtde * 2), p.motivosQtde);

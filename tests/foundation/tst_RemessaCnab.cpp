@@ -594,6 +594,7 @@ private slots:
   // What the return reader takes from each position, with the records built from the layouts'
   // positions (typed here, never from this reader):
   // - Bradesco: the return part of the manual named above (transaction type 1 of the return);
+  // - Banco do Brasil: the return of the 7-digit agreements (record type 7);
   // - Caixa: "Cobrança Bancária no SIGCB – Intercâmbio de Informações entre Bancos e Empresas –
   //   Leiaute de Arquivos – CNAB240", 14/10/2015 (segments T and U).
   void retornoPosicoes_data()
@@ -618,6 +619,20 @@ private slots:
     QString t = em(QString(400, u' '), 1, u"9201237"_s);
     QTest::newRow("Bradesco 400") << int(cobBradesco) << QStringList{h, d, t}
                                   << u"00000001234|06|09/04/2026|100|1.5|90|10/04/2026|Motivo 08,Motivo 10"_s;
+    // Banco do Brasil (7-digit agreements, record type 7): the credit date at 176-181 and the fee,
+    // seven positions, at 182-188.
+    QString hb = em(QString(400, u' '), 1, u"02RETORNO01COBRANCA"_s);
+    hb = em(hb, 77, u"001BANCODOBRASIL"_s);
+    QString db = em(QString(400, u' '), 1, u"7"_s);
+    db = em(db, 64, u"12345670000001234"_s);  // 064-080 nosso número
+    db = em(db, 109, u"06"_s);                // 109-110 comando
+    db = em(db, 111, u"090426"_s);            // 111-116 data de liquidação
+    db = em(db, 153, u"0000000010000"_s);     // 153-165 valor do título
+    db = em(db, 176, u"100426"_s);            // 176-181 data do crédito
+    db = em(db, 182, u"0000150"_s);           // 182-188 valor da tarifa
+    db = em(db, 254, u"0000000009000"_s);     // 254-266 valor recebido
+    QTest::newRow("Banco do Brasil 400") << int(cobBancoDoBrasil) << QStringList{hb, db, em(QString(400, u' '), 1, u"9"_s)}
+                                         << u"12345670000001234|06|09/04/2026|100|1.5|90|10/04/2026|"_s;
     QString ha = em(QString(240, u' '), 1, u"10400000"_s);
     QString hl = em(QString(240, u' '), 1, u"10400011T"_s);
     QString st = em(QString(240, u' '), 1, u"1040001300001T 06"_s); // 014 segmento, 016-017 código de movimento
