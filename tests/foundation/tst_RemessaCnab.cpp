@@ -595,6 +595,7 @@ private slots:
   // positions (typed here, never from this reader):
   // - Bradesco: the return part of the manual named above (transaction type 1 of the return);
   // - Banco do Brasil: the return of the 7-digit agreements (record type 7);
+  // - Santander: the return part of its CNAB 400 manual (transaction type 1);
   // - Caixa: "Cobrança Bancária no SIGCB – Intercâmbio de Informações entre Bancos e Empresas –
   //   Leiaute de Arquivos – CNAB240", 14/10/2015 (segments T and U).
   void retornoPosicoes_data()
@@ -633,6 +634,20 @@ private slots:
     db = em(db, 254, u"0000000009000"_s);     // 254-266 valor recebido
     QTest::newRow("Banco do Brasil 400") << int(cobBancoDoBrasil) << QStringList{hb, db, em(QString(400, u' '), 1, u"9"_s)}
                                          << u"12345670000001234|06|09/04/2026|100|1.5|90|10/04/2026|"_s;
+    // Santander: the three error codes of 137-145 have three digits each.
+    QString hs = em(QString(400, u' '), 1, u"02RETORNO01COBRANCA"_s);
+    hs = em(hs, 77, u"033SANTANDER"_s);
+    QString ds = em(QString(400, u' '), 1, u"1"_s);
+    ds = em(ds, 63, u"00012343"_s);           // 063-070 nosso número (o último, o dígito)
+    ds = em(ds, 109, u"06"_s);                // 109-110 código de ocorrência
+    ds = em(ds, 111, u"090426"_s);            // 111-116 data da ocorrência
+    ds = em(ds, 137, u"012134000"_s);         // 137-145 códigos de erro
+    ds = em(ds, 153, u"0000000010000"_s);     // 153-165 valor do título
+    ds = em(ds, 176, u"0000000000150"_s);     // 176-188 valor da tarifa
+    ds = em(ds, 254, u"0000000009000"_s);     // 254-266 valor total recebido
+    ds = em(ds, 296, u"100426"_s);            // 296-301 data do crédito
+    QTest::newRow("Santander 400") << int(cobSantander) << QStringList{hs, ds, em(QString(400, u' '), 1, u"9"_s)}
+                                   << u"0001234|06|09/04/2026|100|1.5|90|10/04/2026|Motivo 012,Motivo 134"_s;
     QString ha = em(QString(240, u' '), 1, u"10400000"_s);
     QString hl = em(QString(240, u' '), 1, u"10400011T"_s);
     QString st = em(QString(240, u' '), 1, u"1040001300001T 06"_s); // 014 segmento, 016-017 código de movimento
