@@ -596,6 +596,7 @@ private slots:
   // - Bradesco: the return part of the manual named above (transaction type 1 of the return);
   // - Banco do Brasil: the return of the 7-digit agreements (record type 7);
   // - Santander: the return part of its CNAB 400 manual (transaction type 1);
+  // - Itaú and Sicredi: the return parts of their CNAB 400 layouts;
   // - Caixa: "Cobrança Bancária no SIGCB – Intercâmbio de Informações entre Bancos e Empresas –
   //   Leiaute de Arquivos – CNAB240", 14/10/2015 (segments T and U).
   void retornoPosicoes_data()
@@ -648,6 +649,34 @@ private slots:
     ds = em(ds, 296, u"100426"_s);            // 296-301 data do crédito
     QTest::newRow("Santander 400") << int(cobSantander) << QStringList{hs, ds, em(QString(400, u' '), 1, u"9"_s)}
                                    << u"0001234|06|09/04/2026|100|1.5|90|10/04/2026|Motivo 012,Motivo 134"_s;
+    // Itaú: nosso número at 063-070, the errors of the title at 378-385.
+    QString hi = em(QString(400, u' '), 1, u"02RETORNO01COBRANCA"_s);
+    hi = em(hi, 77, u"341BANCO ITAU SA"_s);
+    QString di = em(QString(400, u' '), 1, u"1"_s);
+    di = em(di, 63, u"00001234"_s);           // 063-070 nosso número
+    di = em(di, 109, u"06"_s);                // 109-110 código de ocorrência
+    di = em(di, 111, u"090426"_s);            // 111-116 data de ocorrência
+    di = em(di, 153, u"0000000010000"_s);     // 153-165 valor do título
+    di = em(di, 176, u"0000000000150"_s);     // 176-188 tarifa de cobrança
+    di = em(di, 254, u"0000000009000"_s);     // 254-266 valor principal
+    di = em(di, 296, u"100426"_s);            // 296-301 data do crédito
+    di = em(di, 378, u"0810"_s);              // 378-385 erros / mensagem informativa
+    QTest::newRow("Itaú 400") << int(cobItau) << QStringList{hi, di, em(QString(400, u' '), 1, u"9"_s)}
+                              << u"00001234|06|09/04/2026|100|1.5|90|10/04/2026|Motivo 08,Motivo 10"_s;
+    // Sicredi: nosso número from 048, reasons at 319-328, the credit date as AAAAMMDD at 329-336.
+    QString hc = em(QString(400, u' '), 1, u"02RETORNO01COBRANCA"_s);
+    hc = em(hc, 77, u"748SICREDI"_s);
+    QString dc = em(QString(400, u' '), 1, u"1"_s);
+    dc = em(dc, 48, u"262012347"_s);          // 048-062 nosso número Sicredi
+    dc = em(dc, 109, u"06"_s);                // 109-110 ocorrência
+    dc = em(dc, 111, u"090426"_s);            // 111-116 data da ocorrência
+    dc = em(dc, 153, u"0000000010000"_s);     // 153-165 valor do título
+    dc = em(dc, 176, u"0000000000150"_s);     // 176-188 despesas de cobrança
+    dc = em(dc, 254, u"0000000009000"_s);     // 254-266 valor pago
+    dc = em(dc, 319, u"0810"_s);              // 319-328 motivos da ocorrência
+    dc = em(dc, 329, u"20260410"_s);          // 329-336 data prevista para lançamento
+    QTest::newRow("Sicredi 400") << int(cobSicred) << QStringList{hc, dc, em(QString(400, u' '), 1, u"9"_s)}
+                                 << u"262012347|06|09/04/2026|100|1.5|90|10/04/2026|Motivo 08,Motivo 10"_s;
     QString ha = em(QString(240, u' '), 1, u"10400000"_s);
     QString hl = em(QString(240, u' '), 1, u"10400011T"_s);
     QString st = em(QString(240, u' '), 1, u"1040001300001T 06"_s); // 014 segmento, 016-017 código de movimento
