@@ -110,7 +110,8 @@ QString Detalhe400(const TCedenteRemessa &c, const TTituloRemessa &t, int seq)
   const TDadosBoleto &b = c.Conta;
   const QString nosso = NossoNumeroRemessa(t.Boleto);
   TRegistroRemessa r(400);
-  r.N(1, 1, 1);
+  // Banco do Brasil's agreements of 7 digits have their titles in records of type 7.
+  r.N(1, 1, b.Tipo == cobBancoDoBrasil ? 7 : 1);
   if (b.Tipo == cobSicred) {
     r.A(2, 1, QStringLiteral("A")).A(3, 1, QStringLiteral("A")).A(4, 1, QStringLiteral("A")).A(17, 1, QStringLiteral("A"))
         .A(18, 1, QStringLiteral("A")).A(19, 1, QStringLiteral("A")).N(48, 9, nosso).A(72, 1, QStringLiteral("N"))
@@ -123,7 +124,9 @@ QString Detalhe400(const TCedenteRemessa &c, const TTituloRemessa &t, int seq)
         .N(315, 5, 0).N(320, 6, 0).N(327, 8, t.SacadoCEP).N(335, 5, 0);
     return r.N(395, 6, seq).Texto();
   }
-  r.N(2, 2, TipoInscricaoRemessa(c.CNPJ)).N(4, 14, c.CNPJ);
+  // Banco do Nordeste leaves 2-17 blank.
+  if (b.Tipo != cobBancoDoNordeste)
+    r.N(2, 2, TipoInscricaoRemessa(c.CNPJ)).N(4, 14, c.CNPJ);
   switch (b.Tipo) {
   case cobBradesco:
     r.N(2, 19, 0).N(21, 1, 0).N(22, 3, b.Carteira).N(25, 5, b.Agencia).N(30, 7, b.Conta).N(37, 1, b.ContaDigito)
@@ -138,7 +141,7 @@ QString Detalhe400(const TCedenteRemessa &c, const TTituloRemessa &t, int seq)
   case cobBancoDoBrasil:
     r.N(18, 4, b.Agencia).N(22, 1, b.AgenciaDigito).N(23, 8, b.Conta).N(31, 1, b.ContaDigito).N(32, 7, b.Convenio)
         .A(39, 25, t.NumeroDocumento).N(64, 17, SomenteNumeros(nosso).left(17)).N(81, 2, 0).N(83, 2, 0)
-        .N(102, 5, 0).N(107, 2, b.Carteira);
+        .N(95, 1, 0).N(96, 6, 0).N(107, 2, b.Carteira);
     break;
   case cobSantander:
     r.N(18, 4, b.Agencia).N(22, 8, b.CodigoCedente).N(30, 8, b.CodigoCedente).A(38, 25, t.NumeroDocumento)
@@ -158,10 +161,25 @@ QString Detalhe400(const TCedenteRemessa &c, const TTituloRemessa &t, int seq)
       .N(219, 2, TipoInscricaoRemessa(t.SacadoDocumento)).N(221, 14, t.SacadoDocumento).A(235, 40, t.SacadoNome)
       .A(275, 40, t.SacadoEndereco).A(315, 12, t.SacadoBairro).N(327, 8, t.SacadoCEP).A(335, 15, t.SacadoCidade)
       .A(350, 2, t.SacadoUF);
-  if (b.Tipo == cobBradesco) {
+  switch (b.Tipo) {
+  case cobBradesco:
     // Bradesco: 150 is always "N"; 315-326 is the first message and 335-394 the drawer/guarantor,
     // which this system does not send (a district or town there would print as a guarantor).
     r.A(150, 1, QStringLiteral("N")).A(315, 12, {}).A(335, 60, {});
+    break;
+  case cobBancoDoBrasil:
+    // The collecting branch is 143-146 with its digit blank at 147; the payer's name has 37
+    // positions, 272-274 blank.
+    r.A(147, 1, {}).A(272, 3, {});
+    break;
+  case cobBancoDoNordeste:
+    r.A(147, 1, {});
+    break;
+  case cobItau:
+    // The payer's name has 30 positions, 265-274 blank.
+    r.A(265, 10, {});
+    break;
+  default: break;
   }
   return r.N(395, 6, seq).Texto();
 }

@@ -61,6 +61,8 @@ struct TPosicoes400
   int creditoPos; // 0: none; 8 digits year first when credito8
   bool credito8;
   int motivosPos, motivosQtde;
+  int tarifaPos = 176, tarifaTam = 13;
+  int motivoTam = 2; // digits of each reason code
 };
 
 TPosicoes400 Posicoes400(TTipoCobranca t)
@@ -68,8 +70,10 @@ TPosicoes400 Posicoes400(TTipoCobranca t)
   switch (t) {
   case cobBradesco: return {71, 11, 254, 296, false, 319, 5};
   case cobItau: return {63, 8, 254, 296, false, 378, 4};
-  case cobBancoDoBrasil: return {64, 17, 254, 176, false, 87, 1};
-  case cobSantander: return {63, 7, 254, 296, false, 137, 3};
+  // Banco do Brasil: the credit date at 176-181, its fee in seven positions at 182-188.
+  case cobBancoDoBrasil: return {64, 17, 254, 176, false, 87, 1, 182, 7};
+  // Santander: three error codes of three digits each at 137-145.
+  case cobSantander: return {63, 7, 254, 296, false, 137, 3, 176, 13, 3};
   case cobBancoDoNordeste: return {63, 7, 254, 296, false, 280, 5};
   case cobSicred: return {48, 9, 254, 329, true, 319, 5};
   default: break;
@@ -107,12 +111,12 @@ void ClassificarOcorrencia(TTituloRetorno &t, bool cnab240)
   }
 }
 
-QStringList MotivosRetorno(const QString &campo, int qtde)
+QStringList MotivosRetorno(const QString &campo, int qtde, int tam = 2)
 {
   QStringList out;
   for (int i = 0; i < qtde; ++i) {
-    const QString m = campo.mid(i * 2, 2).trimmed();
-    if (!m.isEmpty() && m != QStringLiteral("00"))
+    const QString m = campo.mid(i * tam, tam).trimmed();
+    if (!m.isEmpty() && m != QString(tam, u'0'))
       out << QStringLiteral("Motivo ") + m;
   }
   return out;
@@ -144,10 +148,10 @@ QList<TTituloRetorno> Ler400(TTipoCobranca tipo, const QStringList &linhas)
     ClassificarOcorrencia(t, false);
     t.DataOcorrencia = DataRetorno6(l, 111);
     t.ValorDocumento = ValorRetorno(l, n, 153, 13, QStringLiteral("valor do título"));
-    t.ValorDespesaCobranca = ValorRetorno(l, n, 176, 13, QStringLiteral("despesas de cobrança"));
+    t.ValorDespesaCobranca = ValorRetorno(l, n, p.tarifaPos, p.tarifaTam, QStringLiteral("despesas de cobrança"));
     t.ValorRecebido = ValorRetorno(l, n, p.pagoPos, 13, QStringLiteral("valor pago"));
     t.DataCredito = p.credito8 ? DataRetorno8(l, p.creditoPos, QStringLiteral("yyyyMMdd")) : DataRetorno6(l, p.creditoPos);
-    t.MotivosRejeicao = MotivosRetorno(PosRetorno(l, p.motivosPos, p.motivosQtde * 2), p.motivosQtde);
+    t.MotivosRejeicao = MotivosRetorno(PosRetorno(l, p.motivosPos, p.motivosQtde * p.motivoTam), p.motivosQtde, p.motivoTam);
     AjustarTarifa(t);
     out << t;
   }

@@ -68,6 +68,8 @@ TBlocoC &TBlocoC::GetStrings()
 
 void TBlocoC::LerGruposC190()
 {
+  // A cancelled item is no part of the document: its analytic lines, and block E's debits that
+  // must equal them, leave it out.
   fGruposC190.clear();
   QSqlQuery q = Consultar(
       QStringLiteral(
@@ -83,7 +85,7 @@ void TBlocoC::LerGruposC190()
           "FROM itens i JOIN produtos p ON p.idProduto = i.idProduto "
           "JOIN movimentacao m ON m.idMovimentacao = i.idMovimentacao "
           "WHERE m.tpNota IN ('NFe', 'NFCe') AND m.stMov = 'E' AND m.modoMov IN ('S', 'E') "
-          "AND m.dtMovimentacao BETWEEN ? AND ? "
+          "AND i.cancelado = 'N' AND m.dtMovimentacao BETWEEN ? AND ? "
           "GROUP BY i.idMovimentacao, m.uf, cst, i.codCfop, i.pICMS "
           "ORDER BY i.idMovimentacao, cst, i.codCfop, i.pICMS"),
       {fOrigemCSTs == cstMovimentacao ? 1 : 0, fDtInicio, fDtFim});
@@ -164,7 +166,7 @@ void TBlocoC::GerarC100()
           "FROM movimentacao m LEFT JOIN ("
           "SELECT i.idMovimentacao, SUM(i.bcICMS) AS bc, SUM(i.vICMS) AS v, SUM(i.bcICMSST) AS bcSt, "
           "SUM(i.vICMSST) AS vSt FROM itens i JOIN movimentacao mi ON mi.idMovimentacao = i.idMovimentacao "
-          "WHERE mi.dtMovimentacao BETWEEN ? AND ? GROUP BY i.idMovimentacao"
+          "WHERE i.cancelado = 'N' AND mi.dtMovimentacao BETWEEN ? AND ? GROUP BY i.idMovimentacao"
           ") s ON s.idMovimentacao = m.idMovimentacao "
           "WHERE m.tpNota IN ('NFe', 'NFCe') AND m.stMov IN ('E', 'C', 'R') AND m.modoMov IN ('S', 'E') "
           "AND m.dtMovimentacao BETWEEN ? AND ? "

@@ -232,6 +232,133 @@ private slots:
     QCOMPARE(nfe::LerNFe(comSupl).nfe.qrCode, qr);
   }
 
+  // The QR code and key query addresses of every UF in both environments, typed from the
+  // published lists (the national table and each UF's own NFC-e page).
+  void enderecosDeConsultaDasUFs_data()
+  {
+    QTest::addColumn<QString>("uf");
+    QTest::addColumn<int>("tpAmb");
+    QTest::addColumn<QString>("qrCode");
+    QTest::addColumn<QString>("urlChave");
+    QTest::newRow("AC production") << "AC" << 1 << "http://www.sefaznet.ac.gov.br/nfce/qrcode"
+        << "www.sefaznet.ac.gov.br/nfce/consulta";
+    QTest::newRow("AC homologation") << "AC" << 2 << "http://hml.sefaznet.ac.gov.br/nfce/qrcode"
+        << "www.sefaznet.ac.gov.br/nfce/consulta";
+    QTest::newRow("AL production") << "AL" << 1 << "http://nfce.sefaz.al.gov.br/QRCode/consultarNFCe.jsp"
+        << "www.sefaz.al.gov.br/nfce/consulta";
+    QTest::newRow("AL homologation") << "AL" << 2 << "http://nfce.sefaz.al.gov.br/QRCode/consultarNFCe.jsp"
+        << "www.sefaz.al.gov.br/nfce/consulta";
+    QTest::newRow("AM production") << "AM" << 1 << "http://sistemas.sefaz.am.gov.br/nfceweb/consultarNFCe.jsp"
+        << "www.sefaz.am.gov.br/nfce/consulta";
+    QTest::newRow("AM homologation") << "AM" << 2 << "http://homnfce.sefaz.am.gov.br/nfceweb/consultarNFCe.jsp"
+        << "www.sefaz.am.gov.br/nfce/consulta";
+    QTest::newRow("AP production") << "AP" << 1 << "https://www.sefaz.ap.gov.br/nfce/nfcep.php"
+        << "www.sefaz.ap.gov.br/nfce/consulta";
+    QTest::newRow("AP homologation") << "AP" << 2 << "https://www.sefaz.ap.gov.br/nfcehml/nfce.php"
+        << "www.sefaz.ap.gov.br/nfce/consulta";
+    QTest::newRow("BA production") << "BA" << 1 << "http://nfe.sefaz.ba.gov.br/servicos/nfce/qrcode.aspx"
+        << "http://www.sefaz.ba.gov.br/nfce/consulta";
+    QTest::newRow("BA homologation") << "BA" << 2 << "http://hnfe.sefaz.ba.gov.br/servicos/nfce/qrcode.aspx"
+        << "http://hinternet.sefaz.ba.gov.br/nfce/consulta";
+    QTest::newRow("CE production") << "CE" << 1 << "http://nfce.sefaz.ce.gov.br/pages/ShowNFCe.html"
+        << "www.sefaz.ce.gov.br/nfce/consulta";
+    QTest::newRow("CE homologation") << "CE" << 2 << "http://nfceh.sefaz.ce.gov.br/pages/ShowNFCe.html"
+        << "www.sefaz.ce.gov.br/nfce/consulta";
+    QTest::newRow("DF production") << "DF" << 1 << "http://www.fazenda.df.gov.br/nfce/qrcode"
+        << "www.fazenda.df.gov.br/nfce/consulta";
+    QTest::newRow("DF homologation") << "DF" << 2 << "http://www.fazenda.df.gov.br/nfce/qrcode"
+        << "www.fazenda.df.gov.br/nfce/consulta";
+    QTest::newRow("ES production") << "ES" << 1 << "https://app.sefaz.es.gov.br/ConsultaNFCe/qrcode.aspx"
+        << "www.sefaz.es.gov.br/nfce/consulta";
+    QTest::newRow("ES homologation") << "ES" << 2 << "https://homologacao.sefaz.es.gov.br/ConsultaNFCe/qrcode.aspx"
+        << "www.sefaz.es.gov.br/nfce/consulta";
+    QTest::newRow("GO production") << "GO" << 1 << "http://nfe.sefaz.go.gov.br/nfeweb/sites/nfce/danfeNFCe"
+        << "www.sefaz.go.gov.br/nfce/consulta";
+    QTest::newRow("GO homologation") << "GO" << 2 << "http://homolog.sefaz.go.gov.br/nfeweb/sites/nfce/danfeNFCe"
+        << "www.sefaz.go.gov.br/nfce/consulta";
+    QTest::newRow("MA production") << "MA" << 1 << "http://www.nfce.sefaz.ma.gov.br/portal/consultarNFCe.jsp"
+        << "www.sefaz.ma.gov.br/nfce/consulta";
+    QTest::newRow("MA homologation") << "MA" << 2 << "http://www.hom.nfce.sefaz.ma.gov.br/portal/consultarNFCe.jsp"
+        << "www.sefaz.ma.gov.br/nfce/consulta";
+    QTest::newRow("MG production") << "MG" << 1 << "https://portalsped.fazenda.mg.gov.br/portalnfce/sistema/qrcode.xhtml"
+        << "https://portalsped.fazenda.mg.gov.br/portalnfce";
+    QTest::newRow("MG homologation") << "MG" << 2 << "https://hportalsped.fazenda.mg.gov.br/portalnfce/sistema/qrcode.xhtml"
+        << "https://hportalsped.fazenda.mg.gov.br/portalnfce";
+    QTest::newRow("MS production") << "MS" << 1 << "http://www.dfe.ms.gov.br/nfce/qrcode"
+        << "http://www.dfe.ms.gov.br/nfce/consulta";
+    QTest::newRow("MS homologation") << "MS" << 2 << "http://www.dfe.ms.gov.br/nfce/qrcode"
+        << "http://www.dfe.ms.gov.br/nfce/consulta";
+    QTest::newRow("MT production") << "MT" << 1 << "http://www.sefaz.mt.gov.br/nfce/consultanfce"
+        << "http://www.sefaz.mt.gov.br/nfce/consultanfce";
+    QTest::newRow("MT homologation") << "MT" << 2 << "http://homologacao.sefaz.mt.gov.br/nfce/consultanfce"
+        << "http://homologacao.sefaz.mt.gov.br/nfce/consultanfce";
+    QTest::newRow("PA production") << "PA" << 1 << "https://appnfc.sefa.pa.gov.br/portal/view/consultas/nfce/nfceForm.seam"
+        << "www.sefa.pa.gov.br/nfce/consulta";
+    QTest::newRow("PA homologation") << "PA" << 2 << "https://appnfc.sefa.pa.gov.br/portal-homologacao/view/consultas/nfce/nfceForm.seam"
+        << "www.sefa.pa.gov.br/nfce/consulta";
+    QTest::newRow("PB production") << "PB" << 1 << "http://www.receita.pb.gov.br/nfce"
+        << "www.receita.pb.gov.br/nfce/consulta";
+    QTest::newRow("PB homologation") << "PB" << 2 << "http://www.receita.pb.gov.br/nfcehom"
+        << "www.receita.pb.gov.br/nfcehom";
+    QTest::newRow("PE production") << "PE" << 1 << "http://nfce.sefaz.pe.gov.br/nfce/consulta"
+        << "nfce.sefaz.pe.gov.br/nfce/consulta";
+    QTest::newRow("PE homologation") << "PE" << 2 << "http://nfcehomolog.sefaz.pe.gov.br/nfce/consulta"
+        << "nfce.sefaz.pe.gov.br/nfce/consulta";
+    QTest::newRow("PI production") << "PI" << 1 << "http://www.sefaz.pi.gov.br/nfce/qrcode"
+        << "www.sefaz.pi.gov.br/nfce/consulta";
+    QTest::newRow("PI homologation") << "PI" << 2 << "http://www.sefaz.pi.gov.br/nfce/qrcode"
+        << "www.sefaz.pi.gov.br/nfce/consulta";
+    QTest::newRow("PR production") << "PR" << 1 << "http://www.fazenda.pr.gov.br/nfce/qrcode"
+        << "http://www.fazenda.pr.gov.br/nfce/consulta";
+    QTest::newRow("PR homologation") << "PR" << 2 << "http://www.fazenda.pr.gov.br/nfce/qrcode"
+        << "http://www.fazenda.pr.gov.br/nfce/consulta";
+    QTest::newRow("RJ production") << "RJ" << 1 << "https://consultadfe.fazenda.rj.gov.br/consultaNFCe/QRCode"
+        << "www.fazenda.rj.gov.br/nfce/consulta";
+    QTest::newRow("RJ homologation") << "RJ" << 2 << "https://consultadfe.fazenda.rj.gov.br/consultaNFCe/QRCode"
+        << "www.fazenda.rj.gov.br/nfce/consulta";
+    QTest::newRow("RN production") << "RN" << 1 << "http://nfce.set.rn.gov.br/consultarNFCe.aspx"
+        << "www.set.rn.gov.br/nfce/consulta";
+    QTest::newRow("RN homologation") << "RN" << 2 << "http://hom.nfce.set.rn.gov.br/consultarNFCe.aspx"
+        << "www.set.rn.gov.br/nfce/consulta";
+    QTest::newRow("RO production") << "RO" << 1 << "http://www.nfce.sefin.ro.gov.br/consultanfce/consulta.jsp"
+        << "www.sefin.ro.gov.br/nfce/consulta";
+    QTest::newRow("RO homologation") << "RO" << 2 << "http://www.nfce.sefin.ro.gov.br/consultanfce/consulta.jsp"
+        << "www.sefin.ro.gov.br/nfce/consulta";
+    QTest::newRow("RR production") << "RR" << 1 << "https://www.sefaz.rr.gov.br/nfce/servlet/qrcode"
+        << "www.sefaz.rr.gov.br/nfce/consulta";
+    QTest::newRow("RR homologation") << "RR" << 2 << "http://200.174.88.103:8080/nfce/servlet/qrcode"
+        << "www.sefaz.rr.gov.br/nfce/consulta";
+    QTest::newRow("RS production") << "RS" << 1 << "https://www.sefaz.rs.gov.br/NFCE/NFCE-COM.aspx"
+        << "www.sefaz.rs.gov.br/nfce/consulta";
+    QTest::newRow("RS homologation") << "RS" << 2 << "https://www.sefaz.rs.gov.br/NFCE/NFCE-COM.aspx"
+        << "www.sefaz.rs.gov.br/nfce/consulta";
+    QTest::newRow("SC production") << "SC" << 1 << "https://sat.sef.sc.gov.br/nfce/consulta"
+        << "https://sat.sef.sc.gov.br/nfce/consulta";
+    QTest::newRow("SC homologation") << "SC" << 2 << "https://hom.sat.sef.sc.gov.br/nfce/consulta"
+        << "https://hom.sat.sef.sc.gov.br/nfce/consulta";
+    QTest::newRow("SE production") << "SE" << 1 << "http://www.nfce.se.gov.br/nfce/qrcode"
+        << "http://www.nfce.se.gov.br/nfce/consulta";
+    QTest::newRow("SE homologation") << "SE" << 2 << "http://www.hom.nfe.se.gov.br/nfce/qrcode"
+        << "http://www.hom.nfe.se.gov.br/nfce/consulta";
+    QTest::newRow("SP production") << "SP" << 1 << "https://www.nfce.fazenda.sp.gov.br/NFCeConsultaPublica/Paginas/ConsultaQRCode.aspx"
+        << "https://www.nfce.fazenda.sp.gov.br/NFCeConsultaPublica";
+    QTest::newRow("SP homologation") << "SP" << 2 << "https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica/Paginas/ConsultaQRCode.aspx"
+        << "https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica";
+    QTest::newRow("TO production") << "TO" << 1 << "http://www.sefaz.to.gov.br/nfce/qrcode"
+        << "www.sefaz.to.gov.br/nfce/consulta";
+    QTest::newRow("TO homologation") << "TO" << 2 << "http://homologacao.sefaz.to.gov.br/nfce/qrcode"
+        << "http://homologacao.sefaz.to.gov.br/nfce/consulta.jsf";
+  }
+  void enderecosDeConsultaDasUFs()
+  {
+    QFETCH(QString, uf);
+    QFETCH(int, tpAmb);
+    QFETCH(QString, qrCode);
+    QFETCH(QString, urlChave);
+    QCOMPARE(nfe::UrlQRCode(uf, tpAmb), qrCode);
+    QCOMPARE(nfe::UrlConsultaChave(uf.toLower(), tpAmb), urlChave);
+  }
+
   void qrCodeComCscConhecido()
   {
     const nfe::TNFe n = NotaNFCe();
@@ -239,7 +366,7 @@ private slots:
     // Hash worked out apart with the openssl tool: SHA-1 of "key|2|2|1" followed by the CSC.
     QCOMPARE(nfe::QRCodeNFCe(n, QStringLiteral("SP"), QStringLiteral("000001"),
                              QStringLiteral("0123456789ABCDEF0123456789ABCDEF"), QString()),
-             QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p="
+             QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica/Paginas/ConsultaQRCode.aspx?p="
                             "35211233009911002506650010000001231012345678|2|2|1|"
                             "A86FE01AAC509C23F1B6104EF3A9605CD5CEF9D6"));
     QVERIFY_THROWS_EXCEPTION(EParamError, nfe::UrlQRCode(QStringLiteral("XX"), 2));

@@ -208,14 +208,32 @@ private slots:
     QCOMPARE(nfe::ValidarSchema(QString::fromUtf8(f.readAll()), PastaSchemas()), QString());
   }
 
+  // The NFC-e of a shop in each of these states goes out with its state's addresses, and the
+  // authority's schema check takes them.
+  void nfceLevaQRCode_data()
+  {
+    QTest::addColumn<QString>("uf");
+    QTest::addColumn<QString>("qrCode");
+    QTest::addColumn<QString>("urlChave");
+    QTest::newRow("SP") << "SP" << "https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica/Paginas/ConsultaQRCode.aspx"
+                        << "https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica";
+    QTest::newRow("MT") << "MT" << "http://homologacao.sefaz.mt.gov.br/nfce/consultanfce"
+                        << "http://homologacao.sefaz.mt.gov.br/nfce/consultanfce";
+    QTest::newRow("SE") << "SE" << "http://www.hom.nfe.se.gov.br/nfce/qrcode" << "http://www.hom.nfe.se.gov.br/nfce/consulta";
+  }
   void nfceLevaQRCode()
   {
+    QFETCH(QString, uf);
+    QFETCH(QString, qrCode);
+    QFETCH(QString, urlChave);
+    Empresa().UF = uf;
     TEmissorNFe *e = ComNota(TTipoVendaXML::toNFCe);
-    QVERIFY(!e->Enviar(1, false, true).HasError);
+    const TReturnBoolean r = e->Enviar(1, false, true);
+    QVERIFY2(!r.HasError, qPrintable(r.Mensage));
     const nfe::TNFe lida = nfe::LerNFe(nfe::ElementosXML(fSefaz.Requisicoes.first().mensagem, "NFe").first()).nfe;
-    QVERIFY(lida.qrCode.startsWith(QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p=") + lida.Chave() +
-                                   QStringLiteral("|2|2|1|")));
-    QCOMPARE(lida.urlChave, QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/consulta"));
+    QVERIFY2(lida.qrCode.startsWith(qrCode + QStringLiteral("?p=") + lida.Chave() + QStringLiteral("|2|2|1|")),
+             qPrintable(lida.qrCode));
+    QCOMPARE(lida.urlChave, urlChave);
   }
 
   void denegadaMesmoComLoteProcessado()

@@ -6,6 +6,7 @@
 #include "platform/report/Relatorio.h"
 #include "platform/ui/VisualizadorQt.h"
 #include "reports/ModeloRelatorio.h"
+#include "support/LeituraTabelas.h"
 #include "support/LeituraXlsx.h"
 #include "support/VzTest.h"
 
@@ -55,28 +56,6 @@ TRelElemento &Elemento(TRelBanda &b, TRelTipoElemento tipo, const QString &nome,
   e.area = area;
   e.texto = texto;
   return b.Adicionar(e);
-}
-
-QList<QStringList> LerCsv(const QString &arquivo)
-{
-  QFile f(arquivo);
-  f.open(QIODevice::ReadOnly);
-  QList<QStringList> linhas;
-  for (const QString &l : QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
-    // Cells between quotes hold commas; the fixture's cells hold no quotes of their own.
-    QStringList celulas{QString()};
-    bool aspas = false;
-    for (const QChar c : l) {
-      if (c == u'"')
-        aspas = !aspas;
-      else if (c == u',' && !aspas)
-        celulas << QString();
-      else
-        celulas.last() += c;
-    }
-    linhas << celulas;
-  }
-  return linhas;
 }
 
 } // namespace
@@ -141,13 +120,28 @@ private slots:
     QVERIFY(bytes.contains("001         Ma\xE7\xE3 \xC7 n\xBA 1 "));
   }
 
-  void csvCarriesTheLines()
+  // Read back by outside readers: one column per left edge, as in the spreadsheet, so the page
+  // number stays under its column beside an empty one and the summary's sum under the values.
+  void csvAndHtmlKeepEveryCellInItsColumn_data()
   {
-    const QString csv = m_pasta.filePath(QStringLiteral("precos.csv"));
-    ExportarCSV(m_rel, csv);
-    const QList<QStringList> celulas = LerCsv(csv);
+    QTest::addColumn<int>("formato");
+    QTest::newRow("CSV") << int(TFormatoExportacao::CSV);
+    QTest::newRow("HTML") << int(TFormatoExportacao::HTML);
+  }
+  void csvAndHtmlKeepEveryCellInItsColumn()
+  {
+    QFETCH(int, formato);
+    const bool csv = formato == int(TFormatoExportacao::CSV);
+    const QString arquivo = m_pasta.filePath(csv ? QStringLiteral("colunas.csv") : QStringLiteral("colunas.html"));
+    Exportar(m_rel, TFormatoExportacao(formato), arquivo);
+    const QList<QStringList> celulas = csv ? vztest::LerCsvPython(arquivo) : vztest::LerHtmlPython(arquivo);
     QCOMPARE(celulas.size(), 3 * 2 + 110 + 1);
-    QCOMPARE(celulas.at(2), (QStringList{QStringLiteral("001"), QStringLiteral("Maçã Ç nº 1"), QStringLiteral("R$ 1.000,50")}));
+    QCOMPARE(celulas.at(0), (QStringList{QStringLiteral("Relação de Preços"), {}, {}, {}, {}}));
+    QCOMPARE(celulas.at(1), (QStringList{QStringLiteral("09/03/2026 14:30:05"), {}, {}, QStringLiteral("Página 1"),
+                                         QStringLiteral("de 3")}));
+    QCOMPARE(celulas.at(2), (QStringList{QStringLiteral("001"), QStringLiteral("Maçã Ç nº 1"),
+                                         QStringLiteral("R$ 1.000,50"), {}, {}}));
+    QCOMPARE(celulas.last(), (QStringList{QStringLiteral("Total geral"), {}, QStringLiteral("R$ 6.108.052,50"), {}, {}}));
   }
 
   // Read back by an outside reader: one column per left edge, numbers as numbers with the mask

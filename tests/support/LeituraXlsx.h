@@ -54,10 +54,7 @@ inline QList<QStringList> LerXlsx(const QString &arquivo)
 
 } // namespace vztest
 
-#include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QProcess>
+#include "support/LeituraTabelas.h"
 
 namespace vztest {
 
@@ -92,25 +89,10 @@ for l in s.iter_rows():
     r.append(cs)
 print(json.dumps(r))
 )PY";
-  // The system's interpreter carries the distribution's modules.
-  const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                                                : QStringLiteral("python3");
-  QProcess py;
-  py.start(python, {QStringLiteral("-c"), QString::fromUtf8(script), arquivo});
-  py.waitForFinished(60000);
+  int codigo = 0;
+  const QList<QStringList> linhas = LerComPython(script, arquivo, &codigo);
   if (ausente)
-    *ausente = py.exitCode() == 3;
-  QList<QStringList> linhas;
-  if (py.exitStatus() != QProcess::NormalExit || py.exitCode() != 0) {
-    qWarning("%s", py.readAllStandardError().constData());
-    return linhas;
-  }
-  for (const QJsonValue &l : QJsonDocument::fromJson(py.readAllStandardOutput()).array()) {
-    QStringList celulas;
-    for (const QJsonValue &c : l.toArray())
-      celulas << c.toString();
-    linhas << celulas;
-  }
+    *ausente = codigo == 3;
   return linhas;
 }
 

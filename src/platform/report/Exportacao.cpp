@@ -31,19 +31,53 @@ void Gravar(const QString &arquivo, const QByteArray &dados)
     throw EFileError(QStringLiteral("Não foi possível gravar o arquivo ") + arquivo + QStringLiteral(": ") + f.errorString());
 }
 
-QList<QStringList> TodasLinhas(const TRelatorio &r)
-{
-  QList<QStringList> todas;
-  for (int i = 0; i < r.PageCount(); ++i)
-    todas << r.Linhas(i);
-  return todas;
-}
-
 QString CampoCSV(QString c)
 {
   if (c.contains(u',') || c.contains(u'"') || c.contains(u'\n') || c.contains(u'\r'))
     return u'"' + c.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
   return c;
+}
+
+// The report's lines as rows of one grid, with one column for every left edge of its texts: a cell
+// stays under its header also when the texts before it on its line are empty. Texts of a line that
+// share a left edge share the cell. Every row is as wide as the grid; where no text stands the cell
+// is empty.
+struct TGrade
+{
+  QList<long> bordas; // left edges in half millimetres, one per column, left to right
+  QList<QList<TRelCelula>> linhas;
+};
+
+TGrade Grade(const TRelatorio &r)
+{
+  QList<QList<TRelCelula>> origem;
+  for (int i = 0; i < r.PageCount(); ++i)
+    origem << r.LinhasCelulas(i);
+  std::map<long, qsizetype> colunas;
+  for (const auto &l : origem)
+    for (const TRelCelula &c : l)
+      colunas.emplace(std::lround(c.x * 2), 0);
+  TGrade g;
+  for (auto &[x, coluna] : colunas) {
+    coluna = g.bordas.size();
+    g.bordas << x;
+  }
+  for (const auto &l : origem) {
+    QList<TRelCelula> linha(g.bordas.size());
+    QList<bool> ocupada(g.bordas.size(), false);
+    for (const TRelCelula &c : l) {
+      const qsizetype k = colunas.at(std::lround(c.x * 2));
+      if (!ocupada[k]) {
+        linha[k] = c;
+        ocupada[k] = true;
+      } else {
+        linha[k].texto += u' ' + c.texto;
+        linha[k].valor = QVariant();
+      }
+    }
+    g.linhas << linha;
+  }
+  return g;
 }
 
 // Width of a spreadsheet character in millimetres of the page, for the columns' widths.
@@ -150,10 +184,10 @@ void ExportarTexto(const TRelatorio &r, const QString &arquivo)
 void ExportarCSV(const TRelatorio &r, const QString &arquivo)
 {
   QString texto;
-  for (const QStringList &l : TodasLinhas(r)) {
+  for (const QList<TRelCelula> &l : Grade(r).linhas) {
     QStringList celulas;
-    for (const QString &c : l)
-      celulas << CampoCSV(c);
+    for (const TRelCelula &c : l)
+      celulas << CampoCSV(c.texto);
     texto += celulas.join(u',') + QStringLiteral("\r\n");
   }
   Gravar(arquivo, texto.toUtf8());
@@ -165,28 +199,16 @@ void ExportarXLSX(const TRelatorio &r, const QString &arquivo)
   QTemporaryDir pasta;
   if (!pasta.isValid())
     throw EFileError(QStringLiteral("Não foi possível criar a pasta temporária da planilha."));
-  QList<QList<TRelCelula>> linhas;
-  for (int i = 0; i < r.PageCount(); ++i)
-    linhas << r.LinhasCelulas(i);
-  // One column for every left edge of the texts: a cell stays under its header also when the
-  // texts before it on its line are empty.
-  std::map<long, lxw_col_t> colunas;
-  for (const auto &l : linhas)
-    for (const TRelCelula &c : l)
-      colunas.emplace(std::lround(c.x * 2), 0);
-  lxw_col_t n = 0;
-  for (auto &[x, coluna] : colunas)
-    coluna = n++;
-
+  const TGrade grade = Grade(r);
   const QByteArray caminho = QFile::encodeName(pasta.filePath(QStringLiteral("relatorio.xlsx")));
   lxw_workbook *livro = workbook_new(caminho.constData());
   if (!livro)
     throw EFileError(QStringLiteral("Não foi possível criar a planilha ") + arquivo);
   lxw_worksheet *folha = workbook_add_worksheet(livro, nullptr);
-  for (auto it = colunas.cbegin(); it != colunas.cend(); ++it) {
-    const auto proxima = std::next(it);
-    const double mm = proxima == colunas.cend() ? 30.0 : (proxima->first - it->first) / 2.0;
-    worksheet_set_column(folha, it->second, it->second, std::max(2.0, mm / kMmPorCaractereXlsx), nullptr);
+  for (qsizetype k = 0; k < grade.bordas.size(); ++k) {
+    const double mm = k + 1 == grade.bordas.size() ? 30.0 : (grade.bordas[k + 1] - grade.bordas[k]) / 2.0;
+    const auto coluna = lxw_col_t(k);
+    worksheet_set_column(folha, coluna, coluna, std::max(2.0, mm / kMmPorCaractereXlsx), nullptr);
   }
   QHash<QString, lxw_format *> formatos;
   auto formato = [&](const QString &mascara, bool data) -> lxw_format * {
@@ -201,16 +223,12 @@ void ExportarXLSX(const TRelatorio &r, const QString &arquivo)
     return f;
   };
   lxw_row_t linha = 0;
-  for (const auto &l : linhas) {
-    std::map<lxw_col_t, TRelCelula> celulas;
-    for (const TRelCelula &c : l) {
-      auto [pos, nova] = celulas.try_emplace(colunas.at(std::lround(c.x * 2)), c);
-      if (!nova) { // texts that share a left edge share the cell
-        pos->second.texto += u' ' + c.texto;
-        pos->second.valor = QVariant();
-      }
-    }
-    for (const auto &[coluna, c] : celulas) {
+  for (const auto &l : grade.linhas) {
+    for (qsizetype k = 0; k < l.size(); ++k) {
+      const TRelCelula &c = l[k];
+      if (c.texto.isEmpty() && !c.valor.isValid())
+        continue;
+      const auto coluna = lxw_col_t(k);
       const int tipo = c.valor.isValid() ? c.valor.metaType().id() : QMetaType::UnknownType;
       if (tipo == QMetaType::QDate || tipo == QMetaType::QDateTime) {
         const QDateTime dt = tipo == QMetaType::QDate ? c.valor.toDate().startOfDay() : c.valor.toDateTime();
@@ -262,10 +280,10 @@ void ExportarHTML(const TRelatorio &r, const QString &arquivo)
 {
   QString h = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>") + r.Titulo().toHtmlEscaped() +
               QStringLiteral("</title></head><body>\n<table>\n");
-  for (const QStringList &l : TodasLinhas(r)) {
+  for (const QList<TRelCelula> &l : Grade(r).linhas) {
     h += QStringLiteral("<tr>");
-    for (const QString &c : l)
-      h += QStringLiteral("<td>") + c.toHtmlEscaped() + QStringLiteral("</td>");
+    for (const TRelCelula &c : l)
+      h += QStringLiteral("<td>") + c.texto.toHtmlEscaped() + QStringLiteral("</td>");
     h += QStringLiteral("</tr>\n");
   }
   h += QStringLiteral("</table>\n</body></html>\n");

@@ -19,13 +19,15 @@ TFormatoExportacao FormatoDoFiltro(const QString &filtro);
 void ExportarPDF(const TRelatorio &r, const QString &arquivo);
 // Text in code page 1252 with CR LF line ends, texts placed at their columns (2 mm a character).
 void ExportarTexto(const TRelatorio &r, const QString &arquivo);
-// One row per line, cells separated by ",", quoted when needed; UTF-8.
+// The CSV, HTML and spreadsheet forms have one row per line and one column per left edge of the
+// report's texts, so every cell stays in its column when the texts before it are empty.
+// CSV: cells separated by ",", quoted when needed; UTF-8.
 void ExportarCSV(const TRelatorio &r, const QString &arquivo);
-// One row per line and one column per left edge of the report's texts, so every cell stays in its
-// column; numbers and dates of fields, sums, counts and filled labels go as numbers and dates with
-// their mask as the cell's format.
+// Numbers and dates of fields, sums, counts and filled labels go as numbers and dates with their
+// mask as the cell's format.
 void ExportarXLSX(const TRelatorio &r, const QString &arquivo);
 void ExportarXML(const TRelatorio &r, const QString &arquivo);
+// One table; a cell with no text is an empty <td>.
 void ExportarHTML(const TRelatorio &r, const QString &arquivo);
 void ExportarRTF(const TRelatorio &r, const QString &arquivo);
 // One PNG per page: "name.png" for the first, "name-2.png" and on for the others.
