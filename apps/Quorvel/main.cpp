@@ -11,6 +11,36 @@
 #include "shell/VerificacaoBanco.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QWidget>
+#include <cstdio>
+
+namespace {
+
+// Test runs set VZ_VIGIA_JANELAS: every window the monitor shows is written on its standard
+// output, so a test that drives the terminals sees whether anything at this unattended screen
+// waits for a click. Without the variable nothing is installed.
+class TVigiaJanelas : public QObject
+{
+public:
+  using QObject::QObject;
+  bool eventFilter(QObject *objeto, QEvent *evento) override
+  {
+    if (evento->type() == QEvent::Show)
+      if (auto *w = qobject_cast<QWidget *>(objeto); w && w->isWindow()) {
+        const bool modal = w->isModal() || QApplication::activeModalWidget() == w;
+        const QString linha = QStringLiteral("VZJANELA ") + QString::fromLatin1(w->metaObject()->className()) +
+                              u' ' + w->objectName() + u' ' +
+                              (modal ? QStringLiteral("modal") : QStringLiteral("janela")) + u' ' +
+                              w->property("text").toString().replace(u'\n', u' ').replace(u'\r', u' ') + u'\n';
+        std::fputs(linha.toUtf8().constData(), stdout);
+        std::fflush(stdout);
+      }
+    return false;
+  }
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -24,6 +54,8 @@ int main(int argc, char *argv[])
   // The window hides behind the tray icon; closing it is what ends the program.
   QApplication::setQuitOnLastWindowClosed(false);
   InstalarDialogosQt();
+  if (!qEnvironmentVariableIsEmpty("VZ_VIGIA_JANELAS"))
+    app.installEventFilter(new TVigiaJanelas(&app));
   // Reads end when the loop has nothing left to do: no handler leaves metadata locks behind.
   TFimLeituras::Instalar();
 

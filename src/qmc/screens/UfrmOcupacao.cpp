@@ -23,10 +23,26 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace {
 
 const QString kCaptionOcupacao = QStringLiteral("Ocupação");
+
+// Whether a load gives the tiles the tab shows already, field by field.
+bool MesmosLadrilhos(const ocupacao::TModeloLadrilhos &modelo, const QList<ocupacao::TLadrilho> &novos)
+{
+  if (modelo.rowCount() != novos.size())
+    return false;
+  const auto campos = [](const ocupacao::TLadrilho &l) {
+    return std::tie(l.Index, l.Codigo, l.Situacao, l.Valor, l.AnexadoA, l.Anexados, l.Nome, l.cel, l.segDelivery,
+                    l.idVenda, l.Tempo, l.tipo);
+  };
+  for (int i = 0; i < modelo.rowCount(); ++i)
+    if (campos(modelo.Ladrilho(i)) != campos(novos.at(i)))
+      return false;
+  return true;
+}
 constexpr int kAbaMesas = 0;
 constexpr int kAbaCartoes = 1;
 constexpr int kAbaDeliverys = 2;
@@ -787,7 +803,15 @@ void TfrmOcupacao::FormActivate()
 void TfrmOcupacao::Primeira(int aba)
 {
   TGradeOcupacao *g = fGrades[aba];
-  const QModelIndex i = g->model()->index(0, 0);
+  QModelIndex i = g->model()->index(0, 0);
+  // The timer's reload leaves the operator on the tile he was on.
+  for (int r = 0; !fManterCodigo.isEmpty() && r < g->model()->rowCount(); ++r) {
+    const QModelIndex fonte = fFiltros[aba]->mapToSource(g->model()->index(r, 0));
+    if (fonte.isValid() && fModelos[aba]->Ladrilho(fonte.row()).Codigo == fManterCodigo) {
+      i = g->model()->index(r, 0);
+      break;
+    }
+  }
   if (i.isValid())
     g->setCurrentIndex(i);
 }
@@ -1068,7 +1092,37 @@ void TfrmOcupacao::timerResumoTimer()
   });
 }
 
-void TfrmOcupacao::timerInatividadeTimer() { bAtualizarQmc = true; }
+void TfrmOcupacao::timerInatividadeTimer()
+{
+  bAtualizarQmc = true;
+  AtualizarSeMudou();
+}
+
+void TfrmOcupacao::AtualizarSeMudou()
+{
+  // The terminals and the other stations book orders without telling this screen. Not during a
+  // load, nor under a box or a popup (an action of the map is waiting on it), nor when hidden.
+  if (!fConexao.isValid() || fCarregando || !isVisible() || QApplication::activeModalWidget() ||
+      QApplication::activePopupWidget())
+    return;
+  const int aba = AbaAtiva();
+  bool mudou = false;
+  Proteger([&] {
+    qmc::TLeitura leitura(fConexao);
+    int ocupadas = 0;
+    ocupacao::TContagemDelivery contagem;
+    const QList<ocupacao::TLadrilho> agora = aba == kAbaMesas     ? fCarregador->CarregarMesas(ocupadas)
+                                            : aba == kAbaCartoes ? fCarregador->CarregarCartoes(ocupadas)
+                                                                 : fCarregador->CarregarDeliverys(contagem);
+    mudou = !MesmosLadrilhos(*fModelos[aba], agora);
+  });
+  if (!mudou)
+    return;
+  const ocupacao::TLadrilho *atual = LadrilhoAtual();
+  fManterCodigo = atual ? atual->Codigo : QString();
+  const auto fim = qScopeGuard([this] { fManterCodigo.clear(); });
+  FormActivate();
+}
 
 bool TfrmOcupacao::FormKeyDown(QKeyEvent *tecla, QWidget *foco)
 {

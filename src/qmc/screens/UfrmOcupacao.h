@@ -128,6 +128,8 @@ public:
   void dbcgCartoesClick();
   void dbcgDeliverysClick();
   void timerResumoTimer();
+  // Each tick marks the chosen order for a reload and brings the active tab up to date when its
+  // tiles changed in the database (orders of the terminals and of other stations).
   void timerInatividadeTimer();
 
   // The actions of the tables and cards, and the customer and waiter choice of every tab
@@ -245,6 +247,7 @@ private:
   int LinhaAtual(int aba) const;
   int AbaAtiva() const;
   void Primeira(int aba);
+  void AtualizarSeMudou();
   void TabMudou();
   // UfrmOcupacaoAcoes.cpp: the actions bound to their handlers, one handler for all of them, the
   // order of the tab's current tile, the register check and the release password.
@@ -275,4 +278,6 @@ private:
   QAction *fSeparadorEntregar = nullptr;
   bool fCarregando = false;
   bool fRecarregarDepois = false;
+  // The tile the timer's reload goes back to (empty: the first one).
+  QString fManterCodigo;
 };
