@@ -285,6 +285,13 @@ QString TAutorizadorLocal::RespostaPadrao(const Requisicao &r)
   return Distribuicao(r);
 }
 
+void TAutorizadorLocal::EsquecerDocumentos()
+{
+  fNotas.clear();
+  fLotes.clear();
+  fInutilizadas.clear();
+}
+
 QString TAutorizadorLocal::NovoProtocolo(int cUF)
 {
   fSequencia = (fSequencia + 1) % 10000000000LL;

@@ -54,6 +54,8 @@ public:
   void Responder(Roteiro roteiro) { fRoteiro = std::move(roteiro); }
   // The rules' answer to a request (a script may fall back on it).
   QString RespostaPadrao(const Requisicao &r);
+  // Forgets the notes authorised, the batches received and the numbers voided.
+  void EsquecerDocumentos();
 
   // Every request received and every byte of them, unless GuardarRequisicoes is off.
   bool GuardarRequisicoes = true;
