@@ -5,6 +5,7 @@
 #include "support/DialogosRoteiro.h"
 #include "support/VzTest.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace sat;
@@ -137,6 +138,27 @@ private slots:
     QVERIFY(canc.first().startsWith(QStringLiteral("CFe35")));
     QVERIFY(fApoio.Ler(PastaMes("Canc") + canc.first()).contains(QStringLiteral("chCanc=\"") + v.Chave));
     QVERIFY(fApoio.Arquivos(PastaMes("Env")).contains(QStringLiteral("ADC") + v.Chave + QStringLiteral("-000102-cfe.xml")));
+  }
+
+  // A trial day with the stand-in: no script, every sale authorised and every cancellation done.
+  void diaDeTesteSemRoteiro()
+  {
+    qputenv("SATSTANDIN_APROVAR", "1");
+    const auto limpar = qScopeGuard([] { qunsetenv("SATSTANDIN_APROVAR"); });
+    TSat *s = fApoio.DriverBiblioteca();
+    fApoio.Roteiro({});
+    QStringList chaves;
+    for (int i = 0; i < 2; ++i) {
+      TSATDto v;
+      PreencherVendaExemplo(v);
+      QVERIFY(s->EnviarVenda(&v));
+      QCOMPARE(s->GetResposta().CodigoDeRetorno, 6000);
+      chaves << v.Chave;
+    }
+    QCOMPARE(fApoio.Arquivos(PastaMes("Aut")).size(), 2);
+    QVERIFY(s->Cancelar(PastaMes("Aut") + chaves.last() + QStringLiteral("-cfe.xml")));
+    QCOMPARE(s->GetResposta().CodigoDeRetorno, 7000);
+    QCOMPARE(fApoio.Arquivos(PastaMes("Canc")).size(), 1);
   }
 
   void recusasAntesDeEnviar_data()

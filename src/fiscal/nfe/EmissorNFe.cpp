@@ -4,6 +4,8 @@
 #include "foundation/Configuracoes.h"
 #include "core/Dialogos.h"
 #include "core/Exceptions.h"
+#include "core/IniFile.h"
+#include "core/Instalacao.h"
 #include "schema/DadosReferencia.h"
 
 #include <QCoreApplication>
@@ -145,6 +147,30 @@ QString TEmissorNFe::TextoStatus(nfe::TStatusNFe status)
   return QString();
 }
 
+namespace {
+
+// A trial or training day: the installation file may point the direct emitter at the local
+// authority stand-in ([AutorizadorLocal] Endereco), trusting the certificate it made (Certificado).
+void LerAutorizadorLocal(nfe::TConfiguracaoNFe &c)
+{
+  const TIniFile ini(ArquivoInstalacao());
+  const QString secao = QStringLiteral("AutorizadorLocal");
+  c.BaseAutorizador = ini.ReadString(secao, QStringLiteral("Endereco"), QString()).trimmed();
+  c.CertificadosAutorizador.clear();
+  if (c.BaseAutorizador.isEmpty())
+    return;
+  if (!c.BaseAutorizador.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive))
+    throw Exception(QStringLiteral("O endereço do autorizador local (seção [AutorizadorLocal] de %1) deve começar com https://.")
+                        .arg(ArquivoInstalacao()));
+  const QString certificado = ini.ReadString(secao, QStringLiteral("Certificado"), QString()).trimmed();
+  c.CertificadosAutorizador = QSslCertificate::fromPath(certificado);
+  if (c.CertificadosAutorizador.isEmpty())
+    throw Exception(QStringLiteral("Certificado do autorizador local não encontrado: \"%1\" (seção [AutorizadorLocal] de %2).")
+                        .arg(certificado, ArquivoInstalacao()));
+}
+
+} // namespace
+
 void TEmissorNFe::GetInstanceBase(TTipoVendaXML TipoVenda, const QSqlDatabase &Conector, TTipoOperacao TipoOperacao)
 {
   TEstado &st = Estado();
@@ -216,6 +242,7 @@ void TEmissorNFe::GetInstanceBase(TTipoVendaXML TipoVenda, const QSqlDatabase &C
   c.CSC = emp.CSC;
   c.Salvar = TipoOperacao == TTipoOperacao::toEmissao;
   c.SSLType = Inteiro(cfg("NFe", "SSLType", 5), 5);
+  LerAutorizadorLocal(c);
 
   // On this system a certificate is a PFX file (type 0, the default); type 1 keeps its settings but
   // signing and SEFAZ calls then ask for a PFX.

@@ -130,6 +130,14 @@ QString EnderecoAmbienteNacional(int ambiente, TServicoSefaz servico)
          caminho;
 }
 
+QString EnderecoNaBase(const QString &endereco, const QString &base)
+{
+  QString b = base.trimmed();
+  while (b.endsWith(u'/'))
+    b.chop(1);
+  return b + QUrl(endereco).path();
+}
+
 void SubstituirBaseSefaz(const QString &base)
 {
   BaseSubstituta() = base;

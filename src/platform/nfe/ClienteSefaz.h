@@ -28,6 +28,8 @@ QString EnderecoSefaz(const QString &uf, int modelo, int ambiente, TServicoSefaz
 // The address of a service of the national environment (the distribution of documents to their
 // recipients, organ 91).
 QString EnderecoAmbienteNacional(int ambiente, TServicoSefaz servico);
+// The address on another base (scheme, host and port), its path kept.
+QString EnderecoNaBase(const QString &endereco, const QString &base);
 // Tests: every address is taken on this base (scheme, host and port), the path kept; empty undoes it.
 void SubstituirBaseSefaz(const QString &base);
 

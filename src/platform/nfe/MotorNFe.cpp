@@ -369,13 +369,15 @@ QString TMotorNFe::Comunicar(TServicoSefaz servico, const QString &mensagem, int
   try {
     r.url = nacional ? EnderecoAmbienteNacional(Configuracoes.tpAmb, servico)
                      : EnderecoSefaz(Configuracoes.UF, modelo, Configuracoes.tpAmb, servico);
+    if (!Configuracoes.BaseAutorizador.isEmpty())
+      r.url = EnderecoNaBase(r.url, Configuracoes.BaseAutorizador);
     r.acao = kWsdlAcao + NomeServico(servico) + u'/' + OperacaoServico(servico);
     r.corpo = EnvelopeSoap(servico, mensagem);
     r.timeOutMs = Configuracoes.TimeOut;
     r.sslType = Configuracoes.SSLType;
     r.pfx = Pfx();
     r.senhaPfx = RevelarSegredo(Configuracoes.SenhaProtegida);
-    r.autoridadesExtras = Configuracoes.AutoridadesExtras;
+    r.autoridadesExtras = Configuracoes.AutoridadesExtras + Configuracoes.CertificadosAutorizador;
     if (Configuracoes.Salvar && !Configuracoes.PathSalvar.isEmpty())
       GravarTexto(Pasta(Configuracoes.PathSalvar) + vz::Now().toString(QStringLiteral("yyyyMMddHHmmsszzz-")) +
                       NomeServico(servico) + QStringLiteral("-env.xml"),

@@ -67,6 +67,10 @@ struct TConfiguracaoNFe
   bool HttpIndy = false;
   // Authorities trusted for the SEFAZ peer besides the system's.
   QList<QSslCertificate> AutoridadesExtras;
+  // The installation's local authority stand-in: every service is asked at this base (scheme, host
+  // and port; the service's path kept) and its certificate is trusted. Empty: the authorities.
+  QString BaseAutorizador;
+  QList<QSslCertificate> CertificadosAutorizador;
 };
 
 // One loaded note: the model, its text as loaded or signed, and the authorisation read back.

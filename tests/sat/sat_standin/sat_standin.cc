@@ -5,6 +5,8 @@
 //                       authorised CF-e made from the sale data received, 06000; or 06010 when
 //                       the data is not well-formed XML), CANCELAMENTO (07000 with a cancellation
 //                       CF-e). With no line left, ConsultarSAT answers 08000 and the rest 06098.
+//   SATSTANDIN_APROVAR  when set, a sale or cancellation with no line left is answered as VENDA or
+//                       CANCELAMENTO (a trial day without a script).
 //   SATSTANDIN_REGISTRO one line per call: function|session|argument (the consulted number, the
 //                       sale data's root element, the key to cancel).
 #include <QByteArray>
@@ -169,6 +171,12 @@ const char *Responder(const char *funcao, int sessao, const QString &argumento, 
   Registrar(QStringLiteral("%1|%2|%3").arg(QLatin1String(funcao)).arg(sessao).arg(argumento));
   QString linha = ProximaLinha();
   const QString s = QString::number(sessao);
+  // A trial day: with SATSTANDIN_APROVAR set, a sale or cancellation the script does not answer is done.
+  const bool aprovar = !qgetenv("SATSTANDIN_APROVAR").isEmpty();
+  if (linha.isEmpty() && aprovar && QLatin1String(funcao) == QLatin1String("EnviarDadosVenda"))
+    linha = QStringLiteral("VENDA");
+  else if (linha.isEmpty() && aprovar && QLatin1String(funcao) == QLatin1String("CancelarUltimaVenda"))
+    linha = QStringLiteral("CANCELAMENTO");
   if (linha.isEmpty())
     linha = QLatin1String(funcao) == QLatin1String("ConsultarSAT") ? QStringLiteral("{sessao}|08000|SAT em operação||")
                                                                    : QStringLiteral("{sessao}|06098|0000|SAT em processamento.|||");
