@@ -2,6 +2,7 @@
 // "INSTALL" and "UNINSTALL" write and remove its systemd unit, "SILENT" drops the confirmation.
 #include "core/Exceptions.h"
 #include "core/Pastas.h"
+#include "core/Sistema.h"
 #include "monitors/kitchen/ServicoSystemd.h"
 #include "monitors/kitchen/SinaisServico.h"
 #include "monitors/kitchen/UPrincipal.h"
@@ -14,6 +15,8 @@ int main(int argc, char **argv)
 {
   QCoreApplication app(argc, argv);
   app.setApplicationName(QStringLiteral("ZelmMonitor"));
+  // Qt's error texts that reach the log in Portuguese, as in the other programs.
+  InstalarTraducaoQt();
 
   bool instalar = false, desinstalar = false, silencioso = false;
   for (const QString &arg : app.arguments().mid(1)) {

@@ -1,11 +1,16 @@
 #include "core/Sistema.h"
 
 #include "core/Exceptions.h"
+#include "core/LogErro.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QPointer>
+#include <QTranslator>
 #include <QUrl>
 
 // The build may pass the install prefix; CMake's own default otherwise.
@@ -94,4 +99,25 @@ void LiberarMemoria()
       QCoreApplication::processEvents();
   } catch (...) {
   }
+}
+
+bool InstalarTraducaoQt()
+{
+  static QPointer<QTranslator> instalada;
+  QCoreApplication *app = QCoreApplication::instance();
+  if (!app)
+    return false;
+  if (instalada)
+    return true;
+  auto *traducao = new QTranslator(app);
+  const QString pasta = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  if (!traducao->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"), pasta)) {
+    delete traducao;
+    GravarLogErro(QStringLiteral("Traduções do Qt não encontradas em ") + pasta +
+                  QStringLiteral(": os diálogos do Qt ficam em inglês. Instale o pacote qt6-translations-l10n."));
+    return false;
+  }
+  QCoreApplication::installTranslator(traducao);
+  instalada = traducao;
+  return true;
 }

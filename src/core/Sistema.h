@@ -25,5 +25,11 @@ QString GetPastaProgramFiles();
 // Opens the file manager on the folder of arquivo.
 void SelecionarNoExplorer(const QString &arquivo);
 
+// Qt's own texts (file dialogs, the text fields' context menu, button boxes, error strings) in
+// Brazilian Portuguese, from Qt's translations installed on the machine (Debian package
+// qt6-translations-l10n). Once per application; true when the translation is loaded. Without it
+// the day's error log says what to install.
+bool InstalarTraducaoQt();
+
 // Lets the program catch up with its pending events; never raises.
 void LiberarMemoria();

@@ -65,6 +65,30 @@ QHash<QString, int> Larguras(const QSqlDatabase &conexao, const QString &tabela)
   return r;
 }
 
+// The listed columns a table of another schema has: a reference schema made before a column was
+// added still gives the others, and the new column takes its default.
+QString ColunasPresentes(const QSqlDatabase &conexao, const QString &esquema, const QString &tabela,
+                         const QString &colunas)
+{
+  QSqlQuery q(conexao);
+  q.prepare(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.`COLUMNS` WHERE TABLE_SCHEMA = ? AND TABLE_NAME = ?"));
+  q.addBindValue(esquema);
+  q.addBindValue(tabela);
+  if (!q.exec()) {
+    QSqlDatabase db = conexao;
+    VerificarConexaoPerdida(db, q.lastError());
+    throw EDatabaseError(q.lastError().text());
+  }
+  QStringList existentes;
+  while (q.next())
+    existentes << q.value(0).toString().toLower();
+  QStringList r;
+  for (const QString &c : colunas.split(QStringLiteral(", ")))
+    if (existentes.contains(c.toLower()))
+      r << c;
+  return r.join(QStringLiteral(", "));
+}
+
 int InserirLinhas(const QSqlDatabase &conexao, const QString &destino, const TArquivoReferencia &arq)
 {
   const QHash<QString, int> larguras = Larguras(conexao, arq.Tabela);
@@ -142,7 +166,7 @@ const QList<TTabelaReferencia> &TabelasReferencia()
       {"contas_caixa", "codContasCaixa, descricao, tipo, tipoLancamento, drg, drgBase, tpTransferencia"},
       {"cps", "codServico, descricao"},
       {"nat_receita", "idNatReceita, cst, natReceita, descricao"},
-      {"ncm", "codNcm, descricao, pInternacional, pNacional, pEstadual, pMunicipal"},
+      {"ncm", "codNcm, descricao, pInternacional, pNacional, pEstadual, pMunicipal, vigente"},
       {"paises", "codPais, pais"},
   };
   return tabelas;
@@ -238,8 +262,9 @@ int CarregarDadosReferencia(const QSqlDatabase &conexao, const QString &pasta)
     const QString colunas = QString::fromLatin1(t.Colunas);
     const QString destino = banco + u'.' + tabela;
     if (baseSistema) {
-      QSqlQuery q = Executar(conexao, QStringLiteral("INSERT IGNORE INTO ") + destino + QStringLiteral(" (") + colunas +
-                                          QStringLiteral(") SELECT ") + colunas + QStringLiteral(" FROM ") +
+      const QString copiadas = ColunasPresentes(conexao, EsquemaBaseSistema(), tabela, colunas);
+      QSqlQuery q = Executar(conexao, QStringLiteral("INSERT IGNORE INTO ") + destino + QStringLiteral(" (") + copiadas +
+                                          QStringLiteral(") SELECT ") + copiadas + QStringLiteral(" FROM ") +
                                           EntreCrases(EsquemaBaseSistema()) + u'.' + tabela);
       inseridas += q.numRowsAffected();
       SetConfig(kGrupoMarca, tabela, QStringLiteral("base_sistema"), conexao, false);

@@ -1,9 +1,11 @@
 #include "support/ApoioDados.h"
+#include "support/ApoioReferencia.h"
 #include "support/ApoioSchema.h"
 #include "foundation/Configuracoes.h"
 #include "core/Exceptions.h"
 #include "core/Pastas.h"
 #include "schema/DadosReferencia.h"
+#include "stock/RegrasProduto.h"
 #include "support/VzTest.h"
 
 #include <QTemporaryDir>
@@ -64,6 +66,22 @@ class TstDadosReferencia : public QObject
     }
   }
 
+  QSet<QString> Conjunto(const QString &sql)
+  {
+    QSet<QString> r;
+    const QString linhas = Linhas(Con(), sql);
+    Con().rollback();
+    for (const QString &l : linhas.split(u'|', Qt::SkipEmptyParts))
+      r.insert(l);
+    return r;
+  }
+  static QString Faltam(const QSet<QString> &fonte, const QSet<QString> &banco)
+  {
+    QStringList f = (fonte - banco).values();
+    f.sort();
+    return QStringLiteral("%1 faltam: ").arg(f.size()) + f.mid(0, 5).join(u", ");
+  }
+
 private slots:
   void initTestCase()
   {
@@ -97,6 +115,93 @@ private slots:
     QCOMPARE(Linhas(Con(), "SELECT uf, cidade FROM cidades WHERE codCidade = '9999999'"), QStringLiteral("EX:EXTERIOR"));
     QCOMPARE(Linhas(Con(), "SELECT idNatOp, estoque FROM cfops WHERE codCfop = '5102'"), QStringLiteral("2:0"));
     Con().rollback();
+  }
+
+  // The shipped tables are the whole public tables: every code of the source is in the new
+  // database, and nothing else but the codes newer than the source's snapshot.
+  void tabelasFiscaisCompletas_data()
+  {
+    QTest::addColumn<QString>("arquivo");
+    QTest::addColumn<QString>("coluna");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("novos");
+    QTest::newRow("NCM") << "ncm.tsv" << "codigo" << "SELECT codNcm FROM ncm" << 0;
+    QTest::newRow("CFOP") << "cfop.tsv" << "codigo" << "SELECT codCfop FROM cfops" << 0;
+    QTest::newRow("CEST") << "cest.tsv" << "cest" << "SELECT DISTINCT codCest FROM cest" << 0;
+    QTest::newRow("CNAE") << "cnae.tsv" << "codigo_formatado" << "SELECT LPAD(idCnae, 7, '0') FROM cnaes" << 0;
+    // 16.02 came after the source's snapshot (LC 183/2021).
+    QTest::newRow("LC 116") << "lc116.tsv" << "codigo" << "SELECT codServico FROM cps" << 1;
+    QTest::newRow("países") << "paises.tsv" << "codigo_bacen" << "SELECT codPais FROM paises" << 0;
+  }
+  void tabelasFiscaisCompletas()
+  {
+    if (PastaTabelasFiscais().isEmpty())
+      QSKIP("Sem as tabelas fiscais públicas nesta máquina.");
+    QFETCH(QString, arquivo);
+    QFETCH(QString, coluna);
+    QFETCH(QString, sql);
+    QFETCH(int, novos);
+    QSet<QString> fonte;
+    for (const auto &linha : LerTabelaFiscal(arquivo)) {
+      QString codigo = linha.value(coluna);
+      if (arquivo == u"cnae.tsv")
+        codigo.remove(u'-').remove(u'/');
+      if (arquivo == u"lc116.tsv") {
+        // Items only group the subitems; a service is coded by its subitem without the dot.
+        if (linha.value(QStringLiteral("nivel")) != u"subitem")
+          continue;
+        codigo = codigo.section(u'.', 0, 0).rightJustified(2, u'0') + codigo.section(u'.', 1);
+      }
+      fonte.insert(codigo);
+    }
+    QVERIFY(!fonte.isEmpty());
+    const QSet<QString> banco = Conjunto(sql);
+    QVERIFY2(fonte.size() + novos == banco.size() && (fonte - banco).isEmpty(), qPrintable(Faltam(fonte, banco)));
+  }
+
+  // An expired NCM code stays in the table, readable, marked out of force; the codes in force are
+  // the others.
+  void ncmExpiradosLegiveis()
+  {
+    if (PastaTabelasFiscais().isEmpty())
+      QSKIP("Sem as tabelas fiscais públicas nesta máquina.");
+    QHash<QString, bool> vigente;
+    for (const auto &linha : LerTabelaFiscal(QStringLiteral("ncm.tsv")))
+      vigente[linha.value(QStringLiteral("codigo"))] |= linha.value(QStringLiteral("vigente")) == u"1";
+    QSet<QString> expirados;
+    for (auto it = vigente.cbegin(); it != vigente.cend(); ++it)
+      if (!it.value())
+        expirados.insert(it.key());
+    QVERIFY(!expirados.isEmpty());
+    QCOMPARE(Conjunto("SELECT codNcm FROM ncm WHERE vigente = 'N'"), expirados);
+    QCOMPARE(Conjunto("SELECT COUNT(*) FROM ncm WHERE descricao IS NULL OR descricao = ''"), QSet<QString>{"0"});
+    // 0305.10.00 (fish meal fit for human food) left the table and is still read.
+    QVERIFY(expirados.contains(QStringLiteral("03051000")));
+    QVERIFY(Linhas(Con(), "SELECT descricao FROM ncm WHERE codNcm = '03051000'").contains(QStringLiteral("Farinhas")));
+    Con().rollback();
+  }
+
+  // A CEST covers the NCM codes and headings its annex lists, each a row of its own.
+  void cestComSuasNcm()
+  {
+    if (PastaTabelasFiscais().isEmpty())
+      QSKIP("Sem as tabelas fiscais públicas nesta máquina.");
+    QSet<QString> pares;
+    for (const auto &linha : LerTabelaFiscal(QStringLiteral("cest.tsv")))
+      for (const QString &ncm : linha.value(QStringLiteral("ncms")).split(u',', Qt::SkipEmptyParts))
+        pares.insert(ncm.trimmed() + u':' + linha.value(QStringLiteral("cest")));
+    QCOMPARE(Conjunto("SELECT codNcm, codCest FROM cest WHERE codNcm <> ''"), pares);
+    // Plastic tubes (0100200) cover heading 3917 as a whole: a product of 3917.21.00 finds its CEST
+    // through the heading, one of another heading finds none.
+    QVERIFY(pares.contains(QStringLiteral("3917:0100200")));
+    const auto casa = [this](const QString &ncm) {
+      uRegrasProduto::TDadosValidacao d;
+      d.Ncm = ncm;
+      uRegrasProduto::ConsultarCest(Con(), d);
+      return d.CestCasaNcm;
+    };
+    QVERIFY(casa(QStringLiteral("39172100")));
+    QVERIFY(!casa(QStringLiteral("01012100")));
   }
 
   // Every cash account the first-run settings name exists, of the kind the settings screen lists

@@ -165,6 +165,9 @@ private slots:
     Executar(c, u"CREATE DATABASE " + base + u" DEFAULT CHARACTER SET utf8");
     for (const QString &t : tabelas)
       Executar(c, u"CREATE TABLE " + base + u'.' + t + u" LIKE `" + banco + u"`." + t);
+    // A reference schema made before the NCM codes had their validity: the copy takes the columns
+    // it has, and its codes are in force.
+    Executar(c, u"ALTER TABLE " + base + u".ncm DROP COLUMN vigente");
     Executar(c, u"INSERT INTO " + base + u".bancos VALUES ('001', 'BANCO DO BRASIL S.A.'), ('104', 'CAIXA ECONOMICA FEDERAL')");
     Executar(c, u"INSERT INTO " + base + u".cest VALUES ('22021000', '0300700', 'Água mineral, gaseificada ou não')");
     Executar(c, u"INSERT INTO " + base + u".cfops VALUES ('5102', 2, 'OUTRO TEXTO', 1), "
@@ -197,7 +200,7 @@ private slots:
                        "(SELECT COUNT(*) FROM contas_caixa) + (SELECT COUNT(*) FROM cps) + "
                        "(SELECT COUNT(*) FROM nat_receita) + (SELECT COUNT(*) FROM ncm)"),
              QStringLiteral("6"));
-    QCOMPARE(Linhas(c, "SELECT pNacional FROM ncm"), QStringLiteral("15.45"));
+    QCOMPARE(Linhas(c, "SELECT pNacional, vigente FROM ncm"), QStringLiteral("15.45:S"));
     QCOMPARE(Linhas(c, "SELECT codPais FROM paises ORDER BY codPais"), QStringLiteral("0639|1058"));
     c.rollback();
   }

@@ -15,6 +15,7 @@
 #include "support/ApoioTextos.h"
 #include "support/DialogosRoteiro.h"
 
+#include <QSet>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -259,6 +260,34 @@ private slots:
     fEscolha->Produtos.enqueue(cerveja);
     f->btnNcm->click();
     QCOMPARE(p.FieldByName(u"ncm"_s).AsString(), u"22030000"_s);
+  }
+
+  // An expired code (0305.10.00, fish meal for human food) is no longer offered, while a product
+  // that holds it still shows it and keeps it.
+  void ncmExpiradoForaDaLista()
+  {
+    CarregarReferenciaDoPrograma(fOutra);
+    QVERIFY(Executar(fOutra, u"UPDATE produtos SET ncm = '03051000' WHERE idProduto = 20"_s));
+    QVERIFY(fOutra.commit());
+    TDataSet &p = *fTelas.DM().zqProdutos;
+    p.Close();
+    p.Open();
+    QVERIFY(p.Locate(u"idProduto"_s, 20));
+    auto *f = qobject_cast<TfchProdutos *>(fTelas.Mdi().CriaForm<TfchProdutos>());
+    ProcessarProdutos();
+    QVERIFY(f);
+    QCOMPARE(f->edtNcm->text(), u"03051000"_s);
+    fEscolha->Produtos.enqueue(-1);
+    f->btnNcm->click();
+    QVERIFY(!fEscolha->ListasProdutos.isEmpty());
+    QSet<QString> oferecidos;
+    for (const QVariantMap &linha : fEscolha->ListasProdutos.last())
+      oferecidos.insert(linha.value(u"NCM"_s).toString());
+    QVERIFY(!oferecidos.contains(u"03051000"_s));
+    QVERIFY(oferecidos.contains(u"03052000"_s));
+    QCOMPARE(QString::number(oferecidos.size()), Linhas2(u"SELECT COUNT(*) FROM ncm WHERE vigente = 'S'"_s));
+    QCOMPARE(f->edtNcm->text(), u"03051000"_s);
+    QCOMPARE(p.FieldByName(u"ncm"_s).AsString(), u"03051000"_s);
   }
 
   void grupoSoComSaidaLimpaEntrada()

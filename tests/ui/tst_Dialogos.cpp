@@ -1,5 +1,6 @@
 #include "core/Dialogos.h"
 #include "core/Exceptions.h"
+#include "core/Sistema.h"
 #include "platform/ui/DialogosQt.h"
 #include "platform/ui/EditEx.h"
 #include "platform/ui/UfrmMensagemTime.h"
@@ -7,7 +8,13 @@
 #include "support/DialogosRoteiro.h"
 #include "support/VzTest.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
 #include <QWindow>
 #include <QLabel>
 #include <QProgressBar>
@@ -369,5 +376,59 @@ private slots:
   }
 };
 VZ_TEST(TestStatusProgresso)
+
+
+// Qt's own texts speak Portuguese once the programs' dialog service is in: the translation is
+// loaded, and a text field's context menu, opened as the operator opens it, lists its actions in
+// Portuguese.
+class TestTraducaoQt : public QObject
+{
+  Q_OBJECT
+
+private slots:
+  void initTestCase() { InstalarDialogosQt(); }
+  void cleanupTestCase() { InstalarDialogos(nullptr); }
+
+  void traducaoCarregada()
+  {
+    QVERIFY2(InstalarTraducaoQt(), "qtbase_pt_BR.qm não encontrado: falta o pacote qt6-translations-l10n");
+  }
+
+  // The file chooser the programs open (Qt's own, not the desktop's) labels its parts in Portuguese.
+  void escolhaDeArquivo()
+  {
+    QFileDialog d(nullptr, QStringLiteral("Abrir XML"));
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setAcceptMode(QFileDialog::AcceptOpen);
+    QStringList textos;
+    for (const char *nome : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+      textos << d.findChild<QLabel *>(QString::fromLatin1(nome))->text();
+    const auto *botoes = d.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    textos << botoes->button(QDialogButtonBox::Open)->text() << botoes->button(QDialogButtonBox::Cancel)->text();
+    QCOMPARE(textos, QStringList({"Procurar em:", "&Nome do arquivo:", "Arquivos do tipo:", "&Abrir", "Cancelar"}));
+  }
+
+  void menuDoCampoDeTexto()
+  {
+    QLineEdit campo;
+    campo.setObjectName(QStringLiteral("edtTexto"));
+    campo.setText(QStringLiteral("ABC"));
+    campo.selectAll();
+    campo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&campo));
+    QContextMenuEvent clique(QContextMenuEvent::Mouse, QPoint(5, 5), campo.mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(&campo, &clique);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QStringList textos;
+    for (const QAction *a : menu->actions())
+      if (!a->isSeparator())
+        textos << a->text().section(u'\t', 0, 0);
+    menu->close();
+    QCOMPARE(textos, QStringList({"&Desfazer", "&Refazer", "Recor&tar", "&Copiar", "C&olar", "Excluir", "Selecionar tudo"}));
+  }
+};
+
+VZ_TEST(TestTraducaoQt)
 
 #include "tst_Dialogos.moc"

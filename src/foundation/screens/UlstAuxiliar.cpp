@@ -322,8 +322,17 @@ void TlstAuxiliar::done(int r)
   // A search still waiting would change the list under the operator's choice.
   if (Timer1->isActive())
     return;
-  if (r != QDialog::Rejected && (!zrqAuxiliar->Active() || zrqAuxiliar->IsEmpty()))
-    return;
+  if (r != QDialog::Rejected) {
+    if (!zrqAuxiliar->Active() || zrqAuxiliar->IsEmpty())
+      return;
+    // The row chosen is the row the grid shows as chosen: with none highlighted nothing is chosen,
+    // and the query's current row follows the grid's.
+    const QModelIndex atual = grdAuxiliarDBTableView1->currentIndex();
+    if (!atual.isValid() || !grdAuxiliarDBTableView1->selectionModel()->isRowSelected(atual.row(), QModelIndex()))
+      return;
+    if (zrqAuxiliar->RecNo() != atual.row() + 1)
+      zrqAuxiliar->SetRecNo(atual.row() + 1);
+  }
   if (fConsulta) {
     fConsulta->Posicao = zrqAuxiliar->RecNo();
     if (!cbConsulta->isChecked()) {

@@ -2,7 +2,8 @@
 // The lookup list: a modal list over a statement the caller writes, with the mark "%%" where the
 // operator's search goes. The operator types over the grid to narrow the rows (the search runs
 // when typing pauses), sorts by clicking a header and confirms with Enter, a double click or
-// "Ok e Sair"; the caller then reads the chosen row from zrqAuxiliar.
+// "Ok e Sair"; the caller then reads the chosen row from zrqAuxiliar: the row the grid shows as
+// chosen (with none highlighted, or no rows, the list does not close but by "Cancelar").
 //
 // The typed text never becomes SQL: every literal that holds the mark (or a bare mark) turns into
 // a bound value, with the characters LIKE gives a meaning to (%, _ and \) escaped.

@@ -1,6 +1,7 @@
 #include "platform/ui/DialogosQt.h"
 
 #include "core/Exceptions.h"
+#include "core/Sistema.h"
 #include "platform/ui/EditEx.h"
 #include "platform/ui/UfrmMensagemTime.h"
 #include "platform/ui/UfrmStatus.h"
@@ -9,23 +10,13 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <QFileDialog>
-#include <QLibraryInfo>
-#include <QTranslator>
 #include <QLabel>
 #include <QPushButton>
 
 void InstalarDialogosQt()
 {
   InstalarDialogos(std::make_unique<TDialogosQt>());
-  // Qt's own dialogs (file choosers, button boxes) speak Portuguese when the translation is installed.
-  if (QCoreApplication *app = QCoreApplication::instance()) {
-    auto *traducao = new QTranslator(app);
-    if (traducao->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-      QCoreApplication::installTranslator(traducao);
-    else
-      delete traducao;
-  }
+  InstalarTraducaoQt();
 }
 
 QString LegendaPadrao(QMessageBox::Icon icone)

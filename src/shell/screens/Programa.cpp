@@ -19,9 +19,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QLibraryInfo>
 #include <QTimer>
-#include <QTranslator>
 
 namespace {
 
@@ -48,11 +46,6 @@ QString ArquivoAjuda() { return gArquivoAjuda; }
 
 std::unique_ptr<TfrmPrincipal> IniciarPrograma(TDM1 &dm)
 {
-  // Qt's own Brazilian Portuguese texts for the standard dialogs and editors.
-  static QTranslator traducao;
-  if (traducao.isEmpty() &&
-      traducao.load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    QCoreApplication::installTranslator(&traducao);
   gArquivoAjuda = PastaPrograma() + QStringLiteral("Manual.chm");
   if (!QFileInfo::exists(gArquivoAjuda))
     gArquivoAjuda.clear();

@@ -795,7 +795,8 @@ void TfchProdutos::SelecionarNCM()
   const auto n = uListasProduto::Escolher(this, con, titulo,
       {QStringLiteral("SELECT codNcm AS NCM, descricao AS `Descrição`, pInternacional AS `% Imp. Internacional`, pNacional AS "
                       "`% Imp. Nacional`, pEstadual AS `% Imp. Estadual`, pMunicipal AS `% Imp. Municipal`"),
-       QStringLiteral("FROM ncm"), QStringLiteral("WHERE (codNcm LIKE '%%' OR descricao LIKE '%%')"), QStringLiteral("ORDER BY codNcm")},
+       QStringLiteral("FROM ncm"), QStringLiteral("WHERE vigente = 'S' AND (codNcm LIKE '%%' OR descricao LIKE '%%')"),
+       QStringLiteral("ORDER BY codNcm")},
       2);
   if (!n)
     return;

@@ -447,7 +447,7 @@ void TfrmGerencialProdutos::EscolherNcm()
   const auto n = uListasProduto::Escolher(this, fConexao, QStringLiteral("Lista auxiliar de NCM"),
       {QStringLiteral("SELECT codNcm AS NCM, descricao AS `Descrição`, pInternacional AS `% Imp. Internacional`, pNacional AS "
                       "`% Imp. Nacional`, pEstadual AS `% Imp. Estadual`, pMunicipal AS `% Imp. Municipal`"),
-       QStringLiteral("FROM ncm"), QStringLiteral("WHERE (codncm LIKE '%%' OR descricao LIKE '%%')"),
+       QStringLiteral("FROM ncm"), QStringLiteral("WHERE vigente = 'S' AND (codncm LIKE '%%' OR descricao LIKE '%%')"),
        QStringLiteral("ORDER BY codNcm")},
       2);
   if (n)
