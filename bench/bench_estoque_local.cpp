@@ -2,13 +2,10 @@
 // check (one place), over a movement history of millions of items (2,000,000 unless the first
 // argument says otherwise). The history is loaded with the stock triggers off and its place and
 // product totals set from it afterwards, as the triggers would have kept them. The check by place
-// must stay within twice the general one; medians of 15 rounds of each.
+// must stay within twice the general one: the median of 31 paired rounds.
 //   VZ_TEST_DB_HOST/PORT/USER/PASSWORD name the server (scripts/mariadb-private gives them).
 #include "ApoioBench.h"
-#include "data/EmpresaAtual.h"
 #include "data/qmc/DtoVenda.h"
-#include "foundation/ConfigIni.h"
-#include "foundation/OperadorLogado.h"
 #include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
 #include "sales/Venda.h"
@@ -19,7 +16,7 @@ namespace {
 
 using namespace bench;
 
-constexpr int kRodadas = 15;
+constexpr int kRodadas = 31;
 constexpr int kProdutos = 200;
 constexpr int kMovimentos = 20000;
 constexpr int kItensVenda = 20;
@@ -102,9 +99,6 @@ int main(int argc, char **argv)
   if (!Preparar(home))
     return 2;
   const int itensMovimento = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 2000000;
-  Empresa().CNPJ = QStringLiteral("11222333000181");
-  Empresa().CRT = 3;
-  IdOperadorLogado = QStringLiteral("1");
   try {
     const QString banco = QStringLiteral("vzbench_estoque_local");
     NovoBanco(banco, true);
@@ -114,17 +108,20 @@ int main(int argc, char **argv)
     Carregar(db, itensMovimento);
     std::printf("database: %d movement items of %d products at 2 places (%.1f s to load)\n", itensMovimento, kProdutos,
                 carga.nsecsElapsed() / 1e9);
-    std::vector<double> porLocal, geral;
-    for (int r = 0; r < kRodadas; ++r)
+    // Round after round, each check by place paired with a general one just after it.
+    std::vector<double> porLocal, geral, razoes;
+    for (int r = 0; r < kRodadas; ++r) {
       porLocal.push_back(Verificar(db));
-    SegundoLocal(db, false);
-    for (int r = 0; r < kRodadas; ++r)
+      SegundoLocal(db, false);
       geral.push_back(Verificar(db));
-    SegundoLocal(db, true);
+      SegundoLocal(db, true);
+      razoes.push_back(porLocal.back() / geral.back());
+    }
     FecharConexao(db);
-    const double local = Mediana(porLocal), base = Mediana(geral);
-    LinhaRazao("stock check of 20 products, by place", local, base, QStringLiteral("vs the general check"));
-    if (local > 2 * base) {
+    const double local = Mediana(porLocal), base = Mediana(geral), razao = Mediana(razoes);
+    LinhaRazao("stock check of 20 products, by place", local, base,
+               QStringLiteral("median of the paired ratios %1").arg(razao, 0, 'f', 2));
+    if (razao > 2) {
       std::printf("  over the budget of twice the general check\n");
       return 1;
     }

@@ -143,7 +143,7 @@ TReturnBoolean TVenda::VerificarEstoquePorLocal()
     QVariantList ids;
     for (const auto &e : lista)
       ids << QVariant::fromValue<qlonglong>(e.IdProduto);
-    QSqlQuery q = movimentos::ExecutarSql(fConector, SqlEstoquePorLocal(int(lista.size())), ids + ids + ids);
+    QSqlQuery q = movimentos::ExecutarSql(fConector, SqlEstoquePorLocal(int(lista.size())), ids);
     struct TLinha
     {
       QString nome, tp;
@@ -181,16 +181,11 @@ QString TVenda::SqlEstoquePorLocal(int produtos)
   QStringList marcas;
   for (int i = 0; i < produtos; ++i)
     marcas << QStringLiteral("?");
-  const QString lista = u'(' + marcas.join(u", ") + u')';
-  return QStringLiteral("SELECT p.idProduto, p.nome, p.tpManufatura, s.idEstoque, SUM(s.qtde) AS Estoque FROM produtos p "
-                        "LEFT JOIN (SELECT em.idProduto, em.idEstoque, COALESCE(em.estoque, 0) AS qtde FROM estoque_multiplo em "
-                        "WHERE em.idProduto IN ") +
-         lista +
-         QStringLiteral(" UNION ALL SELECT ic.idProduto, ic.idEstoque, -SUM(ic.qtde) FROM itens_composicao ic "
-                        "WHERE ic.idProduto IN ") +
-         lista +
-         QStringLiteral(" GROUP BY ic.idProduto, ic.idEstoque) s ON s.idProduto = p.idProduto WHERE p.idProduto IN ") + lista +
-         QStringLiteral(" GROUP BY p.idProduto, p.nome, p.tpManufatura, s.idEstoque");
+  return QStringLiteral("SELECT p.idProduto, p.nome, p.tpManufatura, em.idEstoque, COALESCE(em.estoque, 0) - "
+                        "COALESCE((SELECT SUM(ic.qtde) FROM itens_composicao ic WHERE ic.idProduto = em.idProduto "
+                        "AND ic.idEstoque = em.idEstoque), 0) AS Estoque FROM produtos p "
+                        "LEFT JOIN estoque_multiplo em ON em.idProduto = p.idProduto WHERE p.idProduto IN (") +
+         marcas.join(u", ") + u')';
 }
 
 } // namespace vendas

@@ -165,9 +165,8 @@ public:
   // client asks for) and prints its receipt; true when the driver cancelled it.
   bool CancelarTEF(const QString &NumeroControle = QString());
 
-  // The per-place stock statement for that many products: one row per product and place (product
-  // id, name, kind, place, stock; place NULL for a product without place rows); the product ids are
-  // bound three times over, in the same order each time.
+  // The per-place stock statement for that many bound product ids: one row per product and place
+  // (product id, name, kind, place, stock; place NULL for a product without place rows).
   static QString SqlEstoquePorLocal(int produtos);
 
   TModoVenda TipoVenda() const { return fTipoVenda; }
