@@ -80,13 +80,20 @@ double Verificar(QSqlDatabase &db)
   return s;
 }
 
-// The general check runs while the shop has one place: the second is taken away meanwhile.
+// The general check runs while the shop has one place: the second is taken away meanwhile, its
+// totals kept, and back it takes them again (not the zero rows a new place gets).
 void SegundoLocal(QSqlDatabase &db, bool existe)
 {
-  Exec(db, QStringLiteral("SET @exec_trigger = 1"));
-  Exec(db, existe ? QStringLiteral("INSERT INTO estoque (idEstoque, descricao) VALUES (2, 'DEPÓSITO')")
-                  : QStringLiteral("DELETE FROM estoque WHERE idEstoque = 2"));
-  Exec(db, QStringLiteral("SET @exec_trigger = NULL"));
+  if (existe) {
+    Exec(db, QStringLiteral("SET @ultimo = (SELECT MAX(idEstoqueMultiplo) FROM estoque_multiplo)"));
+    Exec(db, QStringLiteral("INSERT INTO estoque (idEstoque, descricao) VALUES (2, 'DEPÓSITO')"));
+    Exec(db, QStringLiteral("DELETE FROM estoque_multiplo WHERE idEstoqueMultiplo > @ultimo"));
+  } else {
+    // Without the cascade to its totals.
+    Exec(db, QStringLiteral("SET FOREIGN_KEY_CHECKS = 0"));
+    Exec(db, QStringLiteral("DELETE FROM estoque WHERE idEstoque = 2"));
+    Exec(db, QStringLiteral("SET FOREIGN_KEY_CHECKS = 1"));
+  }
   Confirmar(db);
 }
 
