@@ -4,8 +4,8 @@
 // already holds many sales and accounts; and counts the statements each closing sends. The floor
 // is every row that closing wrote, found by counting the rows of every table before and after it,
 // written again by prepared INSERTs (one per table) in one committed unit of work on the same
-// connection. Then times the stock check by place of a sale of 20 products over millions of
-// movement items, against the general check. Medians of the rounds.
+// connection. Medians of the rounds. (The stock check by place has its own bench,
+// bench_estoque_local.)
 //   VZ_TEST_DB_HOST/PORT/USER/PASSWORD name the server (scripts/mariadb-private gives them).
 #include "ApoioBench.h"
 #include "data/EmpresaAtual.h"
@@ -66,7 +66,7 @@ void Preparar(QSqlDatabase &db, int itensMovimento)
                           "tpTransferencia) VALUES ('1.01', 'Vendas', 'L', 'C', 0)"));
   Exec(db, QStringLiteral("REPLACE INTO configuracoes (grupo, chave, valor) VALUES ('INFOGERAL', "
                           "'CODCONTASCAIXAVENDA', '1.01')"));
-  // History: 200,000 accounts and sales, and the movement items of the stock check.
+  // History: 200,000 accounts and sales, and a big stock history of movement items.
   Exec(db, QStringLiteral("INSERT INTO contas (tpOrigem, tipo, status, idOrigem, historico, idCaixa, dtLancamento, "
                           "dtVencimento, valor, codTipoPg, codTipoPgLanc, codContasCaixa) SELECT 'MOV', 'C', 'P', seq, "
                           "CONCAT('Venda ', seq), 1, NOW(), CURDATE(), 10, '01', '01', '1.01' FROM seq_1_to_200000"));
@@ -300,31 +300,6 @@ int Linhas(const QList<TTabelaEscrita> &tabelas)
   return n;
 }
 
-double VerificarEstoque(QSqlDatabase &db, bool porLocal)
-{
-  EstoqueMultiplo = porLocal;
-  vendas::TVenda v(db, vendas::TModoVenda::VendaBalcao);
-  v.NewVenda();
-  for (int i = 1; i <= 20; ++i) {
-    auto item = std::make_shared<uDtoVenda::TItemVendaDto>();
-    item->SetIdProduto(100000 + i * 7);
-    item->SetIdEstoque(1 + (i * 7 - 1) % 2); // the place its movement items are in
-    item->SetQtde(Currency::FromInt(1));
-    item->SetValUn(Currency::FromInt(1));
-    item->SetTipo(QStringLiteral("P"));
-    v.AddItem(item);
-  }
-  QElapsedTimer relogio;
-  relogio.start();
-  const TReturnBoolean r = v.VerificarEstoque();
-  const double s = relogio.nsecsElapsed() / 1e9;
-  EncerrarLeitura(db);
-  // Every product fits, so that each of the 20 is checked.
-  if (r.HasError)
-    throw Exception(r.Mensage);
-  return s;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -378,15 +353,6 @@ int main(int argc, char **argv)
           escritas << QStringLiteral("%1 %2").arg(t.nome).arg(t.linhas.size());
     }
     std::printf("rows of the 20-item sale in 3 lines: %s\n", qPrintable(escritas.join(QStringLiteral(", "))));
-    std::vector<double> porLocal, porGeral;
-    for (int r = 0; r < 5; ++r) {
-      porLocal.push_back(VerificarEstoque(db, true));
-      porGeral.push_back(VerificarEstoque(db, false));
-    }
-    const double local = Mediana(porLocal), geral = Mediana(porGeral);
-    std::printf("stock check of 20 products, by place   %8.4f s\n", local);
-    std::printf("stock check of 20 products, general    %8.4f s\n", geral);
-    std::printf("ratio                                  %8.2f\n", local / geral);
     FecharConexao(db);
     return 0;
   } catch (const std::exception &e) {

@@ -424,8 +424,7 @@ QStringList TItemNFe::ListaEstoques() const
 
 QString TItemNFe::EstoquePadrao() const
 {
-  const QString chave = TelaEntrada() ? QStringLiteral("EstoquePadraoEnt") : QStringLiteral("EstoquePadraoSaida");
-  return GetConfig(QStringLiteral("InfoGeral"), chave, 0, fConexao).toString();
+  return uEstoque::EstoquePadraoNFe(fConexao, !TelaEntrada());
 }
 
 QStringList TItemNFe::ListaTanques() const

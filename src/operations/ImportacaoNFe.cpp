@@ -367,10 +367,7 @@ TReturnBoolean ImportarNota(const QSqlDatabase &conexao, const nfe::TNFe &nfe, c
 
   // Own exit or a supplier's entry leave this company's stock the same way round.
   const bool saida = proprio ? nfe.ide.tpNF == 1 : nfe.ide.tpNF != 1;
-  const int idEstoque = uEstoque::LocalOuPrimeiro(
-      conexao, InteiroTexto(GetConfig(QStringLiteral("InfoGeral"), saida ? QStringLiteral("EstoquePadraoSaida") : QStringLiteral("EstoquePadraoEnt"),
-                                      QStringLiteral("0"), conexao)
-                                .toString()));
+  const int idEstoque = uEstoque::LocalOuPrimeiro(conexao, InteiroTexto(uEstoque::EstoquePadraoNFe(conexao, saida)));
   QDate dtMov = vz::Today();
   QTime hrMov = vz::TimeNow();
   if (escolhas.radar) {

@@ -1,6 +1,6 @@
 // Whether a sale would take a product below zero stock: against each product's single stock
-// figure, or, with several stock places, against the stock of the item's place computed from the
-// issued movements. Reads only; every value is bound.
+// figure, or, with several stock places, against the stock of the item's place (its maintained
+// place total less what compositions took there). Reads only; every value is bound.
 #include "sales/Venda.h"
 
 #include "foundation/Configuracoes.h"
@@ -136,22 +136,37 @@ TReturnBoolean TVenda::VerificarEstoquePorLocal()
   TReturnBoolean r;
   r.Clear();
   const auto lista = ListaEstoqueVenda(*GetDados());
-  const bool propria =
-      GetConfig(QStringLiteral("Estoque"), QStringLiteral("CALCULAR_PRODUCAO_PROPRIA"), QStringLiteral("N"), fConector)
-          .toString() == u"S";
-  QSqlQuery q(fConector);
-  const QString sql = TVenda::SqlEstoquePorLocal();
-  for (const auto &e : lista) {
-    q = movimentos::ExecutarSql(fConector, sql,
-                                {QVariant::fromValue<qlonglong>(e.IdProduto), e.IdEstoque,
-                                 QVariant::fromValue<qlonglong>(e.IdProduto), e.IdEstoque,
-                                 QVariant::fromValue<qlonglong>(e.IdProduto)});
-    if (!q.next())
-      continue;
-    const Currency estoque = LerMoedaSql(q.value(3));
-    if (ParticipaEstoque(q.value(2).toString(), propria) && e.Qtde > estoque) {
-      r.Mensage = MensagemEstoque(e, q.value(1).toString(), estoque);
-      return r;
+  if (!lista.empty()) {
+    const bool propria =
+        GetConfig(QStringLiteral("Estoque"), QStringLiteral("CALCULAR_PRODUCAO_PROPRIA"), QStringLiteral("N"), fConector)
+            .toString() == u"S";
+    QVariantList ids;
+    for (const auto &e : lista)
+      ids << QVariant::fromValue<qlonglong>(e.IdProduto);
+    QSqlQuery q = movimentos::ExecutarSql(fConector, SqlEstoquePorLocal(int(lista.size())), ids);
+    struct TLinha
+    {
+      QString nome, tp;
+      std::map<int32_t, Currency> locais;
+    };
+    std::map<int64_t, TLinha> produtos;
+    while (q.next()) {
+      TLinha &l = produtos[q.value(0).toLongLong()];
+      l.nome = q.value(1).toString();
+      l.tp = q.value(2).toString();
+      if (!q.value(3).isNull())
+        l.locais[q.value(3).toInt()] = LerMoedaSql(q.value(4));
+    }
+    for (const auto &e : lista) {
+      const auto it = produtos.find(e.IdProduto);
+      if (it == produtos.end() || !ParticipaEstoque(it->second.tp, propria))
+        continue;
+      const auto local = it->second.locais.find(e.IdEstoque);
+      const Currency estoque = local == it->second.locais.end() ? Currency() : local->second;
+      if (e.Qtde > estoque) {
+        r.Mensage = MensagemEstoque(e, it->second.nome, estoque);
+        return r;
+      }
     }
   }
   r.HasError = false;
@@ -159,21 +174,18 @@ TReturnBoolean TVenda::VerificarEstoquePorLocal()
   return r;
 }
 
-QString TVenda::SqlEstoquePorLocal()
+QString TVenda::SqlEstoquePorLocal(int produtos)
 {
-  // A: the issued movement items of the product in the place whose CFOP moves stock (or that have
-  // none), incoming added and outgoing subtracted; B: the composition quantities of that place.
-  return QStringLiteral(
-      "SELECT p.idProduto, p.nome, p.tpManufatura, "
-      "CASE WHEN COALESCE((SELECT c.valor FROM configuracoes c WHERE c.grupo = 'ESTOQUE' "
-      "AND c.chave = 'CALCULAR_PRODUCAO_PROPRIA' LIMIT 1), 'N') = 'N' AND p.tpManufatura <> 'T' THEN 0 ELSE "
-      "COALESCE((SELECT SUM(CASE WHEN m.modoMov = 'E' THEN i.qtde ELSE -i.qtde END) FROM itens i "
-      "JOIN movimentacao m ON m.idMovimentacao = i.idMovimentacao "
-      "LEFT JOIN cfops cf ON cf.codCfop = i.codCfop "
-      "WHERE i.idProduto = ? AND i.idEstoque = ? AND i.cancelado = 'N' AND m.stMov = 'E' "
-      "AND (cf.estoque = 0 OR i.codCfop IS NULL OR i.codCfop = '')), 0) - "
-      "COALESCE((SELECT SUM(ic.qtde) FROM itens_composicao ic WHERE ic.idProduto = ? AND ic.idEstoque = ?), 0) "
-      "END AS Estoque FROM produtos p WHERE p.idProduto = ?");
+  // The place totals the stock triggers keep (issued items whose CFOP moves stock, entries added,
+  // exits subtracted) less what compositions took from each place: no movement history is read.
+  QStringList marcas;
+  for (int i = 0; i < produtos; ++i)
+    marcas << QStringLiteral("?");
+  return QStringLiteral("SELECT p.idProduto, p.nome, p.tpManufatura, em.idEstoque, COALESCE(em.estoque, 0) - "
+                        "COALESCE((SELECT SUM(ic.qtde) FROM itens_composicao ic WHERE ic.idProduto = em.idProduto "
+                        "AND ic.idEstoque = em.idEstoque), 0) AS Estoque FROM produtos p "
+                        "LEFT JOIN estoque_multiplo em ON em.idProduto = p.idProduto WHERE p.idProduto IN (") +
+         marcas.join(u", ") + u')';
 }
 
 } // namespace vendas

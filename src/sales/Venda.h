@@ -165,9 +165,9 @@ public:
   // client asks for) and prints its receipt; true when the driver cancelled it.
   bool CancelarTEF(const QString &NumeroControle = QString());
 
-  // The per-place stock statement: product id, name, kind and the place's stock, for the bound
-  // product and place (product, place, product, place, product).
-  static QString SqlEstoquePorLocal();
+  // The per-place stock statement for that many bound product ids: one row per product and place
+  // (product id, name, kind, place, stock; place NULL for a product without place rows).
+  static QString SqlEstoquePorLocal(int produtos);
 
   TModoVenda TipoVenda() const { return fTipoVenda; }
   bool TaxaServico() const { return bTaxaServico; }

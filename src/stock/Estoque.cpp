@@ -280,6 +280,14 @@ int LocalOuPrimeiro(const QSqlDatabase &conexao, int idEstoque)
   return local;
 }
 
+QString EstoquePadraoNFe(const QSqlDatabase &conexao, bool saida)
+{
+  return GetConfig(QStringLiteral("NFE"), saida ? QStringLiteral("EstoquePadraoSaida") : QStringLiteral("EstoquePadraoEnt"),
+                   QStringLiteral("0"), conexao)
+      .toString()
+      .trimmed();
+}
+
 QStringList TEstoque::JuncoesEstoque(int estoque, bool porLocal, QVariantMap &parametros) const
 {
   parametros.insert(QStringLiteral("vzEstoque"), estoque);

@@ -140,6 +140,10 @@ bool EstoqueMultiplo(const QSqlDatabase &conexao);
 // when its setting is "Todos" (0) or names a place that is gone. 0 only when no place exists.
 int LocalOuPrimeiro(const QSqlDatabase &conexao, int idEstoque);
 
+// The code of the default place of NF-e entries (with XML imports and production) or of NF-e exits,
+// as the free settings screen stores it ("NFE" group); "0" ("Todos") when unset.
+QString EstoquePadraoNFe(const QSqlDatabase &conexao, bool saida);
+
 // Whether the stock of every checked component (groups other than services) covers the quantity
 // of the composite product.
 bool VerificarMateriaPrima(const QString &idComposto, Currency qtde);

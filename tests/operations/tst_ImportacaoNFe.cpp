@@ -2,14 +2,17 @@
 // product for an item, then the document with its items, references and payables in one commit,
 // refused whole when it cannot go in; two stations on one key, a lost session and tax numbers or
 // keys that are not digits.
+#include "ApoioNotaFornecedor.h"
 #include "core/Clock.h"
 #include "core/Exceptions.h"
+#include "core/ItensCodigo.h"
 #include "data/EmpresaAtual.h"
 #include "foundation/OperadorLogado.h"
 #include "operations/ImportacaoNFe.h"
 #include "operations/VinculoFornecedor.h"
 #include "platform/db/Conexao.h"
 #include "platform/nfe/ChaveNFe.h"
+#include "shell/ConfigLivres.h"
 #include "support/ApoioDados.h"
 #include "support/ApoioEstacoes.h"
 #include "support/ApoioSchema.h"
@@ -37,48 +40,14 @@ QString Chave(const QString &cnpj, int numero)
 
 nfe::TDet Item(const QString &cProd, const QString &cEAN, const char *qCom, const char *vProd)
 {
-  nfe::TDet d;
-  d.prod.cProd = cProd;
-  d.prod.cEAN = cEAN;
-  d.prod.xProd = u"ITEM "_s + cProd;
-  d.prod.NCM = u"22021000"_s;
-  d.prod.CFOP = u"5102"_s;
-  d.prod.uTrib = u"CX"_s;
-  d.prod.qCom = C(qCom);
-  d.prod.vProd = C(vProd);
-  d.imposto.ICMS.grupo = u"ICMSSN102"_s;
-  d.imposto.ICMS.Add(u"orig"_s, u"0"_s);
-  d.imposto.ICMS.Add(u"CSOSN"_s, u"102"_s);
-  d.imposto.PIS.grupo = u"PISOutr"_s;
-  d.imposto.PIS.Add(u"CST"_s, u"99"_s);
-  d.imposto.COFINS.grupo = u"COFINSOutr"_s;
-  d.imposto.COFINS.Add(u"CST"_s, u"99"_s);
-  return d;
+  return apoionota::ItemFornecedor(cProd, cEAN, C(qCom), C(vProd));
 }
 
 nfe::TNFe Nota(int numero, const QString &emitente = kFornecedor, int tpNF = 1)
 {
-  nfe::TNFe n;
-  n.Id = u"NFe"_s + Chave(emitente, numero);
-  n.ide.natOp = u"VENDA"_s;
-  n.ide.nNF = numero;
-  n.ide.serie = 1;
-  n.ide.tpNF = tpNF;
-  n.ide.dhEmi = QDateTime(QDate(2021, 12, 3), QTime(14, 30));
-  n.emitente.CNPJ = emitente;
-  n.emitente.xNome = u"DISTRIBUIDORA PAULISTA LTDA"_s;
-  n.emitente.IE = u"111111111119"_s;
-  n.emitente.enderEmit.CEP = u"01310100"_s;
-  n.emitente.enderEmit.cMun = u"3550308"_s;
-  n.emitente.enderEmit.xLgr = u"AVENIDA PAULISTA"_s;
-  n.transp.modFrete = 1;
-  nfe::TDest d;
-  d.CNPJ = emitente == kEmpresa ? kFornecedor : kEmpresa;
-  n.dest = d;
-  n.det = {Item(u"ab-1"_s, u"7891000100103"_s, "2", "60.00")};
-  n.total.vProd = C("60");
-  n.total.vNF = C("60");
-  return n;
+  return apoionota::NotaFornecedor(Chave(emitente, numero), numero, emitente, emitente == kEmpresa ? kFornecedor : kEmpresa,
+                                   tpNF, QDateTime(QDate(2021, 12, 3), QTime(14, 30)),
+                                   Item(u"ab-1"_s, u"7891000100103"_s, "2", "60.00"));
 }
 
 } // namespace
@@ -369,6 +338,29 @@ private slots:
     QVERIFY(ImportarNota(fCon, Nota(52), Escolhas()).Value);
     QCOMPARE(Ler(u"SELECT GROUP_CONCAT(DISTINCT idEstoque) FROM itens"_s), Ler(u"SELECT MIN(idEstoque) FROM estoque"_s));
     QVERIFY(Ler(u"SELECT MIN(idEstoque) FROM estoque"_s).toInt() > 0);
+  }
+
+  // The place chosen as "Tabela de Estoque Entrada NFe" on the free settings is where an imported
+  // supplier's note puts its goods.
+  void localDaEntradaEscolhidoNasConfiguracoes()
+  {
+    QVERIFY(Executar(fOutra, u"DELETE FROM configuracoes WHERE chave IN ('EstoquePadraoEnt', 'EstoquePadraoSaida')"_s) &&
+            Executar(fOutra, u"INSERT IGNORE INTO estoque (idEstoque, status, descricao) VALUES (2, 'A', 'DEPÓSITO')"_s) &&
+            fOutra.commit());
+    {
+      TConfiguracoesLivres config(fCon);
+      config.Carregar();
+      const QStringList locais = config.Itens(u"cbEstoquePadraoEnt"_s);
+      const auto deposito =
+          std::find_if(locais.cbegin(), locais.cend(), [](const QString &l) { return GetCodigo(l) == u"2"; });
+      QVERIFY2(deposito != locais.cend(), qPrintable(locais.join(u'|')));
+      config.SetValor(u"cbEstoquePadraoEnt"_s, int(deposito - locais.cbegin()));
+      const auto falha = config.Salvar(u"Configurações"_s);
+      QVERIFY2(!falha, qPrintable(falha ? falha->Mensagem : QString()));
+    }
+    Vincular(u"ab-1"_s, 123);
+    QVERIFY(ImportarNota(fCon, Nota(53), Escolhas()).Value);
+    QCOMPARE(Ler(u"SELECT GROUP_CONCAT(DISTINCT idEstoque) FROM itens"_s), u"2"_s);
   }
 
   void segundaVez()

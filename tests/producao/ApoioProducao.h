@@ -28,12 +28,12 @@ inline bool Cadastros(QSqlDatabase &db, const QString &calcularProducao = QStrin
       QStringLiteral("DELETE FROM produtos"),
       QStringLiteral("DELETE FROM grupo_produtos"),
       QStringLiteral("DELETE FROM estoque"),
-      QStringLiteral("DELETE FROM configuracoes WHERE grupo IN ('ESTOQUE', 'INFOGERAL')"),
+      QStringLiteral("DELETE FROM configuracoes WHERE grupo IN ('ESTOQUE', 'INFOGERAL', 'NFE')"),
       QStringLiteral("DELETE FROM acesso_operadores WHERE idOperador = 1"),
       QStringLiteral("INSERT INTO acesso_operadores (idOperador, nomeExibicao, login, tipo, status) VALUES "
                      "(1, 'GERENTE', 'gerente', 'U', 0)"),
       QStringLiteral("INSERT INTO configuracoes (grupo, chave, valor) VALUES ('ESTOQUE', 'CALCULAR_PRODUCAO_PROPRIA', '") +
-          calcularProducao + QStringLiteral("'), ('INFOGERAL', 'EstoquePadraoEnt', '2')"),
+          calcularProducao + QStringLiteral("'), ('NFE', 'EstoquePadraoEnt', '2')"),
       QStringLiteral("INSERT INTO grupo_produtos (idgrupoProduto, descricao, tipo, SubTipo) VALUES "
                      "(4, 'Cozinha', 'P', '04'), (5, 'Brutos', 'P', '01')"),
       QStringLiteral("INSERT INTO estoque (idEstoque, status, descricao) VALUES (1, 'A', 'Loja'), (2, 'A', 'Cozinha')"),

@@ -93,11 +93,16 @@ private slots:
     QTest::addColumn<int>("tabela");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("esperado");
+    QTest::addColumn<QString>("situacao"); // the printout's filter line names it and the place
     // Ordered by group (none first), then name. Product 1: 10 + 4 - 2 moved, 20 consumed; 3 has no group and 4 is a service: only -K.
-    QTest::newRow("defaults: active, own price") << 0 << 0 << 0 << "3:0:1|1:-8:2|4:-1:3";
-    QTest::newRow("price table row, else own price") << 0 << 1 << 0 << "3:0:1|1:-8:1,5|4:-1:3";
-    QTest::newRow("every status") << 0 << 0 << 2 << "3:0:1|1:-8:2|2:6:5|4:-1:3";
-    QTest::newRow("one location leaves the others out") << 1 << 0 << 0 << "3:0:1|1:-12:2|4:0:3";
+    QTest::newRow("defaults: active, own price") << 0 << 0 << 0 << "3:0:1|1:-8:2|4:-1:3"
+                                                  << "Ativo";
+    QTest::newRow("price table row, else own price") << 0 << 1 << 0 << "3:0:1|1:-8:1,5|4:-1:3"
+                                                      << "Ativo";
+    QTest::newRow("every status") << 0 << 0 << 2 << "3:0:1|1:-8:2|2:6:5|4:-1:3"
+                                    << "Todos";
+    QTest::newRow("one location leaves the others out") << 1 << 0 << 0 << "3:0:1|1:-12:2|4:0:3"
+                                                         << "Ativo";
   }
   void posicao()
   {
@@ -105,6 +110,7 @@ private slots:
     QFETCH(int, tabela);
     QFETCH(int, status);
     QFETCH(QString, esperado);
+    QFETCH(QString, situacao);
     DialogosRoteiro::Guarda op;
     auto *t = qobject_cast<TrptEstoque *>(AbrirTela(QStringLiteral("TrptEstoque")));
     QVERIFY(t);
@@ -117,6 +123,9 @@ private slots:
     ApoioTelas::Processar();
     QVERIFY2(fVis->chamadas.size() == 1, qPrintable(op->Ultima().texto));
     QCOMPARE(Linhas(t->zqMestre), esperado);
+    const QString filtro = QStringLiteral("Situação dos Produtos: ") + situacao + QStringLiteral("   Estoque: ") +
+                           (estoque > 0 ? t->cbEstoque->currentText() : QStringLiteral("Todos"));
+    QVERIFY2(fVis->chamadas.last().textos.contains(filtro), qPrintable(fVis->chamadas.last().textos.join(u'|')));
     if (estoque == 0 && tabela == 0 && status == 0) {
       // -8 × 2 + 0 and -1 × 3: the negative line lowers the totals.
       const QStringList textos = fVis->chamadas.last().textos;

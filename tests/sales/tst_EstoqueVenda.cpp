@@ -25,7 +25,12 @@ private slots:
     // Single figures: rice 6, bread 1. Places: rice came in 10 to place 1 and 3 to place 2, 2 of
     // place 1 went into compositions, 1 left place 2 on an issued sale; a cancelled item, a
     // movement being assembled and a stock-neutral CFOP do not count.
+    // Place 2 is registered before the items, so that its totals follow them as at the shop.
     for (const QString &s : {
+             u"DELETE FROM estoque_multiplo_grade WHERE idEstoque > 1"_s,
+             u"DELETE FROM estoque_multiplo WHERE idEstoque > 1"_s,
+             u"DELETE FROM estoque WHERE idEstoque > 1"_s,
+             u"INSERT INTO estoque (idEstoque, status, descricao) VALUES (2, 'A', 'DEPÓSITO')"_s,
              u"INSERT INTO produtos_estoque (idProduto, estoque) VALUES (1, 6), (8, 1)"_s,
              u"REPLACE INTO cfops (codCfop, descricao, estoque) VALUES ('5949', 'Remessa', 1)"_s,
              u"INSERT INTO movimentacao (idMovimentacao, stMov, modoMov, tpNota, dtMovimentacao, dtEmissao) VALUES "
@@ -88,12 +93,9 @@ private slots:
       f.Config(u"InfoGeral"_s, u"BloquearEstoqueNegativo"_s, bloquear);
     if (!propria.isEmpty())
       f.Config(u"Estoque"_s, u"CALCULAR_PRODUCAO_PROPRIA"_s, propria);
-    // Per place as soon as a second place is registered.
-    Executar(f.fCon, u"DELETE FROM estoque_multiplo_grade WHERE idEstoque > 1"_s);
-    Executar(f.fCon, u"DELETE FROM estoque_multiplo WHERE idEstoque > 1"_s);
-    Executar(f.fCon, u"DELETE FROM estoque WHERE idEstoque > 1"_s);
-    if (porLocal)
-      Executar(f.fCon, u"INSERT INTO estoque (idEstoque, status, descricao) VALUES (2, 'A', 'DEPÓSITO')"_s);
+    // Per place while a second place is registered; the single figure once it is gone.
+    if (!porLocal)
+      Executar(f.fCon, u"DELETE FROM estoque WHERE idEstoque > 1"_s);
     Confirmar(f.fCon);
     TVenda v(f.fCon, TModoVenda::VendaBalcao);
     v.NewVenda();

@@ -1,6 +1,6 @@
 #include "movements/screens/ApoioTelasProducao.h"
 
-#include "foundation/Configuracoes.h"
+#include "stock/Estoque.h"
 #include "foundation/screens/UlstAuxiliar.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Transacao.h"
@@ -40,8 +40,7 @@ void CarregarEstoques(TComboBoxEx2 *combo, const QSqlDatabase &conexao)
   if (q.exec(QStringLiteral("SELECT idEstoque, descricao FROM estoque WHERE status = 'A' ORDER BY idEstoque")))
     while (q.next())
       itens << u'[' + q.value(0).toString() + QStringLiteral("] ") + q.value(1).toString();
-  const QString padrao =
-      GetConfig(QStringLiteral("InfoGeral"), QStringLiteral("EstoquePadraoEnt"), 0, conexao).toString();
+  const QString padrao = uEstoque::EstoquePadraoNFe(conexao, false);
   EncerrarLeitura(conexao);
   combo->SetItems(itens);
   combo->SetIndexByCode(padrao, itens.isEmpty() ? -1 : 0);

@@ -24,7 +24,7 @@ namespace producao {
 std::optional<QVariantMap> EscolherNaLista(QWidget *pai, const QString &titulo, const QString &sql,
                                            const QVariantMap &valores = {}, bool emBranco = false);
 
-// The active places ordered by id as code items, the place of "InfoGeral" / "EstoquePadraoEnt"
+// The active places ordered by id as code items, the default place of NF-e entries
 // chosen (the first when that one is not listed).
 void CarregarEstoques(TComboBoxEx2 *combo, const QSqlDatabase &conexao);
 

@@ -196,7 +196,9 @@ void TrptEstoque::BtnPrintClick()
   zqMestre.SetSQL(sql);
   for (auto it = valores.cbegin(); it != valores.cend(); ++it)
     zqMestre.SetParam(it.key(), it.value());
+  // The printout names the place whose stock it shows, or says it is every place's.
   Modelo.SetFiltro(QStringLiteral("Situação dos Produtos: ") +
-                   (rgStatus->ItemIndex() == 0 ? QStringLiteral("Ativo") : rgStatus->ItemIndex() == 1 ? QStringLiteral("Inativo") : QStringLiteral("Todos")));
+                   (rgStatus->ItemIndex() == 0 ? QStringLiteral("Ativo") : rgStatus->ItemIndex() == 1 ? QStringLiteral("Inativo") : QStringLiteral("Todos")) +
+                   QStringLiteral("   Estoque: ") + (f.IdEstoque > 0 ? cbEstoque->currentText() : QStringLiteral("Todos")));
   TrptFiltrado::BtnPrintClick();
 }
