@@ -1,15 +1,20 @@
 // Every entry of the main menu as the installation's own user meets it on a new installation: each
 // screen entry is enabled and opens its real screen (never the stand-in named after a class), and
-// each is photographed under the build folder. The button bar's entries do the same from their buttons.
+// each is photographed under the build folder at 1366x768. Each screen reads as an operator needs it:
+// grid captions are never database column names, money shows two decimals, no caption or text is
+// cut while its grid or form has room, and no control lies outside the window without a scroll area.
+// The button bar's entries do the same from their buttons.
 #include "ApoioComandos.h"
 
 #include "foundation/OperadorLogado.h"
+#include "foundation/screens/UlstBase.h"
 #include "payments/ControleCaixa.h"
 #include "platform/ui/MenuEx.h"
 #include "platform/ui/RegistroTelas.h"
 #include "shell/ControleAcesso.h"
 #include "shell/MenuPrincipal.h"
 #include "shell/screens/UfrmLoginWindow.h"
+#include "support/ApoioLegibilidade.h"
 #include "support/DialogosRoteiro.h"
 #include "support/VzTest.h"
 
@@ -18,6 +23,8 @@
 #include <QDir>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -37,6 +44,34 @@ const QHash<QString, QString> &NaoConstruidas()
 
 QString NomeArquivo(const QString &nome) { return u"menu-"_s + nome + u".png"_s; }
 
+// A few rows for the lists, with amounts that show their decimals (2,50).
+void SemearListas(QSqlDatabase db)
+{
+  const QStringList sql{
+      u"INSERT INTO pessoas (idPessoa, razaoSocial, nomeFantasia, tipo, tpCliente, tpFornecedor, cpfCnpj, tel, cel, "
+      "bairro, logradouro, numero, cep) VALUES (90, 'MERCEARIA BOA VISTA DO SERTAO LTDA', 'BOA VISTA', 'J', 'S', 'S', "
+      "'12345678000195', '6133224455', '61999887766', 'CENTRO', 'RUA DAS PALMEIRAS', '120', '70000-000')"_s,
+      u"INSERT INTO contas (idConta, tpOrigem, tipo, status, idPessoa, parcela, qtdeParcelas, historico, codContasCaixa, "
+      "idCaixa, dtLancamento, dtVencimento, valor, valDesconto, valMulta, valJuros, valTaxa, codTipoPg) "
+      "SELECT 90 + t.n, '-', t.tipo, 'A', 90, t.n + 1, 3, t.historico, (SELECT MIN(codContasCaixa) FROM contas_caixa), "
+      "(SELECT MIN(idCaixa) FROM caixas), NOW(), CURDATE(), t.valor, 0.1, 0, 0, 0, (SELECT MIN(codTipoPg) FROM tipo_pg) "
+      "FROM (SELECT 0 n, 'D' tipo, 'COMPRA DE MERCADORIAS PARA REVENDA' historico, 2.5 valor "
+      "UNION ALL SELECT 1, 'C', 'VENDA A PRAZO DE MERCADORIAS', 1234.5) t"_s,
+      u"INSERT INTO grupo_produtos (idgrupoProduto, descricao, tipo, SubTipo, tpRestaurante, comissaoVenda) VALUES "
+      "(90, 'BEBIDAS NAO ALCOOLICAS', 'P', '00', 'S', 2.5)"_s,
+      u"INSERT INTO produtos (idProduto, idgrupoProduto, nome, un, codBarras, status) VALUES "
+      "(90, 90, 'REFRIGERANTE DE GUARANA LATA 350 ML', 'UN', '7891234567895', 'A')"_s,
+      u"UPDATE caixas SET vCusto = 2.5"_s,
+      u"INSERT INTO servicos (idServico, idPessoa, dtEmissao, dtPrestacao, vTotal, modoServ) VALUES "
+      "(90, 90, CURDATE(), CURDATE(), 150.5, 'S')"_s,
+  };
+  for (const QString &s : sql) {
+    QSqlQuery q(db);
+    QVERIFY2(q.exec(s), qPrintable(q.lastError().text() + u": "_s + s));
+  }
+  QVERIFY(db.commit());
+}
+
 } // namespace
 
 class TestPasseioMenu : public QObject
@@ -44,6 +79,14 @@ class TestPasseioMenu : public QObject
   Q_OBJECT
   AmbienteComandos fA;
   std::unique_ptr<TControleAcesso> fControle;
+  legibilidade::TColunasBanco fBanco;
+
+  // Where a screen is shown: the main window's MDI area.
+  QRect AreaTelas() const
+  {
+    QWidget *v = fA.Janela->AreaMDI()->viewport();
+    return QRect(v->mapTo(fA.Janela, QPoint(0, 0)), v->size());
+  }
 
   // Clicks the entry, which the installation's user must find enabled; a window that comes up modal
   // (the entry's own, or one its screen opens) is handed to `modal` and closed once it is up.
@@ -90,6 +133,11 @@ private slots:
     fA.Instalacao(u"Suporte"_s, u"Email"_s, u"suporte@exemplo.com.br"_s);
     fA.Instalacao(u"Suporte"_s, u"Senha"_s, senha);
     fControle = std::make_unique<TControleAcesso>(fA.Conexao());
+    SemearListas(fA.Outra);
+    if (QTest::currentTestFailed())
+      return;
+    fBanco = legibilidade::TColunasBanco::Ler(fA.Outra);
+    fA.Janela->resize(1366, 768);
     fA.Janela->show();
     QVERIFY(QTest::qWaitForWindowExposed(fA.Janela));
     DialogosRoteiro::Guarda op;
@@ -130,10 +178,12 @@ private slots:
     const QString arquivo = QDir(vztest::ArtifactDir()).filePath(NomeArquivo(nome));
     QString modal;
     bool provisoriaModal = false;
+    QStringList problemas;
     Clicar(nome, [&](QWidget *m) {
       modal = QString::fromLatin1(m->metaObject()->className());
       provisoriaModal = m->findChild<TTelaProvisoria *>() != nullptr;
       m->grab().save(arquivo);
+      problemas << legibilidade::Problemas(m, fBanco, QRect(0, 0, 1366, 768).intersected(m->rect()));
     });
     if (QTest::currentTestFailed())
       return;
@@ -142,8 +192,11 @@ private slots:
     tela = fA.Mdi->FindForm(classe);
     const bool abriu = tela || !modal.isEmpty();
     const bool provisoria = provisoriaModal || (tela && qobject_cast<TTelaProvisoria *>(tela.data()));
-    if (tela && modal.isEmpty())
+    if (tela && modal.isEmpty()) {
+      ProcessarComandos();
       fA.Janela->grab().save(arquivo);
+      problemas << legibilidade::Problemas(tela, fBanco, AreaTelas());
+    }
     FecharTelas();
     if (NaoConstruidas().contains(nome)) {
       QVERIFY2(provisoria || !abriu,
@@ -152,6 +205,44 @@ private slots:
     }
     QVERIFY2(abriu, qPrintable(nome + u": nada abriu; "_s + op->Ultima().texto));
     QVERIFY2(!provisoria, qPrintable(nome + u" abre a tela provisória"_s));
+    QVERIFY2(problemas.isEmpty(), qPrintable(nome + u": "_s + problemas.join(u"; "_s)));
+  }
+
+  // The record form each list opens with "Adicionar", met as the list's operator meets it.
+  void fichas_data() { telas_data(); }
+  void fichas()
+  {
+    QFETCH(QString, nome);
+    const TItemMenu *item = ItemMenu(nome);
+    QVERIFY(item);
+    DialogosRoteiro::Guarda op;
+    Clicar(nome, [](QWidget *) {});
+    if (QTest::currentTestFailed())
+      return;
+    auto *lista = qobject_cast<TlstBase *>(fA.Mdi->FindForm(item->Alvo));
+    if (!lista || !lista->Ficha.Definida() || !lista->BtnAdd->isVisible() || !lista->BtnAdd->isEnabled()) {
+      FecharTelas();
+      QSKIP("a tela não é uma lista que adiciona registros");
+    }
+    const QString arquivo = QDir(vztest::ArtifactDir()).filePath(u"ficha-"_s + nome + u".png"_s);
+    QStringList problemas;
+    bool abriu = false;
+    Disparar([&] { QTest::mouseClick(lista->BtnAdd, Qt::LeftButton); },
+             [&](QWidget *m) {
+               abriu = true;
+               m->grab().save(arquivo);
+               problemas << legibilidade::Problemas(m, fBanco, QRect(0, 0, 1366, 768).intersected(m->rect()));
+             });
+    ProcessarComandos();
+    QMdiSubWindow *ativa = fA.Janela->AreaMDI()->activeSubWindow();
+    if (ativa && ativa->widget() != lista) {
+      abriu = true;
+      fA.Janela->grab().save(arquivo);
+      problemas << legibilidade::Problemas(ativa->widget(), fBanco, AreaTelas());
+    }
+    FecharTelas();
+    QVERIFY2(abriu, qPrintable(nome + u": \"Adicionar\" não abriu a ficha; "_s + op->Ultima().texto));
+    QVERIFY2(problemas.isEmpty(), qPrintable(nome + u" (ficha): "_s + problemas.join(u"; "_s)));
   }
 
   // The button bar holds copies of its entries' handlers: each button the user finds must open what

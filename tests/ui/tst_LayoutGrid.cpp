@@ -84,7 +84,8 @@ private slots:
     QVERIFY(!r.HasError);
     QVERIFY(r.Value);
     fGrade->horizontalHeader()->moveSection(2, 0);
-    fGrade->horizontalHeader()->resizeSection(1, 155);
+    // The last column takes what the others leave: the width kept is the first one's.
+    fGrade->horizontalHeader()->resizeSection(2, 155);
     fGrade->setColumnHidden(0, true);
     SalvarLayoutGrid(4, form, fGrade, r, Db());
     QVERIFY2(!r.HasError, qPrintable(r.Mensage));
@@ -97,7 +98,7 @@ private slots:
     QVERIFY2(!r.HasError, qPrintable(r.Mensage));
     QHeaderView *cab = fGrade->horizontalHeader();
     QCOMPARE(cab->logicalIndex(0), 2);
-    QCOMPARE(cab->sectionSize(1), 155);
+    QCOMPARE(cab->sectionSize(2), 155);
     QVERIFY(fGrade->isColumnHidden(0));
     // Another operator's grid stays as designed.
     NovaGrade();

@@ -349,11 +349,11 @@ TlstDescriminacao::TlstDescriminacao(QWidget *parent) : TlstBase(parent)
     FDQMestre = dm->zqDescriminacao;
     FDQMestre->SetFieldDefVisible(QStringLiteral("idConta"), false);
     cxGrid1DBTableView1->SetDataSet(dm->zqDescriminacao);
-    DefinirLegendas({{QStringLiteral("idItem"), QStringLiteral("Item")},
-                     {QStringLiteral("nome"), QStringLiteral("Descrição")},
-                     {QStringLiteral("qtde"), QStringLiteral("Qtde")},
-                     {QStringLiteral("valUn"), QStringLiteral("Val. Un")},
-                     {QStringLiteral("vTotal"), QStringLiteral("Total")}});
+    DefinirColunas({{QStringLiteral("idItem"), QStringLiteral("Item")},
+                    {QStringLiteral("nome"), QStringLiteral("Descrição")},
+                    {QStringLiteral("qtde"), QStringLiteral("Qtde")},
+                    {QStringLiteral("valUn"), QStringLiteral("Val. Un")},
+                    {QStringLiteral("vTotal"), QStringLiteral("Total")}});
   }
 }
 

@@ -231,18 +231,22 @@ TlstContas::TlstContas(QWidget *parent) : TlstBase(parent), fTipo(TipoContaAtual
   cbFormaPgto->SetItems(QStringList{QStringLiteral(" - Todas")} + GetListaTiposPg(dm->FDConnection()));
   cbFormaPgto->SetItemIndex(0);
   EncerrarLeitura(dm->FDConnection());
-  DefinirLegendas({{QStringLiteral("idConta"), QStringLiteral("ID")},
-                   {QStringLiteral("dtLancamento"), QStringLiteral("Dt. Lançamento")},
-                   {QStringLiteral("dtVencimento"), QStringLiteral("Dt. Vencimento")},
-                   {QStringLiteral("valor"), QStringLiteral("Valor")},
-                   {QStringLiteral("valDesconto"), QStringLiteral("Desconto")},
-                   {QStringLiteral("valMulta"), QStringLiteral("Multa")},
-                   {QStringLiteral("valJuros"), QStringLiteral("Juros")},
-                   {QStringLiteral("valTaxa"), QStringLiteral("Taxa")},
-                   {QStringLiteral("dtBaixa"), QStringLiteral("Dt. Baixa")},
-                   {QStringLiteral("valBaixa"), QStringLiteral("Val. Baixa")},
-                   {QStringLiteral("historico"), QStringLiteral("Histórico")},
-                   {QStringLiteral("CentroCusto"), QStringLiteral("Centro de Custo")}});
+  const QString moeda = QStringLiteral("0.00");
+  DefinirColunas({{QStringLiteral("idConta"), QStringLiteral("ID")},
+                  {QStringLiteral("dtLancamento"), QStringLiteral("Dt. Lançamento")},
+                  {QStringLiteral("Nome"), QStringLiteral("Nome")},
+                  {QStringLiteral("dtVencimento"), QStringLiteral("Dt. Vencimento")},
+                  {QStringLiteral("Parcelas"), QStringLiteral("Parcelas")},
+                  {QStringLiteral("valor"), QStringLiteral("Valor"), 0, moeda},
+                  {QStringLiteral("valDesconto"), QStringLiteral("Desconto"), 0, moeda},
+                  {QStringLiteral("valMulta"), QStringLiteral("Multa"), 0, moeda},
+                  {QStringLiteral("valJuros"), QStringLiteral("Juros"), 0, moeda},
+                  {QStringLiteral("valTaxa"), QStringLiteral("Taxa"), 0, moeda},
+                  {QStringLiteral("Total"), QStringLiteral("Total"), 0, moeda},
+                  {QStringLiteral("dtBaixa"), QStringLiteral("Dt. Baixa")},
+                  {QStringLiteral("valBaixa"), QStringLiteral("Val. Baixa"), 0, moeda},
+                  {QStringLiteral("historico"), QStringLiteral("Histórico")},
+                  {QStringLiteral("CentroCusto"), QStringLiteral("Centro de Custo")}});
   connect(dm->zqContas, &TDataSet::AfterScroll, this, [this, dm] {
     const bool tem = dm->zqContas->Active() && !dm->zqContas->IsEmpty();
     edtContatos->setText(tem ? dm->zqContas->FieldByName(QStringLiteral("Contatos")).AsString() : QString());

@@ -8,8 +8,10 @@
 #include "platform/ui/UtilControles.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -33,13 +35,26 @@ TfmdMestreDetalhe::TfmdMestreDetalhe(QWidget *parent) : TFormTela(parent)
   cabecalho->addWidget(DBENumReg);
   cabecalho->addStretch();
   layout->addLayout(cabecalho);
-  pnlDados = new QWidget(this);
+  // The fields and the items scroll on a screen smaller than they need: the buttons stay in reach.
+  auto *rolagem = new QScrollArea(this);
+  rolagem->setObjectName(QStringLiteral("sbDados"));
+  rolagem->setFrameShape(QFrame::NoFrame);
+  rolagem->setWidgetResizable(true);
+  auto *conteudo = new QWidget(rolagem);
+  conteudo->setObjectName(QStringLiteral("pnlConteudo"));
+  auto *lytConteudo = new QVBoxLayout(conteudo);
+  lytConteudo->setContentsMargins(0, 0, 0, 0);
+  pnlDados = new QWidget(conteudo);
   pnlDados->setObjectName(QStringLiteral("pnlDados"));
   lytDados = new QFormLayout(pnlDados);
-  layout->addWidget(pnlDados);
-  DBGridEx = new TDBGridEx(this);
+  lytConteudo->addWidget(pnlDados);
+  DBGridEx = new TDBGridEx(conteudo);
   DBGridEx->setObjectName(QStringLiteral("DBGridEx"));
-  layout->addWidget(DBGridEx, 1);
+  // Room for a few items even when the fields fill the screen.
+  DBGridEx->setMinimumHeight(DBGridEx->verticalHeader()->defaultSectionSize() * 8);
+  lytConteudo->addWidget(DBGridEx, 1);
+  rolagem->setWidget(conteudo);
+  layout->addWidget(rolagem, 1);
 
   lcBotoes = new QWidget(this);
   lcBotoes->setObjectName(QStringLiteral("lcBotoes"));

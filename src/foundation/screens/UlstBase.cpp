@@ -249,11 +249,7 @@ void TlstBase::FormClose()
   }
 }
 
-void TlstBase::DefinirLegendas(const QList<QPair<QString, QString>> &legendas)
+void TlstBase::DefinirColunas(const QList<TDBGridEx::TColuna> &colunas)
 {
-  TDataSet *ds = FDQMestre ? FDQMestre : cxGrid1DBTableView1->DataSet();
-  if (!ds)
-    return;
-  for (const auto &[campo, legenda] : legendas)
-    ds->SetFieldDefLabel(campo, legenda);
+  cxGrid1DBTableView1->DefinirColunas(colunas);
 }

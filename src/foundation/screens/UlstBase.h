@@ -48,9 +48,9 @@ protected:
   // in the list's first field. Positions the list, never filters it. False when nothing was picked.
   // parametros: values of the statement's ":name" placeholders.
   bool BuscarRegistro(const QStringList &sql, const QVariantMap &parametros = {});
-  // The captions of the list's columns by field name, where the register names them; the other
-  // columns keep their field names. Given before the list is shown.
-  void DefinirLegendas(const QList<QPair<QString, QString>> &legendas);
+  // The list's columns in their order, with their captions, widths and formats; every other field
+  // of the dataset stays out of the grid.
+  void DefinirColunas(const QList<TDBGridEx::TColuna> &colunas);
 
   void FormCreate() override;
   void FormShow() override;

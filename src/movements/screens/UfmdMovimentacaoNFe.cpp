@@ -59,6 +59,21 @@ TfmdMovimentacaoNFe::TfmdMovimentacaoNFe(QWidget *parent) : TfmdMestreDetalhe(pa
   fRef = dm->zqNotasReferenciadas;
   DBENumReg->SetDataSet(fMov);
   DBENumReg->SetDataField(QStringLiteral("idMovimentacao"));
+  DBGridEx->DefinirColunas({{QStringLiteral("idItem"), QStringLiteral("Item")},
+                            {QStringLiteral("idProduto"), QStringLiteral("Cód.")},
+                            {QStringLiteral("nome"), QStringLiteral("Produto")},
+                            {QStringLiteral("un"), QStringLiteral("Un.")},
+                            {QStringLiteral("ncm"), QStringLiteral("NCM")},
+                            {QStringLiteral("codCfop"), QStringLiteral("CFOP")},
+                            {QStringLiteral("cstICMS"), QStringLiteral("CST")},
+                            {QStringLiteral("qtde"), QStringLiteral("Qtde")},
+                            {QStringLiteral("valUn"), QStringLiteral("Val. Un.")},
+                            {QStringLiteral("valDesconto"), QStringLiteral("Desconto")},
+                            {QStringLiteral("subTotal"), QStringLiteral("Subtotal")},
+                            {QStringLiteral("bcICMS"), QStringLiteral("BC ICMS")},
+                            {QStringLiteral("pICMS"), QStringLiteral("% ICMS")},
+                            {QStringLiteral("vICMS"), QStringLiteral("Val. ICMS")},
+                            {QStringLiteral("vIPI"), QStringLiteral("Val. IPI")}});
   DBGridEx->SetDataSet(fItens);
   Ficha = TClasseForm::De<TfchMovimentacaoNFe>();
   zqContas = new TDataSet(dm->FDConnection(), this);

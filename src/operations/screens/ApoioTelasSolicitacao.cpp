@@ -45,22 +45,30 @@ TFiltrosSolicitacao CriarFiltros(QWidget *pai, QHBoxLayout *linha, const QString
   return f;
 }
 
-void RotularGrades(TDataSet *solicitacoes, TDataSet *itens)
+void DefinirColunasGrades(TDBGridEx *solicitacoes, TDBGridEx *itens)
 {
-  const QList<QPair<const char *, const char *>> mestre{
-      {"idSolicitacao", "Núm."},          {"status", "Situação"},          {"dtEmissao", "Dt. Emissão"},
-      {"hrEmissao", "Hr. Emis."},         {"dtResposta", "Dt. Resp."},     {"hrResposta", "Hr. Resp."},
-      {"idSolicitante", "ID Solicitante"}, {"nomeSolicitante", "Solicitante"}, {"nome", "Setor"},
-      {"motivoSolicitacao", "Motiv. Solicitação"}, {"motivoCancelamento", "Motiv. Cancelamento"}, {"obs", "Obs."}};
-  for (const auto &[campo, rotulo] : mestre)
-    solicitacoes->SetFieldDefLabel(QLatin1String(campo), QString::fromUtf8(rotulo));
-  const QList<QPair<const char *, const char *>> detalhe{
-      {"idItem", "Item"}, {"tipo", "Tipo"}, {"idProduto", "ID Produto"}, {"nome", "Nome"}, {"qtde", "Qtde"},
-      {"un", "Unid."},    {"cancelado", "Cancelado"}, {"numSerie", "Núm. Série"}};
-  for (const auto &[campo, rotulo] : detalhe)
-    itens->SetFieldDefLabel(QLatin1String(campo), QString::fromUtf8(rotulo));
-  for (const char *oculto : {"idSolicitacaoItem", "idSolicitacao"})
-    itens->SetFieldDefVisible(QLatin1String(oculto), false);
+  if (solicitacoes)
+    solicitacoes->DefinirColunas({{QStringLiteral("idSolicitacao"), QStringLiteral("Núm.")},
+                                  {QStringLiteral("status"), QStringLiteral("Situação")},
+                                  {QStringLiteral("dtEmissao"), QStringLiteral("Dt. Emissão")},
+                                  {QStringLiteral("hrEmissao"), QStringLiteral("Hr. Emis.")},
+                                  {QStringLiteral("dtResposta"), QStringLiteral("Dt. Resp.")},
+                                  {QStringLiteral("hrResposta"), QStringLiteral("Hr. Resp.")},
+                                  {QStringLiteral("idSolicitante"), QStringLiteral("ID Solicitante")},
+                                  {QStringLiteral("nomeSolicitante"), QStringLiteral("Solicitante")},
+                                  {QStringLiteral("nome"), QStringLiteral("Setor")},
+                                  {QStringLiteral("motivoSolicitacao"), QStringLiteral("Motiv. Solicitação")},
+                                  {QStringLiteral("motivoCancelamento"), QStringLiteral("Motiv. Cancelamento")},
+                                  {QStringLiteral("obs"), QStringLiteral("Obs.")}});
+  if (itens)
+    itens->DefinirColunas({{QStringLiteral("idItem"), QStringLiteral("Item")},
+                           {QStringLiteral("tipo"), QStringLiteral("Tipo")},
+                           {QStringLiteral("idProduto"), QStringLiteral("ID Produto")},
+                           {QStringLiteral("nome"), QStringLiteral("Nome")},
+                           {QStringLiteral("qtde"), QStringLiteral("Qtde")},
+                           {QStringLiteral("un"), QStringLiteral("Unid.")},
+                           {QStringLiteral("cancelado"), QStringLiteral("Cancelado")},
+                           {QStringLiteral("numSerie"), QStringLiteral("Núm. Série")}});
 }
 
 QString ColunaNaLinha(TDataSet *ds, int linha, const char *campo)

@@ -30,8 +30,8 @@ TFiltrosSolicitacao CriarFiltros(QWidget *pai, QHBoxLayout *linha, const QString
 
 // Requests by status: "2" struck through, "3" green, "4" red.
 TDBGridEx::TEstiloLinha EstiloSolicitacao(TDataSet *ds, int linha);
-// The captions of the request and item grids; the keys of the items hidden.
-void RotularGrades(TDataSet *solicitacoes, TDataSet *itens);
+// The columns of the request grid and of the item grid (either may be absent).
+void DefinirColunasGrades(TDBGridEx *solicitacoes, TDBGridEx *itens);
 // A grid column's text at a row.
 QString ColunaNaLinha(TDataSet *ds, int linha, const char *campo);
 

@@ -139,6 +139,16 @@ TfmdCompras::TfmdCompras(QWidget *parent) : TfmdMestreDetalhe(parent)
   cbTipoPgPar = combo("cbTipoPgPar", "Tipo Pgto. da parcela");
 
 
+  DBGridEx->DefinirColunas({{QStringLiteral("idItem"), QStringLiteral("Item")},
+                            {QStringLiteral("idProduto"), QStringLiteral("Cód.")},
+                            {QStringLiteral("nome"), QStringLiteral("Produto")},
+                            {QStringLiteral("un"), QStringLiteral("Un.")},
+                            {QStringLiteral("qtde"), QStringLiteral("Qtde")},
+                            {QStringLiteral("valUn"), QStringLiteral("Val. Un.")},
+                            {QStringLiteral("valDesconto"), QStringLiteral("Desconto")},
+                            {QStringLiteral("valFrete"), QStringLiteral("Frete")},
+                            {QStringLiteral("subTotal"), QStringLiteral("Subtotal")},
+                            {QStringLiteral("totalParcial"), QStringLiteral("Total")}});
   if (dm)
     DBGridEx->SetDataSet(dm->zqItensCompras);
   BtnOk->SetOnClick([this] { SalvarCompraClick(); });

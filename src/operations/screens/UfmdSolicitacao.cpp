@@ -70,7 +70,7 @@ TfmdSolicitacao::TfmdSolicitacao(QWidget *parent) : TfmdMestreDetalhe(parent)
   lytDados->addRow(QStringLiteral("Obs.:"), dbmObs);
 
   TDataSet *itens = FDQDetalhe;
-  solicitacao::RotularGrades(ds, itens);
+  solicitacao::DefinirColunasGrades(nullptr, DBGridEx);
   DBGridEx->SetDataSet(itens);
   DBGridEx->EstiloLinha = [itens](int linha) {
     TDBGridEx::TEstiloLinha estilo;

@@ -99,6 +99,28 @@ TfrmDevolucao::TfrmDevolucao(QWidget *parent) : TFormTela(parent)
   cxGridMov->setEditTriggers(QAbstractItemView::NoEditTriggers);
   cxGridMov->setSelectionBehavior(QAbstractItemView::SelectRows);
   cxGridMov->installEventFilter(this);
+  cxGridMov->DefinirColunas({{QStringLiteral("idMovimentacao"), QStringLiteral("ID")},
+                             {QStringLiteral("dtMovimentacao"), QStringLiteral("Dt. Movim.")},
+                             {QStringLiteral("dtEmissao"), QStringLiteral("Dt. Emissão")},
+                             {QStringLiteral("tpNota"), QStringLiteral("Tipo Nota")},
+                             {QStringLiteral("especie"), QStringLiteral("Espécie")},
+                             {QStringLiteral("serie"), QStringLiteral("Série")},
+                             {QStringLiteral("numNF"), QStringLiteral("Número")},
+                             {QStringLiteral("idVenda"), QStringLiteral("Venda")},
+                             {QStringLiteral("idPessoa"), QStringLiteral("Cód. Cliente")},
+                             {QStringLiteral("nomePessoa"), QStringLiteral("Cliente")},
+                             {QStringLiteral("cpfCnpj"), QStringLiteral("CPF/CNPJ")},
+                             {QStringLiteral("rgIe"), QStringLiteral("RG/IE")},
+                             {QStringLiteral("uf"), QStringLiteral("UF")},
+                             {QStringLiteral("cidade"), QStringLiteral("Cidade")},
+                             {QStringLiteral("bairro"), QStringLiteral("Bairro")},
+                             {QStringLiteral("logradouro"), QStringLiteral("Logradouro")},
+                             {QStringLiteral("numero"), QStringLiteral("Nº")},
+                             {QStringLiteral("idVendedor"), QStringLiteral("Cód. Vendedor")},
+                             {QStringLiteral("nomeVendedor"), QStringLiteral("Vendedor")},
+                             {QStringLiteral("comissao"), QStringLiteral("Comissão")},
+                             {QStringLiteral("totalLiquido"), QStringLiteral("Total")},
+                             {QStringLiteral("chaveNFe"), QStringLiteral("Chave de Acesso")}});
   layout->addWidget(cxGridMov, 1);
   cdsItens = new TLinhasDevolucao(this);
   cdsItens->setObjectName(QStringLiteral("cdsItens"));

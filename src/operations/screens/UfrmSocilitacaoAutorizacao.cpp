@@ -74,7 +74,7 @@ TfrmSocilitacaoAutorizacao::TfrmSocilitacaoAutorizacao(QWidget *parent) : TFormT
   fItens = dm->zqSolicitacaoItens;
   Filtros.cbSetor->SetItems(solicitacao::SetoresComTodos(fSolicitacoes->Connection()));
   Filtros.cbSetor->SetItemIndex(0);
-  solicitacao::RotularGrades(fSolicitacoes, fItens);
+  solicitacao::DefinirColunasGrades(grdSolicitacoes, grdItens);
   TDataSet *s = fSolicitacoes;
   grdSolicitacoes->SetDataSet(s);
   grdSolicitacoes->EstiloLinha = [s](int linha) { return solicitacao::EstiloSolicitacao(s, linha); };

@@ -72,12 +72,12 @@ TlstCompras::TlstCompras(QWidget *parent) : TlstBase(parent)
     return;
   FDQMestre = dm->zqCompras;
   cxGrid1DBTableView1->SetDataSet(FDQMestre);
-  DefinirLegendas({{QStringLiteral("idCompra"), QStringLiteral("ID")},
-                   {QStringLiteral("status"), QStringLiteral("Status")},
-                   {QStringLiteral("razaoSocial"), QStringLiteral("Fornecedor")},
-                   {QStringLiteral("dtEmissao"), QStringLiteral("Dt. Emissão")},
-                   {QStringLiteral("hrEmissao"), QStringLiteral("Hr. Emissão")},
-                   {QStringLiteral("vTotal"), QStringLiteral("Total")}});
+  DefinirColunas({{QStringLiteral("idCompra"), QStringLiteral("ID")},
+                  {QStringLiteral("status"), QStringLiteral("Status")},
+                  {QStringLiteral("razaoSocial"), QStringLiteral("Fornecedor")},
+                  {QStringLiteral("dtEmissao"), QStringLiteral("Dt. Emissão")},
+                  {QStringLiteral("hrEmissao"), QStringLiteral("Hr. Emissão")},
+                  {QStringLiteral("vTotal"), QStringLiteral("Total")}});
 }
 
 void TlstCompras::FormShow()

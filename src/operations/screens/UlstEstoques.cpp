@@ -21,9 +21,9 @@ TlstEstoques::TlstEstoques(QWidget *parent) : TlstBase(parent)
   if (!ds)
     return;
   FDQMestre = ds;
-  ds->SetFieldDefLabel(QStringLiteral("idEstoque"), QStringLiteral("ID"));
-  ds->SetFieldDefLabel(QStringLiteral("descricao"), QStringLiteral("Descrição"));
-  ds->SetFieldDefLabel(QStringLiteral("status"), QStringLiteral("Status"));
+  DefinirColunas({{QStringLiteral("idEstoque"), QStringLiteral("ID")},
+                  {QStringLiteral("descricao"), QStringLiteral("Descrição")},
+                  {QStringLiteral("status"), QStringLiteral("Status")}});
   if (!ds->Active())
     ds->Open();
   EncerrarLeitura(ds->Connection());

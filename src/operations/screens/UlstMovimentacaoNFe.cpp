@@ -173,6 +173,16 @@ TlstMovimentacaoNFe::TlstMovimentacaoNFe(QWidget *parent) : TlstBase(parent), fM
       QStringLiteral("idNatOp"), QStringLiteral("descricao"), QStringLiteral("Todos")));
   cbNatop->SetItemIndex(0);
   EncerrarLeitura(con);
+  DefinirColunas({{QStringLiteral("idMovimentacao"), QStringLiteral("ID")},
+                  {QStringLiteral("dtMovimentacao"), QStringLiteral("Dt. Movim.")},
+                  {QStringLiteral("dtEmissao"), QStringLiteral("Dt. Emissão")},
+                  {QStringLiteral("especie"), QStringLiteral("Espécie")},
+                  {QStringLiteral("serie"), QStringLiteral("Série")},
+                  {QStringLiteral("numNF"), QStringLiteral("Número")},
+                  {QStringLiteral("nomePessoa"), QStringLiteral("Emitente / Destinatário")},
+                  {QStringLiteral("natOp"), QStringLiteral("Natureza da Operação")},
+                  {QStringLiteral("totalLiquido"), QStringLiteral("Total")},
+                  {QStringLiteral("chaveNFe"), QStringLiteral("Chave de Acesso")}});
   cxGrid1DBTableView1->SetDataSet(FDQMestre);
   for (TDateEditEx *d : {dtpInicio, dtpFim})
     connect(d, &TDateEditEx::editingFinished, this, [this] { Proteger([this] { cbTipoChange(); }); });

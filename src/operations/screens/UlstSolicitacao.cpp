@@ -58,13 +58,13 @@ TlstSolicitacao::TlstSolicitacao(QWidget *parent) : TlstBase(parent)
     FDQMestre = ds;
     Filtros.cbSetor->SetItems(solicitacao::SetoresComTodos(ds->Connection()));
     Filtros.cbSetor->SetItemIndex(0);
-    DefinirLegendas({{QStringLiteral("idSolicitacao"), QStringLiteral("Núm.")},
-                     {QStringLiteral("status"), QStringLiteral("Situação")},
-                     {QStringLiteral("dtEmissao"), QStringLiteral("Dt. Emissão")},
-                     {QStringLiteral("hrEmissao"), QStringLiteral("Hr. Emis.")},
-                     {QStringLiteral("nomeSolicitante"), QStringLiteral("Solicitante")},
-                     {QStringLiteral("nome"), QStringLiteral("Setor")},
-                     {QStringLiteral("motivoSolicitacao"), QStringLiteral("Motiv. Solicitação")}});
+    DefinirColunas({{QStringLiteral("idSolicitacao"), QStringLiteral("Núm.")},
+                    {QStringLiteral("status"), QStringLiteral("Situação")},
+                    {QStringLiteral("dtEmissao"), QStringLiteral("Dt. Emissão")},
+                    {QStringLiteral("hrEmissao"), QStringLiteral("Hr. Emis.")},
+                    {QStringLiteral("nomeSolicitante"), QStringLiteral("Solicitante")},
+                    {QStringLiteral("nome"), QStringLiteral("Setor")},
+                    {QStringLiteral("motivoSolicitacao"), QStringLiteral("Motiv. Solicitação")}});
     cxGrid1DBTableView1->SetDataSet(ds);
     cxGrid1DBTableView1->EstiloLinha = [ds](int linha) { return solicitacao::EstiloSolicitacao(ds, linha); };
   } catch (const std::exception &e) {

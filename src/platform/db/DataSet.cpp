@@ -218,11 +218,29 @@ void TField::SetDisplayFormat(const QString &formato) { m_dataSet->Definicao(m_n
 
 // ---------------------------------------------------------------- TDataSet
 
+namespace {
+
+// Decimal places of each query's DECIMAL columns by field index, as the driver reports them (-1:
+// none declared): a number without a display format shows them, so money shows its two decimals.
+QHash<const TDataSet *, QList<int>> &CasasServidor()
+{
+  static QHash<const TDataSet *, QList<int>> casas;
+  return casas;
+}
+
+int CasasDoServidor(const TDataSet *ds, int coluna)
+{
+  const auto it = CasasServidor().constFind(ds);
+  return it != CasasServidor().constEnd() && coluna < it->size() ? it->at(coluna) : -1;
+}
+
+} // namespace
+
 TDataSet::TDataSet(const QSqlDatabase &db, QObject *parent) : QAbstractTableModel(parent), m_db(db) {}
 
 TDataSet::TDataSet(QObject *parent) : QAbstractTableModel(parent), m_memoria(true) {}
 
-TDataSet::~TDataSet() = default;
+TDataSet::~TDataSet() { CasasServidor().remove(this); }
 
 void TDataSet::SetSQL(const QString &sql)
 {
@@ -528,11 +546,15 @@ void TDataSet::Open()
   beginResetModel();
   m_campos.clear();
   const QSqlRecord rec = q.record();
+  QList<int> &casas = CasasServidor()[this];
+  casas.clear();
   for (int i = 0; i < rec.count(); ++i) {
     const QSqlField f = rec.field(i);
     auto campo = std::make_unique<TField>(this, i, f.name(), QMetaType::Type(f.metaType().id()), f.tableName());
     campo->m_naoNulo = f.requiredStatus() == QSqlField::Required;
     campo->m_autoIncServidor = f.isAutoValue();
+    // Floating columns report 31 ("not fixed"): only fixed decimals are kept.
+    casas << (campo->IsNumeric() && !campo->IsInteger() && f.precision() > 0 && f.precision() < 31 ? f.precision() : -1);
     m_campos.push_back(std::move(campo));
   }
   for (const TCampoDeclarado &d : std::as_const(m_declarados))
@@ -1046,11 +1068,14 @@ QVariant TDataSet::data(const QModelIndex &idx, int role) const
     return QString::number(v.toLongLong());
   if (f.IsNumeric()) {
     const QString formato = f.DisplayFormat();
-    if (formato.startsWith(QLatin1String("0."))) {
+    const int casas = formato.startsWith(QLatin1String("0.")) ? int(formato.size() - 2)
+                      : formato.isEmpty()                      ? CasasDoServidor(this, idx.column())
+                                                               : -1;
+    if (casas >= 0) {
       Currency c;
       if (v.typeId() == QMetaType::QString && Currency::TryParse(v.toString(), c))
-        return LocaleBR().toString(c.ToDouble(), 'f', int(formato.size() - 2));
-      return LocaleBR().toString(v.toDouble(), 'f', int(formato.size() - 2));
+        return LocaleBR().toString(c.ToDouble(), 'f', casas);
+      return LocaleBR().toString(v.toDouble(), 'f', casas);
     }
     return LocaleBR().toString(v.toDouble(), 'f', QLocale::FloatingPointShortest);
   }

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 
@@ -96,6 +97,8 @@ TDBGridEx::TDBGridEx(QWidget *parent) : QTableView(parent), m_zebra(palette().co
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  // The last column takes what the others leave.
+  horizontalHeader()->setStretchLastSection(true);
 }
 
 void TDBGridEx::SetCorZebrado(const QColor &cor)
@@ -120,6 +123,7 @@ void TDBGridEx::SetDataSet(TDataSet *ds)
   if (m_dataSet)
     disconnect(m_dataSet, nullptr, this, nullptr);
   m_dataSet = ds;
+  m_camposAplicados.clear();
   setModel(ds);
   if (!ds)
     return;
@@ -165,15 +169,88 @@ QString TDBGridEx::TextoCelula(const QModelIndex &indice) const
   return indice.data(Qt::DisplayRole).toString();
 }
 
+void TDBGridEx::DefinirColunas(const QList<TColuna> &colunas)
+{
+  m_colunas = colunas;
+  m_camposAplicados.clear();
+  if (!m_dataSet)
+    return;
+  AplicarColunas();
+}
+
 void TDBGridEx::AplicarColunas()
 {
   if (!m_dataSet)
     return;
-  const QFontMetrics fm(font());
+  QHeaderView *cabecalho = horizontalHeader();
+  for (const TColuna &c : std::as_const(m_colunas)) {
+    m_dataSet->SetFieldDefLabel(c.campo, c.legenda);
+    if (TField *f = c.formato.isEmpty() ? nullptr : m_dataSet->FindField(c.campo))
+      f->SetDisplayFormat(c.formato);
+  }
   for (int i = 0; i < m_dataSet->FieldCount(); ++i) {
     const TField &f = m_dataSet->Fields(i);
-    setColumnHidden(i, !f.Visible());
-    if (f.DisplayWidth() > 0)
-      setColumnWidth(i, fm.horizontalAdvance(QLatin1Char('0')) * (f.DisplayWidth() + 2));
+    bool visivel = f.Visible();
+    if (!m_colunas.isEmpty())
+      visivel = visivel && std::any_of(m_colunas.cbegin(), m_colunas.cend(), [&f](const TColuna &c) {
+                  return c.campo.compare(f.FieldName(), Qt::CaseInsensitive) == 0;
+                });
+    setColumnHidden(i, !visivel);
+  }
+  // The same fields read again (a new filter): the columns keep the order and widths the operator
+  // left them with, and only widen where the new texts need it.
+  QStringList campos;
+  for (int i = 0; i < m_dataSet->FieldCount(); ++i)
+    campos << m_dataSet->Fields(i).FieldName();
+  const bool mesmos = !campos.isEmpty() && campos == m_camposAplicados;
+  m_camposAplicados = campos;
+  if (mesmos) {
+    AjustarLarguras(true);
+    return;
+  }
+  // The declared order, from the left.
+  int posicao = 0;
+  for (const TColuna &c : std::as_const(m_colunas)) {
+    const TField *f = m_dataSet->FindField(c.campo);
+    if (!f)
+      continue;
+    const int atual = cabecalho->visualIndex(f->Index());
+    if (atual != posicao)
+      cabecalho->moveSection(atual, posicao);
+    ++posicao;
+  }
+  AjustarLarguras();
+}
+
+void TDBGridEx::AjustarLarguras(bool soAlargar)
+{
+  if (!m_dataSet)
+    return;
+  // A long text (a history, an observation) gets a wide column, never the whole grid.
+  constexpr int kMaxCaracteres = 60;
+  constexpr int kLinhasMedidas = 200;
+  const QFontMetrics fm(font());
+  const int zero = fm.horizontalAdvance(QLatin1Char('0'));
+  QHeaderView *cabecalho = horizontalHeader();
+  const int linhas = std::min(m_dataSet->RecordCount(), kLinhasMedidas);
+  for (int i = 0; i < m_dataSet->FieldCount(); ++i) {
+    if (isColumnHidden(i))
+      continue;
+    const TField &f = m_dataSet->Fields(i);
+    int largura = f.DisplayWidth();
+    for (const TColuna &c : std::as_const(m_colunas))
+      if (c.largura > 0 && c.campo.compare(f.FieldName(), Qt::CaseInsensitive) == 0)
+        largura = c.largura;
+    int pixels = cabecalho->sectionSizeHint(i);
+    if (largura > 0) {
+      pixels = std::max(pixels, zero * (largura + 2));
+    } else {
+      int texto = 0;
+      for (int l = 0; l < linhas; ++l)
+        texto = std::max(texto, fm.horizontalAdvance(TextoCelula(m_dataSet->index(l, i))));
+      pixels = std::max(pixels, std::min(texto, zero * kMaxCaracteres) + 12);
+    }
+    if (!soAlargar || pixels > columnWidth(i))
+      setColumnWidth(i, pixels);
   }
 }

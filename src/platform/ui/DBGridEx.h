@@ -44,10 +44,29 @@ public:
   // What a cell shows.
   QString TextoCelula(const QModelIndex &indice) const;
 
+  // A column the grid shows: the field, its caption, its width in characters (0: as wide as its
+  // caption and its texts) and, for numbers, the display format ("0.00": two decimals).
+  struct TColuna
+  {
+    QString campo;
+    QString legenda;
+    int largura = 0;
+    QString formato = {};
+  };
+  // The columns the grid shows, in this order; every other field of the dataset stays hidden.
+  // Captions and formats go to the dataset's fields, so every grid and print of it reads them.
+  void DefinirColunas(const QList<TColuna> &colunas);
+  // Widths again from the caption and the texts now shown (the last column takes the rest);
+  // soAlargar: only the columns too narrow for them.
+  void AjustarLarguras(bool soAlargar = false);
+
 private:
-  // Hidden fields stay out of sight; display widths become column widths.
+  // Hidden fields stay out of sight; declared columns in their order; widths as declared or fitted.
   void AplicarColunas();
   QPointer<TDataSet> m_dataSet;
+  QList<TColuna> m_colunas;
+  // The fields the columns were last laid out for.
+  QStringList m_camposAplicados;
   QColor m_zebra;
   QHash<QString, QList<TItemLista>> m_listas;
 };

@@ -14,11 +14,10 @@ TlstTamanho::TlstTamanho(QWidget *parent) : TlstBase(parent)
   if (!dm)
     return;
   TDataSet *ds = dm->zqTamanho;
-  ds->SetFieldDefLabel(QStringLiteral("idTamanho"), QStringLiteral("ID"));
-  ds->SetFieldDefLabel(QStringLiteral("nome"), QStringLiteral("Nome"));
-  ds->SetFieldDefWidth(QStringLiteral("nome"), 20);
-  ds->SetFieldDefLabel(QStringLiteral("qtdeFatias"), QStringLiteral("Fatias"));
-  ds->SetFieldDefLabel(QStringLiteral("qtdeSabores"), QStringLiteral("Sabores"));
+  DefinirColunas({{QStringLiteral("idTamanho"), QStringLiteral("ID")},
+                  {QStringLiteral("nome"), QStringLiteral("Nome"), 20},
+                  {QStringLiteral("qtdeFatias"), QStringLiteral("Fatias")},
+                  {QStringLiteral("qtdeSabores"), QStringLiteral("Sabores")}});
   cxGrid1DBTableView1->SetDataSet(ds);
 }
 

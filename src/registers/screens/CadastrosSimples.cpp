@@ -202,27 +202,12 @@ TlstCadastro::TlstCadastro(const TDefCadastro &def, QWidget *parent) : TlstBase(
   TDM1 *dm = TDM1::Instancia();
   // Without the data module (the menu opened on its own) the list stays empty.
   if (TDataSet *ds = dm ? dm->*fDef.Consulta : nullptr) {
-    QStringList visiveis;
-    for (const auto &[coluna, legenda] : fDef.Grade) {
-      ds->SetFieldDefLabel(coluna, legenda);
-      ds->SetFieldDefVisible(coluna, true);
-      visiveis << coluna.toLower();
-    }
+    QList<TDBGridEx::TColuna> colunas;
+    for (const auto &[coluna, legenda] : fDef.Grade)
+      colunas.append({coluna, legenda});
+    DefinirColunas(colunas);
     if (!ds->Active())
       ds->Open();
-    // Columns the list does not show; the key stays readable for the form and the search.
-    bool oculto = false;
-    for (int i = 0; i < ds->FieldCount(); ++i) {
-      const QString nome = ds->Fields(i).FieldName();
-      if (!visiveis.contains(nome.toLower()) && ds->Fields(i).Visible()) {
-        ds->SetFieldDefVisible(nome, false);
-        oculto = true;
-      }
-    }
-    if (oculto) {
-      ds->Close();
-      ds->Open();
-    }
     cxGrid1DBTableView1->SetDataSet(ds);
     FDQMestre = ds;
   }

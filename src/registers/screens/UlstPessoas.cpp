@@ -56,24 +56,24 @@ TlstPessoas::TlstPessoas(QWidget *parent) : TlstBase(parent)
   FDQMestre = ds;
   cxGrid1DBTableView1->SetDataSet(ds);
   // As the people search names them.
-  DefinirLegendas({{QStringLiteral("idPessoa"), QStringLiteral("ID")},
-                   {QStringLiteral("tipo"), QStringLiteral("Tipo")},
-                   {QStringLiteral("razaoSocial"), QStringLiteral("Razão Social")},
-                   {QStringLiteral("nomeFantasia"), QStringLiteral("Nome Fantasia")},
-                   {QStringLiteral("cpfCnpj"), QStringLiteral("CPF\\CNPJ")},
-                   {QStringLiteral("rgIe"), QStringLiteral("RG\\Ins. Estadual")},
-                   {QStringLiteral("descricao"), QStringLiteral("Classificação")},
-                   {QStringLiteral("im"), QStringLiteral("Ins. Municipal")},
-                   {QStringLiteral("suframa"), QStringLiteral("Suframa")},
-                   {QStringLiteral("uf"), QStringLiteral("UF")},
-                   {QStringLiteral("cidade"), QStringLiteral("Cidade")},
-                   {QStringLiteral("bairro"), QStringLiteral("Bairro")},
-                   {QStringLiteral("logradouro"), QStringLiteral("Logradouro")},
-                   {QStringLiteral("numero"), QStringLiteral("Número")},
-                   {QStringLiteral("complemento"), QStringLiteral("Complemento")},
-                   {QStringLiteral("cep"), QStringLiteral("Cep")},
-                   {QStringLiteral("tel"), QStringLiteral("Tel")},
-                   {QStringLiteral("cel"), QStringLiteral("Cel")}});
+  DefinirColunas({{QStringLiteral("idPessoa"), QStringLiteral("ID")},
+                  {QStringLiteral("tipo"), QStringLiteral("Tipo")},
+                  {QStringLiteral("razaoSocial"), QStringLiteral("Razão Social")},
+                  {QStringLiteral("nomeFantasia"), QStringLiteral("Nome Fantasia")},
+                  {QStringLiteral("cpfCnpj"), QStringLiteral("CPF\\CNPJ")},
+                  {QStringLiteral("rgIe"), QStringLiteral("RG\\Ins. Estadual")},
+                  {QStringLiteral("descricao"), QStringLiteral("Classificação")},
+                  {QStringLiteral("im"), QStringLiteral("Ins. Municipal")},
+                  {QStringLiteral("suframa"), QStringLiteral("Suframa")},
+                  {QStringLiteral("uf"), QStringLiteral("UF")},
+                  {QStringLiteral("cidade"), QStringLiteral("Cidade")},
+                  {QStringLiteral("bairro"), QStringLiteral("Bairro")},
+                  {QStringLiteral("logradouro"), QStringLiteral("Logradouro")},
+                  {QStringLiteral("numero"), QStringLiteral("Número")},
+                  {QStringLiteral("complemento"), QStringLiteral("Complemento")},
+                  {QStringLiteral("cep"), QStringLiteral("Cep")},
+                  {QStringLiteral("tel"), QStringLiteral("Tel")},
+                  {QStringLiteral("cel"), QStringLiteral("Cel")}});
 }
 
 void TlstPessoas::FormShow()

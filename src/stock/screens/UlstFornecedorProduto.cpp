@@ -12,16 +12,6 @@ void PrepararConsultaFornecedorProdutos(TDataSet &ds)
   // Joined from the supplier and the product: shown, never written to the ties.
   ds.SetFieldDefInUpdate(QStringLiteral("razaoSocial"), false);
   ds.SetFieldDefInUpdate(QStringLiteral("nome"), false);
-  ds.SetFieldDefLabel(QStringLiteral("idFornecedorProduto"), QStringLiteral("ID"));
-  ds.SetFieldDefVisible(QStringLiteral("idFornecedorProduto"), false);
-  ds.SetFieldDefLabel(QStringLiteral("idProduto"), QStringLiteral("ID Produto"));
-  ds.SetFieldDefLabel(QStringLiteral("nome"), QStringLiteral("Produto"));
-  ds.SetFieldDefWidth(QStringLiteral("nome"), 50);
-  ds.SetFieldDefLabel(QStringLiteral("codFornecedor"), QStringLiteral("Código Fornecedor"));
-  ds.SetFieldDefWidth(QStringLiteral("codFornecedor"), 60);
-  ds.SetFieldDefLabel(QStringLiteral("idPessoa"), QStringLiteral("ID Fornecedor"));
-  ds.SetFieldDefVisible(QStringLiteral("razaoSocial"), false);
-  ds.SetFieldDefVisible(QStringLiteral("fatorConversao"), false);
 }
 
 } // namespace
@@ -36,6 +26,10 @@ TlstFornecedorProduto::TlstFornecedorProduto(QWidget *parent) : TlstBase(parent)
   TDataSet *ds = dm->zqFornecedorProdutos;
   PrepararConsultaFornecedorProdutos(*ds);
   FDQMestre = ds;
+  DefinirColunas({{QStringLiteral("idProduto"), QStringLiteral("ID Produto")},
+                  {QStringLiteral("nome"), QStringLiteral("Produto"), 50},
+                  {QStringLiteral("idPessoa"), QStringLiteral("ID Fornecedor")},
+                  {QStringLiteral("codFornecedor"), QStringLiteral("Código Fornecedor"), 60}});
   cxGrid1DBTableView1->SetDataSet(ds);
   BtnAdd->SetOnClick([this] { BtnAddClick(); });
   BtnEdit->SetOnClick([this] { BtnEditClick(); });

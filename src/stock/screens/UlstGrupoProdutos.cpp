@@ -15,10 +15,12 @@ TlstGrupoProdutos::TlstGrupoProdutos(QWidget *parent) : TlstBase(parent)
   Ficha = TClasseForm::De<TfchGrupoProdutos>();
   // Without the data module (the menu opened on its own) the list stays empty.
   if (TDataSet *ds = dm ? dm->zqGrupoProdutos : nullptr) {
-    ds->SetFieldDefLabel(QStringLiteral("idgrupoProduto"), QStringLiteral("ID"));
-    ds->SetFieldDefLabel(QStringLiteral("descricao"), QStringLiteral("Descrição"));
-    ds->SetFieldDefLabel(QStringLiteral("tipo"), QStringLiteral("Tipo"));
-    ds->SetFieldDefLabel(QStringLiteral("SubTipo"), QStringLiteral("Subtipo"));
+    DefinirColunas({{QStringLiteral("idgrupoProduto"), QStringLiteral("ID")},
+                    {QStringLiteral("descricao"), QStringLiteral("Descrição")},
+                    {QStringLiteral("Categoria"), QStringLiteral("Categoria")},
+                    {QStringLiteral("tipo"), QStringLiteral("Tipo")},
+                    {QStringLiteral("SubTipo"), QStringLiteral("Subtipo")},
+                    {QStringLiteral("tpRestaurante"), QStringLiteral("Restaurante")}});
     cxGrid1DBTableView1->SetDataSet(ds);
     FDQMestre = ds;
   }

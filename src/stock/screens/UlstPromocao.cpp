@@ -12,17 +12,19 @@ TlstPromocao::TlstPromocao(QWidget *parent) : TlstBase(parent)
   TDataSet *ds = dm ? dm->zqPromocao : nullptr;
   if (!ds)
     return;
-  const QList<QPair<QString, QString>> rotulos{
-      {QStringLiteral("idPromocao"), QStringLiteral("ID")},      {QStringLiteral("descricao"), QStringLiteral("Titulo")},
-      {QStringLiteral("dtInicio"), QStringLiteral("Início")},     {QStringLiteral("dtFim"), QStringLiteral("Fim")},
-      {QStringLiteral("hrInicio"), QStringLiteral("Hora Início")}, {QStringLiteral("hrFim"), QStringLiteral("Hora Fim")},
-      {QStringLiteral("domingo"), QStringLiteral("Dom")},        {QStringLiteral("segunda"), QStringLiteral("Seg")},
-      {QStringLiteral("terca"), QStringLiteral("Ter")},          {QStringLiteral("quarta"), QStringLiteral("Qua")},
-      {QStringLiteral("quinta"), QStringLiteral("Qui")},         {QStringLiteral("sexta"), QStringLiteral("Sex")},
-      {QStringLiteral("sabado"), QStringLiteral("Sáb")}};
-  for (const auto &[campo, rotulo] : rotulos)
-    ds->SetFieldDefLabel(campo, rotulo);
-  ds->SetFieldDefWidth(QStringLiteral("descricao"), 40);
+  DefinirColunas({{QStringLiteral("idPromocao"), QStringLiteral("ID")},
+                  {QStringLiteral("descricao"), QStringLiteral("Titulo"), 40},
+                  {QStringLiteral("dtInicio"), QStringLiteral("Início")},
+                  {QStringLiteral("dtFim"), QStringLiteral("Fim")},
+                  {QStringLiteral("hrInicio"), QStringLiteral("Hora Início")},
+                  {QStringLiteral("hrFim"), QStringLiteral("Hora Fim")},
+                  {QStringLiteral("domingo"), QStringLiteral("Dom")},
+                  {QStringLiteral("segunda"), QStringLiteral("Seg")},
+                  {QStringLiteral("terca"), QStringLiteral("Ter")},
+                  {QStringLiteral("quarta"), QStringLiteral("Qua")},
+                  {QStringLiteral("quinta"), QStringLiteral("Qui")},
+                  {QStringLiteral("sexta"), QStringLiteral("Sex")},
+                  {QStringLiteral("sabado"), QStringLiteral("Sáb")}});
   if (!ds->Active())
     ds->Open();
   cxGrid1DBTableView1->SetDataSet(ds);

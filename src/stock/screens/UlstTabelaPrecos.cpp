@@ -20,11 +20,11 @@ TlstTabelaPrecos::TlstTabelaPrecos(QWidget *parent) : TlstBase(parent)
   TDataSet *ds = dm ? dm->zqTabelaPrecos : nullptr;
   if (!ds)
     return;
-  ds->SetFieldDefLabel(QStringLiteral("idTabelaPreco"), QStringLiteral("ID"));
-  ds->SetFieldDefLabel(QStringLiteral("nome"), QStringLiteral("Nome"));
-  ds->SetFieldDefLabel(QStringLiteral("descricao"), QStringLiteral("Descrição"));
-  ds->SetFieldDefLabel(QStringLiteral("status"), QStringLiteral("Status"));
-  ds->SetFieldDefLabel(QStringLiteral("comissaoVenda"), QStringLiteral("Comissão %"));
+  DefinirColunas({{QStringLiteral("idTabelaPreco"), QStringLiteral("ID")},
+                  {QStringLiteral("nome"), QStringLiteral("Nome")},
+                  {QStringLiteral("descricao"), QStringLiteral("Descrição")},
+                  {QStringLiteral("status"), QStringLiteral("Status")},
+                  {QStringLiteral("comissaoVenda"), QStringLiteral("Comissão %")}});
   if (!ds->Active())
     ds->Open();
   cxGrid1DBTableView1->SetDataSet(ds);

@@ -97,10 +97,17 @@ TfmdServicos::TfmdServicos(QWidget *parent) : TfmdMestreDetalhe(parent), fSaida(
   nfse::EditorServico(lytDados, ds, "dbeObs", "obs", QStringLiteral("Observações"));
 
   TDataSet *itens = FDQDetalhe;
-  itens->SetFieldDefLabel(QStringLiteral("idItem"), QStringLiteral("Item"));
-  itens->SetFieldDefLabel(QStringLiteral("nome"), QStringLiteral("Serviço"));
-  for (const char *oculto : {"idServicoItem", "idServico"})
-    itens->SetFieldDefVisible(QString::fromLatin1(oculto), false);
+  DBGridEx->DefinirColunas({{QStringLiteral("idItem"), QStringLiteral("Item")},
+                            {QStringLiteral("idProduto"), QStringLiteral("Cód.")},
+                            {QStringLiteral("nome"), QStringLiteral("Serviço")},
+                            {QStringLiteral("qtde"), QStringLiteral("Qtde")},
+                            {QStringLiteral("valUn"), QStringLiteral("Val. Un.")},
+                            {QStringLiteral("vSubTotal"), QStringLiteral("Subtotal")},
+                            {QStringLiteral("aliquotaISS"), QStringLiteral("Alíq. ISS")},
+                            {QStringLiteral("vISS"), QStringLiteral("Val. ISS")},
+                            {QStringLiteral("vTotal"), QStringLiteral("Total")},
+                            {QStringLiteral("cancelado"), QStringLiteral("Cancelado")},
+                            {QStringLiteral("motivoCancelamento"), QStringLiteral("Motivo do cancelamento")}});
   DBGridEx->SetDataSet(itens);
   DBGridEx->EstiloLinha = [itens](int linha) {
     TDBGridEx::TEstiloLinha estilo;

@@ -48,12 +48,12 @@ TlstServicos::TlstServicos(QWidget *parent) : TlstBase(parent), fSaida(ServicoSa
   if (!ds)
     return;
   FDQMestre = ds;
-  DefinirLegendas({{QStringLiteral("idServico"), QStringLiteral("ID")},
-                   {QStringLiteral("dtEmissao"), QStringLiteral("Dt. Emissão")},
-                   {QStringLiteral("dtPrestacao"), QStringLiteral("Dt. Prestação")},
-                   {QStringLiteral("razaoSocial"), fSaida ? QStringLiteral("Cliente") : QStringLiteral("Fornecedor")},
-                   {QStringLiteral("vTotal"), QStringLiteral("Total")},
-                   {QStringLiteral("statusRps"), QStringLiteral("Status RPS")}});
+  DefinirColunas({{QStringLiteral("idServico"), QStringLiteral("ID")},
+                  {QStringLiteral("dtEmissao"), QStringLiteral("Dt. Emissão")},
+                  {QStringLiteral("dtPrestacao"), QStringLiteral("Dt. Prestação")},
+                  {QStringLiteral("razaoSocial"), fSaida ? QStringLiteral("Cliente") : QStringLiteral("Fornecedor")},
+                  {QStringLiteral("vTotal"), QStringLiteral("Total")},
+                  {QStringLiteral("statusRps"), QStringLiteral("Status RPS")}});
   cxGrid1DBTableView1->SetDataSet(ds);
   // Each row's style depends on that row alone.
   cxGrid1DBTableView1->EstiloLinha = [ds](int linha) {

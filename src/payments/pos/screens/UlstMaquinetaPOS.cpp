@@ -14,16 +14,13 @@ TlstMaquinetaPOS::TlstMaquinetaPOS(QWidget *parent) : TlstBase(parent)
   if (!ds)
     return;
   FDQMestre = ds;
-  const QList<QPair<QString, QString>> rotulos{
-      {QStringLiteral("idMaquinetaPOS"), QStringLiteral("ID")},
-      {QStringLiteral("descricao"), QStringLiteral("Descrição")},
-      {QStringLiteral("adquirente"), QStringLiteral("Adquirente")},
-      {QStringLiteral("serial"), QStringLiteral("Serial")},
-      {QStringLiteral("codigoEstabelecimento"), QStringLiteral("Cód. Estabelecimento")},
-      {QStringLiteral("ChaveRequisicao"), QStringLiteral("Chave Requisição")},
-      {QStringLiteral("financeira"), QStringLiteral("Financeira")}};
-  for (const auto &[campo, rotulo] : rotulos)
-    ds->SetFieldDefLabel(campo, rotulo);
+  DefinirColunas({{QStringLiteral("idMaquinetaPOS"), QStringLiteral("ID")},
+                  {QStringLiteral("descricao"), QStringLiteral("Descrição")},
+                  {QStringLiteral("adquirente"), QStringLiteral("Adquirente")},
+                  {QStringLiteral("serial"), QStringLiteral("Serial")},
+                  {QStringLiteral("codigoEstabelecimento"), QStringLiteral("Cód. Estabelecimento")},
+                  {QStringLiteral("ChaveRequisicao"), QStringLiteral("Chave Requisição")},
+                  {QStringLiteral("financeira"), QStringLiteral("Financeira")}});
   if (!ds->Active())
     ds->Open();
   cxGrid1DBTableView1->SetDataSet(ds);

@@ -53,18 +53,21 @@ TlstCheques::TlstCheques(QWidget *parent) : TlstBase(parent)
 
   if (TDM1 *dm = TDM1::Instancia()) {
     TDataSet *ds = dm->zqCheques;
-    const QList<QPair<QString, QString>> legendas{
-        {QStringLiteral("idCheque"), QStringLiteral("ID")},          {QStringLiteral("status"), QStringLiteral("Status")},
-        {QStringLiteral("dtCadastro"), QStringLiteral("Dt. Cadastro")}, {QStringLiteral("bomPara"), QStringLiteral("Bom para")},
-        {QStringLiteral("agencia"), QStringLiteral("Agência")},      {QStringLiteral("conta"), QStringLiteral("Conta")},
-        {QStringLiteral("numero"), QStringLiteral("Número")},        {QStringLiteral("valor"), QStringLiteral("Valor")},
-        {QStringLiteral("proprietario"), QStringLiteral("Titular")}, {QStringLiteral("cpf"), QStringLiteral("CPF")},
-        {QStringLiteral("fone1"), QStringLiteral("Fone 1")},         {QStringLiteral("forne2"), QStringLiteral("Forne 2")},
-        {QStringLiteral("codBanco"), QStringLiteral("Cod. Banco")}};
-    for (const auto &[campo, legenda] : legendas)
-      ds->SetFieldDefLabel(campo, legenda);
-    ds->SetFieldDefVisible(QStringLiteral("idConta"), false);
-    ds->SetFieldDefVisible(QStringLiteral("codBanco"), false);
+    DefinirColunas({{QStringLiteral("idCheque"), QStringLiteral("ID")},
+                    {QStringLiteral("status"), QStringLiteral("Status")},
+                    {QStringLiteral("dtCadastro"), QStringLiteral("Dt. Cadastro")},
+                    {QStringLiteral("bomPara"), QStringLiteral("Bom para")},
+                    {QStringLiteral("nomeBanco"), QStringLiteral("Banco")},
+                    {QStringLiteral("agencia"), QStringLiteral("Agência")},
+                    {QStringLiteral("conta"), QStringLiteral("Conta")},
+                    {QStringLiteral("numero"), QStringLiteral("Número")},
+                    {QStringLiteral("valor"), QStringLiteral("Valor")},
+                    {QStringLiteral("proprietario"), QStringLiteral("Titular")},
+                    {QStringLiteral("cpf"), QStringLiteral("CPF")},
+                    {QStringLiteral("cliente"), QStringLiteral("Cliente")},
+                    {QStringLiteral("historico"), QStringLiteral("Histórico")},
+                    {QStringLiteral("fone1"), QStringLiteral("Fone 1")},
+                    {QStringLiteral("forne2"), QStringLiteral("Forne 2")}});
     for (const char *junta : {"historico", "tipo", "cliente", "nomeBanco"})
       ds->SetFieldDefInUpdate(QString::fromLatin1(junta), false);
     cxGrid1DBTableView1->SetDataSet(ds);
