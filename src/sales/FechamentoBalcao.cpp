@@ -1,6 +1,7 @@
 #include "sales/FechamentoBalcao.h"
 
 #include "finance/Financeiro.h"
+#include "fiscal/nfe/ContingenciaNFCe.h"
 #include "fiscal/nfe/EmissorNFe.h"
 #include "fiscal/nfe/RaizXML.h"
 #include "fiscal/sat/ConfigSAT.h"
@@ -397,56 +398,33 @@ void TFechamentoBalcao::FinalizarVenda()
 TFechamentoBalcao::TPasso TFechamentoBalcao::EmitirNFCe(bool tefPendente)
 {
   const int64_t idMov = Venda->GetIdMovimentacao();
-  QString arquivo;
-  try {
-    TTransacao t(fConexao);
-    emissaonfe::TRaizXML raiz(&fEmissor->GetACBrNFe(), fConexao);
-    raiz.SetMovimentacao(idMov);
-    raiz.Salvar();
-    arquivo = raiz.FileName();
-    t.commit();
-  } catch (const std::exception &e) {
-    // A document that could not be written takes the failure path, never a silent skip.
-    return FalhaNFCe(ExceptionMessage(e), tefPendente);
-  }
-  TReturnBoolean r = fEmissor->LerArquivoXML(arquivo);
-  if (r.HasError)
-    return FalhaNFCe(r.Mensage, tefPendente);
-  try {
-    // The rules are checked on the document as it travels: signed, and with its QR code.
-    fEmissor->GetACBrNFe().Assinar();
-  } catch (const std::exception &e) {
-    return FalhaNFCe(ExceptionMessage(e), tefPendente);
-  }
-  QString erros;
-  if (!fEmissor->ValidarRegrasdeNegocios(erros))
-    return FalhaNFCe(erros, tefPendente);
-  r = fEmissor->Enviar(1, false, true);
+  fContingencia = false;
+  // The shop chose off-line emission: the note is issued in contingency from the start.
+  if (emissaonfe::TContingenciaNFCe(fConexao).Escolhida())
+    return EmitirContingencia(idMov, tefPendente);
+  QString erro;
+  if (!MontarNFCe(idMov, false, erro))
+    return FalhaNFCe(erro, tefPendente);
+  const TReturnBoolean r = fEmissor->Enviar(1, false, true);
   if (r.HasError) {
     bool autorizada = false;
     if (fEmissor->DuplicidadeNFe()) {
       const TReturnBoolean c = fEmissor->VerificarNFe();
       autorizada = !c.HasError;
     }
-    if (!autorizada)
+    if (!autorizada) {
+      // No authority answered: the sale goes out in off-line contingency rather than without its note.
+      if (fEmissor->GetACBrNFe().SemComunicacao) {
+        GravarLogErro(fTitulo + u": NFC-e emitida em contingência off-line: "_s + r.Mensage);
+        return EmitirContingencia(idMov, tefPendente);
+      }
       return FalhaNFCe(r.Mensage, tefPendente);
+    }
   }
   fEmissor->GravarXML(QString());
-  QString email;
-  {
-    TTransacao t(fConexao);
-    movimentos::TMovimentacaoBlo *mov = Venda->GetMovimentancaoBlo();
-    mov->Finalizar(idMov);
-    const auto &reg = mov->Select(idMov);
-    fChave = reg.ChaveNfe();
-    fNumero = QString::number(reg.NumNf());
-    QSqlQuery q(fConexao);
-    q.prepare(u"SELECT email FROM pessoas WHERE idPessoa = ?"_s);
-    q.addBindValue(reg.IdPessoa());
-    if (q.exec() && q.next())
-      email = q.value(0).toString().trimmed();
-    t.commit();
-  }
+  const QString email = ConcluirNFCe(idMov, false);
+  // The authority answers again: the notes waiting in contingency follow, after this one is printed.
+  fEnviarPendentes = true;
   if (!email.isEmpty()) {
     try {
       const TReturnBoolean m = fEmissor->EnviarEmail(QString(), email);
@@ -460,6 +438,84 @@ TFechamentoBalcao::TPasso TFechamentoBalcao::EmitirNFCe(bool tefPendente)
     }
   }
   return TPasso::Seguir;
+}
+
+bool TFechamentoBalcao::MontarNFCe(int64_t idMov, bool contingencia, QString &erro)
+{
+  QString arquivo;
+  try {
+    TTransacao t(fConexao);
+    if (contingencia)
+      emissaonfe::TContingenciaNFCe(fConexao).Marcar(idMov);
+    emissaonfe::TRaizXML raiz(&fEmissor->GetACBrNFe(), fConexao);
+    raiz.SetMovimentacao(idMov);
+    raiz.Salvar();
+    arquivo = raiz.FileName();
+    t.commit();
+  } catch (const std::exception &e) {
+    // A document that could not be written takes the failure path, never a silent skip.
+    erro = ExceptionMessage(e);
+    return false;
+  }
+  TReturnBoolean r = fEmissor->LerArquivoXML(arquivo);
+  if (r.HasError) {
+    erro = r.Mensage;
+    return false;
+  }
+  try {
+    // The rules are checked on the document as it travels: signed, and with its QR code.
+    fEmissor->GetACBrNFe().Assinar();
+  } catch (const std::exception &e) {
+    erro = ExceptionMessage(e);
+    return false;
+  }
+  return fEmissor->ValidarRegrasdeNegocios(erro);
+}
+
+TFechamentoBalcao::TPasso TFechamentoBalcao::EmitirContingencia(int64_t idMov, bool tefPendente)
+{
+  QString erro;
+  if (!MontarNFCe(idMov, true, erro))
+    return FalhaNFCe(erro, tefPendente);
+  ConcluirNFCe(idMov, true);
+  fContingencia = true;
+  return TPasso::Seguir;
+}
+
+QString TFechamentoBalcao::ConcluirNFCe(int64_t idMov, bool contingencia)
+{
+  QString email;
+  TTransacao t(fConexao);
+  if (contingencia)
+    emissaonfe::TContingenciaNFCe(fConexao).Guardar(*fEmissor, idMov);
+  movimentos::TMovimentacaoBlo *mov = Venda->GetMovimentancaoBlo();
+  mov->Finalizar(idMov);
+  const auto &reg = mov->Select(idMov);
+  fChave = reg.ChaveNfe();
+  fNumero = QString::number(reg.NumNf());
+  // A note still to be authorised is not mailed.
+  if (!contingencia) {
+    QSqlQuery q(fConexao);
+    q.prepare(u"SELECT email FROM pessoas WHERE idPessoa = ?"_s);
+    q.addBindValue(reg.IdPessoa());
+    if (q.exec() && q.next())
+      email = q.value(0).toString().trimmed();
+  }
+  t.commit();
+  return email;
+}
+
+void TFechamentoBalcao::EnviarContingenciaPendente()
+{
+  if (!fEnviarPendentes || !fEmissor)
+    return;
+  fEnviarPendentes = false;
+  try {
+    emissaonfe::TContingenciaNFCe(fConexao).EnviarPendentesEAvisar(*fEmissor);
+  } catch (const std::exception &e) {
+    // The sale is done; the notes wait for the next chance (each note's unit rolled back by itself).
+    GravarLogErro(fTitulo + u": "_s + ExceptionMessage(e));
+  }
 }
 
 bool TFechamentoBalcao::EnsaiarFechamento()
@@ -653,6 +709,11 @@ void TFechamentoBalcao::AposEmissao(bool imprimir, bool tefPendente)
     }
   }
 
+  // A note issued in contingency goes with its DANFE, printed whatever the receipt setting.
+  if (!imprimir && fContingencia && TipoEmissao == TTipoEmissaoDocumento::NFCe) {
+    ExibirStatus(kStatusImpressora, u"Imprimindo Venda..."_s);
+    fEmissor->Imprimir();
+  }
   if (imprimir) {
     ExibirStatus(kStatusImpressora, u"Imprimindo Venda..."_s);
     switch (TipoEmissao) {
@@ -676,6 +737,7 @@ void TFechamentoBalcao::AposEmissao(bool imprimir, bool tefPendente)
   if (Config(u"vendas"_s, u"habilitarPromissoria"_s))
     Venda->ImprimirPromissoria();
   FecharStatus();
+  EnviarContingenciaPendente();
   if (IdQmc == 0 && Config(u"vendas"_s, u"habilitarVale"_s)
       && Mensagem(u"Deseja imprimir o vale?"_s, fTitulo, MB_YESNO + MB_ICONQUESTION) == IDYES)
     Venda->ImprimirPreVenda();

@@ -92,6 +92,12 @@ private:
   enum class TPasso { Parar, Seguir, Fim };
   bool Verificacoes();
   TPasso EmitirNFCe(bool tefPendente);
+  // The sale's note written, loaded, signed and checked; false with the reason.
+  bool MontarNFCe(int64_t idMov, bool contingencia, QString &erro);
+  TPasso EmitirContingencia(int64_t idMov, bool tefPendente);
+  // The movement issued (kept as waiting for a contingency note); the customer's e-mail address.
+  QString ConcluirNFCe(int64_t idMov, bool contingencia);
+  void EnviarContingenciaPendente();
   TPasso EmitirCFe();
   bool ConcluirCFe();
   TPasso FalhaNFCe(const QString &mensagem, bool tefPendente);
@@ -115,6 +121,9 @@ private:
   QString fTitulo;
   emissaonfe::TEmissorNFe *fEmissor = nullptr;
   QString fChave, fNumero;
+  // The sale's note went out in contingency; a note authorised lets the waiting ones follow.
+  bool fContingencia = false;
+  bool fEnviarPendentes = false;
   std::optional<TCFeAceito> fCFeAceito;
   // The payment dialogs' models: the sale refers to the lines of the last one that paid, so a
   // model lives while the sale still refers to its list.

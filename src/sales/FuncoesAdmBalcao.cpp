@@ -1,5 +1,6 @@
 #include "sales/FuncoesAdmBalcao.h"
 
+#include "fiscal/nfe/ContingenciaNFCe.h"
 #include "fiscal/nfe/EmissorNFe.h"
 #include "foundation/DM1.h"
 #include "foundation/Configuracoes.h"
@@ -162,10 +163,8 @@ void TFuncoesAdmBalcao::VerificarServicoNFe()
     const bool ativado = Config(u"NFCe"_s, u"ativado"_s, false);
     if (!ativado)
       return;
-    emissaonfe::TEmissorNFe *e =
-        ObterEmissorNFe ? ObterEmissorNFe()
-                        : emissaonfe::TEmissorNFeFactory::GetEmissorNFe(emissaonfe::TTipoVendaXML::toNFe, fConexao,
-                                                                        emissaonfe::TTipoOperacao::toEmissao);
+    // The counter issues NFC-e: the service asked is the NFC-e authoriser of the shop's state.
+    emissaonfe::TEmissorNFe *e = EmissorNFCe();
     if (!e)
       return;
     const TReturnBoolean r = e->ConsultaServico();
@@ -176,6 +175,33 @@ void TFuncoesAdmBalcao::VerificarServicoNFe()
     EncerrarLeitura(fConexao);
     GravarLogErro(ExceptionMessage(e));
   }
+}
+
+emissaonfe::TEmissorNFe *TFuncoesAdmBalcao::EmissorNFCe() const
+{
+  return ObterEmissorNFe ? ObterEmissorNFe()
+                         : emissaonfe::TEmissorNFeFactory::GetEmissorNFe(emissaonfe::TTipoVendaXML::toNFCe, fConexao,
+                                                                         emissaonfe::TTipoOperacao::toEmissao);
+}
+
+bool TFuncoesAdmBalcao::EnviarContingencia()
+{
+  try {
+    if (!Config(u"NFCe"_s, u"ativado"_s, false))
+      return false;
+    emissaonfe::TContingenciaNFCe contingencia(fConexao);
+    if (contingencia.Pendentes() == 0)
+      return false;
+    emissaonfe::TEmissorNFe *e = EmissorNFCe();
+    // Still no answer: the notes wait for the next try.
+    if (!e || e->ConsultaServico().HasError)
+      return false;
+    return contingencia.EnviarPendentesEAvisar(*e).autorizadas > 0;
+  } catch (const std::exception &e) {
+    // Each note's unit of work rolled back by itself; the rest wait for the next try.
+    GravarLogErro(ExceptionMessage(e));
+  }
+  return false;
 }
 
 } // namespace vendas

@@ -30,7 +30,7 @@ public:
   std::function<void(const QString &caixa)> EnviarFechamentoWpp;
   // Refreshes the screen's notice ("CAIXA ABERTO" / "CAIXA FECHADO").
   std::function<void()> AtualizarAviso;
-  // The NF-e emitter for NF-e emission; by default the station's.
+  // The emitter for NFC-e emission; by default the station's.
   std::function<emissaonfe::TEmissorNFe *()> ObterEmissorNFe;
 
   // The station's cash box (INI idCaixa) and the operator logged in.
@@ -49,14 +49,18 @@ public:
   void ResgatePremio();
   void CancelarTEF();
 
-  // The authority's NF-e service status, asked once when the screen is shown with NFC-e on.
+  // The authority's NFC-e service status, asked once when the screen is shown with NFC-e on.
   void VerificarServicoNFe();
+  // The NFC-e issued in contingency sent once the authority answers its status again; refusals
+  // are shown in a notice that closes by itself. True when some were authorised.
+  bool EnviarContingencia();
 
 private:
   bool CaixaDoOperador();
   // The release password with the prompt; false after showing the refusal.
   bool Liberar(const QString &texto);
   bool Config(const QString &grupo, const QString &chave, bool padrao) const;
+  emissaonfe::TEmissorNFe *EmissorNFCe() const;
   void Aviso();
 
   QSqlDatabase fConexao;

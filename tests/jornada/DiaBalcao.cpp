@@ -1,7 +1,8 @@
 // The counter at midday: what a new shop sets for its counter sales to go out as NFC-e, a weighed
 // item and cans paid in cash with change, a can paid by PIX, each note authorised by the
-// authority's stand-in on 127.0.0.1; and the same counter with the authority down, the note left
-// pending by the sale and sent later from the stock's outgoing movements.
+// authority's stand-in on 127.0.0.1; and the same counter with the authority down, the notes
+// issued off-line with their DANFE and sent once it answers again, from the stock's outgoing
+// movements and by the counter itself.
 #include "DiaLoja.h"
 
 #include "fiscal/nfe/EmissorNFe.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/ControlesEx.h"
 #include "platform/ui/DBGridEx.h"
 #include "platform/ui/MDI.h"
+#include "printing/EmuladorEscPos.h"
 #include "foundation/screens/UlstBase.h"
 #include "registers/screens/UfchTipoPg.h"
 #include "stock/screens/AbaImpostosTela.h"
@@ -41,11 +43,13 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QRadioButton>
+#include <QSet>
 #include <QSslCertificate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -66,6 +70,7 @@ struct TAutorizadorBalcao
   QString etapa;        // the stage, first in the screenshots' names
   int autorizacoes = 0; // authorisation requests answered
   QStringList chaves;   // the keys authorised, in order
+  QString recusar;      // a key refused once, as a note rejected after it was issued
 };
 
 TAutorizadorBalcao *&AutorizadorBalcao()
@@ -81,14 +86,21 @@ QString RespostaAutorizadorBalcao(TAutorizadorBalcao &a, const EmuladorSefaz::Re
   if (r.servico != u"NFeAutorizacao4")
     return QString();
   const QString chave = nfe::LerNFe(nfe::ElementosXML(r.mensagem, u"NFe"_s).first()).nfe.Chave();
-  ++a.autorizacoes;
-  a.chaves << chave;
   nfe::TRetorno ret = apoionfe::RetornoSefaz(104, u"Lote processado"_s);
   nfe::TProtocolo p;
   p.tpAmb = 2;
   p.verAplic = u"EMULADOR"_s;
   p.chNFe = chave;
   p.dhRecbto = apoionfe::Emissao();
+  if (chave == a.recusar) {
+    a.recusar.clear();
+    p.cStat = 539;
+    p.xMotivo = u"Rejeicao: Duplicidade de NF-e com diferenca na Chave de Acesso"_s;
+    ret.protNFe = {p};
+    return nfe::EscreverRetorno(u"retEnviNFe"_s, ret);
+  }
+  ++a.autorizacoes;
+  a.chaves << chave;
   p.nProt = kProtocoloBalcao + QString::number(a.autorizacoes).rightJustified(3, u'0');
   p.digVal = nfe::DigestValue(r.mensagem);
   p.cStat = 100;
@@ -417,6 +429,59 @@ void ConferirNFCeBalcao(TDiaLoja &dia, const TAutorizadorBalcao &a, const QStrin
   ConferirRequisicoesBalcao(a);
 }
 
+// The QR code of the first DANFE among the printer's jobs that carries the contingency notice;
+// empty when none does.
+QString QrDanfeContingencia(const QList<QByteArray> &trabalhos)
+{
+  for (const QByteArray &job : trabalhos) {
+    const TFolhaEmulada folha = TEmuladorEscPos(TFamiliaEscPos::Epson).Decodificar(job);
+    if (!folha.Textos().join(u'\n').contains(u"EMITIDA EM CONTING"_s))
+      continue;
+    for (const TLinhaEmulada &l : folha.linhas)
+      if (l.tipo == TLinhaEmulada::QrCode)
+        return l.texto;
+  }
+  return QString();
+}
+
+// The counter's window opened, once it has asked the authority's status (it does so when it
+// shows): the answer comes before the authority goes out.
+vendas::TfrmVendaBalcao *AbrirBalcaoConsultado(TDiaLoja &dia, const TAutorizadorBalcao &a)
+{
+  const auto consultas = [&a] {
+    return std::count_if(a.sefaz.Requisicoes.cbegin(), a.sefaz.Requisicoes.cend(),
+                         [](const EmuladorSefaz::Requisicao &q) { return q.servico == u"NFeStatusServico4"; });
+  };
+  const auto antes = consultas();
+  vendas::TfrmVendaBalcao *venda = AbrirBalcao(dia);
+  if (venda && !QTest::qWaitFor([&] { return consultas() > antes; }))
+    qWarning("the counter asked no status");
+  return venda;
+}
+
+// The movement's row picked in the outgoing movements list, the situation chosen from the
+// keyboard first.
+void LinhaDaSaida(QWidget *lista, const QString &situacao, const QString &idMov)
+{
+  auto *cb = NaTelaBalcao<QComboBox>(lista, u"cbSituacao"_s);
+  QVERIFY(cb);
+  int alvo = -1;
+  for (int i = 0; i < cb->count(); ++i)
+    if (cb->itemText(i).startsWith(u'[' + situacao + u']'))
+      alvo = i;
+  QVERIFY(alvo >= 0);
+  cb->setFocus();
+  while (cb->currentIndex() != alvo) {
+    const int antes = cb->currentIndex();
+    QTest::keyClick(cb, antes < alvo ? Qt::Key_Down : Qt::Key_Up);
+    QVERIFY(cb->currentIndex() != antes);
+  }
+  QVERIFY2(cb->currentText().startsWith(u'[' + situacao + u']'), qPrintable(cb->currentText()));
+  Processar();
+  QTableView *grade = qobject_cast<TlstBase *>(lista)->cxGrid1DBTableView1;
+  QTRY_VERIFY(ClicarLinhaBalcao(grade, u"idMovimentacao"_s, idMov));
+}
+
 void RegistrarVendaBalcao(TDiaLoja &dia, const QString &idVenda, double total, const QMap<QString, double> &formas,
                           const QMap<QString, double> &itens)
 {
@@ -510,71 +575,151 @@ void jornada::FalhaAutorizadorFora(TDiaLoja &dia)
   TAutorizadorBalcao &a = PrepararNFCeBalcao(dia, u"LANCHONETE TROPECO LTDA"_s, u"autorizador-fora"_s);
   if (QTest::currentTestFailed())
     return;
-  vendas::TfrmVendaBalcao *venda = AbrirBalcao(dia);
+  QVERIFY2(dia.recibosDaEstacao, "the station's receipt printer of the day's hall");
+  vendas::TfrmVendaBalcao *venda = AbrirBalcaoConsultado(dia, a);
   QVERIFY(venda);
 
-  // The authority out of reach: the sale closes, its note stays pending for later.
+  // The authority out of reach: three counter sales, each closed with its NFC-e issued off-line
+  // and its DANFE printed, no box in the operator's way.
   a.sefaz.Parar();
   const QString vendasAntes = dia.Ler(u"SELECT COUNT(*) FROM vendas"_s);
-  LancarNoBalcao(venda, dia.idRefri, u"1"_s);
-  QTRY_COMPARE(venda->LabelTotal->text(), u"6,00"_s);
-  dia.op->Limpar();
-  // "Deseja pagar?"; then no receipt, and the sale kept when the emission fails.
-  dia.op->Responder(IDYES);
-  bool pagou = false;
-  ComModais([&] { QTest::keyClick(venda, Qt::Key_F6); },
-            [&](QWidget *m) {
-              if (auto *d = qobject_cast<vendas::TfrmFinalizaVendaBalcao *>(m)) {
-                Digitar(d->edtValRec[0], u"10,00"_s);
-                dia.Foto(d, u"autorizador-fora-pagamento"_s);
-                pagou = true;
-                QTest::keyClick(d, Qt::Key_Return);
-              } else if (auto *d = qobject_cast<QDialog *>(m)) {
-                d->reject();
-              }
-            });
-  QVERIFY(pagou);
-  const QStringList caixas = dia.op->Textos({u"Mensagem"_s});
-  QVERIFY2(caixas.filter(u"Ocorreu um erro ao emitir NFCe"_s).size() == 1, qPrintable(caixas.join(u" / "_s)));
-  QVERIFY2(caixas.contains(u"Vá em Estoque >> Saída no Estoque, para emitir o NFCe pendente."_s),
-           qPrintable(caixas.join(u" / "_s)));
+  QStringList idsVenda;
+  for (int i = 1; i <= 3; ++i) {
+    const qsizetype recibosAntes = dia.recibosDaEstacao().size();
+    LancarNoBalcao(venda, dia.idRefri, u"1"_s);
+    QTRY_COMPARE(venda->LabelTotal->text(), u"6,00"_s);
+    dia.op->Limpar();
+    dia.op->Responder(IDYES); // "Deseja pagar?"
+    bool pagou = false;
+    ComModais([&] { QTest::keyClick(venda, Qt::Key_F6); },
+              [&](QWidget *m) {
+                if (auto *d = qobject_cast<vendas::TfrmFinalizaVendaBalcao *>(m)) {
+                  Digitar(d->edtValRec[0], u"10,00"_s);
+                  dia.Foto(d, u"autorizador-fora-pagamento"_s);
+                  pagou = true;
+                  QTest::keyClick(d, Qt::Key_Return);
+                } else if (auto *d = qobject_cast<QDialog *>(m)) {
+                  d->reject();
+                }
+              });
+    QVERIFY(pagou);
+    const QStringList caixas = dia.op->Textos({u"Mensagem"_s});
+    QVERIFY2(caixas.filter(u"NFCe"_s).isEmpty(), qPrintable(caixas.join(u" / "_s)));
+    const QString idVenda = dia.Ler(u"SELECT MAX(idVenda) FROM vendas"_s);
+    QVERIFY2(!idsVenda.contains(idVenda), qPrintable(caixas.join(u" / "_s)));
+    idsVenda << idVenda;
+    QCOMPARE(dia.Ler(u"SELECT status, vTroco FROM vendas WHERE idVenda = "_s + idVenda), u"F:4"_s);
+    const QStringList mov =
+        dia.Ler(u"SELECT stMov, tpNota, tpEmissao, chaveNFe FROM movimentacao WHERE idVenda = "_s + idVenda).split(u':');
+    QCOMPARE(mov.size(), 4);
+    QCOMPARE(mov.mid(0, 3).join(u':'), u"E:NFCe:9"_s);
+    const QString chave = mov[3];
+    QCOMPARE(chave.mid(34, 1), u"9"_s);
+    // The DANFE on the station's printer: the contingency notice and the off-line QR code, which
+    // carries the key, the day, the total and the digest of the note as signed.
+    QTRY_VERIFY(!QrDanfeContingencia(dia.recibosDaEstacao().mid(recibosAntes)).isEmpty());
+    const QString qr = QrDanfeContingencia(dia.recibosDaEstacao().mid(recibosAntes));
+    const QStringList p = qr.mid(qr.indexOf(u"?p="_s) + 3).split(u'|');
+    QVERIFY2(p.size() == 8 && p[0] == chave, qPrintable(qr));
+    QCOMPARE(p[4], u"6.00"_s);
+  }
   QCOMPARE(a.autorizacoes, 0);
-  QCOMPARE(dia.Ler(u"SELECT COUNT(*) FROM vendas"_s).toInt(), vendasAntes.toInt() + 1);
-  const QString idVenda = dia.Ler(u"SELECT MAX(idVenda) FROM vendas"_s);
-  QCOMPARE(dia.Ler(u"SELECT status, vTroco FROM vendas WHERE idVenda = "_s + idVenda), u"F:4"_s);
-  QCOMPARE(dia.Ler(u"SELECT stMov, tpNota FROM movimentacao WHERE idVenda = "_s + idVenda), u"M:NFCe"_s);
-  dia.Foto(dia.principal, u"autorizador-fora-venda"_s);
+  QCOMPARE(dia.Ler(u"SELECT COUNT(*) FROM vendas"_s).toInt(), vendasAntes.toInt() + 3);
+  dia.Foto(dia.principal, u"autorizador-fora-vendas"_s);
+  if (auto *sub = qobject_cast<QMdiSubWindow *>(venda->parentWidget()))
+    sub->close();
+  QTRY_VERIFY(!MDI()->FindForm(u"TfrmVendaBalcao"_s));
 
-  // The authority back: the operator sends the pending note from the outgoing movements, once.
+  // The authority back: the operator sends the first sale's note from the outgoing movements...
   QVERIFY(a.sefaz.Retomar());
   a.sefaz.Limpar();
   dia.op->Limpar();
   dia.principal->Item(u"SadanoEstoqu1"_s)->trigger();
   QTRY_VERIFY(MDI()->FindForm(u"TlstMovimentacaoNFe"_s));
   QWidget *lista = MDI()->FindForm(u"TlstMovimentacaoNFe"_s);
-  QTableView *grade = qobject_cast<TlstBase *>(lista)->cxGrid1DBTableView1;
-  const QString idMov = dia.Ler(u"SELECT idMovimentacao FROM movimentacao WHERE idVenda = "_s + idVenda);
-  QTRY_VERIFY(grade->model() && grade->model()->rowCount() > 0);
-  // The pending note's row, picked with the mouse.
-  const bool achou = ClicarLinhaBalcao(grade, u"idMovimentacao"_s, idMov);
-  QVERIFY2(achou, qPrintable(idMov));
+  QStringList idsMov;
+  for (const QString &idVenda : idsVenda)
+    idsMov << dia.Ler(u"SELECT idMovimentacao FROM movimentacao WHERE idVenda = "_s + idVenda);
+  LinhaDaSaida(lista, u"E"_s, idsMov[0]);
+  if (QTest::currentTestFailed())
+    return;
   dia.Foto(lista, u"autorizador-fora-pendente"_s);
   PressionarBalcao(NaTelaBalcao<QAbstractButton>(lista, u"btnNFe"_s));
-  QTRY_COMPARE(dia.Ler(u"SELECT stMov FROM movimentacao WHERE idVenda = "_s + idVenda), u"E"_s);
+  QTRY_COMPARE(a.autorizacoes, 1);
+  QTRY_COMPARE(dia.Ler(u"SELECT stMov, xml IS NULL FROM movimentacao WHERE idMovimentacao = "_s + idsMov[0]), u"E:1"_s);
   QVERIFY2(dia.op->Textos({u"Mensagem"_s}).isEmpty(), qPrintable(dia.op->Textos({u"Mensagem"_s}).join(u" / "_s)));
   dia.Foto(lista, u"autorizador-fora-emitida"_s);
-  // Nothing doubled: one sale, one note, one authorisation request after the return.
+  PressionarBalcao(NaTelaBalcao<QAbstractButton>(lista, u"BtnOk"_s));
+  QTRY_VERIFY(!MDI()->FindForm(u"TlstMovimentacaoNFe"_s));
+
+  // ...and the counter, open again and waiting for the next customer, sends the other two by
+  // itself. The authority refuses the last one: the operator reads why in a notice that closes by
+  // itself, and the note goes back to be issued again.
+  a.recusar = dia.Ler(u"SELECT chaveNFe FROM movimentacao WHERE idMovimentacao = "_s + idsMov[2]);
+  venda = AbrirBalcaoConsultado(dia, a);
+  QVERIFY(venda);
+  QTRY_COMPARE_WITH_TIMEOUT(a.autorizacoes, 2, 30000);
+  QTRY_COMPARE(dia.Ler(u"SELECT stMov, xml IS NULL FROM movimentacao WHERE idMovimentacao = "_s + idsMov[2]), u"M:1"_s);
+  QTRY_VERIFY(!dia.op->Textos({u"MensagemTempo"_s}).isEmpty());
+  const QString aviso = dia.op->Textos({u"MensagemTempo"_s}).last();
+  const int numero3 = dia.Ler(u"SELECT numNF FROM movimentacao WHERE idMovimentacao = "_s + idsMov[2]).toInt();
+  QVERIFY2(aviso.startsWith(u"A NFC-e nº %1, emitida em contingência, foi rejeitada pela SEFAZ: 539 - "_s.arg(numero3)),
+           qPrintable(aviso));
+  QVERIFY2(dia.op->Textos({u"Mensagem"_s}).isEmpty(), qPrintable(dia.op->Textos({u"Mensagem"_s}).join(u" / "_s)));
+  dia.Foto(dia.principal, u"autorizador-fora-recusada"_s);
+  if (auto *sub = qobject_cast<QMdiSubWindow *>(venda->parentWidget()))
+    sub->close();
+  QTRY_VERIFY(!MDI()->FindForm(u"TfrmVendaBalcao"_s));
+
+  // Issued again from the outgoing movements with the authority out once more: off-line, not
+  // left being assembled, its DANFE printed, and printed again with "DANFE".
+  a.sefaz.Parar();
+  dia.op->Limpar();
+  dia.principal->Item(u"SadanoEstoqu1"_s)->trigger();
+  QTRY_VERIFY(MDI()->FindForm(u"TlstMovimentacaoNFe"_s));
+  lista = MDI()->FindForm(u"TlstMovimentacaoNFe"_s);
+  LinhaDaSaida(lista, u"M"_s, idsMov[2]);
+  if (QTest::currentTestFailed())
+    return;
+  qsizetype recibosAntes = dia.recibosDaEstacao().size();
+  PressionarBalcao(NaTelaBalcao<QAbstractButton>(lista, u"btnNFe"_s));
+  QTRY_COMPARE(dia.Ler(u"SELECT stMov, tpEmissao, xml IS NULL FROM movimentacao WHERE idMovimentacao = "_s + idsMov[2]),
+               u"E:9:0"_s);
+  QVERIFY2(dia.op->Textos({u"Mensagem"_s}).isEmpty(), qPrintable(dia.op->Textos({u"Mensagem"_s}).join(u" / "_s)));
+  const QString chave3 = dia.Ler(u"SELECT chaveNFe FROM movimentacao WHERE idMovimentacao = "_s + idsMov[2]);
+  QTRY_VERIFY(QrDanfeContingencia(dia.recibosDaEstacao().mid(recibosAntes)).contains(u"?p="_s + chave3 + u'|'));
+  // Issued, the row is among the issued ones.
+  LinhaDaSaida(lista, u"E"_s, idsMov[2]);
+  if (QTest::currentTestFailed())
+    return;
+  recibosAntes = dia.recibosDaEstacao().size();
+  PressionarBalcao(NaTelaBalcao<QAbstractButton>(lista, u"BtnPrint"_s));
+  QTRY_VERIFY(QrDanfeContingencia(dia.recibosDaEstacao().mid(recibosAntes)).contains(u"?p="_s + chave3 + u'|'));
+  dia.Foto(lista, u"autorizador-fora-reemitida"_s);
+  PressionarBalcao(NaTelaBalcao<QAbstractButton>(lista, u"BtnOk"_s));
+  QTRY_VERIFY(!MDI()->FindForm(u"TlstMovimentacaoNFe"_s));
+
+  // The authority back; the counter sends it by itself.
+  QVERIFY(a.sefaz.Retomar());
+  venda = AbrirBalcaoConsultado(dia, a);
+  QVERIFY(venda);
+  QTRY_COMPARE_WITH_TIMEOUT(a.autorizacoes, 3, 30000);
+  // Each note authorised once, its protocol stored; one sale, one note each; the only second
+  // sending was the refused note's, issued again.
   int pedidos = 0;
   for (const auto &q : a.sefaz.Requisicoes)
     if (q.servico == u"NFeAutorizacao4")
       ++pedidos;
-  QCOMPARE(pedidos, 1);
-  QCOMPARE(a.autorizacoes, 1);
-  QCOMPARE(dia.Ler(u"SELECT COUNT(*) FROM vendas"_s).toInt(), vendasAntes.toInt() + 1);
-  QCOMPARE(dia.Ler(u"SELECT COUNT(*) FROM movimentacao WHERE idVenda = "_s + idVenda), u"1"_s);
-  ConferirNFCeBalcao(dia, a, idVenda, 6.0);
-  if (QTest::currentTestFailed())
-    return;
-  PressionarBalcao(NaTelaBalcao<QAbstractButton>(lista, u"BtnOk"_s));
-  RegistrarVendaBalcao(dia, idVenda, 6.0, {{u"01"_s, 6.0}}, {{dia.idRefri, 1}});
+  QCOMPARE(pedidos, 4);
+  QCOMPARE(QSet<QString>(a.chaves.begin(), a.chaves.end()).size(), 3);
+  QCOMPARE(dia.Ler(u"SELECT COUNT(*) FROM vendas"_s).toInt(), vendasAntes.toInt() + 3);
+  for (const QString &idVenda : idsVenda) {
+    QCOMPARE(dia.Ler(u"SELECT COUNT(*) FROM movimentacao WHERE idVenda = "_s + idVenda), u"1"_s);
+    QTRY_COMPARE(dia.Ler(u"SELECT xml IS NULL FROM movimentacao WHERE idVenda = "_s + idVenda), u"1"_s);
+    ConferirNFCeBalcao(dia, a, idVenda, 6.0);
+    if (QTest::currentTestFailed())
+      return;
+    RegistrarVendaBalcao(dia, idVenda, 6.0, {{u"01"_s, 6.0}}, {{dia.idRefri, 1}});
+  }
+  dia.Foto(dia.principal, u"autorizador-fora-autorizadas"_s);
 }

@@ -6,6 +6,7 @@
 #include "ServidorProprio.h"
 #include "platform/ui/MenuEx.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -57,6 +58,9 @@ struct TDiaLoja
   // Product id -> the quantity in stock the day should end with.
   QMap<QString, double> estoqueEsperado;
 
+  // The jobs the station's receipt printer received, once the hall of the day set it up.
+  std::function<QList<QByteArray>()> recibosDaEstacao;
+
   // What a stage started that must end with the day (a service, a stand-in): run last first.
   std::vector<std::function<void()>> aoEncerrar;
 
@@ -104,6 +108,6 @@ void EtapaDiaSeguinte(TDiaLoja &dia); // the credit sale's receivable settled th
 // The same day with faults.
 void FalhaServidorReiniciado(TDiaLoja &dia); // the server restarted in the middle of a sale
 void FalhaImpressoraDesligada(TDiaLoja &dia); // a kitchen printer off for a minute
-void FalhaAutorizadorFora(TDiaLoja &dia);     // the authority's stand-in down: NFC-e in contingency
+void FalhaAutorizadorFora(TDiaLoja &dia);     // the authority's stand-in down: NFC-e issued off-line, sent later
 
 } // namespace jornada

@@ -527,6 +527,10 @@ TSalaoMesa *MesaSalao(TDiaLoja &d)
 {
   auto salao = std::make_shared<TSalaoMesa>();
   d.aoEncerrar.push_back([salao]() mutable { salao.reset(); });
+  d.recibosDaEstacao = [w = std::weak_ptr<TSalaoMesa>(salao)] {
+    const auto s = w.lock();
+    return s ? s->caixa.Trabalhos() : QList<QByteArray>();
+  };
   MesaMontarSalao(d, *salao);
   return QTest::currentTestFailed() ? nullptr : salao.get();
 }

@@ -65,6 +65,11 @@ class TestEventosSefaz : public QObject
       }
       return nfe::EscreverRetorno(u"retEnvEvento"_s, ret);
     }
+    if (r.servico == u"NFeInutilizacao4") {
+      nfe::TRetorno ret = RetornoSefaz(102, u"Inutilizacao de numero homologado"_s);
+      ret.nProt = u"135210000000888"_s;
+      return nfe::EscreverRetorno(u"retInutNFe"_s, ret);
+    }
     if (r.servico == u"NFeConsultaProtocolo4") {
       const bool cancelada = fTiposRegistrados.contains({int(nfe::TTipoEvento::Cancelamento), 1});
       nfe::TRetorno ret = cancelada ? RetornoSefaz(101, u"Cancelamento de NF-e homologado"_s)
@@ -97,6 +102,16 @@ class TestEventosSefaz : public QObject
     for (const auto &q : fSefaz.Requisicoes)
       n += q.servico == servico;
     return n;
+  }
+
+  // An open account of the movement, due on the date (an SQL expression), committed; its id.
+  qint64 ContaAberta(qint64 mov, const QString &vencimento)
+  {
+    Executar(fCon, u"INSERT INTO contas (tpOrigem, tipo, status, idOrigem, idCaixa, codTipoPg, valor, dtVencimento, "
+                   "codContasCaixa) VALUES ('MOV', 'R', 'A', %1, 1, '01', 10, %2, NULL)"_s.arg(mov).arg(vencimento));
+    const qint64 conta = Linhas(fCon, u"SELECT LAST_INSERT_ID()"_s).toLongLong();
+    fCon.commit();
+    return conta;
   }
 
 private slots:
@@ -194,10 +209,7 @@ private slots:
                    "docProprio, chaveNFe, numCCe, textoCCe) VALUES ('NFe', 'E', 'S', '2021-12-03', '2021-12-03', 123, 0, "
                    "'S', '%1', 0, '')"_s.arg(fNota.Chave()));
     const qint64 mov = Linhas(fCon, u"SELECT LAST_INSERT_ID()"_s).toLongLong();
-    Executar(fCon, u"INSERT INTO contas (tpOrigem, tipo, status, idOrigem, idCaixa, codTipoPg, valor, dtVencimento, "
-                   "codContasCaixa) VALUES ('MOV', 'R', 'A', %1, 1, '01', 10, '2022-01-03', NULL)"_s.arg(mov));
-    const qint64 conta = Linhas(fCon, u"SELECT LAST_INSERT_ID()"_s).toLongLong();
-    fCon.commit();
+    const qint64 conta = ContaAberta(mov, u"'2022-01-03'"_s);
     const QString situacao = u"SELECT m.stMov, m.motivoCancelamento, m.numCCe, m.textoCCe FROM movimentacao m "
                              "WHERE m.idMovimentacao = %1"_s.arg(mov);
 
@@ -236,6 +248,43 @@ private slots:
     QCOMPARE(Outra(u"SELECT status FROM contas WHERE idConta = %1"_s.arg(conta)), cancelamento ? u"C"_s : u"A"_s);
     for (const auto &m : (*fOp)->Chamadas(u"Mensagem"_s))
       QVERIFY2((m.estilo & 0xF0) != int(MB_ICONERROR), qPrintable(m.texto));
+  }
+
+  // An NFC-e SEFAZ never authorised (its movement still being assembled, as a failed sale left
+  // it): the operator is told there is nothing to cancel and its number is voided, the reason as
+  // the justification; the movement and its accounts are then cancelled.
+  void nuncaAutorizadaInutilizada()
+  {
+    nfe::TNFe n = NotaNFCe();
+    n.ide.serie = 1;
+    n.ide.nNF = 45;
+    nfe::PreencherChave(n);
+    Executar(fCon, u"INSERT INTO movimentacao (tpNota, stMov, modoMov, dtMovimentacao, dtEmissao, hrEmissao, numNF, "
+                   "serie, idAidf, docProprio, chaveNFe, numCCe, textoCCe) VALUES ('NFCe', 'M', 'S', CURDATE(), CURDATE(), "
+                   "CURTIME(), 45, '1', 0, 'S', '%1', 0, '')"_s.arg(n.Chave()));
+    const qint64 mov = Linhas(fCon, u"SELECT LAST_INSERT_ID()"_s).toLongLong();
+    const qint64 conta = ContaAberta(mov, u"CURDATE()"_s);
+    (*fOp)->Responder(IDYES); // "Deseja realmente cancelar essa NFe/NFCe?"
+    (*fOp)->Responder(IDYES); // the number voided
+    TfrmCancelaNFe f(fCon, mov, n.Chave());
+    f.show();
+    f.edtMotivo->setText(u"VENDA DESFEITA NO BALCAO"_s);
+    QTest::mouseClick(f.btnGerar, Qt::LeftButton);
+    const QStringList caixas = (*fOp)->Textos({u"Mensagem"_s});
+    QVERIFY2(f.result() == QDialog::Accepted, qPrintable(caixas.join(u" | "_s)));
+    QVERIFY2(caixas.contains(u"A NFe/NFCe nunca foi autorizada pela SEFAZ: não há o que cancelar.\r"
+                             "Deseja inutilizar o seu número (45)?"_s),
+             qPrintable(caixas.join(u" | "_s)));
+    QCOMPARE(Pedidos(u"NFeRecepcaoEvento4"_s), 0);
+    QCOMPARE(Pedidos(u"NFeInutilizacao4"_s), 1);
+    const QString pedido = fSefaz.Requisicoes.first().mensagem;
+    QCOMPARE(nfe::ValorXML(pedido, u"mod"_s) + u':' + nfe::ValorXML(pedido, u"serie"_s) + u':' +
+                 nfe::ValorXML(pedido, u"nNFIni"_s) + u':' + nfe::ValorXML(pedido, u"nNFFin"_s),
+             u"65:1:45:45"_s);
+    QCOMPARE(nfe::ValorXML(pedido, u"xJust"_s), u"VENDA DESFEITA NO BALCAO"_s);
+    QCOMPARE(Outra(u"SELECT stMov, motivoCancelamento FROM movimentacao WHERE idMovimentacao = %1"_s.arg(mov)),
+             u"C:VENDA DESFEITA NO BALCAO"_s);
+    QCOMPARE(Outra(u"SELECT status FROM contas WHERE idConta = %1"_s.arg(conta)), u"C"_s);
   }
 
   // SEFAZ's duplicate answer for an event it does not hold (another sequence) is an error, as before.

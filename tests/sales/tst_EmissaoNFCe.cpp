@@ -2,7 +2,7 @@
 // emulator on 127.0.0.1 (official schemas, signatures, client certificate) and a local SMTP
 // server: the note authorised, or refused as a duplicate and then found authorised by the query,
 // leaves the movement issued with its key and number, and its XML e-mailed to the customer; SEFAZ
-// out of reach takes the emission failure path.
+// out of reach, or the shop's choice, issues it in off-line contingency, sent when SEFAZ answers.
 #include "ApoioPagamento.h"
 #include "books/ServidorSmtpTeste.h"
 #include "fiscal/nfe/EmissorNFe.h"
@@ -13,13 +13,17 @@
 #include "platform/nfe/AssinaturaNFe.h"
 #include "platform/nfe/ClienteSefaz.h"
 #include "platform/nfe/LeitorNFe.h"
+#include "platform/nfe/SchemaNFe.h"
 #include "sales/FechamentoBalcao.h"
+#include "sales/FuncoesAdmBalcao.h"
 #include "sales/PagamentoBalcao.h"
 #include "support/DialogosRoteiro.h"
 #include "support/EmuladorSefaz.h"
 #include "support/VzTest.h"
 
+#include <QDirIterator>
 #include <QScopeGuard>
+#include <QUrl>
 #include <algorithm>
 #include <QSslCertificate>
 #include <QTest>
@@ -41,9 +45,29 @@ nfe::TProtocolo ProtocoloSefaz(const QString &chave, int cStat, const QString &d
     p.nProt = u"135260000000777"_s;
   p.digVal = digVal;
   p.cStat = cStat;
-  p.xMotivo = cStat == 100 ? u"Autorizado o uso da NF-e"_s : u"Rejeicao: Duplicidade de NF-e"_s;
+  p.xMotivo = cStat == 100   ? u"Autorizado o uso da NF-e"_s
+              : cStat == 204 ? u"Rejeicao: Duplicidade de NF-e"_s
+                             : u"Rejeicao: Duplicidade de NF-e com diferenca na Chave de Acesso"_s;
   return p;
 }
+
+// Notes the address of each request and carries it to the emulator, path kept.
+class TransporteAoEmulador final : public nfe::ITransporteSefaz
+{
+public:
+  explicit TransporteAoEmulador(const QString &base) : fBase(base) {}
+  QStringList urls;
+  QByteArray Enviar(const nfe::TRequisicaoSefaz &req) override
+  {
+    urls << req.url;
+    nfe::TRequisicaoSefaz r = req;
+    r.url = fBase + QUrl(req.url).path();
+    return nfe::TTransporteHttps().Enviar(r);
+  }
+
+private:
+  QString fBase;
+};
 
 } // namespace
 
@@ -84,6 +108,8 @@ class TestEmissaoNFCe : public QObject
       ret.protNFe = {ProtocoloSefaz(fChave, fCStatAutorizacao, fDigest)};
       return nfe::EscreverRetorno(u"retEnviNFe"_s, ret);
     }
+    if (r.servico == u"NFeStatusServico4")
+      return nfe::EscreverRetorno(u"retConsStatServ"_s, apoionfe::RetornoSefaz(107, u"Servico em Operacao"_s));
     if (r.servico == u"NFeConsultaProtocolo4") {
       nfe::TRetorno ret = apoionfe::RetornoSefaz(100, u"Autorizado o uso da NF-e"_s);
       ret.protNFe = {ProtocoloSefaz(fChave, 100, fDigest)};
@@ -110,13 +136,7 @@ class TestEmissaoNFCe : public QObject
     TFechamentoBalcao fech(f.fCon, u"Venda Balcão"_s);
     fech.Venda = &venda;
     fech.Lancamento = &lanc;
-    fech.ObterEmissor = [this] {
-      emissaonfe::TEmissorNFe *e = emissaonfe::TEmissorNFeFactory::GetEmissorNFe(
-          emissaonfe::TTipoVendaXML::toNFCe, f.fCon, emissaonfe::TTipoOperacao::toEmissao);
-      if (e)
-        e->GetACBrNFe().Configuracoes.AutoridadesExtras = QSslCertificate::fromPath(fCert.CertPem());
-      return e;
-    };
+    fech.ObterEmissor = [this] { return Emissor(); };
     int novas = 0;
     fech.NovaVenda = [&](bool) { ++novas; };
     fech.MostrarPagamento = [](TPagamentoBalcao &p) { return p.Pagar() == TPagamentoBalcao::TResultado::OK; };
@@ -126,6 +146,42 @@ class TestEmissaoNFCe : public QObject
       fOp->Responder(cancelar);
     fech.Finalizar();
     return novas;
+  }
+
+  emissaonfe::TEmissorNFe *Emissor()
+  {
+    emissaonfe::TEmissorNFe *e = emissaonfe::TEmissorNFeFactory::GetEmissorNFe(
+        emissaonfe::TTipoVendaXML::toNFCe, f.fCon, emissaonfe::TTipoOperacao::toEmissao);
+    if (e)
+      e->GetACBrNFe().Configuracoes.AutoridadesExtras = QSslCertificate::fromPath(fCert.CertPem());
+    return e;
+  }
+  // The stored file of the note (the emitter's layout under the sent folder).
+  QString ArquivoDaNota(const QString &chave) const
+  {
+    QDirIterator it(fPastas.filePath(u"Enviadas"_s), {chave + u"-nfe.xml"_s}, QDir::Files, QDirIterator::Subdirectories);
+    if (!it.hasNext())
+      return QString();
+    QFile arquivo(it.next());
+    return arquivo.open(QIODevice::ReadOnly) ? QString::fromUtf8(arquivo.readAll()) : QString();
+  }
+  // A sale issued in contingency: SEFAZ out of reach, or the shop's choice. Its movement's key.
+  QString VenderEmContingencia(bool escolhida)
+  {
+    if (escolhida)
+      Config(u"InfoGeral"_s, u"tpEmissao"_s, u"9"_s);
+    else
+      nfe::SubstituirBaseSefaz(u"https://127.0.0.1:1"_s);
+    const int novas = Finalizar();
+    nfe::SubstituirBaseSefaz(fSefaz.Base());
+    Config(u"InfoGeral"_s, u"tpEmissao"_s, u"1"_s);
+    [&] { QCOMPARE(novas, 1); }();
+    const QStringList mov = Outra(u"SELECT stMov, tpNota, tpEmissao, chaveNFe FROM movimentacao"_s).split(u':');
+    [&] {
+      QCOMPARE(mov.size(), 4);
+      QCOMPARE(mov.mid(0, 3).join(u':'), u"E:NFCe:9"_s);
+    }();
+    return mov.value(3);
   }
 
 private slots:
@@ -266,23 +322,118 @@ private slots:
     QVERIFY(!fSefaz.Captura.contains(kSenhaPfxVenda.toUtf8()));
   }
 
-  // SEFAZ out of reach: the emission failure path; the operator keeps the sale, whose note stays
-  // pending for the stock screens, and nothing is e-mailed.
-  void sefazInalcancavel()
+  // SEFAZ out of reach, or the shop's choice of off-line emission: the sale closes with its NFC-e
+  // issued in contingency (tpEmis 9 in the key and the note, with the moment and the reason),
+  // signed and valid, kept for sending; no box, no e-mail of a note not yet authorised.
+  void emContingencia_data()
   {
-    nfe::SubstituirBaseSefaz(u"https://127.0.0.1:1"_s);
-    const auto voltar = qScopeGuard([this] { nfe::SubstituirBaseSefaz(fSefaz.Base()); });
+    QTest::addColumn<bool>("escolhida");
+    QTest::newRow("SEFAZ sem resposta") << false;
+    QTest::newRow("emissão off-line escolhida") << true;
+  }
+  void emContingencia()
+  {
+    QFETCH(bool, escolhida);
     const qsizetype sessoesAntes = fSmtp.Sessoes().size();
-    QCOMPARE(Finalizar(IDNO), 1);
-    const QStringList caixas = fOp->Textos({u"Mensagem"_s});
-    const bool perguntou = std::any_of(caixas.begin(), caixas.end(), [](const QString &c) {
-      return c.startsWith(u"Ocorreu um erro ao emitir NFCe\r"_s) && c.endsWith(u"\rDeseja cancelar a operação?"_s);
-    });
-    QVERIFY2(perguntou, qPrintable(caixas.join(u" | "_s)));
-    QCOMPARE(caixas.last(), u"Vá em Estoque >> Saída no Estoque, para emitir o NFCe pendente."_s);
+    const QString chave = VenderEmContingencia(escolhida);
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(Servicos(), QStringList());
+    // The operator met the payment's questions only.
+    QCOMPARE(fOp->Textos({u"Mensagem"_s}), (QStringList{u"Deseja pagar?"_s, u"Deseja Imprimir o comprovante?"_s}));
     QCOMPARE(Outra(u"SELECT status FROM vendas"_s), u"F"_s);
-    QCOMPARE(Outra(u"SELECT stMov FROM movimentacao"_s), u"M"_s);
+    QCOMPARE(chave.mid(34, 1), u"9"_s);
+    const QString xml = ArquivoDaNota(chave);
+    QVERIFY2(!xml.isEmpty(), qPrintable(chave));
+    const nfe::TNFe n = nfe::LerNFe(xml).nfe;
+    QCOMPARE(n.ide.tpEmis, 9);
+    QVERIFY(n.ide.dhCont.isValid());
+    // The reason the settings give by default, without accents as the document carries them.
+    QCOMPARE(n.ide.xJust, u"SEFAZ indisponivel"_s);
+    const QString erroSchema = nfe::ValidarSchema(xml, apoionfe::PastaSchemas());
+    QVERIFY2(erroSchema.isEmpty(), qPrintable(erroSchema));
+    QString erro;
+    QVERIFY2(nfe::VerificarAssinaturas(xml, &erro), qPrintable(erro));
+    // The off-line QR code carries the digest of the note as signed.
+    QVERIFY2(n.qrCode.contains(chave + u"|2|2|"_s), qPrintable(n.qrCode));
+    QVERIFY(n.qrCode.contains(u'|' + QString::fromLatin1(nfe::DigestValue(xml).toLatin1().toHex()) + u'|'));
+    QCOMPARE(Outra(u"SELECT xml IS NOT NULL FROM movimentacao"_s), u"1"_s);
     QCOMPARE(fSmtp.Sessoes().size(), sessoesAntes);
+  }
+
+  // The authority answers again: the counter's routine sends the waiting note once, as it was
+  // signed. Authorised, its protocol is stored; refused, the operator reads why in a notice that
+  // closes by itself and the note goes back to be corrected and issued again.
+  void enviadaQuandoVolta_data()
+  {
+    QTest::addColumn<int>("cStat");
+    QTest::addColumn<QString>("situacao");
+    QTest::newRow("autorizada") << 100 << u"E:1"_s;
+    QTest::newRow("rejeitada") << 539 << u"M:1"_s;
+  }
+  void enviadaQuandoVolta()
+  {
+    QFETCH(int, cStat);
+    QFETCH(QString, situacao);
+    const QString chave = VenderEmContingencia(false);
+    QVERIFY(!QTest::currentTestFailed());
+    const QString assinada = ArquivoDaNota(chave);
+    fCStatAutorizacao = cStat;
+    fOp->Limpar();
+    TFuncoesAdmBalcao adm(f.fCon, u"Venda Balcão"_s);
+    adm.ObterEmissorNFe = [this] { return Emissor(); };
+    QCOMPARE(adm.EnviarContingencia(), cStat == 100);
+    QCOMPARE(Servicos(), (QStringList{u"NFeStatusServico4"_s, u"NFeAutorizacao4"_s}));
+    QCOMPARE(fChave, chave);
+    QCOMPARE(fDigest, nfe::DigestValue(assinada));
+    QCOMPARE(Outra(u"SELECT stMov, xml IS NULL FROM movimentacao"_s), situacao);
+    QCOMPARE(fOp->Textos({u"Mensagem"_s}), QStringList());
+    const QStringList avisos = fOp->Textos({u"MensagemTempo"_s});
+    if (cStat == 100) {
+      QCOMPARE(avisos, QStringList());
+      QCOMPARE(nfe::ValorXML(ArquivoDaNota(chave), u"nProt"_s), u"135260000000777"_s);
+    } else {
+      QCOMPARE(avisos.size(), 1);
+      QVERIFY2(avisos.first().startsWith(u"A NFC-e nº %1, emitida em contingência, foi rejeitada pela SEFAZ: 539 - "_s
+                                             .arg(chave.mid(25, 9).toInt())),
+               qPrintable(avisos.first()));
+    }
+    // Nothing is left waiting: a second pass asks nothing of SEFAZ.
+    fSefaz.Limpar();
+    QVERIFY(!adm.EnviarContingencia());
+    QCOMPARE(Servicos(), QStringList());
+  }
+
+  // Opening the counter asks the status of the NFC-e authoriser of the shop's state.
+  void servicoDaLojaAoAbrir_data()
+  {
+    QTest::addColumn<QString>("uf");
+    QTest::addColumn<QString>("cidade");
+    QTest::addColumn<QString>("host");
+    QTest::newRow("SP") << u"SP"_s << u"3550308"_s << u"homologacao.nfce.fazenda.sp.gov.br"_s;
+    QTest::newRow("PB, no serviço compartilhado") << u"PB"_s << u"2507507"_s << u"nfce-homologacao.svrs.rs.gov.br"_s;
+  }
+  void servicoDaLojaAoAbrir()
+  {
+    QFETCH(QString, uf);
+    QFETCH(QString, cidade);
+    QFETCH(QString, host);
+    Empresa().UF = uf;
+    Empresa().CodCidade = cidade;
+    QVERIFY(Emissor());
+    // The real addresses, each request carried to the emulator by a transport that notes them.
+    auto *gravador = new TransporteAoEmulador(fSefaz.Base());
+    Emissor()->GetACBrNFe().SetTransporte(std::unique_ptr<nfe::ITransporteSefaz>(gravador));
+    nfe::SubstituirBaseSefaz(QString());
+    const auto voltar = qScopeGuard([this] {
+      nfe::SubstituirBaseSefaz(fSefaz.Base());
+      emissaonfe::TEmissorNFe::Instancia()->GetACBrNFe().SetTransporte(std::make_unique<nfe::TTransporteHttps>());
+    });
+    TFuncoesAdmBalcao adm(f.fCon, u"Venda Balcão"_s);
+    adm.VerificarServicoNFe();
+    QCOMPARE(Servicos(), QStringList{u"NFeStatusServico4"_s});
+    QCOMPARE(gravador->urls.size(), 1);
+    QCOMPARE(QUrl(gravador->urls.first()).host(), host);
+    QCOMPARE(fOp->Textos({u"Mensagem"_s}), QStringList());
   }
 };
 

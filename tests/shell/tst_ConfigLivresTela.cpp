@@ -233,6 +233,37 @@ private slots:
     QCOMPARE(IdCaixaEstacao, 2);
   }
 
+  // The emission type is chosen with the station's own emitter as with the folder-exchange one;
+  // the fiscal integrator's emitter has no off-line NFC-e of its own.
+  void tipoEmissao_data()
+  {
+    QTest::addColumn<QString>("emissor");
+    QTest::addColumn<bool>("escolhe");
+    QTest::newRow("emissor próprio") << u"0"_s << true;
+    QTest::newRow("troca de arquivos") << u"1"_s << true;
+    QTest::newRow("integrador") << u"2"_s << false;
+  }
+  void tipoEmissao()
+  {
+    QFETCH(QString, emissor);
+    QFETCH(bool, escolhe);
+    SetConfig(u"NFe"_s, u"EmissorNFe"_s, emissor, f.Con(), true);
+    TfrmConfiguracoesLivres *t = Abrir();
+    Aba(t, u"NFe"_s);
+    auto *tipo = C<TComboBoxEx2>(t, u"cbTipoEmissao"_s);
+    QCOMPARE(tipo->isEnabled(), escolhe);
+    QCOMPARE(C<TEditEx>(t, u"edtMotivoContingencia"_s)->isReadOnly(), !escolhe);
+    if (!escolhe)
+      return;
+    tipo->setFocus();
+    tipo->setCurrentIndex(tipo->findText(u"[9] Contingência off-line da NFC-e"_s));
+    QCOMPARE(tipo->currentText(), u"[9] Contingência off-line da NFC-e"_s);
+    DialogosRoteiro::Guarda op;
+    QTest::mouseClick(t->BtnOk, Qt::LeftButton);
+    ApoioTelas::Processar();
+    QCOMPARE(f.Valor(u"InfoGeral"_s, u"tpEmissao"_s), u"9"_s);
+  }
+
   // A refused save keeps the screen open on the tab of the faulty control, focused.
   void recusaMostraAba()
   {

@@ -66,6 +66,15 @@ bool TEventosNFe::Cancelar(qint64 idMovimentacao, const QString &chave, const QS
   }
   if (Mensagem(QStringLiteral("Deseja realmente cancelar essa NFe/NFCe?"), fTitulo, MB_YESNO | MB_ICONQUESTION) != IDYES)
     return false;
+  // A note SEFAZ never authorised has nothing to cancel there: its number is voided instead.
+  {
+    QSqlQuery q = movimentos::ExecutarSql(
+        fConexao, QStringLiteral("SELECT stMov, tpNota, serie, numNF FROM movimentacao WHERE idMovimentacao = ?"),
+        {idMovimentacao});
+    if (q.next() && q.value(0).toString() == u"M")
+      return InutilizarNaoAutorizada(idMovimentacao, q.value(1).toString() == u"NFCe" ? 65 : 55,
+                                     q.value(2).toString().trimmed().toInt(), q.value(3).toInt(), motivo);
+  }
   const TValidaChaveNFe valida(chave);
   if (valida.GetResultado().HasError)
     return false;
@@ -85,6 +94,12 @@ bool TEventosNFe::Cancelar(qint64 idMovimentacao, const QString &chave, const QS
     return false;
   } else
     emissor->GravarEvento(TpcnTpEvento::teCancelamento, QString());
+  MarcarCancelada(idMovimentacao, motivo);
+  return true;
+}
+
+void TEventosNFe::MarcarCancelada(qint64 idMovimentacao, const QString &motivo)
+{
   {
     // The note is cancelled at SEFAZ: the movement says so at once, whatever befalls its accounts.
     TTransacao t(fConexao);
@@ -100,6 +115,26 @@ bool TEventosNFe::Cancelar(qint64 idMovimentacao, const QString &chave, const QS
     GravarLogErro(ExceptionMessage(e));
     MensagemDoLog(ExceptionMessage(e), fTitulo, MB_ICONERROR);
   }
+}
+
+bool TEventosNFe::InutilizarNaoAutorizada(qint64 idMovimentacao, int modelo, int serie, int numero, const QString &motivo)
+{
+  if (Mensagem(QStringLiteral("A NFe/NFCe nunca foi autorizada pela SEFAZ: não há o que cancelar.") + QChar(13) +
+                   QStringLiteral("Deseja inutilizar o seu número (%1)?").arg(numero),
+               fTitulo, MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return false;
+  TEmissorNFe *emissor = TEmissorNFeFactory::GetEmissorNFe(modelo == 65 ? TTipoVendaXML::toNFCe : TTipoVendaXML::toNFe,
+                                                            fConexao, TTipoOperacao::toEmissao);
+  if (!emissor)
+    return false;
+  const TReturnBoolean r = emissor->InutilizarSequencia(RemoverCaracteresEspeciais(Empresa().CNPJ, true), motivo.trimmed(),
+                                                        modelo, serie, numero, numero);
+  if (r.HasError) {
+    Mensagem(r.Mensage, fTitulo, MB_ICONERROR);
+    return false;
+  }
+  MarcarCancelada(idMovimentacao, motivo);
+  Mensagem(QStringLiteral("Número %1 inutilizado; a NFe/NFCe foi cancelada.").arg(numero), fTitulo, MB_ICONINFORMATION);
   return true;
 }
 

@@ -19,6 +19,8 @@ public:
   // and reason are then committed at once; its accounts are cancelled afterwards in a unit of
   // work of their own (open ones cancelled, paid ones listed and kept), whose failure is shown
   // without undoing the cancelled note.
+  // A note still being assembled ("M": never authorised) has its number voided instead, the reason
+  // as the justification, and the movement is then cancelled the same way.
   bool Cancelar(qint64 idMovimentacao, const QString &chave, const QString &motivo);
 
   // Sends the next correction letter of the movement (its stored sequence plus one) and keeps its
@@ -35,6 +37,9 @@ public:
   QString NotasEmitidasNoIntervalo(int idAidf, int inicial, int final) const;
 
 private:
+  void MarcarCancelada(qint64 idMovimentacao, const QString &motivo);
+  bool InutilizarNaoAutorizada(qint64 idMovimentacao, int modelo, int serie, int numero, const QString &motivo);
+
   QSqlDatabase fConexao;
   QString fTitulo;
 };

@@ -307,11 +307,25 @@ void TRaizXML::Identificacao(nfe::TNFe &n)
   i.procEmi = 0;
   i.verProc = VersaoPrograma();
   if (i.tpEmis != 1) {
-    i.dhCont = LerDataHoraConfig(
-        GetConfig(QStringLiteral("InfoGeral"), QStringLiteral("dhEntradaContingencia"), QString(), FConector).toString());
-    i.xJust = GetConfig(QStringLiteral("InfoGeral"), QStringLiteral("motivoContingencia"),
-                        QStringLiteral("SEFAZ indisponível"), FConector)
-                  .toString();
+    // The shop's own entry into contingency when it chose it; a note the counter put there by itself
+    // (the authority did not answer) entered it when it was issued.
+    const bool escolhida =
+        raiz::InteiroOu(GetConfig(QStringLiteral("InfoGeral"), QStringLiteral("tpEmissao"), QStringLiteral("1"), FConector)
+                            .toString(),
+                        1) != 1;
+    i.dhCont = escolhida ? LerDataHoraConfig(GetConfig(QStringLiteral("InfoGeral"), QStringLiteral("dhEntradaContingencia"),
+                                                       QString(), FConector)
+                                                 .toString())
+                         : i.dhEmi;
+    // The layout asks for 15 to 256 characters: a reason left blank (or too short) in the settings
+    // gives way to the default one.
+    const QString padrao = QStringLiteral("SEFAZ indisponível");
+    i.xJust = GetConfig(QStringLiteral("InfoGeral"), QStringLiteral("motivoContingencia"), padrao, FConector)
+                  .toString()
+                  .trimmed()
+                  .left(256);
+    if (i.xJust.size() < 15)
+      i.xJust = padrao;
   }
 }
 

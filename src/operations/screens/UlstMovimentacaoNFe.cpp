@@ -6,6 +6,7 @@
 #include "core/LogErro.h"
 #include "data/EmpresaAtual.h"
 #include "data/Valores.h"
+#include "fiscal/nfe/ContingenciaNFCe.h"
 #include "fiscal/nfe/EmissorNFe.h"
 #include "fiscal/nfe/RaizXML.h"
 #include "foundation/Configuracoes.h"
@@ -81,6 +82,17 @@ TEmissorNFe *EmissorDe(const QString &tipo, const QSqlDatabase &conexao, TTipoOp
   return TEmissorNFeFactory::GetEmissorNFe(tipo.toUpper() == QLatin1String("NFCE") ? TTipoVendaXML::toNFCe
                                                                                     : TTipoVendaXML::toNFe,
                                            conexao, operacao);
+}
+
+// The emitter for an emission; null once the reason it cannot be had is shown.
+TEmissorNFe *EmissorParaEmitir(const QString &tipo, const QSqlDatabase &conexao, const QString &titulo)
+{
+  try {
+    return EmissorDe(tipo, conexao, TTipoOperacao::toEmissao);
+  } catch (const std::exception &e) {
+    Mensagem(ExceptionMessage(e), titulo, MB_ICONERROR);
+  }
+  return nullptr;
 }
 
 } // namespace
@@ -347,6 +359,14 @@ void TlstMovimentacaoNFe::btnNFeClick()
     }
   });
   const QString st = Campo("stMov");
+  const qint64 idMov = FDQMestre->FieldByName(QStringLiteral("idMovimentacao")).AsInteger();
+  // Issued in contingency and still waiting for the authority: "Gerar NFe" sends it.
+  if (st == QLatin1String("E") && Campo("tpNota") == QLatin1String("NFCe") && TContingenciaNFCe(con).Pendente(idMov)) {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    cursor = true;
+    EnviarContingencia(idMov, true);
+    return;
+  }
   if (st == QLatin1String("E")) {
     Mensagem(QStringLiteral("A NFe/NFCe já foi emitida."), titulo, MB_ICONINFORMATION);
     return;
@@ -388,46 +408,79 @@ void TlstMovimentacaoNFe::btnNFeClick()
   }
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   cursor = true;
-  TEmissorNFe *emissor = nullptr;
-  try {
-    emissor = EmissorDe(Campo("tpNota"), con, TTipoOperacao::toEmissao);
-  } catch (const std::exception &e) {
-    Mensagem(ExceptionMessage(e), titulo, MB_ICONERROR);
-    return;
-  }
+  TEmissorNFe *emissor = EmissorParaEmitir(Campo("tpNota"), con, titulo);
   if (!emissor)
     return;
-  raiz = std::make_unique<TRaizXML>(&emissor->GetACBrNFe(), con);
-  raiz->SetMovimentacao(FDQMestre->FieldByName(QStringLiteral("idMovimentacao")).AsInteger());
-  try {
-    if (!raiz->Salvar())
-      return;
-  } catch (const std::exception &e) {
-    Mensagem(ExceptionMessage(e), titulo, MB_ICONERROR);
+  // The note written from the row, loaded, signed and checked; false after the message.
+  const auto montar = [&] {
+    raiz = std::make_unique<TRaizXML>(&emissor->GetACBrNFe(), con);
+    raiz->SetMovimentacao(idMov);
+    try {
+      if (!raiz->Salvar())
+        return false;
+    } catch (const std::exception &e) {
+      Mensagem(ExceptionMessage(e), titulo, MB_ICONERROR);
+      return false;
+    }
+    FDQMestre->Edit();
+    FDQMestre->FieldByName(QStringLiteral("chaveNFe")).SetAsString(raiz->ChaveNfe());
+    FDQMestre->Post();
+    Confirmar(con);
+    const TReturnBoolean lida = emissor->LerArquivoXML(raiz->FileName());
+    if (lida.HasError) {
+      Mensagem(lida.Mensage, titulo, MB_ICONERROR);
+      return false;
+    }
+    try {
+      // The rules are checked on the document as it travels: signed.
+      emissor->GetACBrNFe().Assinar();
+    } catch (const std::exception &e) {
+      Mensagem(ExceptionMessage(e), titulo, MB_ICONERROR);
+      return false;
+    }
+    QString erros;
+    if (!emissor->ValidarRegrasdeNegocios(erros)) {
+      Mensagem(erros, titulo, MB_ICONERROR);
+      return false;
+    }
+    return true;
+  };
+  // An NFC-e in off-line contingency is issued here (its file kept, its DANFE printed) and then
+  // sent once; without an answer it waits for the authority.
+  const auto emitirEmContingencia = [&] {
+    {
+      TTransacao t(con);
+      FDQMestre->Edit();
+      FDQMestre->FieldByName(QStringLiteral("stMov")).SetAsString(QStringLiteral("E"));
+      FDQMestre->Post();
+      TContingenciaNFCe(con).Guardar(*emissor, idMov);
+      t.commit();
+    }
+    emissor->Imprimir();
+    EnviarContingencia(idMov, false);
+  };
+  if (!montar())
+    return;
+  const bool nfce = Campo("tpNota") == QLatin1String("NFCe");
+  if (nfce && TContingenciaNFCe(con).Escolhida()) {
+    emitirEmContingencia();
     return;
   }
-  FDQMestre->Edit();
-  FDQMestre->FieldByName(QStringLiteral("chaveNFe")).SetAsString(raiz->ChaveNfe());
-  FDQMestre->Post();
-  Confirmar(con);
-  TReturnBoolean r = emissor->LerArquivoXML(raiz->FileName());
-  if (r.HasError) {
-    Mensagem(r.Mensage, titulo, MB_ICONERROR);
+  TReturnBoolean r = emissor->Enviar(1, false, true);
+  // No authority answered: the NFC-e goes out off-line, as at the counter.
+  if (r.HasError && nfce && emissor->GetACBrNFe().SemComunicacao) {
+    GravarLogErro(titulo + QStringLiteral(": NFC-e emitida em contingência off-line: ") + r.Mensage);
+    {
+      TTransacao t(con);
+      FDQMestre->Edit();
+      FDQMestre->FieldByName(QStringLiteral("tpEmissao")).SetAsString(QStringLiteral("9"));
+      FDQMestre->Post();
+      t.commit();
+    }
+    if (montar())
+      emitirEmContingencia();
     return;
   }
-  try {
-    // The rules are checked on the document as it travels: signed.
-    emissor->GetACBrNFe().Assinar();
-  } catch (const std::exception &e) {
-    Mensagem(ExceptionMessage(e), titulo, MB_ICONERROR);
-    return;
-  }
-  QString erros;
-  if (!emissor->ValidarRegrasdeNegocios(erros)) {
-    Mensagem(erros, titulo, MB_ICONERROR);
-    return;
-  }
-  r = emissor->Enviar(1, false, true);
   bool emitida = !r.HasError;
   if (!emitida) {
     if (emissor->DuplicidadeNFe()) {
@@ -461,6 +514,23 @@ void TlstMovimentacaoNFe::btnNFeClick()
       GravarLogErro(titulo + QStringLiteral(": ") + ExceptionMessage(e));
     }
   }
+}
+
+void TlstMovimentacaoNFe::EnviarContingencia(qint64 idMov, bool avisarEspera)
+{
+  const QSqlDatabase con = FDQMestre->Connection();
+  const QString titulo = windowTitle();
+  TEmissorNFe *emissor = EmissorParaEmitir(QStringLiteral("NFCe"), con, titulo);
+  if (!emissor)
+    return;
+  const TContingenciaNFCe::TEnvio envio = TContingenciaNFCe(con).EnviarPendentes(*emissor, idMov);
+  Atualizar();
+  if (!envio.recusas.isEmpty())
+    Mensagem(TContingenciaNFCe::TextoRecusas(envio.recusas), titulo, MB_ICONERROR);
+  else if (envio.autorizadas == 0 && avisarEspera)
+    Mensagem(QStringLiteral("A NFC-e emitida em contingência continua aguardando a autorização da SEFAZ.") + QChar(13) +
+                 envio.erro,
+             titulo, MB_ICONINFORMATION);
 }
 
 void TlstMovimentacaoNFe::BitBtn2Click()

@@ -68,6 +68,9 @@ private:
   bool Eletronica() const;
   void Emitir();
   void Atualizar();
+  // The movement's note waiting in contingency sent; a refusal is shown, and with avisarEspera
+  // also a note that still gets no answer.
+  void EnviarContingencia(qint64 idMov, bool avisarEspera);
 
   QString fModo;
 };

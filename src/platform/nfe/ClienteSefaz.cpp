@@ -228,12 +228,12 @@ QByteArray TTransporteHttps::Enviar(const TRequisicaoSefaz &req)
   const int status = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   resposta->deleteLater();
   if (erro == QNetworkReply::OperationCanceledError || erro == QNetworkReply::TimeoutError)
-    throw ESefazNFe(QStringLiteral("Tempo esgotado na comunicação com a SEFAZ (%1 ms).").arg(req.timeOutMs));
+    throw ESefazSemComunicacao(QStringLiteral("Tempo esgotado na comunicação com a SEFAZ (%1 ms).").arg(req.timeOutMs));
   // A SOAP fault comes with status 500 and a body worth reading.
   if (erro != QNetworkReply::NoError && corpo.isEmpty())
-    throw ESefazNFe(QStringLiteral("Falha na comunicação com a SEFAZ: ") + texto);
+    throw ESefazSemComunicacao(QStringLiteral("Falha na comunicação com a SEFAZ: ") + texto);
   if (status >= 400 && MensagemDaResposta(corpo).isEmpty())
-    throw ESefazNFe(QStringLiteral("A SEFAZ respondeu com erro HTTP %1: %2").arg(status).arg(QString::fromUtf8(corpo.left(500))));
+    throw ESefazSemComunicacao(QStringLiteral("A SEFAZ respondeu com erro HTTP %1: %2").arg(status).arg(QString::fromUtf8(corpo.left(500))));
   return corpo;
 }
 

@@ -13,6 +13,9 @@
 namespace nfe {
 
 VZ_DECLARE_EXCEPTION(ESefazNFe, Exception)
+// The authority did not answer: the channel failed, timed out or answered an HTTP error without a
+// reply message. An NFC-e then goes out in off-line contingency.
+VZ_DECLARE_EXCEPTION(ESefazSemComunicacao, ESefazNFe)
 
 enum class TServicoSefaz {
   Autorizacao, RetAutorizacao, ConsultaProtocolo, StatusServico, Inutilizacao, RecepcaoEvento, DistribuicaoDFe
@@ -49,7 +52,7 @@ class ITransporteSefaz
 {
 public:
   virtual ~ITransporteSefaz() = default;
-  // The reply body; raises ESefazNFe on a failure of the channel or the time-out.
+  // The reply body; raises ESefazSemComunicacao on a failure of the channel or the time-out.
   virtual QByteArray Enviar(const TRequisicaoSefaz &req) = 0;
 };
 

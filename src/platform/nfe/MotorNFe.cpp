@@ -366,6 +366,7 @@ private:
 QString TMotorNFe::Comunicar(TServicoSefaz servico, const QString &mensagem, int modelo, bool nacional)
 {
   TRequisicaoSefaz r;
+  SemComunicacao = false;
   try {
     r.url = nacional ? EnderecoAmbienteNacional(Configuracoes.tpAmb, servico)
                      : EnderecoSefaz(Configuracoes.UF, modelo, Configuracoes.tpAmb, servico);
@@ -394,6 +395,10 @@ QString TMotorNFe::Comunicar(TServicoSefaz servico, const QString &mensagem, int
       throw ENFeException(QStringLiteral("Resposta da SEFAZ sem o elemento nfeResultMsg: ") +
                           QString::fromUtf8(resposta.left(300)));
     return ret;
+  } catch (const ESefazSemComunicacao &e) {
+    r.senhaPfx.fill(u'\0');
+    SemComunicacao = true;
+    throw ENFeException(e.Message());
   } catch (const ESefazNFe &e) {
     r.senhaPfx.fill(u'\0');
     throw ENFeException(e.Message());
@@ -420,6 +425,7 @@ bool TMotorNFe::Enviar(qint64 lote, bool imprimir, bool sincrono, bool zipado)
   Q_UNUSED(zipado);
   RetEnvio = TRetorno{};
   RetRecibo = TRetorno{};
+  SemComunicacao = false;
   if (NotasFiscais.isEmpty())
     throw ENFeException(QStringLiteral("Nenhuma NF-e adicionada ao Lote"));
   Assinar();

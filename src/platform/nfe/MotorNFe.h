@@ -134,6 +134,8 @@ public:
   // Replies of the last operations.
   TRetorno RetEnvio, RetRecibo, RetConsulta, RetStatus, RetInutilizacao, RetEvento;
   bool ValidarDigest = true;
+  // The last request found no authority to answer it (channel failure, time-out, HTTP error).
+  bool SemComunicacao = false;
 
   // Operations against SEFAZ; false when SEFAZ refused, ENFeException when it could not be asked.
   bool Enviar(qint64 lote, bool imprimir, bool sincrono, bool zipado = false);

@@ -25,6 +25,7 @@
 #include "foundation/Balanca.h"
 #include "sales/CancelamentoCupom.h"
 #include "sales/FechamentoBalcao.h"
+#include "core/Clock.h"
 #include "sales/FuncoesAdmBalcao.h"
 #include "sales/LancamentoBalcao.h"
 #include "sales/PagamentoBalcao.h"
@@ -35,6 +36,7 @@
 #include "sales/screens/UfrmReimprimirCFe.h"
 #include "stock/DtoProduto.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -43,7 +45,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QRegion>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -351,6 +355,11 @@ void TfrmVendaBalcao::Criar()
   timerCertificado->setInterval(500);
   timerCertificado->setSingleShot(true);
   connect(timerCertificado, &QTimer::timeout, this, &TfrmVendaBalcao::timerCertificadoTimer);
+  timerContingencia = new QTimer(this);
+  timerContingencia->setObjectName(u"timerContingencia"_s);
+  // Once a minute; the tests' wait scale shortens it, never below a tenth of a second.
+  timerContingencia->setInterval(qMax(100, int(60000 * vz::WaitScale())));
+  connect(timerContingencia, &QTimer::timeout, this, &TfrmVendaBalcao::timerContingenciaTimer);
 
   // Layout: customer band on top; entry and items on the left; product, notices, buttons and
   // totals on the right.
@@ -1070,6 +1079,27 @@ void TfrmVendaBalcao::timerCertificadoTimer()
   }
 }
 
+void TfrmVendaBalcao::timerContingenciaTimer()
+{
+  // Only while the counter is open between sales, with no window waiting on the operator, and
+  // never inside itself (the request keeps the event loop turning).
+  if (fEnviandoContingencia || !isVisible() || !fVenda || fVenda->GetDados()->IdVenda() != 0
+      || fVenda->GetDados()->Itens().Count() > 0 || QApplication::activeModalWidget())
+    return;
+  QPointer<TfrmVendaBalcao> vivo(this);
+  fEnviandoContingencia = true;
+  timerContingencia->stop();
+  try {
+    FuncoesAdm().EnviarContingencia();
+  } catch (...) {
+    // The notes wait for the next try; the sale never stops for them.
+  }
+  if (!vivo)
+    return;
+  fEnviandoContingencia = false;
+  timerContingencia->start();
+}
+
 void TfrmVendaBalcao::keyPressEvent(QKeyEvent *e)
 {
   // Alt+F4 does nothing while the screen is open (the window keeps it to itself).
@@ -1147,6 +1177,8 @@ void TfrmVendaBalcao::showEvent(QShowEvent *e)
   btnGravar->setVisible(btnGravar->isEnabled() && !fAutoFechar);
   AtualizarAviso();
   timerCertificado->start();
+  if (!timerContingencia->isActive())
+    timerContingencia->start();
   edtLancamento->setFocus();
 }
 

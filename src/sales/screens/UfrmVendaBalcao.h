@@ -118,6 +118,8 @@ public:
   QLabel *LabelSubTotal, *LabelTaxaServico, *labelPgtoAntecipado, *LabelTotal, *lblTaxaCaption;
   QMenu *pTabelaPreco, *pFuncoesADM, *pTef;
   QTimer *timerCertificado;
+  // The NFC-e issued in contingency sent by themselves while the counter waits for a sale.
+  QTimer *timerContingencia;
 
 public slots:
   void edtLancamentoKeyDown();
@@ -150,6 +152,7 @@ public slots:
   void CancelarUltimaTransao1Click();
   void CancelarCupomAnterior();
   void timerCertificadoTimer();
+  void timerContingenciaTimer();
 
 protected:
   void keyPressEvent(QKeyEvent *e) override;
@@ -198,6 +201,7 @@ private:
   bool fVRZM = false;
   bool fPagamentoParcial = false;
   bool fServicoVerificado = false;
+  bool fEnviandoContingencia = false;
 };
 
 } // namespace vendas

@@ -447,12 +447,14 @@ void TfrmConfiguracoesLivres::FormCreate()
   }
   cbRedirecionarCancelamentosPropertiesChange();
   cbAtivaDeliveryWebClick();
-  // The UniNFe fields only for emitter 1.
+  // The UniNFe file only for emitter 1; the emission type and its reason also for the station's
+  // own emitter (0), which issues the off-line NFC-e itself.
   const bool uniNFe = fModelo->EmissorNFe() == 1;
+  const bool tipoEmissao = uniNFe || fModelo->EmissorNFe() == 0;
   Controle<TEditEx>(u"edtArqConfigUniNFe"_s)->SetReadOnlyEx(!uniNFe);
-  Controle<TEditEx>(u"edtMotivoContingencia"_s)->SetReadOnlyEx(!uniNFe);
+  Controle<TEditEx>(u"edtMotivoContingencia"_s)->SetReadOnlyEx(!tipoEmissao);
   Controle<QPushButton>(u"btnArqConfigUniNFe"_s)->setEnabled(uniNFe);
-  Controle<TComboBoxEx2>(u"cbTipoEmissao"_s)->setEnabled(uniNFe);
+  Controle<TComboBoxEx2>(u"cbTipoEmissao"_s)->setEnabled(tipoEmissao);
   fImpressoras->Open();
 }
 
