@@ -1,6 +1,7 @@
 // Times the document part of the accounting export's exits file for a month of 30,000 NFC-e of 5
 // items and 30,000 CF-e of 3 items, each coupon with two payments, as a ratio to one plain SELECT
-// of the same notes, items and payments in the same run. Medians of three rounds.
+// of the same notes, items and payments in the same run. Medians of three rounds. The process's peak
+// resident memory (getrusage) is printed after the plain SELECT and again after the file.
 //   VZ_TEST_DB_HOST/PORT/USER/PASSWORD name the server (scripts/mariadb-private gives them).
 #include "ApoioBench.h"
 #include "books/accounting/CuponsFiscais.h"
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
+#include <sys/resource.h>
 
 namespace {
 
@@ -70,6 +72,13 @@ void PrepararSaidas(QSqlDatabase &db)
   Confirmar(db);
 }
 
+long PicoMemoriaMB()
+{
+  rusage uso{};
+  getrusage(RUSAGE_SELF, &uso);
+  return uso.ru_maxrss / 1024;
+}
+
 double SegundosSaidas(const std::function<void()> &f)
 {
   QElapsedTimer t;
@@ -113,7 +122,7 @@ int main(int argc, char **argv)
         Desfazer(db);
       }));
     const double b = Mediana(base);
-    std::printf("%-40s %8.3f s\n", "plain SELECT of notes, items, payments", b);
+    std::printf("%-40s %8.3f s  peak memory %ld MB\n", "plain SELECT of notes, items, payments", b, PicoMemoriaMB());
     std::vector<double> arquivo;
     qsizetype linhas = 0;
     QStringList erros;
@@ -143,8 +152,8 @@ int main(int argc, char **argv)
         Desfazer(db);
       }));
     const double a = Mediana(arquivo);
-    std::printf("%-40s %8.3f s  %lld lines  ratio %6.2f\n", "exits file: NFC-e and CF-e records", a,
-                static_cast<long long>(linhas), a / b);
+    std::printf("%-40s %8.3f s  %lld lines  ratio %6.2f  peak memory %ld MB\n", "exits file: NFC-e and CF-e records",
+                a, static_cast<long long>(linhas), a / b, PicoMemoriaMB());
     if (!erros.isEmpty())
       std::printf("first error: %s\n", erros.first().toUtf8().constData());
     FecharConexao(db);

@@ -2,7 +2,9 @@
 // up to its main window (offscreen), on a test server. Each prints its figure, its floor and the
 // ratio: the floor is the status-text pauses it shows (100 ms each with --pausa, none without)
 // and, for the start-up, the splash animation played once. The start-up leaves out the time the
-// company-choice window stays open by itself.
+// company-choice window stays open by itself. The fresh build is also set beside loading its own
+// dump (tables, keys, routines and triggers) into an empty database with the server's client:
+// medians of three rounds, goal at most twice the load.
 //   VZ_TEST_DB_HOST/PORT/USER/PASSWORD name the server (scripts/mariadb-private gives them);
 //   --pausa keeps the 100 ms status-text pause (default: zero, as in the suite) and registers a
 //   status receiver, so the schema build's pauses count too; an optional number: start-up rounds (5).
@@ -24,6 +26,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMovie>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -94,6 +97,88 @@ void Linha(const char *rotulo, double s, int comandos, int textos, double animac
   const double piso = textos * 0.1 * vz::WaitScale() + animacao;
   std::printf("%-16s %8.3f s  %6d statements  %3d status texts; floor %.3f s; ratio %.2f\n", rotulo, s,
               comandos, textos, piso, piso > 0 ? s / piso : 0.0);
+}
+
+// The program's output, or an error when it fails.
+QByteArray Rodar(const QString &programa, const QStringList &argumentos, const QByteArray &entrada = QByteArray())
+{
+  QProcess p;
+  p.start(programa, argumentos);
+  if (!p.waitForStarted())
+    throw Exception(programa + QStringLiteral(": não iniciou"));
+  p.write(entrada);
+  p.closeWriteChannel();
+  QByteArray saida;
+  while (p.state() != QProcess::NotRunning) {
+    p.waitForReadyRead(-1);
+    saida += p.readAllStandardOutput();
+  }
+  saida += p.readAllStandardOutput();
+  if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    throw Exception(programa + QStringLiteral(": ") + QString::fromUtf8(p.readAllStandardError()));
+  return saida;
+}
+
+QStringList ArgumentosServidor()
+{
+  return {QStringLiteral("--protocol=TCP"),
+          QStringLiteral("--host=") + qEnvironmentVariable("VZ_TEST_DB_HOST", QStringLiteral("127.0.0.1")),
+          QStringLiteral("--port=") + qEnvironmentVariable("VZ_TEST_DB_PORT"),
+          QStringLiteral("--user=") + qEnvironmentVariable("VZ_TEST_DB_USER"),
+          QStringLiteral("--password=") + qEnvironmentVariable("VZ_TEST_DB_PASSWORD")};
+}
+
+void Recriar(const QString &banco)
+{
+  QSqlDatabase admin = Conexao(QString());
+  if (!admin.open())
+    throw EDatabaseError(QStringLiteral("no server"));
+  QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE IF EXISTS ") + banco);
+  Fechar(admin);
+}
+
+double ConstruirTempo(const QString &banco)
+{
+  QSqlDatabase app = Conexao(banco);
+  if (app.open())
+    AplicarSessao(app, false);
+  QElapsedTimer relogio;
+  relogio.start();
+  {
+    TDefVRZM def(app, false);
+    def.CriarBD();
+  }
+  const double s = relogio.nsecsElapsed() / 1e9;
+  Fechar(app);
+  return s;
+}
+
+// Fresh builds against loading the dump a fresh build leaves, three rounds each.
+void ConstruirContraDump(const QString &banco)
+{
+  std::vector<double> construcao, carga;
+  for (int r = 0; r < 3; ++r) {
+    Recriar(banco);
+    construcao.push_back(ConstruirTempo(banco));
+    const QByteArray dump = Rodar(QStringLiteral("mariadb-dump"), ArgumentosServidor() + QStringList{
+                                                                      QStringLiteral("--routines"),
+                                                                      QStringLiteral("--triggers"), banco});
+    Recriar(banco);
+    QSqlDatabase admin = Conexao(QString());
+    if (!admin.open())
+      throw EDatabaseError(QStringLiteral("no server"));
+    QSqlQuery(admin).exec(QStringLiteral("CREATE DATABASE ") + banco +
+                          QStringLiteral(" CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci"));
+    Fechar(admin);
+    QElapsedTimer relogio;
+    relogio.start();
+    Rodar(QStringLiteral("mariadb"), ArgumentosServidor() + QStringList{banco}, dump);
+    carga.push_back(relogio.nsecsElapsed() / 1e9);
+  }
+  const double c = bench::Mediana(construcao), d = bench::Mediana(carga);
+  std::printf("%-16s %8.3f s  its dump loaded %.3f s (floor); ratio %.2f (goal <= 2)\n", "fresh vs dump", c, d,
+              d > 0 ? c / d : 0.0);
+  Recriar(banco);
 }
 
 void Construir(const QString &banco, const char *rotulo)
@@ -222,6 +307,8 @@ int main(int argc, char **argv)
       QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE IF EXISTS ") + banco);
       Fechar(admin);
     }
+    if (!pausa)
+      ConstruirContraDump(banco);
     Construir(banco, "fresh build");
     Construir(banco, "no-op rebuild");
     Partida(banco, rodadas);

@@ -141,8 +141,10 @@ void TDefVRZM::AdicionarExtras()
     fChavesEstrangeiras = Catalogo(FConexao, kChaves);
     fIndices = Catalogo(FConexao, kIndices);
     fCampos = Catalogo(FConexao, kCampos);
+    // A table with nothing of its own to drop (every table of a new database) needs no version check.
     for (const auto &t : db.Tabelas())
-      t->AddExtras(ExtraLimpezaTabela(*t));
+      if (auto limpeza = ExtraLimpezaTabela(*t); !limpeza->SQLsExecucao().empty())
+        t->AddExtras(std::move(limpeza));
   } catch (...) {
   }
 

@@ -108,7 +108,7 @@ QString TMysql::GetSqlChavePrimaria(const TTabela &tabela)
   return QStringLiteral("PRIMARY KEY ") + ListaColunas(colunas);
 }
 
-QString TMysql::SqlCriarTabela(const TTabela &tabela)
+QString TMysql::SqlCriarTabela(const TTabela &tabela, bool comChaves)
 {
   QStringList linhas;
   linhas << QStringLiteral("CREATE TABLE `:schema`.") + EntreCrases(tabela.Nome()) + QStringLiteral(" (");
@@ -122,8 +122,22 @@ QString TMysql::SqlCriarTabela(const TTabela &tabela)
     throw Exception(QStringLiteral("TMysql.GetSqlCampos:") + CR + ExceptionMessage(e));
   }
   if (temChave)
-    linhas << QStringLiteral("  ") + GetSqlChavePrimaria(tabela);
-  else if (linhas.size() > 1)
+    linhas << QStringLiteral("  ") + GetSqlChavePrimaria(tabela) + u',';
+  if (comChaves) {
+    // In the order the step-by-step build makes them, so that a foreign key reuses the same unique
+    // key and makes the same index of its own.
+    const auto daTabela = [&tabela](const QString &nome) { return nome.compare(tabela.Nome(), Qt::CaseInsensitive) == 0; };
+    for (const auto &i : tabela.Indices())
+      if (i->IndexKind() == ikUnique && daTabela(i->Tabela()))
+        linhas << QStringLiteral("  UNIQUE KEY ") + EntreCrases(i->Nome()) + u' ' + ListaColunasIndice(*i) + u',';
+    for (const auto &fk : tabela.ChavesEstrangeiras())
+      if (daTabela(fk->TabelaDetalhe()))
+        linhas << QStringLiteral("  ") + ClausulaChaveEstrangeira(*fk) + u',';
+    for (const auto &i : tabela.Indices())
+      if (i->IndexKind() == ikIndex && daTabela(i->Tabela()))
+        linhas << QStringLiteral("  KEY ") + EntreCrases(i->Nome()) + u' ' + ListaColunasIndice(*i) + u',';
+  }
+  if (linhas.size() > 1)
     linhas.last().chop(1);
   linhas << QStringLiteral(") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;");
   return linhas.join(u'\n');
@@ -148,20 +162,33 @@ QString TMysql::PalavraAcao(int opcao)
   return QStringLiteral("No Action");
 }
 
-QString TMysql::SqlChaveEstrangeira(const TChaveEstrangeira &chave)
+QStringList TMysql::LinhasChaveEstrangeira(const TChaveEstrangeira &chave)
 {
   QStringList detalhe, mestre;
   for (const auto &p : chave.Pares()) {
     detalhe << p->CampoDetalhe();
     mestre << p->CampoMestre();
   }
+  return {QStringLiteral("CONSTRAINT ") + EntreCrases(chave.Nome()),
+          QStringLiteral("FOREIGN KEY ") + EntreCrases(chave.Nome()) + u' ' + ListaColunas(detalhe),
+          QStringLiteral("REFERENCES ") + EntreCrases(chave.TabelaMestre()) + u' ' + ListaColunas(mestre),
+          QStringLiteral("ON DELETE ") + PalavraAcao(chave.OnDelete()),
+          QStringLiteral("ON UPDATE ") + PalavraAcao(chave.OnUpdate())};
+}
+
+QString TMysql::ClausulaChaveEstrangeira(const TChaveEstrangeira &chave)
+{
+  return LinhasChaveEstrangeira(chave).join(u' ');
+}
+
+QString TMysql::SqlChaveEstrangeira(const TChaveEstrangeira &chave)
+{
+  const QStringList clausulas = LinhasChaveEstrangeira(chave);
   QStringList linhas;
   linhas << QStringLiteral("ALTER TABLE `:schema`.") + chave.TabelaDetalhe()
-         << QStringLiteral("  ADD CONSTRAINT ") + EntreCrases(chave.Nome())
-         << QStringLiteral("    FOREIGN KEY ") + EntreCrases(chave.Nome()) + u' ' + ListaColunas(detalhe)
-         << QStringLiteral("    REFERENCES ") + EntreCrases(chave.TabelaMestre()) + u' ' + ListaColunas(mestre)
-         << QStringLiteral("    ON DELETE ") + PalavraAcao(chave.OnDelete())
-         << QStringLiteral("    ON UPDATE ") + PalavraAcao(chave.OnUpdate());
+         << QStringLiteral("  ADD ") + clausulas.at(0);
+  for (int i = 1; i < clausulas.size(); ++i)
+    linhas << QStringLiteral("    ") + clausulas.at(i);
   return linhas.join(u'\n');
 }
 
@@ -305,13 +332,30 @@ void TMysql::CriarDB(const QString &nome)
   }
 }
 
+void TMysql::ChecarChavesEstrangeiras(bool checar)
+{
+  if (fChecagemChaves == checar)
+    return;
+  Executar(checar ? QStringLiteral("SET SESSION foreign_key_checks = 1") : QStringLiteral("SET SESSION foreign_key_checks = 0"));
+  fChecagemChaves = checar;
+}
+
 void TMysql::CriarTabela(const TTabela &tabela)
 {
   QString sql;
   try {
     if (!fTabelas.contains(tabela.Nome().toLower())) {
-      sql = SqlCriarTabela(tabela);
+      // A new table is made whole in one statement, its keys and indexes with it: its foreign keys may
+      // name tables made after it, so their checks are off while it is made (it holds no rows to
+      // check). A synchronised server records each step apart for its peers, as they run it.
+      const bool inteira = !fSincronizar;
+      sql = SqlCriarTabela(tabela, inteira);
       Status(QStringLiteral("Criando tabela: ") + tabela.Nome());
+      if (inteira) {
+        ChecarChavesEstrangeiras(false);
+        Executar(TrocarSchema(sql, FSchema));
+        return;
+      }
     } else {
       // Table names are case-sensitive on this server: the existing table is altered by its own name.
       QStringList linhas;
@@ -387,6 +431,7 @@ void TMysql::CriarIndice(const TIndice &indice)
 {
   if (fIndices.contains(Chave(indice.Tabela(), indice.Nome())))
     return;
+  ChecarChavesEstrangeiras(true);
   const QString sql = SqlIndice(indice);
   try {
     if (indice.IndexKind() == ikUnique && fTabelas.contains(indice.Tabela().toLower())) {
@@ -422,6 +467,7 @@ void TMysql::CriarChaveEstrangeira(const TChaveEstrangeira &chave)
 {
   if (fFK.contains(Chave(chave.TabelaDetalhe(), chave.Nome())))
     return;
+  ChecarChavesEstrangeiras(true);
   const QString sql = SqlChaveEstrangeira(chave);
   try {
     Status(QStringLiteral("Criando chave extrangeira: ") + chave.Nome());
@@ -459,6 +505,7 @@ void TMysql::ExecutaExtras(const TExtras &extra)
 {
   QString sql = TrocarSchema(extra.SQLConsulta().join(u'\n'), FSchema);
   try {
+    ChecarChavesEstrangeiras(true);
     QString valor;
     {
       QSqlQuery q(FConnector);

@@ -46,7 +46,8 @@ public:
   // DDL text of the definitions.
   static QString GetSqlCampo(const TCampo &campo);
   static QString GetSqlChavePrimaria(const TTabela &tabela);
-  static QString SqlCriarTabela(const TTabela &tabela);
+  // With comChaves, the table's own unique keys, foreign keys and plain indexes come inside it.
+  static QString SqlCriarTabela(const TTabela &tabela, bool comChaves = false);
   static QString SqlIndice(const TIndice &indice);
   static QString SqlChaveEstrangeira(const TChaveEstrangeira &chave);
   static QString PalavraAcao(int opcao);
@@ -54,6 +55,10 @@ public:
   static QString TrocarSchema(const QString &sql, const QString &schema);
 
 private:
+  static QStringList LinhasChaveEstrangeira(const TChaveEstrangeira &chave);
+  static QString ClausulaChaveEstrangeira(const TChaveEstrangeira &chave);
+  // The session's foreign-key checks, switched only when they change.
+  void ChecarChavesEstrangeiras(bool checar);
   void Executar(const QString &sql);
   // The values of the unique key's columns that more than one row holds, as the operator reads them.
   QStringList Repetidos(const TIndice &indice);
@@ -74,4 +79,5 @@ private:
   bool fTabelaError = false;
   bool fBackupAutomatico = false;
   int fComandos = 0;
+  bool fChecagemChaves = true;
 };

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QTest>
@@ -116,6 +117,31 @@ private slots:
     QCOMPARE(CreateTables(db), antes);
     QCOMPARE(GetConfig("VRZM", "QtdeViasCozinha", QString(), db).toString(), QStringLiteral("2"));
     FecharConexao(db);
+  }
+
+  // A new table is made whole, its keys and indexes inside it; a synchronised server makes it step by
+  // step, each step recorded for its peers. Both leave the same tables, keys and indexes.
+  void construcaoInteiraIgualAPassoAPasso()
+  {
+    const QString passos = fDb.Nome() + QStringLiteral("_passos");
+    vztest::TestDb::ExecAdmin(QStringLiteral("DROP DATABASE IF EXISTS ") + passos);
+    ConstruirSchema(passos, true);
+    const QRegularExpression contador(QStringLiteral(" AUTO_INCREMENT=\\d+"));
+    auto semContador = [&contador](QMap<QString, QString> tabelas) {
+      for (QString &ddl : tabelas)
+        ddl.remove(contador);
+      return tabelas;
+    };
+    QSqlDatabase inteira = AbrirConexao(fDb.Parametros());
+    QSqlDatabase passoAPasso = AbrirConexao(vztest::TestDb::Parametros(passos));
+    const auto esperadas = semContador(CreateTables(passoAPasso));
+    const auto obtidas = semContador(CreateTables(inteira));
+    FecharConexao(passoAPasso);
+    FecharConexao(inteira);
+    vztest::TestDb::ExecAdmin(QStringLiteral("DROP DATABASE IF EXISTS ") + passos);
+    QCOMPARE(obtidas.keys(), esperadas.keys());
+    for (auto i = esperadas.cbegin(); i != esperadas.cend(); ++i)
+      QCOMPARE(obtidas.value(i.key()), i.value());
   }
 
   // Items an older version wrote to place 0 ("Todos", no place) go to the first place at the next
