@@ -53,6 +53,18 @@ class TestTelasProdutos : public QObject
   {
     return qobject_cast<T *>(fTelas.Mdi().FindForm(QString::fromLatin1(T::staticMetaObject.className())));
   }
+  // The product's record form, opened over the shared products dataset in edit.
+  TfchProdutos *FichaEmEdicao(int idProduto)
+  {
+    TDataSet &p = *fTelas.DM().zqProdutos;
+    p.Open();
+    if (!p.Locate(u"idProduto"_s, idProduto))
+      return nullptr;
+    p.Edit();
+    auto *f = qobject_cast<TfchProdutos *>(fTelas.Mdi().CriaForm<TfchProdutos>());
+    ProcessarProdutos();
+    return f;
+  }
   QString Linhas2(const QString &sql)
   {
     const QString r = Linhas(fOutra, sql);
@@ -398,12 +410,8 @@ private slots:
     QVERIFY(Executar(fOutra, u"INSERT INTO produtos_tamanho (idProduto, idTamanho, valor) VALUES (10, 1, 2.5)"_s));
     QVERIFY(Executar(fOutra, u"INSERT INTO produtos_opcionais (idProduto, idOpcional) VALUES (10, 50)"_s));
     QVERIFY(fOutra.commit());
-    TDataSet &p = *fTelas.DM().zqProdutos;
-    p.Open();
-    QVERIFY(p.Locate(u"idProduto"_s, 10));
-    p.Edit();
-    auto *f = qobject_cast<TfchProdutos *>(fTelas.Mdi().CriaForm<TfchProdutos>());
-    ProcessarProdutos();
+    TfchProdutos *f = FichaEmEdicao(10);
+    QVERIFY(f);
     QVERIFY(f->Tamanhos());
     QCOMPARE(f->grdTamanhos->rowCount(), 2);
     QCOMPARE(f->grdTamanhos->item(0, 0)->checkState(), Qt::Checked);
@@ -442,12 +450,8 @@ private slots:
     QFETCH(QString, digitado);
     QFETCH(QString, fatia);
     DialogosRoteiro::Guarda op;
-    TDataSet &p = *fTelas.DM().zqProdutos;
-    p.Open();
-    QVERIFY(p.Locate(u"idProduto"_s, 10));
-    p.Edit();
-    auto *f = qobject_cast<TfchProdutos *>(fTelas.Mdi().CriaForm<TfchProdutos>());
-    ProcessarProdutos();
+    TfchProdutos *f = FichaEmEdicao(10);
+    QVERIFY(f);
     f->lgAbas->setCurrentWidget(f->tabTamanhos);
     ProcessarProdutos();
     QTableWidget *g = f->grdTamanhos;
