@@ -16,6 +16,7 @@
 #include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
 #include "printing/MiniImpressora.h"
+#include "shell/Inicio.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -475,5 +476,5 @@ void TConfiguracoesSuporte::AtualizarEmpresaAtual() const
   e.Contador.EMail = s(u"contadorEMail");
   e.IdToken = s(u"idToken");
   e.CSC = s(u"csc");
-  ::Empresa() = e;
+  PublicarEmpresa(e);
 }

@@ -103,6 +103,11 @@ void CopiarEmpresa(QSqlDatabase &conexao)
     e.CSC = t("csc");
   }
   q.finish();
+  PublicarEmpresa(e);
+}
+
+void PublicarEmpresa(const TEmpresa &e)
+{
   Empresa() = e;
   NomeFantasiaEmpresa = e.NomeFantasia;
   TelefoneEmpresa = e.Tel;

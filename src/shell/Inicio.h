@@ -9,11 +9,16 @@
 #include <optional>
 
 class IRadarNotas;
+struct TEmpresa;
 
 // Copies the first row of `empresa` (ordered by `razaoSocial`) into the program-wide company
 // record, the trade name and telephone values and the TEF's company CNPJ. Raises on a read error;
 // a database without a company row leaves the record empty.
 void CopiarEmpresa(QSqlDatabase &conexao);
+// Makes e the program's company: the record, the trade name and telephone that printouts head with,
+// and the TEF's company CNPJ. Start-up and every save of the company in the settings call it, so the
+// station that saved sees the new values at once.
+void PublicarEmpresa(const TEmpresa &e);
 
 // "IDSERV" is not 1 and "QTDESERV" above 1 (group "MYSQL").
 bool LerServidorSecundario(const QSqlDatabase &conexao);

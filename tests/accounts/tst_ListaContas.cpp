@@ -1,9 +1,11 @@
 #include "ApoioContas.h"
 #include "accounts/screens/UfrmBaixa.h"
 #include "accounts/screens/UfrmEstorno.h"
+#include "accounts/screens/UfrmLancaContas.h"
 #include "accounts/screens/uFrmMultiplasBaixas.h"
 #include "accounts/screens/UlstContas.h"
 #include "core/Clock.h"
+#include "foundation/DM1.h"
 #include "foundation/OperadorLogado.h"
 #include "payments/ControleCaixa.h"
 #include "platform/db/EventosConexao.h"
@@ -14,6 +16,8 @@
 #include "support/VisualizadorArquivos.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QScopeGuard>
 #include <QItemSelectionModel>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -49,6 +53,12 @@ class TestListaContas : public apoiocontas::TTesteTelasContas
   Q_OBJECT
   VisualizadorArquivos *fVis = nullptr;
 
+  // The account's stored status, then the list's paid and to-fall-due totals.
+  QStringList Situacao(TlstContas *l, qint64 id)
+  {
+    return {Um(u"SELECT status FROM contas WHERE idConta = "_s + QString::number(id)), l->edtContasPagas->text(),
+            l->edtContasVencer->text()};
+  }
   QStringList Ids(TlstContas *l)
   {
     QStringList v;
@@ -277,6 +287,91 @@ private slots:
     Clicar(l->btnEstornar);
     QCOMPARE(fOp->Ultima().texto, u"O motivo do estorno deve conter no minimo 10 caracteres"_s);
     QCOMPARE(Um(u"SELECT status FROM contas WHERE idConta = "_s + QString::number(id)), u"P"_s);
+  }
+
+  // The totals under the grid follow what the list's own dialogs did, without touching the filter.
+  void totaisSeguemBaixaEEstorno()
+  {
+    const qint64 id = Conta(u"C"_s, u"A"_s, u"100"_s, kHoje.addDays(5));
+    TlstContas *l = Abrir(u"C"_s);
+    l->cbSituacao->SetItemIndex(0);
+    QCOMPARE(l->edtContasVencer->text(), u"R$ 100,00"_s);
+    QCOMPARE(l->edtContasPagas->text(), u"R$ 0,00"_s);
+    Ir(l, id);
+    NoProximoModal<TfrmBaixa>([&](TfrmBaixa *b) {
+      b->edtValPago->setFocus();
+      b->edtValPago->setText(u"100"_s);
+      emit b->edtValPago->editingFinished();
+      fOp->Responder(IDYES);
+      Clicar(b->BtnOk);
+    });
+    Clicar(l->btnBaixar);
+    ApoioTelas::Processar();
+    QCOMPARE(Situacao(l, id), (QStringList{u"P"_s, u"R$ 100,00"_s, u"R$ 0,00"_s}));
+    Ir(l, id);
+    NoProximoModal<TfrmEstorno>([&](TfrmEstorno *e) {
+      e->edtContaCaixa->setText(u"[1.01] Vendas"_s);
+      e->edtMotivo->setText(u"BAIXA EM DUPLICIDADE"_s);
+      fOp->Responder(IDYES);
+      Clicar(e->BtnOk);
+    });
+    Clicar(l->btnEstornar);
+    ApoioTelas::Processar();
+    QCOMPARE(Situacao(l, id), (QStringList{u"A"_s, u"R$ 0,00"_s, u"R$ 100,00"_s}));
+  }
+
+  // The settle, reverse and launch dialogs come with this station's own cash box chosen, never the
+  // operator's highest-numbered box (a bank); without the station's box among them, none.
+  void caixaDoOperador_data()
+  {
+    QTest::addColumn<QString>("dialogo");
+    QTest::addColumn<int>("estacao");
+    QTest::addColumn<QString>("escolhido");
+    for (const QString &d : {u"baixa"_s, u"estorno"_s, u"lancamento"_s}) {
+      QTest::addRow("%s, caixa da estacao", qPrintable(d)) << d << 1 << u"[1]"_s;
+      QTest::addRow("%s, estacao sem caixa", qPrintable(d)) << d << 0 << QString();
+    }
+  }
+  void caixaDoOperador()
+  {
+    QFETCH(QString, dialogo);
+    QFETCH(int, estacao);
+    QFETCH(QString, escolhido);
+    QVERIFY(Executar(fOutra, u"INSERT IGNORE INTO caixas (idCaixa, tipo, descricao, layout) VALUES (9, 'B', 'Banco', 0)"_s));
+    QVERIFY(Executar(fOutra, u"INSERT IGNORE INTO operador_caixa (idOperador, idCaixa) VALUES (1, 9)"_s));
+    Confirmar(fOutra);
+    const int antes = IdCaixaEstacao;
+    IdCaixaEstacao = estacao;
+    const auto volta = qScopeGuard([&] {
+      IdCaixaEstacao = antes;
+      Executar(fOutra, u"DELETE FROM operador_caixa WHERE idCaixa = 9"_s);
+      Confirmar(fOutra);
+    });
+    const qint64 id = Conta(u"C"_s, dialogo == u"estorno"_s ? u"P"_s : u"A"_s, u"10"_s, kHoje,
+                            dialogo == u"estorno"_s ? u"dtBaixa = '2026-03-10 10:00:00', valBaixa = 10"_s : QString());
+    TlstContas *l = Abrir(u"C"_s);
+    l->cbSituacao->SetItemIndex(0);
+    Ir(l, id);
+    QString visto = u"-"_s;
+    int itens = 0;
+    const auto ler = [&](QDialog *d) {
+      auto *c = d->findChild<QComboBox *>(u"cbCaixa"_s);
+      visto = c->currentText().left(3);
+      itens = c->count();
+      d->reject();
+    };
+    if (dialogo == u"baixa"_s) {
+      NoProximoModal<TfrmBaixa>(ler);
+      Clicar(l->btnBaixar);
+    } else if (dialogo == u"estorno"_s) {
+      NoProximoModal<TfrmEstorno>(ler);
+      Clicar(l->btnEstornar);
+    } else {
+      NoProximoModal<TfrmLancaContas>(ler);
+      Clicar(l->btnLancar);
+    }
+    QCOMPARE(itens, 2);
+    QCOMPARE(visto, escolhido);
   }
 
   void creditoInsuficiente()

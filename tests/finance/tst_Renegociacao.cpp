@@ -324,6 +324,40 @@ private slots:
     QCOMPARE(f.Um(u"SELECT COUNT(*) FROM contas"_s), u"1"_s);
   }
 
+  // A date typed into the period counts once it is complete: with a person the list holds the accounts
+  // of the typed period; without one the operator hears once that a person is missing.
+  void periodoDigitado_data()
+  {
+    QTest::addColumn<bool>("comCliente");
+    QTest::newRow("com cliente") << true;
+    QTest::newRow("sem cliente") << false;
+  }
+  void periodoDigitado()
+  {
+    QFETCH(bool, comCliente);
+    f.Conta(u"C"_s, u"100.00"_s, QDate(2026, 1, 10));
+    TfrmRenegociacao *t = Abrir();
+    QVERIFY(t);
+    if (comCliente) {
+      Escolher(t, u"Maria"_s);
+      QCOMPARE(t->cdsContas->RecordCount(), 0);
+    }
+    const int antes = op->Chamadas(u"Mensagem"_s).size();
+    t->dtpInicio->setFocus();
+    t->dtpInicio->setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClicks(t->dtpInicio, u"01012026"_s);
+    QTest::keyClick(t->dtpInicio, Qt::Key_Return);
+    ApoioTelas::Processar();
+    QCOMPARE(t->dtpInicio->date(), QDate(2026, 1, 1));
+    const QStringList avisos = op->Textos({u"Mensagem"_s}).mid(antes);
+    if (comCliente) {
+      QCOMPARE(avisos, QStringList());
+      QCOMPARE(t->cdsContas->RecordCount(), 1);
+    } else {
+      QCOMPARE(avisos, QStringList{u"Selecione um cliente"_s});
+    }
+  }
+
   // A new period reloads the list and clears the marks and the subtotal.
   void periodoLimpaMarcas()
   {

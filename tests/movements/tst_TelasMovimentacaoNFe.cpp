@@ -16,6 +16,8 @@
 #include "support/DialogosRoteiro.h"
 
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTableWidget>
 #include <QTest>
 
@@ -93,6 +95,7 @@ private slots:
     for (const QString &s : {u"UPDATE estoque SET status = 'I' WHERE idEstoque = 2"_s, u"DELETE FROM itens"_s, u"DELETE FROM movimentacao"_s,
                              u"INSERT IGNORE INTO nat_op (idNatOp, descricao, tipo) VALUES (1, 'COMPRA', 'E'), "
                              "(2, 'VENDA', 'S')"_s,
+                             u"DELETE FROM cfops WHERE codCfop = '1101'"_s,
                              u"REPLACE INTO cfops (codCfop, descricao, idNatOp, estoque) VALUES "
                              "('1102', 'Compra para comercialização', 1, 0), ('5102', 'Venda de mercadoria', 2, 0)"_s})
       QVERIFY2(Executar(fOutra, s), qPrintable(s));
@@ -152,6 +155,72 @@ private slots:
     QVERIFY2(!Ficha(), qPrintable(op->Textos({u"Mensagem"_s}).join(u'|')));
     QCOMPARE(Ler(u"SELECT idItem, idProduto, qtde, codCfop, cstICMS FROM itens WHERE idMovimentacao = 500"_s),
              u"1:710:2:1102:000"_s);
+  }
+
+  // Back from the item form's Salvar, the movement form that opened it is the active screen again,
+  // not the screen opened before it, and its header total is the item's.
+  void voltaAoMovimentoComTotal()
+  {
+    DialogosRoteiro::Guarda op;
+    ModoMovTela = u"E"_s;
+    QVERIFY(Executar(fOutra, u"INSERT INTO movimentacao (idMovimentacao, modoMov, docProprio, modFrete, uf, stMov, tpNota, "
+                             "especie, idNatOp, infCpl) VALUES (500, 'E', 'N', 9, 'SP', 'M', 'NFe', 'NFE', 1, '')"_s) &&
+            fOutra.commit());
+    // A screen opened before the movement form, as the movement list is.
+    QVERIFY(fTelas.Mdi().CriaForm(u"TelaAnterior"_s, [](QWidget *pai) { return new QWidget(pai); }));
+    ApoioTelas::Processar();
+    Mov().Close();
+    Mov().Open();
+    QVERIFY(Mov().Locate(u"idMovimentacao"_s, 500));
+    fTelas.Mdi().CriaForm<TfmdMovimentacaoNFe>();
+    ApoioTelas::Processar();
+    auto *m = qobject_cast<TfmdMovimentacaoNFe *>(fTelas.Mdi().FindForm(u"TfmdMovimentacaoNFe"_s));
+    QVERIFY(m);
+    QCOMPARE(Mov().FieldByName(u"totalLiquido"_s).AsCurrency(), Currency());
+    if (!Itens().Active())
+      Itens().Open();
+    Itens().Append();
+    fTelas.Mdi().CriaForm<TfchMovimentacaoNFe>();
+    ApoioTelas::Processar();
+    TfchMovimentacaoNFe *f = Ficha();
+    QVERIFY(f);
+    Buscar(f, u"710"_s);
+    f->dbEdtQtde->setFocus();
+    f->dbEdtQtde->selectAll();
+    QTest::keyClicks(f->dbEdtQtde, u"2"_s);
+    f->dbEdtValorUn->setFocus();
+    ApoioTelas::Processar();
+    op->Responder(IDYES);
+    f->BtnOk->click();
+    ApoioTelas::Processar();
+    QVERIFY2(!Ficha(), qPrintable(op->Textos({u"Mensagem"_s}).join(u'|')));
+    QVERIFY(fTelas.Area()->activeSubWindow());
+    QCOMPARE(fTelas.Area()->activeSubWindow()->widget(), static_cast<QWidget *>(m));
+    QCOMPARE(Mov().FieldByName(u"totalLiquido"_s).AsCurrency(), Currency::FromInt(18));
+    fTelas.Foto(u"nfe_volta_do_item"_s);
+  }
+
+  // The CFOP the operator picks in the item form is the one written, not the nature's first.
+  void cfopEscolhidoGravado()
+  {
+    DialogosRoteiro::Guarda op;
+    QVERIFY(Executar(fOutra, u"REPLACE INTO cfops (codCfop, descricao, idNatOp, estoque) VALUES "
+                             "('1101', 'Compra para industrialização', 1, 0)"_s) &&
+            fOutra.commit());
+    TfchMovimentacaoNFe *f = Abrir(u"E"_s, 1);
+    QVERIFY(f);
+    Buscar(f, u"710"_s);
+    QVERIFY(Ficha());
+    QCOMPARE(f->cbCFOP->currentText(), u"[1101] Compra para industrialização"_s);
+    f->cbCFOP->setFocus();
+    QTest::keyClick(f->cbCFOP, Qt::Key_Down);
+    ApoioTelas::Processar();
+    QCOMPARE(f->cbCFOP->currentText(), u"[1102] Compra para comercialização"_s);
+    op->Responder(IDYES);
+    f->BtnOk->click();
+    ApoioTelas::Processar();
+    QVERIFY2(!Ficha(), qPrintable(op->Textos({u"Mensagem"_s}).join(u'|')));
+    QCOMPARE(Ler(u"SELECT codCfop FROM itens WHERE idMovimentacao = 500"_s), u"1102"_s);
   }
 
   // The session ends before OK: nothing is written and the form stays; OK again writes one item.

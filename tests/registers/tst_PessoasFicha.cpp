@@ -1,8 +1,12 @@
 #include "ApoioPessoas.h"
 #include "foundation/Configuracoes.h"
 #include "foundation/DireitosTela.h"
+#include "registers/ConsultaCnpj.h"
 
+#include <QApplication>
+#include <QMainWindow>
 #include <QScrollArea>
+#include <QStatusBar>
 #include <QSqlQuery>
 #include <QTabWidget>
 
@@ -279,6 +283,37 @@ private slots:
     ficha->dbeRGIE->setFocus();
     ApoioTelas::Processar();
     QCOMPARE(Pessoas()->FieldByName(QStringLiteral("cep")).AsString(), QStringLiteral("01001000"));
+  }
+
+  // Leaving the CNPJ of a new company while the CNPJ lookup is not configured: the status line says so,
+  // no box comes up, and what the operator types next goes on into RG/IE, each time.
+  void consultaCnpjNaoConfigurada()
+  {
+    DialogosRoteiro::Guarda op;
+    QVERIFY(EnderecoServicoCnpj().isEmpty());
+    TlstPessoas *lista = AbrirListaPessoas(fTelas);
+    TfchPessoas *ficha = NovaPessoa(lista);
+    QVERIFY(ficha);
+    auto *janela = qobject_cast<QMainWindow *>(ficha->window());
+    QVERIFY(janela);
+    for (const QString &rg : {u"12345"_s, u"67890"_s}) {
+      ficha->dbeCPFCNPJ->setFocus();
+      ficha->dbeCPFCNPJ->selectAll();
+      QTest::keyClicks(ficha->dbeCPFCNPJ, u"11222333000181"_s);
+      ficha->dbeRGIE->setFocus();
+      ApoioTelas::Processar();
+      QTRY_VERIFY(!ficha->timeConsultaCnpj->isActive());
+      ApoioTelas::Processar();
+      QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(ficha->dbeRGIE));
+      ficha->dbeRGIE->selectAll();
+      QTest::keyClicks(ficha->dbeRGIE, rg);
+      QCOMPARE(ficha->dbeRGIE->text(), rg);
+      QCOMPARE(op->Chamadas(u"Mensagem"_s).size(), 0);
+      QVERIFY2(janela->statusBar()->currentMessage().contains(u"Consulta de CNPJ não configurada"_s),
+               qPrintable(janela->statusBar()->currentMessage()));
+    }
+    ficha->close();
+    ApoioTelas::Processar();
   }
 
   // The CNPJ with letters, typed as the operator has it (lower case too), is saved in capitals;

@@ -1,6 +1,7 @@
 #include "core/Instalacao.h"
 #include "core/ItensCodigo.h"
 #include "core/Sistema.h"
+#include "foundation/ValoresProcesso.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/ComboBoxEx2.h"
 #include "platform/ui/ControlesEx.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -271,6 +273,24 @@ private slots:
     QCOMPARE(f.Config(u"NFe"_s, u"TimeOut"_s), u"45000"_s);
     QCOMPARE(TConfigIni::GetInstance()->MiniImpressora()->Mensagem(), u"Obrigado!"_s);
     QCOMPARE(f.Config(u"InfoGeral"_s, u"WhatsApp"_s), u"85999990000"_s);
+  }
+
+  // The station that saves the company's telephone heads its next pre-bill with it, without a restart.
+  void telefoneSalvoValeNaHora()
+  {
+    DialogosRoteiro::Guarda op;
+    TelefoneEmpresa = u"(85) 0000-0000"_s;
+    TfrmConfiguracoes *t = Abrir();
+    QVERIFY(t);
+    TEditEx *tel = C<TEditEx>(t, u"DBEdit12"_s);
+    tel->clear();
+    QTest::keyClicks(tel, u"(85)3222-1100"_s);
+    t->BtnOk->click();
+    ApoioSuporte::Processar();
+    QVERIFY2(op->Chamadas().isEmpty(), qPrintable(op->Ultima().texto));
+    QCOMPARE(f.Valor(u"SELECT tel FROM empresa"_s), u"(85)3222-1100"_s);
+    QCOMPARE(TelefoneEmpresa, u"(85)3222-1100"_s);
+    QCOMPARE(NomeFantasiaEmpresa, f.Valor(u"SELECT nomeFantasia FROM empresa"_s));
   }
 
   // With "Obrigado ao SPED" on, a save lacking the accountant names every missing field in one

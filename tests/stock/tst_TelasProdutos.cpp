@@ -15,7 +15,10 @@
 #include "support/ApoioTextos.h"
 #include "support/DialogosRoteiro.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QSet>
+#include <QTableWidget>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -50,6 +53,18 @@ class TestTelasProdutos : public QObject
   T *Tela()
   {
     return qobject_cast<T *>(fTelas.Mdi().FindForm(QString::fromLatin1(T::staticMetaObject.className())));
+  }
+  // The product's record form, opened over the shared products dataset in edit.
+  TfchProdutos *FichaEmEdicao(int idProduto)
+  {
+    TDataSet &p = *fTelas.DM().zqProdutos;
+    p.Open();
+    if (!p.Locate(u"idProduto"_s, idProduto))
+      return nullptr;
+    p.Edit();
+    auto *f = qobject_cast<TfchProdutos *>(fTelas.Mdi().CriaForm<TfchProdutos>());
+    ProcessarProdutos();
+    return f;
   }
   QString Linhas2(const QString &sql)
   {
@@ -424,12 +439,8 @@ private slots:
     QVERIFY(Executar(fOutra, u"INSERT INTO produtos_tamanho (idProduto, idTamanho, valor) VALUES (10, 1, 2.5)"_s));
     QVERIFY(Executar(fOutra, u"INSERT INTO produtos_opcionais (idProduto, idOpcional) VALUES (10, 50)"_s));
     QVERIFY(fOutra.commit());
-    TDataSet &p = *fTelas.DM().zqProdutos;
-    p.Open();
-    QVERIFY(p.Locate(u"idProduto"_s, 10));
-    p.Edit();
-    auto *f = qobject_cast<TfchProdutos *>(fTelas.Mdi().CriaForm<TfchProdutos>());
-    ProcessarProdutos();
+    TfchProdutos *f = FichaEmEdicao(10);
+    QVERIFY(f);
     QVERIFY(f->Tamanhos());
     QCOMPARE(f->grdTamanhos->rowCount(), 2);
     QCOMPARE(f->grdTamanhos->item(0, 0)->checkState(), Qt::Checked);
@@ -451,6 +462,47 @@ private slots:
     QVERIFY2(!Tela<TfchProdutos>(), qPrintable(op->Ultima().texto));
     QCOMPARE(Linhas2(u"SELECT COUNT(*) FROM produtos_opcionais WHERE idProduto = 10"_s), u"0"_s);
     QCOMPARE(Linhas2(u"SELECT idTamanho FROM produtos_tamanho WHERE idProduto = 10 ORDER BY idTamanho"_s), u"1|2"_s);
+  }
+
+  // The slice price follows the pizza price as the operator types it into the sizes grid.
+  void valorFatiaSegueOPreco_data()
+  {
+    QTest::addColumn<int>("linha");
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("fatia");
+    QTest::newRow("broto em 4 fatias") << 0 << u"20,00"_s << u"5,0000"_s;
+    QTest::newRow("grande em 8 fatias") << 1 << u"45,50"_s << u"5,6875"_s;
+  }
+  void valorFatiaSegueOPreco()
+  {
+    QFETCH(int, linha);
+    QFETCH(QString, digitado);
+    QFETCH(QString, fatia);
+    DialogosRoteiro::Guarda op;
+    TfchProdutos *f = FichaEmEdicao(10);
+    QVERIFY(f);
+    f->lgAbas->setCurrentWidget(f->tabTamanhos);
+    ProcessarProdutos();
+    QTableWidget *g = f->grdTamanhos;
+    QVERIFY(g->rowCount() > linha);
+    g->scrollToItem(g->item(linha, 2));
+    const QPoint celula = g->visualItemRect(g->item(linha, 2)).center();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, celula);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, celula);
+    QLineEdit *editor = nullptr;
+    for (QLineEdit *e : g->viewport()->findChildren<QLineEdit *>())
+      if (e->isVisible())
+        editor = e;
+    QVERIFY(editor);
+    editor->setFocus();
+    editor->selectAll();
+    QTest::keyClicks(editor, digitado);
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QCOMPARE(g->item(linha, 2)->text(), digitado);
+    QCOMPARE(g->item(linha, 4)->text(), fatia);
+    fTelas.Foto(u"produto_tamanhos_fatia"_s);
+    f->BtnCancel->click();
+    ProcessarProdutos();
   }
 
   void cabecalhosDaLista_data()

@@ -3,6 +3,7 @@
 #include "core/ItensCodigo.h"
 #include "core/Numeros.h"
 #include "finance/Financeiro.h"
+#include "foundation/DM1.h"
 #include "foundation/OperadorLogado.h"
 
 #include "core/Dialogos.h"
@@ -22,6 +23,15 @@ QStringList CaixasOperador(const QSqlDatabase &conexao)
   if (caixas.size() > 1)
     caixas.removeFirst();
   return caixas;
+}
+
+void PreencherCaixasOperador(QComboBox *combo, const QSqlDatabase &conexao)
+{
+  const QStringList caixas = CaixasOperador(conexao);
+  combo->clear();
+  combo->addItems(caixas);
+  const int unico = caixas.size() == 1 ? 0 : -1;
+  combo->setCurrentIndex(IdCaixaEstacao > 0 ? IndexOfCodigo(caixas, QString::number(IdCaixaEstacao), unico) : unico);
 }
 
 QString CodigoEscolhido(const QComboBox *combo)

@@ -17,6 +17,10 @@ namespace contas_telas {
 
 // The operator's boxes (GetListaCaixas), the combined first entry dropped when there are several.
 QStringList CaixasOperador(const QSqlDatabase &conexao);
+// Fills the box list with the operator's boxes and selects this station's own box when it is one of
+// them, else the operator's only box; among several others nothing is selected, so a bank is never
+// taken for the operator's cash by default.
+void PreencherCaixasOperador(QComboBox *combo, const QSqlDatabase &conexao);
 // The code between the brackets of the current item; empty without one.
 QString CodigoEscolhido(const QComboBox *combo);
 // An edit box with its objectName, added to the form under its caption.

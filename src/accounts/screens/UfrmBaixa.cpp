@@ -110,8 +110,7 @@ bool TfrmBaixa::Carregar(const QString &idConta)
   }
   cbTipoPag->clear();
   cbTipoPag->addItems(GetListaTiposPg(fConexao));
-  cbCaixa->clear();
-  cbCaixa->addItems(CaixasOperador(fConexao));
+  PreencherCaixasOperador(cbCaixa, fConexao);
 
   QSqlQuery q(fConexao);
   q.prepare(QStringLiteral("SELECT c.*, p.razaoSocial, cx.descricao AS descContaCaixa FROM contas c "

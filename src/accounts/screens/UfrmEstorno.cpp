@@ -61,8 +61,7 @@ void TfrmEstorno::showEvent(QShowEvent *e)
 {
   QDialog::showEvent(e);
   ProtegerConta(this, [this] {
-    cbCaixa->clear();
-    cbCaixa->addItems(CaixasOperador(fConexao));
+    PreencherCaixasOperador(cbCaixa, fConexao);
   });
 }
 

@@ -122,9 +122,7 @@ void TfrmLancaContas::Preparar()
   cbTipoPg->clear();
   cbTipoPg->addItems(GetListaTiposPg(fConexao));
   cbTipoPg->setCurrentIndex(cbTipoPg->count() > 0 ? 0 : -1);
-  cbCaixa->clear();
-  cbCaixa->addItems(CaixasOperador(fConexao));
-  cbCaixa->setCurrentIndex(cbCaixa->count() > 0 ? 0 : -1);
+  PreencherCaixasOperador(cbCaixa, fConexao);
 }
 
 void TfrmLancaContas::SetConfig(int IdPessoa, const QString &Nome, const QString &historico, Currency Valor, TTipoConta Tipo,

@@ -313,11 +313,17 @@ void TlstContas::FormShow()
 bool TlstContas::event(QEvent *e)
 {
   const bool r = TlstBase::event(e);
-  if (e->type() == QEvent::WindowActivate && bCalcular) {
-    bCalcular = false;
-    Proteger([this] { CalcularContas(); });
-  }
+  if (e->type() == QEvent::WindowActivate)
+    Reativada();
   return r;
+}
+
+void TlstContas::Reativada()
+{
+  if (!bCalcular)
+    return;
+  bCalcular = false;
+  Proteger([this] { CalcularContas(); });
 }
 
 bool TlstContas::FormKeyDown(QKeyEvent *tecla, QWidget *foco)

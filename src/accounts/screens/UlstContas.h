@@ -69,5 +69,8 @@ private:
 
   QString fTipo;
   bool bCalcular = false;
+  // The list is active again (after one of its dialogs, or back from another window): the totals
+  // are recomputed when an action may have changed accounts.
+  void Reativada();
   bool fPronto = false;
 };

@@ -129,6 +129,7 @@ void TlstContas::AbrirBaixa(bool pagoSaldo, const QString &valorPago)
     baixa.edtValPago->setPalette(p);
   }
   baixa.ShowModal(QString::number(IdConta()));
+  Reativada();
 }
 
 void TlstContas::btnBaixarClick()
@@ -149,6 +150,7 @@ void TlstContas::btnBaixarClick()
     if (multiplas.exec() == QDialog::Accepted)
       FDQMestre->Refresh();
     EncerrarLeitura(FDQMestre->Connection());
+    Reativada();
     return;
   }
   AbrirBaixa(false, QString());
@@ -162,6 +164,7 @@ void TlstContas::btnLancarClick()
   TipoContaAtual = fTipo;
   TfrmLancaContas lanca(this, FDQMestre->Connection());
   lanca.exec();
+  Reativada();
 }
 
 void TlstContas::BtnAddContaClick()
@@ -260,6 +263,7 @@ void TlstContas::btnEstornarClick()
   estorno.edtHistorico->setText(texto("historico"));
   estorno.SetConta(IdConta(), fTipo);
   estorno.exec();
+  Reativada();
 }
 
 void TlstContas::btnCancelarClick()

@@ -198,6 +198,9 @@ TfchMovimentacaoNFe::TfchMovimentacaoNFe(QWidget *parent) : TfchBase(parent)
     Proteger([this] {
       if (fCarregando)
         return;
+      // The chosen CFOP goes into the row at once, so that repositioning the lists keeps it.
+      if (!Codigo(cbCFOP).isEmpty())
+        fItens->FieldByName(QStringLiteral("codCfop")).SetAsString(Codigo(cbCFOP));
       if (fModelo->Impostos().CfopMudou(Codigo(cbCFOP)))
         PosicionarListas();
       MostrarAbas();

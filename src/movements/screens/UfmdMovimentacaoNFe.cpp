@@ -22,6 +22,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QMdiSubWindow>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -515,6 +516,15 @@ void TfmdMovimentacaoNFe::FormShow()
 {
   TfmdMestreDetalhe::FormShow();
   fTotais->AtualizarTotais();
+  // Every later activation (back from the item form) brings the header totals up to the items.
+  auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+  if (sub && !fTotaisAoAtivar) {
+    fTotaisAoAtivar = true;
+    connect(sub, &QMdiSubWindow::aboutToActivate, this, [this] {
+      if (isVisible() && !fAbrindo)
+        Proteger([this] { fTotais->AtualizarTotais(); });
+    });
+  }
 }
 
 void TfmdMovimentacaoNFe::FormClose()

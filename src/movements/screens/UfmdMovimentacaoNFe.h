@@ -87,4 +87,5 @@ private:
   std::unique_ptr<movimentos::TValidacaoNFe> fValidacao;
   int fIndiceNatureza = -1;
   bool fAbrindo = true;
+  bool fTotaisAoAtivar = false;
 };

@@ -94,6 +94,9 @@ QWidget *TMDI::Criar(const QString &classe, const Fabrica &fabrica, bool reusar)
     } else {
       QWidget *form = fabrica(nullptr);
       form->setObjectName(classe);
+      // A screen that closes hands the front back to the one the operator came from (a record form
+      // to the document that opened it), not to the oldest open screen.
+      area->setActivationOrder(QMdiArea::ActivationHistoryOrder);
       QMdiSubWindow *sub = area->addSubWindow(form);
       sub->setAttribute(Qt::WA_DeleteOnClose);
       // The screen going away takes its frame with it.

@@ -12,6 +12,7 @@
 #include "core/Validadores.h"
 #include "foundation/screens/UlstAuxiliar.h"
 #include "platform/ui/UtilControles.h"
+#include "registers/ConsultaCnpj.h"
 #include "registers/PreenchimentoPessoa.h"
 #include "registers/RegrasPessoas.h"
 
@@ -20,7 +21,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QRegularExpressionValidator>
+#include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
@@ -592,8 +595,16 @@ void TfchPessoas::dbeCPFCNPJExit()
     return;
   const QString tipo = Campo("tipo");
   const QString doc = Campo("cpfCnpj");
-  if (tipo == QLatin1String("J") && Campo("razaoSocial").isEmpty() && CNPJValido(doc))
-    timeConsultaCnpj->start();
+  if (tipo == QLatin1String("J") && Campo("razaoSocial").isEmpty() && CNPJValido(doc)) {
+    // The lookup is optional: without its address the form says so in the status line and the
+    // operator goes on typing where he was, no box taking his keys.
+    if (EnderecoServicoCnpj().isEmpty()) {
+      if (auto *janela = qobject_cast<QMainWindow *>(window()))
+        janela->statusBar()->showMessage(QStringLiteral("Consulta de CNPJ não configurada: os dados da empresa não foram buscados."));
+    } else {
+      timeConsultaCnpj->start();
+    }
+  }
   if (ConfigLigadaFicha(ds->Connection(), "InfoGeral", "UsarBuscaCpf") && tipo == QLatin1String("F") &&
       Campo("razaoSocial").isEmpty() && CPFValido(doc))
     ConsultarCPF();

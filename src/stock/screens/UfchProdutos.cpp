@@ -541,8 +541,10 @@ void TfchProdutos::MontarAbas()
       return;
     if (it->column() == 0)
       lstPT->GetObject(i)->SetChecked(it->checkState() == Qt::Checked);
-    else if (it->column() == 2)
+    else if (it->column() == 2) {
       lstPT->GetObject(i)->SetValorPizza(TextoParaValor(it->text()));
+      MostrarValorFatia(i);
+    }
     Proteger([this] { PreencherComboTamanho(); });
   });
   connect(grdOpcionais, &QTableWidget::cellClicked, this, [this](int linha, int coluna) {

@@ -176,6 +176,8 @@ private:
   void MostrarResultadosPreco(const uCadastroProduto::TFormacaoPreco &f);
   void MostrarGrades();
   void MostrarTamanhos();
+  // The slice price of the size in that row: its pizza price over its slices.
+  void MostrarValorFatia(int linha);
   uGrupoProdutos::TAbaImpostos AbaDoProduto(bool entrada) const;
   void GravarAbasNoProduto();
   void EditarSeNavegando();

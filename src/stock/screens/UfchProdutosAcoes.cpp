@@ -415,11 +415,23 @@ void TfchProdutos::MostrarTamanhos()
     auto *fatias = new QTableWidgetItem(QString::number(t->QtdeFatias()));
     fatias->setFlags(fatias->flags() & ~Qt::ItemIsEditable);
     grdTamanhos->setItem(i, 3, fatias);
-    const QString fatia = t->QtdeFatias() > 0 ? FormatarValor((t->ValorPizza() / int64_t(t->QtdeFatias())).Arredondado(4), ffFixed, 4) : QString();
-    auto *vf = new QTableWidgetItem(fatia);
+    auto *vf = new QTableWidgetItem;
     vf->setFlags(vf->flags() & ~Qt::ItemIsEditable);
     grdTamanhos->setItem(i, 4, vf);
+    MostrarValorFatia(i);
   }
+  bInsert = antes;
+}
+
+void TfchProdutos::MostrarValorFatia(int linha)
+{
+  QTableWidgetItem *vf = grdTamanhos->item(linha, 4);
+  if (!lstPT || !vf || linha < 0 || linha >= lstPT->Count())
+    return;
+  const auto *t = lstPT->GetObject(linha);
+  const bool antes = bInsert;
+  bInsert = true;
+  vf->setText(t->QtdeFatias() > 0 ? FormatarValor((t->ValorPizza() / int64_t(t->QtdeFatias())).Arredondado(4), ffFixed, 4) : QString());
   bInsert = antes;
 }
 

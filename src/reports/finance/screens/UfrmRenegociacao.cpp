@@ -82,6 +82,8 @@ TfrmRenegociacao::TfrmRenegociacao(QWidget *parent)
   for (QDateEdit *d : {dtpInicio, dtpFim}) {
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    // A typed date counts once it is complete (Enter or leaving the field), not at every digit.
+    d->setKeyboardTracking(false);
   }
   topo->addWidget(new QLabel(QStringLiteral("Vencimento de"), this));
   topo->addWidget(dtpInicio);
