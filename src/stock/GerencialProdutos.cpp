@@ -47,12 +47,15 @@ const char *const kColunasPercentual[pcQuantidade] = {"pDescontoComp", "pFrete",
                                                       "pLucro",        "pComissao", "pImpVenda"};
 
 // Writes the worked-out rows (id, then in 1/10,000 the percentages of `escritos`, acquisition, cost
-// and price) joined to the products as a table of values, as many rows a statement as the server
-// takes values (65,535); every product gets today as update date, and as registration date when it
-// has none.
-void GravarRecalculo(const QSqlDatabase &conexao, const QList<int> &escritos, const QList<QVariantList> &linhas,
+// and price) joined to the products as a table of values; every product gets today as update
+// date, and as registration date when it has none. The values are whole numbers this program
+// worked out, written as integer literals: thousands of bound values cost the server more to take
+// than the update itself, and no text from outside reaches the statement.
+void GravarRecalculo(const QSqlDatabase &conexao, const QList<int> &escritos, const QList<QList<qint64>> &linhas,
                      const QDate &hoje)
 {
+  if (linhas.isEmpty())
+    return;
   QStringList colunas{QStringLiteral("id")};
   QStringList sets;
   for (int p : escritos)
@@ -60,36 +63,36 @@ void GravarRecalculo(const QSqlDatabase &conexao, const QList<int> &escritos, co
   colunas << QStringLiteral("valAquisicao") << QStringLiteral("custo") << QStringLiteral("valVenda");
   for (qsizetype i = 1; i < colunas.size(); ++i)
     sets << QStringLiteral("p.") + colunas.at(i) + QStringLiteral(" = v.") + colunas.at(i) + QStringLiteral(" / 10000");
-  sets << QStringLiteral("p.dtCadastro = COALESCE(p.dtCadastro, ?)") << QStringLiteral("p.dtAtualizacao = ?");
-  // The first row gives the table its column types: whole numbers, never the text a bare value
-  // would make of them.
-  const QString primeira = u'(' + QStringList(colunas.size(), QStringLiteral("CAST(? AS SIGNED)")).join(u',') + u')';
-  const QString linha = QStringLiteral(",(") + QStringList(colunas.size(), QStringLiteral("?")).join(u',') + u')';
-  const qsizetype porVez = (65535 - 2) / colunas.size();
-  for (qsizetype inicio = 0; inicio < linhas.size(); inicio += porVez) {
-    const qsizetype fim = std::min(linhas.size(), inicio + porVez);
+  const QString dia = u'\'' + hoje.toString(Qt::ISODate) + u'\'';
+  sets << QStringLiteral("p.dtCadastro = COALESCE(p.dtCadastro, ") + dia + u')' << QStringLiteral("p.dtAtualizacao = ") + dia;
+  // Parts of 10,000 rows keep a statement well inside the server's packet limit.
+  constexpr qsizetype kPorVez = 10000;
+  for (qsizetype inicio = 0; inicio < linhas.size(); inicio += kPorVez) {
+    const qsizetype fim = std::min(linhas.size(), inicio + kPorVez);
+    QString valores;
+    valores.reserve((fim - inicio) * colunas.size() * 8);
+    for (qsizetype n = inicio; n < fim; ++n) {
+      valores += valores.isEmpty() ? QStringLiteral("(") : QStringLiteral(",(");
+      const QList<qint64> &l = linhas.at(n);
+      for (qsizetype i = 0; i < l.size(); ++i) {
+        if (i > 0)
+          valores += u',';
+        valores += QString::number(l.at(i));
+      }
+      valores += u')';
+    }
     const QString sql = QStringLiteral("UPDATE produtos p JOIN (WITH v (") + colunas.join(QStringLiteral(", ")) +
-                        QStringLiteral(") AS (VALUES ") + primeira + linha.repeated(fim - inicio - 1) +
+                        QStringLiteral(") AS (VALUES ") + valores +
                         QStringLiteral(") SELECT * FROM v) v ON v.id = p.idProduto SET ") + sets.join(QStringLiteral(", "));
     QSqlQuery u(conexao);
     QSqlDatabase c = conexao;
-    if (!u.prepare(sql)) {
-      VerificarConexaoPerdida(c, u.lastError());
-      throw EDatabaseError(u.lastError().text());
-    }
-    for (qsizetype i = inicio; i < fim; ++i)
-      for (const QVariant &v : linhas.at(i))
-        u.addBindValue(v);
-    u.addBindValue(hoje);
-    u.addBindValue(hoje);
-    if (!u.exec()) {
+    if (!u.exec(sql)) {
       VerificarConexaoPerdida(c, u.lastError());
       throw EDatabaseError(u.lastError().text());
     }
     // The rows were read locked: a product missing now was removed under the run.
     if (u.numRowsAffected() != fim - inicio)
       throw ERegistroAlterado(QStringLiteral("Registro alterado ou excluído por outro usuário."));
-    u.finish();
   }
 }
 
@@ -324,7 +327,7 @@ bool TGerencialProdutos::Recalcular(const TRecalculo &r, TDataSet &produtos, con
   produtos.Close();
   // The prices come from the calculator's own rounding (ties to even at every step), which the
   // server's arithmetic does not repeat: the group is read once, locked, worked out here and
-  // written back in a few set-based statements, instead of one dataset post per product.
+  // written back set-based, instead of one dataset post per product.
   QList<int> escritos; // the percentages the run writes, in the screen's order
   for (int p = 0; p < pcQuantidade; ++p)
     if (r.percentuais[p] || (p == pcImpostosCompra && r.obterImpCompra) || (p == pcImpostosVenda && r.obterImpVenda))
@@ -355,7 +358,7 @@ bool TGerencialProdutos::Recalcular(const TRecalculo &r, TDataSet &produtos, con
     throw EDatabaseError(q.lastError().text());
   }
   // Per product: its id, the written percentages, acquisition, cost and price.
-  QList<QVariantList> linhas;
+  QList<QList<qint64>> linhas;
   while (q.next()) {
     Currency pc[pcQuantidade];
     for (int p = 0; p < pcQuantidade; ++p)
@@ -376,11 +379,10 @@ bool TGerencialProdutos::Recalcular(const TRecalculo &r, TDataSet &produtos, con
     if (r.obterImpVenda)
       pc[pcImpostosVenda] = imposto(3) + imposto(4) + imposto(5) + imposto(6) + imposto(7);
     const TCalculaPrecoVenda calc = CalcularPreco(Currency::FromRaw(q.value(1).toLongLong()), pc);
-    QVariantList linha{q.value(0).toLongLong()};
+    QList<qint64> linha{q.value(0).toLongLong()};
     for (int p : escritos)
-      linha << qlonglong(pc[p].Raw());
-    linha << qlonglong(calc.ValorAquisicao().Arredondado(2).Raw()) << qlonglong(calc.CustoVal().Raw())
-          << qlonglong(calc.PrecoVenda().Raw());
+      linha << pc[p].Raw();
+    linha << calc.ValorAquisicao().Arredondado(2).Raw() << calc.CustoVal().Raw() << calc.PrecoVenda().Raw();
     linhas << linha;
     if (passo)
       passo();
