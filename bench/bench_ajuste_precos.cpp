@@ -1,6 +1,6 @@
 // Times two bulk price runs against plain statements over the same rows, in the same run:
-//   - recalculating the sale price of a 5,000-product group through the products dataset, against
-//     one UPDATE per product writing the same columns;
+//   - recalculating the sale price of a 5,000-product group, against one set-based UPDATE of the
+//     same rows and columns computing the group's rule in the server;
 //   - saving 300 products × 5 sizes of the size-price grid, against one UPDATE per price.
 //   VZ_TEST_DB_HOST/PORT/USER/PASSWORD name the server (scripts/mariadb-private gives them).
 #include "ApoioBench.h"
@@ -84,20 +84,13 @@ int main(int argc, char **argv)
     Confirmar(db);
     std::printf("%d products in the group, %d products × %d sizes\n", kGrupo, kPizzas, kTamanhos);
 
-    // Plain statements: one UPDATE per product with the columns the recalculation writes.
+    // The floor: the rule of this group written by the server in one set-based UPDATE of the same
+    // rows and columns (freight 5 %, margin 30 %, sale tax 18 %).
     const double baseGrupo = MelhorDeTres([&] {
-      QSqlQuery q(db);
-      q.prepare(QStringLiteral("UPDATE produtos SET pLucro = ?, valAquisicao = ?, custo = ?, valVenda = ?, "
-                               "dtAtualizacao = CURDATE() WHERE idProduto = ?"));
-      for (int id = 200001; id <= 200000 + kGrupo; ++id) {
-        q.addBindValue(QStringLiteral("30"));
-        q.addBindValue(QStringLiteral("10.5"));
-        q.addBindValue(QStringLiteral("0"));
-        q.addBindValue(QStringLiteral("16.6463"));
-        q.addBindValue(id);
-        if (!q.exec())
-          throw EDatabaseError(q.lastError().text());
-      }
+      Exec(db, QStringLiteral("UPDATE produtos SET pLucro = 30, valAquisicao = ROUND(valCompra * 1.05, 2), custo = 0, "
+                              "valVenda = ROUND(valCompra * 1.05 * 1.3 * 100 / 82, 4), "
+                              "dtCadastro = COALESCE(dtCadastro, CURDATE()), dtAtualizacao = CURDATE() "
+                              "WHERE idgrupoProduto = 901"));
       Confirmar(db);
     });
     TDataSet produtos(db);

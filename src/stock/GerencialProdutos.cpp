@@ -46,6 +46,56 @@ const char *const kColunasPercentual[pcQuantidade] = {"pDescontoComp", "pFrete",
                                                       "pIPIEnt",       "pAgregacao", "pImpCompra", "pCusto",
                                                       "pLucro",        "pComissao", "pImpVenda"};
 
+// Writes the worked-out rows (id, then in 1/10,000 the percentages of `escritos`, acquisition, cost
+// and price) joined to the products as a table of values; every product gets today as update
+// date, and as registration date when it has none. The values are whole numbers this program
+// worked out, written as integer literals: thousands of bound values cost the server more to take
+// than the update itself, and no text from outside reaches the statement.
+void GravarRecalculo(const QSqlDatabase &conexao, const QList<int> &escritos, const QList<QList<qint64>> &linhas,
+                     const QDate &hoje)
+{
+  if (linhas.isEmpty())
+    return;
+  QStringList colunas{QStringLiteral("id")};
+  QStringList sets;
+  for (int p : escritos)
+    colunas << ColunaPercentual(p);
+  colunas << QStringLiteral("valAquisicao") << QStringLiteral("custo") << QStringLiteral("valVenda");
+  for (qsizetype i = 1; i < colunas.size(); ++i)
+    sets << QStringLiteral("p.") + colunas.at(i) + QStringLiteral(" = v.") + colunas.at(i) + QStringLiteral(" / 10000");
+  const QString dia = u'\'' + hoje.toString(Qt::ISODate) + u'\'';
+  sets << QStringLiteral("p.dtCadastro = COALESCE(p.dtCadastro, ") + dia + u')' << QStringLiteral("p.dtAtualizacao = ") + dia;
+  // Parts of 10,000 rows keep a statement well inside the server's packet limit.
+  constexpr qsizetype kPorVez = 10000;
+  for (qsizetype inicio = 0; inicio < linhas.size(); inicio += kPorVez) {
+    const qsizetype fim = std::min(linhas.size(), inicio + kPorVez);
+    QString valores;
+    valores.reserve((fim - inicio) * colunas.size() * 8);
+    for (qsizetype n = inicio; n < fim; ++n) {
+      valores += valores.isEmpty() ? QStringLiteral("(") : QStringLiteral(",(");
+      const QList<qint64> &l = linhas.at(n);
+      for (qsizetype i = 0; i < l.size(); ++i) {
+        if (i > 0)
+          valores += u',';
+        valores += QString::number(l.at(i));
+      }
+      valores += u')';
+    }
+    const QString sql = QStringLiteral("UPDATE produtos p JOIN (WITH v (") + colunas.join(QStringLiteral(", ")) +
+                        QStringLiteral(") AS (VALUES ") + valores +
+                        QStringLiteral(") SELECT * FROM v) v ON v.id = p.idProduto SET ") + sets.join(QStringLiteral(", "));
+    QSqlQuery u(conexao);
+    QSqlDatabase c = conexao;
+    if (!u.exec(sql)) {
+      VerificarConexaoPerdida(c, u.lastError());
+      throw EDatabaseError(u.lastError().text());
+    }
+    // The rows were read locked: a product missing now was removed under the run.
+    if (u.numRowsAffected() != fim - inicio)
+      throw ERegistroAlterado(QStringLiteral("Registro alterado ou excluído por outro usuário."));
+  }
+}
+
 } // namespace
 
 QString TituloGerencialProdutos() { return QStringLiteral("Ajuste por Grupo de Produtos"); }
@@ -126,6 +176,25 @@ QString CodigoIcms(int crt, const QString &origem, const QString &cst)
 }
 
 QString ColunaPercentual(int p) { return QString::fromLatin1(kColunasPercentual[p]); }
+
+TCalculaPrecoVenda CalcularPreco(Currency precoCompra, const Currency (&percentuais)[pcQuantidade])
+{
+  TCalculaPrecoVenda calc;
+  calc.SetPrecoCompra(precoCompra);
+  calc.SetDescontoPer(percentuais[pcDescontoCompra]);
+  calc.SetFretePer(percentuais[pcFrete]);
+  calc.SetSeguroPer(percentuais[pcSeguro]);
+  calc.SetOutrasDespPer(percentuais[pcOutrasDespesas]);
+  calc.SetIPIPer(percentuais[pcIPI]);
+  calc.SetAgregacaoPer(percentuais[pcAgregacao]);
+  calc.SetImpCompraPer(percentuais[pcImpostosCompra]);
+  calc.SetCustoPer(percentuais[pcCustoEmpresa]);
+  calc.SetLucroPer(percentuais[pcMargemLucro]);
+  calc.SetComissaoPer(percentuais[pcComissao]);
+  calc.SetImpVendaPer(percentuais[pcImpostosVenda]);
+  calc.CalculoEspecial();
+  return calc;
+}
 
 TGerencialProdutos::TGerencialProdutos(const QSqlDatabase &conexao) : fConexao(conexao) {}
 
@@ -255,57 +324,71 @@ bool TGerencialProdutos::Recalcular(const TRecalculo &r, TDataSet &produtos, con
   SetConfig(QStringLiteral("GerencialProdutos"), QStringLiteral("Acao"), r.acao, conexao, false);
   SetConfig(QStringLiteral("InfoGeral"), QStringLiteral("ObterImpCompra"), r.obterImpCompra, conexao, false);
   SetConfig(QStringLiteral("InfoGeral"), QStringLiteral("ObterImpVenda"), r.obterImpVenda, conexao, false);
-  QStringList linhas = antes;
-  SQLAddWhere(linhas, Condicao());
   produtos.Close();
-  produtos.SetSQLLines(linhas);
-  produtos.SetParam(QStringLiteral("vzGerGrupo"), fGrupo);
-  produtos.SetParam(QStringLiteral("vzGerForn"), fFornecedor);
-  produtos.Open();
-  const QDate hoje = vz::Now().date();
-  const auto valor = [&](int p) { return produtos.FieldByName(ColunaPercentual(p)).AsCurrency(); };
-  for (produtos.First(); !produtos.Eof(); produtos.Next()) {
-    produtos.Edit();
+  // The prices come from the calculator's own rounding (ties to even at every step), which the
+  // server's arithmetic does not repeat: the group is read once, locked, worked out here and
+  // written back set-based, instead of one dataset post per product.
+  QList<int> escritos; // the percentages the run writes, in the screen's order
+  for (int p = 0; p < pcQuantidade; ++p)
+    if (r.percentuais[p] || (p == pcImpostosCompra && r.obterImpCompra) || (p == pcImpostosVenda && r.obterImpVenda))
+      escritos << p;
+  QStringList lidas;
+  for (int p = 0; p < pcQuantidade; ++p)
+    lidas << ColunaPercentual(p);
+  const QStringList impostos{QStringLiteral("pICMSEnt"), QStringLiteral("pCOFINSEnt"), QStringLiteral("pPISEnt"),
+                             QStringLiteral("pSN"),      QStringLiteral("pICMS"),      QStringLiteral("pCOFINS"),
+                             QStringLiteral("pPIS"),     QStringLiteral("pIPI")};
+  lidas << impostos;
+  // Amounts travel as whole numbers of 1/10,000, exact both ways, with no text to parse.
+  for (QString &c : lidas)
+    c = QStringLiteral("CAST(p.") + c + QStringLiteral(" * 10000 AS SIGNED)");
+  QSqlQuery q(conexao);
+  q.setForwardOnly(true);
+  QSqlDatabase c = conexao;
+  if (!q.prepare(QStringLiteral("SELECT p.idProduto, CAST(p.valCompra * 10000 AS SIGNED), ") + lidas.join(QStringLiteral(", ")) +
+                 QStringLiteral(" FROM produtos p WHERE ") + Condicao() + QStringLiteral(" ORDER BY p.idProduto FOR UPDATE"))) {
+    VerificarConexaoPerdida(c, q.lastError());
+    throw EDatabaseError(q.lastError().text());
+  }
+  q.bindValue(QStringLiteral(":vzGerGrupo"), fGrupo);
+  if (fFornecedor != 0)
+    q.bindValue(QStringLiteral(":vzGerForn"), fFornecedor);
+  if (!q.exec()) {
+    VerificarConexaoPerdida(c, q.lastError());
+    throw EDatabaseError(q.lastError().text());
+  }
+  // Per product: its id, the written percentages, acquisition, cost and price.
+  QList<QList<qint64>> linhas;
+  while (q.next()) {
+    Currency pc[pcQuantidade];
+    for (int p = 0; p < pcQuantidade; ++p)
+      pc[p] = Currency::FromRaw(q.value(2 + p).toLongLong());
+    const auto imposto = [&](int i) { return Currency::FromRaw(q.value(2 + pcQuantidade + i).toLongLong()); };
     for (int p = 0; p < pcQuantidade; ++p) {
       if (!r.percentuais[p])
         continue;
       if ((p == pcImpostosCompra && r.obterImpCompra) || (p == pcImpostosVenda && r.obterImpVenda))
         continue;
-      Currency novo = r.acao == 1 ? *r.percentuais[p] : valor(p) + *r.percentuais[p];
+      Currency novo = r.acao == 1 ? *r.percentuais[p] : pc[p] + *r.percentuais[p];
       if (novo < Currency())
         novo = Currency();
-      produtos.FieldByName(ColunaPercentual(p)).SetAsCurrency(novo);
+      pc[p] = novo;
     }
-    const auto campo = [&](const char *nome) { return produtos.FieldByName(QString::fromLatin1(nome)).AsCurrency(); };
     if (r.obterImpCompra)
-      produtos.FieldByName(QStringLiteral("pImpCompra")).SetAsCurrency(campo("pICMSEnt") + campo("pCOFINSEnt") + campo("pPISEnt"));
+      pc[pcImpostosCompra] = imposto(0) + imposto(1) + imposto(2);
     if (r.obterImpVenda)
-      produtos.FieldByName(QStringLiteral("pImpVenda"))
-          .SetAsCurrency(campo("pSN") + campo("pICMS") + campo("pCOFINS") + campo("pPIS") + campo("pIPI"));
-    TCalculaPrecoVenda calc;
-    calc.SetPrecoCompra(campo("valCompra"));
-    calc.SetDescontoPer(valor(pcDescontoCompra));
-    calc.SetFretePer(valor(pcFrete));
-    calc.SetSeguroPer(valor(pcSeguro));
-    calc.SetOutrasDespPer(valor(pcOutrasDespesas));
-    calc.SetIPIPer(valor(pcIPI));
-    calc.SetAgregacaoPer(valor(pcAgregacao));
-    calc.SetImpCompraPer(valor(pcImpostosCompra));
-    calc.SetCustoPer(valor(pcCustoEmpresa));
-    calc.SetLucroPer(valor(pcMargemLucro));
-    calc.SetComissaoPer(valor(pcComissao));
-    calc.SetImpVendaPer(valor(pcImpostosVenda));
-    calc.CalculoEspecial();
-    produtos.FieldByName(QStringLiteral("valAquisicao")).SetAsCurrency(calc.ValorAquisicao().Arredondado(2));
-    produtos.FieldByName(QStringLiteral("custo")).SetAsCurrency(calc.CustoVal());
-    produtos.FieldByName(QStringLiteral("valVenda")).SetAsCurrency(calc.PrecoVenda());
-    if (produtos.FieldByName(QStringLiteral("dtCadastro")).IsNull())
-      produtos.FieldByName(QStringLiteral("dtCadastro")).SetValue(hoje);
-    produtos.FieldByName(QStringLiteral("dtAtualizacao")).SetValue(hoje);
-    produtos.Post();
+      pc[pcImpostosVenda] = imposto(3) + imposto(4) + imposto(5) + imposto(6) + imposto(7);
+    const TCalculaPrecoVenda calc = CalcularPreco(Currency::FromRaw(q.value(1).toLongLong()), pc);
+    QList<qint64> linha{q.value(0).toLongLong()};
+    for (int p : escritos)
+      linha << pc[p].Raw();
+    linha << calc.ValorAquisicao().Arredondado(2).Raw() << calc.CustoVal().Raw() << calc.PrecoVenda().Raw();
+    linhas << linha;
     if (passo)
       passo();
   }
+  q.finish();
+  GravarRecalculo(conexao, escritos, linhas, vz::Now().date());
   transacao.commit();
   Mensagem(QStringLiteral("Concluido!"), TituloGerencialProdutos(), MB_ICONINFORMATION);
   return true;

@@ -1,8 +1,9 @@
 #pragma once
 // Bulk changes to the products of one group (optionally only a supplier's): one field at a time,
 // each one statement with bound values committed alone, and the recalculation of sale prices
-// from purchase price and percentages over the shared products dataset.
+// from purchase price and percentages, the shared products dataset put back afterwards.
 #include "core/Currency.h"
+#include "finance/CalculaPrecoVenda.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -61,6 +62,10 @@ enum TPercentual : int
 // The product column of each percentage.
 QString ColunaPercentual(int p);
 
+// The calculator's special sale price of a product from its purchase price and the percentages,
+// in the screen's order.
+TCalculaPrecoVenda CalcularPreco(Currency precoCompra, const Currency (&percentuais)[pcQuantidade]);
+
 struct TRecalculo
 {
   // Unticked boxes are empty.
@@ -90,9 +95,10 @@ public:
   // refused (no group, or the operator said No). Values in the order of the action's columns.
   bool Aplicar(const QString &botao, const QVariantList &valores);
 
-  // Asks, then recalculates every product of the group through the products dataset, in one
-  // unit of work: an error (a product whose sale tax and commission add up to 100 %) undoes the
-  // whole run. The dataset's filter is put back whatever happens. passo runs after each product.
+  // Asks, then recalculates every product of the group in one unit of work (read once, written
+  // back set-based): an error (a product whose sale tax and commission add up to 100 %) undoes the
+  // whole run. The products dataset is closed for the run and put back as it was, filter and open
+  // state, whatever happens. passo runs after each product is worked out.
   bool Recalcular(const TRecalculo &r, TDataSet &produtos, const std::function<void()> &passo = {});
 
 private:

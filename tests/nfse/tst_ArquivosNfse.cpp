@@ -245,6 +245,58 @@ private slots:
     QCOMPARE(c.ConciliarNFSe(caminho), 0);
   }
 
+  // Services of two months and one whose items have no RPS yet, with RPS numbers out of the
+  // services' order: the batch holds December's RPS service by service, each service's in its
+  // RPS order, and marks sent just those services.
+  void loteDeVariosServicos()
+  {
+    f.Servico(1, QDate(2021, 12, 10));
+    f.Itens(1, 2, 40);
+    f.Servico(2, QDate(2022, 1, 3));
+    f.Itens(2, 1, 30);
+    f.Servico(3, QDate(2021, 12, 2));
+    f.Itens(3, 1, 0);
+    f.Servico(4, QDate(2021, 12, 20));
+    f.Itens(4, 3, 20);
+    f.Servico(5, QDate(2021, 12, 5), u"N"_s, u"E"_s);
+    f.Itens(5, 1, 50);
+    Confirmar(f.fCon);
+    TControleNfse c(f.fCon);
+    c.SetPrestador(ApoioNfse::Prestador());
+    QCOMPARE(Enviar(c), 5);
+    QCOMPARE(Lotes(), QStringList{u"RPS_de_0000040_a_0000022.txt"_s});
+    QFile arq(QDir(PastaLote()).filePath(Lotes().value(0)));
+    QVERIFY(arq.open(QIODevice::ReadOnly));
+    const QStringList l = QString::fromUtf8(arq.readAll().mid(3)).split(u"\r\n"_s, Qt::SkipEmptyParts);
+    QStringList rps;
+    for (const QString &linha : l.mid(1))
+      rps << linha.section(u'|', 1, 1);
+    QCOMPARE(rps, (QStringList{u"40"_s, u"41"_s, u"20"_s, u"21"_s, u"22"_s}));
+    QCOMPARE(l.first(), u"A|1.0.0|2021-12-10|2021-12-20|5|P"_s);
+    f.fCon.rollback();
+    QCOMPARE(f.Valor(u"SELECT idServico, statusRps FROM servicos ORDER BY idServico"_s), u"1:E|2:A|3:A|4:E|5:E"_s);
+  }
+
+  // A return that covers some services whole and leaves one out: the covered ones are received,
+  // the other stays sent.
+  void retornoDeVariosServicos()
+  {
+    f.Servico(1, QDate(2021, 12, 1), u"N"_s, u"E"_s);
+    f.Itens(1, 2, 15);
+    f.Servico(2, QDate(2021, 12, 1), u"N"_s, u"E"_s);
+    f.Itens(2, 1, 17);
+    f.Servico(3, QDate(2021, 12, 1), u"N"_s, u"E"_s);
+    f.Itens(3, 1, 18);
+    Confirmar(f.fCon);
+    const QByteArray arquivo = "A|1.0|501|3\r\n" + ApoioNfse::LinhaNfse(501, 15).toUtf8() + "\r\n" +
+                               ApoioNfse::LinhaNfse(502, 16).toUtf8() + "\r\n" + ApoioNfse::LinhaNfse(503, 18).toUtf8();
+    TControleNfse c(f.fCon);
+    QCOMPARE(c.ConciliarNFSe(f.Arquivo(u"retorno.txt"_s, arquivo)), 3);
+    f.fCon.rollback();
+    QCOMPARE(f.Valor(u"SELECT numRps, numNfse FROM servicos_itens ORDER BY numRps"_s), u"15:501|16:502|17:NULL|18:503"_s);
+    QCOMPARE(f.Valor(u"SELECT idServico, statusRps FROM servicos ORDER BY idServico"_s), u"1:R|2:E|3:R"_s);
+  }
+
   void retornoComTomadorInvalido()
   {
     f.Servico(1, QDate(2021, 12, 1), u"N"_s, u"E"_s);

@@ -43,6 +43,8 @@ class TestGerencialProdutos : public QObject
     return r;
   }
   QSqlDatabase &Estacao() { return fTelas.DM().FDConnection(); }
+  // A stored amount; an empty column reads 0.
+  static Currency Moeda(const QVariant &v) { return v.isNull() ? Currency() : Currency::Parse(v.toString()); }
 
 private slots:
   void initTestCase()
@@ -281,6 +283,115 @@ private slots:
     QVERIFY(!produtos.Active());
     QCOMPARE(GetConfig(u"GerencialProdutos"_s, u"Acao"_s, QString(), fOutra).toString(), QString::number(acao));
     fOutra.rollback();
+  }
+
+  // A group of many products with uneven values: every product ends as the price calculator
+  // gives it from its own stored values, each column rounded as the column stores it; the products
+  // outside the run keep theirs.
+  void recalculoComoOCalculoDeCadaProduto_data()
+  {
+    QTest::addColumn<qint64>("fornecedor");
+    QTest::addColumn<int>("acao");
+    QTest::addColumn<bool>("obterCompra");
+    QTest::addColumn<bool>("obterVenda");
+    QTest::addColumn<QString>("marcados"); // percentage:value, separated by ";"
+    QTest::newRow("substituir margem") << qint64(0) << 1 << false << false << u"8:33.3335"_s;
+    QTest::newRow("somar frete, desconto e custo") << qint64(0) << 0 << false << false << u"1:1.115;0:-2.5;7:0.005"_s;
+    QTest::newRow("impostos do cadastro") << qint64(0) << 1 << true << true << u"6:4;10:7;9:1.25"_s;
+    QTest::newRow("só do fornecedor") << qint64(5) << 1 << false << false << u"9:2.5;7:1.75;4:3.333"_s;
+    QTest::newRow("somar tudo") << qint64(0) << 0 << false << false
+                                << u"0:0.5;1:0.5;2:0.25;3:0.125;4:1;5:2;6:0.75;7:1.5;8:0.3335;9:0.5;10:1.5"_s;
+  }
+  void recalculoComoOCalculoDeCadaProduto()
+  {
+    QFETCH(qint64, fornecedor);
+    QFETCH(int, acao);
+    QFETCH(bool, obterCompra);
+    QFETCH(bool, obterVenda);
+    QFETCH(QString, marcados);
+    QVERIFY(Executar(fOutra, u"INSERT INTO produtos (idProduto, idgrupoProduto, nome, valCompra, valVenda, status, "
+                             "pDescontoComp, pFrete, pSeguro, pOutrDesp, pIPIEnt, pAgregacao, pImpCompra, pCusto, pLucro, "
+                             "pComissao, pImpVenda, pICMSEnt, pCOFINSEnt, pPISEnt, pSN, pICMS, pCOFINS, pPIS, pIPI, dtCadastro) "
+                             "SELECT 1000 + seq, 1 + (seq % 7 = 0), CONCAT('P', seq), (seq * 7919 % 100000) / 1000, 1, 'A', "
+                             "(seq % 7) * 0.55, (seq % 13) * 0.37, (seq % 3) * 0.15, (seq % 4) * 0.33, (seq % 5) * 1.25, "
+                             "(seq % 4) * 0.75, (seq % 9) * 1.11, (seq % 6) * 0.5, (seq % 50) * 0.777, (seq % 3) * 1.5, "
+                             "(seq % 11) * 1.3, (seq % 8) * 2.25, (seq % 3) * 3.65, (seq % 2) * 0.65, (seq % 4) * 1.01, "
+                             "(seq % 5) * 3.5, (seq % 3) * 3.65, (seq % 2) * 0.65, (seq % 6) * 0.99, "
+                             "IF(seq % 10 = 0, NULL, '2021-03-04') FROM seq_1_to_400"_s));
+    QVERIFY(Executar(fOutra, u"INSERT INTO fornecedor_produtos (idPessoa, idProduto, codFornecedor) SELECT 5, 1000 + seq, "
+                             "CONCAT('f', seq) FROM seq_1_to_400 WHERE seq % 3 = 0"_s));
+    QVERIFY(fOutra.commit());
+    TRecalculo r;
+    r.acao = acao;
+    r.obterImpCompra = obterCompra;
+    r.obterImpVenda = obterVenda;
+    for (const QString &m : marcados.split(u';'))
+      r.percentuais[m.section(u':', 0, 0).toInt()] = Currency::Parse(m.section(u':', 1));
+
+    // The per-product rule, from the values stored before the run.
+    const QString colunas = u"p.idProduto, p.valCompra, p.pDescontoComp, p.pFrete, p.pSeguro, p.pOutrDesp, p.pIPIEnt, "
+                            "p.pAgregacao, p.pImpCompra, p.pCusto, p.pLucro, p.pComissao, p.pImpVenda, p.valAquisicao, "
+                            "p.custo, p.valVenda, p.dtCadastro IS NOT NULL, p.dtAtualizacao = CURDATE()"_s;
+    const QString consulta = u"SELECT "_s + colunas + u" FROM produtos p ORDER BY p.idProduto"_s;
+    QStringList esperado;
+    {
+      QSqlQuery q(fOutra);
+      QVERIFY(q.exec(u"SELECT p.idProduto, p.idgrupoProduto = 1 AND (:f = 0 OR EXISTS (SELECT 1 FROM fornecedor_produtos fp "
+                     "WHERE fp.idPessoa = :f AND fp.idProduto = p.idProduto)), "_s.replace(u":f"_s, QString::number(fornecedor)) +
+                     colunas.mid(colunas.indexOf(u',') + 1) +
+                     u", p.pICMSEnt + p.pCOFINSEnt + p.pPISEnt, p.pSN + p.pICMS + p.pCOFINS + p.pPIS + p.pIPI "
+                     "FROM produtos p ORDER BY p.idProduto"_s));
+      const auto moeda = [&](int i) { return Moeda(q.value(i)); };
+      const auto texto = [](Currency c, int casas) { return c.Arredondado(casas, TModoArredondamento::MeioAcima).ToString(); };
+      while (q.next()) {
+        QStringList linha{q.value(0).toString()};
+        if (!q.value(1).toBool()) {
+          for (int i = 2; i <= 16; ++i)
+            linha << moeda(i).ToString();
+          linha << q.value(17).toString() << q.value(18).toString();
+          esperado << linha.join(u':');
+          continue;
+        }
+        Currency pc[pcQuantidade];
+        for (int p = 0; p < pcQuantidade; ++p) {
+          pc[p] = moeda(3 + p);
+          if (r.percentuais[p] && !((p == pcImpostosCompra && obterCompra) || (p == pcImpostosVenda && obterVenda)))
+            pc[p] = std::max(Currency(), acao == 1 ? *r.percentuais[p] : pc[p] + *r.percentuais[p]);
+        }
+        if (obterCompra)
+          pc[pcImpostosCompra] = moeda(19);
+        if (obterVenda)
+          pc[pcImpostosVenda] = moeda(20);
+        const TCalculaPrecoVenda calc = CalcularPreco(moeda(2), pc);
+        linha << moeda(2).ToString();
+        for (int p = 0; p < pcQuantidade; ++p)
+          linha << texto(pc[p], p == pcMargemLucro ? 3 : 2);
+        linha << texto(calc.ValorAquisicao().Arredondado(2), 3) << texto(calc.CustoVal(), 3)
+              << texto(calc.PrecoVenda(), 3) << u"1"_s << u"1"_s;
+        esperado << linha.join(u':');
+      }
+    }
+    fOutra.rollback();
+
+    TGerencialProdutos g(Estacao());
+    g.SetGrupo(u"1"_s);
+    g.SetFornecedor(fornecedor);
+    fOp->Responder(IDYES);
+    QVERIFY(g.Recalcular(r, *fTelas.DM().zqProdutos));
+    QSqlQuery q(fOutra);
+    QVERIFY(q.exec(consulta));
+    QStringList gravado;
+    while (q.next()) {
+      QStringList linha{q.value(0).toString()};
+      for (int i = 1; i <= 15; ++i)
+        linha << Moeda(q.value(i)).ToString();
+      linha << q.value(16).toString() << q.value(17).toString();
+      gravado << linha.join(u':');
+    }
+    fOutra.rollback();
+    QCOMPARE(gravado.size(), esperado.size());
+    for (qsizetype i = 0; i < gravado.size(); ++i)
+      QCOMPARE(gravado.at(i), esperado.at(i));
   }
 
   // A product at 100 % stops the run: nothing of it is kept, settings included, and the list's

@@ -73,14 +73,12 @@ const QString kSqlConciliarItem = QStringLiteral(
     "UPDATE servicos_itens SET numNfse = ?, codVerNfse = ?, vTotal = ?, retencoesFederais = ?, descCondicional = ?,"
     " descIncondicional = ?, outrasRetencoes = ?, deducoes = ?, bcISS = ?, aliquotaISS = ?, vISS = ?"
     " WHERE numRps = ? AND numNfse IS NULL");
-const QString kSqlServicoRecebido = QStringLiteral(
-    "UPDATE servicos SET statusRps = 'R' WHERE idServico IN (SELECT idServico FROM servicos_itens WHERE numRps = ?)");
 const QString kSqlServicosPendentes = QStringLiteral(
     "SELECT s.idServico, s.dtEmissao, COUNT(i.numRps) AS qtdeItens FROM servicos s"
     " INNER JOIN servicos_itens i ON i.idServico = s.idServico AND i.numRps IS NOT NULL"
     " WHERE s.statusRps = 'A' GROUP BY s.idServico, s.dtEmissao ORDER BY s.idServico");
 const QString kSqlItensLote = QStringLiteral(
-    "SELECT i.idItem, i.numRps, i.codVerRps, i.qtde, i.valUn, i.vINSS, i.vCOFINS, i.vCSLL, i.vPIS, i.vIRRF,"
+    "SELECT i.idServico, i.idItem, i.numRps, i.codVerRps, i.qtde, i.valUn, i.vINSS, i.vCOFINS, i.vCSLL, i.vPIS, i.vIRRF,"
     " i.deducoes, i.descCondicional, i.descIncondicional, i.outrasRetencoes, i.obs,"
     " CASE WHEN s.cancelado = 'S' OR i.cancelado = 'S' THEN 'S' ELSE 'N' END AS cancelado,"
     " CASE WHEN COALESCE(s.motivoCancelamento, '') <> '' THEN s.motivoCancelamento ELSE i.motivoCancelamento END"
@@ -88,8 +86,26 @@ const QString kSqlItensLote = QStringLiteral(
     " t.razaoSocial, t.cpfCnpj, t.logradouro, t.numero, t.complemento, t.bairro, t.cep, t.codCidade, t.tel, t.email"
     " FROM servicos_itens i INNER JOIN servicos s ON s.idServico = i.idServico"
     " INNER JOIN produtos p ON p.idProduto = i.idProduto INNER JOIN pessoas t ON t.idPessoa = s.idPessoa"
-    " WHERE i.idServico = ? AND i.numRps IS NOT NULL ORDER BY i.numRps");
-const QString kSqlServicoEnviado = QStringLiteral("UPDATE servicos SET statusRps = 'E' WHERE idServico = ?");
+    " WHERE s.statusRps = 'A' AND i.numRps IS NOT NULL ORDER BY i.idServico, i.numRps");
+// Services and RPS go by in groups of this many values, the last repeated to fill a group, so
+// that each statement is prepared once.
+constexpr int kPorGrupo = 250;
+const QString kEmGrupo = u'(' + QStringList(kPorGrupo, QStringLiteral("?")).join(u',') + u')';
+const QString kSqlServicosEnviados = QStringLiteral("UPDATE servicos SET statusRps = 'E' WHERE idServico IN ") + kEmGrupo;
+const QString kSqlServicosRecebidos = QStringLiteral(
+    "UPDATE servicos s INNER JOIN servicos_itens i ON i.idServico = s.idServico SET s.statusRps = 'R'"
+    " WHERE i.numRps IN ") + kEmGrupo;
+
+// Runs sql, whose values are one group, for every group of valores.
+void ExecutarEmGrupos(const QSqlDatabase &conexao, const QString &sql, const QList<int> &valores)
+{
+  for (qsizetype inicio = 0; inicio < valores.size(); inicio += kPorGrupo) {
+    QVariantList grupo;
+    for (qsizetype i = inicio; i < inicio + kPorGrupo; ++i)
+      grupo << valores.at(std::min(i, valores.size() - 1));
+    ExecutarPreparado(conexao, sql, grupo);
+  }
+}
 
 // Runs passo; any error comes back as "<onde>", CR and its message.
 template <typename F>
@@ -222,6 +238,8 @@ void TRecebimento::GravarNoBD()
     ExibirStatus(QStringLiteral("Atualizando NFSe(s)"));
     ConfigurarProgresso(0, static_cast<int>(fListaNFSe.Count()), 0);
     TTransacao t(fConector);
+    // The services of the reconciled RPS are marked received together once every item is in.
+    QList<int> recebidos;
     for (const auto &n : fListaNFSe) {
       QSqlQuery q = ExecutarPreparado(
           fConector, kSqlConciliarItem,
@@ -232,9 +250,10 @@ void TRecebimento::GravarNoBD()
       // Another station reconciled this RPS meanwhile: the file's run is not applied twice.
       if (q.numRowsAffected() < 1)
         throw Exception(u"O RPS " + QString::number(n->RPSNumero()) + u" já foi conciliado em outra estação.");
-      ExecutarPreparado(fConector, kSqlServicoRecebido, {n->RPSNumero()});
+      recebidos << n->RPSNumero();
       AtualizarTela();
     }
+    ExecutarEmGrupos(fConector, kSqlServicosRecebidos, recebidos);
     t.commit();
     ExibirStatus(QStringLiteral("Atualização de NFSe(s) concluída."));
   });
@@ -261,6 +280,9 @@ void TEnvio::LerNoBD()
     QDate primeira;
     QDate ultima;
     QList<int> marcar;
+    // The items of every waiting service in one read, in the order of the services.
+    QSqlQuery q = ExecutarPreparado(fConector, kSqlItensLote);
+    bool temItem = q.next();
     for (qsizetype s = 0; s < servicos.size(); ++s) {
       const int idServico = servicos.at(s);
       const QDate emissao = emissoes.at(s);
@@ -280,8 +302,9 @@ void TEnvio::LerNoBD()
         primeira = emissao;
       if (!ultima.isValid() || ultima < emissao)
         ultima = emissao;
-      QSqlQuery q = ExecutarPreparado(fConector, kSqlItensLote, {idServico});
-      while (q.next()) {
+      while (temItem && q.value(QLatin1String("idServico")).toInt() < idServico)
+        temItem = q.next();
+      for (; temItem && q.value(QLatin1String("idServico")).toInt() == idServico; temItem = q.next()) {
         auto rps = std::make_shared<TRpsDTL>();
         rps->SetAliquotaSN(ValorColunaNfse(q, "pSN"));
         rps->SetInsentivoCultural(false);
@@ -335,8 +358,8 @@ void TEnvio::LerNoBD()
       AtualizarTela();
     }
     // Marked only once the whole batch was read: a stop above leaves every service waiting.
-    for (int idServico : marcar)
-      ExecutarPreparado(fConector, kSqlServicoEnviado, {idServico});
+    q.finish();
+    ExecutarEmGrupos(fConector, kSqlServicosEnviados, marcar);
     if (fListaRPS.IsEmpty())
       return;
     ExibirStatus(QStringLiteral("Montando cabeçalho"));
