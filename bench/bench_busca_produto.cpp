@@ -1,7 +1,9 @@
 // Times the product lookup of the sale screens on 50,000 products with 80,000 extra barcodes:
 // a lookup by an extra barcode (with the promotion reload every round takes) and a lookup by part
 // of a name; their floor is a primary-key SELECT of the same product in the same run. The 95th
-// percentile of the rounds, since the operator waits on each lookup.
+// percentile of the rounds, since the operator waits on each lookup. The name lookup is timed
+// through the name's full-text index (goal: p95 under 20 ms) and again with the index dropped,
+// which is the whole scan of the names it falls back to.
 //   VZ_TEST_DB_HOST/PORT/USER/PASSWORD name the server (scripts/mariadb-private gives them).
 #include "ApoioBench.h"
 #include "foundation/Configuracoes.h"
@@ -71,7 +73,6 @@ int main(int argc, char **argv)
     NovoBanco(banco, true);
     QSqlDatabase db = AbrirConexao(Parametros(banco));
     Preparar(db);
-    EstoqueMultiplo = false;
     // Product 12345: its extra barcode 2000000012344 (1 + 12344 mod 50000) and a name piece of its own.
     const qint64 alvo = 12345;
     const QString barras = QStringLiteral("2000000012344");
@@ -91,16 +92,21 @@ int main(int argc, char **argv)
       if (e->GetSaida(barras)->ID() != alvo)
         throw Exception(QStringLiteral("código de barras extra não encontrado"));
     });
-    const double porNome = Medir([&] {
+    const auto buscaNome = [&] {
       uEstoque::TEstoque *e = uEstoque::TEstoque::GetInstance(nullptr, db);
       if (e->GetSaida(nome)->ID() != alvo)
         throw Exception(QStringLiteral("nome não encontrado"));
-    });
+    };
+    const double porNome = Medir(buscaNome);
+    Exec(db, QStringLiteral("ALTER TABLE produtos DROP INDEX IDX_ProdutoNomeTexto"));
+    const double porNomeVarredura = Medir(buscaNome);
     std::printf("produtos %d, códigos extras %d, rodadas %d\n", kProdutos, kBarras, kRodadas);
     std::printf("busca por código extra (com promoções): p95 %.1f µs; piso (SELECT pela chave primária) p95 %.1f µs; razão %.1f\n",
                 porBarras, chave, porBarras / chave);
     std::printf("busca por parte do nome:                p95 %.1f µs; piso (SELECT pela chave primária) p95 %.1f µs; razão %.1f\n",
                 porNome, chave, porNome / chave);
+    std::printf("busca por parte do nome: p95 %.1f ms (meta < 20 ms: %s); sem o índice de texto (varredura) p95 %.1f ms\n",
+                porNome / 1e3, porNome < 20e3 ? "atingida" : "não atingida", porNomeVarredura / 1e3);
     uEstoque::TEstoque::DeleteInstance();
     FecharConexao(db);
     return 0;

@@ -1,7 +1,8 @@
 // Times the product movement history of one component over generated movements: 5 M movement
 // lines and 10 M consumption rows over two years, the component in 500 k of the consumptions,
-// for one month and for one year, each as a ratio to a COUNT of that product's rows in the same
-// run (its lines and its consumptions).
+// for one month and for one year, each as a ratio to its floor in the same run: the period's
+// lines and consumptions of that product with their quantities, joined to their movements for
+// the date (goal: at most 2x).
 //   VZ_TEST_DB_HOST/PORT/USER/PASSWORD name the server (scripts/mariadb-private gives them).
 #include "ApoioBench.h"
 #include "core/Clock.h"
@@ -95,9 +96,14 @@ void Medir(QSqlDatabase &db, const char *nome, const QDate &inicio)
   });
   qint64 contagem = 0;
   const double base = MelhorDeTres([&] {
-    contagem = Exec(db, QStringLiteral("SELECT (SELECT COUNT(*) FROM itens WHERE idProduto = %1) + "
-                                       "(SELECT COUNT(*) FROM itens_composicao WHERE idProduto = %1)")
-                            .arg(kComponente))
+    contagem = Exec(db, QStringLiteral("SELECT (SELECT COUNT(i.qtde) FROM itens i JOIN movimentacao m "
+                                       "ON m.idMovimentacao = i.idMovimentacao WHERE i.idProduto = %1 "
+                                       "AND m.dtMovimentacao BETWEEN '%2' AND '%3') + "
+                                       "(SELECT COUNT(c.qtde) FROM itens_composicao c JOIN movimentacao m "
+                                       "ON m.idMovimentacao = c.idMovimentacao WHERE c.idProduto = %1 "
+                                       "AND m.dtMovimentacao BETWEEN '%2' AND '%3')")
+                            .arg(kComponente)
+                            .arg(inicio.toString(Qt::ISODate), kUltimoDia.toString(Qt::ISODate)))
                    .toLongLong();
     db.rollback();
   });

@@ -1,6 +1,7 @@
 // Times the four totals of the cash book for one box and one month over 3,000,000 cash-book rows
-// (as the list shows them, transfers included), each as a ratio to a plain COUNT(*) of the same
-// rows through an index.
+// (as the list shows them, transfers included) as a ratio to their floor: the month's rows of the
+// box with their type and value, summed by type in one SELECT through the cheapest index (goal:
+// at most 2x).
 //   VZ_TEST_DB_HOST/PORT/USER/PASSWORD name the server (scripts/mariadb-private gives them).
 #include "ApoioBench.h"
 #include "core/Clock.h"
@@ -77,8 +78,8 @@ int main(int argc, char **argv)
     s.Inicio = QDateTime(QDate(2024, 3, 1), QTime(0, 0));
     s.Fim = QDateTime(QDate(2024, 3, 31), QTime(23, 59, 59));
     const double base = Tempo([&] {
-      Exec(db, QStringLiteral("SELECT COUNT(*) FROM livro_caixa WHERE idCaixa = 5 "
-                              "AND dtLancamento BETWEEN '2024-03-01 00:00:00' AND '2024-03-31 23:59:59'"));
+      Exec(db, QStringLiteral("SELECT SUM(IF(tipo = 'C', valor, 0)), SUM(IF(tipo = 'D', valor, 0)) FROM livro_caixa "
+                              "WHERE idCaixa = 5 AND dtLancamento BETWEEN '2024-03-01 00:00:00' AND '2024-03-31 23:59:59'"));
       db.rollback();
     });
     TTotaisLivroCaixa t;
@@ -86,8 +87,8 @@ int main(int argc, char **argv)
       t = TotaisLivroCaixa(s, db);
       db.rollback();
     });
-    std::printf("%-40s %8.4f s  base %8.4f s  ratio %7.2f  %s %s %s %s\n", "four totals, one box and month", totais,
-                base, totais / base, qPrintable(t.SaldoAnterior.ToFixed(2)), qPrintable(t.Credito.ToFixed(2)),
+    std::printf("%-40s %8.4f s  base %8.4f s  ratio %7.2f (goal <= 2)  %s %s %s %s\n", "four totals, one box and month",
+                totais, base, totais / base, qPrintable(t.SaldoAnterior.ToFixed(2)), qPrintable(t.Credito.ToFixed(2)),
                 qPrintable(t.Debito.ToFixed(2)), qPrintable(t.SaldoGeral.ToFixed(2)));
     FecharConexao(db);
     return 0;

@@ -218,7 +218,7 @@ void TDB::CriarDB()
     FSGDB->RefreshIndices();
     for (const auto &t : FLstTabelas)
       for (const auto &i : t->Indices())
-        if (i->IndexKind() == ikIndex)
+        if (i->IndexKind() != ikUnique)
           FSGDB->CriarIndice(*i);
     ExtrasDasTabelas(oeDepoisDasFK);
     ExtrasDoBanco(oeDepoisDasFK);

@@ -3,7 +3,8 @@
 #include <QList>
 #include <QStringList>
 
-enum TIndexKind { ikIndex, ikUnique };
+// ikTexto: a full-text index, for searching words and word beginnings of a text column.
+enum TIndexKind { ikIndex, ikUnique, ikTexto };
 
 // One secondary index (the primary key is not an index here).
 class TIndice

@@ -146,7 +146,9 @@ QString TMysql::SqlCriarTabela(const TTabela &tabela, bool comChaves)
 QString TMysql::SqlIndice(const TIndice &indice)
 {
   return QStringLiteral("ALTER TABLE `:schema`.") + indice.Tabela() + u'\n' +
-         (indice.IndexKind() == ikUnique ? QStringLiteral("  ADD UNIQUE ") : QStringLiteral("  ADD INDEX ")) +
+         (indice.IndexKind() == ikUnique  ? QStringLiteral("  ADD UNIQUE ")
+          : indice.IndexKind() == ikTexto ? QStringLiteral("  ADD FULLTEXT ")
+                                          : QStringLiteral("  ADD INDEX ")) +
          EntreCrases(indice.Nome()) + u' ' + ListaColunasIndice(indice);
 }
 

@@ -11,6 +11,9 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSqlRecord>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
 
 namespace uEstoque {
 
@@ -56,6 +59,65 @@ QString EscaparLikeEstoque(const QString &texto)
 }
 
 bool SimEstoque(const QVariant &v) { return v.toString() == u"S"; }
+
+// A word as the server's full-text index compares it: small letters, no accents.
+QString FormaTexto(const QString &palavra)
+{
+  QString r;
+  for (const QChar c : palavra.normalized(QString::NormalizationForm_D))
+    if (c.category() != QChar::Mark_NonSpacing)
+      r += c.toLower();
+  return r;
+}
+
+// The server's own word list, left out of its full-text indexes.
+bool PalavraIgnorada(const QString &forma, bool prefixo)
+{
+  static const QStringList ignoradas{
+      u"a"_s,  u"about"_s, u"an"_s,   u"are"_s,  u"as"_s,   u"at"_s,    u"be"_s,   u"by"_s,  u"com"_s,
+      u"de"_s, u"en"_s,    u"for"_s,  u"from"_s, u"how"_s,  u"i"_s,     u"in"_s,   u"is"_s,  u"it"_s,
+      u"la"_s, u"of"_s,    u"on"_s,   u"or"_s,   u"that"_s, u"the"_s,   u"this"_s, u"to"_s,  u"was"_s,
+      u"what"_s, u"when"_s, u"where"_s, u"who"_s, u"will"_s, u"with"_s, u"und"_s,  u"www"_s};
+  for (const QString &i : ignoradas)
+    if (prefixo ? i.startsWith(forma) : i == forma)
+      return true;
+  return false;
+}
+
+// The full-text terms every name holding `texto` (as LIKE '%texto%' finds it) also holds, or
+// nothing when the text gives none: words between two blanks must be whole words of the name, the
+// last piece after a blank must begin one; the first piece may end a word and tells nothing. Only
+// pieces of letters and digits that the index keeps count, so the terms never leave out a name
+// the scan would find.
+QString TermosTexto(const QString &texto, const QSqlDatabase &conexao)
+{
+  const QStringList pedacos = texto.split(u' ');
+  if (pedacos.size() < 2)
+    return {};
+  QSqlQuery q = uEstoqueApoio::Executar(
+      conexao,
+      u"SELECT @@innodb_ft_min_token_size, @@innodb_ft_max_token_size, "
+      "COALESCE(@@innodb_ft_server_stopword_table, '') = '' AND COALESCE(@@innodb_ft_user_stopword_table, '') = '', "
+      "EXISTS (SELECT 1 FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() "
+      "AND TABLE_NAME = 'produtos' AND INDEX_NAME = 'IDX_ProdutoNomeTexto')"_s,
+      {});
+  if (!q.next() || !q.value(2).toBool() || !q.value(3).toBool())
+    return {};
+  const int minimo = q.value(0).toInt();
+  const int maximo = q.value(1).toInt();
+  q.finish();
+  QStringList termos;
+  for (qsizetype i = 1; i < pedacos.size(); ++i) {
+    const QString &pedaco = pedacos.at(i);
+    const bool prefixo = i == pedacos.size() - 1;
+    const bool letras =
+        !pedaco.isEmpty() && std::all_of(pedaco.begin(), pedaco.end(), [](QChar c) { return c.isLetterOrNumber(); });
+    if (!letras || pedaco.size() < minimo || pedaco.size() > maximo || PalavraIgnorada(FormaTexto(pedaco), prefixo))
+      continue;
+    termos << u'+' + pedaco + (prefixo ? u"*"_s : QString());
+  }
+  return termos.join(u' ');
+}
 
 } // namespace
 
@@ -257,6 +319,13 @@ void TEstoque::CondicaoBusca(const QString &busca, QStringList &juncoes, QString
     parametros.insert(QStringLiteral("vzBuscaBarras"), texto);
     parametros.insert(QStringLiteral("vzBuscaExtra"), texto);
     return;
+  }
+  // The full-text index narrows the rows to those holding the typed words; LIKE decides.
+  const QString termos = TermosTexto(texto, fConexao);
+  if (!termos.isEmpty()) {
+    juncoes << QStringLiteral("INNER JOIN (SELECT t.idProduto FROM produtos t "
+                              "WHERE MATCH(t.nome) AGAINST(:vzBuscaTermos IN BOOLEAN MODE)) busca ON busca.idProduto = p.idProduto");
+    parametros.insert(QStringLiteral("vzBuscaTermos"), termos);
   }
   condicoes << QStringLiteral("p.nome LIKE :vzBuscaNome");
   parametros.insert(QStringLiteral("vzBuscaNome"), QString(u'%' + EscaparLikeEstoque(texto) + u'%'));

@@ -116,12 +116,12 @@ private slots:
     int soma = 0;
     for (const auto &e : TabelasRegistradas(false, QSqlDatabase()))
       soma += e.Tabela->Versao();
-    QCOMPARE(soma, 331);
+    QCOMPARE(soma, 334);
 
     TDB db;
     RegistrarTabelas(db, false, QSqlDatabase());
     QCOMPARE(db.CountTabela(), 107);
-    QCOMPARE(db.VersaoBD(), 331);
+    QCOMPARE(db.VersaoBD(), 334);
     QCOMPARE(db.Tabelas().front()->Nome(), QStringLiteral("acesso_logados"));
     QCOMPARE(db.Tabelas().back()->Nome(), QStringLiteral("conhecimento_transporte"));
   }
@@ -169,7 +169,7 @@ private slots:
     }
     QCOMPARE(chaves, 78);
     QCOMPARE(unicos, 5);
-    QCOMPARE(simples, 40);
+    QCOMPARE(simples, 41);
   }
 };
 

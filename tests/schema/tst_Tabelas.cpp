@@ -47,7 +47,7 @@ private slots:
                                   << 0 << 2;
     QTest::newRow("itens_vendas base") << Construtor([] { return DefItensVendas(true); }) << "itens_vendas" << 11
                                        << 37 << 0 << 2;
-    QTest::newRow("produtos") << Construtor([] { return DefProdutosVRZM(false); }) << "produtos" << 17 << 92 << 2 << 2;
+    QTest::newRow("produtos") << Construtor([] { return DefProdutosVRZM(false); }) << "produtos" << 18 << 92 << 3 << 2;
     QTest::newRow("produtos base") << Construtor([] { return DefProdutos(false); }) << "produtos" << 14 << 90 << 0
                                    << 2;
     QTest::newRow("grupo_produtos") << Construtor(DefGrupoProdutosVRZM) << "grupo_produtos" << 5 << 13 << 0 << 1;

@@ -139,14 +139,14 @@ private slots:
   void versoesGravadas()
   {
     QCOMPARE(TextoConsulta(Con(), "SELECT valor FROM configuracoes WHERE grupo = 'MYSQL' AND chave = 'VERSAO_BD'"),
-             QStringLiteral("331"));
+             QStringLiteral("334"));
     QCOMPARE(TextoConsulta(Con(), "SELECT valor FROM configuracoes WHERE grupo = 'MYSQL' AND chave = 'VERSAO_BD_VENDAS'"),
              QStringLiteral("22"));
     for (const auto &e : fRegistro)
       QCOMPARE(TextoConsulta(Con(), u"SELECT valor FROM configuracoes WHERE grupo = 'MYSQL' AND chave = 'VERSAO_BD_" +
                                 e.Tabela->Nome().toUpper() + u'\''),
                QString::number(e.Tabela->Versao()));
-    QCOMPARE(TDefVRZM::VersaoBDPrograma(), 331);
+    QCOMPARE(TDefVRZM::VersaoBDPrograma(), 334);
   }
 
   void colunasDasTabelasGrandes_data()
@@ -306,7 +306,7 @@ private slots:
       for (const auto &fk : e.Tabela->ChavesEstrangeiras())
         chaves << e.Tabela->Nome() + u'.' + fk->Nome();
     }
-    QCOMPARE(declarados.size(), 45);
+    QCOMPARE(declarados.size(), 46);
     for (const auto &[nome, colunas] : achados)
       QVERIFY2(declarados.contains(nome) || chaves.contains(nome), qPrintable(nome));
     Con().commit();
@@ -332,7 +332,7 @@ private slots:
       QCOMPARE(b, a);
     }
     QCOMPARE(TextoConsulta(Con(), "SELECT valor FROM configuracoes WHERE grupo = 'MYSQL' AND chave = 'VERSAO_BD'"),
-             QStringLiteral("331"));
+             QStringLiteral("334"));
     QCOMPARE(TextoConsulta(Con(), "SELECT COUNT(*) FROM caixas"), QStringLiteral("2"));
     Con().commit();
   }

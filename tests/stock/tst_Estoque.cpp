@@ -175,6 +175,71 @@ private slots:
 };
 VZ_TEST(TestBuscaProduto)
 
+// A name typed in part finds, through the name's full-text index, every product whose name holds
+// the text as typed, as a whole scan of the names would: prefixes, the middle of a word, several
+// words, accents, words the index leaves out; the names are written by another station.
+class TestBuscaPorNome : public QObject
+{
+  Q_OBJECT
+  FixtureEstoque f;
+
+private slots:
+  void initTestCase()
+  {
+    VZ_SKIP_SEM_BANCO();
+    f.Criar();
+  }
+  void cleanupTestCase() { f.Destruir(); }
+  void init()
+  {
+    QVERIFY(f.Preparar());
+    QVERIFY(Executar(f.fOutra, u"INSERT INTO produtos (idProduto, idgrupoProduto, nome, valVenda, status, tpOpcional) VALUES "
+                               "(9001, 1, 'ÁGUA MINERAL SEM GÁS', 2, 'A', 'N'), (9002, 1, 'AGUA TONICA ZERO', 3, 'A', 'N'), "
+                               "(9003, 1, 'CAFÉ COM LEITE', 4, 'A', 'N'), (9004, 1, 'PÃO DE QUEIJO MINEIRO', 5, 'A', 'N'), "
+                               "(9005, 1, 'SUCO DE LARANJA 1L', 6, 'A', 'N'), (9006, 1, 'LARANJADA CASEIRA', 7, 'A', 'N'), "
+                               "(9007, 1, 'PASTEL DE CARNE', 8, 'A', 'N'), (9008, 1, 'CARNE DE SOL COM MANDIOCA', 9, 'A', 'N'), "
+                               "(9009, 1, 'X-TUDO DUPLO', 10, 'A', 'N'), (9010, 1, 'BOLO DE COCO COMPLETO', 11, 'A', 'N')"_s));
+    QVERIFY(Executar(f.fOutra, u"UPDATE estoque_multiplo SET estoque = 1 WHERE idProduto > 9000"_s));
+    QVERIFY(f.fOutra.commit());
+  }
+
+  void mesmosProdutosQueAVarredura_data()
+  {
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("ids");
+    QTest::newRow("começo de palavra") << u"LARANJ"_s << u"9005,9006"_s;
+    QTest::newRow("meio de palavra") << u"RANJA"_s << u"9005,9006"_s;
+    QTest::newRow("palavra inteira") << u"LEITE"_s << u"9003"_s;
+    QTest::newRow("várias palavras") << u"SUCO DE LARANJA"_s << u"9005"_s;
+    QTest::newRow("fim e começo de palavras") << u"ANJADA CAS"_s << u"9006"_s;
+    QTest::newRow("palavra do meio deixada de fora") << u"SOL COM MAND"_s << u"9008"_s;
+    QTest::newRow("última parte começa outra palavra") << u"COCO COMP"_s << u"9010"_s;
+    QTest::newRow("última parte é palavra deixada de fora") << u"CAFE COM"_s << u"9003"_s;
+    QTest::newRow("sem acento acha acentuado") << u"agua min"_s << u"9001"_s;
+    QTest::newRow("acento na última parte") << u"SEM GAS"_s << u"9001"_s;
+    QTest::newRow("acento digitado") << u"ÁGUA"_s << u"300,9001,9002"_s;
+    QTest::newRow("palavra acentuada no meio") << u"ÁGUA MINERAL SEM"_s << u"9001"_s;
+    QTest::newRow("textos curtos") << u"E C"_s << u"9003,9007,9010"_s;
+    QTest::newRow("última parte curta") << u"pao de"_s << u"9004"_s;
+    QTest::newRow("hífen") << u"X-TUDO DUP"_s << u"9009"_s;
+    QTest::newRow("dois espaços") << u"agua  tonica"_s << QString();
+    QTest::newRow("palavras fora de ordem") << u"ZERO TONICA"_s << QString();
+    QTest::newRow("nenhum") << u"TONICA ZERA"_s << QString();
+  }
+  void mesmosProdutosQueAVarredura()
+  {
+    QFETCH(QString, texto);
+    QFETCH(QString, ids);
+    // One product comes back at once, several show the list (closed here), none tells so.
+    f.fEscolha->Produtos.enqueue(-1);
+    const qint64 id = f.Est().GetSaida(texto)->ID();
+    const QString achados = f.fEscolha->ListasProdutos.isEmpty() ? (id ? QString::number(id) : QString())
+                                                                 : Ids(f.fEscolha->ListasProdutos.first());
+    QCOMPARE(achados, ids);
+  }
+};
+VZ_TEST(TestBuscaPorNome)
+
 // Which stock place and price table a sale uses, and when the lists are asked.
 class TestEscolhaTabelas : public QObject
 {

@@ -20,15 +20,17 @@ std::unique_ptr<TChaveEstrangeira> FK_itens_composicao_itens()
   return fk;
 }
 
-// The product's movement history reads a component's consumptions by product.
-std::unique_ptr<TIndice> IDX_ItensComposicaoProduto()
+// The product's movement history reads a component's consumptions by product, with their
+// quantities from the index alone.
+std::unique_ptr<TIndice> IDX_ItensComposicaoProdutoQtde()
 {
   auto i = std::make_unique<TIndice>();
-  i->SetNome(u"IDX_ItensComposicaoProduto"_s);
+  i->SetNome(u"IDX_ItensComposicaoProdutoQtde"_s);
   i->SetTabela(u"itens_composicao"_s);
   i->SetIndexKind(ikIndex);
   i->AddCampo(u"idProduto"_s);
   i->AddCampo(u"idMovimentacao"_s);
+  i->AddCampo(u"qtde"_s);
   return i;
 }
 
@@ -36,7 +38,7 @@ std::unique_ptr<TIndice> IDX_ItensComposicaoProduto()
 
 std::unique_ptr<TTabela> DefItensComposicao(bool sincronizar)
 {
-  auto t = std::make_unique<TTabela>(6);
+  auto t = std::make_unique<TTabela>(7);
   t->SetNome(u"itens_composicao"_s);
   // nome, tipo, tamanho, decimais, valorPadrao, semSinal, obrigatoriedade, chavePrimaria, comentario
   t->AddCampo(u"idItemComposicao"_s, tpBigInt, 0, 0, {}, true, AutoInc, true, {});
@@ -45,7 +47,7 @@ std::unique_ptr<TTabela> DefItensComposicao(bool sincronizar)
   t->AddCampo(u"idEstoque"_s, tpInteger, 0, 0, u"0"_s, true, Nulo, false, {});
   t->AddCampo(u"idProduto"_s, tpBigInt, 0, 0, {}, true, NaoNulo, false, {});
   t->AddCampo(u"qtde"_s, tpDecimal, 9, 3, u"0"_s, true, Nulo, false, {});
-  t->AddIndice(IDX_ItensComposicaoProduto());
+  t->AddIndice(IDX_ItensComposicaoProdutoQtde());
   t->AddChaveEstrangeira(FK_itens_composicao_itens());
   if (!sincronizar) // without change capture the bodies are triggers of their own
     AdicionarGatilhos(*t, *SQLItensComposicao(), true);

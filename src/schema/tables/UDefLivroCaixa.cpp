@@ -39,15 +39,19 @@ std::unique_ptr<TExtras> ExtraConverterDtLancamento()
   return e;
 }
 
-// The cash register reads a box's rows of a period (cash report, balance, count).
-std::unique_ptr<TIndice> IDX_LivroCaixaCaixaData()
+// The cash register reads a box's rows of a period (cash report, balance, count); the totals of
+// the cash book sum the type and value of those rows from the index alone.
+std::unique_ptr<TIndice> IDX_LivroCaixaCaixaDataValor()
 {
   auto i = std::make_unique<TIndice>();
-  i->SetNome(u"IDX_LivroCaixaCaixaData"_s);
+  i->SetNome(u"IDX_LivroCaixaCaixaDataValor"_s);
   i->SetTabela(u"livro_caixa"_s);
   i->SetIndexKind(ikIndex);
   i->AddCampo(u"idCaixa"_s);
   i->AddCampo(u"dtLancamento"_s);
+  i->AddCampo(u"tipo"_s);
+  i->AddCampo(u"valor"_s);
+  i->AddCampo(u"codTipoPg"_s);
   return i;
 }
 
@@ -55,7 +59,7 @@ std::unique_ptr<TIndice> IDX_LivroCaixaCaixaData()
 
 std::unique_ptr<TTabela> DefLivroCaixa()
 {
-  auto t = std::make_unique<TTabela>(7);
+  auto t = std::make_unique<TTabela>(8);
   t->SetNome(u"livro_caixa"_s);
   // nome, tipo, tamanho, decimais, valorPadrao, semSinal, obrigatoriedade, chavePrimaria, comentario
   t->AddCampo(u"idLivroCaixa"_s, tpInteger, 0, 0, {}, true, AutoInc, true, {});
@@ -73,6 +77,6 @@ std::unique_ptr<TTabela> DefLivroCaixa()
   t->AddChaveEstrangeira(FK_livro_caixa_1());
   t->AddChaveEstrangeira(FK_livro_caixa_4());
   t->AddExtras(ExtraConverterDtLancamento());
-  t->AddIndice(IDX_LivroCaixaCaixaData());
+  t->AddIndice(IDX_LivroCaixaCaixaDataValor());
   return t;
 }

@@ -30,6 +30,17 @@ std::unique_ptr<TIndice> IDX_ProdutoCodBarras()
   return i;
 }
 
+// The product lookup by part of a name narrows its scan to the rows holding the typed words.
+std::unique_ptr<TIndice> IDX_ProdutoNomeTexto()
+{
+  auto i = std::make_unique<TIndice>();
+  i->SetNome(u"IDX_ProdutoNomeTexto"_s);
+  i->SetTabela(u"produtos"_s);
+  i->SetIndexKind(ikTexto);
+  i->AddCampo(u"nome"_s);
+  return i;
+}
+
 std::unique_ptr<TChaveEstrangeira> FK1_produtos_grupoProdutos()
 {
   auto fk = std::make_unique<TChaveEstrangeira>();
@@ -186,11 +197,12 @@ std::unique_ptr<TTabela> DefProdutos(bool sincronizar)
 std::unique_ptr<TTabela> DefProdutosVRZM(bool sincronizar)
 {
   auto t = DefProdutos(sincronizar);
-  t->SetVersao(3);
+  t->SetVersao(4);
   // nome, tipo, tamanho, decimais, valorPadrao, semSinal, obrigatoriedade, chavePrimaria, comentario
   t->AddCampo(u"tpOpcional"_s, tpString, 1, 0, u"N"_s, false, Nulo, false, u"S:sim, N: não. Indica se um produto na verdade é um opcional e portanto, não pode ser vendido diretamente."_s);
   t->AddCampo(u"cobrarTaxaServico"_s, tpString, 1, 0, u"S"_s, false, Nulo, false, u"S:sim, N: não. Indica se não será cobrada taxa de serviço do produto"_s);
   t->AddIndice(IDX_ProdutoVRZM1());
   t->AddIndice(IDX_ProdutoCodBarras());
+  t->AddIndice(IDX_ProdutoNomeTexto());
   return t;
 }
