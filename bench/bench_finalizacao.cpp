@@ -30,6 +30,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -300,9 +301,16 @@ int Linhas(const QList<TTabelaEscrita> &tabelas)
   return n;
 }
 
+// The shop keeps places 1 and 2, so the check goes by place; the general check runs with the second
+// place removed in a unit of work that is rolled back.
 double VerificarEstoque(QSqlDatabase &db, bool porLocal)
 {
-  EstoqueMultiplo = porLocal;
+  std::optional<TTransacao> semSegundo;
+  if (!porLocal) {
+    Exec(db, QStringLiteral("SET FOREIGN_KEY_CHECKS = 0"));
+    semSegundo.emplace(db);
+    Exec(db, QStringLiteral("DELETE FROM estoque WHERE idEstoque = 2"));
+  }
   vendas::TVenda v(db, vendas::TModoVenda::VendaBalcao);
   v.NewVenda();
   for (int i = 1; i <= 20; ++i) {
@@ -318,6 +326,10 @@ double VerificarEstoque(QSqlDatabase &db, bool porLocal)
   relogio.start();
   const TReturnBoolean r = v.VerificarEstoque();
   const double s = relogio.nsecsElapsed() / 1e9;
+  if (!porLocal) {
+    semSegundo.reset();
+    Exec(db, QStringLiteral("SET FOREIGN_KEY_CHECKS = 1"));
+  }
   EncerrarLeitura(db);
   // Every product fits, so that each of the 20 is checked.
   if (r.HasError)
