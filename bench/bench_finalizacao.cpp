@@ -11,6 +11,7 @@
 #include "data/EmpresaAtual.h"
 #include "core/Clock.h"
 #include "foundation/ConfigIni.h"
+#include "foundation/ConsultaSQL.h"
 #include "foundation/DM1.h"
 #include "core/Exceptions.h"
 #include "foundation/OperadorLogado.h"
@@ -30,6 +31,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -241,15 +243,20 @@ QList<TTabelaEscrita> RowsDaVenda(QSqlDatabase &db, int itens, TPagamento forma)
 }
 
 // The same rows by plain prepared INSERTs, in one committed unit of work: new keys where the
-// table makes or the program draws them, and the references to them follow.
+// table makes or the program draws them, and the references to them follow. Auto-increment keys
+// are taken from getId before the clock starts: the sale keeps keys drawn ahead, which a key the
+// table made itself could meet.
 double PorInserts(QSqlDatabase &db, const QList<TTabelaEscrita> &tabelas)
 {
   QHash<QString, qint64> proximaChave;
+  QHash<QString, QList<qint64>> chavesTiradas;
   for (const TTabelaEscrita &t : tabelas)
     if (!t.chaveSorteada.isEmpty())
       proximaChave.insert(t.nome, Exec(db, QStringLiteral("SELECT COALESCE(MAX(`%1`), 0) + 1000 FROM `%2`")
                                                .arg(t.chaveSorteada, t.nome))
                                       .toLongLong());
+    else if (!t.autoIncremento.isEmpty())
+      chavesTiradas.insert(t.nome, GetIds(db, t.nome, int(t.linhas.size())));
   EncerrarLeitura(db);
   QElapsedTimer relogio;
   relogio.start();
@@ -271,7 +278,7 @@ double PorInserts(QSqlDatabase &db, const QList<TTabelaEscrita> &tabelas)
         QVariant v = linha.at(i);
         if (c == t.autoIncremento) {
           velha = v;
-          v = QVariant();
+          v = nova = chavesTiradas[t.nome].takeFirst();
         } else if (c == t.chaveSorteada) {
           velha = v;
           v = nova = proximaChave[t.nome]++;
@@ -283,7 +290,7 @@ double PorInserts(QSqlDatabase &db, const QList<TTabelaEscrita> &tabelas)
       if (!q.exec())
         throw EDatabaseError(t.nome + QStringLiteral(": ") + q.lastError().text());
       if (!t.autoIncremento.isEmpty())
-        novas[t.autoIncremento].insert(velha.toString(), q.lastInsertId());
+        novas[t.autoIncremento].insert(velha.toString(), nova);
       else if (!t.chaveSorteada.isEmpty())
         novas[t.chaveSorteada].insert(velha.toString(), nova);
     }

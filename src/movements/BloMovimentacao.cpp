@@ -14,6 +14,7 @@
 #include "data/qmc/DtoVenda.h"
 
 #include <QSqlRecord>
+#include <QUuid>
 #include <algorithm>
 #include <QStringList>
 
@@ -104,7 +105,8 @@ TReturnBoolean TMovimentacaoBlo::SetVenda(const uDtoVenda::TVendaDto *dtoVenda, 
                       .toString());
 
     m.SetModFrete(0);
-    m.SetUuid(GetUUID(fConector));
+    // Made here: a random UUID needs no round trip to the server.
+    m.SetUuid(QUuid::createUuid().toString(QUuid::WithoutBraces));
 
     if (const TPessoaDto *c = dtoVenda->Cliente()) {
       m.SetIdPessoa(c->Idpessoa());

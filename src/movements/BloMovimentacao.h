@@ -48,6 +48,9 @@ public:
   // A document issued elsewhere (an imported note): Gravar keeps the number, series, series row
   // and access key the record carries instead of numbering it from the series.
   void SetNumeracaoDoDocumento(bool valor) { fNumeracaoDoDocumento = valor; }
+  // The record's sale was inserted under a fresh key in this unit of work: the next Gravar looks
+  // for no earlier movement of it to cancel.
+  void SetVendaSemMovimento(bool valor) { fVendaSemMovimento = valor; }
   void Clear();
 
   // The sale's header, party and items (cancelled and service items left out) with their taxes.
@@ -103,6 +106,7 @@ private:
   std::optional<QHash<qint64, QSqlRecord>> fDadosFiscais;
   std::unique_ptr<TMovimentacao> fRegistro;
   bool fNumeracaoDoDocumento = false;
+  bool fVendaSemMovimento = false;
 };
 
 } // namespace movimentos

@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -160,7 +161,8 @@ TReturnBoolean TMovimentacaoBlo::Gravar()
     if ((tipo == tnNFe || tipo == tnNFCe || tipo == tnCFe) && !fNumeracaoDoDocumento)
       Numerar(*tipo);
 
-    if (m.IdVenda() > 0) {
+    const bool vendaSemMovimento = std::exchange(fVendaSemMovimento, false);
+    if (m.IdVenda() > 0 && !vendaSemMovimento) {
       const TReturnInt64 anterior = Cancelar(m.IdVenda());
       // Only an earlier movement that was still active has accounts to cancel.
       if (!anterior.HasError && anterior.Value > 0)
@@ -186,9 +188,11 @@ TReturnBoolean TMovimentacaoBlo::Gravar()
 
     InserirCabecalho();
 
-    ExecutarSql(fConector,
-                QStringLiteral("UPDATE aidfs\nSET ultimoNumero = ?\nWHERE\n  idAidf = ?\n  AND ? > COALESCE(ultimoNumero, 0)"),
-                {m.NumNf(), m.IdAidf(), m.NumNf()});
+    // A movement without a series (id 0) has no last number to raise.
+    if (m.IdAidf() > 0)
+      ExecutarSql(fConector,
+                  QStringLiteral("UPDATE aidfs\nSET ultimoNumero = ?\nWHERE\n  idAidf = ?\n  AND ? > COALESCE(ultimoNumero, 0)"),
+                  {m.NumNf(), m.IdAidf(), m.NumNf()});
 
     BloquearEstoque();
     TItensGradeBlo grades(fConector);

@@ -218,13 +218,16 @@ TReturnBoolean TVendaBlo::Gravar()
                               QStringLiteral("DELETE FROM itens_vendas\nWHERE\n  idVenda = ?\n  AND idItem = ?"),
                               {Int64Venda(v.IdVenda()), idItem});
 
+    // A sale inserted just now under a fresh key has no stored items yet.
     QList<int32_t> gravados;
-    QSqlQuery g = movimentos::ExecutarSql(
-        fConector, QStringLiteral("SELECT\n  idItem\nFROM itens_vendas\nWHERE\n  idVenda = ?\nORDER BY\n  idItem"),
-        {Int64Venda(v.IdVenda())});
-    while (g.next())
-      gravados << g.value(0).toInt();
-    g.finish();
+    if (!fNewVenda) {
+      QSqlQuery g = movimentos::ExecutarSql(
+          fConector, QStringLiteral("SELECT\n  idItem\nFROM itens_vendas\nWHERE\n  idVenda = ?\nORDER BY\n  idItem"),
+          {Int64Venda(v.IdVenda())});
+      while (g.next())
+        gravados << g.value(0).toInt();
+      g.finish();
+    }
     int32_t maximo = gravados.isEmpty() ? 0 : gravados.last();
 
     for (const auto &item : v.Itens()) {

@@ -212,6 +212,7 @@ TReturnBoolean TVenda::PreFinalizarSemRestaurar(TTipoEmissaoDocumento TipoEmissa
   if (TipoEmissao != TTipoEmissaoDocumento::CF)
     GerarOBS();
   v->SetVTroco(fVTroco);
+  const bool inserida = fVendaBlo->NewVenda();
   const TReturnBoolean g = fVendaBlo->Gravar();
   if (g.HasError) {
     v->SetStatus(svAberta);
@@ -228,7 +229,10 @@ TReturnBoolean TVenda::PreFinalizarSemRestaurar(TTipoEmissaoDocumento TipoEmissa
       return r;
     }
   } else {
+    // A sale inserted just now under a fresh key has no earlier movement to cancel.
+    fMovimentacaoBlo->SetVendaSemMovimento(inserida);
     const TReturnBoolean f = FinalizarSemRestaurar(TipoEmissao);
+    fMovimentacaoBlo->SetVendaSemMovimento(false);
     if (f.HasError) {
       v->SetStatus(svAberta);
       return f;
@@ -387,6 +391,7 @@ TReturnBoolean TVenda::PreFinalizar(TTipoEmissaoDocumento TipoEmissao, bool ensa
   const auto restaurar = [&] {
     GetDados()->SetIdVenda(antes.idVenda);
     fVendaBlo->SetNewVenda(antes.nova);
+    fMovimentacaoBlo->SetVendaSemMovimento(false);
     fMovimentacaoBlo->Registro().SetIdMovimentacao(antes.idMovRegistro);
     fServicoBlo->Registro().SetIdServico(antes.idServRegistro);
     fIdMov = antes.idMov;
