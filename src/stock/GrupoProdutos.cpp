@@ -45,6 +45,12 @@ QStringList SubTipos(const QString &tipo)
           QStringLiteral("[99] Outros")};
 }
 
+const QStringList &Restaurante()
+{
+  static const QStringList r{QStringLiteral("[S] Sim"), QStringLiteral("[N] Não")};
+  return r;
+}
+
 bool ImpressoraHabilitada(int fabricante) { return fabricante == 2 || fabricante == 6; }
 
 std::unique_ptr<TImpostosDto> MontarRegra(const TAbaImpostos &aba, const QString &operacao, int crt)

@@ -18,6 +18,8 @@ namespace uGrupoProdutos {
 const QStringList &Tipos();
 // Only "[09] Serviços" for kind "S"; the twelve fiscal item types for every other kind.
 QStringList SubTipos(const QString &tipo);
+// "[S] Sim", "[N] Não": the group's items are restaurant items or not.
+const QStringList &Restaurante();
 // The printer list is enabled for the spooler maker codes 2 and 6.
 bool ImpressoraHabilitada(int fabricante);
 

@@ -17,6 +17,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QScopeGuard>
 #include <QItemSelectionModel>
 #include <QSqlError>
@@ -287,6 +290,57 @@ private slots:
     Clicar(l->btnEstornar);
     QCOMPARE(fOp->Ultima().texto, u"O motivo do estorno deve conter no minimo 10 caracteres"_s);
     QCOMPARE(Um(u"SELECT status FROM contas WHERE idConta = "_s + QString::number(id)), u"P"_s);
+  }
+
+  // The reversal dialog is as wide as its texts: a long name, the history, a motive of the fifty
+  // characters kept and a box with a long name read whole.
+  void estornoMostraTextosInteiros()
+  {
+    for (const QString &s : {u"INSERT INTO pessoas (idPessoa, razaoSocial, tpCliente, tpFornecedor) VALUES "
+                             "(98, 'MERCEARIA BOA VISTA DO SERTAO COMERCIO DE ALIMENTOS LTDA', 'S', 'N')"_s,
+                             u"INSERT INTO caixas (idCaixa, tipo, descricao, layout) VALUES "
+                             "(98, 'B', 'BANCO DO ESTADO - CONTA MOVIMENTO DA LOJA CENTRO', 0)"_s,
+                             u"INSERT INTO operador_caixa (idOperador, idCaixa) VALUES (1, 98)"_s})
+      QVERIFY(Executar(fOutra, s));
+    fOutra.commit();
+    const auto limpar = qScopeGuard([this] {
+      for (const QString &s : {u"DELETE FROM operador_caixa WHERE idCaixa = 98"_s, u"DELETE FROM caixas WHERE idCaixa = 98"_s,
+                               u"DELETE FROM contas WHERE idPessoa = 98"_s, u"DELETE FROM pessoas WHERE idPessoa = 98"_s})
+        Executar(fOutra, s);
+      fOutra.commit();
+    });
+    const qint64 id = Conta(u"C"_s, u"P"_s, u"10"_s, kHoje,
+                            u"dtBaixa = '2026-03-10 10:00:00', valBaixa = 10, "
+                            "historico = 'VENDA A PRAZO DE MERCADORIAS DO PEDIDO 4512 PARCELADO'"_s, 98);
+    TlstContas *l = Abrir(u"C"_s);
+    l->cbSituacao->SetItemIndex(0);
+    Ir(l, id);
+    QStringList cortados;
+    NoProximoModal<TfrmEstorno>([&](TfrmEstorno *e) {
+      e->edtMotivo->setText(u"CLIENTE PAGOU EM DUPLICIDADE NO CAIXA DO DIA 10 XY"_s);
+      e->cbCaixa->setCurrentIndex(e->cbCaixa->findText(u"BANCO DO ESTADO"_s, Qt::MatchContains));
+      ApoioTelas::Processar();
+      e->grab().save(QDir(vztest::ArtifactDir()).filePath(u"estorno-textos.png"_s));
+      for (QLineEdit *c : e->findChildren<QLineEdit *>()) {
+        if (!c->isVisible() || qobject_cast<QComboBox *>(c->parentWidget()))
+          continue;
+        const QFontMetrics fm(c->font());
+        // The hint is seventeen "x" wide: the same frame and margins around the text shown.
+        const int precisa = c->sizeHint().width() - 17 * fm.horizontalAdvance(u'x') + fm.horizontalAdvance(c->text());
+        if (c->width() < precisa)
+          cortados << c->objectName() + u" ("_s + c->text() + u')';
+      }
+      QStyleOptionComboBox opcao;
+      opcao.initFrom(e->cbCaixa);
+      const QFontMetrics fm(e->cbCaixa->font());
+      const QSize texto(fm.horizontalAdvance(e->cbCaixa->currentText()), fm.height());
+      if (e->cbCaixa->currentIndex() < 0 ||
+          e->cbCaixa->width() < e->style()->sizeFromContents(QStyle::CT_ComboBox, &opcao, texto, e->cbCaixa).width())
+        cortados << u"cbCaixa ("_s + e->cbCaixa->currentText() + u')';
+      e->reject();
+    });
+    Clicar(l->btnEstornar);
+    QVERIFY2(cortados.isEmpty(), qPrintable(cortados.join(u"; "_s)));
   }
 
   // The totals under the grid follow what the list's own dialogs did, without touching the filter.

@@ -1,9 +1,13 @@
 #include "ApoioBoletos.h"
 #include "ApoioCaixas.h"
 #include "accounts/screens/UfrmRetornoBancario.h"
+#include "accounts/screens/UlstContas.h"
+#include "foundation/OperadorLogado.h"
 #include "core/RetornoCnab.h"
 #include "support/VisualizadorArquivos.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTemporaryDir>
 
 using vztest::TestDb;
@@ -259,6 +263,44 @@ private slots:
     QVERIFY(textos.contains(u"DIFERENÇA NOS VALORES"_s));
     QVERIFY(textos.contains(u"BAIXADO"_s));
     QCOMPARE(textos.count(u"10/04/2026"_s), 4 + 4);
+  }
+
+  // The accounts list left open while the return screen settles titles: back at the list, its
+  // totals show the settlements without the filter being touched.
+  void listaDeContasAposRetorno()
+  {
+    const QString arquivo = Arquivo(Padrao());
+    TipoContaAtual = u"C"_s;
+    auto *lista = qobject_cast<TlstContas *>(AbrirTela(u"TlstContas"_s));
+    ApoioTelas::Processar();
+    QVERIFY(lista);
+    lista->cbSituacao->SetItemIndex(0);
+    lista->dpInicio->SetDate(QDateTime(QDate(2026, 4, 1), QTime(0, 0)));
+    lista->dpFim->SetDate(QDateTime(QDate(2026, 4, 30), QTime(23, 59, 59)));
+    const auto totais = [lista] {
+      return QStringList{lista->edtContasPagas->text(), lista->edtContasVencer->text(),
+                         lista->edtContasVencidas->text(), lista->edtGeral->text()};
+    };
+    const QStringList antes = totais();
+    TfrmRetornoBancario *t = Tela();
+    QVERIFY(t);
+    DialogosRoteiro::Guarda op;
+    t->LerArquivo(arquivo);
+    Escolher(t);
+    op->Responder(IDYES);
+    t->Baixar();
+    QCOMPARE(::Linhas(fOutra, u"SELECT GROUP_CONCAT(status ORDER BY idConta SEPARATOR '') FROM contas"_s), u"PAPP"_s);
+    auto *sub = qobject_cast<QMdiSubWindow *>(lista->parentWidget());
+    QVERIFY(sub);
+    sub->mdiArea()->setActiveSubWindow(sub);
+    ApoioTelas::Processar();
+    const QStringList voltando = totais();
+    QVERIFY2(voltando != antes, qPrintable(voltando.join(u" / "_s)));
+    // What the list shows once its filter is touched.
+    lista->cbSituacao->SetItemIndex(1);
+    lista->cbSituacao->SetItemIndex(0);
+    ApoioTelas::Processar();
+    QCOMPARE(voltando, totais());
   }
 
   void semLinhasSuficientes()

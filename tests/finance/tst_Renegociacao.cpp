@@ -5,8 +5,11 @@
 #include "platform/ui/RegistroTelas.h"
 #include "registers/ApoioCadastros.h"
 #include "reports/finance/screens/UfrmRenegociacao.h"
+#include "support/ApoioLegibilidade.h"
 #include "support/VzTest.h"
 
+#include <QMdiArea>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -129,6 +132,45 @@ private slots:
     QCOMPARE((QStringList{t->edtvEntrada->text(), t->edtpEnttrada->text(), t->edtvDesconto->text(),
                           t->edtValParcela->text(), t->edtTotalGeral->text()}),
              esperado);
+  }
+
+  // At 1366x768, with the long names of a real installation's boxes, cash accounts and payment
+  // types, every control of the screen lies inside the window or in a scroll area that reaches it.
+  void cabeNaTela()
+  {
+    for (const QString &s : {u"INSERT INTO tipo_pg (codTipoPg, descricao, tPag) VALUES ('98', "
+                             "'Cartão de Crédito Parcelado pelo Estabelecimento', 3)"_s,
+                             u"INSERT INTO contas_caixa (codContasCaixa, descricao, tipo, tipoLancamento, tpTransferencia) "
+                             "VALUES ('1.98', 'Recebimento de Vendas a Prazo Renegociadas com Clientes', 'L', 'C', 0)"_s,
+                             u"INSERT INTO caixas (idCaixa, descricao) VALUES (98, 'Banco do Estado - Conta Movimento da Loja Centro')"_s,
+                             u"INSERT INTO operador_caixa (idOperador, idCaixa) VALUES (1, 98)"_s})
+      Executar(f.Con(), s);
+    Confirmar(f.Con());
+    const auto limpar = qScopeGuard([this] {
+      Desfazer(f.Con());
+      for (const QString &s : {u"DELETE FROM operador_caixa WHERE idCaixa = 98"_s, u"DELETE FROM caixas WHERE idCaixa = 98"_s,
+                               u"DELETE FROM contas_caixa WHERE codContasCaixa = '1.98'"_s,
+                               u"DELETE FROM tipo_pg WHERE codTipoPg = '98'"_s})
+        Executar(f.Con(), s);
+      Confirmar(f.Con());
+    });
+    f.Conta(u"C"_s, u"100.00"_s, HojeReneg.addDays(-3));
+    QWidget *janela = nullptr;
+    {
+      TfrmRenegociacao *t = Abrir();
+      QVERIFY(t);
+      janela = t->window();
+    }
+    janela->resize(1366, 768);
+    ApoioTelas::Processar();
+    TfrmRenegociacao *t = Abrir();
+    QVERIFY(t);
+    ApoioTelas::Processar();
+    const QWidget *v = janela->findChild<QMdiArea *>()->viewport();
+    const QStringList problemas =
+        legibilidade::Problemas(t, {}, QRect(v->mapTo(janela, QPoint(0, 0)), v->size()));
+    f.fTelas.Foto(u"renegociacao-1366x768"_s);
+    QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(u"; "_s)));
   }
 
   // The plan of an entry and four instalments at 2 %: five accounts, the replaced one closed with

@@ -18,6 +18,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTest>
 
@@ -175,6 +177,44 @@ private slots:
     QCOMPARE(ficha->lgImpSai->cbCstIcms->GetCode().toString(), u"60"_s);
     QCOMPARE(ficha->lgImpSai->cbCstPis->currentIndex(), -1);
     QCOMPARE(ficha->lgImpEnt->cbCstIcms->currentIndex(), -1);
+  }
+
+  // The group list reads its kind, subtype and restaurant flag as the record form's lists name
+  // them, never as the stored codes.
+  void grupoCodigosComoTextos_data()
+  {
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QString>("subtipo");
+    QTest::addColumn<QString>("restaurante");
+    QTest::addColumn<QStringList>("mostrado");
+    QTest::newRow("mercadoria de restaurante") << u"P"_s << u"00"_s << u"S"_s
+                                               << QStringList{u"Produto"_s, u"Mercadoria para Revenda"_s, u"Sim"_s};
+    QTest::newRow("serviço") << u"S"_s << u"09"_s << u"N"_s << QStringList{u"Serviço"_s, u"Serviços"_s, u"Não"_s};
+  }
+  void grupoCodigosComoTextos()
+  {
+    QFETCH(QString, tipo);
+    QFETCH(QString, subtipo);
+    QFETCH(QString, restaurante);
+    QFETCH(QStringList, mostrado);
+    QSqlQuery q(fOutra);
+    q.prepare(u"UPDATE grupo_produtos SET tipo = ?, SubTipo = ?, tpRestaurante = ? WHERE idgrupoProduto = 2"_s);
+    q.addBindValue(tipo);
+    q.addBindValue(subtipo);
+    q.addBindValue(restaurante);
+    QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    QVERIFY(fOutra.commit());
+    DialogosRoteiro::Guarda op;
+    fTelas.Mdi().CriaForm<TlstGrupoProdutos>();
+    ProcessarProdutos();
+    auto *lista = Tela<TlstGrupoProdutos>();
+    QVERIFY(lista);
+    TDataSet *ds = fTelas.DM().zqGrupoProdutos;
+    QVERIFY(ds->Locate(u"idgrupoProduto"_s, 2));
+    QStringList celulas;
+    for (const QString &campo : {u"tipo"_s, u"SubTipo"_s, u"tpRestaurante"_s})
+      celulas << lista->cxGrid1DBTableView1->TextoCelula(ds->index(ds->RecNo() - 1, ds->FieldByName(campo).Index()));
+    QCOMPARE(celulas, mostrado);
   }
 
   void produtoAbasEImpostos()

@@ -11,6 +11,7 @@
 #include "core/LogErro.h"
 #include "platform/db/Transacao.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QHBoxLayout>
 #include <QScopeGuard>
@@ -37,6 +38,18 @@ void PreencherCaixasOperador(QComboBox *combo, const QSqlDatabase &conexao)
 QString CodigoEscolhido(const QComboBox *combo)
 {
   return combo->currentIndex() < 0 ? QString() : GetCodigo(combo->currentText());
+}
+
+void LarguraDoTexto(QLineEdit *e, int caracteres)
+{
+  const auto ajustar = [e, caracteres] {
+    const QFontMetrics fm(e->font());
+    // The hint is seventeen "x" wide: the same frame and margins go around the text.
+    const int moldura = e->sizeHint().width() - 17 * fm.horizontalAdvance(u'x');
+    e->setMinimumWidth(moldura + std::max(fm.horizontalAdvance(e->text()), fm.horizontalAdvance(u'X') * caracteres));
+  };
+  ajustar();
+  QObject::connect(e, &QLineEdit::textChanged, e, ajustar);
 }
 
 TEditEx *CampoConta(QFormLayout *form, const char *nome, const QString &legenda, bool somenteLeitura)

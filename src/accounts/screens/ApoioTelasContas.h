@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QBoxLayout>
 #include <QFormLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QString>
@@ -23,6 +24,9 @@ QStringList CaixasOperador(const QSqlDatabase &conexao);
 void PreencherCaixasOperador(QComboBox *combo, const QSqlDatabase &conexao);
 // The code between the brackets of the current item; empty without one.
 QString CodigoEscolhido(const QComboBox *combo);
+// The box is as wide as its text, and at least `caracteres` capitals, as the text changes: the
+// dialog it lies in grows with it, so a name or a motive reads whole.
+void LarguraDoTexto(QLineEdit *e, int caracteres = 0);
 // An edit box with its objectName, added to the form under its caption.
 TEditEx *CampoConta(QFormLayout *form, const char *nome, const QString &legenda, bool somenteLeitura);
 QComboBox *ListaConta(QFormLayout *form, const char *nome, const QString &legenda, const QStringList &itens);

@@ -37,6 +37,12 @@ TfrmEstorno::TfrmEstorno(QWidget *parent, const QSqlDatabase &conexao) : QDialog
   edtMotivo->SetUpperCase(true);
   edtContaCaixa = CampoContaCaixa(form, QStringLiteral("Conta Caixa"));
   cbCaixa = ListaConta(form, "cbCaixa", QStringLiteral("Caixa"), {});
+  // Sized to the texts the caller fills in, to a motive of the fifty characters kept and to the boxes.
+  for (QLineEdit *e : std::initializer_list<QLineEdit *>{edtNome, edtParcela, edtQtdePar, edtDtVencimento, edtValor,
+                                                         edtHistorico, edtDtBaixa, edtContaCaixa})
+    LarguraDoTexto(e);
+  LarguraDoTexto(edtMotivo, 50);
+  cbCaixa->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   BtnOk = BotaoConta(this, "BtnOk", QStringLiteral("Ok"));
   BtnCancel = BotaoConta(this, "BtnCancel", QStringLiteral("Cancelar"));
   LinhaBotoesConta(raiz, {BtnOk, BtnCancel});

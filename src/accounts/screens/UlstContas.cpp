@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -308,6 +309,17 @@ void TlstContas::FormShow()
   CalcularContas();
   TlstBase::FormShow();
   edtCodigo->setFocus();
+  // Another screen (a bank return, a sale, the cash book) may change accounts while this list waits
+  // behind it: leaving the list counts as such an action, and coming back to it recomputes.
+  if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()); sub && !fOuvindoJanela) {
+    fOuvindoJanela = true;
+    connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates antes, Qt::WindowStates agora) {
+      if (antes.testFlag(Qt::WindowActive) && !agora.testFlag(Qt::WindowActive))
+        bCalcular = true;
+      else if (!antes.testFlag(Qt::WindowActive) && agora.testFlag(Qt::WindowActive))
+        Reativada();
+    });
+  }
 }
 
 bool TlstContas::event(QEvent *e)

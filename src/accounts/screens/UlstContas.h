@@ -73,4 +73,5 @@ private:
   // are recomputed when an action may have changed accounts.
   void Reativada();
   bool fPronto = false;
+  bool fOuvindoJanela = false;
 };

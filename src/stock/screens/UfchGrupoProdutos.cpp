@@ -149,7 +149,7 @@ void TfchGrupoProdutos::FormCreate()
   cbTipo->SetIndexByCode(texto("tipo"), 0);
   cbTipo->blockSignals(false);
   MudarTipo();
-  cbRestaurante->SetItems({QStringLiteral("[S] Sim"), QStringLiteral("[N] Não")});
+  cbRestaurante->SetItems(uGrupoProdutos::Restaurante());
   cbRestaurante->SetIndexByCode(texto("tpRestaurante"), 1);
   cbFabricante->blockSignals(true);
   cbFabricante->SetItems(AMiniImpressora::GetModeloImpressoras());

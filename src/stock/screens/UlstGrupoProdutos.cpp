@@ -2,6 +2,8 @@
 
 #include "foundation/DM1.h"
 #include "core/Exceptions.h"
+#include "core/ItensCodigo.h"
+#include "stock/GrupoProdutos.h"
 #include "stock/screens/ListasProduto.h"
 #include "stock/screens/UfchGrupoProdutos.h"
 #include "stock/screens/UfrmGerencialProdutos.h"
@@ -21,6 +23,16 @@ TlstGrupoProdutos::TlstGrupoProdutos(QWidget *parent) : TlstBase(parent)
                     {QStringLiteral("tipo"), QStringLiteral("Tipo")},
                     {QStringLiteral("SubTipo"), QStringLiteral("Subtipo")},
                     {QStringLiteral("tpRestaurante"), QStringLiteral("Restaurante")}});
+    // The codes read as the record form's lists name them.
+    const auto textos = [](const QStringList &itens) {
+      QList<TDBGridEx::TItemLista> l;
+      for (const QString &item : itens)
+        l.append({GetCodigo(item), RemoverCodigo(item)});
+      return l;
+    };
+    cxGrid1DBTableView1->SetListaColuna(QStringLiteral("tipo"), textos(uGrupoProdutos::Tipos()));
+    cxGrid1DBTableView1->SetListaColuna(QStringLiteral("SubTipo"), textos(uGrupoProdutos::SubTipos(QString())));
+    cxGrid1DBTableView1->SetListaColuna(QStringLiteral("tpRestaurante"), textos(uGrupoProdutos::Restaurante()));
     cxGrid1DBTableView1->SetDataSet(ds);
     FDQMestre = ds;
   }

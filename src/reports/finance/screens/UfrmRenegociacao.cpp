@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVBoxLayout>
@@ -56,7 +57,17 @@ TfrmRenegociacao::TfrmRenegociacao(QWidget *parent)
 {
   setWindowTitle(TituloRenegociacao);
   setProperty("TopicoAjuda", 104);
-  auto *layout = new QVBoxLayout(this);
+  auto *raiz = new QVBoxLayout(this);
+  // Long names of boxes, cash accounts and payment types can make the fields wider than the
+  // screen: they scroll, and the buttons stay in reach under them.
+  auto *rolagem = new QScrollArea(this);
+  rolagem->setObjectName(QStringLiteral("sbRenegociacao"));
+  rolagem->setFrameShape(QFrame::NoFrame);
+  rolagem->setWidgetResizable(true);
+  auto *conteudo = new QWidget(rolagem);
+  conteudo->setObjectName(QStringLiteral("pnlRenegociacao"));
+  auto *layout = new QVBoxLayout(conteudo);
+  layout->setContentsMargins(0, 0, 0, 0);
 
   auto *topo = new QHBoxLayout;
   rgContas = new TRadioGroupEx(this);
@@ -192,6 +203,8 @@ TfrmRenegociacao::TfrmRenegociacao(QWidget *parent)
   par(QStringLiteral("Intervalo parcelas"), edtInterParcelas);
   par(QStringLiteral("Valor Total"), edtTotalGeral);
   layout->addLayout(grade);
+  rolagem->setWidget(conteudo);
+  raiz->addWidget(rolagem, 1);
 
   auto *botoes = new QHBoxLayout;
   botoes->addStretch();
@@ -199,7 +212,7 @@ TfrmRenegociacao::TfrmRenegociacao(QWidget *parent)
   btnSair = new TBotaoTela(QStringLiteral("btnSair"), QStringLiteral("Sair"), QString(), this);
   botoes->addWidget(btnRenegociar);
   botoes->addWidget(btnSair);
-  layout->addLayout(botoes);
+  raiz->addLayout(botoes);
 
   // Creation: a list that cannot be read is told and left empty; the screen still opens.
   Proteger([this] {
