@@ -47,6 +47,9 @@ function(vz_add_test_folder folder)
     target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
   foreach(src ${sources})
+    # The entries come from the sources' text: a class registered in an existing file must make the
+    # next build register it too, or its test never runs.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${src})
     file(STRINGS ${src} lines REGEX "^VZ_TEST\\([A-Za-z0-9_]+\\)")
     foreach(line ${lines})
       string(REGEX REPLACE "^VZ_TEST\\(([A-Za-z0-9_]+)\\).*" "\\1" cls "${line}")
