@@ -67,7 +67,6 @@ int main(int argc, char **argv)
     NovoBanco(banco, true);
     QSqlDatabase db = AbrirConexao(Parametros(banco));
     PrepararBalcao(db);
-    EstoqueMultiplo = false;
     QStringList codigos;
     QRandomGenerator gerador(32);
     for (int i = 0; i < kLeituras; ++i)
