@@ -166,8 +166,7 @@ class TestPrimeiraVenda : public QObject
     QCOMPARE(::mkfifo(QFile::encodeName(fFim).constData(), 0600), 0);
   }
 
-  // scripts/run as a desktop starts it: no terminal on its standard input. True once it started
-  // the program.
+  // scripts/run as a desktop starts it: no terminal on its standard input.
   void IniciarRun()
   {
     fRun = std::make_unique<QProcess>();
@@ -186,6 +185,14 @@ class TestPrimeiraVenda : public QObject
       saida += fRun->readAllStandardOutput();
     fAvisosRun = QString::fromUtf8(fRun->readAllStandardError());
     QVERIFY2(saida.contains("VordaZelm iniciado"), qPrintable(QString::fromUtf8(saida) + fAvisosRun));
+  }
+  // The run script started and the program open on what it wrote; false once a step failed.
+  bool PartirPeloRun()
+  {
+    IniciarRun();
+    if (!QTest::currentTestFailed())
+      AbrirPrograma();
+    return !QTest::currentTestFailed();
   }
   // The program ended: the script stops its server and ends.
   void TerminarRun()
@@ -266,11 +273,7 @@ class TestPrimeiraVenda : public QObject
     TerminarRun();
     if (QTest::currentTestFailed())
       return;
-    IniciarRun();
-    if (QTest::currentTestFailed())
-      return;
-    AbrirPrograma();
-    if (QTest::currentTestFailed())
+    if (!PartirPeloRun())
       return;
     Entrar();
   }
@@ -346,11 +349,7 @@ class TestPrimeiraVenda : public QObject
   // the file edited, the next start takes the shop's company.
   void EmpresaDoArquivo()
   {
-    IniciarRun();
-    if (QTest::currentTestFailed())
-      return;
-    AbrirPrograma();
-    if (QTest::currentTestFailed())
+    if (!PartirPeloRun())
       return;
     QCOMPARE(Ler(u"SELECT razaoSocial, nomeFantasia, cnpj FROM empresa"_s),
              u"EMPRESA A INFORMAR:EMPRESA A INFORMAR:11222333000181"_s);
@@ -375,11 +374,7 @@ class TestPrimeiraVenda : public QObject
         .replace(u"CNPJ=11222333000181"_s, u"CNPJ=11.444.777/0001-61"_s);
     QVERIFY(GravarArquivo(instalacao, texto.toUtf8(), false));
 
-    IniciarRun();
-    if (QTest::currentTestFailed())
-      return;
-    AbrirPrograma();
-    if (QTest::currentTestFailed())
+    if (!PartirPeloRun())
       return;
     QCOMPARE(Ler(u"SELECT razaoSocial, nomeFantasia, cnpj FROM empresa"_s),
              u"MERCEARIA PRIMEIRA LTDA:MERCEARIA PRIMEIRA:11444777000161"_s);
