@@ -3,12 +3,15 @@
 // each is photographed under the build folder at 1366x768. Each screen reads as an operator needs it:
 // grid captions are never database column names, money shows two decimals, no caption or text is
 // cut while its grid or form has room, and no control lies outside the window without a scroll area.
+// The lookup lists a screen opens from its lookup buttons are read by the same rules.
 // The button bar's entries do the same from their buttons.
 #include "ApoioComandos.h"
 
 #include "foundation/OperadorLogado.h"
+#include "foundation/screens/UlstAuxiliar.h"
 #include "foundation/screens/UlstBase.h"
 #include "payments/ControleCaixa.h"
+#include "platform/ui/EditEx.h"
 #include "platform/ui/MenuEx.h"
 #include "platform/ui/RegistroTelas.h"
 #include "shell/ControleAcesso.h"
@@ -116,6 +119,49 @@ class TestPasseioMenu : public QObject
     clique();
     ProcessarComandos();
   }
+  // The lookup lists the screen opens from its lookup buttons (the button at the end of a search
+  // field, ". . ."), each met and checked as the screen is; a window the button brings up that is no
+  // lookup list is closed.
+  void Consultas(QWidget *tela, const QString &nome, QStringList &problemas)
+  {
+    QList<QPair<QString, std::function<void()>>> botoes;
+    for (TButtonEditEx *e : tela->findChildren<TButtonEditEx *>())
+      if (legibilidade::Mostrado(e, tela) && e->isEnabled() && e->Botao()->isVisible())
+        botoes.append({legibilidade::Nome(e), [a = QPointer<QAction>(e->Botao())] {
+                         if (a)
+                           a->trigger();
+                       }});
+    for (QAbstractButton *b : tela->findChildren<QAbstractButton *>())
+      if (legibilidade::Mostrado(b, tela) && b->isEnabled() && QString(b->text()).remove(u' ') == u"..."_s)
+        botoes.append({legibilidade::Nome(b), [b = QPointer<QAbstractButton>(b)] {
+                         if (b)
+                           QTest::mouseClick(b, Qt::LeftButton);
+                       }});
+    for (const auto &[botao, clique] : std::as_const(botoes)) {
+      QPointer<QWidget> antes = QApplication::activeModalWidget();
+      QTimer vez;
+      vez.setInterval(0);
+      connect(&vez, &QTimer::timeout, this, [&] {
+        QWidget *m = QApplication::activeModalWidget();
+        if (!m || m == antes || !m->isVisible())
+          return;
+        if (auto *lista = qobject_cast<TlstAuxiliar *>(m)) {
+          m->grab().save(QDir(vztest::ArtifactDir()).filePath(u"consulta-"_s + nome + u'-' + botao + u".png"_s));
+          for (const QString &p : legibilidade::Problemas(lista, fBanco, QRect(0, 0, 1366, 768).intersected(m->rect())))
+            problemas << botao + u" (\""_s + lista->windowTitle() + u"\"): "_s + p;
+        }
+        if (auto *d = qobject_cast<QDialog *>(m))
+          d->reject();
+        else
+          m->close();
+      });
+      vez.start();
+      clique();
+      ProcessarComandos();
+      if (!tela->isVisible())
+        break;
+    }
+  }
   void FecharTelas()
   {
     for (QMdiSubWindow *s : fA.Janela->AreaMDI()->subWindowList())
@@ -184,6 +230,7 @@ private slots:
       provisoriaModal = m->findChild<TTelaProvisoria *>() != nullptr;
       m->grab().save(arquivo);
       problemas << legibilidade::Problemas(m, fBanco, QRect(0, 0, 1366, 768).intersected(m->rect()));
+      Consultas(m, nome, problemas);
     });
     if (QTest::currentTestFailed())
       return;
@@ -196,6 +243,7 @@ private slots:
       ProcessarComandos();
       fA.Janela->grab().save(arquivo);
       problemas << legibilidade::Problemas(tela, fBanco, AreaTelas());
+      Consultas(tela, nome, problemas);
     }
     FecharTelas();
     if (NaoConstruidas().contains(nome)) {
@@ -232,6 +280,7 @@ private slots:
                abriu = true;
                m->grab().save(arquivo);
                problemas << legibilidade::Problemas(m, fBanco, QRect(0, 0, 1366, 768).intersected(m->rect()));
+               Consultas(m, u"ficha-"_s + nome, problemas);
              });
     ProcessarComandos();
     QMdiSubWindow *ativa = fA.Janela->AreaMDI()->activeSubWindow();
@@ -239,6 +288,7 @@ private slots:
       abriu = true;
       fA.Janela->grab().save(arquivo);
       problemas << legibilidade::Problemas(ativa->widget(), fBanco, AreaTelas());
+      Consultas(ativa->widget(), u"ficha-"_s + nome, problemas);
     }
     FecharTelas();
     QVERIFY2(abriu, qPrintable(nome + u": \"Adicionar\" não abriu a ficha; "_s + op->Ultima().texto));

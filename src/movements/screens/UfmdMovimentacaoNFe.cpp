@@ -34,11 +34,31 @@ namespace {
 
 QString CodigoDe(const TComboBoxEx2 *cb) { return cb->currentIndex() < 0 ? QString() : cb->GetCode().toString(); }
 
+// The columns of the lookups of people, cities and AIDFs with their captions; the rows keep the
+// table's column names, which the header reads.
+const QList<TDBGridEx::TColuna> &ColunasConsulta()
+{
+  static const QList<TDBGridEx::TColuna> c{
+      {QStringLiteral("idPessoa"), QStringLiteral("ID")},         {QStringLiteral("idAidf"), QStringLiteral("ID")},
+      {QStringLiteral("especie"), QStringLiteral("Espécie")},     {QStringLiteral("serie"), QStringLiteral("Série")},
+      {QStringLiteral("aidf"), QStringLiteral("AIDF")},           {QStringLiteral("razaoSocial"), QStringLiteral("Razão Social")},
+      {QStringLiteral("cpfCnpj"), QStringLiteral("CPF / CNPJ")},  {QStringLiteral("rgIe"), QStringLiteral("RG / IE")},
+      {QStringLiteral("uf"), QStringLiteral("UF")},               {QStringLiteral("cidade"), QStringLiteral("Cidade")},
+      {QStringLiteral("codCidade"), QStringLiteral("Cod. Cidade")}, {QStringLiteral("codPais"), QStringLiteral("Cod. País")},
+      {QStringLiteral("bairro"), QStringLiteral("Bairro")},       {QStringLiteral("logradouro"), QStringLiteral("Logradouro")},
+      {QStringLiteral("numero"), QStringLiteral("Número")},       {QStringLiteral("complemento"), QStringLiteral("Complemento")},
+      {QStringLiteral("cep"), QStringLiteral("CEP")},             {QStringLiteral("tel"), QStringLiteral("Telefone")},
+      {QStringLiteral("email"), QStringLiteral("e-mail")},        {QStringLiteral("placaVeiculo"), QStringLiteral("Placa")},
+      {QStringLiteral("ufVeiculo"), QStringLiteral("UF Veículo")}, {QStringLiteral("rntc"), QStringLiteral("RNTC")}};
+  return c;
+}
+
 // The row chosen in a lookup list, by column name; empty when none was chosen.
 QVariantMap Escolher(QWidget *dono, const QSqlDatabase &conexao, const QString &titulo, const QString &sql)
 {
   TlstAuxiliar lista(dono, conexao);
   lista.setWindowTitle(titulo);
+  lista.grdAuxiliarDBTableView1->DefinirColunas(ColunasConsulta());
   lista.zrqAuxiliar->SetSQL(sql);
   QVariantMap r;
   if (lista.exec() == QDialog::Accepted && lista.zrqAuxiliar->Active() && !lista.zrqAuxiliar->IsEmpty())

@@ -414,7 +414,7 @@ void TfmdCompras::FornecedorClick()
                 {QStringLiteral("SELECT p.idPessoa AS ID, p.tipo AS Tipo, p.razaoSocial AS `Razão Social`, p.cpfCnpj AS `CPF / CNPJ`, "
                                 "p.rgIe AS `RG / IE`, c.cidade AS Cidade, c.uf AS UF, p.codCidade AS `Cod. Cidade`, "
                                 "p.bairro AS Bairro, p.logradouro AS Logradouro, p.numero AS `Número`, "
-                                "p.complemento AS Complemento, p.cep, p.tel AS Telefone, p.cel AS Celular, p.email AS `e-mail`"),
+                                "p.complemento AS Complemento, p.cep AS CEP, p.tel AS Telefone, p.cel AS Celular, p.email AS `e-mail`"),
                  QStringLiteral("FROM pessoas p LEFT JOIN cidades c ON c.codCidade = p.codCidade"),
                  QStringLiteral("WHERE p.tpFornecedor = 'S' AND (p.idPessoa LIKE '%%' OR p.razaoSocial LIKE '%%' OR "
                                 "p.cpfCnpj LIKE '%%' OR p.rgIe LIKE '%%' OR c.cidade LIKE '%%' OR p.bairro LIKE '%%' OR "
@@ -437,7 +437,7 @@ void TfmdCompras::FornecedorClick()
   por("logradouro", "Logradouro");
   por("numero", "Número");
   por("complemento", "Complemento");
-  por("cep", "cep");
+  por("cep", "CEP");
   por("tel", "Telefone");
   por("cel", "Celular");
   por("email", "e-mail");

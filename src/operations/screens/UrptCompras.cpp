@@ -94,7 +94,7 @@ void TrptCompras::btnFornecedorClick()
       {QStringLiteral("SELECT p.idPessoa AS `Id. Fornecedor`, p.tipo AS Tipo, p.razaoSocial AS `Razão Social`, "
                       "p.nomeFantasia AS `Nome Fantasia`, p.cpfCnpj AS `CPF / CNPJ`, p.rgIe AS `RG / IE`, c.uf AS UF, "
                       "c.cidade AS Cidade, p.codCidade AS `Cod. Cidade`, p.bairro AS Bairro, p.logradouro AS Logradouro, "
-                      "p.numero AS `Número`, p.complemento AS Complemento, p.cep, p.tel AS Telefone, p.email AS `e-mail`"),
+                      "p.numero AS `Número`, p.complemento AS Complemento, p.cep AS CEP, p.tel AS Telefone, p.email AS `e-mail`"),
        QStringLiteral("FROM pessoas p LEFT JOIN cidades c ON c.codCidade = p.codCidade"),
        QStringLiteral("WHERE p.tpFornecedor = 'S' AND (p.idPessoa LIKE '%%' OR p.razaoSocial LIKE '%%' OR "
                       "p.nomeFantasia LIKE '%%' OR p.cpfCnpj LIKE '%%' OR p.rgIe LIKE '%%' OR c.cidade LIKE '%%' OR "

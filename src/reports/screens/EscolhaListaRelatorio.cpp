@@ -24,13 +24,14 @@ std::optional<TEscolha> Escolher(QWidget *dono, const QSqlDatabase &conexao, con
 std::optional<TEscolha> ProdutoEstoque(QWidget *dono, const QSqlDatabase &conexao, bool linhaTodos)
 {
   const QString colunas = QStringLiteral(
-      "SELECT p.idProduto AS `Id. Produto`, g.tipo, p.codBarras AS `Cod. Barras`, p.nome AS Nome, p.referencia AS `Referência`, "
-      "p.un AS `Unid.`, p.valVenda AS `Val. Venda`, pe.estoque AS Estoque, g.descricao AS grupo, p.cstICMS, "
-      "p.valAquisicao AS vAquisicao, p.pICMS, p.custo AS Custo, g.tipo AS Tipo");
+      "SELECT p.idProduto AS `Id. Produto`, p.codBarras AS `Cod. Barras`, p.nome AS Nome, p.referencia AS `Referência`, "
+      "p.un AS `Unid.`, p.valVenda AS `Val. Venda`, pe.estoque AS Estoque, g.descricao AS Grupo, "
+      "p.cstICMS AS `CST ICMS`, p.valAquisicao AS `Val. Aquisição`, p.pICMS AS `% ICMS`, p.custo AS Custo, g.tipo AS Tipo");
   QStringList sql;
   if (linhaTodos)
-    sql << QStringLiteral("(SELECT 0 AS `Id. Produto`, '' AS tipo, '' AS `Cod. Barras`, 'TODOS' AS Nome, '' AS `Referência`, "
-                          "'' AS `Unid.`, 0 AS `Val. Venda`, 0 AS Estoque, '' AS grupo, '' AS cstICMS, 0 AS vAquisicao, 0 AS pICMS, "
+    sql << QStringLiteral("(SELECT 0 AS `Id. Produto`, '' AS `Cod. Barras`, 'TODOS' AS Nome, '' AS `Referência`, "
+                          "'' AS `Unid.`, 0 AS `Val. Venda`, 0 AS Estoque, '' AS Grupo, '' AS `CST ICMS`, 0 AS `Val. Aquisição`, "
+                          "0 AS `% ICMS`, "
                           "0 AS Custo, '' AS Tipo)") << QStringLiteral("UNION ALL (");
   sql << colunas
       << QStringLiteral("FROM produtos p LEFT JOIN grupo_produtos g ON g.idgrupoProduto = p.idgrupoProduto "

@@ -193,7 +193,7 @@ void TfrmCuboVendasProdutos::EscolherCliente()
 {
   Escolher(edtCliente, u"Lista auxiliar de Clientes"_s,
            u"SELECT 0 AS `ID`, 'Todos' AS `Razão Social`, '' AS `Nome Fantasia`, '' AS `CPF/CNPJ`, '' AS `RG/IE`, "
-           "'' AS `cidade`, '' AS `UF`, '' AS `Bairro`, '' AS `Logradouro`, '' AS `Número`, '' AS `Compl`, '' AS `CEP`, "
+           "'' AS `Cidade`, '' AS `UF`, '' AS `Bairro`, '' AS `Logradouro`, '' AS `Número`, '' AS `Compl`, '' AS `CEP`, "
            "'' AS `Telefone`, '' AS `Celular` "
            "UNION SELECT p.idPessoa, p.razaoSocial, p.nomeFantasia, p.cpfCnpj, p.rgIe, c.cidade, c.uf, p.bairro, "
            "p.logradouro, p.numero, p.complemento, p.cep, p.tel, p.cel FROM pessoas p "

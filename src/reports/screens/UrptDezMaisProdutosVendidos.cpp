@@ -344,7 +344,7 @@ void TrptDezMaisProdutosVendidos::btnVendedorClick()
     campos << QString::fromLatin1(c) + u" LIKE '%%'"_s;
   if (const auto p = uTelasVendas::Escolher(
           this, fConexao, u"Lista Auxiliar de Vendedores"_s,
-          u"SELECT p.idPessoa AS 'Id. Pessoa', p.razaoSocial AS 'Razão Social', p.nomeFantasia, c.Cidade, c.UF\n"
+          u"SELECT p.idPessoa AS 'Id. Pessoa', p.razaoSocial AS 'Razão Social', p.nomeFantasia AS 'Nome Fantasia', c.Cidade, c.UF\n"
           "FROM pessoas p LEFT JOIN cidades c ON c.codCidade = p.codCidade\nWHERE p.tpVendedor = 'S' AND ("_s +
               campos.join(u" OR "_s) + u")\nORDER BY p.razaoSocial"_s,
           {u"Id. Pessoa"_s, u"Razão Social"_s}))

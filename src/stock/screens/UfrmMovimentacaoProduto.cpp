@@ -112,7 +112,7 @@ void TfrmMovimentacaoProduto::btnProdutosClick()
   lista.zrqAuxiliar->SetSQL(QStringLiteral(
       "SELECT p.idProduto AS `Id. Produto`, g.tipo AS Tipo, p.codBarras AS `Cod. Barras`, p.nome AS Nome, "
       "p.referencia AS `Referência`, p.un AS `Unid.`, p.valVenda AS `Val. Venda`, pe.estoque AS Estoque, "
-      "g.descricao AS grupo, p.cstICMS, p.valAquisicao AS vAquisicao, p.pICMS, p.Custo, "
+      "g.descricao AS Grupo, p.cstICMS AS `CST ICMS`, p.valAquisicao AS `Val. Aquisição`, p.pICMS AS `% ICMS`, p.Custo, "
       "p.tpManufatura AS `Tipo Manufatura`, g.tipo AS tipoGrupo FROM produtos p "
       "LEFT JOIN grupo_produtos g ON g.idgrupoProduto = p.idgrupoProduto "
       "LEFT JOIN produtos_estoque pe ON pe.idProduto = p.idProduto WHERE p.status = 'A' AND (p.idProduto LIKE '%%' "

@@ -193,7 +193,7 @@ void TfmdServicos::btnClienteClick()
        QStringLiteral("p.tipo AS Tipo, p.razaoSocial AS `Razão Social`, p.nomeFantasia AS `Nome Fantasia`,"),
        QStringLiteral("p.cpfCnpj AS `CPF / CNPJ`, p.rgIe AS `RG / IE`, c.uf AS UF, c.cidade AS Cidade,"),
        QStringLiteral("p.codCidade AS `Cod. Cidade`, p.bairro AS Bairro, p.logradouro AS Logradouro, p.numero AS `Número`,"),
-       QStringLiteral("p.complemento AS Complemento, p.cep, p.tel AS Telefone, p.email AS `e-mail`"),
+       QStringLiteral("p.complemento AS Complemento, p.cep AS CEP, p.tel AS Telefone, p.email AS `e-mail`"),
        QStringLiteral("FROM pessoas p LEFT JOIN cidades c ON c.codCidade = p.codCidade"),
        fSaida ? QStringLiteral("WHERE p.tpCliente = 'S'") : QStringLiteral("WHERE p.tpFornecedor = 'S'"),
        QStringLiteral("AND (p.razaoSocial LIKE '%%' OR p.nomeFantasia LIKE '%%' OR p.cpfCnpj LIKE '%%')"),

@@ -127,13 +127,13 @@ void TrptPlanoContasCaixa::BitBtn1Click()
 {
   TlstAuxiliar lista(this, zqMestre.Connection());
   lista.setWindowTitle(QStringLiteral("Lista auxiliar do Plano de Contas"));
-  lista.zrqAuxiliar->SetSQLLines({QStringLiteral("SELECT codContasCaixa, descricao, tipoLancamento, tipo"), QStringLiteral("FROM contas_caixa"),
+  lista.zrqAuxiliar->SetSQLLines({QStringLiteral("SELECT codContasCaixa AS `Código`, descricao AS `Descrição`, tipoLancamento AS `Lançamento`, tipo AS Tipo"), QStringLiteral("FROM contas_caixa"),
                                   QStringLiteral("WHERE tipo <> 'S' AND (codContasCaixa LIKE '%%' OR descricao LIKE '%%')"),
                                   QStringLiteral("ORDER BY codContasCaixa")});
   lista.Open();
   if (lista.exec() == QDialog::Accepted && lista.zrqAuxiliar->Active() && !lista.zrqAuxiliar->IsEmpty())
-    EscolherConta(lista.zrqAuxiliar->FieldByName(QStringLiteral("codContasCaixa")).AsString(),
-                  lista.zrqAuxiliar->FieldByName(QStringLiteral("descricao")).AsString());
+    EscolherConta(lista.zrqAuxiliar->FieldByName(QStringLiteral("Código")).AsString(),
+                  lista.zrqAuxiliar->FieldByName(QStringLiteral("Descrição")).AsString());
   EncerrarLeitura(zqMestre.Connection());
 }
 

@@ -179,7 +179,8 @@ void TrptDetalhesDaVenda::btnVendaClick()
   const auto venda = uTelasVendas::Escolher(
       this, zqMestre.Connection(), u"Lista auxiliar de Vendas"_s,
       u"SELECT m.idMovimentacao AS ID, m.dtMovimentacao AS 'D. Venda', m.tpNota AS Tipo, m.idPessoa AS 'ID Cliente',\n"
-      "  p.razaoSocial AS Nome, m.UF, m.Cidade, m.Bairro, m.Logradouro, m.Numero, m.CEP, m.cpfCnpj\n"
+      "  p.razaoSocial AS Nome, m.UF, m.Cidade, m.Bairro, m.Logradouro, m.Numero AS 'Número', m.CEP,\n"
+      "  m.cpfCnpj AS 'CPF/CNPJ'\n"
       "FROM movimentacao m LEFT JOIN pessoas p ON p.idPessoa = m.idPessoa\n"
       "WHERE m.modoMov = 'S' AND m.stMov = 'E' AND ("_s +
           busca.join(u" OR "_s) + u")\nORDER BY m.dtMovimentacao DESC"_s,

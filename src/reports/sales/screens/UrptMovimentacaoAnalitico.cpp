@@ -374,8 +374,8 @@ void TrptMovimentacaoAnalitico::btnProdutosClick()
   }
   const QString escolhido = EscolherMA(
       this, zqMestre.Connection(), u"Lista auxiliar de Produtos"_s,
-      u"SELECT * FROM (SELECT 0 AS ID, '' AS tipo, '' AS 'Cod. Barras', 'TODOS' AS Nome, '' AS 'Unid.', 0 AS 'Val. Venda', 0 AS Estoque, "
-      "'' AS 'Referência', '' AS grupo, '' AS cstICMS, 0 AS vAquisicao, 0 AS pICMS, 0 AS Custo UNION "
+      u"SELECT * FROM (SELECT 0 AS ID, '' AS Tipo, '' AS 'Cod. Barras', 'TODOS' AS Nome, '' AS 'Unid.', 0 AS 'Val. Venda', 0 AS Estoque, "
+      "'' AS 'Referência', '' AS Grupo, '' AS 'CST ICMS', 0 AS 'Val. Aquisição', 0 AS '% ICMS', 0 AS Custo UNION "
       "SELECT p.idProduto, g.tipo, p.codBarras, p.nome, p.un, p.valVenda, e.qtde, p.referencia, g.descricao, p.cstICMS, p.vAquisicao, "
       "p.pICMS, p.valCompra FROM produtos p JOIN produtos_estoque e ON e.idProduto = p.idProduto "
       "LEFT JOIN grupo_produtos g ON g.idGrupoProduto = p.idGrupoProduto WHERE p.status = 'A'"_s +
