@@ -8,6 +8,7 @@
 #include "platform/ui/RegistroTelas.h"
 #include "support/DialogosRoteiro.h"
 #include "platform/ui/DialogosQt.h"
+#include "platform/db/Transacao.h"
 
 #include <QAbstractButton>
 #include <QHeaderView>
@@ -76,6 +77,15 @@ class TestCadastroQmc : public QObject
           QTest::mouseClick(b, Qt::LeftButton);
     });
   }
+  static QStringList Visiveis(TlstQmc *l)
+  {
+    QHeaderView *cab = l->cxGrid1DBTableView1->horizontalHeader();
+    QStringList visiveis;
+    for (int v = 0; v < cab->count(); ++v)
+      if (const int c = cab->logicalIndex(v); !cab->isSectionHidden(c))
+        visiveis << l->cxGrid1DBTableView1->model()->headerData(c, Qt::Horizontal).toString();
+    return visiveis;
+  }
   bool SelecionarQmc(TlstQmc *l, int id)
   {
     return l->cxGrid1DBTableView1->DataSet()->Locate(u"idQmc"_s, id);
@@ -128,12 +138,7 @@ private slots:
     QCOMPARE(l->windowTitle(), u"Lista de Mesas/Contas"_s);
     QCOMPARE(l->cbTipo->currentText(), u"Todos"_s);
     QCOMPARE(Ids(l), u"1:MESA,2:MESA,10:CONTA,70:QUARTO,60:DELIVERY"_s);
-    QHeaderView *cab = l->cxGrid1DBTableView1->horizontalHeader();
-    QStringList visiveis;
-    for (int c = 0; c < cab->count(); ++c)
-      if (!cab->isSectionHidden(c))
-        visiveis << l->cxGrid1DBTableView1->model()->headerData(c, Qt::Horizontal).toString();
-    QCOMPARE(visiveis, QStringList({u"ID"_s, u"Tipo"_s}));
+    QCOMPARE(Visiveis(l), QStringList({u"ID"_s, u"Tipo"_s}));
     fTelas.Foto(u"lista_mesas_contas"_s);
     l->cbTipo->setCurrentIndex(1);
     QCOMPARE(Ids(l), u"1:MESA,2:MESA"_s);
@@ -141,6 +146,24 @@ private slots:
     QCOMPARE(Ids(l), u"10:CONTA"_s);
     l->cbTipo->setCurrentIndex(0);
     QCOMPARE(Ids(l), u"1:MESA,2:MESA,10:CONTA,70:QUARTO,60:DELIVERY"_s);
+  }
+
+  // A column the table gains later (a newer program on another station upgraded it) is no caption
+  // of the list: the list shows its own columns only.
+  void colunaNovaFicaForaDaLista()
+  {
+    Desfazer(fTelas.DM().FDConnection());
+    QVERIFY(Executar(fOutra, u"ALTER TABLE qmc ADD COLUMN obsMesa VARCHAR(20) NULL"_s));
+    const auto remover = qScopeGuard([this] {
+      fTelas.FecharJanela();
+      fTelas.DM().zqQmc->Close();
+      Desfazer(fTelas.DM().FDConnection());
+      Executar(fOutra, u"ALTER TABLE qmc DROP COLUMN obsMesa"_s);
+    });
+    TlstQmc *l = Abrir<TlstQmc>();
+    QVERIFY(l);
+    QVERIFY(l->cxGrid1DBTableView1->DataSet()->FindField(u"obsMesa"_s));
+    QCOMPARE(Visiveis(l), QStringList({u"ID"_s, u"Tipo"_s}));
   }
 
   void mesaGuardaONumeroComoTexto()

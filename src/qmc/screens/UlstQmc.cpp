@@ -24,13 +24,8 @@ TlstQmc::TlstQmc(QWidget *parent) : TlstBase(parent)
   TDM1 *dm = TDM1::Instancia();
   if (!dm)
     return;
-  TDataSet *ds = dm->zqQmc;
-  ds->SetFieldDefLabel(QStringLiteral("idQmc"), QStringLiteral("ID"));
-  ds->SetFieldDefLabel(QStringLiteral("TipoStr"), QStringLiteral("Tipo"));
-  ds->SetFieldDefWidth(QStringLiteral("TipoStr"), 8);
-  for (const char *oculto : {"codMesaConta", "anexadaA", "tipo", "idVenda", "unicoDelivery"})
-    ds->SetFieldDefVisible(QString::fromLatin1(oculto), false);
-  cxGrid1DBTableView1->SetDataSet(ds);
+  cxGrid1DBTableView1->SetDataSet(dm->zqQmc);
+  DefinirColunas({{QStringLiteral("idQmc"), QStringLiteral("ID")}, {QStringLiteral("TipoStr"), QStringLiteral("Tipo"), 8}});
 }
 
 void TlstQmc::FormShow()
