@@ -47,7 +47,8 @@ const QHash<QString, QString> &NaoConstruidas()
 
 QString NomeArquivo(const QString &nome) { return u"menu-"_s + nome + u".png"_s; }
 
-// A few rows for the lists, with amounts that show their decimals (2,50).
+// A few rows for the lists, with amounts that show their decimals (2,50) and names as long as a
+// shop's.
 void SemearListas(QSqlDatabase db)
 {
   const QStringList sql{
@@ -65,6 +66,22 @@ void SemearListas(QSqlDatabase db)
       u"INSERT INTO produtos (idProduto, idgrupoProduto, nome, un, codBarras, status) VALUES "
       "(90, 90, 'REFRIGERANTE DE GUARANA LATA 350 ML', 'UN', '7891234567895', 'A')"_s,
       u"UPDATE caixas SET vCusto = 2.5"_s,
+      // Names as long as their columns take, as a shop's real ones are: a clipped column shows.
+      u"INSERT INTO pessoas (idPessoa, razaoSocial, nomeFantasia, tipo, tpCliente, tpFornecedor, tpVendedor, cpfCnpj, "
+      "tel, bairro, logradouro, numero, cep) VALUES (91, 'DISTRIBUIDORA DE BEBIDAS E ALIMENTOS SAO JOSE', "
+      "'EMPORIO E DISTRIBUIDORA DE BEBIDAS SAO JOSE', 'J', 'S', 'S', 'S', '11222333000181', '6133224466', "
+      "'JARDIM BOTANICO DAS MANGUEIRAS', 'AVENIDA DAS NACOES UNIDAS QUADRA 12 BL B', '1200', '70000-100')"_s,
+      u"INSERT INTO grupo_produtos (idgrupoProduto, descricao, tipo, SubTipo, tpRestaurante, comissaoVenda) VALUES "
+      "(91, 'BISCOITOS BOLACHAS TORRADAS SALGADINHOS', 'P', '00', 'N', 0)"_s,
+      u"INSERT INTO produtos (idProduto, idgrupoProduto, nome, un, codBarras, status) VALUES "
+      "(91, 91, 'BISCOITO RECHEADO SABOR CHOCOLATE COM AVELA PACOTE COM 140 G', 'UN', '7891234567901', 'A')"_s,
+      u"INSERT INTO contas_caixa (codContasCaixa, descricao, tipo, tipoLancamento, drg, drgBase, tpTransferencia) VALUES "
+      "('2.90', 'MANUTENCAO DE EQUIPAMENTOS DE REFRIGERACAO', 'L', 'D', 'S', 1, 0)"_s,
+      u"INSERT INTO centro_custo (descricao) VALUES ('ADMINISTRACAO E ESCRITORIO CENTRAL DA EMPRESA')"_s,
+      u"INSERT INTO contas (idConta, tpOrigem, tipo, status, idPessoa, parcela, qtdeParcelas, historico, codContasCaixa, "
+      "idCaixa, dtLancamento, dtVencimento, valor, valDesconto, valMulta, valJuros, valTaxa, codTipoPg) "
+      "SELECT 95, '-', 'D', 'A', 91, 1, 1, 'COMPRA DE BISCOITOS E SALGADINHOS PARA REVENDA NOTA 12345 SERIE 1', '2.90', "
+      "(SELECT MIN(idCaixa) FROM caixas), NOW(), CURDATE(), 98765.43, 0, 0, 0, 0, (SELECT MIN(codTipoPg) FROM tipo_pg)"_s,
       u"INSERT INTO servicos (idServico, idPessoa, dtEmissao, dtPrestacao, vTotal, modoServ) VALUES "
       "(90, 90, CURDATE(), CURDATE(), 150.5, 'S')"_s,
   };
