@@ -185,6 +185,67 @@ private slots:
     QCOMPARE(t->dtpFechamento->date(), QDate(hoje.year(), hoje.month(), 1).addDays(-1));
   }
 
+  // The operator opens the screen and picks the seller by the control itself, never touching the
+  // dates: the list and the totals are the seller's up to the default closing (28/02) at once.
+  void vendedorEscolhidoPeloOperador_data()
+  {
+    QTest::addColumn<QString>("modo");
+    QTest::newRow("lista aberta com o rato") << u"rato"_s;
+    QTest::newRow("lista aberta pelo teclado, Enter") << u"popup"_s;
+    QTest::newRow("setas com a lista fechada") << u"setas"_s;
+    QTest::newRow("texto digitado") << u"digitado"_s;
+  }
+  void vendedorEscolhidoPeloOperador()
+  {
+    QFETCH(QString, modo);
+    const qint64 venda = f.Conta(u"C"_s, u"300"_s, QDate(2026, 2, 12));
+    f.Comissao(1, venda, u"C"_s, u"15"_s, QDate(2026, 2, 12));
+    f.Comissao(2, 0, u"C"_s, u"40"_s, QDate(2026, 2, 13));
+    TfrmGerarComissao *t = Abrir();
+    QVERIFY(t);
+    QVERIFY(QTest::qWaitForWindowExposed(t->window()));
+    QComboBox *cb = t->cbVendedor;
+    int alvo = -1;
+    for (int i = 0; i < cb->count(); ++i)
+      if (cb->itemText(i).startsWith(u"[1]"_s))
+        alvo = i;
+    QVERIFY(alvo >= 0);
+    cb->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(cb->window()));
+    if (modo == u"rato" || modo == u"popup") {
+      if (modo == u"rato")
+        QTest::mouseClick(cb, Qt::LeftButton);
+      else
+        QTest::keyClick(cb, Qt::Key_Down, Qt::AltModifier);
+      QAbstractItemView *vista = cb->view();
+      QVERIFY(QTest::qWaitFor([vista] { return vista->isVisible(); }));
+      const QModelIndex item = vista->model()->index(alvo, cb->modelColumn());
+      if (modo == u"rato") {
+        vista->scrollTo(item);
+        // The pointer goes to the item, as the hand does, before the click.
+        QTest::mouseMove(vista->viewport(), vista->visualRect(item).center());
+        QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, vista->visualRect(item).center());
+      } else {
+        while (vista->currentIndex().row() < alvo)
+          QTest::keyClick(vista, Qt::Key_Down);
+        QTest::keyClick(vista, Qt::Key_Return);
+      }
+      QVERIFY(QTest::qWaitFor([vista] { return !vista->isVisible(); }));
+    } else if (modo == u"setas") {
+      while (cb->currentIndex() < alvo)
+        QTest::keyClick(cb, Qt::Key_Down);
+    } else {
+      QTest::keyClicks(cb, u"[1"_s);
+    }
+    QTest::keyClick(cb, Qt::Key_Tab);
+    ApoioTelas::Processar();
+    QCOMPARE(cb->currentIndex(), alvo);
+    QCOMPARE(t->cxGrid1DBTableView1->model()->rowCount(), 1);
+    QCOMPARE(t->zqLista->FieldByName(u"idconta"_s).AsString(), QString::number(venda));
+    QCOMPARE(Totais(t), (QStringList{u"15,00"_s, u"15,00"_s, u"0,00"_s, u"15,00"_s, u"0,00"_s, u"15,00"_s}));
+    f.fTelas.Foto(u"gerar-comissao-vendedor-"_s + modo);
+  }
+
   // An earlier closing chosen from ". . .": its closed entries and those still open up to it.
   void fechamentoAnterior()
   {
