@@ -117,13 +117,16 @@ class TestPasseioMenu : public QObject
     QVERIFY2(acao->isEnabled(), qPrintable(nome + u": desabilitado para o usuário com todos os direitos"_s));
     Disparar([&] { fA.Janela->Clicar(nome); }, modal);
   }
-  void Disparar(const std::function<void()> &clique, const std::function<void(QWidget *)> &modal)
+  // aberta: a modal window already up when the click comes (a record form whose lookup is pressed),
+  // left as it is.
+  void Disparar(const std::function<void()> &clique, const std::function<void(QWidget *)> &modal,
+                const QPointer<QWidget> &aberta = {})
   {
     QTimer vez;
     vez.setInterval(0);
     connect(&vez, &QTimer::timeout, this, [&] {
       QWidget *m = QApplication::activeModalWidget();
-      if (!m || !m->isVisible())
+      if (!m || m == aberta || !m->isVisible())
         return;
       if (modal)
         modal(m);
@@ -155,26 +158,16 @@ class TestPasseioMenu : public QObject
                            QTest::mouseClick(b, Qt::LeftButton);
                        }});
     for (const auto &[botao, clique] : std::as_const(botoes)) {
-      QPointer<QWidget> antes = QApplication::activeModalWidget();
-      QTimer vez;
-      vez.setInterval(0);
-      connect(&vez, &QTimer::timeout, this, [&] {
-        QWidget *m = QApplication::activeModalWidget();
-        if (!m || m == antes || !m->isVisible())
-          return;
-        if (auto *lista = qobject_cast<TlstAuxiliar *>(m)) {
-          m->grab().save(QDir(vztest::ArtifactDir()).filePath(u"consulta-"_s + nome + u'-' + botao + u".png"_s));
-          for (const QString &p : legibilidade::Problemas(lista, fBanco, QRect(0, 0, 1366, 768).intersected(m->rect())))
-            problemas << botao + u" (\""_s + lista->windowTitle() + u"\"): "_s + p;
-        }
-        if (auto *d = qobject_cast<QDialog *>(m))
-          d->reject();
-        else
-          m->close();
-      });
-      vez.start();
-      clique();
-      ProcessarComandos();
+      Disparar(
+          clique,
+          [&](QWidget *m) {
+            if (auto *lista = qobject_cast<TlstAuxiliar *>(m)) {
+              m->grab().save(QDir(vztest::ArtifactDir()).filePath(u"consulta-"_s + nome + u'-' + botao + u".png"_s));
+              for (const QString &p : legibilidade::Problemas(lista, fBanco, QRect(0, 0, 1366, 768).intersected(m->rect())))
+                problemas << botao + u" (\""_s + lista->windowTitle() + u"\"): "_s + p;
+            }
+          },
+          QApplication::activeModalWidget());
       if (!tela->isVisible())
         break;
     }
