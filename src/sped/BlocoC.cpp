@@ -70,8 +70,8 @@ void TBlocoC::LerGruposC190()
 {
   // The amounts come as their decimal text: read without a double for each of the many rows.
   // A cancelled item is no part of the document: its analytic lines, and block E's debits that
-  // must equal them, leave it out. An item whose product is gone writes no analytic line but
-  // counts in its document's sums, which C100 reads from here in the same pass over the items.
+  // must equal them, leave it out. Every item has its product (a foreign key), so the groups hold
+  // all of a document's items: C100's sums of them come from this same pass over the items.
   fGruposC190.clear();
   fSomasItens.clear();
   QSqlQuery q = Consultar(
@@ -86,12 +86,12 @@ void TBlocoC::LerGruposC190()
           "CAST(COALESCE(SUM(IF(i.bcICMSST > 0, i.vICMSST, 0)), 0) AS CHAR) AS vIcmsSt, "
           "CAST(COALESCE(SUM(i.bcICMS * i.pRedICMS), 0) AS CHAR) AS redBc, CAST(COALESCE(SUM(i.vIPI), 0) AS CHAR) AS vIpi, "
           "CAST(COALESCE(MAX(i.pFCPUFDest), 0) AS CHAR) AS pFcp, "
-          "CAST(COALESCE(SUM(i.vICMSST), 0) AS CHAR) AS vIcmsStItens, p.idProduto IS NULL AS semProduto "
-          "FROM itens i LEFT JOIN produtos p ON p.idProduto = i.idProduto "
+          "CAST(COALESCE(SUM(i.vICMSST), 0) AS CHAR) AS vIcmsStItens "
+          "FROM itens i JOIN produtos p ON p.idProduto = i.idProduto "
           "JOIN movimentacao m ON m.idMovimentacao = i.idMovimentacao "
           "WHERE m.tpNota IN ('NFe', 'NFCe') AND m.stMov = 'E' AND m.modoMov IN ('S', 'E') "
           "AND i.cancelado = 'N' AND m.dtMovimentacao BETWEEN ? AND ? "
-          "GROUP BY i.idMovimentacao, m.uf, cst, i.codCfop, i.pICMS, semProduto "
+          "GROUP BY i.idMovimentacao, m.uf, cst, i.codCfop, i.pICMS "
           "ORDER BY i.idMovimentacao, cst, i.codCfop, i.pICMS"),
       {fOrigemCSTs == cstMovimentacao ? 1 : 0, fDtInicio, fDtFim});
   const TColunas c(q);
@@ -103,8 +103,6 @@ void TBlocoC::LerGruposC190()
     somas.ValIcms += icms;
     somas.BcIcmsSt += bcSt;
     somas.ValIcmsSt += c.Moeda("vIcmsStItens");
-    if (c.Valor("semProduto").toInt() != 0)
-      continue;
     TGrupoC190 g;
     g.Uf = c.Texto("uf");
     g.Cst = c.Texto("cst");

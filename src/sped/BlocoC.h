@@ -36,7 +36,7 @@ private:
     Currency PIcms, ValOperacao, BcIcms, ValIcms, BcIcmsSt, ValIcmsSt, ValRedBc, ValIpi, PFcp;
   };
 
-  // A regular document's sums over its items that are not cancelled, with a product or not.
+  // A regular document's sums over its items that are not cancelled.
   struct TSomasItens
   {
     Currency BcIcms, ValIcms, BcIcmsSt, ValIcmsSt;
