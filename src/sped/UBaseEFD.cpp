@@ -76,7 +76,41 @@ QString TBaseEFD::GetStrEFD(Currency value, int qDecimais, bool informar)
     return QStringLiteral("|");
   // Amounts carry four decimals: more places are zeros.
   const int casas = std::min(qDecimais, 4);
-  QString s = value.Arredondado(casas, TModoArredondamento::MeioAcima).ToFixed(casas);
+  const Currency arredondado = value.Arredondado(casas, TModoArredondamento::MeioAcima);
+  // The rounded amount's digits written straight into the field, with the layout's decimal comma.
+  int64_t passo = 1;
+  for (int i = casas; i < 4; ++i)
+    passo *= 10;
+  if (casas >= 0 && arredondado.Raw() % passo == 0) {
+    const int64_t inteiro = arredondado.Raw() / passo;
+    const uint64_t modulo = inteiro < 0 ? static_cast<uint64_t>(-(inteiro + 1)) + 1 : static_cast<uint64_t>(inteiro);
+    uint64_t divisor = 1;
+    for (int i = 0; i < casas; ++i)
+      divisor *= 10;
+    char16_t campo[64];
+    qsizetype n = 0;
+    if (inteiro < 0)
+      campo[n++] = u'-';
+    char16_t digitos[24];
+    int d = 0;
+    for (uint64_t u = modulo / divisor; d == 0 || u > 0; u /= 10)
+      digitos[d++] = char16_t(u'0' + u % 10);
+    while (d > 0)
+      campo[n++] = digitos[--d];
+    if (casas > 0) {
+      campo[n++] = u',';
+      uint64_t fracao = modulo % divisor;
+      for (int i = casas - 1; i >= 0; --i, fracao /= 10)
+        campo[n + i] = char16_t(u'0' + fracao % 10);
+      n += casas;
+    }
+    for (int i = casas; i < qDecimais && n < 62; ++i)
+      campo[n++] = u'0';
+    campo[n++] = u'|';
+    if (n < 63)
+      return QString(reinterpret_cast<const QChar *>(campo), n);
+  }
+  QString s = arredondado.ToFixed(casas);
   if (qDecimais > casas)
     s += QString(qDecimais - casas, u'0');
   static const QString virgula = LocaleBR().decimalPoint();
