@@ -1,5 +1,6 @@
-// Suppliers' NF-e files: listing a folder of 1,000 documents of about 50 KB (key check, reading each
-// one, the count of movements holding its key) against reading the same bytes; and importing a
+// Suppliers' NF-e files: listing a folder of 1,000 documents of about 50 KB as the import screen does
+// (key check of the names, each file's header, the keys already imported) against the floor: reading
+// the same bytes and, from them, the header fields the list needs; and importing a
 // document of 990 tied items (ties read once, header, items, one commit) against its item rows
 // written by plain prepared INSERTs. Prints both times and their ratios; the best of three runs.
 //   VZ_TEST_DB_HOST/PORT/USER/PASSWORD name the server (scripts/mariadb-private gives them).
@@ -21,6 +22,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <cstdio>
 
 namespace {
@@ -100,29 +102,38 @@ int main(int argc, char *argv[])
       f.write(x.toUtf8());
     }
     const QStringList nomes = QDir(pasta.path()).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
+    // The floor: each file's bytes read whole, and the few header fields the list needs read from
+    // them by a streaming parser that stops at the recipient.
     qint64 bytes = 0;
+    int cabecalhos = 0;
     const double leitura = MelhorDeTres([&] {
       bytes = 0;
+      cabecalhos = 0;
       for (const QString &n : nomes) {
         QFile f(pasta.filePath(n));
-        if (f.open(QIODevice::ReadOnly))
-          bytes += f.readAll().size();
+        if (!f.open(QIODevice::ReadOnly))
+          continue;
+        const QByteArray dados = f.readAll();
+        bytes += dados.size();
+        QXmlStreamReader r(dados);
+        while (!r.atEnd() && !(r.isEndElement() && r.name() == u"dest"))
+          r.readNext();
+        cabecalhos += r.isEndElement() ? 1 : 0;
       }
     });
+    if (cabecalhos != kArquivos)
+      throw Exception(QStringLiteral("floor: a header was not read"));
+    // The screen's own listing: each file's header, one read of the keys already imported.
     int listadas = 0;
+    QStringList naoLidos;
     const double listagem = MelhorDeTres([&] {
-      listadas = 0;
-      for (const QString &n : nomes) {
-        const QString chave = QFileInfo(n).fileName().left(44);
-        if (TValidaChaveNFe(chave).GetResultado().HasError)
-          continue;
-        const nfe::TNFeLida l = nfe::LerArquivoNFe(pasta.filePath(n));
-        if (!importacaonfe::NotaImportada(db, l.nfe.Chave()))
-          ++listadas;
-      }
+      naoLidos.clear();
+      listadas = int(importacaonfe::ListarPasta(db, pasta.path(), Empresa().CNPJ, naoLidos).size());
       EncerrarLeitura(db);
     });
-    std::printf("folder of %d files (%.1f MB): listing %.3f s, reading the bytes %.3f s, ratio %.1f (%d listed)\n", kArquivos,
+    if (!naoLidos.isEmpty())
+      throw Exception(naoLidos.join(u'\n'));
+    std::printf("folder of %d files (%.1f MB): listing %.3f s, floor (the bytes and their headers) %.3f s, ratio %.2f (%d listed)\n", kArquivos,
                 bytes / 1048576.0, listagem, leitura, listagem / leitura, listadas);
 
     // A 990-item document, every item tied.

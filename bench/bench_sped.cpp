@@ -1,6 +1,7 @@
 // Times the SPED EFD ICMS/IPI file of a month of 30,000 NFC-e of 3 items and 300 NF-e of other
-// issuers of 20 items, as a ratio to one plain SELECT of the same document and item rows in the same
-// run. Medians of three rounds.
+// issuers of 20 items, as a ratio to its floor in the same run: one plain SELECT of the same
+// document and item rows with the columns the file takes from them, every value fetched, and a file
+// of the same size written. Medians of three rounds.
 //   VZ_TEST_DB_HOST/PORT/USER/PASSWORD name the server (scripts/mariadb-private gives them).
 #include "ApoioBench.h"
 #include "data/EmpresaAtual.h"
@@ -10,6 +11,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSaveFile>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -86,17 +89,41 @@ int main(int argc, char **argv)
     QTemporaryDir pasta;
     std::vector<double> arquivo, base;
     qsizetype linhas = 0;
+    // The floor writes as many bytes as the file: measured by a first run, not timed.
+    qint64 bytes = 0;
+    {
+      efd::TEFD efd(db);
+      efd.SetDataInicio(QDate(2021, 1, 1));
+      efd.SetDataFim(QDate(2021, 1, 31));
+      efd.Salvar(pasta.filePath(QStringLiteral("EFD.txt")));
+      for (const QString &l : efd)
+        bytes += l.size() + 2;
+    }
     for (int r = 0; r < 3; ++r) {
       base.push_back(Segundos([&] {
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT m.*, i.* FROM movimentacao m JOIN itens i "
-                                   "ON i.idMovimentacao = m.idMovimentacao WHERE m.dtMovimentacao "
-                                   "BETWEEN '2021-01-01' AND '2021-01-31'")))
+        if (!q.exec(QStringLiteral(
+                "SELECT m.idMovimentacao, m.modoMov, m.stMov, m.docProprio, m.idPessoa, m.chaveNFe, m.serie, "
+                "m.numNF, m.dtEmissao, m.dtMovimentacao, m.totalLiquido, m.valDesconto, m.totalBruto, m.modFrete, "
+                "m.valFrete, m.valSeguro, m.valOutrasDespesas, m.valIPI, m.valPIS, m.valCOFINS, m.uf, "
+                "i.idProduto, i.qtde, i.subTotal, i.valDesconto, i.codCfop, i.cstICMS, i.bcICMS, i.pICMS, "
+                "i.vICMS, i.bcICMSST, i.vICMSST, i.vIPI FROM movimentacao m JOIN itens i "
+                "ON i.idMovimentacao = m.idMovimentacao WHERE m.dtMovimentacao "
+                "BETWEEN '2021-01-01' AND '2021-01-31'")))
           throw EDatabaseError(q.lastError().text());
-        while (q.next()) {
-        }
+        const int colunas = q.record().count();
+        qint64 lidos = 0;
+        while (q.next())
+          for (int c = 0; c < colunas; ++c)
+            lidos += q.value(c).isNull() ? 0 : 1;
         Desfazer(db);
+        if (lidos == 0)
+          throw Exception(QStringLiteral("floor: no rows"));
+        QSaveFile f(pasta.filePath(QStringLiteral("piso.txt")));
+        const QByteArray dados(bytes, 'x');
+        if (!f.open(QIODevice::WriteOnly) || f.write(dados) != dados.size() || !f.commit())
+          throw Exception(f.errorString());
       }));
       arquivo.push_back(Segundos([&] {
         efd::TEFD efd(db);
@@ -108,7 +135,8 @@ int main(int argc, char **argv)
     }
     const double a = Mediana(arquivo), b = Mediana(base);
     std::printf("%-34s %8.3f s  %lld lines\n", "SPED EFD file", a, static_cast<long long>(linhas));
-    std::printf("%-34s %8.3f s\n", "plain SELECT of documents and items", b);
+    std::printf("%-34s %8.3f s  %lld bytes written\n", "floor: SELECT documents+items, write", b,
+                static_cast<long long>(bytes));
     std::printf("ratio                              %8.2f\n", a / b);
     FecharConexao(db);
     return 0;

@@ -61,8 +61,69 @@ bool Sobe(__int128 q, __int128 r, __int128 d, TModoArredondamento modo)
 
 enum class Leitura { Ok, Invalido, Estouro };
 
+// The digits of the whole and decimal parts, already apart, as an amount.
+Leitura Numero(QStringView intPart, QStringView fracPart, bool negative, Currency &out)
+{
+  if (intPart.isEmpty() && fracPart.isEmpty())
+    return Leitura::Invalido;
+  for (QStringView parte : {intPart, fracPart})
+    for (QChar ch : parte)
+      if (ch < u'0' || ch > u'9')
+        return Leitura::Invalido;
+  // Whole units beyond the range are known before the last digit: stop counting there.
+  constexpr __int128 kLimite = static_cast<__int128>(std::numeric_limits<int64_t>::max()) + 1;
+  __int128 units = 0;
+  for (QChar ch : intPart) {
+    units = units * 10 + (ch.unicode() - u'0');
+    if (units * Currency::Scale > kLimite)
+      return Leitura::Estouro;
+  }
+  // Beyond four decimals: round ties to even on the digits given.
+  __int128 frac = 0;
+  __int128 denom = 1;
+  for (QChar ch : fracPart) {
+    if (denom > static_cast<__int128>(1) << 100)
+      break;
+    frac = frac * 10 + (ch.unicode() - u'0');
+    denom *= 10;
+  }
+  __int128 raw = units * Currency::Scale + (denom == 1 ? 0 : DivRoundEven(frac * Currency::Scale, denom));
+  if (negative)
+    raw = -raw;
+  if (raw > std::numeric_limits<int64_t>::max() || raw < std::numeric_limits<int64_t>::min())
+    return Leitura::Estouro;
+  out = Currency::FromRaw(static_cast<int64_t>(raw));
+  return Leitura::Ok;
+}
+
+// The plain form a database sends ("-1234.5600"): an optional minus, digits and at most one dot.
+bool FormaSimples(QStringView t)
+{
+  if (t.isEmpty())
+    return false;
+  bool ponto = false;
+  for (qsizetype i = t.front() == u'-' ? 1 : 0; i < t.size(); ++i) {
+    const QChar ch = t.at(i);
+    if (ch == u'.') {
+      if (ponto)
+        return false;
+      ponto = true;
+    } else if (ch < u'0' || ch > u'9') {
+      return false;
+    }
+  }
+  return true;
+}
+
+
 Leitura Ler(const QString &text, Currency &out)
 {
+  // The plain form is read without copies; it reads as the general way below would.
+  if (FormaSimples(text)) {
+    const QStringView t = QStringView(text).mid(text.front() == u'-' ? 1 : 0);
+    const qsizetype sep = t.indexOf(u'.');
+    return Numero(sep < 0 ? t : t.left(sep), sep < 0 ? QStringView() : t.mid(sep + 1), text.front() == u'-', out);
+  }
   QString t = text.trimmed();
   if (t.isEmpty())
     return Leitura::Invalido;
@@ -95,36 +156,8 @@ Leitura Ler(const QString &text, Currency &out)
   }
   const int sep = t.indexOf(decimal);
   const QString intPart = sep < 0 ? t : t.left(sep);
-  QString fracPart = sep < 0 ? QString() : t.mid(sep + 1);
-  if (intPart.isEmpty() && fracPart.isEmpty())
-    return Leitura::Invalido;
-  for (QChar ch : QString(intPart + fracPart))
-    if (ch < u'0' || ch > u'9')
-      return Leitura::Invalido;
-  // Whole units beyond the range are known before the last digit: stop counting there.
-  constexpr __int128 kLimite = static_cast<__int128>(std::numeric_limits<int64_t>::max()) + 1;
-  __int128 units = 0;
-  for (QChar ch : intPart) {
-    units = units * 10 + (ch.unicode() - u'0');
-    if (units * Currency::Scale > kLimite)
-      return Leitura::Estouro;
-  }
-  // Beyond four decimals: round ties to even on the digits given.
-  __int128 frac = 0;
-  __int128 denom = 1;
-  for (QChar ch : fracPart) {
-    if (denom > static_cast<__int128>(1) << 100)
-      break;
-    frac = frac * 10 + (ch.unicode() - u'0');
-    denom *= 10;
-  }
-  __int128 raw = units * Currency::Scale + (denom == 1 ? 0 : DivRoundEven(frac * Currency::Scale, denom));
-  if (negative)
-    raw = -raw;
-  if (raw > std::numeric_limits<int64_t>::max() || raw < std::numeric_limits<int64_t>::min())
-    return Leitura::Estouro;
-  out = Currency::FromRaw(static_cast<int64_t>(raw));
-  return Leitura::Ok;
+  const QString fracPart = sep < 0 ? QString() : t.mid(sep + 1);
+  return Numero(intPart, fracPart, negative, out);
 }
 
 } // namespace

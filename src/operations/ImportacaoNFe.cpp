@@ -1,5 +1,6 @@
 #include "operations/ImportacaoNFe.h"
 
+#include "core/Arquivos.h"
 #include "core/Calculo.h"
 #include "core/Clock.h"
 #include "core/Exceptions.h"
@@ -14,7 +15,12 @@
 #include "operations/VinculoFornecedor.h"
 #include "platform/db/ComandosPreparados.h"
 #include "platform/db/Transacao.h"
+#include "platform/nfe/ChaveNFe.h"
+#include "platform/nfe/LeitorNFe.h"
 #include "stock/Estoque.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <QCryptographicHash>
 #include <QSqlQuery>
@@ -278,6 +284,65 @@ bool NotaImportada(const QSqlDatabase &conexao, const QString &chave)
 {
   QSqlQuery q = ExecutarPreparado(conexao, QStringLiteral("SELECT COUNT(*) AS qtde\nFROM movimentacao\nWHERE chaveNFe= ?"), {chave});
   return q.next() && q.value(0).toLongLong() > 0;
+}
+
+QSet<QString> NotasImportadas(const QSqlDatabase &conexao, const QStringList &chaves)
+{
+  // One statement of a fixed number of places, the last key repeated to fill them: one prepared
+  // statement serves any folder.
+  constexpr int kPorLeitura = 200;
+  static const QString sql = QStringLiteral("SELECT chaveNFe FROM movimentacao WHERE chaveNFe IN (") +
+                             QStringLiteral("?, ").repeated(kPorLeitura - 1) + QStringLiteral("?)");
+  QSet<QString> r;
+  for (qsizetype inicio = 0; inicio < chaves.size(); inicio += kPorLeitura) {
+    QVariantList valores;
+    for (qsizetype i = 0; i < kPorLeitura; ++i)
+      valores << chaves.at(std::min(inicio + i, chaves.size() - 1));
+    QSqlQuery q = ExecutarPreparado(conexao, sql, valores);
+    while (q.next())
+      r.insert(q.value(0).toString());
+  }
+  return r;
+}
+
+QList<TNotaArquivo> ListarNotas(const QSqlDatabase &conexao, const QStringList &caminhos, const QString &empresa,
+                                QStringList &naoLidos)
+{
+  QList<TNotaArquivo> lidas;
+  QStringList chaves;
+  for (const QString &caminho : caminhos) {
+    nfe::TCabecalhoNFe c;
+    try {
+      c = nfe::LerCabecalhoArquivoNFe(caminho);
+    } catch (const std::exception &e) {
+      naoLidos << QStringLiteral("O arquivo ") + caminho + QStringLiteral(" não é uma NFe (") + ExceptionMessage(e) + u')';
+      continue;
+    }
+    if (c.emitente != empresa && c.destinatario != empresa)
+      continue;
+    lidas.append({caminho, TValidaChaveNFe(c.Id).ChaveNFe()});
+    chaves << lidas.last().chave;
+  }
+  const QSet<QString> importadas = NotasImportadas(conexao, chaves);
+  QList<TNotaArquivo> r;
+  for (const TNotaArquivo &n : std::as_const(lidas))
+    if (!importadas.contains(n.chave))
+      r.append(n);
+  return r;
+}
+
+QList<TNotaArquivo> ListarPasta(const QSqlDatabase &conexao, const QString &pasta, const QString &empresa,
+                                QStringList &naoLidos)
+{
+  QStringList arquivos;
+  ListarArquivos(pasta, QStringLiteral("xml"), arquivos);
+  QStringList caminhos;
+  for (const QString &nome : std::as_const(arquivos)) {
+    const QString chave = QFileInfo(nome).fileName().left(44);
+    if (chave.size() == 44 && !TValidaChaveNFe(chave).GetResultado().HasError)
+      caminhos << QDir(pasta).filePath(QFileInfo(nome).fileName());
+  }
+  return ListarNotas(conexao, caminhos, empresa, naoLidos);
 }
 
 void CadastrarFornecedores(const QSqlDatabase &conexao, const QList<const nfe::TNFe *> &notas)

@@ -6,8 +6,10 @@
 #include "platform/nfe/DocumentoNFe.h"
 
 #include <QList>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 namespace importacaonfe {
 
@@ -46,5 +48,25 @@ TReturnBoolean ImportarNota(const QSqlDatabase &conexao, const nfe::TNFe &nfe, c
 
 // Whether the key is already a movement.
 bool NotaImportada(const QSqlDatabase &conexao, const QString &chave);
+// Those of the keys that are already movements, read a few hundred keys at a time.
+QSet<QString> NotasImportadas(const QSqlDatabase &conexao, const QStringList &chaves);
+
+// A file of the list of documents to import, by its access key.
+struct TNotaArquivo
+{
+  QString caminho;
+  QString chave;
+};
+
+// The files, in the order given, whose document concerns the company (its issuer's or recipient's
+// tax number is empresa, digits only) and whose key is not a movement yet. Only the header of each
+// file is read. A file that is not an NF-e is left out and told in naoLidos as
+// "O arquivo <path> não é uma NFe (<reason>)".
+QList<TNotaArquivo> ListarNotas(const QSqlDatabase &conexao, const QStringList &caminhos, const QString &empresa,
+                                QStringList &naoLidos);
+// The folder's files with the extension "xml" whose name starts with a valid access key, through
+// ListarNotas; other files are ignored.
+QList<TNotaArquivo> ListarPasta(const QSqlDatabase &conexao, const QString &pasta, const QString &empresa,
+                                QStringList &naoLidos);
 
 } // namespace importacaonfe

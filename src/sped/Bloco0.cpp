@@ -157,7 +157,7 @@ void TBloco0::Gerar0200()
   QString sql = QStringLiteral("SELECT p.idProduto, p.nome, p.codBarras, p.un, g.SubTipo, p.ncm, p.exIPI, p.pICMS, "
                                "p.cest, p.tpManufatura FROM produtos p "
                                "JOIN grupo_produtos g ON g.idgrupoProduto = p.idgrupoProduto "
-                               "WHERE p.idProduto IN (") +
+                               "WHERE p.idProduto IN (SELECT u.idProduto FROM (") +
                 kItensDoPeriodo + QStringLiteral("('CF', 'NVC', 'PRO')))");
   QVariantList valores{fDataInicio, fDataFim};
   if (fGravarDadosLMC)
@@ -166,7 +166,8 @@ void TBloco0::Gerar0200()
     sql += QStringLiteral(" UNION SELECT idProduto FROM (") + SqlSaldoNaData() + QStringLiteral(") e");
     valores << ValoresSaldoNaData(fDataInventario);
   }
-  sql += QStringLiteral(") ORDER BY p.idProduto");
+  // The union read once as a table of its own: as a subquery of IN it ran again for every product.
+  sql += QStringLiteral(") u) ORDER BY p.idProduto");
   QSqlQuery q = Consultar(sql, valores);
   QStringList ids;
   while (q.next()) {

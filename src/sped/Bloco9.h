@@ -27,6 +27,8 @@ public:
 
 private:
   void AdicionarContagem(const QString &registro, qint64 quantidade);
+  // The counter of that code, made at zero when it is new.
+  qsizetype Contador(QStringView registro);
 
   std::vector<TReg9900> fLstReg9900;
   qint64 FTotalLinhasArquivo = 0;

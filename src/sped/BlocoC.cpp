@@ -68,20 +68,25 @@ TBlocoC &TBlocoC::GetStrings()
 
 void TBlocoC::LerGruposC190()
 {
+  // The amounts come as their decimal text: read without a double for each of the many rows.
   // A cancelled item is no part of the document: its analytic lines, and block E's debits that
-  // must equal them, leave it out.
+  // must equal them, leave it out. Every item has its product (a foreign key), so the groups hold
+  // all of a document's items: C100's sums of them come from this same pass over the items.
   fGruposC190.clear();
+  fSomasItens.clear();
   QSqlQuery q = Consultar(
       QStringLiteral(
-          "SELECT i.idMovimentacao, m.uf, IF(? = 1, i.cstICMS, p.cstICMS) AS cst, i.codCfop, i.pICMS, "
-          "COALESCE(SUM(i.subTotal), 0) - COALESCE(SUM(i.valDesconto), 0) + COALESCE(SUM(i.valAcrecimo), 0) "
+          "SELECT i.idMovimentacao, m.uf, IF(? = 1, i.cstICMS, p.cstICMS) AS cst, i.codCfop, "
+          "CAST(i.pICMS AS CHAR) AS pICMS, "
+          "CAST(COALESCE(SUM(i.subTotal), 0) - COALESCE(SUM(i.valDesconto), 0) + COALESCE(SUM(i.valAcrecimo), 0) "
           "+ COALESCE(SUM(i.valFrete), 0) + COALESCE(SUM(i.valSeguro), 0) + COALESCE(SUM(i.valOutrasDespesas), 0) "
-          "+ COALESCE(SUM(i.vIPI), 0) + COALESCE(SUM(i.vICMSST), 0) AS valOperacao, "
-          "COALESCE(SUM(i.bcICMS), 0) AS bcIcms, COALESCE(SUM(i.vICMS), 0) AS vIcms, "
-          "COALESCE(SUM(i.bcICMSST), 0) AS bcIcmsSt, "
-          "COALESCE(SUM(IF(i.bcICMSST > 0, i.vICMSST, 0)), 0) AS vIcmsSt, "
-          "COALESCE(SUM(i.bcICMS * i.pRedICMS), 0) AS redBc, COALESCE(SUM(i.vIPI), 0) AS vIpi, "
-          "COALESCE(MAX(i.pFCPUFDest), 0) AS pFcp "
+          "+ COALESCE(SUM(i.vIPI), 0) + COALESCE(SUM(i.vICMSST), 0) AS CHAR) AS valOperacao, "
+          "CAST(COALESCE(SUM(i.bcICMS), 0) AS CHAR) AS bcIcms, CAST(COALESCE(SUM(i.vICMS), 0) AS CHAR) AS vIcms, "
+          "CAST(COALESCE(SUM(i.bcICMSST), 0) AS CHAR) AS bcIcmsSt, "
+          "CAST(COALESCE(SUM(IF(i.bcICMSST > 0, i.vICMSST, 0)), 0) AS CHAR) AS vIcmsSt, "
+          "CAST(COALESCE(SUM(i.bcICMS * i.pRedICMS), 0) AS CHAR) AS redBc, CAST(COALESCE(SUM(i.vIPI), 0) AS CHAR) AS vIpi, "
+          "CAST(COALESCE(MAX(i.pFCPUFDest), 0) AS CHAR) AS pFcp, "
+          "CAST(COALESCE(SUM(i.vICMSST), 0) AS CHAR) AS vIcmsStItens "
           "FROM itens i JOIN produtos p ON p.idProduto = i.idProduto "
           "JOIN movimentacao m ON m.idMovimentacao = i.idMovimentacao "
           "WHERE m.tpNota IN ('NFe', 'NFCe') AND m.stMov = 'E' AND m.modoMov IN ('S', 'E') "
@@ -91,23 +96,29 @@ void TBlocoC::LerGruposC190()
       {fOrigemCSTs == cstMovimentacao ? 1 : 0, fDtInicio, fDtFim});
   const TColunas c(q);
   while (q.next()) {
+    const qint64 id = q.value(0).toLongLong();
+    const Currency bc = c.Moeda("bcIcms"), icms = c.Moeda("vIcms"), bcSt = c.Moeda("bcIcmsSt");
+    TSomasItens &somas = fSomasItens[id];
+    somas.BcIcms += bc;
+    somas.ValIcms += icms;
+    somas.BcIcmsSt += bcSt;
+    somas.ValIcmsSt += c.Moeda("vIcmsStItens");
     TGrupoC190 g;
     g.Uf = c.Texto("uf");
     g.Cst = c.Texto("cst");
     g.Cfop = c.Texto("codCfop");
     g.PIcms = c.Moeda("pICMS");
     g.PFcp = c.Moeda("pFcp");
-    const Currency bc = c.Moeda("bcIcms");
     // The destination state's FCP counts in the operation and in the ICMS.
     const Currency fcp = PercentualDe(bc, g.PFcp);
     g.ValOperacao = c.Moeda("valOperacao") + fcp;
     g.BcIcms = bc;
-    g.ValIcms = c.Moeda("vIcms") + fcp;
-    g.BcIcmsSt = c.Moeda("bcIcmsSt");
+    g.ValIcms = icms + fcp;
+    g.BcIcmsSt = bcSt;
     g.ValIcmsSt = c.Moeda("vIcmsSt");
     g.ValRedBc = Currency::FromRatio(__int128(c.Moeda("redBc").Raw()), 100);
     g.ValIpi = c.Moeda("vIpi");
-    fGruposC190[q.value(0).toLongLong()].append(g);
+    fGruposC190[id].append(g);
   }
 }
 
@@ -158,20 +169,17 @@ void TBlocoC::GerarC100()
   QSqlQuery q = Consultar(
       QStringLiteral(
           "SELECT m.idMovimentacao, m.modoMov, m.stMov, m.docProprio, m.idPessoa, m.chaveNFe, m.serie, m.numNF, "
-          "m.dtEmissao, m.dtMovimentacao, m.totalLiquido, m.valDesconto, m.totalBruto, m.modFrete, m.valFrete, "
-          "m.valSeguro, m.valOutrasDespesas, m.valIPI, m.valPIS, m.valCOFINS, "
-          "COALESCE(s.bc, 0) AS sBc, COALESCE(s.v, 0) AS sV, COALESCE(s.bcSt, 0) AS sBcSt, "
-          "COALESCE(s.vSt, 0) AS sVSt, "
+          "m.dtEmissao, m.dtMovimentacao, CAST(m.totalLiquido AS CHAR) AS totalLiquido, "
+          "CAST(m.valDesconto AS CHAR) AS valDesconto, CAST(m.totalBruto AS CHAR) AS totalBruto, m.modFrete, "
+          "CAST(m.valFrete AS CHAR) AS valFrete, CAST(m.valSeguro AS CHAR) AS valSeguro, "
+          "CAST(m.valOutrasDespesas AS CHAR) AS valOutrasDespesas, CAST(m.valIPI AS CHAR) AS valIPI, "
+          "CAST(m.valPIS AS CHAR) AS valPIS, CAST(m.valCOFINS AS CHAR) AS valCOFINS, "
           "EXISTS(SELECT 1 FROM contas c WHERE c.tpOrigem = 'MOV' AND c.idOrigem = m.idMovimentacao) AS pago "
-          "FROM movimentacao m LEFT JOIN ("
-          "SELECT i.idMovimentacao, SUM(i.bcICMS) AS bc, SUM(i.vICMS) AS v, SUM(i.bcICMSST) AS bcSt, "
-          "SUM(i.vICMSST) AS vSt FROM itens i JOIN movimentacao mi ON mi.idMovimentacao = i.idMovimentacao "
-          "WHERE i.cancelado = 'N' AND mi.dtMovimentacao BETWEEN ? AND ? GROUP BY i.idMovimentacao"
-          ") s ON s.idMovimentacao = m.idMovimentacao "
+          "FROM movimentacao m "
           "WHERE m.tpNota IN ('NFe', 'NFCe') AND m.stMov IN ('E', 'C', 'R') AND m.modoMov IN ('S', 'E') "
           "AND m.dtMovimentacao BETWEEN ? AND ? "
           "ORDER BY m.modoMov, m.dtMovimentacao, m.idMovimentacao"),
-      {fDtInicio, fDtFim, fDtInicio, fDtFim});
+      {fDtInicio, fDtFim});
   const TColunas c(q);
   while (q.next()) {
     const qint64 id = q.value(0).toLongLong();
@@ -196,12 +204,16 @@ void TBlocoC::GerarC100()
     bool fIcms = r;
     bool fSt = r;
     if (!entrada) {
-      fIcms = r && Positivos(c.Moeda("sBc"), c.Moeda("sV"));
-      fSt = fIcms && Positivos(c.Moeda("sBcSt"), c.Moeda("sVSt"));
+      // Only a regular document's sums are asked for: those the groups' pass read.
+      const TSomasItens somas = r ? fSomasItens.value(id) : TSomasItens();
+      fIcms = r && Positivos(somas.BcIcms, somas.ValIcms);
+      fSt = fIcms && Positivos(somas.BcIcmsSt, somas.ValIcmsSt);
     }
     const TC190 totais = r ? TotaisC190(id) : TC190();
     const Currency frete = c.Moeda("valFrete");
-    const auto valor = [&](const char *nome, bool informar) { return GetStrEFD(c.Moeda(nome), 2, informar); };
+    const auto valor = [&](const char *nome, bool informar) {
+      return informar ? GetStrEFD(c.Moeda(nome), 2) : GetStrEFD(Currency(), 2, false);
+    };
     const bool rm = r && m55;
     append(QStringLiteral("|C100|") + GetStrEFD(entrada ? QStringLiteral("0") : QStringLiteral("1")) +
            GetStrEFD(c.Texto("docProprio") == u"S" ? QStringLiteral("0") : QStringLiteral("1")) + GetStrEFD(c.Texto("idPessoa"), rm) +

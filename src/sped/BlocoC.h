@@ -36,8 +36,14 @@ private:
     Currency PIcms, ValOperacao, BcIcms, ValIcms, BcIcmsSt, ValIcmsSt, ValRedBc, ValIpi, PFcp;
   };
 
+  // A regular document's sums over its items that are not cancelled.
+  struct TSomasItens
+  {
+    Currency BcIcms, ValIcms, BcIcmsSt, ValIcmsSt;
+  };
+
   void GerarC100();
-  // The C190 groups of the period's regular documents, by document.
+  // The C190 groups of the period's regular documents, by document, and their items' sums.
   void LerGruposC190();
   // Totals mode: the document's sums, nothing written.
   TC190 TotaisC190(qint64 idMovimentacao) const;
@@ -80,6 +86,7 @@ private:
   TOrigemCSTs fOrigemCSTs = cstProdutos;
   QList<TC190> fLstC190;
   QHash<qint64, QList<TGrupoC190>> fGruposC190;
+  QHash<qint64, TSomasItens> fSomasItens;
   std::vector<TC300> fLstC300;
   std::vector<TC800> fLstC800;
   std::vector<TC860> fLstC860;

@@ -45,6 +45,13 @@ void TBlocoE::GerarE110()
                                        QStringLiteral("C890")};
   Currency d, c;
   for (const QString &linha : fLinhasC ? *fLinhasC : QStringList()) {
+    // Only the analytic registers are taken apart.
+    const qsizetype inicio = linha.indexOf(u'|') + 1;
+    if (inicio == 0)
+      continue;
+    const qsizetype fim = linha.indexOf(u'|', inicio);
+    if (!kAnaliticos.contains(QStringView(linha).mid(inicio, fim < 0 ? -1 : fim - inicio)))
+      continue;
     const QStringList campos = linha.split(u'|');
     if (campos.size() < 9 || !kAnaliticos.contains(campos.at(1)))
       continue;

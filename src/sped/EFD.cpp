@@ -8,6 +8,7 @@
 #include "platform/db/Transacao.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -141,9 +142,17 @@ QString TEFD::Salvar(const QString &arquivo)
 
 void GravarArquivoEFD(const QString &arquivo, const QStringList &linhas)
 {
-  QByteArray dados;
+  qsizetype tamanho = 0;
   for (const QString &l : linhas)
-    dados += ParaLatin1(l) + "\r\n";
+    tamanho += l.size() + 2;
+  QByteArray dados;
+  dados.reserve(tamanho);
+  // A line of Latin-1 characters alone goes as it is; others through the character table.
+  const auto latin1 = [](QChar c) { return c.unicode() < 0x80 || (c.unicode() >= 0xA0 && c.unicode() <= 0xFF); };
+  for (const QString &l : linhas) {
+    dados += std::all_of(l.begin(), l.end(), latin1) ? l.toLatin1() : ParaLatin1(l);
+    dados += "\r\n";
+  }
   QSaveFile f(arquivo);
   if (!f.open(QIODevice::WriteOnly) || f.write(dados) != dados.size() || !f.commit())
     throw EFileError(QStringLiteral("Não foi possível gravar o arquivo ") + QDir::toNativeSeparators(arquivo) +

@@ -25,8 +25,31 @@ void TBaseEFD::AdicionarErro(const QString &registro, const QString &chave, cons
   fLstErros << registro.rightJustified(4, u' ') + u": " + chave.rightJustified(12, u' ') + u" - " + mensagem;
 }
 
+namespace {
+
+// The characters the register texts leave out, and the pipe that separates their fields.
+bool MudaNoTexto(QChar c)
+{
+  switch (c.unicode()) {
+  case u'|': case u'.': case u',': case u'-': case u'/': case u'\\': case u'(': case u')': case u'{': case u'}':
+  case u'[': case u']': case 0xB9: case 0xB2: case 0xB3: case 0xA3: case 0xA2: case 0xAC: case 0xA7: case 0xAA:
+  case 0xBA:
+    return true;
+  default:
+    return false;
+  }
+}
+
+} // namespace
+
 QString TBaseEFD::TextoEFD(const QString &value)
 {
+  // Most texts need nothing changed: they go out as they are, without a copy.
+  bool muda = !value.isEmpty() && (value.front().isSpace() || value.back().isSpace());
+  for (qsizetype i = 0; !muda && i < value.size(); ++i)
+    muda = MudaNoTexto(value.at(i));
+  if (!muda)
+    return value;
   return RemoverCaracteresEspeciais(value.trimmed(), false).replace(u'|', u' ');
 }
 
@@ -53,10 +76,45 @@ QString TBaseEFD::GetStrEFD(Currency value, int qDecimais, bool informar)
     return QStringLiteral("|");
   // Amounts carry four decimals: more places are zeros.
   const int casas = std::min(qDecimais, 4);
-  QString s = value.Arredondado(casas, TModoArredondamento::MeioAcima).ToFixed(casas);
+  const Currency arredondado = value.Arredondado(casas, TModoArredondamento::MeioAcima);
+  // The rounded amount's digits written straight into the field, with the layout's decimal comma.
+  int64_t passo = 1;
+  for (int i = casas; i < 4; ++i)
+    passo *= 10;
+  if (casas >= 0 && arredondado.Raw() % passo == 0) {
+    const int64_t inteiro = arredondado.Raw() / passo;
+    const uint64_t modulo = inteiro < 0 ? static_cast<uint64_t>(-(inteiro + 1)) + 1 : static_cast<uint64_t>(inteiro);
+    uint64_t divisor = 1;
+    for (int i = 0; i < casas; ++i)
+      divisor *= 10;
+    char16_t campo[64];
+    qsizetype n = 0;
+    if (inteiro < 0)
+      campo[n++] = u'-';
+    char16_t digitos[24];
+    int d = 0;
+    for (uint64_t u = modulo / divisor; d == 0 || u > 0; u /= 10)
+      digitos[d++] = char16_t(u'0' + u % 10);
+    while (d > 0)
+      campo[n++] = digitos[--d];
+    if (casas > 0) {
+      campo[n++] = u',';
+      uint64_t fracao = modulo % divisor;
+      for (int i = casas - 1; i >= 0; --i, fracao /= 10)
+        campo[n + i] = char16_t(u'0' + fracao % 10);
+      n += casas;
+    }
+    for (int i = casas; i < qDecimais && n < 62; ++i)
+      campo[n++] = u'0';
+    campo[n++] = u'|';
+    if (n < 63)
+      return QString(reinterpret_cast<const QChar *>(campo), n);
+  }
+  QString s = arredondado.ToFixed(casas);
   if (qDecimais > casas)
     s += QString(qDecimais - casas, u'0');
-  s.replace(u'.', LocaleBR().decimalPoint());
+  static const QString virgula = LocaleBR().decimalPoint();
+  s.replace(u'.', virgula);
   return s + u'|';
 }
 
@@ -101,20 +159,27 @@ void TBaseEFD::FecharBloco(const QString &codigo, int minimo, int abertura)
     (*this)[abertura][6] = u'0';
 }
 
-TColunas::TColunas(const QSqlQuery &q) : fQ(q)
+TColunas::TColunas(QSqlQuery &q) : fQ(q)
 {
   const QSqlRecord r = q.record();
   for (int i = 0; i < r.count(); ++i)
     fNomes << r.fieldName(i).toLatin1();
 }
 
-QVariant TColunas::Valor(const char *nome) const
+int TColunas::Posicao(const char *nome) const
 {
+  for (const auto &[visto, posicao] : fVistos)
+    if (visto == nome)
+      return posicao;
   for (qsizetype i = 0; i < fNomes.size(); ++i)
-    if (qstrcmp(fNomes[i], nome) == 0)
-      return fQ.value(int(i));
+    if (qstrcmp(fNomes[i], nome) == 0) {
+      fVistos.emplace_back(nome, int(i));
+      return int(i);
+    }
   throw EDatabaseError(QStringLiteral("Coluna ausente: ") + QLatin1String(nome));
 }
+
+QVariant TColunas::Valor(const char *nome) const { return fQ.value(Posicao(nome)); }
 
 QString TColunas::Texto(const char *nome) const
 {
@@ -122,7 +187,15 @@ QString TColunas::Texto(const char *nome) const
   return v.isNull() ? QString() : v.toString();
 }
 
-Currency TColunas::Moeda(const char *nome) const { return LerMoedaSql(Valor(nome)); }
+Currency TColunas::Moeda(const char *nome) const
+{
+  const int posicao = Posicao(nome);
+  const QSql::NumericalPrecisionPolicy antes = fQ.numericalPrecisionPolicy();
+  fQ.setNumericalPrecisionPolicy(QSql::HighPrecision);
+  const QVariant v = fQ.value(posicao);
+  fQ.setNumericalPrecisionPolicy(antes);
+  return LerMoedaSql(v);
+}
 
 QDate DataDe(const QVariant &valor)
 {

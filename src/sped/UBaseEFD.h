@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <utility>
+#include <vector>
 
 namespace efd {
 
@@ -84,19 +86,23 @@ private:
 };
 
 // The columns of a select by name, their positions found once: the registers read many columns of
-// many rows.
+// many rows. A name is looked up by its text once, then by the address of the literal.
 class TColunas
 {
 public:
-  explicit TColunas(const QSqlQuery &q);
+  explicit TColunas(QSqlQuery &q);
   QVariant Valor(const char *nome) const;
   // NULL is empty.
   QString Texto(const char *nome) const;
+  // Read as the decimal text the server sent, not through a double.
   Currency Moeda(const char *nome) const;
 
 private:
-  const QSqlQuery &fQ;
+  int Posicao(const char *nome) const;
+
+  QSqlQuery &fQ;
   QList<QByteArray> fNomes;
+  mutable std::vector<std::pair<const char *, int>> fVistos;
 };
 
 // An absent or null column read as a date: the zero date.

@@ -108,6 +108,12 @@ private slots:
     QTest::newRow("en thousands") << "1,234.56" << "1234.56" << "1234.56";
     QTest::newRow("many decimals") << "0.123456" << "0.1235" << "0.12";
     QTest::newRow("tie in text") << "2.345" << "2.345" << "2.34";
+    // The forms a database sends.
+    QTest::newRow("decimal column") << "-1234.5600" << "-1234.56" << "-1234.56";
+    QTest::newRow("decimal product") << "337.44652722" << "337.4465" << "337.45";
+    QTest::newRow("no whole part") << ".5" << "0.5" << "0.50";
+    QTest::newRow("no decimals") << "5." << "5" << "5.00";
+    QTest::newRow("negative tie to even") << "-0.00005" << "0" << "0.00";
   }
   void text()
   {
@@ -152,6 +158,8 @@ private slots:
     Currency c;
     QVERIFY(!Currency::TryParse(QStringLiteral("abc"), c));
     QVERIFY(!Currency::TryParse(QString(), c));
+    for (const char *t : {"-", ".", "-.", "--5", "5-", " -1.5x"})
+      QVERIFY2(!Currency::TryParse(QString::fromLatin1(t), c), t);
     QVERIFY_THROWS_EXCEPTION(EConvertError, Currency::Parse(QStringLiteral("1.2.3,4,5")));
     // A thousands separator stands between groups of three digits; anything else is a slip.
     for (const char *t : {"1,2.3", "1.2,3", "1,23.5", "12.34,5", "1,2345.6", ",123.5", "1.2.3", "1,,234.5"}) {

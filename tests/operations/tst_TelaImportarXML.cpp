@@ -9,6 +9,7 @@
 #include "operations/screens/UfrmImportarXML.h"
 #include "platform/db/DataSet.h"
 #include "platform/nfe/ChaveNFe.h"
+#include "platform/nfe/SchemaNFe.h"
 #include "platform/ui/ComboBoxEx2.h"
 #include "platform/ui/DBGridEx.h"
 #include "platform/ui/RegistroTelas.h"
@@ -34,8 +35,9 @@ QString ChaveTela(int numero)
   return base + TValidaChaveNFe::DigitoVerificador(base);
 }
 
-// The 4.00 fixture under another key, addressed to dest.
-QString XmlTela(const QString &chave, const QString &dest = kEmpresaTela)
+// The 4.00 fixture under another key, addressed to dest; with more than its two items, its second
+// item repeated up to that count (the layout allows 990).
+QString XmlTela(const QString &chave, const QString &dest = kEmpresaTela, int itens = 2)
 {
   QFile f(qEnvironmentVariable("VZ_SOURCE_DIR") + u"/tests/fixtures/nfe-importacao/nfe400-proc.xml"_s);
   if (!f.open(QIODevice::ReadOnly))
@@ -43,7 +45,29 @@ QString XmlTela(const QString &chave, const QString &dest = kEmpresaTela)
   QString x = QString::fromUtf8(f.readAll());
   x.replace(kChaveFixtureTela, chave);
   x.replace(u"<dest><CNPJ>33009911002506"_s, u"<dest><CNPJ>"_s + dest);
-  return x;
+  const qsizetype inicio = x.indexOf(u"<det nItem=\"2\">"_s), fim = x.indexOf(u"<total>"_s);
+  QString mais;
+  for (int i = 3; i <= itens; ++i)
+    mais += x.mid(inicio, fim - inicio).replace(u"nItem=\"2\""_s, u"nItem=\"%1\""_s.arg(i));
+  return x.insert(fim, mais);
+}
+
+// The bytes this process has read from files and pipes so far.
+qint64 BytesLidos()
+{
+  QFile io(u"/proc/self/io"_s);
+  if (!io.open(QIODevice::ReadOnly))
+    return -1;
+  for (const QByteArray &linha : io.readAll().split('\n'))
+    if (linha.startsWith("rchar:"))
+      return linha.mid(6).trimmed().toLongLong();
+  return -1;
+}
+
+QString PastaSchemasTela()
+{
+  const QDir d(qEnvironmentVariable("VZ_SOURCE_DIR") + u"/data/Schemas/PL_009_V4"_s);
+  return d.exists(u"procNFe_v4.00.xsd"_s) ? d.absolutePath() : QString();
 }
 
 bool GravarArquivo(const QString &caminho, const QString &texto)
@@ -164,12 +188,61 @@ private slots:
     QCOMPARE(f.fOp->Ultima().texto, u"A pasta informada não foi encontrada."_s);
   }
 
-  // A truncated file in the folder is left out, and the operator is told which one and why.
+  // A folder of large documents lists by reading their headers: their items are not read.
+  void pastaLeSoOsCabecalhos()
+  {
+    const QString grande = XmlTela(ChaveTela(3), kEmpresaTela, 990);
+    if (!PastaSchemasTela().isEmpty())
+      QCOMPARE(nfe::ValidarSchema(grande, PastaSchemasTela(), u"procNFe_v4.00.xsd"_s), QString());
+    qint64 tamanho = 0;
+    for (int n : {3, 7, 8, 9, 10, 11}) {
+      const QString x = XmlTela(ChaveTela(n), n == 8 ? u"11444777000161"_s : kEmpresaTela, 990);
+      QVERIFY(GravarArquivo(fPasta.filePath(ChaveTela(n) + u".xml"_s), x));
+      tamanho += x.toUtf8().size();
+    }
+    QVERIFY(Executar(f.fOutra, u"INSERT INTO movimentacao (idMovimentacao, dtMovimentacao, dtEmissao, chaveNFe) VALUES "
+                               "(801, CURDATE(), CURDATE(), '"_s + ChaveTela(9) + u"')"_s));
+    QVERIFY(f.fOutra.commit());
+    TfrmImportarXML *t = Abrir();
+    QVERIFY(t);
+    f.fOp->Responder(fPasta.path());
+    const qint64 antes = BytesLidos();
+    QVERIFY(antes >= 0);
+    t->btnPasta->click();
+    const qint64 lidos = BytesLidos() - antes;
+    QVERIFY2(lidos < tamanho / 10, qPrintable(u"%1 of %2 bytes read"_s.arg(lidos).arg(tamanho)));
+    QStringList listadas;
+    for (int i = 0; i < t->clbNotas->count(); ++i)
+      listadas << t->clbNotas->item(i)->text();
+    QCOMPARE(listadas, QStringList({ChaveTela(3), ChaveTela(7), ChaveTela(10), ChaveTela(11)}));
+    // The document shown is read whole.
+    t->clbNotas->setCurrentRow(1);
+    QCOMPARE(t->lNumero->text(), u"1234"_s);
+    QCOMPARE(t->MemoProdutos->toPlainText().split(u'\n').size(), 990);
+  }
+
+  // A damaged or truncated file in the folder is left out, and the operator is told which one and
+  // why; the others list.
+  void pastaComArquivoTruncadoAvisa_data()
+  {
+    QTest::addColumn<QString>("texto");
+    const QString inteira = XmlTela(ChaveTela(6));
+    QTest::newRow("metade") << inteira.left(inteira.size() / 2);
+    QTest::newRow("no cabeçalho") << inteira.left(inteira.indexOf(u"<dest>"_s) + 10);
+    QTest::newRow("sem o fecho") << inteira.left(inteira.lastIndexOf(u"</nfeProc>"_s));
+    QTest::newRow("fecho pela metade") << inteira.left(inteira.size() - 3);
+    QTest::newRow("depois do fecho") << inteira + u"<nfeProc/>"_s;
+    QTest::newRow("não é XML") << u"CHAVE;NUMERO\n"_s + ChaveTela(6) + u";1234\n"_s;
+    QTest::newRow("DOCTYPE") << QString(inteira).insert(inteira.indexOf(u"<nfeProc"_s), u"<!DOCTYPE nfeProc>"_s);
+    QTest::newRow("outra raiz") << QString(inteira).replace(u"nfeProc"_s, u"procEventoNFe"_s);
+    QTest::newRow("sem infNFe") << QString(inteira).replace(u"infNFe"_s, u"infNota"_s);
+  }
   void pastaComArquivoTruncadoAvisa()
   {
+    QFETCH(QString, texto);
     const QString inteira = XmlTela(ChaveTela(3));
     QVERIFY(GravarArquivo(fPasta.filePath(ChaveTela(3) + u".xml"_s), inteira));
-    QVERIFY(GravarArquivo(fPasta.filePath(ChaveTela(6) + u".xml"_s), XmlTela(ChaveTela(6)).left(inteira.size() / 2)));
+    QVERIFY(GravarArquivo(fPasta.filePath(ChaveTela(6) + u".xml"_s), texto));
     TfrmImportarXML *t = AbrirNaPasta();
     QVERIFY(t);
     QCOMPARE(t->clbNotas->count(), 1);
@@ -178,6 +251,30 @@ private slots:
     QCOMPARE(avisos.size(), 1);
     QVERIFY2(avisos[0].contains(ChaveTela(6) + u".xml não é uma NFe"_s), qPrintable(avisos[0]));
     QVERIFY2(!avisos[0].contains(ChaveTela(3)), qPrintable(avisos[0]));
+  }
+
+  // A document whose items are damaged lists by its header; shown or imported, it is read whole and
+  // the operator is told, with nothing imported.
+  void documentoDanificadoAvisaAoAbrir()
+  {
+    const QString danificada = XmlTela(ChaveTela(6)).replace(u"ARRUELA LISA</xProd>"_s, u"ARRUELA LISA</xprod>"_s);
+    QVERIFY(GravarArquivo(fPasta.filePath(ChaveTela(6) + u".xml"_s), danificada));
+    TfrmImportarXML *t = AbrirNaPasta();
+    QVERIFY(t);
+    QCOMPARE(t->clbNotas->count(), 1);
+    t->clbNotas->setCurrentRow(0);
+    QVERIFY2(f.fOp->Ultima().texto.contains(ChaveTela(6) + u".xml não é uma NFe"_s), qPrintable(f.fOp->Ultima().texto));
+    QCOMPARE(t->lNumero->text(), QString());
+    QCOMPARE(t->MemoProdutos->toPlainText(), QString());
+    t->BitBtn1->click();
+    Escolher(t);
+    bool vinculou = false;
+    t->ExecutarVinculo = [&](TfrmFornecedorProduto &) { return vinculou = true; };
+    f.fOp->Responder(IDYES);
+    t->BtnOk->click();
+    QVERIFY2(f.fOp->Ultima().texto.contains(ChaveTela(6) + u".xml não é uma NFe"_s), qPrintable(f.fOp->Ultima().texto));
+    QVERIFY(!vinculou);
+    QCOMPARE(f.Ler(u"SELECT COUNT(*) FROM movimentacao WHERE chaveNFe = '"_s + ChaveTela(6) + u"'"_s), u"0"_s);
   }
 
   // The choices are asked in order even with nothing ticked.

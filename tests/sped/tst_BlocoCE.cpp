@@ -160,6 +160,28 @@ private slots:
     QCOMPARE(BlocoE(&lista).value(2).section(u'|', 0, 2), u"|E110|1,80"_s);
   }
 
+  // Whether a consumer note informs its ICMS follows the sums of all its items, while its analytic
+  // lines total only the groups with both a base and a tax: here no group has both.
+  void icmsInformadoPelasSomasDosItens()
+  {
+    f.Cadastros();
+    f.Documento(3, {{u"tpNota"_s, u"NFCe"_s}, {u"chaveNFe"_s, ApoioSped::Chave(u"65"_s, 3)},
+                    {u"totalBruto"_s, u"30"_s}, {u"totalLiquido"_s, u"30"_s}});
+    f.Item(3, 1, {{u"idProduto"_s, 2}, {u"subTotal"_s, u"10"_s}, {u"bcICMS"_s, u"10"_s}, {u"pICMS"_s, u"18"_s}});
+    f.Item(3, 2, {{u"idProduto"_s, 2}, {u"subTotal"_s, u"20"_s}, {u"codCfop"_s, u"5405"_s}, {u"vICMS"_s, u"3.6"_s}});
+    Confirmar(f.fCon);
+    QList<efd::TC190> lista;
+    const QStringList c = BlocoC(efd::cstProdutos, &lista);
+    QCOMPARE(ApoioSped::DoRegistro(c, u"C190"_s),
+             (QStringList{u"|C190|000|5102|18,00|10,00|0,00|0,00|0,00|0,00|0,00|0,00||"_s,
+                          u"|C190|000|5405|0,00|20,00|0,00|0,00|0,00|0,00|0,00|0,00||"_s}));
+    QCOMPARE(ApoioSped::DoRegistro(c, u"C100"_s),
+             QStringList{u"|C100|1|0||65|00|1|3|"_s + ApoioSped::Chave(u"65"_s, 3) +
+                         u"|04012021|05012021|30,00|0|0,00|0,00|30,00|9|0,00|0,00|0,00|0,00|0,00||||||||"_s});
+    QCOMPARE(lista.size(), 1);
+    QCOMPARE(lista[0].ValIcms, Currency());
+  }
+
   void semDadosDeCombustivel()
   {
     FixturaCompleta(f);

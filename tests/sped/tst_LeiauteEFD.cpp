@@ -2,6 +2,7 @@
 
 #include "support/VzTest.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -265,6 +266,39 @@ private slots:
     QVERIFY(k001 > 0);
     QCOMPARE(linhas.value(k001 + 1) == u"|K010|1|"_s, versao >= 17);
     QCOMPARE(vistos.contains(u"K010"_s), versao >= 17);
+  }
+
+  // The file of a month with every family, byte for byte as the copy kept with the tests; that copy
+  // passes the layout field by field first, so the file is held to the published layout and not
+  // only to what this writer wrote before.
+  void arquivoConferido_data()
+  {
+    QTest::addColumn<QString>("perfil");
+    QTest::newRow("A") << u"A"_s;
+    QTest::newRow("B") << u"B"_s;
+  }
+  void arquivoConferido()
+  {
+    QFETCH(QString, perfil);
+    QFile copia(qEnvironmentVariable("VZ_SOURCE_DIR") + u"/tests/fixtures/sped/efd-202101-"_s + perfil + u".txt"_s);
+    QVERIFY2(copia.open(QIODevice::ReadOnly), qPrintable(copia.fileName()));
+    const QByteArray esperado = copia.readAll();
+    QString texto = QString::fromLatin1(esperado);
+    QVERIFY(texto.endsWith(u"\r\n"_s));
+    texto.chop(2);
+    const QStringList conferidas = texto.split(u"\r\n"_s);
+    ConferirLeiaute(conferidas, 15);
+    if (QTest::currentTestFailed())
+      return;
+    FixturaCompleta(f);
+    FixturaFamilias(f);
+    Empresa().Perfil = perfil;
+    Gerar(2021);
+    const QStringList geradas = ApoioSped::LinhasArquivo(f.Arquivo());
+    for (qsizetype i = 0; i < std::min(geradas.size(), conferidas.size()); ++i)
+      QCOMPARE(geradas[i], conferidas[i]);
+    QCOMPARE(geradas.size(), conferidas.size());
+    QCOMPARE(ApoioSped::Bytes(f.Arquivo()), esperado);
   }
 
   // 0150's country is the five-digit code; 0200's IPI exception empty or its three characters.

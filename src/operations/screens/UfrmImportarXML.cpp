@@ -209,33 +209,28 @@ void TfrmImportarXML::Limpar(bool pasta)
   MemoProdutos->clear();
 }
 
+void TfrmImportarXML::Listar(const QList<importacaonfe::TNotaArquivo> &notas)
+{
+  for (const importacaonfe::TNotaArquivo &n : notas) {
+    Notas.append({n, std::nullopt});
+    auto *item = new QListWidgetItem(n.chave, clbNotas);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Unchecked);
+  }
+}
+
 TReturnBoolean TfrmImportarXML::AdicionarXML(const QString &caminho)
 {
   TReturnBoolean r;
   r.Clear();
-  nfe::TNFeLida lida;
-  try {
-    lida = nfe::LerArquivoNFe(caminho);
-  } catch (const std::exception &e) {
-    r.HasError = true;
-    r.Mensage = QStringLiteral("O arquivo ") + caminho + QStringLiteral(" não é uma NFe (") + ExceptionMessage(e) + u')';
-    return r;
-  }
-  const QString chave = TValidaChaveNFe(lida.nfe.Id).ChaveNFe();
-  const QString empresa = SomenteCnpjCpf(Empresa().CNPJ);
-  const nfe::TNFe &n = lida.nfe;
-  const QString emitente = n.emitente.CNPJ.isEmpty() ? n.emitente.CPF : n.emitente.CNPJ;
-  const QString destinatario = !n.dest ? QString() : n.dest->CNPJ.isEmpty() ? n.dest->CPF : n.dest->CNPJ;
-  if (importacaonfe::NotaImportada(ConexaoImportacao(), chave) || (emitente != empresa && destinatario != empresa)) {
-    r.HasError = false;
-    return r;
-  }
-  Notas.append(lida);
-  auto *item = new QListWidgetItem(chave, clbNotas);
-  item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-  item->setCheckState(Qt::Unchecked);
-  r.HasError = false;
-  r.Value = true;
+  QStringList naoLidos;
+  const QList<importacaonfe::TNotaArquivo> notas =
+      importacaonfe::ListarNotas(ConexaoImportacao(), {caminho}, SomenteCnpjCpf(Empresa().CNPJ), naoLidos);
+  EncerrarLeitura(ConexaoImportacao());
+  Listar(notas);
+  r.HasError = !naoLidos.isEmpty();
+  r.Mensage = naoLidos.join(u'\n');
+  r.Value = !notas.isEmpty();
   return r;
 }
 
@@ -244,24 +239,29 @@ TReturnBoolean TfrmImportarXML::CarregarPasta(const QString &pasta)
   TReturnBoolean r;
   r.Clear();
   Limpar(false);
-  QStringList arquivos;
-  ListarArquivos(pasta, QStringLiteral("xml"), arquivos);
   // A file cut short or damaged is left out; the operator is told which and why, once for the folder.
   QStringList naoLidos;
-  for (const QString &nome : std::as_const(arquivos)) {
-    const QString chave = QFileInfo(nome).fileName().left(44);
-    if (chave.size() != 44 || TValidaChaveNFe(chave).GetResultado().HasError)
-      continue;
-    const TReturnBoolean lido = AdicionarXML(QDir(pasta).filePath(QFileInfo(nome).fileName()));
-    if (lido.HasError && !lido.Mensage.isEmpty())
-      naoLidos << lido.Mensage;
-  }
+  Listar(importacaonfe::ListarPasta(ConexaoImportacao(), pasta, SomenteCnpjCpf(Empresa().CNPJ), naoLidos));
   EncerrarLeitura(ConexaoImportacao());
   if (!naoLidos.isEmpty())
     Aviso(naoLidos.join(u'\n'));
   r.HasError = false;
   r.Value = true;
   return r;
+}
+
+const nfe::TNFe *TfrmImportarXML::NotaInteira(int posicao)
+{
+  TNotaLista &n = Notas[posicao];
+  if (!n.lida) {
+    try {
+      n.lida = nfe::LerArquivoNFe(n.arquivo.caminho);
+    } catch (const std::exception &e) {
+      Aviso(QStringLiteral("O arquivo ") + n.arquivo.caminho + QStringLiteral(" não é uma NFe (") + ExceptionMessage(e) + u')');
+      return nullptr;
+    }
+  }
+  return &n.lida->nfe;
 }
 
 void TfrmImportarXML::btnPastaClick()
@@ -298,9 +298,15 @@ void TfrmImportarXML::SetXML(const QString &Arquivo)
 
 void TfrmImportarXML::ExibirNota(int posicao)
 {
+  for (QLabel *l : {lNatureza, lSerie, lNumero, lEmitDest, lMovimentacao})
+    l->clear();
+  MemoProdutos->clear();
   if (posicao < 0 || posicao >= Notas.size())
     return;
-  const nfe::TNFe &n = Notas.at(posicao).nfe;
+  const nfe::TNFe *nota = NotaInteira(posicao);
+  if (!nota)
+    return;
+  const nfe::TNFe &n = *nota;
   lNatureza->setText(n.ide.natOp);
   lSerie->setText(QString::number(n.ide.serie));
   lNumero->setText(QString::number(n.ide.nNF));
@@ -339,9 +345,14 @@ void TfrmImportarXML::BtnOkClick()
     return;
   const importacaonfe::TEscolhasImportacao &e = *escolhas;
   QList<const nfe::TNFe *> marcadas;
-  for (int i = 0; i < clbNotas->count() && i < Notas.size(); ++i)
-    if (clbNotas->item(i)->checkState() == Qt::Checked)
-      marcadas << &Notas.at(i).nfe;
+  for (int i = 0; i < clbNotas->count() && i < Notas.size(); ++i) {
+    if (clbNotas->item(i)->checkState() != Qt::Checked)
+      continue;
+    const nfe::TNFe *n = NotaInteira(i);
+    if (!n)
+      return;
+    marcadas << n;
+  }
   if (!marcadas.isEmpty() && !CadastrarEVincular(marcadas))
     return;
   int importadas = 0;

@@ -60,8 +60,14 @@ public:
   TComboBoxEx2 *cbContasCaixa;
   TBotaoTela *BtnOk;
   TBotaoTela *BtnCancel;
-  // The loaded notes, in step with clbNotas.
-  QList<nfe::TNFeLida> Notas;
+  // A listed document: its file, by key, and the whole note once it was shown or imported.
+  struct TNotaLista
+  {
+    importacaonfe::TNotaArquivo arquivo;
+    std::optional<nfe::TNFeLida> lida;
+  };
+  // The listed notes, in step with clbNotas.
+  QList<TNotaLista> Notas;
 
 protected:
   void FormCreate() override;
@@ -71,6 +77,10 @@ private:
   TCombosImportacao Combos() const;
   void Limpar(bool pasta);
   TReturnBoolean AdicionarXML(const QString &caminho);
+  void Listar(const QList<importacaonfe::TNotaArquivo> &notas);
+  // The whole note of that entry, read on first use; null, with the operator told, when the file
+  // turns out not to be an NF-e.
+  const nfe::TNFe *NotaInteira(int posicao);
   void Aviso(const QString &texto);
   bool CadastrarEVincular(const QList<const nfe::TNFe *> &notas);
 };

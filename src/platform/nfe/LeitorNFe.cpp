@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
 namespace nfe {
 
@@ -484,6 +485,130 @@ TNFeLida LerArquivoNFe(const QString &caminho)
   if (!f.open(QIODevice::ReadOnly))
     throw EParamError(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(caminho, f.errorString()));
   return LerNFe(QString::fromUtf8(f.read(kTamanhoMaximoNFe + 1)));
+}
+
+namespace {
+
+// A text element's content as the whole read gives it: a text of blanks only is no text.
+QString TextoCabecalho(QXmlStreamReader &r)
+{
+  const QString t = r.readElementText(QXmlStreamReader::IncludeChildElements);
+  return t.trimmed().isEmpty() ? QString() : t;
+}
+
+// The tax number of an <emit> or <dest> the reader stands on: its first CNPJ, or its first CPF.
+std::optional<QString> DocumentoCabecalho(QXmlStreamReader &r)
+{
+  QString cnpj, cpf;
+  bool temCnpj = false, temCpf = false;
+  while (r.readNextStartElement()) {
+    if (!r.prefix().isEmpty())
+      return std::nullopt;
+    if (r.name() == u"CNPJ" && !temCnpj) {
+      temCnpj = true;
+      cnpj = TextoCabecalho(r);
+    } else if (r.name() == u"CPF" && !temCpf) {
+      temCpf = true;
+      cpf = TextoCabecalho(r);
+    } else {
+      r.skipCurrentElement();
+    }
+  }
+  if (r.hasError())
+    return std::nullopt;
+  return cnpj.isEmpty() ? cpf : cnpj;
+}
+
+// Whether the last bytes of the file close the root element of that name.
+bool FechaRaiz(QFile &f, const QString &raiz)
+{
+  const QByteArray fecho = "</" + raiz.toUtf8();
+  const qint64 cauda = std::min<qint64>(f.size(), 256 + fecho.size());
+  if (!f.seek(f.size() - cauda))
+    return false;
+  const QByteArray fim = f.read(cauda).trimmed();
+  if (!fim.endsWith('>'))
+    return false;
+  return fim.left(fim.size() - 1).trimmed().endsWith(fecho);
+}
+
+// The header by the streaming reader, or nothing when the file is out of the ordinary.
+std::optional<TCabecalhoNFe> CabecalhoRapido(const QString &caminho)
+{
+  const QFileInfo info(caminho);
+  if (!info.isFile() || info.size() > kTamanhoMaximoNFe)
+    return std::nullopt;
+  QFile f(caminho);
+  if (!f.open(QIODevice::ReadOnly))
+    return std::nullopt;
+  QXmlStreamReader r(&f);
+  // Up to the root element; a DTD is refused by the whole read.
+  while (!r.atEnd() && !r.isStartElement()) {
+    r.readNext();
+    if (r.isDTD())
+      return std::nullopt;
+  }
+  if (!r.isStartElement() || !r.prefix().isEmpty())
+    return std::nullopt;
+  const QString raiz = r.name().toString();
+  if (raiz == u"nfeProc") {
+    // The note is the first <NFe> of the process.
+    bool achou = false;
+    while (r.readNextStartElement()) {
+      if (r.name() == u"NFe") {
+        achou = true;
+        break;
+      }
+      r.skipCurrentElement();
+    }
+    if (!achou)
+      return std::nullopt;
+  } else if (raiz != u"NFe") {
+    return std::nullopt;
+  }
+  if (!r.readNextStartElement() || r.name() != u"infNFe" || !r.prefix().isEmpty())
+    return std::nullopt;
+  TCabecalhoNFe c;
+  c.Id = r.attributes().value(QStringLiteral("Id")).toString();
+  bool temEmit = false, temDest = false;
+  // The groups before the items come in the layout's order: ide, emit, avulsa, dest.
+  while (r.readNextStartElement()) {
+    if (!r.prefix().isEmpty())
+      return std::nullopt;
+    if (r.name() == u"emit" && !temEmit) {
+      temEmit = true;
+      const std::optional<QString> d = DocumentoCabecalho(r);
+      if (!d)
+        return std::nullopt;
+      c.emitente = *d;
+    } else if (r.name() == u"dest" && !temDest) {
+      temDest = true;
+      const std::optional<QString> d = DocumentoCabecalho(r);
+      if (!d)
+        return std::nullopt;
+      c.destinatario = *d;
+    } else if (r.name() == u"ide" || r.name() == u"avulsa") {
+      r.skipCurrentElement();
+    } else {
+      break;
+    }
+  }
+  // Without a recipient read here, one could still come later in a note out of the layout's order.
+  if (r.hasError() || !temEmit || !temDest || !FechaRaiz(f, raiz))
+    return std::nullopt;
+  return c;
+}
+
+} // namespace
+
+TCabecalhoNFe LerCabecalhoArquivoNFe(const QString &caminho)
+{
+  if (const std::optional<TCabecalhoNFe> c = CabecalhoRapido(caminho))
+    return *c;
+  const TNFeLida l = LerArquivoNFe(caminho);
+  const TNFe &n = l.nfe;
+  return {n.Id, n.emitente.CNPJ.isEmpty() ? n.emitente.CPF : n.emitente.CNPJ,
+          !n.dest ? QString() : n.dest->CNPJ.isEmpty() ? n.dest->CPF : n.dest->CNPJ};
 }
 
 namespace {

@@ -24,6 +24,22 @@ TNFeLida LerNFe(const QString &xml);
 // The file's text through LerNFe; a missing or unreadable file, or one beyond the limit (checked
 // before it is read), raises EParamError.
 TNFeLida LerArquivoNFe(const QString &caminho);
+
+// What a list of suppliers' documents needs of one file: its Id and the tax numbers of issuer and
+// recipient (the CNPJ, or the CPF when there is no CNPJ; the recipient's empty without a <dest>).
+struct TCabecalhoNFe
+{
+  QString Id;
+  QString emitente;
+  QString destinatario;
+};
+
+// Reads the file only up to the end of its recipient and checks that the document closes: a folder
+// lists without parsing whole documents. A file out of the ordinary (a parser error, a DOCTYPE,
+// prefixed names, a document that does not close, beyond the limit) is read whole through
+// LerArquivoNFe, so it is refused, or accepted, for the same reason as there. Damage between the
+// recipient and the closing tag is found when the document is read whole.
+TCabecalhoNFe LerCabecalhoArquivoNFe(const QString &caminho);
 TEvento LerEvento(const QString &xml);
 // Any ret* reply (retEnviNFe, retConsReciNFe, retConsSitNFe, retEnvEvento, retInutNFe, retConsStatServ).
 TRetorno LerRetorno(const QString &xml);
