@@ -56,6 +56,36 @@ QString ArredondarTextoFortes(const QString &exato, int decimais)
   return (negativo && !zero ? u"-"_s : QString()) + r;
 }
 
+// The field straight from the count of ten-thousandths, where that gives what the digits of the
+// 80-bit quotient give: the dropped part is not an exact half of the last digit kept (there the
+// binary value, just above or below, decides) and the amount is small enough that the quotient's
+// error stays far below that digit. False where the quotient's digits must be written out.
+bool DecimalExato(qint64 raw, int decimais, QString &saida)
+{
+  constexpr qint64 kLimite = 1000000000000000LL;
+  static constexpr qint64 kPassos[] = {10000, 1000, 100, 10, 1};
+  static constexpr qint64 kEscalas[] = {1, 10, 100, 1000, 10000};
+  if (decimais < 0 || decimais > 4 || raw <= -kLimite || raw >= kLimite)
+    return false;
+  const qint64 passo = kPassos[decimais];
+  const qint64 absoluto = raw < 0 ? -raw : raw;
+  const qint64 resto = absoluto % passo;
+  if (passo > 1 && 2 * resto == passo)
+    return false;
+  const qint64 n = absoluto / passo + (2 * resto > passo ? 1 : 0);
+  const qint64 escala = kEscalas[decimais];
+  saida.reserve(24);
+  saida += u'|';
+  if (raw < 0 && n != 0)
+    saida += u'-';
+  saida += QString::number(n / escala);
+  if (decimais > 0) {
+    saida += u'.';
+    saida += QString::number(n % escala).rightJustified(decimais, u'0');
+  }
+  return true;
+}
+
 } // namespace
 
 QString TBaseEFD::TextoFortes(const QString &valor)
@@ -82,6 +112,9 @@ QString TBaseEFD::GetStrFortes(Currency valor, int decimais, bool presente)
 {
   if (!presente)
     return u"|"_s;
+  QString rapido;
+  if (DecimalExato(valor.Raw(), decimais, rapido))
+    return rapido;
   const long double quociente = static_cast<long double>(valor.Raw()) / 10000.0L;
   char buf[160];
   std::snprintf(buf, sizeof buf, "%.70Lf", quociente);
