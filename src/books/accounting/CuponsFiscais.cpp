@@ -90,15 +90,18 @@ void TCPE::PrepararItens(const QList<qint64> &fatia, const QString &origem)
                                ? u"p.origem AS origem, p.cstICMS AS cstICMS, p.cstCOFINS AS cstCOFINS, p.cstPIS AS cstPIS"_s
                                : u"i.orig AS origem, i.cstICMS AS cstICMS, i.cstCOFINS AS cstCOFINS, i.cstPIS AS cstPIS"_s;
   QVariantList valores = ValoresFiltro();
-  const QString daFatia = u" AND "_s + Em(u"m.idMovimentacao"_s, fatia, valores);
+  const QString itensDaFatia = u" AND "_s + Em(u"i.idMovimentacao"_s, fatia, valores);
+  QVariantList valoresPagamentos = ValoresFiltro();
+  const QString pagamentosDaFatia = u" AND "_s + Em(u"m.idMovimentacao"_s, fatia, valoresPagamentos);
+  // The slice's items lead (the server would rather walk every item of each product).
   QSqlQuery q = Consultar(
       u"SELECT i.idMovimentacao, i.idItem, i.idProduto, i.qtde, p.un, i.codCfop, i.subTotal AS valorBruto, "
       "i.valDesconto, i.valOutrasDespesas AS ValOutrasDespesas, i.valAcrecimo, "_s +
           tributos +
           u", i.bcICMS, i.pICMS, i.bcCOFINS, i.pCOFINS, i.bcPIS, i.pPIS, p.idNatReceitaCOFINS, p.idNatReceitaPIS "
-          "FROM itens i JOIN produtos p ON p.idProduto = i.idProduto "
-          "JOIN movimentacao m ON m.idMovimentacao = i.idMovimentacao WHERE "_s +
-          kFiltroCupons + daFatia + u" ORDER BY i.idItem"_s,
+          "FROM itens i STRAIGHT_JOIN produtos p ON p.idProduto = i.idProduto "
+          "STRAIGHT_JOIN movimentacao m ON m.idMovimentacao = i.idMovimentacao WHERE "_s +
+          kFiltroCupons + itensDaFatia + u" ORDER BY i.idItem"_s,
       valores);
   while (q.next())
     fPCE[q.value(0).toLongLong()] << q.record();
@@ -112,8 +115,8 @@ void TCPE::PrepararItens(const QList<qint64> &fatia, const QString &origem)
       "LEFT JOIN (SELECT cpfCnpj, MIN(idPessoa) AS idPessoa FROM pessoas WHERE cpfCnpj <> '' GROUP BY cpfCnpj) ad "
       "ON ad.cpfCnpj = c.CNPJRedeAdquirente "
       "WHERE c.tipo = 'C' AND c.tpOrigem = 'MOV' AND "_s +
-          kFiltroCupons + daFatia + u" ORDER BY c.idConta"_s,
-      valores);
+          kFiltroCupons + pagamentosDaFatia + u" ORDER BY c.idConta"_s,
+      valoresPagamentos);
   while (f.next())
     fFPC[f.value(0).toLongLong()] << f.record();
 }

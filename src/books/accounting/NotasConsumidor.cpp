@@ -109,8 +109,9 @@ void TNVC::PrepararItens(const QList<qint64> &fatia, const QString &origem)
     colunasGrupo << u"MIN("_s + fontes[i] + u") AS "_s + nomes[i];
   }
   QVariantList valores = ValoresFiltro();
-  const QString origens = u"FROM itens i JOIN produtos p ON p.idProduto = i.idProduto "
-                          "JOIN movimentacao m ON m.idMovimentacao = i.idMovimentacao WHERE "_s +
+  // The slice's items lead (the server would rather walk every item of each product).
+  const QString origens = u"FROM itens i STRAIGHT_JOIN produtos p ON p.idProduto = i.idProduto "
+                          "STRAIGHT_JOIN movimentacao m ON m.idMovimentacao = i.idMovimentacao WHERE "_s +
                           FiltroNotas(u"m"_s) + u" AND "_s + Em(u"i.idMovimentacao"_s, fatia, valores);
   QSqlQuery q = Consultar(
       u"SELECT i.idMovimentacao, m.modoMov, p.un, p.idNatReceitaPIS, p.idNatReceitaCOFINS, i.bcCOFINS, i.bcICMS, "

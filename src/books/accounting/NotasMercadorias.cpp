@@ -183,10 +183,11 @@ void TNFM::PrepararItens(const QList<qint64> &fatia, const QString &origem)
     colunasItem << fontes[i] + u" AS "_s + nomes[i];
     colunasGrupo << u"MIN("_s + fontes[i] + u") AS "_s + nomes[i];
   }
-  const QString origens = u"FROM itens i JOIN produtos p ON p.idProduto = i.idProduto "
-                          "JOIN movimentacao m ON m.idMovimentacao = i.idMovimentacao "_s;
+  // The slice's items lead (the server would rather walk every item of each product).
+  const QString origens = u"FROM itens i STRAIGHT_JOIN produtos p ON p.idProduto = i.idProduto "
+                          "STRAIGHT_JOIN movimentacao m ON m.idMovimentacao = i.idMovimentacao "_s;
   QVariantList daFatia = ValoresFiltro();
-  const QString filtro = FiltroDocumentos() + u" AND "_s + Em(u"m.idMovimentacao"_s, fatia, daFatia);
+  const QString filtro = FiltroDocumentos() + u" AND "_s + Em(u"i.idMovimentacao"_s, fatia, daFatia);
   QVariantList valores{u"%Devolução%"_s};
   valores << daFatia;
   QSqlQuery q = Consultar(

@@ -174,8 +174,9 @@ public:
   // Where the lines go while set (not owned); the generator's own list stays empty then.
   TArquivoFortes *Saida = nullptr;
   // How many documents the document generators read at a time: what a run holds in memory is one
-  // such slice, whatever the length of the period.
-  static inline int DocumentosPorLeitura = 1000;
+  // such slice, whatever the length of the period. Below 1000, where the server turns a list of
+  // values into a table and stops reading by the index.
+  static inline int DocumentosPorLeitura = 500;
 
 protected:
   // The generator's own work; the lines are already empty.
