@@ -48,6 +48,12 @@ private slots:
     QTest::newRow("-0.001") << qint64(-10) << 2 << u"|0.00"_s;
     QTest::newRow("sem casas") << qint64(25000) << 0 << u"|3"_s;
     QTest::newRow("9.9951") << qint64(99951) << 2 << u"|10.00"_s;
+    QTest::newRow("-1234.5678 com 3 casas") << qint64(-12345678) << 3 << u"|-1234.568"_s;
+    QTest::newRow("-0.0025 com 3 casas") << qint64(-25) << 3 << u"|-0.002"_s;
+    QTest::newRow("-0.5 sem casas") << qint64(-5000) << 0 << u"|-1"_s;
+    QTest::newRow("1.005 com 5 casas") << qint64(10050) << 5 << u"|1.00500"_s;
+    QTest::newRow("99999999999.9999") << qint64(999999999999999) << 2 << u"|100000000000.00"_s;
+    QTest::newRow("100000000000.0005 com 3 casas") << qint64(1000000000000005) << 3 << u"|100000000000.001"_s;
   }
   void decimal()
   {

@@ -41,7 +41,7 @@ void TCTC::Executar()
          t("cstPIS", normal) + t("cstCOFINS", normal) + t("cstCredCOFINSPIS") + t("natFrete") + t("natCredito") +
          m("bCalcCOFINSPISNCum") + vazio + t("idNatReceitaCOFINS") + t("idNatReceitaPIS") + vazio.repeated(3) +
          t("codIndContPrev") + t("cstICMS", !normal) + vazio.repeated(45);                         // 52-115
-    append(l);
+    Emitir(l);
     ItemConcluido();
   }
 }

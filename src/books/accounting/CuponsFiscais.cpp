@@ -29,12 +29,24 @@ void TCPE::DefinirParametros(const TParametrosFortes &p)
 
 void TCPE::Executar()
 {
-  QSqlQuery q = Consultar(u"SELECT m.idMovimentacao, m.stMov, m.dtMovimentacao, m.chaveNFe, m.numFabricacao, m.numNF, "
-                          "m.idPessoa, m.troco, m.infCpl, m.infAdFisco FROM movimentacao m WHERE "_s +
-                              kFiltroCupons + u" ORDER BY m.dtMovimentacao, m.numNF"_s,
-                          ValoresFiltro());
-  MaximoItens(q.size());
-  PrepararItens();
+  // The day and number order of the coupons; the id settles a tie, so the slices meet exactly.
+  const QString ordem = u" ORDER BY m.dtMovimentacao, m.numNF, m.idMovimentacao"_s;
+  const QString origem = GetConfig(u"fortes"_s, u"OrigemCSTs"_s, u"0"_s, Conexao()).toString();
+  PorFatias(u"SELECT m.idMovimentacao FROM movimentacao m WHERE "_s + kFiltroCupons + ordem, ValoresFiltro(),
+            [&](const QList<qint64> &fatia) {
+    QVariantList valores = ValoresFiltro();
+    const QString daFatia = Em(u"m.idMovimentacao"_s, fatia, valores);
+    QSqlQuery q = Consultar(u"SELECT m.idMovimentacao, m.stMov, m.dtMovimentacao, m.chaveNFe, m.numFabricacao, "
+                            "m.numNF, m.idPessoa, m.troco, m.infCpl, m.infAdFisco FROM movimentacao m WHERE "_s +
+                                kFiltroCupons + u" AND "_s + daFatia + ordem,
+                            valores);
+    PrepararItens(fatia, origem);
+    GerarCupons(q);
+  });
+}
+
+void TCPE::GerarCupons(QSqlQuery &q)
+{
   while (q.next()) {
     const QSqlRecord r = q.record();
     const QString id = Texto(r, "idMovimentacao");
@@ -56,34 +68,41 @@ void TCPE::Executar()
     cpe.Fatura = u"N"_s;
     cpe.Observacao = Texto(r, "infCpl");
     cpe.InformacoesAdicionais = Texto(r, "infAdFisco");
-    fLstCpe.push_back(std::move(dto));
     if (cpe.Situacao == TSituacaoCpe::Normal) {
       GerarPCE(cpe);
       GerarCFI(cpe);
       GerarFPC(cpe);
     }
-    append(cpe.GetRegistros());
+    Emitir(cpe.GetRegistros());
+    // Written into a file the coupon is done with; only a run into the generator's own list keeps
+    // its coupons.
+    if (!Saida)
+      fLstCpe.push_back(std::move(dto));
     ItemConcluido();
   }
 }
 
-void TCPE::PrepararItens()
+void TCPE::PrepararItens(const QList<qint64> &fatia, const QString &origem)
 {
   fPCE.clear();
   fFPC.clear();
-  const QString origem = GetConfig(u"fortes"_s, u"OrigemCSTs"_s, u"0"_s, Conexao()).toString();
   const QString tributos = origem == u"0"_s
                                ? u"p.origem AS origem, p.cstICMS AS cstICMS, p.cstCOFINS AS cstCOFINS, p.cstPIS AS cstPIS"_s
                                : u"i.orig AS origem, i.cstICMS AS cstICMS, i.cstCOFINS AS cstCOFINS, i.cstPIS AS cstPIS"_s;
+  QVariantList valores = ValoresFiltro();
+  const QString itensDaFatia = u" AND "_s + Em(u"i.idMovimentacao"_s, fatia, valores);
+  QVariantList valoresPagamentos = ValoresFiltro();
+  const QString pagamentosDaFatia = u" AND "_s + Em(u"m.idMovimentacao"_s, fatia, valoresPagamentos);
+  // The slice's items lead (the server would rather walk every item of each product).
   QSqlQuery q = Consultar(
       u"SELECT i.idMovimentacao, i.idItem, i.idProduto, i.qtde, p.un, i.codCfop, i.subTotal AS valorBruto, "
       "i.valDesconto, i.valOutrasDespesas AS ValOutrasDespesas, i.valAcrecimo, "_s +
           tributos +
           u", i.bcICMS, i.pICMS, i.bcCOFINS, i.pCOFINS, i.bcPIS, i.pPIS, p.idNatReceitaCOFINS, p.idNatReceitaPIS "
-          "FROM itens i JOIN produtos p ON p.idProduto = i.idProduto "
-          "JOIN movimentacao m ON m.idMovimentacao = i.idMovimentacao WHERE "_s +
-          kFiltroCupons + u" ORDER BY i.idItem"_s,
-      ValoresFiltro());
+          "FROM itens i STRAIGHT_JOIN produtos p ON p.idProduto = i.idProduto "
+          "STRAIGHT_JOIN movimentacao m ON m.idMovimentacao = i.idMovimentacao WHERE "_s +
+          kFiltroCupons + itensDaFatia + u" ORDER BY i.idItem"_s,
+      valores);
   while (q.next())
     fPCE[q.value(0).toLongLong()] << q.record();
 
@@ -96,8 +115,8 @@ void TCPE::PrepararItens()
       "LEFT JOIN (SELECT cpfCnpj, MIN(idPessoa) AS idPessoa FROM pessoas WHERE cpfCnpj <> '' GROUP BY cpfCnpj) ad "
       "ON ad.cpfCnpj = c.CNPJRedeAdquirente "
       "WHERE c.tipo = 'C' AND c.tpOrigem = 'MOV' AND "_s +
-          kFiltroCupons + u" ORDER BY c.idConta"_s,
-      ValoresFiltro());
+          kFiltroCupons + pagamentosDaFatia + u" ORDER BY c.idConta"_s,
+      valoresPagamentos);
   while (f.next())
     fFPC[f.value(0).toLongLong()] << f.record();
 }

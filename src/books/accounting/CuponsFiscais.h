@@ -21,15 +21,18 @@ public:
   QString Estabelecimento;
   void DefinirParametros(const TParametrosFortes &p) override;
 
-  // Every coupon of every run, in file order.
+  // Every coupon of every run into the generator's own list, in file order (a run into a file
+  // keeps none).
   const std::vector<std::unique_ptr<TCpeDto>> &LstCpe() const { return fLstCpe; }
 
 protected:
   void Executar() override;
 
 private:
-  // The item and payment rows of the whole period, read once and indexed by coupon.
-  void PrepararItens();
+  // The coupons of one slice with their lines.
+  void GerarCupons(QSqlQuery &q);
+  // The item and payment rows of a slice of coupons, indexed by coupon.
+  void PrepararItens(const QList<qint64> &fatia, const QString &origem);
   void GerarPCE(TCpeDto &cpe);
   void GerarCFI(TCpeDto &cpe);
   void GerarFPC(TCpeDto &cpe);

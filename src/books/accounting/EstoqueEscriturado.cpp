@@ -44,7 +44,7 @@ void TECP::Executar()
                           valores);
   MaximoItens(q.size());
   while (q.next()) {
-    append(u"ECP"_s + GetStrFortes(Estabelecimento, true) + GetStrFortes(u"yyyymmdd"_s, DtFim, true) +
+    Emitir(u"ECP"_s + GetStrFortes(Estabelecimento, true) + GetStrFortes(u"yyyymmdd"_s, DtFim, true) +
            GetStrFortes(q.value(0).toLongLong(), true) + GetStrFortes(LerMoedaSql(q.value(2)), 3, true) +
            GetStrFortes(q.value(1).toString(), true));
     ItemConcluido();

@@ -53,7 +53,7 @@ void TFortes::Log(const QString &texto)
     Text->Adicionar(texto);
 }
 
-void TFortes::Passo(const QString &texto, TGeradorFortes *gerador)
+void TFortes::Passo(const QString &texto, TGeradorFortes *gerador, TArquivoFortes *arquivo)
 {
   Log(texto);
   if (ProgressRegistros)
@@ -64,6 +64,12 @@ void TFortes::Passo(const QString &texto, TGeradorFortes *gerador)
   }
   if (gerador) {
     gerador->ProgressItens = ProgressItens;
+    gerador->Saida = arquivo;
+    struct TFimSaida
+    {
+      TGeradorFortes *g;
+      ~TFimSaida() { g->Saida = nullptr; }
+    } fim{gerador};
     gerador->Gerar();
   }
 }
@@ -74,16 +80,20 @@ void TFortes::Juntar(QStringList &erros, TGeradorFortes *gerador)
     erros << gerador->Erros();
 }
 
-void TFortes::Gravar(const QString &sufixo, const QList<TGeradorFortes *> &geradores)
+void TFortes::Gravar(const QString &sufixo, const QList<TGeradorFortes *> &mestres, const QList<TPassoFortes> &passos)
 {
-  QStringList linhas;
-  for (TGeradorFortes *g : geradores)
-    if (g)
-      linhas << *g;
-  linhas << LinhaTRA(linhas);
-  const QString arquivo = fNomeBase + sufixo + u".fs"_s;
-  GravarArquivoFortes(arquivo, linhas);
-  ArqGerados << arquivo;
+  TArquivoFortes arquivo(fNomeBase + sufixo + u".fs"_s);
+  for (TGeradorFortes *g : mestres)
+    arquivo.Escrever(*g);
+  for (const TPassoFortes &p : passos)
+    Passo(p.Texto, p.Gerador, &arquivo);
+  // A generator that stopped short has its error line; its documents would be missing from the
+  // file, so the old file stays (the writer destroyed unfinished drops what it wrote).
+  for (const TPassoFortes &p : passos)
+    if (p.Gerador && p.Gerador->Interrompido())
+      return;
+  arquivo.Concluir();
+  ArqGerados << arquivo.Nome();
 }
 
 QString TFortes::Salvar(const QString &caminho)
@@ -154,46 +164,41 @@ QString TFortes::Salvar(const QString &caminho)
   if (GerarEntradas) {
     p.ModoMovimentacao = u"E"_s;
     parametros({&NFM, NVC.get()});
-    Passo(u"Gerando Notas Fiscais de Entrada"_s, &NFM);
-    Passo(u"Gerando Registro de NFVCs de Entrada"_s, NVC.get());
+    Gravar(u"_ENTRADAS"_s, {&CAB, &PAR, &GRP, &UND, &NOP, &PRO},
+           {{u"Gerando Notas Fiscais de Entrada"_s, &NFM}, {u"Gerando Registro de NFVCs de Entrada"_s, NVC.get()}});
     Juntar(ArqErros, &NFM);
     Juntar(ArqErros, NVC.get());
-    Gravar(u"_ENTRADAS"_s, {&CAB, &PAR, &GRP, &UND, &NOP, &PRO, &NFM, NVC.get()});
   }
   if (GerarSaidasNF) {
     p.ModoMovimentacao = u"S"_s;
     parametros({&NFM, NVC.get(), CPE.get(), ECP.get(), IPR.get()});
-    Passo(u"Gerando Notas Fiscais de Saída"_s, &NFM);
-    Passo(u"Gerando Registro de NFVCs de Saída"_s, NVC.get());
-    Passo(u"Gerando registros CF-e"_s, CPE.get());
-    Passo(u"Gerando Estoque escriturado"_s, ECP.get());
+    QList<TPassoFortes> passos{{u"Gerando Notas Fiscais de Saída"_s, &NFM},
+                               {u"Gerando Registro de NFVCs de Saída"_s, NVC.get()},
+                               {u"Gerando registros CF-e"_s, CPE.get()},
+                               {u"Gerando Estoque escriturado"_s, ECP.get()}};
     if (GerarProducao)
-      Passo(u"Gerando registros de produção"_s, IPR.get());
+      passos << TPassoFortes{u"Gerando registros de produção"_s, IPR.get()};
+    Gravar(u"_SAIDAS_NF"_s, {&CAB, &PAR, &GRP, &UND, &NOP, &PRO}, passos);
     // The entry run's errors of NFM and NVC come again with these: their lists are never emptied.
     for (TGeradorFortes *g : {static_cast<TGeradorFortes *>(&NFM), NVC.get(), CPE.get(), ECP.get()})
       Juntar(ArqErros, g);
     if (GerarProducao)
       Juntar(ArqErros, IPR.get());
-    Gravar(u"_SAIDAS_NF"_s, {&CAB, &PAR, &GRP, &UND, &NOP, &PRO, &NFM, NVC.get(), CPE.get(), ECP.get(),
-                              GerarProducao ? IPR.get() : nullptr});
   }
   if (GerarLMC) {
     parametros({MDC.get()});
-    Passo(u"Gerando LMCs"_s, MDC.get());
+    Gravar(u"_LMC"_s, {&CAB, &GRP, &UND, &PRO}, {{u"Gerando LMCs"_s, MDC.get()}});
     Juntar(ArqErros, MDC.get());
-    Gravar(u"_LMC"_s, {&CAB, &GRP, &UND, &PRO, MDC.get()});
   }
   if (GerarISSEntradas) {
     parametros({ESI.get()});
-    Passo(u"Entrada - (Serviços ISS)"_s, ESI.get());
+    Gravar(u"_ISSENTRADAS"_s, {&CAB, &PAR, &GRP, &UND, &PRO}, {{u"Entrada - (Serviços ISS)"_s, ESI.get()}});
     Juntar(ArqErros, ESI.get());
-    Gravar(u"_ISSENTRADAS"_s, {&CAB, &PAR, &GRP, &UND, &PRO, ESI.get()});
   }
   if (GerarISSSaidas) {
     parametros({DSS.get()});
-    Passo(u"Saídas - Serviços (ISS)"_s, DSS.get());
+    Gravar(u"_ISSSAIDAS"_s, {&CAB, &PAR, &GRP, &UND, &PRO}, {{u"Saídas - Serviços (ISS)"_s, DSS.get()}});
     Juntar(ArqErros, DSS.get());
-    Gravar(u"_ISSSAIDAS"_s, {&CAB, &PAR, &GRP, &UND, &PRO, DSS.get()});
   }
 
   if (ArqErros.isEmpty()) {

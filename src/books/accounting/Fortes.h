@@ -2,6 +2,7 @@
 // The accounting export of one period: the header and master records, then per chosen document
 // group one ".fs" file (header, masters, documents, trailer), every generator's error lines in one
 // list. With any error line the run fails: the list goes to "erros_fortes.txt" in the Log folder.
+// The document lines go straight into their file as they are made.
 #include "books/accounting/Mestres.h"
 #include "books/accounting/NotasMercadorias.h"
 #include "books/accounting/Produtos.h"
@@ -81,9 +82,17 @@ public:
 
 private:
   void Log(const QString &texto);
-  // Logs the step, advances the run progress, then runs the generator (nothing for an empty slot).
-  void Passo(const QString &texto, TGeradorFortes *gerador);
-  void Gravar(const QString &sufixo, const QList<TGeradorFortes *> &geradores);
+  // Logs the step, advances the run progress, then runs the generator (nothing for an empty slot),
+  // its lines into arquivo when given.
+  void Passo(const QString &texto, TGeradorFortes *gerador, TArquivoFortes *arquivo = nullptr);
+  struct TPassoFortes
+  {
+    QString Texto;
+    TGeradorFortes *Gerador;
+  };
+  // One file: the masters' lines, then the document steps run into it; the file takes the place of
+  // the old one unless a document generator of it stopped short.
+  void Gravar(const QString &sufixo, const QList<TGeradorFortes *> &mestres, const QList<TPassoFortes> &passos);
   static void Juntar(QStringList &erros, TGeradorFortes *gerador);
 
   QSqlDatabase fConexao;

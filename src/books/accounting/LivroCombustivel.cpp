@@ -15,24 +15,26 @@ Currency VolumeMDT(Currency v) { return Currency::FromDouble(TCalculo::Arredonda
 
 void TMDC::Executar()
 {
-  append(fLinhas);
-  // Whatever way the run ends, its lines are there for the next one.
-  struct TGuardarLinhas
-  {
-    TMDC &g;
-    ~TGuardarLinhas() { g.fLinhas = g; }
-  } guardar{*this};
+  // The lines of the runs before come first.
+  Emitir(fLinhas);
 
   for (const combustivel::TDiaProduto &d : fLeitura.DiasProduto(DtInicio, DtFim)) {
     const QList<qint64> tanques = fLeitura.Tanques(d.IdProduto);
     if (fLeitura.Vendas(d.IdProduto, d.Dia) > 0) {
-      append(u"MDC"_s + GetStrFortes(Estabelecimento, true) + GetStrFortes(u"yyyymmdd"_s, d.Dia, true) +
+      Linha(u"MDC"_s + GetStrFortes(Estabelecimento, true) + GetStrFortes(u"yyyymmdd"_s, d.Dia, true) +
              GetStrFortes(d.IdProduto, true) + GetStrFortes(d.ValVenda, 2, true));
       for (qint64 t : tanques)
         GerarMDT(t, d.Dia);
     }
     ItemConcluido();
   }
+}
+
+void TMDC::Linha(const QString &linha)
+{
+  // Whatever way the run ends, its lines are there for the next one.
+  fLinhas << linha;
+  Emitir(linha);
 }
 
 void TMDC::GerarMDT(qint64 idTanque, const QDate &dia)
@@ -50,7 +52,7 @@ void TMDC::GerarMDT(qint64 idTanque, const QDate &dia)
     QString l = u"MDT"_s + GetStrFortes(QString::number(idTanque), true);
     for (Currency v : {ei, vr, b.Disponivel, vv, b.Escritural, b.Perda, b.Ganho, ef})
       l += GetStrFortes(v, 2, true);
-    append(l);
+    Linha(l);
     GerarVDT(idTanque, dia);
   } catch (const std::exception &e) {
     Erros() << u"MDT: "_s + ExceptionMessage(e);
@@ -63,7 +65,7 @@ void TMDC::GerarVDT(qint64 idTanque, const QDate &dia)
     for (const combustivel::TDiaBico &b : fLeitura.DiaBicos(idTanque, dia)) {
       const combustivel::TVendasBico v = combustivel::VendasBico(b.LeituraInicial, b.LeituraFinal, b.Afericoes);
       const bool quebra = b.Numero >= 1;
-      append(u"VDT"_s + GetStrFortes(b.IdBomba, true) +
+      Linha(u"VDT"_s + GetStrFortes(b.IdBomba, true) +
              GetStrFortes(QString::number(b.IdBico).rightJustified(3, u'0'), true) + GetStrFortes(b.Numero, quebra) +
              GetStrFortes(b.Motivo, quebra) + GetStrFortes(b.NomeTecnico, quebra) +
              GetStrFortes(InteiroDe(b.CnpjEmpresa), quebra) + GetStrFortes(InteiroDe(b.CpfTecnico), quebra) +

@@ -19,6 +19,7 @@ protected:
 private:
   void GerarMDT(qint64 idTanque, const QDate &dia);
   void GerarVDT(qint64 idTanque, const QDate &dia);
+  void Linha(const QString &linha);
 
   combustivel::TLeituraCombustivel fLeitura;
   QStringList fLinhas;

@@ -15,7 +15,7 @@ namespace fortes {
 
 void TCAB::Executar()
 {
-  append(u"CAB"_s + GetStrFortes(u"161"_s, true) + GetStrFortes(NomeSistemaOrigem, true) +
+  Emitir(u"CAB"_s + GetStrFortes(u"161"_s, true) + GetStrFortes(NomeSistemaOrigem, true) +
          GetStrFortes(u"yyyymmdd"_s, vz::Today(), true) + GetStrFortes(CodigoFortes, true) +
          GetStrFortes(u"yyyymmdd"_s, DataInicio, true) + GetStrFortes(u"yyyymmdd"_s, DataFim, true) +
          GetStrFortes(Comentario, true) + GetStrFortes(u"N"_s, true));
@@ -90,7 +90,7 @@ void TPAR::Executar()
          GetStrFortes(u"1058"_s, true) + GetStrFortes(u"N"_s, true) + GetStrFortes(u"1"_s, true) +
          GetEmailFortes(Texto(q, "email").left(60), true) + GetStrFortes(u"N"_s, true) + GetStrFortes(u"N"_s, true) +
          GetStrFortes(QString(), false) + GetStrFortes(u"N"_s, true) + GetStrFortes(u"0"_s, true);
-    append(l);
+    Emitir(l);
     ItemConcluido();
   }
 }
@@ -119,7 +119,7 @@ void TGRP::Executar()
   QSqlQuery q = Consultar(u"SELECT idgrupoProduto, descricao, SubTipo FROM grupo_produtos ORDER BY idgrupoProduto"_s);
   while (q.next()) {
     const QString subTipo = Texto(q, "SubTipo");
-    append(u"GRP"_s + GetStrFortes(Texto(q, "idgrupoProduto"), true) + GetStrFortes(Texto(q, "descricao"), true) +
+    Emitir(u"GRP"_s + GetStrFortes(Texto(q, "idgrupoProduto"), true) + GetStrFortes(Texto(q, "descricao"), true) +
            GetStrFortes(TipoGrupo(subTipo), true) + GetStrFortes(subTipo, true) + GetStrFortes(QString(), false));
     ItemConcluido();
   }
@@ -138,7 +138,7 @@ void TUND::Executar()
     for (const TUnidadeComercial &u : TabelaUnidades())
       if (u.Sigla.compare(un, Qt::CaseInsensitive) == 0)
         descricao = u.Descricao;
-    append(u"UND"_s + GetStrFortes(un, true) + GetStrFortes(descricao, true));
+    Emitir(u"UND"_s + GetStrFortes(un, true) + GetStrFortes(descricao, true));
     ItemConcluido();
   }
   if (q.lastError().isValid())
@@ -150,7 +150,7 @@ void TNOP::Executar()
   QSqlQuery q = Consultar(u"SELECT idNatOp, descricao FROM nat_op ORDER BY idNatOp"_s);
   MaximoItens(q.size());
   while (q.next()) {
-    append(u"NOP"_s + GetStrFortes(Texto(q, "idNatOp"), true) + GetStrFortes(Texto(q, "descricao"), true) +
+    Emitir(u"NOP"_s + GetStrFortes(Texto(q, "idNatOp"), true) + GetStrFortes(Texto(q, "descricao"), true) +
            GetStrFortes(u"N"_s, true));
     ItemConcluido();
   }

@@ -29,9 +29,19 @@ QVariantList TNVC::ValoresFiltro() const { return {DtInicio, DtFim, ModoMoviment
 
 void TNVC::Executar()
 {
-  // The item sums are read for the period's notes only, not for every item of the table.
+  const QString origem = GetConfig(u"fortes"_s, u"OrigemCSTs"_s, u"0"_s, Conexao()).toString();
+  PorFatias(u"SELECT m.idMovimentacao FROM movimentacao m WHERE "_s + FiltroNotas(u"m"_s) +
+                u" ORDER BY m.modoMov, m.idMovimentacao"_s,
+            ValoresFiltro(), [&](const QList<qint64> &fatia) { GerarNotas(fatia, origem); });
+}
+
+void TNVC::GerarNotas(const QList<qint64> &fatia, const QString &origem)
+{
+  // The item sums are read for the slice's notes only, not for every item of the table.
   QVariantList valores = ValoresFiltro();
+  const QString itensDaFatia = Em(u"n.idMovimentacao"_s, fatia, valores);
   valores << ValoresFiltro();
+  const QString notasDaFatia = Em(u"m.idMovimentacao"_s, fatia, valores);
   QSqlQuery q = Consultar(
       u"SELECT m.idMovimentacao, m.stMov, m.modoMov, m.docProprio, REPLACE(m.serie, ' ', '') AS serie, m.numNF, "
       "m.dtEmissao, m.dtMovimentacao, m.totalBruto, m.valDesconto, m.chaveNFe, m.especie, m.infAdFisco, m.infCpl, "
@@ -42,11 +52,11 @@ void TNVC::Executar()
       "FROM movimentacao m LEFT JOIN aidfs a ON a.idAidf = m.idAidf "
       "LEFT JOIN (SELECT i.idMovimentacao, COUNT(*) AS qtdeItens, SUM(i.bcCOFINS) AS bcCOFINS, "
       "SUM(i.bcPIS) AS bcPIS FROM itens i JOIN movimentacao n ON n.idMovimentacao = i.idMovimentacao WHERE "_s +
-          FiltroNotas(u"n"_s) + u" GROUP BY i.idMovimentacao) it ON it.idMovimentacao = m.idMovimentacao WHERE "_s +
-          FiltroNotas(u"m"_s) + u" ORDER BY m.modoMov, m.idMovimentacao"_s,
+          FiltroNotas(u"n"_s) + u" AND "_s + itensDaFatia +
+          u" GROUP BY i.idMovimentacao) it ON it.idMovimentacao = m.idMovimentacao WHERE "_s + FiltroNotas(u"m"_s) +
+          u" AND "_s + notasDaFatia + u" ORDER BY m.modoMov, m.idMovimentacao"_s,
       valores);
-  MaximoItens(q.size());
-  PrepararItens();
+  PrepararItens(fatia, origem);
   const QString vazio = GetStrFortes(QString(), false);
   while (q.next()) {
     const QSqlRecord r = q.record();
@@ -74,7 +84,7 @@ void TNVC::Executar()
     l += t(infAd, e) + vazio + t(especie, true) + m("valFrete", e) + m("valSeguro", e) +
          m("valOutrasDespesas", true) + m("totalLiquido", e) + t(Texto(r, "chaveNFe"), especie == u"NFCE"_s) +
          vazio.repeated(2) + t(u"1"_s, true) + vazio.repeated(8) + t(u"0"_s, true) + vazio.repeated(2); // 26-47
-    append(l);
+    Emitir(l);
     if (e) {
       GerarPNC(InteiroDe(id));
       GerarIVC(InteiroDe(id));
@@ -83,11 +93,10 @@ void TNVC::Executar()
   }
 }
 
-void TNVC::PrepararItens()
+void TNVC::PrepararItens(const QList<qint64> &fatia, const QString &origem)
 {
   fPNC.clear();
   fIVC.clear();
-  const QString origem = GetConfig(u"fortes"_s, u"OrigemCSTs"_s, u"0"_s, Conexao()).toString();
   // origem, cstICMS, cstCOFINS, cstPIS from the items or from the product's exit columns, whatever
   // the direction.
   const QStringList fontes = origem != u"0"_s
@@ -99,9 +108,11 @@ void TNVC::PrepararItens()
     colunasItem << fontes[i] + u" AS "_s + nomes[i];
     colunasGrupo << u"MIN("_s + fontes[i] + u") AS "_s + nomes[i];
   }
-  const QString origens = u"FROM itens i JOIN produtos p ON p.idProduto = i.idProduto "
-                          "JOIN movimentacao m ON m.idMovimentacao = i.idMovimentacao WHERE "_s +
-                          FiltroNotas(u"m"_s);
+  QVariantList valores = ValoresFiltro();
+  // The slice's items lead (the server would rather walk every item of each product).
+  const QString origens = u"FROM itens i STRAIGHT_JOIN produtos p ON p.idProduto = i.idProduto "
+                          "STRAIGHT_JOIN movimentacao m ON m.idMovimentacao = i.idMovimentacao WHERE "_s +
+                          FiltroNotas(u"m"_s) + u" AND "_s + Em(u"i.idMovimentacao"_s, fatia, valores);
   QSqlQuery q = Consultar(
       u"SELECT i.idMovimentacao, m.modoMov, p.un, p.idNatReceitaPIS, p.idNatReceitaCOFINS, i.bcCOFINS, i.bcICMS, "
       "i.bcPIS, i.codCfop, i.idItem, i.idProduto, i.pCOFINS, i.pICMS, i.pPIS, i.qtde, i.subTotal, i.valDesconto, "
@@ -109,7 +120,7 @@ void TNVC::PrepararItens()
           colunasItem.join(u", "_s) +
           u", COALESCE(i.subTotal, 0) - COALESCE(i.valDesconto, 0) + COALESCE(i.valOutrasDespesas, 0) AS totalLiquido "_s +
           origens + u" ORDER BY p.idProduto, i.idItem"_s,
-      ValoresFiltro());
+      valores);
   while (q.next())
     fPNC[q.value(0).toLongLong()] << q.record();
 
@@ -124,7 +135,7 @@ void TNVC::PrepararItens()
           "CASE WHEN COALESCE(SUM(i.vICMS), 0) > 0 THEN COALESCE(SUM(i.bcICMS), 0) ELSE 0 END AS bcICMS, "
           "CASE WHEN COALESCE(SUM(i.vICMS), 0) = 0 THEN COALESCE(SUM("_s +
           operacao + u"), 0) ELSE 0 END AS outros "_s + origens + u" GROUP BY "_s + grupo + u" ORDER BY "_s + grupo,
-      ValoresFiltro());
+      valores);
   while (g.next())
     fIVC[g.value(0).toLongLong()] << g.record();
 }
@@ -179,7 +190,7 @@ void TNVC::GerarPNC(qint64 idMovimentacao)
       l += m("subTotal", true) + m("valDesconto", true) + m("valFrete", true) + m("valSeguro", true) +
            GetStrFortes(Inteiro(r, "origem"), !normal) + GetStrFortes(cst, !normal) + m("valOutrasDespesas", true) +
            vazio.repeated(11);                                                                        // 25-42
-      append(l);
+      Emitir(l);
     }
   } catch (const std::exception &e) {
     Erros() << u"PNC: "_s + ExceptionMessage(e);
@@ -207,7 +218,7 @@ void TNVC::GerarIVC(qint64 idMovimentacao)
                   GetStrFortes(u"0"_s, simples) + GetStrFortes(InteiroDe(cstIcms), simples) +
                   GetStrFortes(monofasico ? u"S"_s : u"N"_s, simples) +
                   GetStrFortes(QString(), simples).repeated(4);
-      append(l);
+      Emitir(l);
     }
   } catch (const std::exception &e) {
     Erros() << u"IVC: "_s + ExceptionMessage(e);

@@ -25,8 +25,10 @@ protected:
   void Executar() override;
 
 private:
-  // The item rows and the analytic groups of the whole run, read once and indexed by note.
-  void PrepararItens();
+  // One slice of the period's notes with their lines.
+  void GerarNotas(const QList<qint64> &fatia, const QString &origem);
+  // The item rows and the analytic groups of a slice of notes, indexed by note.
+  void PrepararItens(const QList<qint64> &fatia, const QString &origem);
   void GerarPNC(qint64 idMovimentacao);
   void GerarIVC(qint64 idMovimentacao);
   QString FiltroNotas(const QString &alias) const;

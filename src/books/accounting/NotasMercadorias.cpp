@@ -61,6 +61,19 @@ QVariantList TNFM::ValoresFiltro() const { return {DtInicio, DtFim, ModoMoviment
 
 void TNFM::Executar()
 {
+  const QString origem = GetConfig(u"fortes"_s, u"OrigemCSTs"_s, u"0"_s, Conexao()).toString();
+  PorFatias(u"SELECT m.idMovimentacao FROM movimentacao m WHERE "_s + FiltroDocumentos() +
+                u" ORDER BY m.modoMov, m.idMovimentacao"_s,
+            ValoresFiltro(), [&](const QList<qint64> &fatia) { GerarDocumentos(fatia, origem); });
+}
+
+void TNFM::GerarDocumentos(const QList<qint64> &fatia, const QString &origem)
+{
+  // The item sums are read for the slice's documents only, not for every item of the table.
+  QVariantList valores;
+  const QString itensDaFatia = Em(u"i.idMovimentacao"_s, fatia, valores);
+  valores << ValoresFiltro();
+  const QString documentosDaFatia = Em(u"m.idMovimentacao"_s, fatia, valores);
   QSqlQuery q = Consultar(
       u"SELECT m.idMovimentacao, m.tpNota, m.stMov, "_s + kDirecaoNFM +
           u" AS modoMov, m.finNFe, m.especie, m.docProprio, m.serie, m.uf, m.numNF, m.dtEmissao, m.dtMovimentacao, "
@@ -72,12 +85,11 @@ void TNFM::Executar()
           "COALESCE(it.bcPIS, 0) AS bcPIS, COALESCE(it.valIPI, 0) AS valIPI, COALESCE(it.vFCPST, 0) AS vFCPST "
           "FROM movimentacao m LEFT JOIN aidfs a ON a.idAidf = m.idAidf "
           "LEFT JOIN (SELECT i.idMovimentacao, COUNT(*) AS qtdeItens, SUM(i.bcCOFINS) AS bcCOFINS, "
-          "SUM(i.bcPIS) AS bcPIS, SUM(i.vIPI) AS valIPI, SUM(i.vFCPST) AS vFCPST FROM itens i "
-          "GROUP BY i.idMovimentacao) it ON it.idMovimentacao = m.idMovimentacao WHERE "_s +
-          FiltroDocumentos() + u" ORDER BY m.modoMov, m.idMovimentacao"_s,
-      ValoresFiltro());
-  MaximoItens(q.size());
-  PrepararItens();
+          "SUM(i.bcPIS) AS bcPIS, SUM(i.vIPI) AS valIPI, SUM(i.vFCPST) AS vFCPST FROM itens i WHERE "_s +
+          itensDaFatia + u" GROUP BY i.idMovimentacao) it ON it.idMovimentacao = m.idMovimentacao WHERE "_s +
+          FiltroDocumentos() + u" AND "_s + documentosDaFatia + u" ORDER BY m.modoMov, m.idMovimentacao"_s,
+      valores);
+  PrepararItens(fatia, origem);
   TValidaChaveNFe validador{QString()};
   const QString vazio = GetStrFortes(QString(), false);
   while (q.next()) {
@@ -144,7 +156,7 @@ void TNFM::Executar()
          GetStrFortes(saida ? u"S"_s : u"N"_s, true) + GetStrFortes(u"2"_s, true) + vazio.repeated(5) +
          GetStrFortes(u"0"_s, true) + vazio + GetStrFortes(u"yyyymmdd"_s, dtMov, e && Inteiro(r, "finNFe") == 1) +
          m("vFCPST", e) + vazio;                                                                    // 73-90
-    append(l);
+    Emitir(l);
     if (e) {
       GerarPNM(InteiroDe(id));
       GerarINM(InteiroDe(id), docProprio, tpNota, Texto(r, "uf"), dir == u"E"_s);
@@ -153,11 +165,10 @@ void TNFM::Executar()
   }
 }
 
-void TNFM::PrepararItens()
+void TNFM::PrepararItens(const QList<qint64> &fatia, const QString &origem)
 {
   fPNM.clear();
   fINM.clear();
-  const QString origem = GetConfig(u"fortes"_s, u"OrigemCSTs"_s, u"0"_s, Conexao()).toString();
   // origem, cstICMS, cstCOFINS, cstPIS, from the items or from the product's exit or entry columns.
   QStringList fontes;
   if (origem != u"0"_s)
@@ -172,10 +183,13 @@ void TNFM::PrepararItens()
     colunasItem << fontes[i] + u" AS "_s + nomes[i];
     colunasGrupo << u"MIN("_s + fontes[i] + u") AS "_s + nomes[i];
   }
-  const QString origens = u"FROM itens i JOIN produtos p ON p.idProduto = i.idProduto "
-                          "JOIN movimentacao m ON m.idMovimentacao = i.idMovimentacao "_s;
+  // The slice's items lead (the server would rather walk every item of each product).
+  const QString origens = u"FROM itens i STRAIGHT_JOIN produtos p ON p.idProduto = i.idProduto "
+                          "STRAIGHT_JOIN movimentacao m ON m.idMovimentacao = i.idMovimentacao "_s;
+  QVariantList daFatia = ValoresFiltro();
+  const QString filtro = FiltroDocumentos() + u" AND "_s + Em(u"i.idMovimentacao"_s, fatia, daFatia);
   QVariantList valores{u"%Devolução%"_s};
-  valores << ValoresFiltro();
+  valores << daFatia;
   QSqlQuery q = Consultar(
       u"SELECT i.idMovimentacao, m.modoMov, m.uf, m.docProprio, m.tpNota, p.un, p.idNatReceitaPIS, "
       "p.idNatReceitaCOFINS, p.natComtribuicaoEstPIS, p.natCreditoEstPIS, p.natComtribuicaoEstCOFINS, "
@@ -186,8 +200,7 @@ void TNFM::PrepararItens()
           u", i.bcFCP, i.pFCP, i.vFCP, i.bcFCPST, i.pFCPST, i.vFCPST, (COALESCE(i.subTotal, 0) + "
           "COALESCE(i.valFrete, 0) + COALESCE(i.valSeguro, 0) + COALESCE(i.valOutrasDespesas, 0) - "
           "ROUND(COALESCE(i.valDesconto, 0), 2)) AS total "_s +
-          origens + u"LEFT JOIN cfops cf ON cf.codCfop = i.codCfop WHERE "_s + FiltroDocumentos() +
-          u" ORDER BY i.idItem"_s,
+          origens + u"LEFT JOIN cfops cf ON cf.codCfop = i.codCfop WHERE "_s + filtro + u" ORDER BY i.idItem"_s,
       valores);
   while (q.next())
     fPNM[q.value(0).toLongLong()] << q.record();
@@ -206,8 +219,8 @@ void TNFM::PrepararItens()
           "COALESCE(SUM(i.vIPI), 0) + COALESCE(SUM(i.valSeguro), 0) + COALESCE(SUM(i.valOutrasDespesas), 0) - "
           "COALESCE(SUM(i.valDesconto), 0) AS valOperacao, COALESCE(SUM(i.vICMS), 0) AS valor, "
           "CASE WHEN SUM(i.vICMS) > 0 THEN COALESCE(SUM(i.bcICMS), 0) ELSE 0 END AS bcICMS "_s +
-          origens + u"WHERE "_s + FiltroDocumentos() + u" GROUP BY "_s + grupo + u" ORDER BY "_s + grupo,
-      ValoresFiltro());
+          origens + u"WHERE "_s + filtro + u" GROUP BY "_s + grupo + u" ORDER BY "_s + grupo,
+      daFatia);
   while (g.next())
     fINM[g.value(0).toLongLong()] << g.record();
 }
@@ -276,7 +289,7 @@ void TNFM::GerarPNM(qint64 idMovimentacao)
       for (const char *c : {"bcFCP", "pFCP", "vFCP", "bcFCPST", "pFCPST", "vFCPST"})
         l += m(c, fcp);                                                                             // 84-89
       l += GetStrFortes(false, true) + vazio.repeated(32);                                          // 90-122
-      append(l);
+      Emitir(l);
     }
   } catch (const std::exception &e) {
     Erros() << u"PNM: "_s + ExceptionMessage(e);
@@ -315,7 +328,7 @@ void TNFM::GerarINM(qint64 idMovimentacao, const QString &docProprio, const QStr
       for (const char *c : {"bcFCP", "pFCP", "vFCP", "bcFCPST", "pFCPST", "vFCPST"})
         l += m(c, fcp);
       l += GetStrFortes(qint64(0), 2, true);
-      append(l);
+      Emitir(l);
     }
   } catch (const std::exception &e) {
     Erros() << u"INM: "_s + ExceptionMessage(e);

@@ -32,8 +32,10 @@ protected:
   void Executar() override;
 
 private:
-  // The item rows and the analytic groups of the whole run, read once and indexed by document.
-  void PrepararItens();
+  // One slice of the period's documents with their lines.
+  void GerarDocumentos(const QList<qint64> &fatia, const QString &origem);
+  // The item rows and the analytic groups of a slice of documents, indexed by document.
+  void PrepararItens(const QList<qint64> &fatia, const QString &origem);
   void GerarPNM(qint64 idMovimentacao);
   void GerarINM(qint64 idMovimentacao, const QString &docProprio, const QString &tpNota, const QString &uf, bool entrada);
   QString FiltroDocumentos() const;

@@ -36,10 +36,10 @@ void TNotasServico::Executar()
 
   while (q.next()) {
     const QSqlRecord s = q.record();
-    append(LinhaServico(s));
+    Emitir(LinhaServico(s));
     try {
       for (const QSqlRecord &i : fItens.value(Inteiro(s, "idServico")))
-        append(LinhaItem(i));
+        Emitir(LinhaItem(i));
     } catch (const std::exception &e) {
       Erros() << fCodigoItem + u": "_s + ExceptionMessage(e);
     }

@@ -30,7 +30,7 @@ void TIPR::Executar()
     const qint64 idProduto = q.value(0).toLongLong();
     const qint64 idMov = q.value(3).toLongLong();
     const QDate dia = q.value(4).toDate();
-    append(u"IPR"_s + GetStrFortes(Estabelecimento, true) +
+    Emitir(u"IPR"_s + GetStrFortes(Estabelecimento, true) +
            GetStrFortes(QString::number(idMov) + QString::number(idProduto), true) + GetStrFortes(idMov, true) +
            GetStrFortes(u"yyyymmdd"_s, dia, true) + GetStrFortes(u"yyyymmdd"_s, dia, true) +
            GetStrFortes(QString::number(idProduto), true) + GetStrFortes(q.value(1).toString(), true) +
@@ -59,7 +59,7 @@ void TIPR::GerarICS(qint64 idProduzido)
 {
   try {
     for (const QSqlRecord &r : fICS.value(idProduzido))
-      append(u"ICS"_s + GetStrFortes(u"yyyymmdd"_s, r.value(u"dia"_s).toDate(), true) +
+      Emitir(u"ICS"_s + GetStrFortes(u"yyyymmdd"_s, r.value(u"dia"_s).toDate(), true) +
              GetStrFortes(r.value(u"idProduto"_s).toLongLong(), true) + GetStrFortes(QString(), true) +
              GetStrFortes(Texto(r, "un"), true) + GetStrFortes(LerMoedaSql(r.value(u"qtde"_s)), 3, true));
   } catch (const std::exception &e) {

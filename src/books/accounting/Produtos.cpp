@@ -164,8 +164,8 @@ void TPRO::Executar()
                                         std::pair{&cstCofins, u"04"_s}, std::pair{&cstPis, u"04"_s}})
         l += GetStrFortes(*cst == codigo ? u"S"_s : u"N"_s, true);
       l += GetStrFortes(empresa.Lucro == u"P"_s ? u"2"_s : u"1"_s, true);
-      append(l);
-      append(u"OUM"_s + GetStrFortes(id, true) + GetStrFortes(un, true) + GetStrFortes(u"1"_s, true) + vazio);
+      Emitir(l);
+      Emitir(u"OUM"_s + GetStrFortes(id, true) + GetStrFortes(un, true) + GetStrFortes(u"1"_s, true) + vazio);
       fIDs += u", "_s + id;
       ItemConcluido();
     }

@@ -56,6 +56,36 @@ QString ArredondarTextoFortes(const QString &exato, int decimais)
   return (negativo && !zero ? u"-"_s : QString()) + r;
 }
 
+// The field straight from the count of ten-thousandths, where that gives what the digits of the
+// 80-bit quotient give: the dropped part is not an exact half of the last digit kept (there the
+// binary value, just above or below, decides) and the amount is small enough that the quotient's
+// error stays far below that digit. False where the quotient's digits must be written out.
+bool DecimalExato(qint64 raw, int decimais, QString &saida)
+{
+  constexpr qint64 kLimite = 1000000000000000LL;
+  static constexpr qint64 kPassos[] = {10000, 1000, 100, 10, 1};
+  static constexpr qint64 kEscalas[] = {1, 10, 100, 1000, 10000};
+  if (decimais < 0 || decimais > 4 || raw <= -kLimite || raw >= kLimite)
+    return false;
+  const qint64 passo = kPassos[decimais];
+  const qint64 absoluto = raw < 0 ? -raw : raw;
+  const qint64 resto = absoluto % passo;
+  if (passo > 1 && 2 * resto == passo)
+    return false;
+  const qint64 n = absoluto / passo + (2 * resto > passo ? 1 : 0);
+  const qint64 escala = kEscalas[decimais];
+  saida.reserve(24);
+  saida += u'|';
+  if (raw < 0 && n != 0)
+    saida += u'-';
+  saida += QString::number(n / escala);
+  if (decimais > 0) {
+    saida += u'.';
+    saida += QString::number(n % escala).rightJustified(decimais, u'0');
+  }
+  return true;
+}
+
 } // namespace
 
 QString TBaseEFD::TextoFortes(const QString &valor)
@@ -82,6 +112,9 @@ QString TBaseEFD::GetStrFortes(Currency valor, int decimais, bool presente)
 {
   if (!presente)
     return u"|"_s;
+  QString rapido;
+  if (DecimalExato(valor.Raw(), decimais, rapido))
+    return rapido;
   const long double quociente = static_cast<long double>(valor.Raw()) / 10000.0L;
   char buf[160];
   std::snprintf(buf, sizeof buf, "%.70Lf", quociente);
@@ -183,11 +216,59 @@ void TProgressoFortes::Bombear()
 void TGeradorFortes::Gerar()
 {
   clear();
+  fInterrompido = false;
   try {
     Executar();
   } catch (const std::exception &e) {
+    fInterrompido = true;
+    // A file the disk refused is no data problem: the run cannot go on.
+    if (Saida && Saida->Falhou())
+      throw;
     fErros << fCodigo + u": "_s + ExceptionMessage(e);
   }
+}
+
+void TGeradorFortes::Emitir(const QString &linha)
+{
+  if (Saida)
+    Saida->Escrever(linha);
+  else
+    append(linha);
+}
+
+void TGeradorFortes::Emitir(const QStringList &linhas)
+{
+  if (Saida)
+    Saida->Escrever(linhas);
+  else
+    append(linhas);
+}
+
+void TGeradorFortes::PorFatias(const QString &sql, const QVariantList &valores,
+                               const std::function<void(const QList<qint64> &fatia)> &gerar)
+{
+  QList<qint64> ids;
+  {
+    QSqlQuery q = Consultar(sql, valores);
+    ids.reserve(qMax(0, q.size()));
+    while (q.next())
+      ids << q.value(0).toLongLong();
+  }
+  MaximoItens(int(ids.size()));
+  const qsizetype tamanho = qMax(1, DocumentosPorLeitura);
+  for (qsizetype i = 0; i < ids.size(); i += tamanho)
+    gerar(ids.mid(i, tamanho));
+}
+
+QString TGeradorFortes::Em(const QString &coluna, const QList<qint64> &fatia, QVariantList &valores)
+{
+  QString marcas;
+  marcas.reserve(fatia.size() * 3);
+  for (qint64 id : fatia) {
+    marcas += marcas.isEmpty() ? u"?"_s : u", ?"_s;
+    valores << id;
+  }
+  return coluna + u" IN ("_s + marcas + u')';
 }
 
 QSqlQuery TGeradorFortes::Consultar(const QString &sql, const QVariantList &valores) const
@@ -257,14 +338,80 @@ qint64 InteiroDe(const QString &texto, qint64 padrao)
   return ok ? n : padrao;
 }
 
+namespace {
+
+// The bytes wait in memory up to this size before they go to the disk.
+constexpr qsizetype kBlocoArquivoFortes = 1 << 16;
+
+} // namespace
+
+TArquivoFortes::TArquivoFortes(const QString &arquivo) : fNome(arquivo), fArquivo(arquivo)
+{
+  if (!fArquivo.open(QIODevice::WriteOnly))
+    Falhar();
+  fBuffer.reserve(kBlocoArquivoFortes + 1024);
+}
+
+void TArquivoFortes::Falhar()
+{
+  if (fErro.isEmpty())
+    fErro = u"Não foi possível gravar o arquivo "_s + fNome + u": "_s + fArquivo.errorString();
+  fArquivo.cancelWriting();
+  throw EFileError(fErro);
+}
+
+void TArquivoFortes::Escrever(const QString &linha)
+{
+  if (Falhou())
+    throw EFileError(fErro);
+  fBuffer += ParaCp1252(linha);
+  fBuffer += "\r\n";
+  ++fLinhas;
+  if (fBuffer.size() >= kBlocoArquivoFortes)
+    Descarregar();
+}
+
+void TArquivoFortes::Escrever(const QStringList &linhas)
+{
+  for (const QString &l : linhas)
+    Escrever(l);
+}
+
+void TArquivoFortes::Descarregar()
+{
+  if (fArquivo.write(fBuffer) != fBuffer.size() || !fArquivo.flush())
+    Falhar();
+  fGravados += fBuffer.size();
+  fBuffer.clear();
+  // A disk or a quota that takes only part of a write does not always say so: the file's own size
+  // tells.
+  if (fArquivo.size() != fGravados) {
+    fErro = u"Não foi possível gravar o arquivo "_s + fNome + u": gravados "_s + QString::number(fArquivo.size()) +
+            u" de "_s + QString::number(fGravados) + u" bytes"_s;
+    Falhar();
+  }
+}
+
+void TArquivoFortes::Fechar()
+{
+  if (Falhou())
+    throw EFileError(fErro);
+  Descarregar();
+  if (!fArquivo.commit())
+    Falhar();
+}
+
+void TArquivoFortes::Concluir()
+{
+  Escrever(u"TRA|"_s + QString::number(fLinhas + 1));
+  Fechar();
+}
+
 void GravarArquivoFortes(const QString &arquivo, const QStringList &linhas)
 {
-  QByteArray dados;
-  for (const QString &l : linhas)
-    dados += ParaCp1252(l) + "\r\n";
-  QSaveFile f(arquivo);
-  if (!f.open(QIODevice::WriteOnly) || f.write(dados) != dados.size() || !f.commit())
-    throw EFileError(u"Não foi possível gravar o arquivo "_s + arquivo + u": "_s + f.errorString());
+  TArquivoFortes f(arquivo);
+  f.Escrever(linhas);
+  f.Fechar();
 }
 
 QString LinhaTRA(const QStringList &linhas) { return u"TRA|"_s + QString::number(linhas.size() + 1); }

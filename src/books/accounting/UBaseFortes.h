@@ -3,9 +3,10 @@
 // finished lines "CODE|field|field...", written field by field with GetStrFortes. An absent field
 // is a lone "|", so a record type always has the same field count.
 //
-// Every record generator derives from TGeradorFortes: it fills its own lines in Gerar, keeps its
-// error lines in Erros across runs, and reports row progress through TProgressoFortes, which the
-// screen connects to its progress bar.
+// Every record generator derives from TGeradorFortes: it makes its lines in Gerar, into its own
+// list or straight into the file being written (TArquivoFortes), keeps its error lines in Erros
+// across runs, and reports row progress through TProgressoFortes, which the screen connects to its
+// progress bar.
 #include "core/Currency.h"
 
 #include <QDate>
@@ -13,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSaveFile>
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
@@ -97,6 +99,42 @@ private:
   QElapsedTimer fUltimo;
 };
 
+// One file of the export written as its lines come (CR LF after each, code page 1252, no
+// byte-order mark), so a month's documents never wait in memory. The file takes the place of the
+// old one only in Concluir: a run that stops half-way, or an object destroyed before it, leaves
+// the old file as it was, or none, and never a part of one.
+class TArquivoFortes
+{
+public:
+  // Raises EFileError when the file cannot be created.
+  explicit TArquivoFortes(const QString &arquivo);
+  TArquivoFortes(const TArquivoFortes &) = delete;
+  TArquivoFortes &operator=(const TArquivoFortes &) = delete;
+
+  // Raises EFileError when the disk refuses the bytes; after that every call raises again.
+  void Escrever(const QString &linha);
+  void Escrever(const QStringList &linhas);
+  // Lines written so far.
+  qsizetype Linhas() const { return fLinhas; }
+  // The trailer "TRA|" + the line count including itself, then Fechar.
+  void Concluir();
+  // The file as written in place of the old one.
+  void Fechar();
+  bool Falhou() const { return !fErro.isEmpty(); }
+  const QString &Nome() const { return fNome; }
+
+private:
+  void Descarregar();
+  void Falhar();
+
+  QString fNome;
+  QSaveFile fArquivo;
+  QByteArray fBuffer;
+  qint64 fGravados = 0;
+  qsizetype fLinhas = 0;
+  QString fErro;
+};
+
 // What the driver hands a document generator before its run; each takes the values it uses.
 struct TParametrosFortes
 {
@@ -119,8 +157,10 @@ public:
   TGeradorFortes(const QString &codigo, const QSqlDatabase &conexao) : fCodigo(codigo), fConexao(conexao) {}
 
   // Empties the lines and builds them; an exception becomes one error line "<CODE>: <message>",
-  // the lines built before it stay.
+  // the lines built before it stay. A file that refuses its bytes ends the run instead (raises).
   void Gerar();
+  // The last Gerar ended by an exception, so its lines stop short.
+  bool Interrompido() const { return fInterrompido; }
   // Never emptied by the generator: a second run keeps the errors of the first.
   QStringList &Erros() { return fErros; }
   QStringList &GetStrErros() { return fErros; }
@@ -131,6 +171,12 @@ public:
 
   // Optional row progress (not owned).
   TProgressoFortes *ProgressItens = nullptr;
+  // Where the lines go while set (not owned); the generator's own list stays empty then.
+  TArquivoFortes *Saida = nullptr;
+  // How many documents the document generators read at a time: what a run holds in memory is one
+  // such slice, whatever the length of the period. Below 1000, where the server turns a list of
+  // values into a table and stops reading by the index.
+  static inline int DocumentosPorLeitura = 500;
 
 protected:
   // The generator's own work; the lines are already empty.
@@ -140,11 +186,22 @@ protected:
   void MaximoItens(int maximo);
   // One row done: progress advanced and pending events processed.
   void ItemConcluido();
+  // A finished line (or lines) into the file being written, or into the generator's list.
+  void Emitir(const QString &linha);
+  void Emitir(const QStringList &linhas);
+
+  // The documents whose ids the first column of a select gives, in its order (file order), handed to
+  // gerar in slices of DocumentosPorLeitura; the progress maximum is their count.
+  void PorFatias(const QString &sql, const QVariantList &valores,
+                 const std::function<void(const QList<qint64> &fatia)> &gerar);
+  // "coluna IN (?, ?, ...)" for a slice; its values appended to valores.
+  static QString Em(const QString &coluna, const QList<qint64> &fatia, QVariantList &valores);
 
 private:
   QString fCodigo;
   QSqlDatabase fConexao;
   QStringList fErros;
+  bool fInterrompido = false;
 };
 
 // A column of a row: NULL reads as empty text, zero or an invalid date; a missing column raises.
