@@ -1,6 +1,6 @@
 // Times the import of one text-layout file of 200 NF-e of 20 items each (people and products
 // already registered), against plain inserts of the rows it writes (per note one movement and one
-// statement of its items), both rolled back after each round.
+// multi-row statement of its items, every column, values bound), both rolled back after each round.
 //   VZ_TEST_DB_HOST/PORT/USER/PASSWORD name the server (scripts/mariadb-private gives them).
 #include "ApoioBench.h"
 #include "core/Clock.h"
@@ -10,6 +10,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -79,26 +81,57 @@ int main(int argc, char **argv)
     if (!r.Value || r.Mensage.count(QLatin1Char('\r')) != kNotas)
       std::printf("import incomplete: %s\n", qPrintable(r.Mensage.left(200)));
   });
+  // The floor writes the very rows the import writes, every column of them: one import is read
+  // back whole and undone, then each round inserts per note its movement and, in one multi-row
+  // statement, its items, with bound values and the keys the import drew.
+  QList<QSqlRecord> cabecalhos;
+  QHash<qint64, QList<QSqlRecord>> itensDe;
+  {
+    TTransacao t(db);
+    TImportarNFe imp(db);
+    imp.Importar(arquivo);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT * FROM movimentacao WHERE chaveNFe IS NOT NULL ORDER BY idMovimentacao")))
+      throw EDatabaseError(q.lastError().text());
+    while (q.next())
+      cabecalhos << q.record();
+    if (!q.exec(QStringLiteral("SELECT i.* FROM itens i JOIN movimentacao m ON m.idMovimentacao = i.idMovimentacao "
+                               "WHERE m.chaveNFe IS NOT NULL ORDER BY i.idMovimentacaoItem")))
+      throw EDatabaseError(q.lastError().text());
+    while (q.next())
+      itensDe[q.value(QStringLiteral("idMovimentacao")).toLongLong()] << q.record();
+  }
+  const auto insercao = [](const QString &tabela, const QSqlRecord &r, int linhas) -> QString {
+    QStringList colunas, marcas;
+    for (int c = 0; c < r.count(); ++c) {
+      colunas << u'`' + r.fieldName(c) + u'`';
+      marcas << QStringLiteral("?");
+    }
+    QStringList todas;
+    todas.fill(u'(' + marcas.join(QStringLiteral(", ")) + u')', linhas);
+    return QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" (") + colunas.join(QStringLiteral(", ")) +
+           QStringLiteral(") VALUES ") + todas.join(QStringLiteral(", "));
+  };
   const double simples = MelhorDeTres([&] {
     TTransacao t(db);
-    for (int n = 1; n <= kNotas; ++n) {
-      const int id = 800000 + n;
-      Exec(db, QStringLiteral("INSERT INTO movimentacao (idMovimentacao, tpNota, stMov, modoMov, numNF, idPessoa, idNatOp, idAidf, "
-                              "dtMovimentacao, dtEmissao) VALUES (%1, 'NFe', 'M', 'S', %2, 500, 1, 1, '2026-03-10', '2026-03-10')")
-                   .arg(id)
-                   .arg(n));
-      QStringList itens;
-      for (int i = 0; i < kItensPorNota; ++i)
-        itens << QStringLiteral("(%1, %2, %3, 2, 5, 10, '5102', '000', 18, 1.8, '01', 1.65, 0.17, '01', 7.6, 0.76)")
-                     .arg(id)
-                     .arg(i)
-                     .arg(90001 + i);
-      Exec(db, QStringLiteral("INSERT INTO itens (idMovimentacao, idItem, idProduto, qtde, valUn, subTotal, codCfop, cstICMS, pICMS, "
-                              "vICMS, cstPIS, pPIS, vPIS, cstCOFINS, pCOFINS, vCOFINS) VALUES ") +
-                   itens.join(QStringLiteral(", ")));
+    QSqlQuery cabecalho(db), itens(db);
+    cabecalho.prepare(insercao(QStringLiteral("movimentacao"), cabecalhos.first(), 1));
+    itens.prepare(insercao(QStringLiteral("itens"), itensDe.value(cabecalhos.first().value(QStringLiteral("idMovimentacao")).toLongLong()).first(), kItensPorNota));
+    for (const QSqlRecord &m : std::as_const(cabecalhos)) {
+      for (int c = 0; c < m.count(); ++c)
+        cabecalho.addBindValue(m.value(c));
+      if (!cabecalho.exec())
+        throw EDatabaseError(cabecalho.lastError().text());
+      for (const QSqlRecord &i : itensDe.value(m.value(QStringLiteral("idMovimentacao")).toLongLong()))
+        for (int c = 0; c < i.count(); ++c)
+          itens.addBindValue(i.value(c));
+      if (!itens.exec())
+        throw EDatabaseError(itens.lastError().text());
     }
   });
-  LinhaRazao("text import 200 notes x 20 items", importar, simples, QStringLiteral("base: plain inserts of the same rows"));
+  std::printf("floor: %lld notes, %d items each, every column the import writes\n", qlonglong(cabecalhos.size()), kItensPorNota);
+  LinhaRazao("text import 200 notes x 20 items", importar, simples, QStringLiteral("base: the same rows inserted plainly"));
   FecharConexao(db);
   return 0;
 }

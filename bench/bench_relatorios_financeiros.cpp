@@ -1,6 +1,6 @@
 // Times the income statement of 150 chart accounts month by month over a year, the daily cash flow
 // over a year and the paid-accounts report over 200,000 accounts, each as a ratio to one plain
-// grouped sum over the same rows.
+// grouped sum over the same rows (for the cash flow, grouped by day as its grid is).
 //   VZ_TEST_DB_HOST/PORT/USER/PASSWORD name the server (scripts/mariadb-private gives them).
 #include "ApoioBench.h"
 #include "core/Clock.h"
@@ -87,7 +87,25 @@ int main(int argc, char **argv)
     });
     LinhaRazao("income statement tree, one year", drgAno, baseContas, temReceita ? QStringLiteral("with revenue") : QStringLiteral("none"));
 
+    // The cash flow's floor: what its grid needs, summed by the server day by day and kind, every
+    // group read (the year's open and paid accounts by expected date, and its cash-book rows outside
+    // transfer accounts).
     const double baseFluxo = MelhorDeTres([&] {
+      QSqlQuery q(db);
+      if (!q.exec(QStringLiteral(
+              "SELECT DATE(dtPrevisao), tipo, SUM(valor) FROM contas WHERE tipo IN ('C', 'D') AND status IN ('A', 'P') "
+              "AND dtPrevisao BETWEEN '2024-01-01' AND '2024-12-31 23:59:59' GROUP BY 1, 2 "
+              "UNION ALL SELECT DATE(l.dtLancamento), l.tipo, SUM(l.valor) FROM livro_caixa l "
+              "JOIN contas_caixa cc ON cc.codContasCaixa = l.codContasCaixa WHERE l.tipo IN ('C', 'D') "
+              "AND l.dtLancamento BETWEEN '2024-01-01' AND '2024-12-31 23:59:59' AND COALESCE(cc.tpTransferencia, 0) <> 1 "
+              "GROUP BY 1, 2")))
+        throw EDatabaseError(q.lastError().text());
+      while (q.next()) {
+      }
+      db.rollback();
+    });
+    // The plain sums by kind alone, which give none of the grid's days.
+    const double somasPorTipo = MelhorDeTres([&] {
       Exec(db, QStringLiteral("SELECT SUM(t) FROM (SELECT tipo, SUM(valor) AS t FROM contas GROUP BY tipo "
                               "UNION ALL SELECT tipo, SUM(valor) FROM livro_caixa GROUP BY tipo) g"));
       db.rollback();
@@ -99,7 +117,22 @@ int main(int argc, char **argv)
       db.rollback();
     });
     LinhaRazao("cash flow by day over a year", fluxo, baseFluxo,
-          QString::number(dias.size()) + QStringLiteral(" days, final ") + dias.last().RealizadoSaldo.ToFixed(2));
+          QString::number(dias.size()) + QStringLiteral(" days, final ") + dias.last().RealizadoSaldo.ToFixed(2) +
+              QStringLiteral(", predicted ") + dias.last().PrevistoSaldo.ToFixed(2));
+    LinhaRazao("  the same against sums by kind only", fluxo, somasPorTipo, QStringLiteral("(no days: not a floor)"));
+    // What the other cuts give, to compare runs of different builds.
+    for (const int periodicidade : {uFluxoCaixa::pDia, uFluxoCaixa::pSemana, uFluxoCaixa::pMes}) {
+      QDate de(2024, 1, 1), ate(2024, 12, 31);
+      Currency credito, debito;
+      const QList<uFluxoCaixa::TPeriodoFluxo> linhas = uFluxoCaixa::CalcularFluxo(db, periodicidade, de, ate);
+      for (const uFluxoCaixa::TPeriodoFluxo &l : linhas) {
+        credito += l.PrevistoCredito;
+        debito += l.PrevistoDebito;
+      }
+      db.rollback();
+      std::printf("  cut %d: %lld periods, predicted credit %s, debit %s, final %s\n", periodicidade, qlonglong(linhas.size()),
+                  qPrintable(credito.ToFixed(2)), qPrintable(debito.ToFixed(2)), qPrintable(linhas.last().PrevistoSaldo.ToFixed(2)));
+    }
 
     const double basePagas = MelhorDeTres([&] {
       Exec(db, QStringLiteral("SELECT SUM(t) FROM (SELECT tipo, SUM(valor) AS t FROM contas WHERE status = 'P' GROUP BY tipo) g"));

@@ -94,7 +94,8 @@ private:
   // products in any item order then queue at the first row they share instead of locking each other
   // out, and no item's trigger waits for a stock row.
   void BloquearEstoque();
-  void InserirItem(TItemMovimentacaoDto &item, qint64 idMovimentacaoItem);
+  // Every item of the record, with its keys, in a few multi-row statements.
+  void InserirItens();
   void InserirNotaReferenciada(TNotasReferenciadas &ref);
   // The products' tax row (empty when the product is not there), from what SetVenda read at once.
   static QString SqlDadosFiscais(bool cfopDoProduto, int produtos);

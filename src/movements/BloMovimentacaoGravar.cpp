@@ -196,11 +196,8 @@ TReturnBoolean TMovimentacaoBlo::Gravar()
 
     BloquearEstoque();
     TItensGradeBlo grades(fConector);
-    // The items' keys in one round trip.
-    const QList<qint64> chaves = GetIds(fConector, QStringLiteral("itens"), int(m.Itens().Count()));
-    qsizetype n = 0;
+    InserirItens();
     for (const auto &item : m.Itens()) {
-      InserirItem(*item, chaves.at(n++));
       for (TItensGradeDto *g : item->ItensGrade()) {
         g->IdMovimentacaoItem.SetValue(item->IdMovimentacaoItem());
         grades.SetDto(g);
@@ -299,30 +296,69 @@ void TMovimentacaoBlo::InserirCabecalho()
               valores);
 }
 
-void TMovimentacaoBlo::InserirItem(TItemMovimentacaoDto &item, qint64 idMovimentacaoItem)
+namespace {
+
+// The item columns in the order of ValoresItem.
+QString ColunasItem()
 {
-  item.SetIdMovimentacaoItem(idMovimentacaoItem);
-  item.SetIdMovimentacao(fRegistro->IdMovimentacao());
   QStringList colunas;
-  QVariantList valores;
-  const auto add = [&](const char *coluna, const QVariant &v) {
-    colunas << QStringLiteral("  ") + QLatin1String(coluna) + QStringLiteral(" = ?");
-    valores << v;
-  };
-#define VZ_X(N, C) add(C, TextoSql(item.N()));
+#define VZ_X(N, C) colunas << QStringLiteral(C);
+  VZ_ITEM_COLUNAS(VZ_X)
+#undef VZ_X
+  return colunas.join(QStringLiteral(", "));
+}
+
+void ValoresItem(const TItemMovimentacaoDto &item, QVariantList &valores)
+{
+#define VZ_X(N, C) valores << TextoSql(item.N());
   VZ_ITEM_TEXTOS(VZ_X)
 #undef VZ_X
-#define VZ_X(N, C) add(C, ValorSql(item.N()));
+#define VZ_X(N, C) valores << ValorSql(item.N());
   VZ_ITEM_VALORES(VZ_X)
 #undef VZ_X
-#define VZ_X(N, C) add(C, QVariant::fromValue<qlonglong>(item.N()));
+#define VZ_X(N, C) valores << QVariant::fromValue<qlonglong>(item.N());
   VZ_ITEM_INTEIROS(VZ_X)
   VZ_ITEM_INT64(VZ_X)
 #undef VZ_X
-#define VZ_X(N, C) add(C, DataSql(item.N()));
+#define VZ_X(N, C) valores << DataSql(item.N());
   VZ_ITEM_DATAS(VZ_X)
 #undef VZ_X
-  ExecutarSql(fConector, QStringLiteral("INSERT INTO itens\nSET\n") + colunas.join(QStringLiteral(",\n")), valores);
+}
+
+// "INSERT INTO itens (...) VALUES (?, ...), ..." of that many rows.
+QString SqlInserirItens(qsizetype linhas)
+{
+  static const QString colunas = ColunasItem();
+  const QString linha = u'(' + Marcadores(colunas.count(u',') + 1) + u')';
+  QStringList todas;
+  todas.fill(linha, linhas);
+  return QStringLiteral("INSERT INTO itens (") + colunas + QStringLiteral(")\nVALUES ") + todas.join(QStringLiteral(",\n"));
+}
+
+} // namespace
+
+void TMovimentacaoBlo::InserirItens()
+{
+  TMovimentacao &m = *fRegistro;
+  const qsizetype total = m.Itens().Count();
+  // The items' keys in one round trip.
+  const QList<qint64> chaves = GetIds(fConector, QStringLiteral("itens"), int(total));
+  // Rows go in blocks of powers of two (a 20-item note is 16 + 4), so that any item count runs
+  // a handful of statements the session keeps prepared instead of one new statement per count.
+  qsizetype n = 0;
+  for (qsizetype bloco = 32; bloco > 0; bloco /= 2) {
+    while (total - n >= bloco) {
+      QVariantList valores;
+      for (qsizetype i = n; i < n + bloco; ++i) {
+        TItemMovimentacaoDto &item = *m.Itens().GetObject(i);
+        item.SetIdMovimentacaoItem(chaves.at(i));
+        item.SetIdMovimentacao(m.IdMovimentacao());
+        ValoresItem(item, valores);
+      }
+      ExecutarSql(fConector, SqlInserirItens(bloco), valores);
+      n += bloco;
+    }
+  }
 }
 
 void TMovimentacaoBlo::InserirNotaReferenciada(TNotasReferenciadas &ref)

@@ -105,11 +105,7 @@ std::unique_ptr<TItemMovimentacaoDto> TItemMovimentacaoDto::Clone() const
 {
   auto c = std::make_unique<TItemMovimentacaoDto>();
 #define VZ_X(N, C) c->f##N = f##N;
-  VZ_ITEM_TEXTOS(VZ_X)
-  VZ_ITEM_VALORES(VZ_X)
-  VZ_ITEM_INTEIROS(VZ_X)
-  VZ_ITEM_INT64(VZ_X)
-  VZ_ITEM_DATAS(VZ_X)
+  VZ_ITEM_COLUNAS(VZ_X)
 #undef VZ_X
   c->fNome = fNome;
   c->fUn = fUn;

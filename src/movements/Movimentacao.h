@@ -188,6 +188,14 @@ public:
   X(MedDFab, "med_dFab")                                                                           \
   X(MedDVal, "med_dVal")
 
+// Every column of an item, in the order above.
+#define VZ_ITEM_COLUNAS(X)                                                                         \
+  VZ_ITEM_TEXTOS(X)                                                                                \
+  VZ_ITEM_VALORES(X)                                                                               \
+  VZ_ITEM_INTEIROS(X)                                                                              \
+  VZ_ITEM_INT64(X)                                                                                 \
+  VZ_ITEM_DATAS(X)
+
 // One item of a movement. Owns its grade quantities.
 class TItemMovimentacaoDto
 {

@@ -118,8 +118,7 @@ TReturnBoolean TImportarNFe::Importar(const QString &arquivo)
   TReturnBoolean r;
   r.Clear();
   fNotas.clear();
-  fCfopsVinculados.clear();
-  fProdutos.clear();
+  EsquecerAchados();
   if (!QFileInfo::exists(arquivo)) {
     r.Mensage = QStringLiteral("Arquivo não encontrado");
     return r;
@@ -156,8 +155,7 @@ TReturnBoolean TImportarNFe::Importar(const QString &arquivo)
         }
         t.commit();
       } catch (...) {
-        fCfopsVinculados.clear();
-        fProdutos.clear();
+        EsquecerAchados();
         LiberarChaves();
         throw;
       }
@@ -215,6 +213,14 @@ TReturnBoolean TImportarNFe::ImportarNota(const QStringList &linhas)
       return r;
     }
   }
+
+  // What this note writes, from its look-ups to its items, goes back together when the server
+  // refuses its movement: the other notes of the file still land.
+  ExecutarPreparado(fConector, QStringLiteral("SAVEPOINT vz_nota_txt"));
+  const QSet<QString> cfopsAntes = fCfopsVinculados;
+  const QSet<qint64> produtosAntes = fProdutos;
+  const QHash<QString, int> naturezasAntes = fNaturezas;
+  const bool serieAntes = fSerieLida;
 
   const bool saida = n.ide.tpNF == 1;
   Clear();
@@ -400,10 +406,17 @@ TReturnBoolean TImportarNFe::ImportarNota(const QStringList &linhas)
   fMoviBlo.SetTipo(tnNFe);
   fMoviBlo.SetFinNfe(n.ide.finNFe);
 
-  // A movement refused half-way may have left part of its rows: the whole file is undone.
   const TReturnBoolean g = fMoviBlo.Gravar();
-  if (g.HasError)
-    throw Exception(g.Mensage);
+  if (g.HasError) {
+    // A unit the server undid whole (a deadlock) has no savepoint left: that error stops the run.
+    ExecutarPreparado(fConector, QStringLiteral("ROLLBACK TO SAVEPOINT vz_nota_txt"));
+    fCfopsVinculados = cfopsAntes;
+    fProdutos = produtosAntes;
+    fNaturezas = naturezasAntes;
+    fSerieLida = serieAntes;
+    r.Mensage = g.Mensage;
+    return r;
+  }
   r.HasError = false;
   r.Value = true;
   r.Mensage = QStringLiteral("Nota ") + QString::number(m.NumNf()) + QStringLiteral(" (ID: ") +
@@ -411,8 +424,21 @@ TReturnBoolean TImportarNFe::ImportarNota(const QStringList &linhas)
   return r;
 }
 
+void TImportarNFe::EsquecerAchados()
+{
+  fCfopsVinculados.clear();
+  fProdutos.clear();
+  fNaturezas.clear();
+  fSerieLida = false;
+}
+
 void TImportarNFe::ObterNatOp(const nfe::TNFe &n)
 {
+  const auto conhecida = fNaturezas.constFind(n.ide.natOp);
+  if (conhecida != fNaturezas.constEnd()) {
+    fIdNatOp = *conhecida;
+    return;
+  }
   TNatOpBlo blo(fConector);
   const TNatOpDto *achada = blo.SelectByDescricao(n.ide.natOp);
   if (!achada) {
@@ -423,10 +449,14 @@ void TImportarNFe::ObterNatOp(const nfe::TNFe &n)
     blo.Gravar();
   }
   fIdNatOp = blo.Registro().IdNatOp;
+  fNaturezas.insert(n.ide.natOp, fIdNatOp);
 }
 
 void TImportarNFe::ObterAidf(const nfe::TNFe &n)
 {
+  // Every note of the run goes to the series the first one found or made.
+  if (fSerieLida)
+    return;
   TAidfsBlo blo(fConector);
   std::unique_ptr<TAidfDto> aidf = blo.SelectByAidf(QStringLiteral("NFe"));
   if (!aidf) {
@@ -447,6 +477,7 @@ void TImportarNFe::ObterAidf(const nfe::TNFe &n)
   fIdAidf = aidf->IdAidf();
   fEspecie = aidf->Especie();
   fAidf = aidf->Aidf();
+  fSerieLida = true;
 }
 
 void TImportarNFe::ObterDestinatario(const nfe::TNFe &n)

@@ -2,11 +2,13 @@
 // NF-e written in the public text layout, several in one file, become movements being assembled
 // ("M") with their items and referenced documents; the nature, the NF-e series, the recipient, the
 // carrier and the products are found or registered on the way. The whole file is one unit of
-// work: committed after a complete run, rolled back whole when anything raises.
+// work: committed after a complete run, rolled back whole when anything raises; within it, a note
+// whose movement the server refuses is undone alone, with what its look-ups registered.
 #include "core/Retornos.h"
 #include "movements/BloMovimentacao.h"
 #include "platform/nfe/DocumentoNFe.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QString>
@@ -21,9 +23,9 @@ public:
   explicit TImportarNFe(const QSqlDatabase &aConector);
 
   // Every note of the file. Value true and the summary ("Notas importadas:" and one line per
-  // imported note) after a complete run, which is committed; notes that cannot be read or that were
-  // imported before are skipped; a movement refused by its write stops the run. Any exception undoes the whole file
-  // and leaves as "TImportarNFe.Importar " + its message.
+  // imported note) after a complete run, which is committed; notes that cannot be read, that were
+  // imported before or whose movement the server refused are skipped, leaving nothing of theirs.
+  // Any exception undoes the whole file and leaves as "TImportarNFe.Importar " + its message.
   TReturnBoolean Importar(const QString &arquivo);
   void Clear();
 
@@ -38,6 +40,7 @@ private:
   void ObterTransportador(const nfe::TNFe &n);
   qint64 ObterProduto(const nfe::TNFe &n, const nfe::TDet &det);
   void VincularCfopNatOp(int idNatOp, const QString &codCfop);
+  void EsquecerAchados();
   // Another station importing the same key waits here until this file's unit ends.
   void TravarChave(const QString &chave);
   void LiberarChaves();
@@ -49,6 +52,8 @@ private:
   // What this run already tied and found: the same statement again would change nothing.
   QSet<QString> fCfopsVinculados;
   QSet<qint64> fProdutos;
+  QHash<QString, int> fNaturezas;
+  bool fSerieLida = false;
   // What the look-ups of the current note found.
   int fIdNatOp = 0;
   int fIdAidf = 0;

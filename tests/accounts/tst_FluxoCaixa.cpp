@@ -121,6 +121,38 @@ private slots:
     fTelas.Foto(u"fluxo_caixa_grafico"_s);
   }
 
+  // Longer periods over the same rows, summed by hand: the account paid on the 5th counts in its
+  // week and month; the remainder of the 1st's account counts in the second week but not in March,
+  // where its origin counts too; February has only the cash book's 1,000 (its transfer left out).
+  void porPeriodo_data()
+  {
+    QTest::addColumn<int>("periodicidade");
+    QTest::addColumn<QDate>("de");
+    QTest::addColumn<QDate>("ate");
+    QTest::addColumn<QStringList>("linhas");
+    QTest::newRow("weeks") << 1 << QDate(2026, 3, 1) << QDate(2026, 3, 3)
+                           << QStringList{u"09 - 2026 900 170 0 1070 900 50 0 950"_s,
+                                          u"10 - 2026 1070 585 10 1645 950 0 20 930"_s};
+    QTest::newRow("one month") << 2 << QDate(2026, 3, 1) << QDate(2026, 3, 3)
+                               << QStringList{u"03/2026 900 730 10 1620 900 50 20 930"_s};
+    QTest::newRow("two months") << 2 << QDate(2026, 2, 10) << QDate(2026, 3, 3)
+                                << QStringList{u"02/2026 0 0 0 0 0 1000 0 1000"_s,
+                                               u"03/2026 0 730 10 720 1000 50 20 1030"_s};
+    QTest::newRow("year") << 3 << QDate(2026, 3, 1) << QDate(2026, 3, 1)
+                          << QStringList{u"2026 0 730 10 720 0 1050 20 1030"_s};
+  }
+  void porPeriodo()
+  {
+    QFETCH(int, periodicidade);
+    QFETCH(QDate, de);
+    QFETCH(QDate, ate);
+    QFETCH(QStringList, linhas);
+    TfrmFluxoCaixa *t = Abrir();
+    QVERIFY(t);
+    TBotaoTela *botoes[] = {t->btnDia, t->btnSemana, t->btnMes, t->btnAno};
+    QCOMPARE(Calcular(t, botoes[periodicidade], de, ate), linhas);
+  }
+
   // Millimetres a text takes at a printer's fine resolution.
   static double Largura(const QString &texto, const QFont &fonte)
   {

@@ -298,6 +298,57 @@ private slots:
     QCOMPARE(Ler(u"SELECT IS_FREE_LOCK('"_s + importacaonfe::NomeTravaChave(fCon, kChave1) + u"')"_s), u"1"_s);
   }
 
+  // The server refuses one note's items half-way through the file: that note leaves nothing (its
+  // movement, and the people, products, nature and series made for it), the other notes land, and
+  // a later note makes again what the refused one had made.
+  void notaRecusada_data()
+  {
+    QTest::addColumn<int>("produto");
+    QTest::addColumn<int>("nota");
+    QTest::addColumn<QString>("numeros");
+    QTest::addColumn<QString>("pessoa");
+    QTest::addColumn<QString>("contagens"); // items, referenced notes, products 5001/5002, series
+    QTest::newRow("first note, whose product and nature the last one makes again")
+        << 5002 << 0 << u"55|102"_s << u"11444777000161"_s << u"2:1:1:1"_s;
+    QTest::newRow("middle note") << 123 << 1 << u"101|102"_s << u"22333444000155"_s << u"3:0:2:1"_s;
+  }
+  void notaRecusada()
+  {
+    QFETCH(int, produto);
+    QFETCH(int, nota);
+    QFETCH(QString, numeros);
+    QFETCH(QString, pessoa);
+    QFETCH(QString, contagens);
+    QVERIFY(Executar(fOutra, u"CREATE TRIGGER tst_item_recusado BEFORE INSERT ON itens FOR EACH ROW "
+                             "IF NEW.idProduto = %1 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'item recusado'; END IF"_s
+                                 .arg(produto)));
+    struct TTirarGatilho
+    {
+      QSqlDatabase c;
+      ~TTirarGatilho() { Executar(c, u"DROP TRIGGER IF EXISTS tst_item_recusado"_s); }
+    } tirar{fOutra};
+    TImportarNFe imp(fCon);
+    const TReturnBoolean r = imp.Importar(Arquivo());
+    QVERIFY2(!r.HasError && r.Value, qPrintable(r.Mensage));
+    QCOMPARE(TransacaoAberta(fCon), u"0"_s);
+    QCOMPARE(imp.Notas().size(), 3);
+    const TReturnBoolean &recusada = imp.Notas().at(nota);
+    QVERIFY(recusada.HasError && !recusada.Value);
+    QVERIFY2(recusada.Mensage.contains(u"item recusado"_s), qPrintable(recusada.Mensage));
+    QCOMPARE(r.Mensage.count(u'\r'), 2);
+    QCOMPARE(Ler(u"SELECT numNF FROM movimentacao ORDER BY numNF"_s), numeros);
+    QCOMPARE(Ler(u"SELECT (SELECT COUNT(*) FROM itens), (SELECT COUNT(*) FROM notas_referenciadas), "
+                 "(SELECT COUNT(*) FROM produtos WHERE idProduto IN (5001, 5002)), (SELECT COUNT(*) FROM aidfs)"_s),
+             contagens);
+    QCOMPARE(Ler(u"SELECT COUNT(*) FROM itens i LEFT JOIN movimentacao m ON m.idMovimentacao = i.idMovimentacao "
+                 "WHERE m.idMovimentacao IS NULL"_s),
+             u"0"_s);
+    QCOMPARE(Ler(u"SELECT COUNT(*) FROM pessoas WHERE cpfCnpj = '"_s + pessoa + u"'"_s), u"0"_s);
+    QCOMPARE(Ler(u"SELECT ultimoNumero FROM aidfs"_s), u"102"_s);
+    QCOMPARE(Ler(u"SELECT n.descricao FROM cfops c JOIN nat_op n ON n.idNatOp = c.idNatOp WHERE c.codCfop = '5102'"_s),
+             u"VENDA DE MERCADORIA"_s);
+  }
+
   void arquivoRecusado()
   {
     TImportarNFe imp(fCon);

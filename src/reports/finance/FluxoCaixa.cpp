@@ -3,7 +3,6 @@
 #include "finance/SqlFinanceiro.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QPair>
 #include <QStringList>
 #include <QSqlQuery>
@@ -31,32 +30,9 @@ Currency SaldoAnterior(const QSqlDatabase &conexao, const QDate &inicio)
   return q.next() ? financeiro::LerValor(q.value(0)) : Currency();
 }
 
-namespace {
-
-// The number after "RST:" in a remainder's history, as the server's unsigned cast reads it.
-qint64 OrigemDoResto(const QString &historico)
-{
-  if (!historico.startsWith(QStringLiteral("RST:"), Qt::CaseInsensitive))
-    return -1;
-  const QString palavra = historico.section(u' ', 0, 0).mid(4);
-  qsizetype n = 0;
-  while (n < palavra.size() && palavra.at(n).isDigit())
-    ++n;
-  return n == 0 ? 0 : palavra.left(n).toLongLong();
-}
-
-struct TContaFluxo
-{
-  QChar tipo;
-  int periodo = -1;
-  Currency valor;
-  qint64 origem = -1;
-};
-
-} // namespace
-
-// One read of the accounts and one of the cash book for every period, summed here: a year of days
-// would otherwise scan the accounts once a day.
+// The accounts grouped by the server on what decides their period (expected date, paid or not,
+// settlement date, kind) and, for a remainder, on the same of its origin: a year of days reads a
+// few thousand groups, not every account.
 QList<TSomasPeriodo> SomasPeriodos(const QSqlDatabase &conexao, const QList<QPair<QDate, QDate>> &periodos)
 {
   QList<TSomasPeriodo> somas(periodos.size());
@@ -81,37 +57,32 @@ QList<TSomasPeriodo> SomasPeriodos(const QSqlDatabase &conexao, const QList<QPai
   };
   // An account counts in the period when open and expected in it, or paid with both its expected
   // date and its settlement in it.
-  QHash<qint64, TContaFluxo> contas;
-  {
-    QSqlQuery q = financeiro::Executar(
-        conexao,
-        QStringLiteral("SELECT idConta, tipo, status, dtPrevisao, dtBaixa, valor, historico FROM contas "
-                       "WHERE tipo IN ('C', 'D') AND status IN ('A', 'P') AND dtPrevisao BETWEEN ? AND ?"),
-        {de, ate});
-    while (q.next()) {
-      TContaFluxo c;
-      const QString tipo = q.value(1).toString().toUpper();
-      c.tipo = tipo.isEmpty() ? QChar() : tipo.at(0);
-      const bool pago = q.value(2).toString().toUpper() == u"P";
-      c.periodo = periodoDe(q.value(3).toDate());
-      if (pago && periodoDe(q.value(4).toDate()) != c.periodo)
-        c.periodo = -1;
-      c.valor = financeiro::LerValor(q.value(5));
-      c.origem = OrigemDoResto(q.value(6).toString());
-      contas.insert(q.value(0).toLongLong(), c);
-    }
-  }
-  for (const TContaFluxo &c : std::as_const(contas)) {
-    if (c.periodo < 0)
+  const auto periodoConta = [&](const QVariant &previsao, const QVariant &pago, const QVariant &baixa) {
+    const int p = periodoDe(previsao.toDate());
+    return pago.toBool() && periodoDe(baixa.toDate()) != p ? -1 : p;
+  };
+  // The origin of a remainder ("RST:" and the origin's number) is looked up among the accounts the
+  // same rule counts, of the same kind.
+  QSqlQuery q = financeiro::Executar(
+      conexao,
+      QStringLiteral("SELECT DATE(c.dtPrevisao), c.status = 'P', IF(c.status = 'P', DATE(c.dtBaixa), NULL), UPPER(c.tipo), "
+                     "o.idConta IS NOT NULL, DATE(o.dtPrevisao), o.status = 'P', IF(o.status = 'P', DATE(o.dtBaixa), NULL), "
+                     "SUM(c.valor) "
+                     "FROM contas c LEFT JOIN contas o ON o.idConta = IF(c.historico LIKE 'RST:%', "
+                     "CAST(REGEXP_SUBSTR(SUBSTRING_INDEX(SUBSTRING(c.historico, 5), ' ', 1), '^[0-9]+') AS UNSIGNED), NULL) "
+                     "AND o.tipo = c.tipo AND o.status IN ('A', 'P') AND o.dtPrevisao BETWEEN ? AND ? "
+                     "WHERE c.tipo IN ('C', 'D') AND c.status IN ('A', 'P') AND c.dtPrevisao BETWEEN ? AND ? "
+                     "GROUP BY 1, 2, 3, 4, 5, 6, 7, 8"),
+      {de, ate, de, ate});
+  while (q.next()) {
+    const int i = periodoConta(q.value(0), q.value(1), q.value(2));
+    if (i < 0)
       continue;
-    // A remainder adds nothing when the account it came from, of the same kind, counts here too.
-    if (c.origem >= 0) {
-      const auto o = contas.constFind(c.origem);
-      if (o != contas.constEnd() && o->tipo == c.tipo && o->periodo == c.periodo)
-        continue;
-    }
-    TSomasPeriodo &s = somas[c.periodo];
-    (c.tipo == u'C' ? s.previstoCredito : s.previstoDebito) += c.valor;
+    // A remainder adds nothing when the account it came from counts in the same period.
+    if (q.value(4).toBool() && periodoConta(q.value(5), q.value(6), q.value(7)) == i)
+      continue;
+    TSomasPeriodo &s = somas[i];
+    (q.value(3).toString() == u"C" ? s.previstoCredito : s.previstoDebito) += financeiro::LerValor(q.value(8));
   }
   QSqlQuery r = financeiro::Executar(conexao,
                                      QStringLiteral("SELECT DATE(l.dtLancamento), l.tipo, SUM(l.valor) FROM livro_caixa l "
