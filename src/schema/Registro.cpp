@@ -3,6 +3,7 @@
 
 #include "schema/DB.h"
 #include "schema/GatilhosEstoque.h"
+#include "schema/GatilhosLivroCaixa.h"
 #include "schema/GatilhosVendas.h"
 #include "schema/tables/UDefAcessoLogados.h"
 #include "schema/tables/UDefAcessoMenuEx.h"
@@ -60,6 +61,7 @@
 #include "schema/tables/UDefItensGrade.h"
 #include "schema/tables/UDefItensVendas.h"
 #include "schema/tables/UDefLivroCaixa.h"
+#include "schema/tables/UDefLivroCaixaMes.h"
 #include "schema/tables/UDefLogs.h"
 #include "schema/tables/UDefMaquinetaPOS.h"
 #include "schema/tables/UDefMarcas.h"
@@ -167,7 +169,10 @@ std::vector<TTabelaRegistrada> TabelasRegistradas(bool sincronizar, const QSqlDa
   add(DefItensComposicao(sincronizar),           6, SQLItensComposicao(), true);
   add(DefItensCompras(),                         4, nullptr, true);
   add(DefItensVendasVRZM(sincronizar),           4, SQLItensVendas(), true);
-  add(DefLivroCaixa(),                           6, nullptr, true);
+  add(DefLivroCaixa(sincronizar),                6, SQLLivroCaixa(), true);
+  // Kept by the cash book's triggers on each server, never captured; after the cash book, so that
+  // its fill runs once the triggers stand.
+  add(DefLivroCaixaMes(),                        0, nullptr, false);
   add(DefLogs(),                                 0, nullptr, true);
   add(DefMaquinetaPOS(),                         1, nullptr, true);
   add(DefMarcas(),                               1, nullptr, true);
