@@ -3,6 +3,7 @@
 
 #include "schema/DB.h"
 #include "schema/GatilhosEstoque.h"
+#include "schema/GatilhosKardex.h"
 #include "schema/GatilhosLivroCaixa.h"
 #include "schema/GatilhosVendas.h"
 #include "schema/tables/UDefAcessoLogados.h"
@@ -68,6 +69,7 @@
 #include "schema/tables/UDefMensagemCaixa.h"
 #include "schema/tables/UDefMensagens.h"
 #include "schema/tables/UDefMovimentacao.h"
+#include "schema/tables/UDefMovimentacaoProdutoDia.h"
 #include "schema/tables/UDefNFeRadar.h"
 #include "schema/tables/UDefNatOp.h"
 #include "schema/tables/UDefNatReceita.h"
@@ -134,7 +136,7 @@ std::vector<TTabelaRegistrada> TabelasRegistradas(bool sincronizar, const QSqlDa
   add(DefCategorias(),                           1, nullptr, true);
   add(DefCentroCusto(),                          1, nullptr, true);
   add(DefCest(),                                 1, nullptr, true);
-  add(DefCfops(),                                2, nullptr, true);
+  add(DefCfops(sincronizar),                     2, SQLCfops(), true);
   add(DefCheques(),                              6, nullptr, true);
   add(DefCidades(),                              1, nullptr, true);
   add(DefClassificacao(),                        1, nullptr, true);
@@ -179,6 +181,9 @@ std::vector<TTabelaRegistrada> TabelasRegistradas(bool sincronizar, const QSqlDa
   add(DefMensagens(),                            0, nullptr, true);
   add(DefMensagemCaixa(),                        0, nullptr, true);
   add(DefMovimentacao(sincronizar),              3, SQLMovimentacao(), true);
+  // Kept by the triggers of items, consumptions, movements and CFOPs on each server, never
+  // captured; after them, so that its fill runs once their triggers stand.
+  add(DefMovimentacaoProdutoDia(),               0, nullptr, false);
   add(DefNatOp(),                                1, nullptr, true);
   add(DefNatReceita(),                           1, nullptr, true);
   add(DefNcm(),                                  1, nullptr, true);
