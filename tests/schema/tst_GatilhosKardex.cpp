@@ -1,28 +1,15 @@
 #include "stock/MovimentacaoProduto.h"
 #include "support/ApoioDados.h"
+#include "support/ApoioEstacoes.h"
 #include "support/ApoioSchema.h"
 #include "support/VzTest.h"
 
 #include <QSqlError>
 #include <QTest>
-#include <latch>
-#include <thread>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QVariant ValorKardex(QSqlDatabase &db, const QString &sql)
-{
-  QSqlQuery q(db);
-  if (!q.exec(sql)) {
-    QTest::qFail(qPrintable(sql + u": "_s + q.lastError().text()), __FILE__, __LINE__);
-    return {};
-  }
-  if (q.isSelect())
-    return q.next() ? q.value(0) : QVariant();
-  return q.lastInsertId();
-}
 
 // The history summed again per product and day under the rules of the product movement history
 // (issued movements, items not cancelled, CFOP empty or not moving stock, less the consumptions of
@@ -55,7 +42,7 @@ protected:
   vztest::TestDb fDb;
   QSqlDatabase fCon;
 
-  QVariant Sql(const QString &sql) { return ValorKardex(fCon, sql); }
+  QVariant Sql(const QString &sql) { return ValorSql(fCon, sql); }
 
   // Products 501 and 502 (third party), CFOP 1102 moves stock through the item, 5949 does not;
   // movements 601 (entry), 602 (exit), 603 (entry, being assembled), 604 (exit, the day after);
@@ -206,46 +193,24 @@ private slots:
   {
     Historico();
     QVERIFY(fCon.commit());
-    const TParametrosConexao parametros = fDb.Parametros();
-    std::latch largada(2);
-    QString erros[2];
-    const auto estacao = [&](int n) {
-      QSqlDatabase db = AbrirConexao(parametros);
-      {
-        QSqlQuery q(db);
-        const auto exec = [&](const QString &sql) {
-          if (erros[n].isEmpty() && !q.exec(sql))
-            erros[n] = sql + u": "_s + q.lastError().text();
-        };
-        const auto confirmar = [&] {
-          if (erros[n].isEmpty() && !db.commit())
-            erros[n] = db.lastError().text();
-        };
-        exec(u"SET foreign_key_checks = 0"_s);
+    const auto erros = vztest::EstacoesJuntas(fDb.Parametros(), [](int n, const auto &sql, const auto &confirmar) {
+      for (int i = 1; i <= 15; ++i) {
+        const int mov = 1000 + n * 100 + i;
+        sql(u"INSERT INTO movimentacao (idMovimentacao, stMov, tpNota, modoMov, dtMovimentacao, dtEmissao) "
+            "VALUES (%1, 'E', 'VB', '%2', '2026-01-10', '2026-01-10')"_s.arg(mov).arg(i % 2 ? u"S"_s : u"E"_s));
+        sql(u"INSERT INTO itens (idMovimentacao, idItem, idProduto, qtde, idEstoque, cancelado) "
+            "VALUES (%1, 1, 501, %2, 1, 'N'), (%1, 2, 502, 1, 1, 'N')"_s.arg(mov).arg(i + n));
         confirmar();
-        largada.arrive_and_wait();
-        for (int i = 1; i <= 15; ++i) {
-          const int mov = 1000 + n * 100 + i;
-          exec(u"INSERT INTO movimentacao (idMovimentacao, stMov, tpNota, modoMov, dtMovimentacao, dtEmissao) "
-               "VALUES (%1, 'E', 'VB', '%2', '2026-01-10', '2026-01-10')"_s.arg(mov).arg(i % 2 ? u"S"_s : u"E"_s));
-          exec(u"INSERT INTO itens (idMovimentacao, idItem, idProduto, qtde, idEstoque, cancelado) "
-               "VALUES (%1, 1, 501, %2, 1, 'N'), (%1, 2, 502, 1, 1, 'N')"_s.arg(mov).arg(i + n));
+        if (i % 3 == 0) {
+          sql(u"UPDATE itens SET qtde = qtde + 1 WHERE idMovimentacao = %1"_s.arg(mov));
           confirmar();
-          if (i % 3 == 0) {
-            exec(u"UPDATE itens SET qtde = qtde + 1 WHERE idMovimentacao = %1"_s.arg(mov));
-            confirmar();
-          }
-          if (i % 5 == 0) {
-            exec(u"UPDATE movimentacao SET stMov = 'C' WHERE idMovimentacao = %1"_s.arg(mov - 1));
-            confirmar();
-          }
+        }
+        if (i % 5 == 0) {
+          sql(u"UPDATE movimentacao SET stMov = 'C' WHERE idMovimentacao = %1"_s.arg(mov - 1));
+          confirmar();
         }
       }
-      FecharConexao(db);
-    };
-    std::thread a(estacao, 0), b(estacao, 1);
-    a.join();
-    b.join();
+    });
     QCOMPARE(erros[0], QString());
     QCOMPARE(erros[1], QString());
     CompararComHistorico();

@@ -1,28 +1,16 @@
 #include "finance/Financeiro.h"
 #include "finance/LivroCaixa.h"
 #include "support/ApoioDados.h"
+#include "support/ApoioEstacoes.h"
 #include "support/ApoioSchema.h"
 #include "support/VzTest.h"
 
-#include <QScopeGuard>
 #include <QSqlError>
 #include <QTest>
-#include <latch>
-#include <thread>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QVariant ValorLivro(QSqlDatabase &db, const QString &sql)
-{
-  QSqlQuery q(db);
-  if (!q.exec(sql)) {
-    QTest::qFail(qPrintable(sql + u": "_s + q.lastError().text()), __FILE__, __LINE__);
-    return {};
-  }
-  return q.next() ? q.value(0) : QVariant();
-}
 
 // The cash book summed again from its rows, per box, payment type and month, the way the kept totals
 // are keyed; months whose credits and debits are both zero are left out on both sides.
@@ -44,7 +32,7 @@ QString SaldoResomado(QSqlDatabase &db, const QString &caixas, const QString &tp
     sql += u" AND idCaixa IN ("_s + caixas + u')';
   if (!tp.isEmpty())
     sql += u" AND codTipoPg = '"_s + tp + u'\'';
-  return ValorLivro(db, sql).toString();
+  return ValorSql(db, sql).toString();
 }
 
 } // namespace
@@ -64,7 +52,7 @@ protected:
   vztest::TestDb fDb;
   QSqlDatabase fCon;
 
-  QVariant Sql(const QString &sql) { return ValorLivro(fCon, sql); }
+  QVariant Sql(const QString &sql) { return ValorSql(fCon, sql); }
 
   qint64 Linha(int caixa, const QString &tipo, const QString &valor, const QString &quando,
                const QString &tp = u"01"_s)
@@ -231,37 +219,24 @@ private slots:
   // history afterwards.
   void duasEstacoesNoMesmoCaixaEMes()
   {
-    const TParametrosConexao parametros = fDb.Parametros();
-    std::latch largada(2);
-    QString erros[2];
-    const auto estacao = [&](int n) {
-      QSqlDatabase db = AbrirConexao(parametros);
-      {
-        QSqlQuery q(db);
-        const auto exec = [&](const QString &sql) {
-          if (erros[n].isEmpty() && (!q.exec(sql) || !db.commit()))
-            erros[n] = sql + u": "_s + q.lastError().text() + db.lastError().text();
-        };
-        exec(u"SET foreign_key_checks = 0"_s);
-        largada.arrive_and_wait();
-        for (int i = 1; i <= 40; ++i) {
-          exec(u"INSERT INTO livro_caixa (dtLancamento, tipo, valor, historico, idCaixa, codTipoPg) "
-               "VALUES ('2024-03-%1 10:00:00', '%2', %3, 'ESTACAO %4', 7, '01')"_s.arg(1 + i % 28)
-                   .arg(i % 3 == 0 ? u"D"_s : u"C"_s)
-                   .arg(i * 10 + n)
-                   .arg(n));
-          if (i % 4 == 0)
-            exec(u"UPDATE livro_caixa SET valor = valor + 1 WHERE historico = 'ESTACAO %1' ORDER BY idLivroCaixa DESC "
-                 "LIMIT 1"_s.arg(n));
-          if (i % 7 == 0)
-            exec(u"DELETE FROM livro_caixa WHERE historico = 'ESTACAO %1' ORDER BY idLivroCaixa LIMIT 1"_s.arg(n));
-        }
+    const auto erros = vztest::EstacoesJuntas(fDb.Parametros(), [](int n, const auto &sql, const auto &confirmar) {
+      const auto exec = [&](const QString &comando) {
+        sql(comando);
+        confirmar();
+      };
+      for (int i = 1; i <= 40; ++i) {
+        exec(u"INSERT INTO livro_caixa (dtLancamento, tipo, valor, historico, idCaixa, codTipoPg) "
+             "VALUES ('2024-03-%1 10:00:00', '%2', %3, 'ESTACAO %4', 7, '01')"_s.arg(1 + i % 28)
+                 .arg(i % 3 == 0 ? u"D"_s : u"C"_s)
+                 .arg(i * 10 + n)
+                 .arg(n));
+        if (i % 4 == 0)
+          exec(u"UPDATE livro_caixa SET valor = valor + 1 WHERE historico = 'ESTACAO %1' ORDER BY idLivroCaixa DESC "
+               "LIMIT 1"_s.arg(n));
+        if (i % 7 == 0)
+          exec(u"DELETE FROM livro_caixa WHERE historico = 'ESTACAO %1' ORDER BY idLivroCaixa LIMIT 1"_s.arg(n));
       }
-      FecharConexao(db);
-    };
-    std::thread a(estacao, 0), b(estacao, 1);
-    a.join();
-    b.join();
+    });
     QCOMPARE(erros[0], QString());
     QCOMPARE(erros[1], QString());
     QCOMPARE(Sql(u"SELECT COUNT(*) FROM livro_caixa WHERE idCaixa = 7"_s).toInt(), 2 * (40 - 5));
