@@ -30,7 +30,8 @@ constexpr qint64 kComponente = 77; // in every 20th consumption
 constexpr qint64 kParte = 500000;
 const QDate kUltimoDia(2026, 12, 31);
 
-// The rows straight in, without the stock triggers: the history only reads them.
+// The rows straight in, without the stock triggers: the history only reads them. The product's
+// day totals are kept by their own triggers all the same, as the opening balance reads them.
 void Gerar(QSqlDatabase &db)
 {
   Exec(db, QStringLiteral("SET @exec_trigger = 0, foreign_key_checks = 0, unique_checks = 0"));

@@ -213,15 +213,81 @@ Currency GetTotalLivroCaixaPeriodo(const QString &tipo, const QString &idCaixas,
   return Somar(conexao, QStringLiteral("SELECT SUM(lc.valor)") + de + f.Where(), f.valores);
 }
 
+namespace {
+
+// The boxes' rows of the start's month up to ate, with their credits and debits before antes and,
+// when periodo, between antes and ate; plus the kept monthly totals of the months before.
+TSomasLivroCaixa SomasLivroCaixa(const QString &idCaixas, const QString &codTipoPg, const QDateTime &antes,
+                                 const QDateTime &ate, bool periodo, const QSqlDatabase &conexao)
+{
+  TSomasLivroCaixa s;
+  if (!antes.isValid())
+    return s;
+  const QDate mes(antes.date().year(), antes.date().month(), 1);
+  TFiltro k;
+  AddCaixas(k, QStringLiteral("idCaixa"), idCaixas);
+  AddTexto(k, QStringLiteral("codTipoPg"), codTipoPg);
+  k.Add(QStringLiteral("mes < ?"), {mes});
+  QSqlQuery qk = Executar(conexao, QStringLiteral("SELECT SUM(credito), SUM(debito) FROM livro_caixa_mes") + k.Where(),
+                          k.valores);
+  if (qk.next()) {
+    s.CreditoAnterior = LerValor(qk.value(0));
+    s.DebitoAnterior = LerValor(qk.value(1));
+  }
+  TFiltro f;
+  AddCaixas(f, QStringLiteral("idCaixa"), idCaixas);
+  AddTexto(f, QStringLiteral("codTipoPg"), codTipoPg);
+  const QDateTime fim = periodo ? std::max(ate, antes) : antes;
+  f.Add(QStringLiteral("dtLancamento >= ? AND dtLancamento <= ?"), {QDateTime(mes, QTime(0, 0)), fim});
+  QSqlQuery q = Executar(
+      conexao,
+      QStringLiteral("SELECT SUM(IF(dtLancamento < ? AND tipo = 'C', valor, 0)), SUM(IF(dtLancamento < ? AND tipo = 'D', "
+                     "valor, 0)), SUM(IF(dtLancamento BETWEEN ? AND ? AND tipo = 'C', valor, 0)), "
+                     "SUM(IF(dtLancamento BETWEEN ? AND ? AND tipo = 'D', valor, 0)) FROM livro_caixa") +
+          f.Where(),
+      QVariantList{antes, antes, antes, ate, antes, ate} + f.valores);
+  if (q.next()) {
+    s.CreditoAnterior += LerValor(q.value(0));
+    s.DebitoAnterior += LerValor(q.value(1));
+    if (periodo) {
+      s.Credito = LerValor(q.value(2));
+      s.Debito = LerValor(q.value(3));
+    }
+  }
+  return s;
+}
+
+} // namespace
+
 Currency GetTotalLivroCaixaAnterior(const QString &tipo, const QString &idCaixas, const QString &codTipoPg,
                                     const QDateTime &data, const QSqlDatabase &conexao)
 {
+  // Credits and debits come from the kept monthly totals; any other type only from the rows.
+  if (tipo.compare(QStringLiteral("C"), Qt::CaseInsensitive) == 0 ||
+      tipo.compare(QStringLiteral("D"), Qt::CaseInsensitive) == 0) {
+    const TSomasLivroCaixa s = SomasLivroCaixa(idCaixas, codTipoPg, data, QDateTime(), false, conexao);
+    return tipo.compare(QStringLiteral("C"), Qt::CaseInsensitive) == 0 ? s.CreditoAnterior : s.DebitoAnterior;
+  }
   TFiltro f;
   AddTexto(f, QStringLiteral("tipo"), tipo);
   AddCaixas(f, QStringLiteral("idCaixa"), idCaixas);
   AddTexto(f, QStringLiteral("codTipoPg"), codTipoPg);
   f.Add(QStringLiteral("dtLancamento < ?"), {data});
   return Somar(conexao, QStringLiteral("SELECT SUM(valor) FROM livro_caixa") + f.Where(), f.valores);
+}
+
+TSomasLivroCaixa GetSomasLivroCaixa(const QString &idCaixas, const QString &codTipoPg, const QDateTime &dtInicio,
+                                    const QDateTime &dtFim, const QSqlDatabase &conexao)
+{
+  if (Definida(dtInicio) && Definida(dtFim))
+    return SomasLivroCaixa(idCaixas, codTipoPg, dtInicio, dtFim, true, conexao);
+  TSomasLivroCaixa s;
+  s.Credito = GetTotalCreditosPeriodo(idCaixas, codTipoPg, dtInicio, dtFim, true, conexao);
+  s.Debito = GetTotalDebitosPeriodo(idCaixas, codTipoPg, dtInicio, dtFim, true, conexao);
+  const TSomasLivroCaixa a = SomasLivroCaixa(idCaixas, codTipoPg, dtInicio, QDateTime(), false, conexao);
+  s.CreditoAnterior = a.CreditoAnterior;
+  s.DebitoAnterior = a.DebitoAnterior;
+  return s;
 }
 
 namespace {
@@ -340,8 +406,8 @@ Currency GetTotalDebitosAnterior(const QString &idCaixas, const QString &codTipo
 Currency GetSaldoAnterior(const QString &idCaixas, const QString &codTipoPg, const QDateTime &data,
                           const QSqlDatabase &conexao)
 {
-  return GetTotalCreditosAnterior(idCaixas, codTipoPg, data, conexao) -
-         GetTotalDebitosAnterior(idCaixas, codTipoPg, data, conexao);
+  const TSomasLivroCaixa s = SomasLivroCaixa(idCaixas, codTipoPg, data, QDateTime(), false, conexao);
+  return s.CreditoAnterior - s.DebitoAnterior;
 }
 
 Currency GetTotalReceberAVencer(const QString &idPessoa, const QString &codTipoPg, const QDate &dtInicio,

@@ -50,6 +50,18 @@ Currency GetTotalLivroCaixaPeriodo(const QString &tipo, const QString &idCaixas,
                                    const QSqlDatabase &conexao = ConexaoFinanceiro());
 Currency GetTotalLivroCaixaAnterior(const QString &tipo, const QString &idCaixas, const QString &codTipoPg,
                                     const QDateTime &data, const QSqlDatabase &conexao = ConexaoFinanceiro());
+// The cash book's credits and debits of boxes idCaixas before dtInicio and between dtInicio and
+// dtFim, transfers included, read together: the kept monthly totals (livro_caixa_mes) of the months
+// before dtInicio's and one pass over the rows from the first of that month on.
+struct TSomasLivroCaixa
+{
+  Currency CreditoAnterior;
+  Currency DebitoAnterior;
+  Currency Credito;
+  Currency Debito;
+};
+TSomasLivroCaixa GetSomasLivroCaixa(const QString &idCaixas, const QString &codTipoPg, const QDateTime &dtInicio,
+                                    const QDateTime &dtFim, const QSqlDatabase &conexao = ConexaoFinanceiro());
 Currency GetTotalContasAVencer(const QString &tipo, const QString &idPessoa, const QString &codTipoPg,
                                const QDate &dtInicio, const QDate &dtFim,
                                const QSqlDatabase &conexao = ConexaoFinanceiro());

@@ -107,9 +107,10 @@ TTotaisLivroCaixa TotaisLivroCaixa(const TSelecaoLivroCaixa &s, const QSqlDataba
   const QString ids = ListaIdsCaixas(s.Caixas);
   if (ids.isEmpty())
     return t;
-  t.Credito = GetTotalCreditosPeriodo(ids, s.CodTipoPg, s.Inicio, s.Fim, true, conexao);
-  t.Debito = GetTotalDebitosPeriodo(ids, s.CodTipoPg, s.Inicio, s.Fim, true, conexao);
-  t.SaldoAnterior = GetSaldoAnterior(ids, s.CodTipoPg, s.Inicio, conexao);
+  const TSomasLivroCaixa somas = GetSomasLivroCaixa(ids, s.CodTipoPg, s.Inicio, s.Fim, conexao);
+  t.Credito = somas.Credito;
+  t.Debito = somas.Debito;
+  t.SaldoAnterior = somas.CreditoAnterior - somas.DebitoAnterior;
   // The period's balance is its credits less its debits, both read just above.
   t.SaldoGeral = t.SaldoAnterior + t.Credito - t.Debito;
   EncerrarLeitura(conexao);

@@ -1,5 +1,7 @@
 #include "schema/GatilhosEstoque.h"
 
+#include "schema/GatilhosKardex.h"
+
 using namespace Qt::StringLiterals;
 
 // Four totals move: the product total (produtos_estoque), the place total (estoque_multiplo), the grid
@@ -315,9 +317,13 @@ QStringList DesfazerMovimento()
 std::unique_ptr<TSQL> SQLItens()
 {
   auto sql = std::make_unique<TSQL>();
+  sql->Insert() << KardexItem(u"NEW"_s, u"+"_s);
   sql->Insert() << Ligado() << Configuracoes() << LeituraItem(u"NEW"_s, QString()) << AplicarItem(QString()) << FimSe();
+  sql->Update() << u"  IF ("_s + KardexItemMudou() + u") THEN"_s << KardexItem(u"OLD"_s, u"-"_s)
+                << KardexItem(u"NEW"_s, u"+"_s) << FimSe();
   sql->Update() << Ligado() << Configuracoes() << LeituraItem(u"OLD"_s, u"OLD"_s) << LeituraItem(u"NEW"_s, u"NEW"_s)
                 << DesfazerItem(u"OLD"_s) << AplicarItem(u"NEW"_s) << FimSe();
+  sql->Delete() << KardexItem(u"OLD"_s, u"-"_s);
   sql->Delete() << Ligado() << Configuracoes() << LeituraItem(u"OLD"_s, QString()) << DesfazerItem(QString())
                 << FimSe();
   return sql;
@@ -343,9 +349,11 @@ std::unique_ptr<TSQL> SQLItensComposicao()
            u" COALESCE("_s + r + u".`qtde`, 0) WHERE `idProduto` = "_s + r + u".`idProduto`;"_s;
   };
   auto sql = std::make_unique<TSQL>();
-  sql->Insert() << Ligado() << total(u"NEW"_s, u"-"_s) << FimSe();
+  sql->Insert() << KardexComposicao(u"NEW"_s, u"+"_s) << Ligado() << total(u"NEW"_s, u"-"_s) << FimSe();
+  sql->Update() << u"  IF ("_s + KardexComposicaoMudou() + u") THEN"_s << KardexComposicao(u"OLD"_s, u"-"_s)
+                << KardexComposicao(u"NEW"_s, u"+"_s) << FimSe();
   sql->Update() << Ligado() << total(u"OLD"_s, u"+"_s) << total(u"NEW"_s, u"-"_s) << FimSe();
-  sql->Delete() << Ligado() << total(u"OLD"_s, u"+"_s) << FimSe();
+  sql->Delete() << KardexComposicao(u"OLD"_s, u"-"_s) << Ligado() << total(u"OLD"_s, u"+"_s) << FimSe();
   return sql;
 }
 
@@ -354,14 +362,20 @@ std::unique_ptr<TSQL> SQLMovimentacao()
   auto sql = std::make_unique<TSQL>();
   // Issued and then cancelled or reopened: undo under the old mode. Issued: apply under the new mode,
   // then write the composition rows. A NULL state on either side matches neither.
+  // The day totals move first, over the consumption rows as they stand: those the stock bodies
+  // write or delete below move them through their own triggers.
+  sql->Update() << u"  IF ("_s + KardexMovimentoMudou() + u") THEN"_s << KardexMovimento(u"OLD"_s, u"-"_s)
+                << KardexMovimento(u"NEW"_s, u"+"_s) << FimSe();
   sql->Update() << Ligado() << Configuracoes()
                 << u"    IF (OLD.`stMov` = \"E\" AND NEW.`stMov` <> \"E\") THEN"_s << DesfazerMovimento()
                 << u"    ELSEIF (OLD.`stMov` <> \"E\" AND NEW.`stMov` = \"E\") THEN"_s
                 << TotaisMovimento(u"NEW"_s, u"+"_s, u"      "_s) << ComposicaoMovimento(u"      "_s)
                 << FimSe(u"    "_s) << FimSe();
   // The items and grid rows go by cascade, which fires no trigger of theirs: the movement undoes them.
+  sql->Delete() << KardexApagarMovimento();
   sql->Delete() << Ligado() << Configuracoes() << u"    IF (OLD.`stMov` = \"E\") THEN"_s << DesfazerMovimento()
                 << FimSe(u"    "_s) << FimSe();
+  sql->Delete() << KardexFimApagarMovimento();
   return sql;
 }
 

@@ -3,6 +3,8 @@
 
 #include "schema/DB.h"
 #include "schema/GatilhosEstoque.h"
+#include "schema/GatilhosKardex.h"
+#include "schema/GatilhosLivroCaixa.h"
 #include "schema/GatilhosVendas.h"
 #include "schema/tables/UDefAcessoLogados.h"
 #include "schema/tables/UDefAcessoMenuEx.h"
@@ -60,12 +62,14 @@
 #include "schema/tables/UDefItensGrade.h"
 #include "schema/tables/UDefItensVendas.h"
 #include "schema/tables/UDefLivroCaixa.h"
+#include "schema/tables/UDefLivroCaixaMes.h"
 #include "schema/tables/UDefLogs.h"
 #include "schema/tables/UDefMaquinetaPOS.h"
 #include "schema/tables/UDefMarcas.h"
 #include "schema/tables/UDefMensagemCaixa.h"
 #include "schema/tables/UDefMensagens.h"
 #include "schema/tables/UDefMovimentacao.h"
+#include "schema/tables/UDefMovimentacaoProdutoDia.h"
 #include "schema/tables/UDefNFeRadar.h"
 #include "schema/tables/UDefNatOp.h"
 #include "schema/tables/UDefNatReceita.h"
@@ -132,7 +136,7 @@ std::vector<TTabelaRegistrada> TabelasRegistradas(bool sincronizar, const QSqlDa
   add(DefCategorias(),                           1, nullptr, true);
   add(DefCentroCusto(),                          1, nullptr, true);
   add(DefCest(),                                 1, nullptr, true);
-  add(DefCfops(),                                2, nullptr, true);
+  add(DefCfops(sincronizar),                     2, SQLCfops(), true);
   add(DefCheques(),                              6, nullptr, true);
   add(DefCidades(),                              1, nullptr, true);
   add(DefClassificacao(),                        1, nullptr, true);
@@ -167,13 +171,19 @@ std::vector<TTabelaRegistrada> TabelasRegistradas(bool sincronizar, const QSqlDa
   add(DefItensComposicao(sincronizar),           6, SQLItensComposicao(), true);
   add(DefItensCompras(),                         4, nullptr, true);
   add(DefItensVendasVRZM(sincronizar),           4, SQLItensVendas(), true);
-  add(DefLivroCaixa(),                           6, nullptr, true);
+  add(DefLivroCaixa(sincronizar),                6, SQLLivroCaixa(), true);
+  // Kept by the cash book's triggers on each server, never captured; after the cash book, so that
+  // its fill runs once the triggers stand.
+  add(DefLivroCaixaMes(),                        0, nullptr, false);
   add(DefLogs(),                                 0, nullptr, true);
   add(DefMaquinetaPOS(),                         1, nullptr, true);
   add(DefMarcas(),                               1, nullptr, true);
   add(DefMensagens(),                            0, nullptr, true);
   add(DefMensagemCaixa(),                        0, nullptr, true);
   add(DefMovimentacao(sincronizar),              3, SQLMovimentacao(), true);
+  // Kept by the triggers of items, consumptions, movements and CFOPs on each server, never
+  // captured; after them, so that its fill runs once their triggers stand.
+  add(DefMovimentacaoProdutoDia(),               0, nullptr, false);
   add(DefNatOp(),                                1, nullptr, true);
   add(DefNatReceita(),                           1, nullptr, true);
   add(DefNcm(),                                  1, nullptr, true);

@@ -186,18 +186,13 @@ std::unique_ptr<TResultadoKardex> Carregar(const QSqlDatabase &aConexao, const T
     QSqlQuery qc = ExecutarKardex(aConexao, sqlc, vc);
     LerMovimentosKardex(qc, r->Dias, true);
 
+    // The stock at the end of the day before the start: the day totals the triggers keep for the
+    // product under the same rules as the lines above.
     const QDate vespera = aConsulta.Inicio.addDays(-1);
     QSqlQuery qs = ExecutarKardex(
         aConexao,
-        QStringLiteral("SELECT COALESCE((SELECT SUM(IF(m.modoMov = 'E', i.qtde, -i.qtde)) FROM itens i "
-                       "JOIN movimentacao m ON m.idMovimentacao = i.idMovimentacao "
-                       "LEFT JOIN cfops cf ON cf.codCfop = i.codCfop WHERE ") +
-            QLatin1String(kItemContaKardex) +
-            QStringLiteral(" AND i.idProduto = ? AND m.dtMovimentacao <= ?), 0) - "
-                           "COALESCE((SELECT SUM(c.qtde) FROM itens_composicao c "
-                           "JOIN movimentacao m ON m.idMovimentacao = c.idMovimentacao "
-                           "WHERE m.stMov = 'E' AND c.idProduto = ? AND m.dtMovimentacao <= ?), 0)"),
-        {produto, vespera, produto, vespera});
+        QStringLiteral("SELECT COALESCE(SUM(saldoDia), 0) FROM movimentacao_produto_dia WHERE idProduto = ? AND dia <= ?"),
+        {produto, vespera});
     if (qs.next())
       r->SaldoInicial = QtdeKardex(qs.value(0));
   }

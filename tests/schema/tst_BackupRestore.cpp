@@ -171,7 +171,7 @@ private slots:
       backup.SetConector(db);
       backup.SetLocal(fHome.filePath("Backup/copia.sql"));
       QVERIFY2(backup.Execute(true), qPrintable(backup.Erro()));
-      QCOMPARE(backup.QuantidadeTabelas(), 107);
+      QCOMPARE(backup.QuantidadeTabelas(), 109);
     }
 
     QFile linhas(fFerramentas.filePath("cmdline.txt"));

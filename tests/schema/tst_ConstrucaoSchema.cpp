@@ -77,7 +77,7 @@ private slots:
     const QStringList esperadas{"acesso_logados", "acesso_menu", "acesso_menuex", "acesso_operadores", "block",
                                 "cd_relatorios",  "config_form", "configuracoes", "logs", "mensagens", "sql_sync"};
     const auto antes = CreateTables(db);
-    QCOMPARE(antes.size(), 107);
+    QCOMPARE(antes.size(), 109);
     for (const QString &t : esperadas)
       QVERIFY2(antes.contains(t), qPrintable(t));
 
@@ -86,7 +86,7 @@ private slots:
                        "AND ROUTINE_NAME = 'getId'").toInt(), 1);
     QCOMPARE(GetConfig("MYSQL", "VERSAO_BD", QString(), db).toInt(), TDefVRZM::VersaoBDPrograma());
     QCOMPARE(GetConfig("MYSQL", "VERSAO_BD_CD_RELATORIOS", QString(), db).toString(), QStringLiteral("4"));
-    QCOMPARE(Valor(db, "SELECT COUNT(*) FROM configuracoes WHERE chave LIKE 'VERSAO\\_BD\\_%'").toInt(), 107);
+    QCOMPARE(Valor(db, "SELECT COUNT(*) FROM configuracoes WHERE chave LIKE 'VERSAO\\_BD\\_%'").toInt(), 109);
     // The default rows, upper-cased, values as written (single backslashes, accents kept).
     QCOMPARE(Valor(db, "SELECT COUNT(*) FROM configuracoes WHERE grupo <> 'MYSQL'").toInt(), 39);
     QCOMPARE(GetConfig("Vendas", "ClienteVendaBalcaoPadrao", QString(), db).toString(),

@@ -570,14 +570,15 @@ private slots:
     QVERIFY(outra.commit());
 
     // This connection keeps moving stock while the other one's items and movements move nothing.
+    // It commits first: the product's day total, which both connections move, waits for it.
     Item(Movimento(u"E"_s, u"S"_s), p, u"1"_s);
+    QVERIFY(fCon.commit());
     const qint64 m = Movimento(u"M"_s, u"S"_s, &outra);
     Item(m, p, u"4"_s, 1, QVariant(), u"N"_s, &outra);
     Exec(outra, u"UPDATE movimentacao SET stMov = 'E' WHERE idMovimentacao = %1"_s.arg(m));
     Item(Movimento(u"E"_s, u"S"_s, &outra), p, u"2"_s, 1, QVariant(), u"N"_s, &outra);
-    QCOMPARE(Total(p, &outra), u"0.000"_s);
+    QCOMPARE(Total(p, &outra), u"-1.000"_s);
     QVERIFY(outra.commit());
-    QVERIFY(fCon.commit());
     QCOMPARE(Total(p, &outra), u"-1.000"_s);
   }
 
@@ -611,10 +612,10 @@ private slots:
       fCon.rollback();
       outra.join();
     });
-    // The other connection's item trigger stands in the update of the product total.
+    // The other connection's item trigger stands in the first total it moves: the product's day.
     QTRY_VERIFY_WITH_TIMEOUT(conexaoOutra > 0 &&
                                  Sql(u"SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %1 "
-                                     "AND INFO LIKE '%produtos_estoque%'"_s.arg(conexaoOutra.load()))
+                                     "AND INFO LIKE '%movimentacao_produto_dia%'"_s.arg(conexaoOutra.load()))
                                          .toInt() == 1,
                              20000);
     QVERIFY(fCon.commit());

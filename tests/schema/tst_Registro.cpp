@@ -17,8 +17,8 @@ const QStringList kOrdem{
     "entrada_operadores", "entrega", "entrega_itens", "estoque", "faixa_preco", "fornecedor_produtos",
     "grade", "estoque_grade", "grupo_produtos", "tamanho", "grupo_produtos_imagem", "impostos",
     "impressao_conferencia", "impressao_cozinhas", "itens", "itens_grade", "itens_composicao",
-    "itens_compras", "itens_vendas", "livro_caixa", "logs", "maquineta_pos", "marcas", "mensagens",
-    "mensagem_caixa", "movimentacao", "nat_op", "nat_receita", "ncm", "nfe_radar", "notas_referenciadas",
+    "itens_compras", "itens_vendas", "livro_caixa", "livro_caixa_mes", "logs", "maquineta_pos", "marcas", "mensagens",
+    "mensagem_caixa", "movimentacao", "movimentacao_produto_dia", "nat_op", "nat_receita", "ncm", "nfe_radar", "notas_referenciadas",
     "num_series", "operador_caixa", "paises", "pessoas", "plano_vendas", "precos", "produtos",
     "produtos_barras", "produtos_estoque", "produtos_imagem", "produtos_tamanho", "produtos_opcionais", "qmc",
     "cd_relatorios", "rotas", "rps", "servicos", "servicos_itens", "setores", "setores_por_operador",
@@ -78,7 +78,11 @@ private slots:
     QTest::newRow("itens_grade") << "itens_grade" << 6 << true << true;
     QTest::newRow("itens_composicao") << "itens_composicao" << 6 << true << true;
     QTest::newRow("itens_vendas") << "itens_vendas" << 4 << true << true;
+    QTest::newRow("livro_caixa") << "livro_caixa" << 6 << true << true;
+    QTest::newRow("livro_caixa_mes") << "livro_caixa_mes" << 0 << false << false;
     QTest::newRow("movimentacao") << "movimentacao" << 3 << true << true;
+    QTest::newRow("movimentacao_produto_dia") << "movimentacao_produto_dia" << 0 << false << false;
+    QTest::newRow("cfops") << "cfops" << 2 << true << true;
     QTest::newRow("produtos") << "produtos" << 3 << true << true;
     QTest::newRow("produtos_estoque") << "produtos_estoque" << 7 << true << false;
     QTest::newRow("vendas") << "vendas" << 3 << true << true;
@@ -98,16 +102,16 @@ private slots:
     QTEST(e->SincDelete, "todas");
   }
 
-  // Only the ten tables with stock or sale triggers carry trigger lines.
-  void somenteDezTabelasComLinhasDeGatilho()
+  // Only the twelve tables with stock, sale, product-history or cash-book triggers carry trigger lines.
+  void somenteDozeTabelasComLinhasDeGatilho()
   {
     const auto r = TabelasRegistradas(true, QSqlDatabase());
     QSet<QString> com;
     for (const auto &e : r)
       if (e.SQL)
         com << e.Tabela->Nome();
-    QCOMPARE(com, (QSet<QString>{"estoque", "grade", "itens", "itens_grade", "itens_composicao", "itens_vendas",
-                                 "movimentacao", "produtos", "produtos_estoque", "vendas"}));
+    QCOMPARE(com, (QSet<QString>{"cfops", "estoque", "grade", "itens", "itens_grade", "itens_composicao", "itens_vendas",
+                                 "livro_caixa", "movimentacao", "produtos", "produtos_estoque", "vendas"}));
   }
 
   // The database version is the sum of the table versions; the driver sums as it registers.
@@ -116,12 +120,12 @@ private slots:
     int soma = 0;
     for (const auto &e : TabelasRegistradas(false, QSqlDatabase()))
       soma += e.Tabela->Versao();
-    QCOMPARE(soma, 334);
+    QCOMPARE(soma, 341);
 
     TDB db;
     RegistrarTabelas(db, false, QSqlDatabase());
-    QCOMPARE(db.CountTabela(), 107);
-    QCOMPARE(db.VersaoBD(), 334);
+    QCOMPARE(db.CountTabela(), 109);
+    QCOMPARE(db.VersaoBD(), 341);
     QCOMPARE(db.Tabelas().front()->Nome(), QStringLiteral("acesso_logados"));
     QCOMPARE(db.Tabelas().back()->Nome(), QStringLiteral("conhecimento_transporte"));
   }

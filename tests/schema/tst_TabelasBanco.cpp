@@ -132,21 +132,21 @@ private slots:
         QCOMPARE(q.value(2).toString(), QStringLiteral("InnoDB"));
       QVERIFY2(q.value(3).toString().startsWith(u"utf8mb4_"), qPrintable(nome + u' ' + q.value(3).toString()));
     }
-    QCOMPARE(achadas.size(), 107);
+    QCOMPARE(achadas.size(), 109);
     QCOMPARE(achadas, esperadas);
   }
 
   void versoesGravadas()
   {
     QCOMPARE(TextoConsulta(Con(), "SELECT valor FROM configuracoes WHERE grupo = 'MYSQL' AND chave = 'VERSAO_BD'"),
-             QStringLiteral("334"));
+             QStringLiteral("341"));
     QCOMPARE(TextoConsulta(Con(), "SELECT valor FROM configuracoes WHERE grupo = 'MYSQL' AND chave = 'VERSAO_BD_VENDAS'"),
              QStringLiteral("22"));
     for (const auto &e : fRegistro)
       QCOMPARE(TextoConsulta(Con(), u"SELECT valor FROM configuracoes WHERE grupo = 'MYSQL' AND chave = 'VERSAO_BD_" +
                                 e.Tabela->Nome().toUpper() + u'\''),
                QString::number(e.Tabela->Versao()));
-    QCOMPARE(TDefVRZM::VersaoBDPrograma(), 334);
+    QCOMPARE(TDefVRZM::VersaoBDPrograma(), 341);
   }
 
   void colunasDasTabelasGrandes_data()
@@ -332,7 +332,7 @@ private slots:
       QCOMPARE(b, a);
     }
     QCOMPARE(TextoConsulta(Con(), "SELECT valor FROM configuracoes WHERE grupo = 'MYSQL' AND chave = 'VERSAO_BD'"),
-             QStringLiteral("334"));
+             QStringLiteral("341"));
     QCOMPARE(TextoConsulta(Con(), "SELECT COUNT(*) FROM caixas"), QStringLiteral("2"));
     Con().commit();
   }

@@ -22,6 +22,20 @@ inline bool Executar(QSqlDatabase &db, const QString &sql)
   return false;
 }
 
+// The first value of a query, or the key an insert made; a failure fails the running test with
+// the statement and the server's text.
+inline QVariant ValorSql(QSqlDatabase &db, const QString &sql)
+{
+  QSqlQuery q(db);
+  if (!q.exec(sql)) {
+    QTest::qFail(qPrintable(sql + u": " + q.lastError().text()), __FILE__, __LINE__);
+    return {};
+  }
+  if (q.isSelect())
+    return q.next() ? q.value(0) : QVariant();
+  return q.lastInsertId();
+}
+
 // The rows of a query as text: columns joined by ":", rows by "|", NULL written as NULL. The
 // values, when given, are bound to the ":name" placeholders of the same name.
 inline QString Linhas(QSqlDatabase &db, const QString &sql, const QVariantMap &valores = {})

@@ -9,8 +9,11 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTest>
+#include <array>
 #include <atomic>
 #include <cstdio>
+#include <functional>
+#include <latch>
 #include <thread>
 
 namespace vztest {
@@ -92,5 +95,39 @@ private:
   QString fErro;
   std::thread fThread;
 };
+
+// Two stations on connections of their own, with key checks off, released together by a barrier
+// once both are connected. Each runs corpo(n, sql, confirmar): sql runs a statement, confirmar
+// commits; after a first error both do nothing more. Returns the first error of each, empty when
+// none.
+using TCorpoEstacao =
+    std::function<void(int, const std::function<void(const QString &)> &, const std::function<void()> &)>;
+inline std::array<QString, 2> EstacoesJuntas(const TParametrosConexao &parametros, const TCorpoEstacao &corpo)
+{
+  std::latch largada(2);
+  std::array<QString, 2> erros;
+  const auto estacao = [&](int n) {
+    QSqlDatabase db = AbrirConexao(parametros);
+    {
+      QSqlQuery q(db);
+      const auto sql = [&](const QString &comando) {
+        if (erros[n].isEmpty() && !q.exec(comando))
+          erros[n] = comando + QStringLiteral(": ") + q.lastError().text();
+      };
+      const auto confirmar = [&] {
+        if (erros[n].isEmpty() && !db.commit())
+          erros[n] = db.lastError().text();
+      };
+      sql(QStringLiteral("SET foreign_key_checks = 0"));
+      largada.arrive_and_wait();
+      corpo(n, sql, confirmar);
+    }
+    FecharConexao(db);
+  };
+  std::thread a(estacao, 0), b(estacao, 1);
+  a.join();
+  b.join();
+  return erros;
+}
 
 } // namespace vztest

@@ -1,5 +1,7 @@
 // Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
 #include "schema/tables/UDefCfops.h"
+#include "schema/Gatilhos.h"
+#include "schema/GatilhosKardex.h"
 #include "schema/PassosAtualizacao.h"
 
 using namespace Qt::StringLiterals;
@@ -27,9 +29,9 @@ std::unique_ptr<TExtras> ExtraConverterIdNatOp()
 
 } // namespace
 
-std::unique_ptr<TTabela> DefCfops()
+std::unique_ptr<TTabela> DefCfops(bool sincronizar)
 {
-  auto t = std::make_unique<TTabela>(1);
+  auto t = std::make_unique<TTabela>(2);
   t->SetNome(u"cfops"_s);
   // nome, tipo, tamanho, decimais, valorPadrao, semSinal, obrigatoriedade, chavePrimaria, comentario
   t->AddCampo(u"codCfop"_s, tpString, 4, 0, {}, false, NaoNulo, true, {});
@@ -38,5 +40,7 @@ std::unique_ptr<TTabela> DefCfops()
   t->AddCampo(u"estoque"_s, tpInteger, 0, 0, u"0"_s, false, Nulo, false, {});
   t->AddChaveEstrangeira(FK_cfops_NatOp());
   t->AddExtras(ExtraConverterIdNatOp());
+  if (!sincronizar) // without change capture the bodies are triggers of their own
+    AdicionarGatilhos(*t, *SQLCfops(), true);
   return t;
 }

@@ -5,4 +5,4 @@
 #include <memory>
 
 // Table `cfops`: CFOP codes with their operation nature, description and stock flag (estoque).
-std::unique_ptr<TTabela> DefCfops();
+std::unique_ptr<TTabela> DefCfops(bool sincronizar);

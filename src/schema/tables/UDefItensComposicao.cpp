@@ -38,7 +38,7 @@ std::unique_ptr<TIndice> IDX_ItensComposicaoProdutoQtde()
 
 std::unique_ptr<TTabela> DefItensComposicao(bool sincronizar)
 {
-  auto t = std::make_unique<TTabela>(7);
+  auto t = std::make_unique<TTabela>(8);
   t->SetNome(u"itens_composicao"_s);
   // nome, tipo, tamanho, decimais, valorPadrao, semSinal, obrigatoriedade, chavePrimaria, comentario
   t->AddCampo(u"idItemComposicao"_s, tpBigInt, 0, 0, {}, true, AutoInc, true, {});

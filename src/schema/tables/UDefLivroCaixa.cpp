@@ -1,5 +1,7 @@
 // Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
 #include "schema/tables/UDefLivroCaixa.h"
+#include "schema/Gatilhos.h"
+#include "schema/GatilhosLivroCaixa.h"
 #include "schema/PassosAtualizacao.h"
 
 using namespace Qt::StringLiterals;
@@ -57,9 +59,9 @@ std::unique_ptr<TIndice> IDX_LivroCaixaCaixaDataValor()
 
 } // namespace
 
-std::unique_ptr<TTabela> DefLivroCaixa()
+std::unique_ptr<TTabela> DefLivroCaixa(bool sincronizar)
 {
-  auto t = std::make_unique<TTabela>(8);
+  auto t = std::make_unique<TTabela>(VersaoLivroCaixa());
   t->SetNome(u"livro_caixa"_s);
   // nome, tipo, tamanho, decimais, valorPadrao, semSinal, obrigatoriedade, chavePrimaria, comentario
   t->AddCampo(u"idLivroCaixa"_s, tpInteger, 0, 0, {}, true, AutoInc, true, {});
@@ -78,5 +80,7 @@ std::unique_ptr<TTabela> DefLivroCaixa()
   t->AddChaveEstrangeira(FK_livro_caixa_4());
   t->AddExtras(ExtraConverterDtLancamento());
   t->AddIndice(IDX_LivroCaixaCaixaDataValor());
+  if (!sincronizar) // without change capture the bodies are triggers of their own
+    AdicionarGatilhos(*t, *SQLLivroCaixa(), true);
   return t;
 }

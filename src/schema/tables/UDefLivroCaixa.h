@@ -4,5 +4,6 @@
 
 #include <memory>
 
-// Table `livro_caixa`: The cash book.
-std::unique_ptr<TTabela> DefLivroCaixa();
+// Table `livro_caixa`: The cash book, with the triggers that keep its monthly totals
+// (livro_caixa_mes); with change capture the bodies go inside the capture triggers.
+std::unique_ptr<TTabela> DefLivroCaixa(bool sincronizar);
