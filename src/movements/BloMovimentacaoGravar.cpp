@@ -6,6 +6,7 @@
 #include "core/Clock.h"
 #include "foundation/Configuracoes.h"
 #include "foundation/ConsultaSQL.h"
+#include "foundation/ReservaChaves.h"
 #include "core/Exceptions.h"
 #include "core/Texto.h"
 #include "movements/ContasMovimento.h"
@@ -169,7 +170,7 @@ TReturnBoolean TMovimentacaoBlo::Gravar()
         CancelarContasMovimentacao(anterior.Value, fConector);
     }
 
-    m.SetIdMovimentacao(GetId(fConector, QStringLiteral("movimentacao")));
+    m.SetIdMovimentacao(ProximaChave(fConector, QStringLiteral("movimentacao")));
 
     if (!DataDefinida(m.DtMovimentacao())) {
       m.SetDtMovimentacao(vz::Today());
@@ -186,7 +187,10 @@ TReturnBoolean TMovimentacaoBlo::Gravar()
       }
     }
 
-    InserirCabecalho();
+    InserirComChave(fConector, QStringLiteral("movimentacao"), m.IdMovimentacao(), [&](qint64 chave) {
+      m.SetIdMovimentacao(chave);
+      InserirCabecalho();
+    });
 
     // A movement without a series (id 0) has no last number to raise.
     if (m.IdAidf() > 0)
@@ -197,10 +201,11 @@ TReturnBoolean TMovimentacaoBlo::Gravar()
     BloquearEstoque();
     TItensGradeBlo grades(fConector);
     // The items' keys in one round trip.
-    const QList<qint64> chaves = GetIds(fConector, QStringLiteral("itens"), int(m.Itens().Count()));
+    const QList<qint64> chaves = ProximasChaves(fConector, QStringLiteral("itens"), int(m.Itens().Count()));
     qsizetype n = 0;
     for (const auto &item : m.Itens()) {
-      InserirItem(*item, chaves.at(n++));
+      InserirComChave(fConector, QStringLiteral("itens"), chaves.at(n++),
+                      [&](qint64 chave) { InserirItem(*item, chave); });
       for (TItensGradeDto *g : item->ItensGrade()) {
         g->IdMovimentacaoItem.SetValue(item->IdMovimentacaoItem());
         grades.SetDto(g);
