@@ -39,10 +39,6 @@ TLancamento::~TLancamento() = default;
 
 void TLancamento::Criar()
 {
-  TTipoPgBlo tipos(fConexao);
-  fListaTipoPg = Transferir<TListaTipoPg>(tipos.SelectAll());
-  TBandeirasTaxasBlo taxas(fConexao);
-  fListaBanTax = Transferir<TListaBanTax>(taxas.SelectAll());
   bComissaoParcelaUnica =
       TextoParaInteiroDef(GetConfig(QStringLiteral("InfoGeral"), QStringLiteral("TipoComissao"), 0, fConexao).toString()) ==
       static_cast<int>(TTipoComissao::ParcelaUnica);
@@ -66,8 +62,15 @@ void TLancamento::LancarConta(TStatusConta Status, bool Credito)
   if (!Definida(fDtVencimento))
     fDtVencimento = vz::Today();
 
-  const TTipoPgDto *tipoPg = fListaTipoPg->Find(fCodTipoPg);
-  const TBandeirasTaxasDto *taxa = fListaBanTax->Find(fIdMaquineta, fIdBandeira);
+  // The card fees and the payment types only matter to an account of a card machine (every fee
+  // row names one): they are read then, and afresh by each TLancamento, so that a fee changed at
+  // another station is the one used.
+  const TBandeirasTaxasDto *taxa = nullptr;
+  if (fIdMaquineta > 0) {
+    if (!fListaBanTax)
+      fListaBanTax = Transferir<TListaBanTax>(TBandeirasTaxasBlo(fConexao).SelectAll());
+    taxa = fListaBanTax->Find(fIdMaquineta, fIdBandeira);
+  }
   if (!taxa && fIdMaquineta > 0 && fIdBandeira > 0)
     throw Exception(QStringLiteral("Informe a taxa para a maquineta e bandeiras selecionadas"));
   const TBandeirasTaxasDto vazia;
@@ -115,6 +118,9 @@ void TLancamento::LancarConta(TStatusConta Status, bool Credito)
 
   Currency taxaCartao;
   if (receber && financeira > 0) {
+    if (!fListaTipoPg)
+      fListaTipoPg = Transferir<TListaTipoPg>(TTipoPgBlo(fConexao).SelectAll());
+    const TTipoPgDto *tipoPg = fListaTipoPg->Find(fCodTipoPg);
     const TTipoNFCe tipoNFCe = tipoPg ? tipoPg->TPag.Value() : TTipoNFCe::Sem;
     taxaCartao = (taxa->GetTaxa(tipoNFCe, fQtdeParcelas) / 100 * fValor).Arredondado(2);
   }

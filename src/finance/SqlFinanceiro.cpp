@@ -32,22 +32,14 @@ qint64 InserirComId(const QSqlDatabase &conexao, const QString &tabela, const QS
   }
   const QString sql = u"INSERT INTO `" + tabela + u"` (" + nomes.join(QStringLiteral(", ")) + u") VALUES (" +
                       marcas.join(QStringLiteral(", ")) + u')';
-  for (int tentativa = 0;; ++tentativa) {
-    // getId through the checked statement: a session found gone here is a lost connection too.
-    const qint64 id = ProximaChave(conexao, tabela);
-    QVariantList valores{id};
-    for (const auto &c : colunas)
-      valores << c.second;
-    try {
-      Executar(conexao, sql, valores);
-      return id;
-    } catch (const EConexaoPerdida &) {
-      throw;
-    } catch (const EDatabaseError &e) {
-      if (tentativa >= 4 || !e.Message().contains(QLatin1String("Duplicate entry"), Qt::CaseInsensitive))
-        throw;
-    }
-  }
+  // getId through the checked statement: a session found gone here is a lost connection too.
+  QVariantList valores{QVariant()};
+  for (const auto &c : colunas)
+    valores << c.second;
+  return InserirComChave(conexao, tabela, ProximaChave(conexao, tabela), [&](qint64 id) {
+    valores[0] = id;
+    Executar(conexao, sql, valores);
+  });
 }
 
 void Relancar(const QString &tag, const std::exception &e)

@@ -6,6 +6,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
+
 class TReservaChaves
 {
 public:
@@ -21,5 +23,41 @@ private:
   bool fDono = false;
 };
 
-// The next key of tabela: from the open reservation of the connection, else from getId.
+// While this object lives, ProximaChave and ProximasChaves take the connection's keys from blocks
+// kept for its server session from one operation to the next, so that sale after sale draws getId
+// once a block instead of once a row. A table's block is drawn when it runs out and is dropped
+// with the session (a reconnect, a close, another database): getId has already moved past every
+// key of a block, so another station never gets one of them from getId. Sales and movements are
+// numbered one at a time even so, in the order they were made. An insert that leaves
+// the key to the table (a screen, the terminals' orders) takes the table's counter instead, which
+// getId does not move, and so may take a key a block still holds: the inserts that use the blocks
+// go through InserirComChave. Nested objects join the outer one.
+class TChavesDaSessao
+{
+public:
+  explicit TChavesDaSessao(const QSqlDatabase &conexao);
+  ~TChavesDaSessao();
+  TChavesDaSessao(const TChavesDaSessao &) = delete;
+  TChavesDaSessao &operator=(const TChavesDaSessao &) = delete;
+
+private:
+  QString fConexao;
+};
+
+// The next key of tabela: from the open reservation of the connection, else from the session's
+// block while a TChavesDaSessao is open, else from getId.
 qint64 ProximaChave(const QSqlDatabase &conexao, const QString &tabela);
+// The next quantidade keys of tabela in ascending order: from the session's block while a
+// TChavesDaSessao is open, else drawn by getId in one round trip (GetIds).
+QList<qint64> ProximasChaves(const QSqlDatabase &conexao, const QString &tabela, int quantidade);
+
+// Writes a row of tabela through inserir under chave, a key from the functions above. When another
+// row already holds the key (an insert that left its key to the table took it), the session's
+// block of tabela is given up and the row is written under a fresh key, at most four more times.
+// Returns the key the row got.
+qint64 InserirComChave(const QSqlDatabase &conexao, const QString &tabela, qint64 chave,
+                       const std::function<void(qint64)> &inserir);
+// The same for a statement that writes several rows at once under chaves: on a clash every key is
+// drawn again. Returns the keys the rows got.
+QList<qint64> InserirComChaves(const QSqlDatabase &conexao, const QString &tabela, QList<qint64> chaves,
+                               const std::function<void(const QList<qint64> &)> &inserir);

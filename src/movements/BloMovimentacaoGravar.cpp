@@ -6,6 +6,7 @@
 #include "core/Clock.h"
 #include "foundation/Configuracoes.h"
 #include "foundation/ConsultaSQL.h"
+#include "foundation/ReservaChaves.h"
 #include "core/Exceptions.h"
 #include "core/Texto.h"
 #include "movements/ContasMovimento.h"
@@ -169,7 +170,7 @@ TReturnBoolean TMovimentacaoBlo::Gravar()
         CancelarContasMovimentacao(anterior.Value, fConector);
     }
 
-    m.SetIdMovimentacao(GetId(fConector, QStringLiteral("movimentacao")));
+    m.SetIdMovimentacao(ProximaChave(fConector, QStringLiteral("movimentacao")));
 
     if (!DataDefinida(m.DtMovimentacao())) {
       m.SetDtMovimentacao(vz::Today());
@@ -186,7 +187,10 @@ TReturnBoolean TMovimentacaoBlo::Gravar()
       }
     }
 
-    InserirCabecalho();
+    InserirComChave(fConector, QStringLiteral("movimentacao"), m.IdMovimentacao(), [&](qint64 chave) {
+      m.SetIdMovimentacao(chave);
+      InserirCabecalho();
+    });
 
     // A movement without a series (id 0) has no last number to raise.
     if (m.IdAidf() > 0)
@@ -342,20 +346,22 @@ void TMovimentacaoBlo::InserirItens()
   TMovimentacao &m = *fRegistro;
   const qsizetype total = m.Itens().Count();
   // The items' keys in one round trip.
-  const QList<qint64> chaves = GetIds(fConector, QStringLiteral("itens"), int(total));
+  const QList<qint64> chaves = ProximasChaves(fConector, QStringLiteral("itens"), int(total));
   // Rows go in blocks of powers of two (a 20-item note is 16 + 4), so that any item count runs
   // a handful of statements the session keeps prepared instead of one new statement per count.
   qsizetype n = 0;
   for (qsizetype bloco = 32; bloco > 0; bloco /= 2) {
     while (total - n >= bloco) {
-      QVariantList valores;
-      for (qsizetype i = n; i < n + bloco; ++i) {
-        TItemMovimentacaoDto &item = *m.Itens().GetObject(i);
-        item.SetIdMovimentacaoItem(chaves.at(i));
-        item.SetIdMovimentacao(m.IdMovimentacao());
-        ValoresItem(item, valores);
-      }
-      ExecutarSql(fConector, SqlInserirItens(bloco), valores);
+      InserirComChaves(fConector, QStringLiteral("itens"), chaves.mid(n, bloco), [&](const QList<qint64> &daqui) {
+        QVariantList valores;
+        for (qsizetype i = 0; i < bloco; ++i) {
+          TItemMovimentacaoDto &item = *m.Itens().GetObject(n + i);
+          item.SetIdMovimentacaoItem(daqui.at(i));
+          item.SetIdMovimentacao(m.IdMovimentacao());
+          ValoresItem(item, valores);
+        }
+        ExecutarSql(fConector, SqlInserirItens(bloco), valores);
+      });
       n += bloco;
     }
   }

@@ -4,6 +4,7 @@
 #include "core/Dialogos.h"
 #include "core/Exceptions.h"
 #include "foundation/ConsultaSQL.h"
+#include "foundation/ReservaChaves.h"
 #include "foundation/TiposVenda.h"
 #include "data/Valores.h"
 #include "data/qmc/DtoPessoa.h"
@@ -144,20 +145,13 @@ TReturnBoolean TVendaBlo::Gravar()
     if (fNewVenda) {
       if (v.IdVenda() > 0)
         Cancelar();
-      QSqlQuery q = movimentos::ExecutarSql(fConector, QStringLiteral("SELECT getId('vendas') AS id"));
-      bool ok = false;
-      const qlonglong id = q.next() ? q.value(0).toString().toLongLong(&ok) : -1;
-      q.finish();
-      v.SetIdVenda(ok ? id : -1);
-      if (v.IdVenda() == -1) {
-        r.Mensage = QStringLiteral("Erro ao recuperar ID da venda.");
-        return r;
-      }
+      v.SetIdVenda(ProximaChave(fConector, QStringLiteral("vendas")));
     }
 
     const TPessoaDto *cli = v.Cliente();
     const uDtoVenda::TPlanoVendasDto *plano = v.PlanoVenda();
-    const QVariantList valores{
+    const auto valoresVenda = [&] {
+      return QVariantList{
         TextoVenda(v.ChassiVeiculo()),
         TextoOuNuloVenda(v.EnvioScanntech()),
         TextoOuNuloVenda(v.EnviadoScn()),
@@ -202,12 +196,16 @@ TReturnBoolean TVendaBlo::Gravar()
         TextoVenda(v.Tipo()),
         v.Prazo(),
         MoedaSql(v.VTroco()),
+      };
     };
     if (fNewVenda) {
-      movimentos::ExecutarSql(fConector, SqlInserirVenda(), valores);
+      InserirComChave(fConector, QStringLiteral("vendas"), v.IdVenda(), [&](qint64 chave) {
+        v.SetIdVenda(chave);
+        movimentos::ExecutarSql(fConector, SqlInserirVenda(), valoresVenda());
+      });
     } else {
-      QSqlQuery u =
-          movimentos::ExecutarSql(fConector, SqlAtualizarVenda(), valores + QVariantList{Int64Venda(v.IdVenda())});
+      QSqlQuery u = movimentos::ExecutarSql(fConector, SqlAtualizarVenda(),
+                                            valoresVenda() + QVariantList{Int64Venda(v.IdVenda())});
       // Another station removed the sale: writing on would lose it without a word.
       if (u.numRowsAffected() < 1)
         throw EDatabaseError(QStringLiteral("Venda %1 não encontrada.").arg(v.IdVenda()));
@@ -242,7 +240,7 @@ TReturnBoolean TVendaBlo::Gravar()
     for (const auto &item : v.Itens())
       if (!gravados.contains(item->IdItem()))
         ++novos;
-    const QList<qint64> chaves = GetIds(fConector, QStringLiteral("itens_vendas"), novos);
+    const QList<qint64> chaves = ProximasChaves(fConector, QStringLiteral("itens_vendas"), novos);
     qsizetype proxima = 0;
 
     for (const auto &item : v.Itens()) {
@@ -290,9 +288,11 @@ TReturnBoolean TVendaBlo::Gravar()
         if (u.numRowsAffected() < 1)
           throw EDatabaseError(QStringLiteral("Item %1 da venda %2 não encontrado.").arg(i.IdItem()).arg(v.IdVenda()));
       } else {
-        QVariantList comChave = vi;
-        comChave.insert(1, QVariant::fromValue<qlonglong>(chaves.at(proxima++)));
-        movimentos::ExecutarSql(fConector, SqlInserirItem(), comChave);
+        InserirComChave(fConector, QStringLiteral("itens_vendas"), chaves.at(proxima++), [&](qint64 chave) {
+          QVariantList comChave = vi;
+          comChave.insert(1, QVariant::fromValue<qlonglong>(chave));
+          movimentos::ExecutarSql(fConector, SqlInserirItem(), comChave);
+        });
       }
     }
     r.HasError = false;

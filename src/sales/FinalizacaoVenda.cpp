@@ -14,6 +14,7 @@
 #include "foundation/DM1.h"
 #include "core/Exceptions.h"
 #include "foundation/OperadorLogado.h"
+#include "foundation/ReservaChaves.h"
 #include "movements/BloMovimentacao.h"
 #include "data/Valores.h"
 #include "data/qmc/DtoPessoa.h"
@@ -398,8 +399,10 @@ TReturnBoolean TVenda::PreFinalizar(TTipoEmissaoDocumento TipoEmissao, bool ensa
     fIdServ = antes.idServ;
     GetDados()->SetStatus(svAberta);
   };
-  // Every setting the closing reads comes from one read of the table.
+  // Every setting the closing reads comes from one read of the table; its keys from the blocks the
+  // station's session keeps from sale to sale.
   const TInstantaneoConfig configuracoes(fConector);
+  const TChavesDaSessao chaves(fConector);
   try {
     const TReturnBoolean r = PreFinalizarSemRestaurar(TipoEmissao);
     if (r.HasError || ensaio)
@@ -427,6 +430,7 @@ TReturnBoolean TVenda::Finalizar(TTipoEmissaoDocumento TipoEmissao)
       GetDados()->SetStatus(svAberta);
   };
   const TInstantaneoConfig configuracoes(fConector);
+  const TChavesDaSessao chaves(fConector);
   try {
     const TReturnBoolean r = FinalizarSemRestaurar(TipoEmissao);
     if (r.HasError)

@@ -80,8 +80,10 @@ void ConferirReinicio(jornada::TDiaLoja &d, int fechadasAntes, int livroAntes, d
            u"%1:%2:%3"_s.arg(total, 0, 'f', 2).arg(troco, 0, 'f', 2).arg(d.caixa));
   QCOMPARE(d.Ler(u"SELECT COUNT(*) FROM itens_vendas WHERE idVenda = "_s + id).toInt(), itens);
   QCOMPARE(d.Ler(u"SELECT COUNT(*) FROM livro_caixa"_s).toInt(), livroAntes + 1);
-  QCOMPARE(d.Ler(u"SELECT tipo, FORMAT(valor, 2), codTipoPg, idCaixa FROM livro_caixa WHERE docGerador = '"_s + id +
-                 u"'"_s),
+  // The cash entry names the sale's account.
+  QCOMPARE(d.Ler(u"SELECT tipo, FORMAT(valor, 2), codTipoPg, idCaixa FROM livro_caixa WHERE docGerador IN (SELECT "
+                 "c.idConta FROM contas c JOIN movimentacao m ON m.idMovimentacao = c.idOrigem WHERE m.idVenda = "_s +
+                 id + u")"_s),
            u"C:%1:01:%2"_s.arg(total, 0, 'f', 2).arg(d.caixa));
   d.estoqueEsperado[d.idRefri] -= latas;
   QCOMPARE(EstoqueReinicio(d), d.estoqueEsperado.value(d.idRefri));

@@ -117,6 +117,8 @@ QSqlQuery ExecutarPreparado(const QSqlDatabase &conexao, const QString &sql, con
   return q;
 }
 
+QObject *EstadoDaSessao(const QSqlDatabase &conexao) { return conexao.isOpen() ? Cache(conexao, true) : nullptr; }
+
 void EsquecerComandos(const QSqlDatabase &conexao)
 {
   if (QSqlDriver *driver = conexao.driver())

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariantList>
 
+class QObject;
+
 // Runs sql with the values bound in order through the session's prepared statement, preparing it
 // on first use. The result shares the cached statement: read it before running the same SQL
 // again. A select still being read when the same SQL comes back gets a statement of its own.
@@ -18,6 +20,10 @@ QSqlQuery ExecutarPreparado(const QSqlDatabase &conexao, const QString &sql, con
 
 // Drops the connection's prepared statements: before it is closed, or when its session changed.
 void EsquecerComandos(const QSqlDatabase &conexao);
+
+// An object that lives as long as the connection's current server session: what hangs on it as a
+// child (state that only holds for that session) goes with the statements. Null when closed.
+QObject *EstadoDaSessao(const QSqlDatabase &conexao);
 
 // How many statements the connection's current session holds prepared (for tests).
 int ComandosPreparados(const QSqlDatabase &conexao);
