@@ -250,6 +250,14 @@ private slots:
     QTest::newRow("impostos de venda do cadastro") << u"pSN = 1, pICMS = 12, pCOFINS = 3, pPIS = 0.65, pIPI = 3.35"_s << 1
                                                    << true << int(pcImpostosVenda) << u"30"_s
                                                    << u"20:10:0:12.5"_s;
+    // Exact halves go to the even digit at every step: freight 0.5005 keeps 0.500, margin 0.5025
+    // keeps 0.502, and the mark-up 100 / 25.6 = 3.90625 keeps 3.9062.
+    QTest::newRow("frete no meio") << u"valCompra = 10.01, pFrete = 5"_s << 1 << false << int(pcMargemLucro) << u"0"_s
+                                   << u"0:10.51:0:10.51"_s;
+    QTest::newRow("margem no meio") << u"valCompra = 10.05"_s << 1 << false << int(pcMargemLucro) << u"5"_s
+                                    << u"5:10.05:0:10.552"_s;
+    QTest::newRow("fator no meio") << QString() << 1 << false << int(pcImpostosVenda) << u"74.4"_s
+                                   << u"74.4:10:0:39.062"_s;
   }
   void recalcular()
   {
