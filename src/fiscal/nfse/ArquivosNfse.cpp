@@ -110,8 +110,8 @@ const QString kSqlItensLote = QStringLiteral(
     " INNER JOIN produtos p ON p.idProduto = i.idProduto INNER JOIN pessoas t ON t.idPessoa = s.idPessoa"
     " WHERE s.statusRps = 'A' AND i.numRps IS NOT NULL ORDER BY i.idServico, i.numRps");
 // Services and RPS go by in groups of this many values, the last repeated to fill a group, so
-// that each statement is prepared once.
-constexpr int kPorGrupo = 250;
+// that each statement is prepared once: a whole batch, or a return file of as many, in one.
+constexpr int kPorGrupo = TEnvio::MaximoRps;
 const QString kEmGrupo = u'(' + QStringList(kPorGrupo, QStringLiteral("?")).join(u',') + u')';
 const QString kSqlServicosEnviados = QStringLiteral("UPDATE servicos SET statusRps = 'E' WHERE idServico IN ") + kEmGrupo;
 const QString kSqlServicosRecebidos = QStringLiteral(
@@ -191,7 +191,12 @@ void TGanchosTela::AtualizarTela() const
   if (!fProgressBar)
     return;
   fProgressBar->setProperty("value", fProgressBar->property("value").toInt() + 1);
-  QCoreApplication::processEvents();
+  // The bar moves with every item; the screen is repainted a few dozen times a second, not once
+  // per item of a run of a thousand.
+  if (!fUltimaVolta.isValid() || fUltimaVolta.hasExpired(kVoltaTela)) {
+    QCoreApplication::processEvents();
+    fUltimaVolta.start();
+  }
 }
 
 void AArquivosNFSe::CarregarArquivo(const QString &arquivo, int qtdeCampos)
