@@ -343,7 +343,9 @@ bool TGerencialProdutos::Recalcular(const TRecalculo &r, TDataSet &produtos, con
   const QStringList impostos{QStringLiteral("pICMSEnt"), QStringLiteral("pCOFINSEnt"), QStringLiteral("pPISEnt"),
                              QStringLiteral("pSN"),      QStringLiteral("pICMS"),      QStringLiteral("pCOFINS"),
                              QStringLiteral("pPIS"),     QStringLiteral("pIPI")};
-  lidas << impostos;
+  // The taxes of the register only when the run takes its purchase or sale taxes from them.
+  if (r.obterImpCompra || r.obterImpVenda)
+    lidas << impostos;
   // Amounts travel as whole numbers of 1/10,000, exact both ways, with no text to parse.
   for (QString &c : lidas)
     c = QStringLiteral("CAST(p.") + c + QStringLiteral(" * 10000 AS SIGNED)");
