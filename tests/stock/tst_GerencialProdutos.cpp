@@ -430,6 +430,34 @@ private slots:
     QCOMPARE(produtos.FieldByName(u"idProduto"_s).AsInteger(), 3);
   }
 
+  // The session dies once the group is read, locked, and worked out, before it is written: nothing
+  // of the run stays, settings included, and the run goes through after reconnecting.
+  void sessaoPerdidaAntesDeGravar()
+  {
+    const QString consulta = u"SELECT idProduto, pLucro, valAquisicao, valVenda, dtAtualizacao FROM produtos ORDER BY idProduto"_s;
+    const QString antes = Linhas2(consulta);
+    const qint64 sessao = IdSessaoServidor(Estacao());
+    TGerencialProdutos g(Estacao());
+    g.SetGrupo(u"1"_s);
+    TRecalculo r;
+    r.acao = 1;
+    r.percentuais[pcMargemLucro] = Currency::FromInt(50);
+    int calculados = 0;
+    bool derrubada = false;
+    fOp->Responder(IDYES);
+    QVERIFY_THROWS_EXCEPTION(Exception, g.Recalcular(r, *fTelas.DM().zqProdutos, [&] {
+      if (++calculados == 2)
+        derrubada = Executar(fOutra, u"KILL "_s + QString::number(sessao));
+    }));
+    QVERIFY(derrubada);
+    QCOMPARE(Linhas2(consulta), antes);
+    QCOMPARE(Linhas2(u"SELECT COUNT(*) FROM configuracoes WHERE grupo = 'GERENCIALPRODUTOS'"_s), u"0"_s);
+    VoltarSessao(Estacao());
+    fOp->Responder(IDYES);
+    QVERIFY(g.Recalcular(r, *fTelas.DM().zqProdutos));
+    QCOMPARE(Linhas2(u"SELECT pLucro, valAquisicao, custo, valVenda FROM produtos WHERE idProduto = 1"_s), u"50:10:0:15"_s);
+  }
+
   // The screen: opened from the group list with that group fixed, from the product list with none.
   void telaAbertaDasListas()
   {
