@@ -99,11 +99,13 @@ inline double P95(std::vector<double> v)
   return v.empty() ? 0 : v[std::min(v.size() - 1, (v.size() * 95 + 99) / 100 - 1)];
 }
 
-// The best of three runs, in seconds.
-inline double MelhorDeTres(const std::function<void()> &f)
+// The best of three runs, in seconds; preparar, untimed, before each.
+inline double MelhorDeTres(const std::function<void()> &f, const std::function<void()> &preparar = {})
 {
   double melhor = 1e9;
   for (int i = 0; i < 3; ++i) {
+    if (preparar)
+      preparar();
     QElapsedTimer relogio;
     relogio.start();
     f();

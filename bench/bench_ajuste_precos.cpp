@@ -84,6 +84,14 @@ int main(int argc, char **argv)
     Confirmar(db);
     std::printf("%d products in the group, %d products × %d sizes\n", kGrupo, kPizzas, kTamanhos);
 
+    // Every run, the floor's and the job's, starts from the group as seeded (sale price 20, no
+    // acquisition value, never updated), so that each writes new values into every row: a run over
+    // the values the previous one left would change nothing and skip the writes.
+    const auto comoSemeado = [&] {
+      Exec(db, QStringLiteral("UPDATE produtos SET valVenda = 20, valAquisicao = 0, custo = 0, dtAtualizacao = NULL "
+                              "WHERE idgrupoProduto = 901"));
+      Confirmar(db);
+    };
     // The floor: the rule of this group written by the server in one set-based UPDATE of the same
     // rows and columns (freight 5 %, margin 30 %, sale tax 18 %).
     const double baseGrupo = MelhorDeTres([&] {
@@ -92,7 +100,7 @@ int main(int argc, char **argv)
                               "dtCadastro = COALESCE(dtCadastro, CURDATE()), dtAtualizacao = CURDATE() "
                               "WHERE idgrupoProduto = 901"));
       Confirmar(db);
-    });
+    }, comoSemeado);
     TDataSet produtos(db);
     produtos.SetSQLLines({QStringLiteral("SELECT p.*"), QString(), QStringLiteral("FROM produtos p"), QString(), QString(),
                           QString(), QStringLiteral("ORDER BY p.idProduto")});
@@ -108,7 +116,7 @@ int main(int argc, char **argv)
       g.Recalcular(r, produtos);
       precoGrupo = Exec(db, QStringLiteral("SELECT valVenda FROM produtos WHERE idProduto = 200001")).toString();
       db.rollback();
-    });
+    }, comoSemeado);
     LinhaRazao("recalculate a 5,000-product group", grupo, baseGrupo, QStringLiteral("product 1 at ") + precoGrupo);
 
     const double baseTamanhos = MelhorDeTres([&] {

@@ -1,6 +1,7 @@
 // Times the service-invoice exchange at its limits: a batch of 999 RPS written from the waiting
-// services, and a return file of 999 NFS-e put back onto their items, each against the same rows
-// read and written by plain statements (one select, one update per row).
+// services, against the same rows and columns read by one select, their values written as lines
+// of a file and the services marked by one update; and a return file of 999 NFS-e put back onto
+// their items, against one select and one update per item.
 //   VZ_TEST_DB_HOST/PORT/USER/PASSWORD name the server (scripts/mariadb-private gives them).
 #include "ApoioBench.h"
 #include "fiscal/nfse/ArquivosNfse.h"
@@ -8,9 +9,12 @@
 #include "platform/db/EventosConexao.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSaveFile>
+#include <QSqlRecord>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -123,6 +127,48 @@ void Piso(QSqlDatabase &db, const QString &leitura, const QString &escrita, cons
   Confirmar(db);
 }
 
+// The batch's plain floor: the columns the file needs read by one select, every value taken as
+// text into one line per row, the lines written to a file as safely as the batch writes its own,
+// then the services read marked sent by one bound update, one commit.
+void PisoLote(QSqlDatabase &db, const QString &arquivo)
+{
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  if (!q.prepare(QStringLiteral(
+          "SELECT i.idServico, i.idItem, i.numRps, i.codVerRps, i.qtde, i.valUn, i.vINSS, i.vCOFINS, i.vCSLL, i.vPIS, "
+          "i.vIRRF, i.deducoes, i.descCondicional, i.descIncondicional, i.outrasRetencoes, i.obs, s.cancelado, "
+          "i.cancelado, s.motivoCancelamento, i.motivoCancelamento, s.dtEmissao, s.issRetido, p.nome, p.codServico, "
+          "p.idCnae, p.pSN, t.razaoSocial, t.cpfCnpj, t.logradouro, t.numero, t.complemento, t.bairro, t.cep, "
+          "t.codCidade, t.tel, t.email FROM servicos_itens i INNER JOIN servicos s ON s.idServico = i.idServico "
+          "INNER JOIN produtos p ON p.idProduto = i.idProduto INNER JOIN pessoas t ON t.idPessoa = s.idPessoa "
+          "WHERE s.statusRps = 'A' AND i.numRps IS NOT NULL ORDER BY i.idServico, i.numRps")) ||
+      !q.exec())
+    throw EDatabaseError(q.lastError().text());
+  QByteArray bytes;
+  QVariantList servicos;
+  QStringList campos;
+  const int colunas = q.record().count();
+  while (q.next()) {
+    campos.clear();
+    for (int i = 0; i < colunas; ++i)
+      campos << q.value(i).toString();
+    bytes += campos.join(QLatin1Char('|')).toUtf8() + "\r\n";
+    servicos << q.value(0);
+  }
+  QSaveFile f(arquivo);
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+    throw Exception(QStringLiteral("não gravou ") + arquivo);
+  QSqlQuery u(db);
+  if (!u.prepare(QStringLiteral("UPDATE servicos SET statusRps = 'E' WHERE idServico IN (") +
+                 QStringList(servicos.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')')))
+    throw EDatabaseError(u.lastError().text());
+  for (int i = 0; i < servicos.size(); ++i)
+    u.bindValue(i, servicos.at(i));
+  if (!u.exec())
+    throw EDatabaseError(u.lastError().text());
+  Confirmar(db);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -157,13 +203,16 @@ int main(int argc, char **argv)
       c.SetPrestador(Prestador());
       enviados = c.EnviarLoteRPS(lotes + QLatin1Char('/'));
     });
-    const double pisoLote = Medir(aguardando, [&] {
-      Piso(db,
-           QStringLiteral("SELECT s.idServico, s.dtEmissao, p.razaoSocial, p.cpfCnpj, i.numRps, i.qtde, i.valUn "
-                          "FROM servicos s JOIN servicos_itens i ON i.idServico = s.idServico "
-                          "JOIN pessoas p ON p.idPessoa = s.idPessoa WHERE s.statusRps = 'A' ORDER BY i.numRps"),
-           QStringLiteral("UPDATE servicos SET statusRps = 'E' WHERE idServico = ?"), [](int n) { return QVariantList{n}; });
-    });
+    // What the batch wrote, to hold against another build's: the file's name and digest.
+    const QString arquivoLote = QDir(lotes).entryList(QDir::Files).value(0);
+    QFile lido(QDir(lotes).filePath(arquivoLote));
+    if (!lido.open(QIODevice::ReadOnly))
+      throw Exception(QStringLiteral("sem o lote ") + arquivoLote);
+    const QString somaLote = arquivoLote + QStringLiteral(" md5 ") +
+                             QString::fromLatin1(QCryptographicHash::hash(lido.readAll(), QCryptographicHash::Md5).toHex());
+    lido.close();
+    const double pisoLote =
+        Medir(aguardando, [&] { PisoLote(db, QDir(lotes).filePath(QStringLiteral("piso.txt"))); });
 
     const QString retorno = ArquivoRetorno(pasta.path());
     const auto enviadosSemNota = [&] {
@@ -178,6 +227,15 @@ int main(int argc, char **argv)
       c.SetProgressBar(&barra);
       conciliados = c.ConciliarNFSe(retorno);
     });
+    // What the return put onto the items and services, as a digest.
+    const QString somaRetorno =
+        QStringLiteral("notes md5 ") +
+        Exec(db, QStringLiteral("SELECT MD5(GROUP_CONCAT(CONCAT_WS(':', i.numRps, i.numNfse, i.codVerNfse, i.vTotal, "
+                                "i.retencoesFederais, i.descCondicional, i.descIncondicional, i.outrasRetencoes, i.deducoes, "
+                                "i.bcISS, i.aliquotaISS, i.vISS, s.statusRps) ORDER BY i.numRps SEPARATOR '|')) "
+                                "FROM servicos_itens i JOIN servicos s ON s.idServico = i.idServico"))
+            .toString();
+    db.rollback();
     const double pisoConciliacao = Medir(enviadosSemNota, [&] {
       Piso(db, QStringLiteral("SELECT idServico, idItem, numRps FROM servicos_itens WHERE numNfse IS NULL"),
            QStringLiteral("UPDATE servicos_itens SET numNfse = ?, codVerNfse = ? WHERE numRps = ?"), [](int n) {
@@ -187,9 +245,10 @@ int main(int argc, char **argv)
     FecharConexao(db);
 
     std::printf("%-28s %6s %10s %10s %7s\n", "job", "rows", "job s", "floor s", "ratio");
-    std::printf("%-28s %6d %10.4f %10.4f %7.2f\n", "batch of 999 RPS", enviados, lote, pisoLote, lote / pisoLote);
-    std::printf("%-28s %6d %10.4f %10.4f %7.2f\n", "return file of 999 NFS-e", conciliados, conciliacao,
-                pisoConciliacao, conciliacao / pisoConciliacao);
+    std::printf("%-28s %6d %10.4f %10.4f %7.2f  %s\n", "batch of 999 RPS", enviados, lote, pisoLote, lote / pisoLote,
+                somaLote.toUtf8().constData());
+    std::printf("%-28s %6d %10.4f %10.4f %7.2f  %s\n", "return file of 999 NFS-e", conciliados, conciliacao,
+                pisoConciliacao, conciliacao / pisoConciliacao, somaRetorno.toUtf8().constData());
     return 0;
   } catch (const std::exception &e) {
     std::fprintf(stderr, "%s\n", ExceptionMessage(e).toUtf8().constData());

@@ -48,9 +48,9 @@ const char *const kColunasPercentual[pcQuantidade] = {"pDescontoComp", "pFrete",
 
 // Writes the worked-out rows (id, then in 1/10,000 the percentages of `escritos`, acquisition, cost
 // and price) joined to the products as a table of values; every product gets today as update
-// date, and as registration date when it has none. The values are whole numbers this program
-// worked out, written as integer literals: thousands of bound values cost the server more to take
-// than the update itself, and no text from outside reaches the statement.
+// date, and as registration date when it has none (bound). The values are whole numbers this
+// program worked out, written as integer literals: thousands of bound values cost the server more
+// to take than the update itself, and no text from outside reaches the statement.
 void GravarRecalculo(const QSqlDatabase &conexao, const QList<int> &escritos, const QList<QList<qint64>> &linhas,
                      const QDate &hoje)
 {
@@ -63,8 +63,7 @@ void GravarRecalculo(const QSqlDatabase &conexao, const QList<int> &escritos, co
   colunas << QStringLiteral("valAquisicao") << QStringLiteral("custo") << QStringLiteral("valVenda");
   for (qsizetype i = 1; i < colunas.size(); ++i)
     sets << QStringLiteral("p.") + colunas.at(i) + QStringLiteral(" = v.") + colunas.at(i) + QStringLiteral(" / 10000");
-  const QString dia = u'\'' + hoje.toString(Qt::ISODate) + u'\'';
-  sets << QStringLiteral("p.dtCadastro = COALESCE(p.dtCadastro, ") + dia + u')' << QStringLiteral("p.dtAtualizacao = ") + dia;
+  sets << QStringLiteral("p.dtCadastro = COALESCE(p.dtCadastro, ?)") << QStringLiteral("p.dtAtualizacao = ?");
   // Parts of 10,000 rows keep a statement well inside the server's packet limit.
   constexpr qsizetype kPorVez = 10000;
   for (qsizetype inicio = 0; inicio < linhas.size(); inicio += kPorVez) {
@@ -86,7 +85,13 @@ void GravarRecalculo(const QSqlDatabase &conexao, const QList<int> &escritos, co
                         QStringLiteral(") SELECT * FROM v) v ON v.id = p.idProduto SET ") + sets.join(QStringLiteral(", "));
     QSqlQuery u(conexao);
     QSqlDatabase c = conexao;
-    if (!u.exec(sql)) {
+    if (!u.prepare(sql)) {
+      VerificarConexaoPerdida(c, u.lastError());
+      throw EDatabaseError(u.lastError().text());
+    }
+    u.addBindValue(hoje);
+    u.addBindValue(hoje);
+    if (!u.exec()) {
       VerificarConexaoPerdida(c, u.lastError());
       throw EDatabaseError(u.lastError().text());
     }
@@ -338,7 +343,9 @@ bool TGerencialProdutos::Recalcular(const TRecalculo &r, TDataSet &produtos, con
   const QStringList impostos{QStringLiteral("pICMSEnt"), QStringLiteral("pCOFINSEnt"), QStringLiteral("pPISEnt"),
                              QStringLiteral("pSN"),      QStringLiteral("pICMS"),      QStringLiteral("pCOFINS"),
                              QStringLiteral("pPIS"),     QStringLiteral("pIPI")};
-  lidas << impostos;
+  // The taxes of the register only when the run takes its purchase or sale taxes from them.
+  if (r.obterImpCompra || r.obterImpVenda)
+    lidas << impostos;
   // Amounts travel as whole numbers of 1/10,000, exact both ways, with no text to parse.
   for (QString &c : lidas)
     c = QStringLiteral("CAST(p.") + c + QStringLiteral(" * 10000 AS SIGNED)");

@@ -312,6 +312,39 @@ private slots:
     QCOMPARE(f.Valor(u"SELECT statusRps FROM servicos"_s), u"E"_s);
   }
 
+  // A second station reconciles one RPS of the file between this station's read and its writing:
+  // nothing of the file is applied here, the other station's note stays, and an RPS held by two
+  // waiting items is left out of the run.
+  void retornoConciliadoPorOutraEstacao()
+  {
+    f.Servico(1, QDate(2021, 12, 1), u"N"_s, u"E"_s);
+    f.Itens(1, 3, 15);
+    f.Servico(2, QDate(2021, 12, 1), u"N"_s, u"E"_s);
+    f.Itens(2, 2, 18);
+    Executar(f.fCon, u"UPDATE servicos_itens SET numRps = 18 WHERE numRps = 19"_s);
+    Confirmar(f.fCon);
+    const QString caminho = f.Arquivo(u"retorno.txt"_s, "A|1.0|501|4\r\n" + ApoioNfse::LinhaNfse(501, 15).toUtf8() + "\r\n" +
+                                                            ApoioNfse::LinhaNfse(502, 16).toUtf8() + "\r\n" +
+                                                            ApoioNfse::LinhaNfse(503, 17).toUtf8() + "\r\n" +
+                                                            ApoioNfse::LinhaNfse(504, 18).toUtf8() + "\r\n");
+    TRecebimento job(f.fCon);
+    job.SetArquivo(caminho);
+    QCOMPARE(Erro([&] { job.LerArquivo(); }), QString());
+    QStringList lidas;
+    for (const auto &n : job.ListaNFSe())
+      lidas << QString::number(n->RPSNumero());
+    QCOMPARE(lidas, (QStringList{u"15"_s, u"16"_s, u"17"_s}));
+    QSqlDatabase outra = AbrirConexao(f.fDb.Parametros());
+    QVERIFY(Executar(outra, u"UPDATE servicos_itens SET numNfse = 900 WHERE numRps = 16"_s));
+    QVERIFY(outra.commit());
+    FecharConexao(outra);
+    QCOMPARE(Erro([&] { job.GravarNoBD(); }), u"TRecebimento.GravarNoBD\rO RPS 16 já foi conciliado em outra estação."_s);
+    f.fCon.rollback();
+    QCOMPARE(f.Valor(u"SELECT numRps, numNfse FROM servicos_itens ORDER BY numRps, idItem"_s),
+             u"15:NULL|16:900|17:NULL|18:NULL|18:NULL"_s);
+    QCOMPARE(f.Valor(u"SELECT idServico, statusRps FROM servicos ORDER BY idServico"_s), u"1:E|2:E"_s);
+  }
+
   // The session dies before the reconciliation writes: nothing of the file stays applied.
   void retornoConexaoPerdida()
   {

@@ -250,6 +250,14 @@ private slots:
     QTest::newRow("impostos de venda do cadastro") << u"pSN = 1, pICMS = 12, pCOFINS = 3, pPIS = 0.65, pIPI = 3.35"_s << 1
                                                    << true << int(pcImpostosVenda) << u"30"_s
                                                    << u"20:10:0:12.5"_s;
+    // Exact halves go to the even digit at every step: freight 0.5005 keeps 0.500, margin 0.5025
+    // keeps 0.502, and the mark-up 100 / 25.6 = 3.90625 keeps 3.9062.
+    QTest::newRow("frete no meio") << u"valCompra = 10.01, pFrete = 5"_s << 1 << false << int(pcMargemLucro) << u"0"_s
+                                   << u"0:10.51:0:10.51"_s;
+    QTest::newRow("margem no meio") << u"valCompra = 10.05"_s << 1 << false << int(pcMargemLucro) << u"5"_s
+                                    << u"5:10.05:0:10.552"_s;
+    QTest::newRow("fator no meio") << QString() << 1 << false << int(pcImpostosVenda) << u"74.4"_s
+                                   << u"74.4:10:0:39.062"_s;
   }
   void recalcular()
   {
@@ -420,6 +428,34 @@ private slots:
     QVERIFY(produtos.Active());
     QCOMPARE(produtos.RecordCount(), 1);
     QCOMPARE(produtos.FieldByName(u"idProduto"_s).AsInteger(), 3);
+  }
+
+  // The session dies once the group is read, locked, and worked out, before it is written: nothing
+  // of the run stays, settings included, and the run goes through after reconnecting.
+  void sessaoPerdidaAntesDeGravar()
+  {
+    const QString consulta = u"SELECT idProduto, pLucro, valAquisicao, valVenda, dtAtualizacao FROM produtos ORDER BY idProduto"_s;
+    const QString antes = Linhas2(consulta);
+    const qint64 sessao = IdSessaoServidor(Estacao());
+    TGerencialProdutos g(Estacao());
+    g.SetGrupo(u"1"_s);
+    TRecalculo r;
+    r.acao = 1;
+    r.percentuais[pcMargemLucro] = Currency::FromInt(50);
+    int calculados = 0;
+    bool derrubada = false;
+    fOp->Responder(IDYES);
+    QVERIFY_THROWS_EXCEPTION(Exception, g.Recalcular(r, *fTelas.DM().zqProdutos, [&] {
+      if (++calculados == 2)
+        derrubada = Executar(fOutra, u"KILL "_s + QString::number(sessao));
+    }));
+    QVERIFY(derrubada);
+    QCOMPARE(Linhas2(consulta), antes);
+    QCOMPARE(Linhas2(u"SELECT COUNT(*) FROM configuracoes WHERE grupo = 'GERENCIALPRODUTOS'"_s), u"0"_s);
+    VoltarSessao(Estacao());
+    fOp->Responder(IDYES);
+    QVERIFY(g.Recalcular(r, *fTelas.DM().zqProdutos));
+    QCOMPARE(Linhas2(u"SELECT pLucro, valAquisicao, custo, valVenda FROM produtos WHERE idProduto = 1"_s), u"50:10:0:15"_s);
   }
 
   // The screen: opened from the group list with that group fixed, from the product list with none.

@@ -13,8 +13,12 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QHash>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringDecoder>
+#include <functional>
+#include <memory>
 
 namespace nfse {
 
@@ -47,8 +51,28 @@ int ContarNfse(const QSqlDatabase &conexao, const QString &sql, const QVariant &
   return q.next() ? q.value(0).toInt() : 0;
 }
 
-QString TextoColunaNfse(const QSqlQuery &q, const char *coluna) { return q.value(QLatin1String(coluna)).toString(); }
-Currency ValorColunaNfse(const QSqlQuery &q, const char *coluna) { return LerMoedaSql(q.value(QLatin1String(coluna))); }
+// A read's columns by name, each position found once: a value asked by name builds the whole
+// record again, which for a batch's many columns of many rows outweighs the read itself.
+class TColunasNfse
+{
+public:
+  explicit TColunasNfse(const QSqlQuery &q) : fQ(q), fCampos(q.record()) {}
+  QVariant Valor(const char *coluna)
+  {
+    auto it = fPosicoes.constFind(coluna);
+    if (it == fPosicoes.cend())
+      it = fPosicoes.insert(coluna, fCampos.indexOf(QLatin1String(coluna)));
+    return fQ.value(*it);
+  }
+
+private:
+  const QSqlQuery &fQ;
+  const QSqlRecord fCampos;
+  QHash<const char *, int> fPosicoes;
+};
+
+QString TextoColunaNfse(TColunasNfse &c, const char *coluna) { return c.Valor(coluna).toString(); }
+Currency ValorColunaNfse(TColunasNfse &c, const char *coluna) { return LerMoedaSql(c.Valor(coluna)); }
 
 TRegimeTributacao RegimePrestador(int tributacaoIss)
 {
@@ -67,8 +91,6 @@ TRegimeTributacao RegimePrestador(int tributacaoIss)
 const QString kSqlContarRps = QStringLiteral("SELECT COUNT(*) FROM rps WHERE numero = ?");
 const QString kSqlInserirRps = QStringLiteral(
     "INSERT INTO rps (numero, codVer) VALUES (?, ?) ON DUPLICATE KEY UPDATE numero = numero");
-const QString kSqlContarItemRps = QStringLiteral(
-    "SELECT COUNT(*) FROM servicos_itens WHERE numRps = ? AND numNfse IS NULL");
 const QString kSqlConciliarItem = QStringLiteral(
     "UPDATE servicos_itens SET numNfse = ?, codVerNfse = ?, vTotal = ?, retencoesFederais = ?, descCondicional = ?,"
     " descIncondicional = ?, outrasRetencoes = ?, deducoes = ?, bcISS = ?, aliquotaISS = ?, vISS = ?"
@@ -88,22 +110,31 @@ const QString kSqlItensLote = QStringLiteral(
     " INNER JOIN produtos p ON p.idProduto = i.idProduto INNER JOIN pessoas t ON t.idPessoa = s.idPessoa"
     " WHERE s.statusRps = 'A' AND i.numRps IS NOT NULL ORDER BY i.idServico, i.numRps");
 // Services and RPS go by in groups of this many values, the last repeated to fill a group, so
-// that each statement is prepared once.
-constexpr int kPorGrupo = 250;
+// that each statement is prepared once: a whole batch, or a return file of as many, in one.
+constexpr int kPorGrupo = TEnvio::MaximoRps;
 const QString kEmGrupo = u'(' + QStringList(kPorGrupo, QStringLiteral("?")).join(u',') + u')';
 const QString kSqlServicosEnviados = QStringLiteral("UPDATE servicos SET statusRps = 'E' WHERE idServico IN ") + kEmGrupo;
 const QString kSqlServicosRecebidos = QStringLiteral(
     "UPDATE servicos s INNER JOIN servicos_itens i ON i.idServico = s.idServico SET s.statusRps = 'R'"
     " WHERE i.numRps IN ") + kEmGrupo;
 
-// Runs sql, whose values are one group, for every group of valores.
-void ExecutarEmGrupos(const QSqlDatabase &conexao, const QString &sql, const QList<int> &valores)
+// The items still without their NFS-e of each of a group of RPS.
+const QString kSqlItensSemNfse = QStringLiteral(
+    "SELECT numRps, COUNT(*) FROM servicos_itens WHERE numNfse IS NULL AND numRps IN ") + kEmGrupo +
+    QStringLiteral(" GROUP BY numRps");
+
+// Runs sql, whose values are one group, for every group of valores; ler, if given, reads each
+// group's result.
+void ExecutarEmGrupos(const QSqlDatabase &conexao, const QString &sql, const QList<int> &valores,
+                      const std::function<void(QSqlQuery &)> &ler = {})
 {
   for (qsizetype inicio = 0; inicio < valores.size(); inicio += kPorGrupo) {
     QVariantList grupo;
     for (qsizetype i = inicio; i < inicio + kPorGrupo; ++i)
       grupo << valores.at(std::min(i, valores.size() - 1));
-    ExecutarPreparado(conexao, sql, grupo);
+    QSqlQuery q = ExecutarPreparado(conexao, sql, grupo);
+    if (ler)
+      ler(q);
   }
 }
 
@@ -160,7 +191,12 @@ void TGanchosTela::AtualizarTela() const
   if (!fProgressBar)
     return;
   fProgressBar->setProperty("value", fProgressBar->property("value").toInt() + 1);
-  QCoreApplication::processEvents();
+  // The bar moves with every item; the screen is repainted a few dozen times a second, not once
+  // per item of a run of a thousand.
+  if (!fUltimaVolta.isValid() || fUltimaVolta.hasExpired(kVoltaTela)) {
+    QCoreApplication::processEvents();
+    fUltimaVolta.start();
+  }
 }
 
 void AArquivosNFSe::CarregarArquivo(const QString &arquivo, int qtdeCampos)
@@ -221,14 +257,25 @@ void TRecebimento::LerArquivo()
     fCabecalho.LerLinha(CampoLinha(slArquivo, 0));
     ExibirStatus(QStringLiteral("Lendo os registros"));
     ConfigurarProgresso(0, static_cast<int>(slArquivo.size()) - 1, 0);
+    QList<std::shared_ptr<TNfseDTL>> lidas;
+    QList<int> numeros;
     for (qsizetype i = 1; i < slArquivo.size(); ++i) {
       auto nfse = std::make_shared<TNfseDTL>();
       nfse->LerLinha(slArquivo.at(i));
-      if (ContarNfse(fConector, kSqlContarItemRps, nfse->RPSNumero()) == 1)
-        fListaNFSe.Add(nfse);
+      lidas << nfse;
+      numeros << nfse->RPSNumero();
       AtualizarTela();
     }
+    // How many items of each RPS still wait for their NFS-e, read for the whole file at once.
+    QHash<int, int> itens;
+    ExecutarEmGrupos(fConector, kSqlItensSemNfse, numeros, [&itens](QSqlQuery &q) {
+      while (q.next())
+        itens.insert(q.value(0).toInt(), q.value(1).toInt());
+    });
     EncerrarLeitura(fConector);
+    for (const auto &nfse : lidas)
+      if (itens.value(nfse->RPSNumero()) == 1)
+        fListaNFSe.Add(nfse);
   });
 }
 
@@ -282,6 +329,7 @@ void TEnvio::LerNoBD()
     QList<int> marcar;
     // The items of every waiting service in one read, in the order of the services.
     QSqlQuery q = ExecutarPreparado(fConector, kSqlItensLote);
+    TColunasNfse c(q);
     bool temItem = q.next();
     for (qsizetype s = 0; s < servicos.size(); ++s) {
       const int idServico = servicos.at(s);
@@ -302,55 +350,55 @@ void TEnvio::LerNoBD()
         primeira = emissao;
       if (!ultima.isValid() || ultima < emissao)
         ultima = emissao;
-      while (temItem && q.value(QLatin1String("idServico")).toInt() < idServico)
+      while (temItem && c.Valor("idServico").toInt() < idServico)
         temItem = q.next();
-      for (; temItem && q.value(QLatin1String("idServico")).toInt() == idServico; temItem = q.next()) {
+      for (; temItem && c.Valor("idServico").toInt() == idServico; temItem = q.next()) {
         auto rps = std::make_shared<TRpsDTL>();
-        rps->SetAliquotaSN(ValorColunaNfse(q, "pSN"));
+        rps->SetAliquotaSN(ValorColunaNfse(c, "pSN"));
         rps->SetInsentivoCultural(false);
-        rps->SetINSS(ValorColunaNfse(q, "vINSS"));
-        rps->SetCancelado(TextoColunaNfse(q, "cancelado") == QLatin1String("S"));
-        rps->SetCNAE(TextoColunaNfse(q, "idCnae"));
-        rps->SetNFSeCodVer(TextoColunaNfse(q, "codVerRps"));
-        rps->SetCOFINS(ValorColunaNfse(q, "vCOFINS"));
-        rps->SetCSLL(ValorColunaNfse(q, "vCSLL"));
+        rps->SetINSS(ValorColunaNfse(c, "vINSS"));
+        rps->SetCancelado(TextoColunaNfse(c, "cancelado") == QLatin1String("S"));
+        rps->SetCNAE(TextoColunaNfse(c, "idCnae"));
+        rps->SetNFSeCodVer(TextoColunaNfse(c, "codVerRps"));
+        rps->SetCOFINS(ValorColunaNfse(c, "vCOFINS"));
+        rps->SetCSLL(ValorColunaNfse(c, "vCSLL"));
         rps->SetDataEmissao(emissao);
-        rps->SetDeducoes(ValorColunaNfse(q, "deducoes"));
-        rps->SetDescontoCondicional(ValorColunaNfse(q, "descCondicional"));
-        rps->SetDescontoIncondicional(ValorColunaNfse(q, "descIncondicional"));
-        rps->SetIRRF(ValorColunaNfse(q, "vIRRF"));
-        rps->SetISSRetido(TextoColunaNfse(q, "issRetido") == QLatin1String("S"));
+        rps->SetDeducoes(ValorColunaNfse(c, "deducoes"));
+        rps->SetDescontoCondicional(ValorColunaNfse(c, "descCondicional"));
+        rps->SetDescontoIncondicional(ValorColunaNfse(c, "descIncondicional"));
+        rps->SetIRRF(ValorColunaNfse(c, "vIRRF"));
+        rps->SetISSRetido(TextoColunaNfse(c, "issRetido") == QLatin1String("S"));
         rps->SetCidade(fPrestador.CodCidade);
         rps->SetLogradouro(fPrestador.Logradouro);
         rps->SetCodigoUF(Esquerda(fPrestador.CodCidade, 2));
-        rps->SetMotivoCancelamento(TextoColunaNfse(q, "motivoCancelamento"));
-        const QString cidadeTomador = TextoColunaNfse(q, "codCidade");
+        rps->SetMotivoCancelamento(TextoColunaNfse(c, "motivoCancelamento"));
+        const QString cidadeTomador = TextoColunaNfse(c, "codCidade");
         rps->SetNaturezaOperacao(cidadeTomador == fPrestador.CodCidade ? tNoMunicipio : tForaMunicipio);
         rps->SetSimplesNacional(fPrestador.CRT == 1 || fPrestador.CRT == 2);
-        rps->SetObservacao(TextoColunaNfse(q, "obs"));
-        rps->SetOutrasRetencoes(ValorColunaNfse(q, "outrasRetencoes"));
-        rps->SetPIS(ValorColunaNfse(q, "vPIS"));
+        rps->SetObservacao(TextoColunaNfse(c, "obs"));
+        rps->SetOutrasRetencoes(ValorColunaNfse(c, "outrasRetencoes"));
+        rps->SetPIS(ValorColunaNfse(c, "vPIS"));
         rps->SetRegimeTributacao(RegimePrestador(fPrestador.TributacaoIss));
-        rps->SetRPSNumero(q.value(QLatin1String("numRps")).toInt());
-        rps->SetServicoCodigo(TextoColunaNfse(q, "codServico"));
-        rps->SetDescricao(TextoColunaNfse(q, "nome"));
-        const Currency qtde = ValorColunaNfse(q, "qtde");
+        rps->SetRPSNumero(c.Valor("numRps").toInt());
+        rps->SetServicoCodigo(TextoColunaNfse(c, "codServico"));
+        rps->SetDescricao(TextoColunaNfse(c, "nome"));
+        const Currency qtde = ValorColunaNfse(c, "qtde");
         if (qtde.Raw() % Currency::Scale != 0)
-          throw Exception(u"Quantidade fracionada no item " + TextoColunaNfse(q, "idItem") + u" do serviço " +
+          throw Exception(u"Quantidade fracionada no item " + TextoColunaNfse(c, "idItem") + u" do serviço " +
                           QString::number(idServico));
         rps->SetQuantidade(static_cast<int>(qtde.Raw() / Currency::Scale));
-        rps->SetValorUnitario(ValorColunaNfse(q, "valUn"));
+        rps->SetValorUnitario(ValorColunaNfse(c, "valUn"));
         TTomadorDTL &t = rps->Tomador();
-        t.SetBairro(TextoColunaNfse(q, "bairro"));
-        t.SetCEP(TextoColunaNfse(q, "cep"));
+        t.SetBairro(TextoColunaNfse(c, "bairro"));
+        t.SetCEP(TextoColunaNfse(c, "cep"));
         t.SetCidade(cidadeTomador);
-        t.SetCpfCnpj(TextoColunaNfse(q, "cpfCnpj"));
-        t.SetComplemento(TextoColunaNfse(q, "complemento"));
-        t.SetEMail(TextoColunaNfse(q, "email"));
-        t.SetLogradouro(TextoColunaNfse(q, "logradouro"));
-        t.SetNome(TextoColunaNfse(q, "razaoSocial"));
-        t.SetNumero(TextoColunaNfse(q, "numero"));
-        t.SetTelefone(Direita(TextoColunaNfse(q, "tel"), 10));
+        t.SetCpfCnpj(TextoColunaNfse(c, "cpfCnpj"));
+        t.SetComplemento(TextoColunaNfse(c, "complemento"));
+        t.SetEMail(TextoColunaNfse(c, "email"));
+        t.SetLogradouro(TextoColunaNfse(c, "logradouro"));
+        t.SetNome(TextoColunaNfse(c, "razaoSocial"));
+        t.SetNumero(TextoColunaNfse(c, "numero"));
+        t.SetTelefone(Direita(TextoColunaNfse(c, "tel"), 10));
         t.SetUF(Esquerda(cidadeTomador, 2));
         fListaRPS.Add(rps);
       }

@@ -5,6 +5,7 @@
 #include "data/Empresa.h"
 #include "fiscal/nfse/DocumentosNfse.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QSqlDatabase>
@@ -34,8 +35,11 @@ protected:
   bool fCaixaSemLabel = true;
 
 private:
+  // Milliseconds between two turns of the event loop while the bar moves.
+  static constexpr int kVoltaTela = 40;
   QPointer<QObject> fDisplayLabel;
   QPointer<QObject> fProgressBar;
+  mutable QElapsedTimer fUltimaVolta;
 };
 
 class AArquivosNFSe : public TGanchosTela
