@@ -293,13 +293,23 @@ private slots:
   }
 
   // The reversal dialog is as wide as its texts: a long name, the history, a motive of the fifty
-  // characters kept and a box with a long name read whole.
+  // characters kept and a box with a long name read whole, also when the box's name is wider than
+  // the motive.
+  void estornoMostraTextosInteiros_data()
+  {
+    QTest::addColumn<QString>("caixa");
+    QTest::addRow("caixa mais estreito que o motivo") << u"BANCO DO ESTADO - CONTA MOVIMENTO DA LOJA CENTRO"_s;
+    QTest::addRow("caixa mais largo que o motivo") << QString(45, u'M');
+  }
   void estornoMostraTextosInteiros()
   {
+    QFETCH(QString, caixa);
+    QSqlQuery novo(fOutra);
+    QVERIFY(novo.prepare(u"INSERT INTO caixas (idCaixa, tipo, descricao, layout) VALUES (98, 'B', ?, 0)"_s));
+    novo.addBindValue(caixa);
+    QVERIFY2(novo.exec(), qPrintable(novo.lastError().text()));
     for (const QString &s : {u"INSERT INTO pessoas (idPessoa, razaoSocial, tpCliente, tpFornecedor) VALUES "
                              "(98, 'MERCEARIA BOA VISTA DO SERTAO COMERCIO DE ALIMENTOS LTDA', 'S', 'N')"_s,
-                             u"INSERT INTO caixas (idCaixa, tipo, descricao, layout) VALUES "
-                             "(98, 'B', 'BANCO DO ESTADO - CONTA MOVIMENTO DA LOJA CENTRO', 0)"_s,
                              u"INSERT INTO operador_caixa (idOperador, idCaixa) VALUES (1, 98)"_s})
       QVERIFY(Executar(fOutra, s));
     fOutra.commit();
@@ -318,7 +328,7 @@ private slots:
     QStringList cortados;
     NoProximoModal<TfrmEstorno>([&](TfrmEstorno *e) {
       e->edtMotivo->setText(u"CLIENTE PAGOU EM DUPLICIDADE NO CAIXA DO DIA 10 XY"_s);
-      e->cbCaixa->setCurrentIndex(e->cbCaixa->findText(u"BANCO DO ESTADO"_s, Qt::MatchContains));
+      e->cbCaixa->setCurrentIndex(e->cbCaixa->findText(u"[98]"_s, Qt::MatchStartsWith));
       ApoioTelas::Processar();
       e->grab().save(QDir(vztest::ArtifactDir()).filePath(u"estorno-textos.png"_s));
       for (QLineEdit *c : e->findChildren<QLineEdit *>()) {

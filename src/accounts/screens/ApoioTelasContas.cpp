@@ -15,6 +15,8 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QScopeGuard>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 namespace contas_telas {
 
@@ -50,6 +52,25 @@ void LarguraDoTexto(QLineEdit *e, int caracteres)
   };
   ajustar();
   QObject::connect(e, &QLineEdit::textChanged, e, ajustar);
+}
+
+void LarguraDosItens(QComboBox *c)
+{
+  const auto ajustar = [c] {
+    const QFontMetrics fm(c->font());
+    int texto = 0;
+    for (int i = 0; i < c->count(); ++i)
+      texto = std::max(texto, fm.horizontalAdvance(c->itemText(i)));
+    QStyleOptionComboBox opcao;
+    opcao.initFrom(c);
+    c->setMinimumWidth(c->style()->sizeFromContents(QStyle::CT_ComboBox, &opcao, QSize(texto, fm.height()), c).width());
+  };
+  ajustar();
+  QAbstractItemModel *m = c->model();
+  QObject::connect(m, &QAbstractItemModel::rowsInserted, c, ajustar);
+  QObject::connect(m, &QAbstractItemModel::rowsRemoved, c, ajustar);
+  QObject::connect(m, &QAbstractItemModel::modelReset, c, ajustar);
+  QObject::connect(m, &QAbstractItemModel::dataChanged, c, ajustar);
 }
 
 TEditEx *CampoConta(QFormLayout *form, const char *nome, const QString &legenda, bool somenteLeitura)

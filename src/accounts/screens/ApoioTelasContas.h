@@ -27,6 +27,10 @@ QString CodigoEscolhido(const QComboBox *combo);
 // The box is as wide as its text, and at least `caracteres` capitals, as the text changes: the
 // dialog it lies in grows with it, so a name or a motive reads whole.
 void LarguraDoTexto(QLineEdit *e, int caracteres = 0);
+// The pick list is at least as wide as its longest item, as the items change: the dialog it lies in
+// grows with it, so a box name reads whole. (A combo box keeps the minimum it measured while still
+// empty, and its own fitting to the items comes a moment later and a pixel short of the text.)
+void LarguraDosItens(QComboBox *c);
 // An edit box with its objectName, added to the form under its caption.
 TEditEx *CampoConta(QFormLayout *form, const char *nome, const QString &legenda, bool somenteLeitura);
 QComboBox *ListaConta(QFormLayout *form, const char *nome, const QString &legenda, const QStringList &itens);

@@ -42,7 +42,7 @@ TfrmEstorno::TfrmEstorno(QWidget *parent, const QSqlDatabase &conexao) : QDialog
                                                          edtHistorico, edtDtBaixa, edtContaCaixa})
     LarguraDoTexto(e);
   LarguraDoTexto(edtMotivo, 50);
-  cbCaixa->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  LarguraDosItens(cbCaixa);
   BtnOk = BotaoConta(this, "BtnOk", QStringLiteral("Ok"));
   BtnCancel = BotaoConta(this, "BtnCancel", QStringLiteral("Cancelar"));
   LinhaBotoesConta(raiz, {BtnOk, BtnCancel});
@@ -69,6 +69,9 @@ void TfrmEstorno::showEvent(QShowEvent *e)
   ProtegerConta(this, [this] {
     PreencherCaixasOperador(cbCaixa, fConexao);
   });
+  // The boxes came after the dialog was sized: it takes their width now, before it reaches the
+  // screen, rather than on a later pass of the event loop.
+  layout()->activate();
 }
 
 void TfrmEstorno::BtnOkClick()
