@@ -189,8 +189,10 @@ QList<TTabelaEscrita> RowsDaVenda(QSqlDatabase &db, int itens, TPagamento forma)
   QList<TTabelaEscrita> r;
   for (auto it = depois.begin(); it != depois.end(); ++it) {
     const qint64 novas = it.value() - antes.value(it.key());
-    // The key drawing's own counters are no row of the sale (the first draw of a table adds one).
-    if (novas <= 0 || it.key() == u"chaves_reservadas")
+    // The key drawing's own counters are no row of the sale (the first draw of a table adds one);
+    // the totals the database keeps by triggers come again from the floor's own inserts.
+    if (novas <= 0 || it.key() == u"chaves_reservadas" || it.key() == u"livro_caixa_mes" ||
+        it.key() == u"movimentacao_produto_dia")
       continue;
     TTabelaEscrita t;
     t.nome = it.key();
