@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -124,7 +125,7 @@ private slots:
   void construcaoInteiraIgualAPassoAPasso()
   {
     const QString passos = fDb.Nome() + QStringLiteral("_passos");
-    vztest::TestDb::ExecAdmin(QStringLiteral("DROP DATABASE IF EXISTS ") + passos);
+    vztest::TestDb::ExecAdmin(QStringLiteral("DROP DATABASE IF EXISTS `") + passos + u'`');
     ConstruirSchema(passos, true);
     const QRegularExpression contador(QStringLiteral(" AUTO_INCREMENT=\\d+"));
     auto semContador = [&contador](QMap<QString, QString> tabelas) {
@@ -138,10 +139,61 @@ private slots:
     const auto obtidas = semContador(CreateTables(inteira));
     FecharConexao(passoAPasso);
     FecharConexao(inteira);
-    vztest::TestDb::ExecAdmin(QStringLiteral("DROP DATABASE IF EXISTS ") + passos);
+    vztest::TestDb::ExecAdmin(QStringLiteral("DROP DATABASE IF EXISTS `") + passos + u'`');
     QCOMPARE(obtidas.keys(), esperadas.keys());
     for (auto i = esperadas.cbegin(); i != esperadas.cend(); ++i)
       QCOMPARE(obtidas.value(i.key()), i.value());
+  }
+
+  // A trigger statement cut halfway leaves the server's backup or half-written trigger file in the
+  // database folder, and the server then refuses to drop the database. The test fixture takes such
+  // files away and drops it, however the statement names the database.
+  void bancoComSobraDeGatilhoSeApaga_data()
+  {
+    QTest::addColumn<QString>("comando");
+    QTest::addColumn<QString>("sobra");
+    QTest::newRow("entre crases") << QStringLiteral("DROP DATABASE IF EXISTS `%1`") << QStringLiteral("contas_caixa.TRG-");
+    QTest::newRow("sem crases") << QStringLiteral("DROP DATABASE IF EXISTS %1") << QStringLiteral("contas_caixa.TRG-");
+    QTest::newRow("sem if exists") << QStringLiteral("drop database %1;") << QStringLiteral("contas_caixa.TRG-");
+    QTest::newRow("gatilho a meio") << QStringLiteral("DROP DATABASE `%1`") << QStringLiteral("contas_caixa_after_insert_tr.TRN~");
+  }
+  void bancoComSobraDeGatilhoSeApaga()
+  {
+    QFETCH(QString, comando);
+    QFETCH(QString, sobra);
+    const QString banco = fDb.Nome() + QStringLiteral("_sobra");
+    vztest::TestDb::ExecAdmin(QStringLiteral("DROP DATABASE IF EXISTS `") + banco + u'`');
+    vztest::TestDb::ExecAdmin(QStringLiteral("CREATE DATABASE `") + banco + u'`');
+    vztest::TestDb::ExecAdmin(QStringLiteral("CREATE TABLE `") + banco + QStringLiteral("`.contas_caixa (id INT)"));
+    vztest::TestDb::ExecAdmin(QStringLiteral("CREATE TRIGGER `") + banco +
+                              QStringLiteral("`.contas_caixa_after_insert_tr AFTER INSERT ON `") + banco +
+                              QStringLiteral("`.contas_caixa FOR EACH ROW SET @x = NEW.id"));
+    QSqlDatabase admin = AbrirConexao(vztest::TestDb::Parametros(QString()));
+    const QString pastaDados = Valor(admin, "SELECT @@datadir").toString();
+    FecharConexao(admin);
+    QFile arquivo(QDir(pastaDados).absoluteFilePath(banco + u'/' + sobra));
+    QVERIFY2(arquivo.open(QIODevice::WriteOnly), qPrintable(arquivo.fileName()));
+    arquivo.close();
+
+    QString erro;
+    try {
+      vztest::TestDb::ExecAdmin(comando.arg(banco));
+    } catch (const std::exception &e) {
+      erro = ExceptionMessage(e);
+    }
+    QCOMPARE(erro, QString());
+    admin = AbrirConexao(vztest::TestDb::Parametros(QString()));
+    int restantes = -1;
+    {
+      QSqlQuery q(admin);
+      q.prepare(QStringLiteral("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?"));
+      q.addBindValue(banco);
+      if (q.exec() && q.next())
+        restantes = q.value(0).toInt();
+    }
+    FecharConexao(admin);
+    QCOMPARE(restantes, 0);
+    QVERIFY(!QFileInfo::exists(arquivo.fileName()));
   }
 
   // Items an older version wrote to place 0 ("Todos", no place) go to the first place at the next

@@ -52,38 +52,54 @@ void TestDb::EscreverConexaoPadrao(TIniFile &ini, const TParametrosConexao &p)
 
 void TestDb::ExecAdmin(const QString &sql)
 {
-  // A database a test drops may hold a file a cut statement left behind (see Apagar).
-  static const QRegularExpression drop(QStringLiteral(R"(^\s*DROP\s+DATABASE\s+(IF\s+EXISTS\s+)?`([^`]+)`)"),
-                                       QRegularExpression::CaseInsensitiveOption);
+  // A database a test drops may hold a file a cut trigger statement left behind: the drop is then
+  // refused ("Directory not empty", errno 39) until the file is taken away. The name is matched
+  // quoted or bare, as tests write it either way.
+  static const QRegularExpression drop(
+      QStringLiteral(R"(^\s*DROP\s+(?:DATABASE|SCHEMA)\s+(?:IF\s+EXISTS\s+)?(?:`((?:[^`]|``)+)`|([0-9A-Za-z_$]+))\s*;?\s*$)"),
+      QRegularExpression::CaseInsensitiveOption);
   const QRegularExpressionMatch m = drop.match(sql);
+  const QString banco = !m.hasMatch()             ? QString()
+                        : m.capturedLength(1) > 0 ? m.captured(1).replace(QStringLiteral("``"), QStringLiteral("`"))
+                                                  : m.captured(2);
   for (int tentativa = 1;; ++tentativa) {
     QSqlDatabase db = AbrirConexao(Parametros(QString()));
     QString erro;
+    QString pastaDados;
     {
       QSqlQuery q(db);
-      if (!q.exec(sql))
+      if (!q.exec(sql)) {
         erro = q.lastError().text();
+        if (!banco.isEmpty() && q.exec(QStringLiteral("SELECT @@datadir")) && q.next())
+          pastaDados = q.value(0).toString();
+      }
     }
     FecharConexao(db);
     if (erro.isEmpty())
       return;
-    if (!m.hasMatch() || tentativa == 20 || !erro.contains(QStringLiteral("errno: 39")))
+    // A connection killed in the middle of an ALTER leaves the server cleaning up its temporary
+    // table a moment later; until then the folder is not empty either, hence the few retries.
+    if (banco.isEmpty() || tentativa == 20 || !erro.contains(QStringLiteral("errno: 39")))
       throw EDatabaseError(erro);
-    RemoverSobrasDoServidor(m.captured(2));
+    RemoverSobras(pastaDados, banco);
     QThread::msleep(250);
   }
 }
 
-void TestDb::RemoverSobrasDoServidor(const QString &banco)
+void TestDb::RemoverSobras(const QString &pastaDados, const QString &banco)
 {
-  // A trigger statement cut by a killed connection leaves the server's backup of the trigger file
-  // behind for good, and the drop is refused for ever. The private test server keeps its data
-  // folder beside its socket, so the stray file can be taken away here.
-  const QString soquete = qEnvironmentVariable("VZ_TEST_DB_SOCKET");
-  if (soquete.isEmpty())
+  // A trigger statement cut by a killed connection leaves the server's backup (".TRG-", ".TRN-")
+  // or its half-written new file (".TRG~", ".TRN~") behind for good: the server drops only the
+  // files it knows. The test server is a private one on this machine, so its data folder is ours
+  // to tidy; the name must be a plain folder inside it.
+  if (pastaDados.isEmpty() || banco.isEmpty() || banco.contains(u'/') || banco.startsWith(u'.'))
     return;
-  QDir pasta(QFileInfo(soquete).absolutePath() + QStringLiteral("/data/") + banco);
-  for (const QString &sobra : pasta.entryList({QStringLiteral("*.TRG-")}, QDir::Files))
+  QDir pasta(QDir(pastaDados).absoluteFilePath(banco));
+  if (!pasta.exists())
+    return;
+  const QStringList sobras{QStringLiteral("*.TRG-"), QStringLiteral("*.TRN-"), QStringLiteral("*.TRG~"),
+                           QStringLiteral("*.TRN~")};
+  for (const QString &sobra : pasta.entryList(sobras, QDir::Files | QDir::Hidden))
     pasta.remove(sobra);
 }
 
@@ -93,19 +109,7 @@ void TestDb::Apagar()
     FecharConexao(fConexao);
   if (fNome.isEmpty())
     fNome = NomeDoBanco();
-  // A connection killed in the middle of an ALTER leaves the server cleaning up its temporary
-  // table a moment later; until then the database folder is not empty and the drop is refused.
-  for (int tentativa = 1;; ++tentativa) {
-    try {
-      ExecAdmin(QStringLiteral("DROP DATABASE IF EXISTS `") + fNome + u'`');
-      return;
-    } catch (const EDatabaseError &e) {
-      if (tentativa == 20 || !QString::fromUtf8(e.what()).contains(QStringLiteral("errno: 39")))
-        throw;
-      RemoverSobrasDoServidor(fNome);
-      QThread::msleep(250);
-    }
-  }
+  ExecAdmin(QStringLiteral("DROP DATABASE IF EXISTS `") + fNome + u'`');
 }
 
 void TestDb::Criar()

@@ -33,16 +33,18 @@ public:
   const QString &Nome() const { return fNome; }
   QSqlDatabase &Conexao() { return fConexao; }
   TParametrosConexao Parametros() const { return Parametros(fNome); }
-  // Runs one statement on a fresh connection without database; raises on failure.
+  // Runs one statement on a fresh connection without database; raises on failure. A DROP DATABASE
+  // refused for files a cut trigger statement left in the server's folder takes them away and retries.
   static void ExecAdmin(const QString &sql);
-  // Takes away the files a cut statement left in the test server's folder of banco.
-  static void RemoverSobrasDoServidor(const QString &banco);
   // The installation file's [ConexaoPadrao] section: the test server, database banco, that port.
   static void EscreverConexaoPadrao(TIniFile &ini, const QString &banco, int porta);
   // The same section naming another server (its Banco the database).
   static void EscreverConexaoPadrao(TIniFile &ini, const TParametrosConexao &servidor);
 
 private:
+  // Takes away those files in folder banco of the server's data folder pastaDados.
+  static void RemoverSobras(const QString &pastaDados, const QString &banco);
+
   QString fNome;
   QSqlDatabase fConexao;
 };
