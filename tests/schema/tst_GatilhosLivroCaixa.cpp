@@ -314,6 +314,27 @@ private slots:
     CompararComHistorico();
     QVERIFY(!Linhas(fCon, kMantido).isEmpty());
   }
+
+  // A database of the version before the payment types kept the totals: the update gives the
+  // payment types their trigger, and a code changed from then on moves the totals.
+  void bancoExistenteGanhaOGatilhoDoTipoPg()
+  {
+    Historico();
+    Sql(u"INSERT INTO tipo_pg (codTipoPg, descricao) VALUES ('XX', 'VALE')"_s);
+    Linha(5, u"C"_s, u"42"_s, u"2024-02-10 10:00:00"_s, u"XX"_s);
+    QVERIFY(fCon.commit());
+    for (const QString &g : {u"tipo_pg_after_insert_tr"_s, u"tipo_pg_after_update_tr"_s, u"tipo_pg_before_delete_tr"_s})
+      Sql(u"DROP TRIGGER IF EXISTS "_s + g);
+    Sql(u"UPDATE configuracoes SET valor = '6' WHERE grupo = 'MYSQL' AND chave = 'VERSAO_BD_TIPO_PG'"_s);
+    Sql(u"UPDATE configuracoes SET valor = valor - 1 WHERE grupo = 'MYSQL' AND chave = 'VERSAO_BD'"_s);
+    QVERIFY(fCon.commit());
+
+    ConstruirSchema(fDb.Nome(), fSincronizar);
+
+    Sql(u"SET foreign_key_checks = 1"_s);
+    Sql(u"UPDATE tipo_pg SET codTipoPg = 'YY' WHERE codTipoPg = 'XX'"_s);
+    CompararComHistorico();
+  }
 };
 
 class TestGatilhosLivroCaixaComCaptura : public TestGatilhosLivroCaixa
