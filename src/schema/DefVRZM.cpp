@@ -13,6 +13,7 @@
 #include "schema/Registro.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -57,6 +58,8 @@ const QString kTriggers = QStringLiteral(
     "SELECT EVENT_OBJECT_TABLE, TRIGGER_NAME FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = ?");
 const QString kChaves = QStringLiteral(
     "SELECT TABLE_NAME, CONSTRAINT_NAME FROM information_schema.REFERENTIAL_CONSTRAINTS WHERE CONSTRAINT_SCHEMA = ?");
+const QString kReferencias = QStringLiteral("SELECT CONSTRAINT_NAME, REFERENCED_TABLE_NAME FROM "
+                                            "information_schema.REFERENTIAL_CONSTRAINTS WHERE CONSTRAINT_SCHEMA = ?");
 const QString kIndices = QStringLiteral("SELECT DISTINCT TABLE_NAME, INDEX_NAME FROM information_schema.STATISTICS "
                                         "WHERE TABLE_SCHEMA = ? AND NON_UNIQUE = 0 AND INDEX_NAME <> 'PRIMARY'");
 const QString kCampos = QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME FROM information_schema.`COLUMNS` "
@@ -139,6 +142,8 @@ void TDefVRZM::AdicionarExtras()
   try {
     fTriggers = Catalogo(FConexao, kTriggers);
     fChavesEstrangeiras = Catalogo(FConexao, kChaves);
+    for (const auto &[chave, mestre] : Catalogo(FConexao, kReferencias))
+      fMestres.insert(chave, mestre.toUpper());
     fIndices = Catalogo(FConexao, kIndices);
     fCampos = Catalogo(FConexao, kCampos);
     // A table with nothing of its own to drop (every table of a new database) needs no version check.
@@ -159,6 +164,7 @@ void TDefVRZM::AdicionarExtras()
 
   fTriggers.clear();
   fChavesEstrangeiras.clear();
+  fMestres.clear();
   fIndices.clear();
   fCampos.clear();
   if (abriu) {
@@ -179,10 +185,14 @@ std::unique_ptr<TExtras> TDefVRZM::ExtraLimpezaTabela(const TTabela &tabela)
   for (const auto &[t, gatilho] : fTriggers)
     if (t.toUpper() == nome)
       *e->AddSQLExecucao() << QStringLiteral("DROP TRIGGER IF EXISTS `:schema`.") + EntreCrases(gatilho);
+  // Another table's key on one of these indexes stops it from being dropped: that key goes first and
+  // the key step makes it again with the others. A key may so be dropped by two cleanups.
+  const bool dropaIndices = std::any_of(fIndices.cbegin(), fIndices.cend(),
+                                        [&nome](const auto &i) { return i.first.toUpper() == nome; });
   for (const auto &[t, chave] : fChavesEstrangeiras)
-    if (t.toUpper() == nome)
+    if (t.toUpper() == nome || (dropaIndices && fMestres.value(chave) == nome))
       *e->AddSQLExecucao() << QStringLiteral("ALTER TABLE `:schema`.") + EntreCrases(t) +
-                                  QStringLiteral(" DROP FOREIGN KEY ") + EntreCrases(chave);
+                                  QStringLiteral(" DROP FOREIGN KEY IF EXISTS ") + EntreCrases(chave);
   for (const auto &[t, indice] : fIndices)
     if (t.toUpper() == nome)
       *e->AddSQLExecucao() << QStringLiteral("ALTER TABLE `:schema`.") + EntreCrases(t) +

@@ -4,6 +4,7 @@
 // no longer have, version records) and runs the build.
 #include "schema/DB.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
@@ -59,5 +60,7 @@ private:
   std::unique_ptr<TDB> FDadosTabela;
   // The schema as it was before the build: (table, name) pairs.
   QList<QPair<QString, QString>> fTriggers, fChavesEstrangeiras, fIndices, fCampos;
+  // The table (upper case) each foreign key refers to, by the key's name.
+  QHash<QString, QString> fMestres;
   int fComandos = 0;
 };

@@ -50,6 +50,23 @@ std::unique_ptr<TSQL> SQLLivroCaixa()
   return sql;
 }
 
+std::unique_ptr<TSQL> SQLTipoPg()
+{
+  auto sql = std::make_unique<TSQL>();
+  // The rows follow the code only while the session checks the keys; the totals under the new code
+  // may already exist (rows written without the checks, or rows since deleted), so they are merged.
+  sql->Update()
+      << u"  IF (@@foreign_key_checks = 1 AND NOT (OLD.`codTipoPg` <=> NEW.`codTipoPg`)) THEN"_s
+      << u"    INSERT INTO `:schema`.`livro_caixa_mes` (`idCaixa`, `codTipoPg`, `mes`, `credito`, `debito`)"_s
+      << u"      SELECT m.`idCaixa`, NEW.`codTipoPg`, m.`mes`, m.`credito`, m.`debito`"_s
+      << u"      FROM `:schema`.`livro_caixa_mes` m WHERE m.`codTipoPg` = OLD.`codTipoPg`"_s
+      << u"      ON DUPLICATE KEY UPDATE `livro_caixa_mes`.`credito` = `livro_caixa_mes`.`credito` + VALUES(`credito`),"_s
+      << u"        `livro_caixa_mes`.`debito` = `livro_caixa_mes`.`debito` + VALUES(`debito`);"_s
+      << u"    DELETE FROM `:schema`.`livro_caixa_mes` WHERE `codTipoPg` = OLD.`codTipoPg`;"_s
+      << u"  END IF;"_s;
+  return sql;
+}
+
 void AdicionarPreenchimentoLivroCaixaMes(TTabela &tabela)
 {
   auto e = std::make_unique<TExtras>(true);

@@ -216,7 +216,7 @@ std::vector<TTabelaRegistrada> TabelasRegistradas(bool sincronizar, const QSqlDa
   add(DefTanques(),                              4, nullptr, true);
   add(DefSqlSync(),                              0, nullptr, true);
   add(DefTabelasPrecos(),                        1, nullptr, true);
-  add(DefTipoPg(),                               1, nullptr, true);
+  add(DefTipoPg(sincronizar),                    1, SQLTipoPg(), true);
   add(DefVendasVRZM(sincronizar),                3, SQLVendas(), true);
   add(DefVendasEventos(),                        4, nullptr, true);
   add(DefPromocao(),                             1, nullptr, true);

@@ -111,6 +111,7 @@ private slots:
     fCon.rollback();
     Sql(u"DELETE FROM livro_caixa"_s);
     Sql(u"DELETE FROM livro_caixa_mes"_s);
+    Sql(u"DELETE FROM tipo_pg WHERE codTipoPg IN ('XX', 'YY')"_s);
     fCon.commit();
   }
 
@@ -159,6 +160,51 @@ private slots:
     Historico();
     for (const QString &c : comandos)
       Sql(c);
+    CompararComHistorico();
+  }
+
+  // The payment-type form lets the operator change a type's code; the cash book's rows follow it
+  // through their foreign key, and their kept totals must follow it too, also onto a code that
+  // already has totals of its own (rows written without the key's checks, or rows since deleted).
+  void totaisSeguemOCodigoDoTipoPg_data()
+  {
+    QTest::addColumn<QStringList>("comandos");
+    const QString renomear = u"UPDATE tipo_pg SET codTipoPg = 'YY' WHERE idTipoPg = (SELECT id FROM (SELECT idTipoPg "
+                             "AS id FROM tipo_pg WHERE codTipoPg = 'XX') x)"_s;
+    const QString semChaves = u"SET foreign_key_checks = 0"_s;
+    const QString comChaves = u"SET foreign_key_checks = 1"_s;
+    QTest::newRow("code changed") << QStringList{renomear};
+    QTest::newRow("code changed and changed back")
+        << QStringList{renomear, u"UPDATE tipo_pg SET codTipoPg = 'XX' WHERE codTipoPg = 'YY'"_s};
+    QTest::newRow("new code has rows written without the key's checks")
+        << QStringList{semChaves,
+                       u"INSERT INTO livro_caixa (dtLancamento, tipo, valor, idCaixa, codTipoPg) VALUES "
+                       "('2023-11-20 10:00:00', 'C', 11, 2, 'YY'), ('2024-05-01 10:00:00', 'D', 3, 5, 'YY')"_s,
+                       comChaves, renomear};
+    QTest::newRow("new code had rows since deleted with its type")
+        << QStringList{u"INSERT INTO tipo_pg (codTipoPg, descricao) VALUES ('YY', 'OUTRO VALE')"_s,
+                       u"INSERT INTO livro_caixa (dtLancamento, tipo, valor, idCaixa, codTipoPg) VALUES "
+                       "('2023-11-20 10:00:00', 'C', 11, 2, 'YY')"_s,
+                       u"DELETE FROM livro_caixa WHERE codTipoPg = 'YY'"_s,
+                       u"DELETE FROM tipo_pg WHERE codTipoPg = 'YY'"_s, renomear};
+    QTest::newRow("code changed while the key's checks are off")
+        << QStringList{semChaves, renomear, comChaves};
+    QTest::newRow("description changed")
+        << QStringList{u"UPDATE tipo_pg SET descricao = 'VALE NOVO' WHERE codTipoPg = 'XX'"_s};
+  }
+  void totaisSeguemOCodigoDoTipoPg()
+  {
+    QFETCH(QStringList, comandos);
+    Historico();
+    Sql(u"INSERT INTO tipo_pg (codTipoPg, descricao) VALUES ('XX', 'VALE')"_s);
+    Linha(2, u"C"_s, u"100"_s, u"2023-11-05 10:00:00"_s, u"XX"_s);
+    Linha(5, u"D"_s, u"20"_s, u"2023-12-01 00:00:00"_s, u"XX"_s);
+    Linha(2, u"D"_s, u"5.5"_s, u"2024-05-31 23:59:59"_s, u"XX"_s);
+    Sql(u"SET foreign_key_checks = 1"_s);
+    for (const QString &c : comandos)
+      Sql(c);
+    CompararComHistorico();
+    QVERIFY(fCon.commit());
     CompararComHistorico();
   }
 
@@ -267,6 +313,27 @@ private slots:
     Sql(u"UPDATE livro_caixa SET dtLancamento = '2023-12-02 10:00:00' WHERE valor = 60"_s);
     CompararComHistorico();
     QVERIFY(!Linhas(fCon, kMantido).isEmpty());
+  }
+
+  // A database of the version before the payment types kept the totals: the update gives the
+  // payment types their trigger, and a code changed from then on moves the totals.
+  void bancoExistenteGanhaOGatilhoDoTipoPg()
+  {
+    Historico();
+    Sql(u"INSERT INTO tipo_pg (codTipoPg, descricao) VALUES ('XX', 'VALE')"_s);
+    Linha(5, u"C"_s, u"42"_s, u"2024-02-10 10:00:00"_s, u"XX"_s);
+    QVERIFY(fCon.commit());
+    for (const QString &g : {u"tipo_pg_after_insert_tr"_s, u"tipo_pg_after_update_tr"_s, u"tipo_pg_before_delete_tr"_s})
+      Sql(u"DROP TRIGGER IF EXISTS "_s + g);
+    Sql(u"UPDATE configuracoes SET valor = '6' WHERE grupo = 'MYSQL' AND chave = 'VERSAO_BD_TIPO_PG'"_s);
+    Sql(u"UPDATE configuracoes SET valor = valor - 1 WHERE grupo = 'MYSQL' AND chave = 'VERSAO_BD'"_s);
+    QVERIFY(fCon.commit());
+
+    ConstruirSchema(fDb.Nome(), fSincronizar);
+
+    Sql(u"SET foreign_key_checks = 1"_s);
+    Sql(u"UPDATE tipo_pg SET codTipoPg = 'YY' WHERE codTipoPg = 'XX'"_s);
+    CompararComHistorico();
   }
 };
 

@@ -83,6 +83,7 @@ private slots:
     QTest::newRow("movimentacao") << "movimentacao" << 3 << true << true;
     QTest::newRow("movimentacao_produto_dia") << "movimentacao_produto_dia" << 0 << false << false;
     QTest::newRow("cfops") << "cfops" << 2 << true << true;
+    QTest::newRow("tipo_pg") << "tipo_pg" << 1 << true << true;
     QTest::newRow("produtos") << "produtos" << 3 << true << true;
     QTest::newRow("produtos_estoque") << "produtos_estoque" << 7 << true << false;
     QTest::newRow("vendas") << "vendas" << 3 << true << true;
@@ -102,8 +103,8 @@ private slots:
     QTEST(e->SincDelete, "todas");
   }
 
-  // Only the twelve tables with stock, sale, product-history or cash-book triggers carry trigger lines.
-  void somenteDozeTabelasComLinhasDeGatilho()
+  // Only the thirteen tables with stock, sale, product-history or cash-book triggers carry trigger lines.
+  void somenteTrezeTabelasComLinhasDeGatilho()
   {
     const auto r = TabelasRegistradas(true, QSqlDatabase());
     QSet<QString> com;
@@ -111,7 +112,7 @@ private slots:
       if (e.SQL)
         com << e.Tabela->Nome();
     QCOMPARE(com, (QSet<QString>{"cfops", "estoque", "grade", "itens", "itens_grade", "itens_composicao", "itens_vendas",
-                                 "livro_caixa", "movimentacao", "produtos", "produtos_estoque", "vendas"}));
+                                 "livro_caixa", "movimentacao", "produtos", "produtos_estoque", "tipo_pg", "vendas"}));
   }
 
   // The database version is the sum of the table versions; the driver sums as it registers.
@@ -120,12 +121,12 @@ private slots:
     int soma = 0;
     for (const auto &e : TabelasRegistradas(false, QSqlDatabase()))
       soma += e.Tabela->Versao();
-    QCOMPARE(soma, 341);
+    QCOMPARE(soma, 342);
 
     TDB db;
     RegistrarTabelas(db, false, QSqlDatabase());
     QCOMPARE(db.CountTabela(), 109);
-    QCOMPARE(db.VersaoBD(), 341);
+    QCOMPARE(db.VersaoBD(), 342);
     QCOMPARE(db.Tabelas().front()->Nome(), QStringLiteral("acesso_logados"));
     QCOMPARE(db.Tabelas().back()->Nome(), QStringLiteral("conhecimento_transporte"));
   }

@@ -1,5 +1,7 @@
 // Written by tools/gen_tables.py from the table definitions; kept by hand from here on.
 #include "schema/tables/UDefTipoPg.h"
+#include "schema/Gatilhos.h"
+#include "schema/GatilhosLivroCaixa.h"
 #include "schema/PassosAtualizacao.h"
 
 using namespace Qt::StringLiterals;
@@ -49,9 +51,9 @@ std::unique_ptr<TExtras> ExtraChaveTipoPg()
 
 } // namespace
 
-std::unique_ptr<TTabela> DefTipoPg()
+std::unique_ptr<TTabela> DefTipoPg(bool sincronizar)
 {
-  auto t = std::make_unique<TTabela>(6);
+  auto t = std::make_unique<TTabela>(7);
   t->SetNome(u"tipo_pg"_s);
   // nome, tipo, tamanho, decimais, valorPadrao, semSinal, obrigatoriedade, chavePrimaria, comentario
   t->AddCampo(u"idTipoPg"_s, tpInteger, 0, 0, {}, true, AutoInc, true, {});
@@ -65,5 +67,7 @@ std::unique_ptr<TTabela> DefTipoPg()
   t->AddIndice(IDX_CodTipoPg());
   t->AddExtras(ExtraRegistrosIniciaisTipoPg());
   t->AddExtras(ExtraChaveTipoPg());
+  if (!sincronizar) // without change capture the bodies are triggers of their own
+    AdicionarGatilhos(*t, *SQLTipoPg(), true);
   return t;
 }

@@ -5,4 +5,4 @@
 #include <memory>
 
 // Table `tipo_pg`: Payment types.
-std::unique_ptr<TTabela> DefTipoPg();
+std::unique_ptr<TTabela> DefTipoPg(bool sincronizar);
