@@ -48,6 +48,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <memory>
@@ -445,7 +446,9 @@ QString QrDanfeContingencia(const QList<QByteArray> &trabalhos)
 }
 
 // The counter's window opened, once it has asked the authority's status (it does so when it
-// shows): the answer comes before the authority goes out.
+// shows, on its own timer): the answer comes before the authority goes out. The notes waiting
+// in contingency may ask the status first; that answer is not the screen's check. Null when the
+// window did not open or never checked.
 vendas::TfrmVendaBalcao *AbrirBalcaoConsultado(TDiaLoja &dia, const TAutorizadorBalcao &a)
 {
   const auto consultas = [&a] {
@@ -454,8 +457,14 @@ vendas::TfrmVendaBalcao *AbrirBalcaoConsultado(TDiaLoja &dia, const TAutorizador
   };
   const auto antes = consultas();
   vendas::TfrmVendaBalcao *venda = AbrirBalcao(dia);
-  if (venda && !QTest::qWaitFor([&] { return consultas() > antes; }))
+  auto *verificacao = venda ? venda->findChild<QTimer *>(u"timerCertificado"_s) : nullptr;
+  if (!verificacao)
+    return nullptr;
+  // The timer is due once; stopped, the check it ran has had its answer.
+  if (!QTest::qWaitFor([&] { return !verificacao->isActive() && consultas() > antes; }, 30000)) {
     qWarning("the counter asked no status");
+    return nullptr;
+  }
   return venda;
 }
 

@@ -1068,8 +1068,9 @@ void TfrmVendaBalcao::CancelarCupomAnterior()
 void TfrmVendaBalcao::timerCertificadoTimer()
 {
   timerCertificado->stop();
-  // Once per screen, whatever shows it again.
-  if (fServicoVerificado)
+  // Once per screen, whatever shows it again. A screen closed before the check came due asks
+  // nothing: its answer would reach an operator already elsewhere (shown again, it checks then).
+  if (fServicoVerificado || !isVisible())
     return;
   fServicoVerificado = true;
   try {
