@@ -6,7 +6,7 @@
 // cancels the origin when nothing is left to pay. The screen supplies the lookups and dialogs.
 #include "core/Currency.h"
 #include "data/qmc/DtoQmc.h"
-#include "qmc/screens/AcessoTelasQmc.h"
+#include "qmc/AcessoTelasQmc.h"
 
 #include <QList>
 #include <QSqlDatabase>

@@ -7,7 +7,7 @@
 // catalogue and a scripted scale.
 #include "core/Currency.h"
 #include "qmc/PagamentoQmc.h"
-#include "qmc/screens/AcessoTelasQmc.h"
+#include "qmc/AcessoTelasQmc.h"
 
 #include <QDate>
 #include <QList>

@@ -11,7 +11,7 @@
 #include "qmc/GerencialQmc.h"
 #include "data/qmc/ConsultaQmc.h"
 #include "data/qmc/GerencialQmcApoio.h"
-#include "qmc/screens/AcessoTelasQmc.h"
+#include "qmc/AcessoTelasQmc.h"
 #include "qmc/screens/CampoEntregador.h"
 #include "qmc/screens/UfrmEntregaDelivery.h"
 #include "qmc/screens/UfrmOcupacao.h"

@@ -6,7 +6,7 @@
 #include "qmc/AgendaQmc.h"
 #include "data/qmc/DtoQmc.h"
 #include "data/qmc/GerencialQmcApoio.h"
-#include "qmc/screens/AcessoTelasQmc.h"
+#include "qmc/AcessoTelasQmc.h"
 #include "qmc/screens/UfrmAgendaZelm.h"
 #include "support/ApoioDados.h"
 #include "support/ApoioTelas.h"

@@ -5,7 +5,7 @@
 #include "data/qmc/DtoQmc.h"
 #include "qmc/GerencialQmc.h"
 #include "data/qmc/GerencialQmcApoio.h"
-#include "qmc/screens/AcessoTelasQmc.h"
+#include "qmc/AcessoTelasQmc.h"
 #include "qmc/screens/EditVendaQmc.h"
 #include "qmc/screens/UfrmObservacao.h"
 #include "qmc/screens/UfrmOpcionais.h"

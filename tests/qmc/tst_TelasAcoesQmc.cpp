@@ -10,7 +10,7 @@
 #include "platform/db/DataSet.h"
 #include "qmc/GerencialQmc.h"
 #include "data/qmc/GerencialQmcApoio.h"
-#include "qmc/screens/AcessoTelasQmc.h"
+#include "qmc/AcessoTelasQmc.h"
 #include "qmc/screens/UfrmVendaQmc.h"
 #include "qmc/screens/UfrmOcupacao.h"
 #include "qmc/screens/UfrmQuantidadeCancelamento.h"

@@ -2,7 +2,7 @@
 // screen with the form registry, the dialogs as the openers the map and the transfer call.
 #include "foundation/DM1.h"
 #include "data/qmc/DtoQmc.h"
-#include "qmc/screens/AcessoTelasQmc.h"
+#include "qmc/AcessoTelasQmc.h"
 #include "qmc/screens/UfrmObservacao.h"
 #include "qmc/screens/UfrmPagamento.h"
 #include "qmc/screens/UfrmVendaQmc.h"

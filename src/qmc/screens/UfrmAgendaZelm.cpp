@@ -4,7 +4,7 @@
 #include "foundation/DM1.h"
 #include "core/Exceptions.h"
 #include "platform/ui/MDI.h"
-#include "qmc/screens/AcessoTelasQmc.h"
+#include "qmc/AcessoTelasQmc.h"
 #include "qmc/screens/UfrmEntregaDelivery.h"
 #include "qmc/screens/uFrmCancelarItemQmc.h"
 #include "qmc/screens/uFrmReimprimirItemQmc.h"

@@ -13,7 +13,7 @@
 #include "platform/ui/MDI.h"
 #include "qmc/GerencialQmc.h"
 #include "qmc/QmcBlo.h"
-#include "qmc/screens/AcessoTelasQmc.h"
+#include "qmc/AcessoTelasQmc.h"
 #include "qmc/screens/UfrmEntregaDelivery.h"
 #include "qmc/screens/uFrmFechamentoDelivery.h"
 #include "qmc/screens/uFrmAnexarSepararQMC.h"

@@ -15,7 +15,7 @@
 #include "data/qmc/DtoItem.h"
 #include "data/qmc/DtoQmc.h"
 #include "qmc/GerencialQmc.h"
-#include "qmc/screens/AcessoTelasQmc.h"
+#include "qmc/AcessoTelasQmc.h"
 #include "qmc/screens/EditVendaQmc.h"
 #include "qmc/screens/UfrmOpcionais.h"
 #include "qmc/screens/UfrmSabores.h"

@@ -4,7 +4,7 @@
 #include "core/Numeros.h"
 #include "foundation/screens/UlstAuxiliar.h"
 #include "platform/db/DataSet.h"
-#include "qmc/screens/AcessoTelasQmc.h"
+#include "qmc/AcessoTelasQmc.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,7 +1,8 @@
 #pragma once
 // How the occupation map, the item transfer and the agenda reach the order sale screen and the
 // delivery dialogs: those screens install themselves here when the widget library loads, so the
-// callers name neither class and tests can install scripted stand-ins.
+// callers name neither class and tests can install scripted stand-ins. The order sale and the
+// transfer hand these records to the dialogs, so the seam stands beside them, in vz_core.
 #include "core/Currency.h"
 
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "qmc/screens/AcessoTelasQmc.h"
+#include "qmc/AcessoTelasQmc.h"
 
 #include <stdexcept>
 #include <utility>
