@@ -2,8 +2,8 @@
 // Registered bank slips of a set of receivables on one bank cash box: the titles with their slip
 // data, the bank-box stamp on the accounts, the remittance file with its advancing number and the
 // e-mail of each payer's slip.
-#include "core/Boleto.h"
-#include "core/RemessaCnab.h"
+#include "finance/Boleto.h"
+#include "finance/RemessaCnab.h"
 
 #include <QList>
 #include <QSqlDatabase>

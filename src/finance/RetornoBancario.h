@@ -2,7 +2,7 @@
 // Settlement by a bank's return file: one line per paid or rejected title with the account it
 // belongs to, then the open lines settled in one unit of work with the bank's fees as one
 // cash-book expense.
-#include "core/RetornoCnab.h"
+#include "finance/RetornoCnab.h"
 
 #include <QList>
 #include <QSqlDatabase>

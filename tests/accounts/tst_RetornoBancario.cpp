@@ -3,7 +3,7 @@
 #include "accounts/screens/UfrmRetornoBancario.h"
 #include "accounts/screens/UlstContas.h"
 #include "foundation/OperadorLogado.h"
-#include "core/RetornoCnab.h"
+#include "finance/RetornoCnab.h"
 #include "support/VisualizadorArquivos.h"
 
 #include <QMdiArea>

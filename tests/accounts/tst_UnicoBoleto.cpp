@@ -3,7 +3,7 @@
 #include "accounts/screens/UrptUnicoBoleto.h"
 #include "books/CertificadosTeste.h"
 #include "books/ServidorSmtpTeste.h"
-#include "core/Boleto.h"
+#include "finance/Boleto.h"
 #include "core/Clock.h"
 #include "core/IniFile.h"
 #include "core/Instalacao.h"

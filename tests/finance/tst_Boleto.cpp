@@ -1,5 +1,5 @@
-#include "core/Boleto.h"
 #include "core/Exceptions.h"
+#include "finance/Boleto.h"
 #include "support/VzTest.h"
 
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "core/Exceptions.h"
-#include "core/RemessaCnab.h"
-#include "core/RetornoCnab.h"
+#include "finance/RemessaCnab.h"
+#include "finance/RetornoCnab.h"
 #include "support/VzTest.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "core/RemessaCnab.h"
+#include "finance/RemessaCnab.h"
 
 #include "core/Exceptions.h"
 #include "core/Texto.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Return files of registered slips: the bank and beneficiary of the first two lines, and per title
 // our number, what happened to it, the credit date and the amounts.
-#include "core/Boleto.h"
+#include "finance/Boleto.h"
 
 #include <QDate>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "core/RetornoCnab.h"
+#include "finance/RetornoCnab.h"
 
 #include "core/Exceptions.h"
 #include "core/Texto.h"

@@ -2,7 +2,7 @@
 // Remittance files of registered slips: CNAB 400 for Banco do Brasil, Banco do Nordeste,
 // Santander, Bradesco, Itaú and Sicredi, CNAB 240 for Caixa's SIGCB. Fixed-width records with
 // their sequence numbers, a trailer with the count and the total, CR LF line ends.
-#include "core/Boleto.h"
+#include "finance/Boleto.h"
 
 #include <QDateTime>
 #include <QList>

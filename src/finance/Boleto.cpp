@@ -1,4 +1,4 @@
-#include "core/Boleto.h"
+#include "finance/Boleto.h"
 
 #include "core/Exceptions.h"
 #include "core/Texto.h"
