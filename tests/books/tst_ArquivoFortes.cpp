@@ -321,6 +321,36 @@ private slots:
     ConferirGravado(crt == 3 ? u"saidas_documentos.fs"_s : u"saidas_documentos_simples.fs"_s, bytes);
   }
 
+  // Pages that begin or end where the file order's columns are NULL or change value (coupons without
+  // a number, which come first in their day; own cancelled entries, which come before the exits of
+  // the exits file) hold the same documents as one read of them all.
+  void bordasDasPaginas()
+  {
+    FixturaSaidas();
+    Executar(f.fCon, u"UPDATE movimentacao SET numNF = NULL WHERE idMovimentacao IN (203, 208, 209)"_s);
+    f.Documento(301, {{u"stMov"_s, u"C"_s}, {u"modoMov"_s, u"E"_s}, {u"especie"_s, u"NFe"_s}, {u"idPessoa"_s, 10}});
+    f.Documento(302, {{u"stMov"_s, u"C"_s}, {u"modoMov"_s, u"E"_s}, {u"especie"_s, u"NFe"_s}, {u"idPessoa"_s, 10}});
+    Confirmar(f.fCon);
+    const int antes = TGeradorFortes::DocumentosPorLeitura;
+    const auto gerar = [&](int porLeitura) {
+      TGeradorFortes::DocumentosPorLeitura = porLeitura;
+      QStringList linhas;
+      TNFM nfm(f.fCon);
+      TCPE cpe(f.fCon);
+      linhas << ApoioFortes::Rodar(nfm, u"S"_s) << ApoioFortes::Rodar(cpe, u"S"_s) << nfm.Erros() << cpe.Erros();
+      return linhas;
+    };
+    const QStringList todos = gerar(100000);
+    QStringList numeros;
+    for (const QString &l : ApoioFortes::DoCodigo(todos, u"NFM"_s))
+      numeros << l.split(u'|').value(8);
+    QVERIFY2(numeros.contains(u"301"_s) && numeros.contains(u"302"_s), qPrintable(numeros.join(u' ')));
+    QCOMPARE(ApoioFortes::DoCodigo(todos, u"CPE"_s).size(), 14);
+    for (int n : {1, 2, 3})
+      QCOMPARE(gerar(n), todos);
+    TGeradorFortes::DocumentosPorLeitura = antes;
+  }
+
   // The disk refuses the file half-way: the run raises, and the file of an earlier run stays as it
   // was, without a partial one beside it.
   void discoCheio()
