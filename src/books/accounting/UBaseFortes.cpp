@@ -411,9 +411,18 @@ namespace {
 
 QVariant ValorColunaFortes(const QSqlRecord &r, const char *coluna)
 {
-  const int i = r.indexOf(QLatin1String(coluna));
+  // A run reads the same columns of rows of the same select again and again: the place where a name
+  // was last found is tried first, and the record's search by name only when that place holds
+  // another column.
+  thread_local QHash<const char *, int> lugares;
+  const QLatin1StringView nome(coluna);
+  auto lugar = lugares.find(coluna);
+  if (lugar != lugares.end() && *lugar < r.count() && r.fieldName(*lugar).compare(nome, Qt::CaseInsensitive) == 0)
+    return r.value(*lugar);
+  const int i = r.indexOf(nome);
   if (i < 0)
-    throw EDatabaseError(u"Coluna ausente: "_s + QLatin1String(coluna));
+    throw EDatabaseError(u"Coluna ausente: "_s + nome);
+  lugares.insert(coluna, i);
   return r.value(i);
 }
 
