@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QSaveFile>
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 
@@ -90,6 +91,12 @@ bool DecimalExato(qint64 raw, int decimais, QString &saida)
 
 QString TBaseEFD::TextoFortes(const QString &valor)
 {
+  // Most fields (codes, numbers, units, names) hold nothing that is taken out: they go as they are.
+  static const QString retirados = QStringLiteral("¹²³£¢¬§ªº.,-/\\(){}[]|");
+  const auto naPonta = [](QChar c) { return BrancoFortes(c) || c.isSpace(); };
+  if (valor.isEmpty() || (!naPonta(valor.front()) && !naPonta(valor.back()) &&
+                          std::none_of(valor.cbegin(), valor.cend(), [](QChar c) { return retirados.contains(c); })))
+    return valor;
   qsizetype ini = 0, fim = valor.size();
   while (ini < fim && BrancoFortes(valor[ini]))
     ++ini;
