@@ -244,11 +244,16 @@ TInventarioFortes::TInventarioFortes()
   fTabela.OnCalcFields = [this](TDataSet &ds) {
     if (!Calcular)
       return;
-    const double base =
-        TCalculo::Arredondamento(ds.FieldByName(u"ValorUn"_s).AsFloat() * ds.FieldByName(u"Estoque"_s).AsFloat(), -2);
-    ds.FieldByName(u"BaseCalculo"_s).SetAsFloat(base);
-    ds.FieldByName(u"Valor"_s).SetAsFloat(
-        TCalculo::Arredondamento(ds.FieldByName(u"Aliquota"_s).AsFloat() / 100.0 * base, -2));
+    // On the exact decimal values: through binary fractions 1.005 x 3 fell below its half.
+    const Currency valorUn = ds.FieldByName(u"ValorUn"_s).AsCurrency();
+    const Currency estoque = ds.FieldByName(u"Estoque"_s).AsCurrency();
+    const Currency aliquota = ds.FieldByName(u"Aliquota"_s).AsCurrency();
+    const Currency base = Currency::FromRatio(static_cast<__int128>(valorUn.Raw()) * estoque.Raw(), Currency::Scale, 2,
+                                              TModoArredondamento::Abnt);
+    ds.FieldByName(u"BaseCalculo"_s).SetAsCurrency(base);
+    ds.FieldByName(u"Valor"_s).SetAsCurrency(Currency::FromRatio(static_cast<__int128>(aliquota.Raw()) * base.Raw(),
+                                                                 static_cast<__int128>(Currency::Scale) * 100, 2,
+                                                                 TModoArredondamento::Abnt));
   };
   // Only the filter adds rows: the grid's own insert is refused.
   fTabela.OnNewRecord = [this](TDataSet &ds) {
@@ -371,7 +376,7 @@ TResultadoIIV MontarListaIIV(TDataSet &cds, const TDadosIIV &d)
   TResultadoIIV r;
   const QString motivo = d.Motivo.section(u'[', 1).section(u']', 0, 0);
   const bool simples = Empresa().CRT != 3;
-  const auto quatro = [](double v) { return Currency::FromDouble(TCalculo::Arredondamento(v, -4)); };
+  // The grid's values as amounts of four places, read from their decimal text, never through double.
   for (cds.First(); !cds.Eof(); cds.Next()) {
     const QString nome = cds.FieldByName(u"Nome"_s).AsString();
     if (cds.FieldByName(u"ValorUn"_s).AsFloat() <= 0) {
@@ -393,15 +398,15 @@ TResultadoIIV MontarListaIIV(TDataSet &cds, const TDadosIIV &d)
     item->Estabelecimento = EstabelecimentoDoCnpj();
     item->Data = d.Data;
     item->Produto = cds.FieldByName(u"IdProduto"_s).AsInteger();
-    item->Quantidade = quatro(cds.FieldByName(u"Estoque"_s).AsFloat());
+    item->Quantidade = cds.FieldByName(u"Estoque"_s).AsCurrency();
     item->Unidade = cds.FieldByName(u"Unidade"_s).AsString();
-    item->ValorUnitario = quatro(cds.FieldByName(u"ValorUn"_s).AsFloat());
+    item->ValorUnitario = cds.FieldByName(u"ValorUn"_s).AsCurrency();
     item->Motivo = motivo;
     item->Csta = cst.left(1);
     item->Cstb = cst.right(2);
-    item->BaseCalculoIcms = quatro(cds.FieldByName(u"BaseCalculo"_s).AsFloat());
-    item->AliquotaIcms = quatro(cds.FieldByName(u"Aliquota"_s).AsFloat());
-    item->ValorIcms = quatro(cds.FieldByName(u"Valor"_s).AsFloat());
+    item->BaseCalculoIcms = cds.FieldByName(u"BaseCalculo"_s).AsCurrency();
+    item->AliquotaIcms = cds.FieldByName(u"Aliquota"_s).AsCurrency();
+    item->ValorIcms = cds.FieldByName(u"Valor"_s).AsCurrency();
     item->CodSitTribCSOSN = 0;
     item->CSOSN = csosn;
     item->BaseCalculoIcmsST = Currency();

@@ -1,5 +1,7 @@
 #include "books/ApoioFortes.h"
+#include "books/accounting/CuponsFiscais.h"
 #include "books/accounting/Fortes.h"
+#include "books/accounting/NotasConsumidor.h"
 #include "core/Clock.h"
 #include "core/Exceptions.h"
 #include "platform/db/Conexao.h"
@@ -66,6 +68,57 @@ class TestArquivoFortes : public QObject
     Executar(f.fCon, u"UPDATE produtos SET origem = '0', origemEnt = '0', cstICMSEnt = '000', cstPISEnt = '50', "
                      "cstCOFINSEnt = '50'"_s);
     // The run ends its reads: what the fixture wrote must be committed.
+    Confirmar(f.fCon);
+  }
+  // Many exits of the month: consumer notes and CF-e coupons, one in four notes and one in five
+  // coupons cancelled, one to three items each across two products and CFOPs, coupons whose day and
+  // number order is not the order of their ids, paid in one or two ways, with and without change.
+  void FixturaSaidas()
+  {
+    FixturaCompleta(f);
+    FixturaFamilias(f);
+    for (int n = 0; n < 13; ++n) {
+      const qint64 id = 101 + n;
+      const bool cancelada = n % 4 == 3;
+      const QString total = QString::number(10 + n) + u".50"_s;
+      f.Documento(id, {{u"tpNota"_s, u"NFCe"_s}, {u"especie"_s, u"NFCe"_s}, {u"chaveNFe"_s, ApoioSped::Chave(u"65"_s, int(id))},
+                       {u"stMov"_s, cancelada ? u"C"_s : u"E"_s}, {u"dtMovimentacao"_s, QDate(2021, 1, 2 + n % 5)},
+                       {u"numNF"_s, 500 + n}, {u"totalBruto"_s, total}, {u"totalLiquido"_s, total},
+                       {u"valDesconto"_s, n % 3 == 0 ? u"0.25"_s : u"0"_s}});
+      for (int k = 1; k <= 1 + n % 3; ++k) {
+        const bool st = k == 3;
+        const QString sub = QString::number(k * 3 + n) + u".35"_s;
+        f.Item(id, k, {{u"idProduto"_s, 1 + (n + k) % 2}, {u"qtde"_s, QString(QString::number(k) + u".5"_s)}, {u"subTotal"_s, sub},
+                       {u"codCfop"_s, st ? u"5405"_s : u"5102"_s}, {u"cstICMS"_s, st ? u"060"_s : u"000"_s},
+                       {u"bcICMS"_s, st ? u"0"_s : sub}, {u"pICMS"_s, st ? u"0"_s : u"18"_s},
+                       {u"vICMS"_s, st ? u"0"_s : u"1.25"_s}, {u"bcPIS"_s, sub}, {u"bcCOFINS"_s, sub},
+                       {u"valDesconto"_s, k == 2 ? u"0.10"_s : u"0"_s}});
+      }
+    }
+    for (int n = 0; n < 13; ++n) {
+      const qint64 id = 201 + n;
+      const bool cancelado = n % 5 == 4;
+      f.Documento(id, {{u"tpNota"_s, u"CFe"_s}, {u"especie"_s, u"CFe"_s}, {u"numFabricacao"_s, u"900123"_s},
+                       {u"chaveNFe"_s, QString(u"352101112223330001815900090012300"_s + QString::number(id).rightJustified(11, u'0'))},
+                       {u"stMov"_s, cancelado ? u"C"_s : u"E"_s}, {u"dtMovimentacao"_s, QDate(2021, 1, 28 - n % 6)},
+                       {u"numNF"_s, 900 - (n * 7) % 11}, {u"idPessoa"_s, n % 2 == 0 ? QVariant(10) : QVariant()},
+                       {u"troco"_s, n % 3 == 0 ? u"1.50"_s : u"0"_s}, {u"totalBruto"_s, u"20"_s}, {u"totalLiquido"_s, u"20"_s}});
+      for (int k = 1; k <= 1 + n % 2; ++k)
+        f.Item(id, k, {{u"idProduto"_s, 1 + (n + k) % 2}, {u"qtde"_s, u"1"_s}, {u"subTotal"_s, QString(QString::number(8 + k + n) + u".10"_s)},
+                       {u"bcICMS"_s, k == 1 ? u"9"_s : u"0"_s}, {u"pICMS"_s, k == 1 ? u"18"_s : u"0"_s},
+                       {u"vICMS"_s, k == 1 ? u"1.62"_s : u"0"_s}, {u"codCfop"_s, k == 2 ? u"5405"_s : u"5102"_s}});
+      if (n % 4 == 2)
+        continue;
+      f.Inserir(u"contas"_s, {{u"idConta"_s, 1000 + 2 * n}, {u"idOrigem"_s, id}, {u"tpOrigem"_s, u"MOV"_s}, {u"tipo"_s, u"C"_s},
+                              {u"valor"_s, QString::number(5 + n)}, {u"codTipoPg"_s, u"03"_s}, {u"idCaixa"_s, 1},
+                              {u"codContasCaixa"_s, u"1.01"_s}, {u"CodigoBandeira"_s, 2},
+                              {u"NumeroAutorizacaoRede"_s, QString(u"AUT"_s + QString::number(n))}});
+      if (n % 2 == 0)
+        f.Inserir(u"contas"_s, {{u"idConta"_s, 1001 + 2 * n}, {u"idOrigem"_s, id}, {u"tpOrigem"_s, u"MOV"_s},
+                                {u"tipo"_s, u"C"_s}, {u"valor"_s, u"7.35"_s}, {u"codTipoPg"_s, u"01"_s}, {u"idCaixa"_s, 1},
+                                {u"codContasCaixa"_s, u"1.01"_s}});
+    }
+    Executar(f.fCon, u"UPDATE movimentacao SET especie = tpNota WHERE especie IS NULL OR especie = ''"_s);
     Confirmar(f.fCon);
   }
   // The recorded bytes of a file of the run (written once when VZ_GRAVAR_FIXTURES is set).
@@ -221,6 +274,81 @@ private slots:
     QCOMPARE(fpc[0].split(u'|').value(1), u"03"_s);
     QCOMPARE(fpc[0].split(u'|').value(2), u"22.00"_s);
     QCOMPARE(fpc[1].split(u'|').value(1), u"01"_s);
+  }
+
+  // The document records of the exits file over many notes and coupons, read all at once or a few
+  // at a time, in either tax regime: the same bytes and the same error lines as recorded.
+  void documentosDeSaida_data()
+  {
+    QTest::addColumn<int>("porLeitura");
+    QTest::addColumn<int>("crt");
+    for (int crt : {3, 1})
+      for (int porLeitura : {0, 1, 4}) {
+        const QByteArray nome = (crt == 3 ? "normal" : "simples") + QByteArray(", ") +
+                                (porLeitura == 0 ? QByteArray("de uma vez") : QByteArray::number(porLeitura) + " por leitura");
+        QTest::newRow(nome.constData()) << porLeitura << crt;
+      }
+  }
+  void documentosDeSaida()
+  {
+    QFETCH(int, porLeitura);
+    QFETCH(int, crt);
+    FixturaSaidas();
+    Empresa().CRT = crt;
+    const int antes = TGeradorFortes::DocumentosPorLeitura;
+    if (porLeitura > 0)
+      TGeradorFortes::DocumentosPorLeitura = porLeitura;
+    TParametrosFortes p = ParametrosJaneiro();
+    p.ModoMovimentacao = u"S"_s;
+    p.EhSimples = crt != 3;
+    p.UFEmpresa = Empresa().UF;
+    TNFM nfm(f.fCon);
+    TNVC nvc(f.fCon);
+    TCPE cpe(f.fCon);
+    QStringList erros;
+    {
+      TArquivoFortes saida(Pasta() + u"saidas.fs"_s);
+      for (TGeradorFortes *g : std::initializer_list<TGeradorFortes *>{&nfm, &nvc, &cpe}) {
+        g->DefinirParametros(p);
+        g->Saida = &saida;
+        g->Gerar();
+        erros << g->Erros();
+      }
+      saida.Concluir();
+    }
+    TGeradorFortes::DocumentosPorLeitura = antes;
+    const QByteArray bytes = ApoioSped::Bytes(Pasta() + u"saidas.fs"_s) + "--\r\n" + erros.join(u"\r\n"_s).toUtf8();
+    ConferirGravado(crt == 3 ? u"saidas_documentos.fs"_s : u"saidas_documentos_simples.fs"_s, bytes);
+  }
+
+  // Pages that begin or end where the file order's columns are NULL or change value (coupons without
+  // a number, which come first in their day; own cancelled entries, which come before the exits of
+  // the exits file) hold the same documents as one read of them all.
+  void bordasDasPaginas()
+  {
+    FixturaSaidas();
+    Executar(f.fCon, u"UPDATE movimentacao SET numNF = NULL WHERE idMovimentacao IN (203, 208, 209)"_s);
+    f.Documento(301, {{u"stMov"_s, u"C"_s}, {u"modoMov"_s, u"E"_s}, {u"especie"_s, u"NFe"_s}, {u"idPessoa"_s, 10}});
+    f.Documento(302, {{u"stMov"_s, u"C"_s}, {u"modoMov"_s, u"E"_s}, {u"especie"_s, u"NFe"_s}, {u"idPessoa"_s, 10}});
+    Confirmar(f.fCon);
+    const int antes = TGeradorFortes::DocumentosPorLeitura;
+    const auto gerar = [&](int porLeitura) {
+      TGeradorFortes::DocumentosPorLeitura = porLeitura;
+      QStringList linhas;
+      TNFM nfm(f.fCon);
+      TCPE cpe(f.fCon);
+      linhas << ApoioFortes::Rodar(nfm, u"S"_s) << ApoioFortes::Rodar(cpe, u"S"_s) << nfm.Erros() << cpe.Erros();
+      return linhas;
+    };
+    const QStringList todos = gerar(100000);
+    QStringList numeros;
+    for (const QString &l : ApoioFortes::DoCodigo(todos, u"NFM"_s))
+      numeros << l.split(u'|').value(8);
+    QVERIFY2(numeros.contains(u"301"_s) && numeros.contains(u"302"_s), qPrintable(numeros.join(u' ')));
+    QCOMPARE(ApoioFortes::DoCodigo(todos, u"CPE"_s).size(), 14);
+    for (int n : {1, 2, 3})
+      QCOMPARE(gerar(n), todos);
+    TGeradorFortes::DocumentosPorLeitura = antes;
   }
 
   // The disk refuses the file half-way: the run raises, and the file of an earlier run stays as it

@@ -608,12 +608,14 @@ private slots:
     ds.Edit();
     ds.FieldByName(u"Estoque"_s).SetAsFloat(antes[0]);
     ds.Post();
+    // Each use is logged with the moment of the station's clock.
     const auto linhasLog = [] {
       int n = 0;
       for (const QFileInfo &f : QDir(PastaLog()).entryInfoList({u"Erros*"_s}, QDir::Files)) {
         QFile a(f.filePath());
         if (a.open(QIODevice::ReadOnly))
-          n += int(QString::fromUtf8(a.readAll()).count(u"AjustarEstoqueInventario"_s));
+          for (const QString &l : QString::fromUtf8(a.readAll()).split(u'\n'))
+            n += l.contains(u"AjustarEstoqueInventario"_s) && l.contains(u" em 15/03/2022 09:00:00"_s);
       }
       return n;
     };

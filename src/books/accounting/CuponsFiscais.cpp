@@ -29,19 +29,21 @@ void TCPE::DefinirParametros(const TParametrosFortes &p)
 
 void TCPE::Executar()
 {
-  // The day and number order of the coupons; the id settles a tie, so the slices meet exactly.
-  const QString ordem = u" ORDER BY m.dtMovimentacao, m.numNF, m.idMovimentacao"_s;
+  // The day and number order of the coupons; the id settles a tie, so the pages meet exactly.
   const QString origem = GetConfig(u"fortes"_s, u"OrigemCSTs"_s, u"0"_s, Conexao()).toString();
-  PorFatias(u"SELECT m.idMovimentacao FROM movimentacao m WHERE "_s + kFiltroCupons + ordem, ValoresFiltro(),
-            [&](const QList<qint64> &fatia) {
+  PorPaginas(u"m"_s, {u"dtMovimentacao"_s, u"numNF"_s, u"idMovimentacao"_s}, u"WHERE "_s + kFiltroCupons,
+             ValoresFiltro(), [&](const TPaginaFortes &pagina) {
     QVariantList valores = ValoresFiltro();
-    const QString daFatia = Em(u"m.idMovimentacao"_s, fatia, valores);
+    const QString daPagina = pagina.Condicao(u"m"_s, valores);
     QSqlQuery q = Consultar(u"SELECT m.idMovimentacao, m.stMov, m.dtMovimentacao, m.chaveNFe, m.numFabricacao, "
                             "m.numNF, m.idPessoa, m.troco, m.infCpl, m.infAdFisco FROM movimentacao m WHERE "_s +
-                                kFiltroCupons + u" AND "_s + daFatia + ordem,
+                                kFiltroCupons + u" AND "_s + daPagina + u" ORDER BY "_s + pagina.Ordem(u"m"_s),
                             valores);
-    PrepararItens(fatia, origem);
+    PrepararItens(pagina, origem);
     GerarCupons(q);
+    // The page's rows let go before the next page runs the same statements.
+    fPCE.reset();
+    fFPC.reset();
   });
 }
 
@@ -82,29 +84,27 @@ void TCPE::GerarCupons(QSqlQuery &q)
   }
 }
 
-void TCPE::PrepararItens(const QList<qint64> &fatia, const QString &origem)
+void TCPE::PrepararItens(const TPaginaFortes &pagina, const QString &origem)
 {
-  fPCE.clear();
-  fFPC.clear();
   const QString tributos = origem == u"0"_s
                                ? u"p.origem AS origem, p.cstICMS AS cstICMS, p.cstCOFINS AS cstCOFINS, p.cstPIS AS cstPIS"_s
                                : u"i.orig AS origem, i.cstICMS AS cstICMS, i.cstCOFINS AS cstCOFINS, i.cstPIS AS cstPIS"_s;
+  const QString ordem = pagina.Ordem(u"m"_s);
   QVariantList valores = ValoresFiltro();
-  const QString itensDaFatia = u" AND "_s + Em(u"i.idMovimentacao"_s, fatia, valores);
+  const QString itensDaPagina = u" AND "_s + pagina.Condicao(u"m"_s, valores);
   QVariantList valoresPagamentos = ValoresFiltro();
-  const QString pagamentosDaFatia = u" AND "_s + Em(u"m.idMovimentacao"_s, fatia, valoresPagamentos);
-  // The slice's items lead (the server would rather walk every item of each product).
+  const QString pagamentosDaPagina = u" AND "_s + pagina.Condicao(u"m"_s, valoresPagamentos);
+  // The page's coupons lead, then their items (the server would rather walk every item of each product).
   QSqlQuery q = Consultar(
       u"SELECT i.idMovimentacao, i.idItem, i.idProduto, i.qtde, p.un, i.codCfop, i.subTotal AS valorBruto, "
       "i.valDesconto, i.valOutrasDespesas AS ValOutrasDespesas, i.valAcrecimo, "_s +
           tributos +
           u", i.bcICMS, i.pICMS, i.bcCOFINS, i.pCOFINS, i.bcPIS, i.pPIS, p.idNatReceitaCOFINS, p.idNatReceitaPIS "
-          "FROM itens i STRAIGHT_JOIN produtos p ON p.idProduto = i.idProduto "
-          "STRAIGHT_JOIN movimentacao m ON m.idMovimentacao = i.idMovimentacao WHERE "_s +
-          kFiltroCupons + itensDaFatia + u" ORDER BY i.idItem"_s,
+          "FROM movimentacao m STRAIGHT_JOIN itens i ON i.idMovimentacao = m.idMovimentacao "
+          "STRAIGHT_JOIN produtos p ON p.idProduto = i.idProduto WHERE "_s +
+          kFiltroCupons + itensDaPagina + u" ORDER BY "_s + ordem + u", i.idItem"_s,
       valores);
-  while (q.next())
-    fPCE[q.value(0).toLongLong()] << q.record();
+  fPCE = std::make_unique<TLinhasFortes>(std::move(q), pagina);
 
   // One acquirer per CNPJ, so two people with one number never double a payment; a payment without
   // a CNPJ has no acquirer.
@@ -115,16 +115,15 @@ void TCPE::PrepararItens(const QList<qint64> &fatia, const QString &origem)
       "LEFT JOIN (SELECT cpfCnpj, MIN(idPessoa) AS idPessoa FROM pessoas WHERE cpfCnpj <> '' GROUP BY cpfCnpj) ad "
       "ON ad.cpfCnpj = c.CNPJRedeAdquirente "
       "WHERE c.tipo = 'C' AND c.tpOrigem = 'MOV' AND "_s +
-          kFiltroCupons + pagamentosDaFatia + u" ORDER BY c.idConta"_s,
+          kFiltroCupons + pagamentosDaPagina + u" ORDER BY "_s + ordem + u", c.idConta"_s,
       valoresPagamentos);
-  while (f.next())
-    fFPC[f.value(0).toLongLong()] << f.record();
+  fFPC = std::make_unique<TLinhasFortes>(std::move(f), pagina);
 }
 
 void TCPE::GerarPCE(TCpeDto &cpe)
 {
   try {
-    for (const QSqlRecord &r : fPCE.value(cpe.IdMovimentacao)) {
+    for (const QSqlRecord &r : fPCE->De(cpe.IdMovimentacao)) {
       const QString cstIcms = Texto(r, "cstICMS");
       const auto falta = [&](const QString &tributo) {
         throw Exception(u"Informe o CST "_s + tributo + u" do CF-e "_s + QString::number(cpe.Numero) + u"(ID "_s +
@@ -210,7 +209,7 @@ void TCPE::GerarFPC(TCpeDto &cpe)
     const Currency liquido = cpe.GetValorTotalLiquido();
     Currency acumulado;
     Currency troco = cpe.Troco;
-    const QList<QSqlRecord> pagamentos = fFPC.value(cpe.IdMovimentacao);
+    const QList<QSqlRecord> pagamentos = fFPC->De(cpe.IdMovimentacao);
     for (const QSqlRecord &r : pagamentos) {
       if (acumulado >= liquido + cpe.Troco)
         break;

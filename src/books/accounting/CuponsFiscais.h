@@ -3,7 +3,6 @@
 // PCE, its tax summary groups CFI and its payments FPC.
 #include "books/accounting/DtoCupom.h"
 
-#include <QHash>
 #include <QList>
 #include <QSqlRecord>
 
@@ -29,18 +28,18 @@ protected:
   void Executar() override;
 
 private:
-  // The coupons of one slice with their lines.
+  // The coupons of one page with their lines.
   void GerarCupons(QSqlQuery &q);
-  // The item and payment rows of a slice of coupons, indexed by coupon.
-  void PrepararItens(const QList<qint64> &fatia, const QString &origem);
+  // The item and payment rows of a page of coupons, read along with the coupons.
+  void PrepararItens(const TPaginaFortes &pagina, const QString &origem);
   void GerarPCE(TCpeDto &cpe);
   void GerarCFI(TCpeDto &cpe);
   void GerarFPC(TCpeDto &cpe);
   QVariantList ValoresFiltro() const { return {DtInicio, DtFim}; }
 
   std::vector<std::unique_ptr<TCpeDto>> fLstCpe;
-  QHash<qint64, QList<QSqlRecord>> fPCE;
-  QHash<qint64, QList<QSqlRecord>> fFPC;
+  std::unique_ptr<TLinhasFortes> fPCE;
+  std::unique_ptr<TLinhasFortes> fFPC;
 };
 
 } // namespace fortes

@@ -30,18 +30,17 @@ QVariantList TNVC::ValoresFiltro() const { return {DtInicio, DtFim, ModoMoviment
 void TNVC::Executar()
 {
   const QString origem = GetConfig(u"fortes"_s, u"OrigemCSTs"_s, u"0"_s, Conexao()).toString();
-  PorFatias(u"SELECT m.idMovimentacao FROM movimentacao m WHERE "_s + FiltroNotas(u"m"_s) +
-                u" ORDER BY m.modoMov, m.idMovimentacao"_s,
-            ValoresFiltro(), [&](const QList<qint64> &fatia) { GerarNotas(fatia, origem); });
+  PorPaginas(u"m"_s, {u"modoMov"_s, u"idMovimentacao"_s}, u"WHERE "_s + FiltroNotas(u"m"_s), ValoresFiltro(),
+             [&](const TPaginaFortes &pagina) { GerarNotas(pagina, origem); });
 }
 
-void TNVC::GerarNotas(const QList<qint64> &fatia, const QString &origem)
+void TNVC::GerarNotas(const TPaginaFortes &pagina, const QString &origem)
 {
-  // The item sums are read for the slice's notes only, not for every item of the table.
+  // The item sums are read for the page's notes only, not for every item of the table.
   QVariantList valores = ValoresFiltro();
-  const QString itensDaFatia = Em(u"n.idMovimentacao"_s, fatia, valores);
+  const QString itensDaPagina = pagina.Condicao(u"n"_s, valores);
   valores << ValoresFiltro();
-  const QString notasDaFatia = Em(u"m.idMovimentacao"_s, fatia, valores);
+  const QString notasDaPagina = pagina.Condicao(u"m"_s, valores);
   QSqlQuery q = Consultar(
       u"SELECT m.idMovimentacao, m.stMov, m.modoMov, m.docProprio, REPLACE(m.serie, ' ', '') AS serie, m.numNF, "
       "m.dtEmissao, m.dtMovimentacao, m.totalBruto, m.valDesconto, m.chaveNFe, m.especie, m.infAdFisco, m.infCpl, "
@@ -52,11 +51,11 @@ void TNVC::GerarNotas(const QList<qint64> &fatia, const QString &origem)
       "FROM movimentacao m LEFT JOIN aidfs a ON a.idAidf = m.idAidf "
       "LEFT JOIN (SELECT i.idMovimentacao, COUNT(*) AS qtdeItens, SUM(i.bcCOFINS) AS bcCOFINS, "
       "SUM(i.bcPIS) AS bcPIS FROM itens i JOIN movimentacao n ON n.idMovimentacao = i.idMovimentacao WHERE "_s +
-          FiltroNotas(u"n"_s) + u" AND "_s + itensDaFatia +
+          FiltroNotas(u"n"_s) + u" AND "_s + itensDaPagina +
           u" GROUP BY i.idMovimentacao) it ON it.idMovimentacao = m.idMovimentacao WHERE "_s + FiltroNotas(u"m"_s) +
-          u" AND "_s + notasDaFatia + u" ORDER BY m.modoMov, m.idMovimentacao"_s,
+          u" AND "_s + notasDaPagina + u" ORDER BY "_s + pagina.Ordem(u"m"_s),
       valores);
-  PrepararItens(fatia, origem);
+  PrepararItens(pagina, origem);
   const QString vazio = GetStrFortes(QString(), false);
   while (q.next()) {
     const QSqlRecord r = q.record();
@@ -91,12 +90,13 @@ void TNVC::GerarNotas(const QList<qint64> &fatia, const QString &origem)
     }
     ItemConcluido();
   }
+  // The page's rows let go before the next page runs the same statements.
+  fPNC.reset();
+  fIVC.reset();
 }
 
-void TNVC::PrepararItens(const QList<qint64> &fatia, const QString &origem)
+void TNVC::PrepararItens(const TPaginaFortes &pagina, const QString &origem)
 {
-  fPNC.clear();
-  fIVC.clear();
   // origem, cstICMS, cstCOFINS, cstPIS from the items or from the product's exit columns, whatever
   // the direction.
   const QStringList fontes = origem != u"0"_s
@@ -109,25 +109,26 @@ void TNVC::PrepararItens(const QList<qint64> &fatia, const QString &origem)
     colunasGrupo << u"MIN("_s + fontes[i] + u") AS "_s + nomes[i];
   }
   QVariantList valores = ValoresFiltro();
-  // The slice's items lead (the server would rather walk every item of each product).
-  const QString origens = u"FROM itens i STRAIGHT_JOIN produtos p ON p.idProduto = i.idProduto "
-                          "STRAIGHT_JOIN movimentacao m ON m.idMovimentacao = i.idMovimentacao WHERE "_s +
-                          FiltroNotas(u"m"_s) + u" AND "_s + Em(u"i.idMovimentacao"_s, fatia, valores);
+  // The page's notes lead, then their items (the server would rather walk every item of each product).
+  const QString origens = u"FROM movimentacao m STRAIGHT_JOIN itens i ON i.idMovimentacao = m.idMovimentacao "
+                          "STRAIGHT_JOIN produtos p ON p.idProduto = i.idProduto WHERE "_s +
+                          FiltroNotas(u"m"_s) + u" AND "_s + pagina.Condicao(u"m"_s, valores);
+  const QString ordem = pagina.Ordem(u"m"_s);
   QSqlQuery q = Consultar(
       u"SELECT i.idMovimentacao, m.modoMov, p.un, p.idNatReceitaPIS, p.idNatReceitaCOFINS, i.bcCOFINS, i.bcICMS, "
       "i.bcPIS, i.codCfop, i.idItem, i.idProduto, i.pCOFINS, i.pICMS, i.pPIS, i.qtde, i.subTotal, i.valDesconto, "
       "i.valFrete, i.valOutrasDespesas, i.valSeguro, i.vCOFINS, i.vPIS, "_s +
           colunasItem.join(u", "_s) +
           u", COALESCE(i.subTotal, 0) - COALESCE(i.valDesconto, 0) + COALESCE(i.valOutrasDespesas, 0) AS totalLiquido "_s +
-          origens + u" ORDER BY p.idProduto, i.idItem"_s,
+          origens + u" ORDER BY "_s + ordem + u", p.idProduto, i.idItem"_s,
       valores);
-  while (q.next())
-    fPNC[q.value(0).toLongLong()] << q.record();
+  fPNC = std::make_unique<TLinhasFortes>(std::move(q), pagina);
 
   // Regime normal sums by CFOP; Simples also by the PIS and COFINS situation and the ICMS rate.
+  // The notes in the page's order: the order's columns follow from the note.
   const QString grupo = Empresa().CRT == 3
-                            ? u"i.idMovimentacao, i.codCfop"_s
-                            : u"i.idMovimentacao, i.codCfop, "_s + fontes[2] + u", "_s + fontes[3] + u", i.pICMS"_s;
+                            ? QString(ordem + u", i.codCfop"_s)
+                            : ordem + u", i.codCfop, "_s + fontes[2] + u", "_s + fontes[3] + u", i.pICMS"_s;
   const QString operacao = u"COALESCE(i.subTotal, 0) + COALESCE(i.valAcrecimo, 0) - COALESCE(i.valDesconto, 0)"_s;
   QSqlQuery g = Consultar(
       u"SELECT i.idMovimentacao, MIN(m.uf) AS uf, i.codCfop, MIN(i.pICMS) AS pICMS, "_s + colunasGrupo.join(u", "_s) +
@@ -136,8 +137,7 @@ void TNVC::PrepararItens(const QList<qint64> &fatia, const QString &origem)
           "CASE WHEN COALESCE(SUM(i.vICMS), 0) = 0 THEN COALESCE(SUM("_s +
           operacao + u"), 0) ELSE 0 END AS outros "_s + origens + u" GROUP BY "_s + grupo + u" ORDER BY "_s + grupo,
       valores);
-  while (g.next())
-    fIVC[g.value(0).toLongLong()] << g.record();
+  fIVC = std::make_unique<TLinhasFortes>(std::move(g), pagina);
 }
 
 void TNVC::GerarPNC(qint64 idMovimentacao)
@@ -146,7 +146,7 @@ void TNVC::GerarPNC(qint64 idMovimentacao)
   const QString vazio = GetStrFortes(QString(), false);
   const QString id = QString::number(idMovimentacao);
   try {
-    const QList<QSqlRecord> itens = fPNC.value(idMovimentacao);
+    const QList<QSqlRecord> itens = fPNC->De(idMovimentacao);
     // The first item in product order decides for the whole note.
     const bool positivo = !itens.isEmpty() && Moeda(itens.first(), "totalLiquido") > Currency();
     for (const QSqlRecord &r : itens) {
@@ -204,7 +204,7 @@ void TNVC::GerarIVC(qint64 idMovimentacao)
   static const QList<qint64> cfopsSt{5401, 5403, 5405, 5656, 5652, 6401, 6403, 6405, 6656, 6652};
   const QString vazio = GetStrFortes(QString(), false);
   try {
-    for (const QSqlRecord &r : fIVC.value(idMovimentacao)) {
+    for (const QSqlRecord &r : fIVC->De(idMovimentacao)) {
       const QString uf = Texto(r, "uf").isEmpty() ? empresa.UF : Texto(r, "uf");
       const QString cstIcms = Texto(r, "cstICMS");
       const QString cfop = Texto(r, "codCfop");

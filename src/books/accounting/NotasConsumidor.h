@@ -3,9 +3,7 @@
 // one direction, each emitted one followed by its item lines PNC and its analytic lines IVC.
 #include "books/accounting/UBaseFortes.h"
 
-#include <QHash>
-#include <QList>
-#include <QSqlRecord>
+#include <memory>
 
 namespace fortes {
 
@@ -25,17 +23,18 @@ protected:
   void Executar() override;
 
 private:
-  // One slice of the period's notes with their lines.
-  void GerarNotas(const QList<qint64> &fatia, const QString &origem);
-  // The item rows and the analytic groups of a slice of notes, indexed by note.
-  void PrepararItens(const QList<qint64> &fatia, const QString &origem);
+  // One page of the period's notes with their lines.
+  void GerarNotas(const TPaginaFortes &pagina, const QString &origem);
+  // The item rows and the analytic groups of a page of notes, read along with the notes.
+  void PrepararItens(const TPaginaFortes &pagina, const QString &origem);
   void GerarPNC(qint64 idMovimentacao);
   void GerarIVC(qint64 idMovimentacao);
   QString FiltroNotas(const QString &alias) const;
   QVariantList ValoresFiltro() const;
 
-  QHash<qint64, QList<QSqlRecord>> fPNC;
-  QHash<qint64, QList<QSqlRecord>> fIVC;
+  // The page's items and their sums by CFOP, note by note.
+  std::unique_ptr<TLinhasFortes> fPNC;
+  std::unique_ptr<TLinhasFortes> fIVC;
 };
 
 } // namespace fortes

@@ -62,18 +62,17 @@ QVariantList TNFM::ValoresFiltro() const { return {DtInicio, DtFim, ModoMoviment
 void TNFM::Executar()
 {
   const QString origem = GetConfig(u"fortes"_s, u"OrigemCSTs"_s, u"0"_s, Conexao()).toString();
-  PorFatias(u"SELECT m.idMovimentacao FROM movimentacao m WHERE "_s + FiltroDocumentos() +
-                u" ORDER BY m.modoMov, m.idMovimentacao"_s,
-            ValoresFiltro(), [&](const QList<qint64> &fatia) { GerarDocumentos(fatia, origem); });
+  PorPaginas(u"m"_s, {u"modoMov"_s, u"idMovimentacao"_s}, u"WHERE "_s + FiltroDocumentos(), ValoresFiltro(),
+             [&](const TPaginaFortes &pagina) { GerarDocumentos(pagina, origem); });
 }
 
-void TNFM::GerarDocumentos(const QList<qint64> &fatia, const QString &origem)
+void TNFM::GerarDocumentos(const TPaginaFortes &pagina, const QString &origem)
 {
-  // The item sums are read for the slice's documents only, not for every item of the table.
+  // The item sums are read for the page's documents only, not for every item of the table.
   QVariantList valores;
-  const QString itensDaFatia = Em(u"i.idMovimentacao"_s, fatia, valores);
+  const QString itensDaPagina = pagina.Condicao(u"n"_s, valores);
   valores << ValoresFiltro();
-  const QString documentosDaFatia = Em(u"m.idMovimentacao"_s, fatia, valores);
+  const QString documentosDaPagina = pagina.Condicao(u"m"_s, valores);
   QSqlQuery q = Consultar(
       u"SELECT m.idMovimentacao, m.tpNota, m.stMov, "_s + kDirecaoNFM +
           u" AS modoMov, m.finNFe, m.especie, m.docProprio, m.serie, m.uf, m.numNF, m.dtEmissao, m.dtMovimentacao, "
@@ -85,11 +84,12 @@ void TNFM::GerarDocumentos(const QList<qint64> &fatia, const QString &origem)
           "COALESCE(it.bcPIS, 0) AS bcPIS, COALESCE(it.valIPI, 0) AS valIPI, COALESCE(it.vFCPST, 0) AS vFCPST "
           "FROM movimentacao m LEFT JOIN aidfs a ON a.idAidf = m.idAidf "
           "LEFT JOIN (SELECT i.idMovimentacao, COUNT(*) AS qtdeItens, SUM(i.bcCOFINS) AS bcCOFINS, "
-          "SUM(i.bcPIS) AS bcPIS, SUM(i.vIPI) AS valIPI, SUM(i.vFCPST) AS vFCPST FROM itens i WHERE "_s +
-          itensDaFatia + u" GROUP BY i.idMovimentacao) it ON it.idMovimentacao = m.idMovimentacao WHERE "_s +
-          FiltroDocumentos() + u" AND "_s + documentosDaFatia + u" ORDER BY m.modoMov, m.idMovimentacao"_s,
+          "SUM(i.bcPIS) AS bcPIS, SUM(i.vIPI) AS valIPI, SUM(i.vFCPST) AS vFCPST FROM movimentacao n "
+          "STRAIGHT_JOIN itens i ON i.idMovimentacao = n.idMovimentacao WHERE "_s +
+          itensDaPagina + u" GROUP BY i.idMovimentacao) it ON it.idMovimentacao = m.idMovimentacao WHERE "_s +
+          FiltroDocumentos() + u" AND "_s + documentosDaPagina + u" ORDER BY "_s + pagina.Ordem(u"m"_s),
       valores);
-  PrepararItens(fatia, origem);
+  PrepararItens(pagina, origem);
   TValidaChaveNFe validador{QString()};
   const QString vazio = GetStrFortes(QString(), false);
   while (q.next()) {
@@ -163,12 +163,13 @@ void TNFM::GerarDocumentos(const QList<qint64> &fatia, const QString &origem)
     }
     ItemConcluido();
   }
+  // The page's rows let go before the next page runs the same statements.
+  fPNM.reset();
+  fINM.reset();
 }
 
-void TNFM::PrepararItens(const QList<qint64> &fatia, const QString &origem)
+void TNFM::PrepararItens(const TPaginaFortes &pagina, const QString &origem)
 {
-  fPNM.clear();
-  fINM.clear();
   // origem, cstICMS, cstCOFINS, cstPIS, from the items or from the product's exit or entry columns.
   QStringList fontes;
   if (origem != u"0"_s)
@@ -183,13 +184,14 @@ void TNFM::PrepararItens(const QList<qint64> &fatia, const QString &origem)
     colunasItem << fontes[i] + u" AS "_s + nomes[i];
     colunasGrupo << u"MIN("_s + fontes[i] + u") AS "_s + nomes[i];
   }
-  // The slice's items lead (the server would rather walk every item of each product).
-  const QString origens = u"FROM itens i STRAIGHT_JOIN produtos p ON p.idProduto = i.idProduto "
-                          "STRAIGHT_JOIN movimentacao m ON m.idMovimentacao = i.idMovimentacao "_s;
-  QVariantList daFatia = ValoresFiltro();
-  const QString filtro = FiltroDocumentos() + u" AND "_s + Em(u"i.idMovimentacao"_s, fatia, daFatia);
+  // The page's documents lead, then their items (the server would rather walk every item of each product).
+  const QString origens = u"FROM movimentacao m STRAIGHT_JOIN itens i ON i.idMovimentacao = m.idMovimentacao "
+                          "STRAIGHT_JOIN produtos p ON p.idProduto = i.idProduto "_s;
+  QVariantList daPagina = ValoresFiltro();
+  const QString filtro = FiltroDocumentos() + u" AND "_s + pagina.Condicao(u"m"_s, daPagina);
+  const QString ordem = pagina.Ordem(u"m"_s);
   QVariantList valores{u"%Devolução%"_s};
-  valores << daFatia;
+  valores << daPagina;
   QSqlQuery q = Consultar(
       u"SELECT i.idMovimentacao, m.modoMov, m.uf, m.docProprio, m.tpNota, p.un, p.idNatReceitaPIS, "
       "p.idNatReceitaCOFINS, p.natComtribuicaoEstPIS, p.natCreditoEstPIS, p.natComtribuicaoEstCOFINS, "
@@ -200,15 +202,16 @@ void TNFM::PrepararItens(const QList<qint64> &fatia, const QString &origem)
           u", i.bcFCP, i.pFCP, i.vFCP, i.bcFCPST, i.pFCPST, i.vFCPST, (COALESCE(i.subTotal, 0) + "
           "COALESCE(i.valFrete, 0) + COALESCE(i.valSeguro, 0) + COALESCE(i.valOutrasDespesas, 0) - "
           "ROUND(COALESCE(i.valDesconto, 0), 2)) AS total "_s +
-          origens + u"LEFT JOIN cfops cf ON cf.codCfop = i.codCfop WHERE "_s + filtro + u" ORDER BY i.idItem"_s,
+          origens + u"LEFT JOIN cfops cf ON cf.codCfop = i.codCfop WHERE "_s + filtro + u" ORDER BY "_s + ordem +
+          u", i.idItem"_s,
       valores);
-  while (q.next())
-    fPNM[q.value(0).toLongLong()] << q.record();
+  fPNM = std::make_unique<TLinhasFortes>(std::move(q), pagina);
 
   // Regime normal sums by CFOP; Simples also by the PIS and COFINS situation and the ICMS rate.
   const bool normal = Empresa().CRT == 3;
-  const QString grupo = normal ? u"i.idMovimentacao, i.codCfop"_s
-                               : u"i.idMovimentacao, i.codCfop, "_s + fontes[2] + u", "_s + fontes[3] + u", i.pICMS"_s;
+  // The documents in the page's order: the order's columns follow from the document.
+  const QString grupo = normal ? QString(ordem + u", i.codCfop"_s)
+                               : ordem + u", i.codCfop, "_s + fontes[2] + u", "_s + fontes[3] + u", i.pICMS"_s;
   QString somas;
   for (const QString &c : {u"bcFCP"_s, u"pFCP"_s, u"vFCP"_s, u"bcFCPST"_s, u"pFCPST"_s, u"vFCPST"_s})
     somas += u", COALESCE(SUM(i."_s + c + u"), 0) AS "_s + c;
@@ -220,9 +223,8 @@ void TNFM::PrepararItens(const QList<qint64> &fatia, const QString &origem)
           "COALESCE(SUM(i.valDesconto), 0) AS valOperacao, COALESCE(SUM(i.vICMS), 0) AS valor, "
           "CASE WHEN SUM(i.vICMS) > 0 THEN COALESCE(SUM(i.bcICMS), 0) ELSE 0 END AS bcICMS "_s +
           origens + u"WHERE "_s + filtro + u" GROUP BY "_s + grupo + u" ORDER BY "_s + grupo,
-      daFatia);
-  while (g.next())
-    fINM[g.value(0).toLongLong()] << g.record();
+      daPagina);
+  fINM = std::make_unique<TLinhasFortes>(std::move(g), pagina);
 }
 
 void TNFM::GerarPNM(qint64 idMovimentacao)
@@ -233,7 +235,7 @@ void TNFM::GerarPNM(qint64 idMovimentacao)
                                           2653, 2658, 2659, 2660, 2661, 2662, 2663, 2664, 3651, 3652, 3653};
   const QString vazio = GetStrFortes(QString(), false);
   try {
-    for (const QSqlRecord &r : fPNM.value(idMovimentacao)) {
+    for (const QSqlRecord &r : fPNM->De(idMovimentacao)) {
       const QString modo = Texto(r, "modoMov");
       const QString cstIcms = Texto(r, "cstICMS");
       const QString cstPis = Texto(r, "cstPIS");
@@ -303,7 +305,7 @@ void TNFM::GerarINM(qint64 idMovimentacao, const QString &docProprio, const QStr
   static const QList<qint64> cfopsSt{5401, 5403, 5405, 5656, 5652, 6401, 6403, 6405, 6656, 6652};
   const QString vazio = GetStrFortes(QString(), false);
   try {
-    for (const QSqlRecord &r : fINM.value(idMovimentacao)) {
+    for (const QSqlRecord &r : fINM->De(idMovimentacao)) {
       const QString cstIcms = Texto(r, "cstICMS");
       const qint64 cst = InteiroDe(cstIcms);
       const qint64 cst2 = InteiroDe(cstIcms.mid(1, 2));

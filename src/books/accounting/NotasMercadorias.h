@@ -3,9 +3,7 @@
 // in one direction, each emitted one followed by its item lines PNM and its analytic lines INM.
 #include "books/accounting/UBaseFortes.h"
 
-#include <QHash>
-#include <QList>
-#include <QSqlRecord>
+#include <memory>
 
 namespace fortes {
 
@@ -32,17 +30,17 @@ protected:
   void Executar() override;
 
 private:
-  // One slice of the period's documents with their lines.
-  void GerarDocumentos(const QList<qint64> &fatia, const QString &origem);
-  // The item rows and the analytic groups of a slice of documents, indexed by document.
-  void PrepararItens(const QList<qint64> &fatia, const QString &origem);
+  // One page of the period's documents with their lines.
+  void GerarDocumentos(const TPaginaFortes &pagina, const QString &origem);
+  // The item rows and the analytic groups of a page of documents, read along with the documents.
+  void PrepararItens(const TPaginaFortes &pagina, const QString &origem);
   void GerarPNM(qint64 idMovimentacao);
   void GerarINM(qint64 idMovimentacao, const QString &docProprio, const QString &tpNota, const QString &uf, bool entrada);
   QString FiltroDocumentos() const;
   QVariantList ValoresFiltro() const;
 
-  QHash<qint64, QList<QSqlRecord>> fPNM;
-  QHash<qint64, QList<QSqlRecord>> fINM;
+  std::unique_ptr<TLinhasFortes> fPNM;
+  std::unique_ptr<TLinhasFortes> fINM;
 };
 
 } // namespace fortes

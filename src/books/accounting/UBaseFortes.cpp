@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QSaveFile>
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 
@@ -90,6 +91,12 @@ bool DecimalExato(qint64 raw, int decimais, QString &saida)
 
 QString TBaseEFD::TextoFortes(const QString &valor)
 {
+  // Most fields (codes, numbers, units, names) hold nothing that is taken out: they go as they are.
+  static const QString retirados = QStringLiteral("¹²³£¢¬§ªº.,-/\\(){}[]|");
+  const auto naPonta = [](QChar c) { return BrancoFortes(c) || c.isSpace(); };
+  if (valor.isEmpty() || (!naPonta(valor.front()) && !naPonta(valor.back()) &&
+                          std::none_of(valor.cbegin(), valor.cend(), [](QChar c) { return retirados.contains(c); })))
+    return valor;
   qsizetype ini = 0, fim = valor.size();
   while (ini < fim && BrancoFortes(valor[ini]))
     ++ini;
@@ -244,31 +251,146 @@ void TGeradorFortes::Emitir(const QStringList &linhas)
     append(linhas);
 }
 
-void TGeradorFortes::PorFatias(const QString &sql, const QVariantList &valores,
-                               const std::function<void(const QList<qint64> &fatia)> &gerar)
+void TGeradorFortes::PorPaginas(const QString &alias, const QStringList &colunas, const QString &onde,
+                                const QVariantList &valores, const std::function<void(const TPaginaFortes &pagina)> &gerar)
 {
-  QList<qint64> ids;
+  const QString prefixo = alias + u'.';
+  QList<TPaginaFortes> paginas;
+  qsizetype total = 0;
   {
-    QSqlQuery q = Consultar(sql, valores);
-    ids.reserve(qMax(0, q.size()));
-    while (q.next())
-      ids << q.value(0).toLongLong();
+    QSqlQuery q = Consultar(u"SELECT "_s + prefixo + colunas.join(u", "_s + prefixo) + u" FROM movimentacao "_s + alias +
+                                u' ' + onde + u" ORDER BY "_s + prefixo + colunas.join(u", "_s + prefixo),
+                            valores);
+    const qsizetype tamanho = qMax(1, DocumentosPorLeitura);
+    const int ultima = int(colunas.size()) - 1;
+    QVariantList chave;
+    while (q.next()) {
+      if (total % tamanho == 0) {
+        paginas.append(TPaginaFortes());
+        paginas.last().fColunas = colunas;
+      }
+      TPaginaFortes &p = paginas.last();
+      chave.clear();
+      for (int c = 0; c <= ultima; ++c)
+        chave << q.value(c);
+      const qint64 id = chave.at(ultima).toLongLong();
+      if (p.fIds.isEmpty()) {
+        p.fPrimeira = chave;
+        p.fMenorId = p.fMaiorId = id;
+      }
+      p.fUltima = chave;
+      p.fMenorId = qMin(p.fMenorId, id);
+      p.fMaiorId = qMax(p.fMaiorId, id);
+      p.fPosicao.insert(id, p.fIds.size());
+      p.fIds << id;
+      ++total;
+    }
   }
-  MaximoItens(int(ids.size()));
-  const qsizetype tamanho = qMax(1, DocumentosPorLeitura);
-  for (qsizetype i = 0; i < ids.size(); i += tamanho)
-    gerar(ids.mid(i, tamanho));
+  MaximoItens(int(total));
+  for (const TPaginaFortes &p : std::as_const(paginas))
+    gerar(p);
 }
 
-QString TGeradorFortes::Em(const QString &coluna, const QList<qint64> &fatia, QVariantList &valores)
+namespace {
+
+// The comparisons of one column of the file order against a bound; NULL sorts before every value.
+QString IgualA(const QString &coluna, const QVariant &v, QVariantList &valores)
 {
-  QString marcas;
-  marcas.reserve(fatia.size() * 3);
-  for (qint64 id : fatia) {
-    marcas += marcas.isEmpty() ? u"?"_s : u", ?"_s;
-    valores << id;
+  if (v.isNull())
+    return coluna + u" IS NULL"_s;
+  valores << v;
+  return coluna + u" = ?"_s;
+}
+
+QString Depois(const QString &coluna, const QVariant &v, QVariantList &valores)
+{
+  if (v.isNull())
+    return coluna + u" IS NOT NULL"_s;
+  valores << v;
+  return coluna + u" > ?"_s;
+}
+
+QString Antes(const QString &coluna, const QVariant &v, QVariantList &valores)
+{
+  if (v.isNull())
+    return {};
+  valores << v;
+  return u"("_s + coluna + u" IS NULL OR "_s + coluna + u" < ?)"_s;
+}
+
+// The keys from (depois) or up to (antes) the bound, the bound's own document included: some
+// column is past the bound and the ones before it equal to it; the id, unique, decides last.
+QString Limite(const QStringList &colunas, const QVariantList &limite, bool depois, QVariantList &valores)
+{
+  QStringList alternativas;
+  const qsizetype ultima = colunas.size() - 1;
+  for (qsizetype i = 0; i <= ultima; ++i) {
+    QVariantList seus;
+    QStringList partes;
+    for (qsizetype j = 0; j < i; ++j)
+      partes << IgualA(colunas[j], limite[j], seus);
+    QString fim;
+    if (i == ultima) {
+      seus << limite[i];
+      fim = colunas[i] + (depois ? u" >= ?"_s : u" <= ?"_s);
+    } else {
+      fim = depois ? Depois(colunas[i], limite[i], seus) : Antes(colunas[i], limite[i], seus);
+    }
+    // Nothing sorts before NULL: that alternative holds no key.
+    if (fim.isEmpty())
+      continue;
+    partes << fim;
+    alternativas << partes.join(u" AND "_s);
+    valores << seus;
   }
-  return coluna + u" IN ("_s + marcas + u')';
+  return u"(("_s + alternativas.join(u") OR ("_s) + u"))"_s;
+}
+
+} // namespace
+
+QString TPaginaFortes::Condicao(const QString &alias, QVariantList &valores) const
+{
+  const QString prefixo = alias + u'.';
+  QStringList colunas;
+  for (const QString &c : fColunas)
+    colunas << prefixo + c;
+  // The ranges the indexes read; the bounds below make them exact.
+  QString r = u"("_s + colunas.last() + u" BETWEEN ? AND ?"_s;
+  valores << fMenorId << fMaiorId;
+  if (colunas.size() > 1 && !fPrimeira.first().isNull() && !fUltima.first().isNull()) {
+    r += u" AND "_s + colunas.first() + u" BETWEEN ? AND ?"_s;
+    valores << fPrimeira.first() << fUltima.first();
+  }
+  r += u" AND "_s + Limite(colunas, fPrimeira, true, valores);
+  r += u" AND "_s + Limite(colunas, fUltima, false, valores) + u')';
+  return r;
+}
+
+QString TPaginaFortes::Ordem(const QString &alias) const
+{
+  const QString prefixo = alias + u'.';
+  return prefixo + fColunas.join(u", "_s + prefixo);
+}
+
+TLinhasFortes::TLinhasFortes(QSqlQuery consulta, const TPaginaFortes &pagina)
+    : fConsulta(std::move(consulta)), fPagina(pagina)
+{
+  fTemLinha = fConsulta.next();
+}
+
+QList<QSqlRecord> TLinhasFortes::De(qint64 id)
+{
+  QList<QSqlRecord> linhas;
+  const qsizetype alvo = fPagina.Posicao(id);
+  while (fTemLinha) {
+    const qint64 atual = fConsulta.value(0).toLongLong();
+    if (atual == id)
+      linhas << fConsulta.record();
+    else if (fPagina.Posicao(atual) > alvo)
+      break;
+    fTemLinha = fConsulta.next();
+  }
+  return linhas;
 }
 
 QSqlQuery TGeradorFortes::Consultar(const QString &sql, const QVariantList &valores) const
@@ -296,9 +418,18 @@ namespace {
 
 QVariant ValorColunaFortes(const QSqlRecord &r, const char *coluna)
 {
-  const int i = r.indexOf(QLatin1String(coluna));
+  // A run reads the same columns of rows of the same select again and again: the place where a name
+  // was last found is tried first, and the record's search by name only when that place holds
+  // another column.
+  thread_local QHash<const char *, int> lugares;
+  const QLatin1StringView nome(coluna);
+  auto lugar = lugares.find(coluna);
+  if (lugar != lugares.end() && *lugar < r.count() && r.fieldName(*lugar).compare(nome, Qt::CaseInsensitive) == 0)
+    return r.value(*lugar);
+  const int i = r.indexOf(nome);
   if (i < 0)
-    throw EDatabaseError(u"Coluna ausente: "_s + QLatin1String(coluna));
+    throw EDatabaseError(u"Coluna ausente: "_s + nome);
+  lugares.insert(coluna, i);
   return r.value(i);
 }
 

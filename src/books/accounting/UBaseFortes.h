@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -135,6 +136,47 @@ private:
   QString fErro;
 };
 
+// One page of the documents of a run: their ids in file order, and the condition that picks
+// exactly them in any select over movimentacao, by the columns of the file order from the first
+// document's to the last one's, so that a page is read by ranges of keys, whatever its size.
+class TPaginaFortes
+{
+public:
+  const QList<qint64> &Ids() const { return fIds; }
+  // "(...)" over the alias's columns; its values appended to valores.
+  QString Condicao(const QString &alias, QVariantList &valores) const;
+  // "alias.column, ..." of the file order, for the ORDER BY of the page's selects.
+  QString Ordem(const QString &alias) const;
+  // The place of a document in the page; -1 outside it.
+  qsizetype Posicao(qint64 id) const { return fPosicao.value(id, -1); }
+
+private:
+  friend class TGeradorFortes;
+  QStringList fColunas;
+  QVariantList fPrimeira;
+  QVariantList fUltima;
+  qint64 fMenorId = 0;
+  qint64 fMaiorId = 0;
+  QList<qint64> fIds;
+  QHash<qint64, qsizetype> fPosicao;
+};
+
+// The rows of a page's select ordered as the page's documents (its first column the document's
+// id), handed out one document at a time while the select is read forward: only the document at
+// hand waits in records.
+class TLinhasFortes
+{
+public:
+  TLinhasFortes(QSqlQuery consulta, const TPaginaFortes &pagina);
+  // The document's rows in the select's order; the rows of documents before it are passed over.
+  QList<QSqlRecord> De(qint64 id);
+
+private:
+  QSqlQuery fConsulta;
+  const TPaginaFortes &fPagina;
+  bool fTemLinha = false;
+};
+
 // What the driver hands a document generator before its run; each takes the values it uses.
 struct TParametrosFortes
 {
@@ -174,9 +216,8 @@ public:
   // Where the lines go while set (not owned); the generator's own list stays empty then.
   TArquivoFortes *Saida = nullptr;
   // How many documents the document generators read at a time: what a run holds in memory is one
-  // such slice, whatever the length of the period. Below 1000, where the server turns a list of
-  // values into a table and stops reading by the index.
-  static inline int DocumentosPorLeitura = 500;
+  // such page, whatever the length of the period.
+  static inline int DocumentosPorLeitura = 5000;
 
 protected:
   // The generator's own work; the lines are already empty.
@@ -190,12 +231,10 @@ protected:
   void Emitir(const QString &linha);
   void Emitir(const QStringList &linhas);
 
-  // The documents whose ids the first column of a select gives, in its order (file order), handed to
-  // gerar in slices of DocumentosPorLeitura; the progress maximum is their count.
-  void PorFatias(const QString &sql, const QVariantList &valores,
-                 const std::function<void(const QList<qint64> &fatia)> &gerar);
-  // "coluna IN (?, ?, ...)" for a slice; its values appended to valores.
-  static QString Em(const QString &coluna, const QList<qint64> &fatia, QVariantList &valores);
+  // The documents of "FROM movimentacao <alias> <onde>" in the order of colunas (the id last), handed
+  // to gerar in pages of DocumentosPorLeitura; the progress maximum is their count.
+  void PorPaginas(const QString &alias, const QStringList &colunas, const QString &onde, const QVariantList &valores,
+                  const std::function<void(const TPaginaFortes &pagina)> &gerar);
 
 private:
   QString fCodigo;

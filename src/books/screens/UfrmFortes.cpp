@@ -547,7 +547,7 @@ void TfrmFortes::AjustarEstoqueInventario()
   // The file's quantities no longer match the books: who did it, by how much and when stays on record.
   GravarLogErro(u"TfrmFortes.AjustarEstoqueInventario: estoque do inventário ajustado em "_s +
                 QString::number(percentual) + u"% pelo operador "_s + IdOperadorLogado + u" - "_s + NomeOperadorLogado +
-                u" em "_s + QDateTime::currentDateTime().toString(u"dd/MM/yyyy hh:mm:ss"_s));
+                u" em "_s + vz::Now().toString(u"dd/MM/yyyy hh:mm:ss"_s));
   fInventario.AjustarEstoque(percentual);
   AtualizarTotal();
 }
