@@ -27,6 +27,25 @@ endfunction()
 set(VZ_TEST_FOLDERS_ONE_BY_ONE)
 set(VZ_TEST_UNITY_BATCH_SIZE 16)
 
+# What each test took in an earlier run on two cores (tests/custos.txt, "name seconds" a line). A
+# fresh build folder has no timings of its own, and CTest then starts the tests in the order they
+# are declared: a long one declared late runs alone at the end while the other cores idle. With
+# these costs the longest start first. Once a run has recorded its own timings, CTest uses those.
+function(vz_read_test_costs)
+  set(file ${CMAKE_SOURCE_DIR}/tests/custos.txt)
+  if(NOT EXISTS ${file})
+    return()
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+  file(STRINGS ${file} lines REGEX "^[A-Za-z0-9_.]+ [0-9.]+$")
+  foreach(line ${lines})
+    string(REPLACE " " ";" fields "${line}")
+    list(GET fields 0 name)
+    list(GET fields 1 cost)
+    set(VZ_TEST_COST_${name} ${cost} PARENT_SCOPE)
+  endforeach()
+endfunction()
+
 # One executable per folder of tests/. Every class registered with VZ_TEST(Class) in that folder
 # becomes its own CTest entry, so classes run in parallel under `ctest -j`.
 function(vz_add_test_folder folder)
@@ -57,6 +76,9 @@ function(vz_add_test_folder folder)
       set_tests_properties(${folder}.${cls} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VZ_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
         TIMEOUT 600)
+      if(DEFINED VZ_TEST_COST_${folder}.${cls})
+        set_tests_properties(${folder}.${cls} PROPERTIES COST ${VZ_TEST_COST_${folder}.${cls}})
+      endif()
     endforeach()
   endforeach()
   # A folder may add targets of its own that its tests need (stand-ins of outside libraries).

@@ -129,7 +129,7 @@ private slots:
     qputenv("TMPDIR", fTemp.path().toUtf8());
     fOp = &DialogosRoteiro::Instalar();
     fDb.Apagar();
-    ConstruirSchema(fDb.Nome(), false);
+    SchemaPronto(fDb.Nome());
     // Tools that record the command line the process list shows, then run the real ones.
     const QString real = QFileInfo(QStandardPaths::findExecutable("mariadb-dump")).absolutePath();
     for (const QString &nome : {QStringLiteral("mariadb-dump"), QStringLiteral("mariadb")}) {

@@ -54,7 +54,7 @@ private slots:
     qputenv("VZ_HOME", fHome.path().toUtf8());
     DialogosRoteiro::Instalar();
     fDb.Criar();
-    ConstruirSchema(fDb.Nome(), false);
+    SchemaPronto(fDb.Nome());
     fCon = AbrirConexao(fDb.Parametros());
   }
   void cleanupTestCase()

@@ -19,7 +19,7 @@ private slots:
     qputenv("VZ_HOME", fHome.path().toUtf8());
     QDir(fHome.path()).mkpath("Schemas");
     fDb.Apagar();
-    ConstruirSchema(fDb.Nome(), false);
+    SchemaPronto(fDb.Nome());
   }
   void cleanupTestCase() { TDefVRZM::DefinirProtecaoSegredo(nullptr); }
 

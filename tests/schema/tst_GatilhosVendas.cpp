@@ -63,7 +63,7 @@ private slots:
     VZ_SKIP_SEM_BANCO();
     qputenv("VZ_HOME", fHome.path().toUtf8());
     fDb.Apagar();
-    ConstruirSchema(fDb.Nome(), fSincronizar);
+    SchemaPronto(fDb.Nome(), fSincronizar);
     fCon = AbrirConexao(fDb.Parametros());
     QVERIFY(Executar(fCon, "INSERT INTO produtos (idProduto, idgrupoProduto) VALUES (1, 1)"));
     fCon.commit();

@@ -37,7 +37,7 @@ private slots:
     VZ_SKIP_SEM_BANCO();
     qputenv("VZ_HOME", fHome.path().toUtf8());
     fDb.Apagar();
-    ConstruirSchema(fDb.Nome(), false);
+    SchemaPronto(fDb.Nome());
     fCon = AbrirConexao(fDb.Parametros());
   }
   void cleanupTestCase()
@@ -182,7 +182,7 @@ private slots:
     VZ_SKIP_SEM_BANCO();
     qputenv("VZ_HOME", fHome.path().toUtf8());
     fDb.Apagar();
-    ConstruirSchema(fDb.Nome(), true);
+    SchemaPronto(fDb.Nome(), true);
     fCon = AbrirConexao(fDb.Parametros());
   }
   void cleanupTestCase()

@@ -50,7 +50,7 @@ private slots:
     // The tools' option files go to a temporary folder of our own, checked empty at the end.
     qputenv("TMPDIR", fTemp.path().toUtf8());
     fDb.Apagar();
-    ConstruirSchema(fDb.Nome(), false);
+    SchemaPronto(fDb.Nome());
     fDM = std::make_unique<TDM1>();
     const TParametrosConexao p = fDb.Parametros();
     QSqlDatabase &app = fDM->FDConnection();

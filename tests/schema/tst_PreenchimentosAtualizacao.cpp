@@ -69,7 +69,7 @@ private slots:
     VZ_SKIP_SEM_BANCO();
     qputenv("VZ_HOME", fHome.path().toUtf8());
     fDb.Apagar();
-    ConstruirSchema(fDb.Nome(), true);
+    SchemaPronto(fDb.Nome(), true);
     fCon = AbrirConexao(fDb.Parametros());
     // The fixtures write rows the way old versions left them, without their referenced rows.
     QVERIFY(Executar(fCon, "SET FOREIGN_KEY_CHECKS = 0"));

@@ -38,7 +38,7 @@ private slots:
     VZ_SKIP_SEM_BANCO();
     qputenv("VZ_HOME", fHome.path().toUtf8());
     fDb.Apagar();
-    ConstruirSchema(fDb.Nome(), false);
+    SchemaPronto(fDb.Nome());
     fA = AbrirConexao(fDb.Parametros());
     fB = AbrirConexao(fDb.Parametros());
   }

@@ -41,7 +41,7 @@ public:
     qputenv("VZ_HOME", fHome.path().toUtf8());
     fDb.Criar();
     // With the capture, so that what reaches the synchronisation log can be seen.
-    ConstruirSchema(fDb.Nome(), true);
+    SchemaPronto(fDb.Nome(), true);
     fDM = std::make_unique<TDM1>();
     fDM->Finalizar = [] {};
     QSqlDatabase &c = fDM->FDConnection();

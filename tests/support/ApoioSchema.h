@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QStringList>
@@ -51,14 +52,16 @@ inline void ConstruirSchema(const QString &banco, bool sincronizar, int *comando
 // The whole registered schema in database banco, for tests that need the tables but do not test
 // their building: the first test of a run builds it and keeps a dump beside the test programs
 // (named after the library that holds the schema code, so a rebuilt library builds afresh); the
-// others load that dump, which takes a fraction of the time.
-inline void SchemaPronto(const QString &banco)
+// others load that dump, which takes a fraction of the time. sincronizar: the schema of a shop
+// with change capture on, kept in a dump of its own. True when the dump was loaded, false when
+// the schema was built.
+inline bool SchemaPronto(const QString &banco, bool sincronizar = false)
 {
   const QFileInfo lib(QCoreApplication::applicationDirPath() + QStringLiteral("/libvz_core.so"));
   const QString pasta = QCoreApplication::applicationDirPath() + QStringLiteral("/schema-cache");
-  const QString arquivo = pasta + QStringLiteral("/schema-%1-%2.sql")
-                                      .arg(lib.lastModified().toMSecsSinceEpoch())
-                                      .arg(lib.size());
+  const QString versao = QStringLiteral("schema-%1-%2").arg(lib.lastModified().toMSecsSinceEpoch()).arg(lib.size());
+  const QString arquivo =
+      pasta + u'/' + versao + (sincronizar ? QStringLiteral("-captura") : QString()) + QStringLiteral(".sql");
   const TParametrosConexao p = vztest::TestDb::Parametros(banco);
   auto rodar = [&](const QString &programa, QStringList args, const QByteArray &entrada, QByteArray *saida) {
     QProcess proc;
@@ -82,28 +85,47 @@ inline void SchemaPronto(const QString &banco)
       *saida = lido;
     return proc.exitStatus() == QProcess::NormalExit && proc.exitCode() == 0;
   };
+  // A database the test has not made yet is made as the build makes it.
+  const QString criar = u"CREATE DATABASE IF NOT EXISTS `" + banco +
+                        u"` DEFAULT CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci";
+  vztest::TestDb::ExecAdmin(criar);
   // The dump names its database inside the triggers: its first line says which name to replace.
-  QFile f(arquivo);
-  if (lib.exists() && f.open(QIODevice::ReadOnly)) {
+  auto carregar = [&] {
+    QFile f(arquivo);
+    if (!lib.exists() || !f.open(QIODevice::ReadOnly))
+      return false;
     const QByteArray origem = f.readLine().trimmed().mid(3);
     QByteArray sql = f.readAll();
     f.close();
+    // Quoted, or bare as the capture triggers write it in their names and bodies.
     sql.replace(QByteArray('`' + origem + "`."), QByteArray('`' + banco.toUtf8() + "`."));
+    sql.replace(QByteArray(' ' + origem + ".`"), QByteArray(' ' + banco.toUtf8() + ".`"));
     if (!origem.isEmpty() && rodar(QStringLiteral("mariadb"), {banco}, sql, nullptr))
-      return;
+      return true;
     // Half loaded: start again from an empty database.
     vztest::TestDb::ExecAdmin(u"DROP DATABASE IF EXISTS `" + banco + u'`');
-    vztest::TestDb::ExecAdmin(u"CREATE DATABASE `" + banco + u'`');
-  }
-  ConstruirSchema(banco, false);
+    vztest::TestDb::ExecAdmin(criar);
+    return false;
+  };
+  if (carregar())
+    return true;
+  // The tests that start together at the beginning of a run would all build the schema at once:
+  // one builds it, the others wait for its dump. The lock is stale only once its holder has died,
+  // however long a build takes on a busy machine.
+  QDir().mkpath(pasta);
+  QLockFile trava(arquivo + QStringLiteral(".lock"));
+  trava.setStaleLockTime(0);
+  const bool travado = lib.exists() && trava.lock();
+  if (travado && carregar())
+    return true;
+  ConstruirSchema(banco, sincronizar);
   if (!lib.exists() || QFileInfo::exists(arquivo))
-    return;
+    return false;
   QByteArray dump;
   if (!rodar(QStringLiteral("mariadb-dump"),
              {QStringLiteral("--routines"), QStringLiteral("--triggers"), QStringLiteral("--skip-comments"), banco},
              QByteArray(), &dump))
-    return;
-  QDir().mkpath(pasta);
+    return false;
   // Written aside and renamed: tests running at the same time never read half a dump.
   const QString temp = arquivo + QStringLiteral(".") + QString::number(QCoreApplication::applicationPid());
   QFile t(temp);
@@ -111,10 +133,12 @@ inline void SchemaPronto(const QString &banco)
     t.close();
     // Dumps of earlier builds of the library are of no further use.
     for (const QString &velho : QDir(pasta).entryList({QStringLiteral("schema-*.sql")}, QDir::Files))
-      QFile::remove(pasta + u'/' + velho);
+      if (!velho.startsWith(versao + u'-') && !velho.startsWith(versao + u'.'))
+        QFile::remove(pasta + u'/' + velho);
     QFile::rename(temp, arquivo);
   }
   QFile::remove(temp);
+  return false;
 }
 
 inline QVariant Valor(QSqlDatabase &db, const QString &sql)
