@@ -114,6 +114,42 @@ inline double MelhorDeTres(const std::function<void()> &f, const std::function<v
   return melhor;
 }
 
+// A job and its floor timed in turns: each round runs preparar (untimed) before either, and the
+// two swap places every round, so that the server's caches, the page flushes the previous run
+// left and the load of a shared machine weigh on both alike. The first round of each only warms
+// up. Gives the medians, in seconds, and the median of the rounds' ratios.
+struct TTurnos
+{
+  double Tarefa = 0;
+  double Piso = 0;
+  double Razao = 0;
+};
+
+inline TTurnos EmTurnos(int rodadas, const std::function<void()> &tarefa, const std::function<void()> &piso,
+                        const std::function<void()> &preparar = {})
+{
+  std::vector<double> tempos[2], razoes;
+  const std::function<void()> *f[2] = {&tarefa, &piso};
+  for (int r = 0; r <= rodadas; ++r) {
+    double t[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+      const int qual = (r + k) % 2;
+      if (preparar)
+        preparar();
+      QElapsedTimer relogio;
+      relogio.start();
+      (*f[qual])();
+      t[qual] = relogio.nsecsElapsed() / 1e9;
+    }
+    if (r == 0)
+      continue;
+    tempos[0].push_back(t[0]);
+    tempos[1].push_back(t[1]);
+    razoes.push_back(t[0] / t[1]);
+  }
+  return {Mediana(tempos[0]), Mediana(tempos[1]), Mediana(razoes)};
+}
+
 // One line of a ratio benchmark: the time, the baseline's, their ratio and what the run found.
 inline void LinhaRazao(const char *nome, double segundos, double base, const QString &resultado)
 {

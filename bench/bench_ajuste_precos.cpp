@@ -23,6 +23,7 @@ using namespace bench;
 constexpr int kGrupo = 5000;
 constexpr int kPizzas = 300;
 constexpr int kTamanhos = 5;
+constexpr int kRodadas = 15;
 
 // The operator who says yes to every question of the runs.
 class TSempreSim final : public IDialogos
@@ -94,20 +95,20 @@ int main(int argc, char **argv)
     };
     // The floor: the rule of this group written by the server in one set-based UPDATE of the same
     // rows and columns (freight 5 %, margin 30 %, sale tax 18 %).
-    const double baseGrupo = MelhorDeTres([&] {
+    const auto pisoGrupo = [&] {
       Exec(db, QStringLiteral("UPDATE produtos SET pLucro = 30, valAquisicao = ROUND(valCompra * 1.05, 2), custo = 0, "
                               "valVenda = ROUND(valCompra * 1.05 * 1.3 * 100 / 82, 4), "
                               "dtCadastro = COALESCE(dtCadastro, CURDATE()), dtAtualizacao = CURDATE() "
                               "WHERE idgrupoProduto = 901"));
       Confirmar(db);
-    }, comoSemeado);
+    };
     TDataSet produtos(db);
     produtos.SetSQLLines({QStringLiteral("SELECT p.*"), QString(), QStringLiteral("FROM produtos p"), QString(), QString(),
                           QString(), QStringLiteral("ORDER BY p.idProduto")});
     produtos.SetUpdateTable(QStringLiteral("produtos"));
     produtos.SetKeyFieldsFromTable(true);
     QString precoGrupo;
-    const double grupo = MelhorDeTres([&] {
+    const auto recalculo = [&] {
       uGerencialProdutos::TGerencialProdutos g(db);
       g.SetGrupo(QStringLiteral("901"));
       uGerencialProdutos::TRecalculo r;
@@ -116,8 +117,12 @@ int main(int argc, char **argv)
       g.Recalcular(r, produtos);
       precoGrupo = Exec(db, QStringLiteral("SELECT valVenda FROM produtos WHERE idProduto = 200001")).toString();
       db.rollback();
-    }, comoSemeado);
-    LinhaRazao("recalculate a 5,000-product group", grupo, baseGrupo, QStringLiteral("product 1 at ") + precoGrupo);
+    };
+    // A run of some 50 ms on a shared machine: enough rounds in turns for a stable median.
+    const TTurnos grupo = EmTurnos(kRodadas, recalculo, pisoGrupo, comoSemeado);
+    LinhaRazao("recalculate a 5,000-product group", grupo.Tarefa, grupo.Piso,
+               QStringLiteral("product 1 at ") + precoGrupo + QStringLiteral(", median of round ratios ") +
+                   QString::number(grupo.Razao, 'f', 2));
 
     const double baseTamanhos = MelhorDeTres([&] {
       QSqlQuery p(db);

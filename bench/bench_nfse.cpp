@@ -29,6 +29,7 @@ using nfse::TControleNfse;
 
 constexpr int kRps = 999;
 constexpr int kRodadas = 5;
+constexpr int kRodadasLote = 21;
 const QString kBanco = QStringLiteral("vz_bench_nfse");
 
 TEmpresa Prestador()
@@ -196,14 +197,20 @@ int main(int argc, char **argv)
         QFile::remove(QDir(lotes).filePath(f));
     };
     int enviados = 0;
-    const double lote = Medir(aguardando, [&] {
+    const auto enviar = [&] {
       TControleNfse c(db);
       c.SetDisplayLabel(&rotulo);
       c.SetProgressBar(&barra);
       c.SetPrestador(Prestador());
       enviados = c.EnviarLoteRPS(lotes + QLatin1Char('/'));
-    });
+    };
+    const QString piso = QDir(pasta.path()).filePath(QStringLiteral("piso.txt"));
+    // Runs of some 30 ms on a shared machine: the batch and its floor in turns, enough rounds for a
+    // stable median of each.
+    const TTurnos lote = EmTurnos(kRodadasLote, enviar, [&] { PisoLote(db, piso); }, aguardando);
     // What the batch wrote, to hold against another build's: the file's name and digest.
+    aguardando();
+    enviar();
     const QString arquivoLote = QDir(lotes).entryList(QDir::Files).value(0);
     QFile lido(QDir(lotes).filePath(arquivoLote));
     if (!lido.open(QIODevice::ReadOnly))
@@ -211,8 +218,6 @@ int main(int argc, char **argv)
     const QString somaLote = arquivoLote + QStringLiteral(" md5 ") +
                              QString::fromLatin1(QCryptographicHash::hash(lido.readAll(), QCryptographicHash::Md5).toHex());
     lido.close();
-    const double pisoLote =
-        Medir(aguardando, [&] { PisoLote(db, QDir(lotes).filePath(QStringLiteral("piso.txt"))); });
 
     const QString retorno = ArquivoRetorno(pasta.path());
     const auto enviadosSemNota = [&] {
@@ -245,8 +250,9 @@ int main(int argc, char **argv)
     FecharConexao(db);
 
     std::printf("%-28s %6s %10s %10s %7s\n", "job", "rows", "job s", "floor s", "ratio");
-    std::printf("%-28s %6d %10.4f %10.4f %7.2f  %s\n", "batch of 999 RPS", enviados, lote, pisoLote, lote / pisoLote,
-                somaLote.toUtf8().constData());
+    std::printf("%-28s %6d %10.4f %10.4f %7.2f  %s\n", "batch of 999 RPS", enviados, lote.Tarefa, lote.Piso,
+                lote.Tarefa / lote.Piso, somaLote.toUtf8().constData());
+    std::printf("%-28s %6s %10s %10s %7.2f  (median of the rounds' ratios)\n", "", "", "", "", lote.Razao);
     std::printf("%-28s %6d %10.4f %10.4f %7.2f  %s\n", "return file of 999 NFS-e", conciliados, conciliacao,
                 pisoConciliacao, conciliacao / pisoConciliacao, somaRetorno.toUtf8().constData());
     return 0;

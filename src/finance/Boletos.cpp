@@ -7,6 +7,7 @@
 #include "core/Validadores.h"
 #include "foundation/Configuracoes.h"
 #include "platform/db/Transacao.h"
+#include "platform/db/ListaSql.h"
 
 #include <QDir>
 #include <QSqlError>
@@ -29,13 +30,6 @@ QSqlQuery ExecutarBoleto(const QSqlDatabase &con, const QString &sql, const QVar
   return q;
 }
 
-QString MarcadoresBoleto(qsizetype n)
-{
-  QStringList m;
-  for (qsizetype i = 0; i < n; ++i)
-    m << QStringLiteral("?");
-  return m.join(u',');
-}
 
 // "0284-5": number before the first "-", check digit after it; no "-": all is the check digit.
 void SepararDigito(const QString &texto, QString &numero, QString &digito)
@@ -145,7 +139,7 @@ QList<TBoletoGerado> TGeracaoBoletos::MontarTitulos(const TCedenteBoleto &cedent
                      "c.valDesconto, COALESCE(c.valMulta, 0) + COALESCE(c.valJuros, 0) AS valAcrecimo, c.valBaixa, c.dtBaixa "
                      "FROM contas c LEFT JOIN pessoas p ON p.idPessoa = c.idPessoa "
                      "LEFT JOIN cidades ci ON ci.codCidade = p.codCidade WHERE c.idConta IN (") +
-          MarcadoresBoleto(valores.size()) + QStringLiteral(") ORDER BY c.idConta, p.razaoSocial"),
+          Marcadores(valores.size()) + QStringLiteral(") ORDER BY c.idConta, p.razaoSocial"),
       valores);
   const TDadosBoleto &conta = cedente.Remessa.Conta;
   const QString nomeBanco = NomeBancoCobranca(conta.Tipo);
@@ -223,7 +217,7 @@ void TGeracaoBoletos::MarcarBanco(const QStringList &ids, int idCaixa)
   for (const QString &id : ids)
     valores << id.toLongLong();
   ExecutarBoleto(fConexao, QStringLiteral("UPDATE contas SET idBancoBoleto = ? WHERE idConta IN (") +
-                               MarcadoresBoleto(ids.size()) + u')',
+                               Marcadores(ids.size()) + u')',
                  valores);
   t.commit();
 }

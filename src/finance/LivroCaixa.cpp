@@ -4,6 +4,7 @@
 #include "finance/Financeiro.h"
 #include "finance/SqlFinanceiro.h"
 #include "platform/db/Transacao.h"
+#include "platform/db/ListaSql.h"
 
 #include <QStringList>
 
@@ -31,10 +32,10 @@ QString CondicoesPeriodo(const TSelecaoLivroCaixa &s, QVariantMap &parametros)
   return c;
 }
 
-QString CondicaoCaixas(const QString &codigo)
+QString CondicaoCaixas(const QString &codigo, QVariantMap &parametros)
 {
-  const QString ids = ListaIdsCaixas(codigo);
-  return ids.isEmpty() ? QString() : u"  AND l.idCaixa IN ("_s + ids + u')';
+  const QList<int> ids = IdsCaixas(codigo);
+  return ids.isEmpty() ? QString() : u"  AND l.idCaixa IN "_s + EmLista(u"vzCaixa"_s, ids, parametros);
 }
 
 } // namespace
@@ -64,7 +65,7 @@ QString CondicaoLivroCaixa(const TSelecaoLivroCaixa &s, bool semCaixas, QVariant
   parametros.clear();
   if (semCaixas)
     return u"(1=2)"_s;
-  return u"(1=1)"_s + CondicaoCaixas(s.Caixas) + CondicoesPeriodo(s, parametros);
+  return u"(1=1)"_s + CondicaoCaixas(s.Caixas, parametros) + CondicoesPeriodo(s, parametros);
 }
 
 QString SqlMovimentacaoCaixa(const TSelecaoLivroCaixa &s, QVariantMap &parametros)
@@ -77,7 +78,7 @@ QString SqlMovimentacaoCaixa(const TSelecaoLivroCaixa &s, QVariantMap &parametro
          "LEFT JOIN acesso_operadores o ON l.caixa = o.idOperador\n"
          "INNER JOIN caixas c ON l.idCaixa = c.idCaixa\n"
          "WHERE (1=1)"_s +
-         CondicaoCaixas(s.Caixas) + CondicoesPeriodo(s, parametros) + u"\nORDER BY l.dtLancamento, l.idLivroCaixa"_s;
+         CondicaoCaixas(s.Caixas, parametros) + CondicoesPeriodo(s, parametros) + u"\nORDER BY l.dtLancamento, l.idLivroCaixa"_s;
 }
 
 QString SqlBuscaLivroCaixa(const TSelecaoLivroCaixa &s, const QString &ultimoFiltroCaixas, QVariantMap &parametros)
@@ -91,7 +92,7 @@ QString SqlBuscaLivroCaixa(const TSelecaoLivroCaixa &s, const QString &ultimoFil
          "LEFT JOIN acesso_operadores o ON o.idOperador = l.caixa\n"
          "LEFT JOIN caixas ca ON ca.idCaixa = l.idCaixa\n"
          "WHERE (1=1)"_s +
-         CondicaoCaixas(ultimoFiltroCaixas) + CondicoesPeriodo(s, parametros) +
+         CondicaoCaixas(ultimoFiltroCaixas, parametros) + CondicoesPeriodo(s, parametros) +
          u"\n  AND (l.idLivroCaixa LIKE '%%' OR l.dtLancamento LIKE '%%' OR l.tipo LIKE '%%' OR ca.descricao LIKE '%%' "
          "OR o.login LIKE '%%' OR l.valor LIKE '%%' OR l.codTipoPg LIKE '%%' OR l.docGerador LIKE '%%' "
          "OR l.historico LIKE '%%' OR cx.descricao LIKE '%%')\n"

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace {
@@ -90,6 +91,19 @@ TBlocosSessao *Blocos(const QSqlDatabase &conexao)
   return b;
 }
 
+// The server's duplicate entry (1062) on the table's own key. Its text is in the language the
+// server writes in and quotes the refused value first, which may read anything: the key's name
+// is the last quoted word. A clash on another unique index is the row's own fault, not the key's.
+bool ChaveDaTabelaRepetida(const std::exception &e)
+{
+  constexpr int kEntradaDuplicada = 1062;
+  const auto *recusa = dynamic_cast<const ERecusaServidor *>(&e);
+  if (!recusa || recusa->Codigo() != kEntradaDuplicada)
+    return false;
+  static const QRegularExpression kUltimoNome(QStringLiteral("'([^']*)'\\s*$"));
+  return kUltimoNome.match(recusa->TextoServidor()).captured(1) == u"PRIMARY";
+}
+
 } // namespace
 
 TChavesDaSessao::TChavesDaSessao(const QSqlDatabase &conexao) : fConexao(conexao.connectionName())
@@ -131,9 +145,7 @@ QList<qint64> InserirComChaves(const QSqlDatabase &conexao, const QString &tabel
       // A lost session or an uncertain commit is the caller's to recover.
       throw;
     } catch (const std::exception &e) {
-      const QString texto = ExceptionMessage(e);
-      if (tentativa >= 4 || !texto.contains(QLatin1String("Duplicate entry"), Qt::CaseInsensitive) ||
-          !texto.contains(QLatin1String("'PRIMARY'"), Qt::CaseInsensitive))
+      if (tentativa >= 4 || !ChaveDaTabelaRepetida(e))
         throw;
     }
     // The rest of the block may be behind the table's counter too.

@@ -51,8 +51,9 @@ qint64 ProximaChave(const QSqlDatabase &conexao, const QString &tabela);
 // TChavesDaSessao is open, else drawn by getId in one round trip (GetIds).
 QList<qint64> ProximasChaves(const QSqlDatabase &conexao, const QString &tabela, int quantidade);
 
-// Writes a row of tabela through inserir under chave, a key from the functions above. When another
-// row already holds the key (an insert that left its key to the table took it), the session's
+// Writes a row of tabela through inserir under chave, a key from the functions above. When the
+// server refuses the row for another row already holding its primary key (an insert that left its
+// key to the table took it; inserir raises the ERecusaServidor of ExecutarPreparado), the session's
 // block of tabela is given up and the row is written under a fresh key, at most four more times.
 // Returns the key the row got.
 qint64 InserirComChave(const QSqlDatabase &conexao, const QString &tabela, qint64 chave,

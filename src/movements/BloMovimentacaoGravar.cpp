@@ -13,6 +13,7 @@
 #include "movements/ItensGrade.h"
 #include "data/Valores.h"
 #include "platform/db/EventosConexao.h"
+#include "platform/db/ListaSql.h"
 
 #include <QSqlRecord>
 #include <QSqlQuery>
@@ -70,13 +71,6 @@ QString TMovimentacaoBlo::SqlSerie()
 }
 
 namespace {
-
-QString Marcadores(qsizetype n)
-{
-  QStringList m;
-  m.fill(QStringLiteral("?"), n);
-  return m.join(u',');
-}
 
 QVariantList Valores(const QList<qint64> &chaves)
 {

@@ -7,6 +7,7 @@
 #include "data/Valores.h"
 #include "foundation/Configuracoes.h"
 #include "foundation/ConsultaSQL.h"
+#include "platform/db/ListaSql.h"
 
 #include <QMap>
 #include <QSqlQuery>
@@ -61,8 +62,6 @@ using movimentos::ExecutarSql;
 using movimentos::LerValorSql;
 using movimentos::ValorSql;
 using TValores = QList<QPair<QString, QVariant>>;
-
-QString Marcadores(qsizetype n) { return QStringList(n, QStringLiteral("?")).join(QStringLiteral(", ")); }
 
 QVariantList Valores(const QList<qint64> &ids)
 {

@@ -152,7 +152,7 @@ void TImpressaoCozinha::LerImpressoras(QList<TImpressoraCozinha> &linhas,
                      " TRIM(COALESCE(g.ipImpressora, ''))"
                      " FROM produtos p JOIN grupo_produtos g ON g.idgrupoProduto = p.idgrupoProduto"
                      " WHERE p.idProduto IN (") +
-          qmc::Marcadores(ids.size()) +
+          Marcadores(ids.size()) +
           QStringLiteral(") AND g.fabricante IS NOT NULL AND g.fabricante <> 3"
                          " ORDER BY g.fabricante, 3, 4"),
       ids);

@@ -105,8 +105,10 @@ QList<QVariantMap> ExecutarLista(const QSqlDatabase &conexao, const TConsultaLis
     sql.replace(pos, 2, u':' + nome);
     parametros.insert(nome, PadraoContemQmc(filtro));
   }
-  if (limite > 0)
-    sql += u" LIMIT "_s + QString::number(limite);
+  if (limite > 0) {
+    sql += u" LIMIT :vzLimite"_s;
+    parametros.insert(u"vzLimite"_s, limite);
+  }
   QSqlQuery q = ExecutarClienteQmc(conexao, sql, parametros);
   QList<QVariantMap> linhas;
   while (q.next()) {

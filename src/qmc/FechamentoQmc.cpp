@@ -238,7 +238,7 @@ bool TMesaCartaoBlo::VincularPgtoAntecipado()
     valores << QVariant::fromValue(qlonglong(p->IdConta()));
   qmc::Consultar(fConector,
                  QStringLiteral("UPDATE contas SET idOrigem = ? WHERE tpOrigem = 'VEN' AND idConta IN (") +
-                     qmc::Marcadores(pgtos.Count()) + u')',
+                     Marcadores(pgtos.Count()) + u')',
                  valores);
   return true;
 }

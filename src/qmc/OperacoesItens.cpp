@@ -119,7 +119,7 @@ bool TQmcBlo::CancelarItem(const TItemDto *aItem)
       const QVariantList numeros = NumerosOpItens(*aItem);
       AtualizarOpItens(fConector,
                        QStringLiteral("UPDATE itens_vendas SET cancelado = 'S' WHERE idVenda = ? AND idItem IN (") +
-                           qmc::Marcadores(numeros.size()) + u')',
+                           Marcadores(numeros.size()) + u')',
                        QVariantList{IdOpItens(aItem->IdVenda())} + numeros, kLinhaSumiuOpItens);
     }
     // Copied first: aItem may be one of the rows marked here.
@@ -206,7 +206,7 @@ TReturnBoolean TQmcBlo::TransferirItem(const TItemDto *item, Currency Qtde)
       throw EParamError(QStringLiteral("Quantidade a transferir inválida."));
     const Currency restante = item->Quantidade() - Qtde;
     QVariantList numeros = NumerosOpItens(*item);
-    QString onde = QStringLiteral(" WHERE idVenda = ? AND (idItem IN (") + qmc::Marcadores(numeros.size()) + u')';
+    QString onde = QStringLiteral(" WHERE idVenda = ? AND (idItem IN (") + Marcadores(numeros.size()) + u')';
     QVariantList chave = QVariantList{IdOpItens(item->IdVenda())} + numeros;
     if (item->IdPizza() > 0) {
       onde += QStringLiteral(" OR idPizza = ?");

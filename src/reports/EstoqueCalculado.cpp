@@ -1,16 +1,5 @@
 #include "reports/EstoqueCalculado.h"
 
-QString MarcadoresLista(const QString &prefixo, const QStringList &codigos, QVariantMap &valores)
-{
-  QStringList marcas;
-  for (qsizetype i = 0; i < codigos.size(); ++i) {
-    const QString nome = prefixo + QString::number(i);
-    marcas << u':' + nome;
-    valores.insert(nome, codigos[i]);
-  }
-  return QStringLiteral(" IN (") + marcas.join(QStringLiteral(", ")) + u')';
-}
-
 QString ExpressaoEstoqueCalculado(const TFiltroEstoqueCalculado &f, QVariantMap &valores)
 {
   const bool limite = f.Momento.isValid();
@@ -27,10 +16,10 @@ QString ExpressaoEstoqueCalculado(const TFiltroEstoqueCalculado &f, QVariantMap 
   if (limite)
     m += QStringLiteral(" AND ADDTIME(m.dtMovimentacao, COALESCE(m.hrMovimentacao, COALESCE(m.hrEmissao, 0))) <= :ecMomento");
   if (!f.Cfops.isEmpty())
-    m += QStringLiteral(" AND i.codCfop") + MarcadoresLista(QStringLiteral("ecCfop"), f.Cfops, valores);
+    m += QStringLiteral(" AND i.codCfop") + QStringLiteral(" IN ") + EmLista(QStringLiteral("ecCfop"), f.Cfops, valores);
   if (!f.CstsItens.isEmpty())
     m += (f.Crt == 3 ? QStringLiteral(" AND SUBSTRING(i.cstICMS, 2, 2)") : QStringLiteral(" AND i.cstICMS")) +
-         MarcadoresLista(QStringLiteral("ecCst"), f.CstsItens, valores);
+         QStringLiteral(" IN ") + EmLista(QStringLiteral("ecCst"), f.CstsItens, valores);
   if (f.SomenteGrupoNaoServico)
     m += QStringLiteral(" AND gp.tipo <> 'S'");
   if (f.IdEstoque > 0)

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include "platform/db/ListaSql.h"
 
 struct TFiltroEstoqueCalculado
 {
@@ -30,8 +31,6 @@ struct TFiltroEstoqueCalculado
 
 // The expression and its bound values (names prefixed "ec").
 QString ExpressaoEstoqueCalculado(const TFiltroEstoqueCalculado &filtro, QVariantMap &valores);
-// " IN (:prefix0, :prefix1, ...)" for the codes, their values added.
-QString MarcadoresLista(const QString &prefixo, const QStringList &codigos, QVariantMap &valores);
 
 // A decimal column as currency; null or not a number reads 0.
 inline Currency MoedaCampo(const TField &campo)

@@ -9,6 +9,7 @@
 #include "data/qmc/DtoPessoa.h"
 #include "data/qmc/DtoVenda.h"
 #include "foundation/ConsultaSQL.h"
+#include "platform/db/ListaSql.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -52,13 +53,6 @@ const QString ColunasServicoItem = QStringLiteral(
     "  retencoesFederais,\n  outrasRetencoes,\n  vTotal");
 const int QtdeColunasServicoItem = 35;
 
-QString MarcadoresServico(int n)
-{
-  QStringList m;
-  for (int i = 0; i < n; ++i)
-    m << QStringLiteral("?");
-  return m.join(QStringLiteral(", "));
-}
 
 QVariant Texto(const QString &t) { return movimentos::TextoSql(t); }
 
@@ -86,7 +80,7 @@ void TServicoBlo::SetRegistro(std::unique_ptr<TServico> Value)
 QString TServicoBlo::SqlInserirServico()
 {
   return QStringLiteral("INSERT INTO servicos (\n") + ColunasServico + QStringLiteral("\n) VALUES (") +
-         MarcadoresServico(QtdeColunasServico) + u')';
+         Marcadores(QtdeColunasServico) + u')';
 }
 
 QString TServicoBlo::SqlInserirItem()
@@ -94,7 +88,7 @@ QString TServicoBlo::SqlInserirItem()
   // The key is drawn before the insert: getId inside the insert would hold the key table's lock while
   // the insert waits for another station's row.
   return QStringLiteral("INSERT INTO servicos_itens (\n  idServicoItem,\n") + ColunasServicoItem +
-         QStringLiteral("\n) VALUES (?, ") + MarcadoresServico(QtdeColunasServicoItem) + u')';
+         QStringLiteral("\n) VALUES (?, ") + Marcadores(QtdeColunasServicoItem) + u')';
 }
 
 TReturnBoolean TServicoBlo::SetVenda(const uDtoVenda::TVendaDto *dtoVenda)

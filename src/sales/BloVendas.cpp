@@ -10,6 +10,7 @@
 #include "data/qmc/DtoPessoa.h"
 #include "sales/BloFormaPgto.h"
 #include "sales/BloPlanoVendas.h"
+#include "platform/db/ListaSql.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -35,14 +36,6 @@ QVariant IdPessoaVenda(const TPessoaDto *p)
 }
 QVariant DataVenda(const QDate &d) { return d.isValid() ? d : DataZero(); }
 QVariant HoraVenda(const QTime &t) { return t.isValid() ? t : QTime(0, 0); }
-
-QString Marcadores(qsizetype n)
-{
-  QStringList m;
-  for (qsizetype i = 0; i < n; ++i)
-    m << QStringLiteral("?");
-  return m.join(QStringLiteral(", "));
-}
 
 QString ListaColunas(const QStringList &c) { return QStringLiteral("  ") + c.join(QStringLiteral(",\n  ")); }
 

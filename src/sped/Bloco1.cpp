@@ -7,8 +7,9 @@ namespace efd {
 
 namespace {
 
-// A fuel volume of the book: to three decimals by the ABNT rule.
-Currency VolumeLmc(Currency v) { return Currency::FromDouble(TCalculo::Arredondamento(v.ToDouble(), -3)); }
+// A fuel volume of the book: to three decimals by the ABNT rule, on the amount itself (through a
+// double, volumes of some billions would round on digits the double invented).
+Currency VolumeLmc(Currency v) { return v.Arredondado(3); }
 
 QString Volume3(Currency v) { return TBaseEFD::GetStrEFD(v, 3); }
 

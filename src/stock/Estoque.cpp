@@ -149,8 +149,10 @@ QList<QVariantMap> TPedidoListaProdutos::Executar(const QString &padrao, int lim
     }
     linhas[LinhaFiltro] = linha;
   }
-  if (limite > 0)
-    linhas << QStringLiteral("LIMIT ") + QString::number(limite);
+  if (limite > 0) {
+    linhas << QStringLiteral("LIMIT :vzLimite");
+    valores.insert(QStringLiteral("vzLimite"), limite);
+  }
   QSqlQuery q(Conexao);
   q.setForwardOnly(true);
   const QString sql = linhas.join(u'\n');

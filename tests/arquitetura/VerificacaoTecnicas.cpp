@@ -29,7 +29,7 @@ const RE kEsperaValor(uR"re((?:[\w.`)\]]\s*(?:=|<>|<=|>=|<|>)|\bLIKE|\bBETWEEN)\
 const RE kColunaAspas(uR"re([\w.`]+\s*(?:=|<>|<=|>=|<|>|LIKE)\s*'$)re"_s);
 
 // What is pasted is a placeholder: a marker routine ("?", "?, ?") or a list of markers.
-const RE kMarcador(uR"re(^\+\s*(?:\w+(?:\.|->))?(?:P|Marcador\w*|Marcadores\w*)\(|^\+\s*(?:marcas|marcadores)\b)re"_s);
+const RE kMarcador(uR"re(^\+\s*(?:\w+(?:\.|->|::))?(?:P|Marcador\w*|Marcadores\w*|EmLista)\(|^\+\s*(?:marcas|marcadores)\b)re"_s);
 
 // A statement, or a comparison, with a number where .arg() puts the value.
 const RE kFormato(uR"re(\b(?:SELECT|UPDATE|INSERT|DELETE|WHERE)\b.*%[1-9]|(?:[\w.`)\]]\s*(?:=|<>|<=|>=|<|>)|\bLIKE|\bIN\s*\()\s*'?%[1-9])re"_s);
@@ -40,6 +40,19 @@ const RE kEscape(uR"re(\bQuotedStr\(|\bLiteralSQL::)re"_s);
 
 // A value of a query, a field or a row read as a double, or an amount made from a double read.
 const RE kDouble(uR"re((?:(?:\.|->)value\([^;]*?\)|\bValue\(\))\.toDouble\(|\bCurrency::FromDouble\([^;]*\.toDouble\(\))re"_s);
+
+// Where an integer goes in a statement: after a comparison (a space before it, or nothing else in
+// the text), after LIMIT or OFFSET, or opening an IN list.
+const RE kEsperaInteiro(uR"re((?:^|\s)(?:=|<>|<=|>=|<|>)\s*$|\b(?:LIMIT|OFFSET)\s*$|\bIN\s*\(\s*$)re"_s);
+// An integer put into the text by number() or by .arg() after LIMIT or OFFSET.
+const RE kNumeroColado(uR"re(^\+\s*QString::number\()re"_s);
+const RE kLimiteFormato(uR"re(\b(?:LIMIT|OFFSET)\s+%[1-9])re"_s);
+// An IN list opened, then something other than its markers or more of the statement's text.
+const RE kListaAberta(uR"re(\bIN\s*\(\s*$)re"_s);
+const RE kTextoSeguinte(uR"re(^\+\s*(?:QStringLiteral\(|QLatin1String|u"|"|u'|QLatin1Char|QChar|k[A-Z]\w*\b))re"_s);
+// An amount taken to a double to be rounded there.
+const RE kArredondaDouble(
+    uR"re(\bFromDouble\([^;]*\b(?:Arredondamento|Truncamento|RoundTo|SimpleRoundTo)\(|\b(?:Arredondamento|Truncamento|RoundTo|SimpleRoundTo)\([^;]*\.ToDouble\(\))re"_s);
 
 const RE kFim(uR"re(([\w)\]]+)\s*(?:\.|->)(?:commit|rollback)\(\))re"_s);
 
@@ -101,6 +114,25 @@ bool ColaValor(const QString &conteudo, const QString &seguinte)
          kColunaAspas.match(conteudo).hasMatch();
 }
 
+// An integer pasted where a statement takes a value, or formatted in after LIMIT/OFFSET.
+bool ColaInteiro(const QString &conteudo, const QString &seguinte)
+{
+  return (kNumeroColado.match(seguinte).hasMatch() && kEsperaInteiro.match(conteudo).hasMatch()) ||
+         kLimiteFormato.match(conteudo).hasMatch();
+}
+
+// A list of values, joined or held as text, pasted into an IN list instead of its markers. What
+// follows a "+" at the end of a line is on the next one.
+bool ColaLista(const QString &conteudo, const QString &seguinte, const QStringList &linhas, qsizetype i)
+{
+  if (!kListaAberta.match(conteudo).hasMatch() || !seguinte.startsWith(u'+'))
+    return false;
+  QString colado = seguinte;
+  if (colado == u"+"_s)
+    colado += u' ' + Seguinte(linhas, i, linhas[i].size());
+  return !kMarcador.match(colado).hasMatch() && !kTextoSeguinte.match(colado).hasMatch();
+}
+
 void VerificarArquivo(const QString &caminho, const QString &rel, QList<TAchado> &achados)
 {
   const QString texto = Ler(caminho);
@@ -113,16 +145,28 @@ void VerificarArquivo(const QString &caminho, const QString &rel, QList<TAchado>
       continue;
     auto achar = [&](TRegra regra) { achados.append({rel, int(i + 1), regra, l.trimmed()}); };
 
-    bool sql = false, relogio = false;
+    bool sql = false, relogio = false, inteiro = false, lista = false;
     auto it = kLiteral.globalMatch(l);
     while (it.hasNext()) {
       const auto m = it.next();
       const QString conteudo = m.captured(1);
-      sql = sql || ColaValor(conteudo, Seguinte(linhas, i, m.capturedEnd())) || kFormato.match(conteudo).hasMatch();
+      const QString seguinte = Seguinte(linhas, i, m.capturedEnd());
+      if (ColaInteiro(conteudo, seguinte))
+        inteiro = true;
+      else if (ColaLista(conteudo, seguinte, linhas, i))
+        lista = true;
+      else
+        sql = sql || ColaValor(conteudo, seguinte) || kFormato.match(conteudo).hasMatch();
       relogio = relogio || kRelogioServidor.match(conteudo).hasMatch();
     }
     if (sql)
       achar(TRegra::SqlColado);
+    if (inteiro)
+      achar(TRegra::InteiroColado);
+    if (lista)
+      achar(TRegra::ListaColada);
+    if (kArredondaDouble.match(l).hasMatch())
+      achar(TRegra::ArredondamentoDouble);
     if (relogio && !rel.startsWith(u"schema/tables/"_s))
       achar(TRegra::RelogioServidor);
     if (!ForaDaRegraLiteral(rel) && kEscape.match(l).hasMatch())
@@ -161,6 +205,12 @@ QString NomeRegra(TRegra regra)
     return u"commit/rollback direto na conexão"_s;
   case TRegra::RelogioServidor:
     return u"relógio do servidor no texto SQL"_s;
+  case TRegra::InteiroColado:
+    return u"inteiro colado no texto SQL"_s;
+  case TRegra::ListaColada:
+    return u"lista colada no texto SQL"_s;
+  case TRegra::ArredondamentoDouble:
+    return u"valor arredondado por double"_s;
   }
   return {};
 }

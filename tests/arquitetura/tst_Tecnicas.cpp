@@ -32,7 +32,7 @@ const QList<tecnicas::TExcecao> &Justificadas()
        u"Vendedor() picks one of two column names, never a value"_s},
       {u"payments/cash/RelatorioCaixa.cpp"_s, TRegra::SqlColado, u"c2.idOrigem = "_s,
        u"origem is the caller's column (m.idMovimentacao, s.idServico), never a value"_s},
-      {u"qmc/FechamentoDeliverys.cpp"_s, TRegra::SqlColado, u"idEntregador ="_s,
+      {u"qmc/FechamentoDeliverys.cpp"_s, TRegra::InteiroColado, u"idEntregador ="_s,
        u"the text of the list's in-memory filter as the screen shows it; never sent to the server"_s},
       {u"platform/db/DataSet.cpp"_s, TRegra::Double, u"AsFloat()"_s,
        u"the field's floating-point accessor, for quantities and rates; amounts are read with AsCurrency"_s},
@@ -48,6 +48,18 @@ const QList<tecnicas::TExcecao> &Justificadas()
       {u"core/Texto.cpp"_s, TRegra::LiteralFora, u"QuotedStr("_s, u"the definition of the apostrophe-doubling renderer"_s},
       {u"platform/db/EventosConexao.cpp"_s, TRegra::TransacaoDireta, u"conexao."_s,
        u"Confirmar: the one commit of the main connection, which the guard calls"_s},
+      {u"schema/"_s, TRegra::InteiroColado, QString(),
+       u"the schema engine's statements: table versions, the program's own numbers, in its version probes"_s},
+      {u"schema/"_s, TRegra::ListaColada, QString(),
+       u"the schema engine's statements: lists of the program's own setting keys"_s},
+      {u"shell/ConfigLivres.cpp"_s, TRegra::ListaColada, u"idgrupoProduto"_s,
+       u"the auxiliary list's statement takes no bound values; the ids are integers parsed from the field and written again"_s},
+      {u"reports/screens/UrptDezMaisProdutosVendidos.cpp"_s, TRegra::ListaColada, u"idProduto IN ("_s,
+       u"the search dialog's statement takes no bound values; the ids are integers the report read from its own rows"_s},
+      {u"books/ExportacaoFortes.cpp"_s, TRegra::ListaColada, u"cstICMS AS SIGNED) IN ("_s,
+       u"the CST codes are integers parsed from the filter and written again"_s},
+      {u"books/ExportacaoFortes.cpp"_s, TRegra::ArredondamentoDouble, u"const auto quatro"_s,
+       u"the accounting export's four places, which move to Currency with the rest of its amounts"_s},
   };
   return lista;
 }
@@ -83,6 +95,25 @@ private slots:
         u"vendas/Consulta.cpp:42 "_s + tecnicas::NomeRegra(TRegra::SqlColado),
         u"vendas/Consulta.cpp:44 "_s + tecnicas::NomeRegra(TRegra::RelogioServidor),
         u"vendas/Consulta.cpp:46 "_s + tecnicas::NomeRegra(TRegra::SqlColado),
+    };
+    QCOMPARE(vistos, esperados);
+  }
+
+  // Integers and lists pasted into SQL and amounts rounded through a double are each found at
+  // their line, by their own name; their bound and exact forms are not.
+  void achaValoresColadosEArredondados()
+  {
+    const auto achados = tecnicas::Verificar(tecnicas::teste::Raiz(u"tests/fixtures/tecnicas_valores"_s));
+    QStringList vistos;
+    for (const auto &a : achados)
+      vistos << a.Arquivo + u':' + QString::number(a.Linha) + u' ' + tecnicas::NomeRegra(a.Regra);
+    const QString inteiro = u"inteiro colado no texto SQL"_s;
+    const QString lista = u"lista colada no texto SQL"_s;
+    const QString arredondado = u"valor arredondado por double"_s;
+    const QStringList esperados{
+        u"estoque/Precos.cpp:6 "_s + inteiro,     u"estoque/Precos.cpp:14 "_s + inteiro,
+        u"estoque/Precos.cpp:15 "_s + inteiro,    u"estoque/Precos.cpp:23 "_s + lista,
+        u"estoque/Precos.cpp:24 "_s + lista,      u"estoque/Precos.cpp:33 "_s + arredondado,
     };
     QCOMPARE(vistos, esperados);
   }

@@ -8,7 +8,9 @@ namespace fortes {
 
 namespace {
 
-Currency DuasCasasCupom(Currency v) { return Currency::FromDouble(TCalculo::Arredondamento(v.ToDouble(), -2)); }
+// Two places by the ABNT rule on the amount itself: through a double, large amounts round on
+// digits the double invented.
+Currency DuasCasasCupom(Currency v) { return v.Arredondado(2); }
 
 // Rate over 100 times the base, without rounding.
 Currency AplicarAliquotaCupom(Currency aliquota, Currency base) { return aliquota * base / 100; }

@@ -9,7 +9,8 @@ namespace fortes {
 
 namespace {
 
-Currency VolumeMDT(Currency v) { return Currency::FromDouble(TCalculo::Arredondamento(v.ToDouble(), -2)); }
+// Two places by the ABNT rule on the volume itself, never through a double.
+Currency VolumeMDT(Currency v) { return v.Arredondado(2); }
 
 } // namespace
 

@@ -61,14 +61,6 @@ QDateTime DataEHora(const QVariant &data, const QVariant &hora)
   return QDateTime(data.toDate(), h.isValid() ? h : QTime(0, 0));
 }
 
-QString Marcadores(qsizetype n)
-{
-  QString r;
-  for (qsizetype i = 0; i < n; ++i)
-    r += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
-  return r;
-}
-
 QList<QVariant> LerConfiguracoes(const QSqlDatabase &conexao, const QList<TConfigPedida> &pedidas)
 {
   QList<QVariant> r;

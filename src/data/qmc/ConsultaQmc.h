@@ -3,6 +3,7 @@
 // decimal text, a lost session handed to the program's recovery, and the read guard that ends a
 // load's read unless a unit of work is open.
 #include "core/Currency.h"
+#include "platform/db/ListaSql.h"
 
 #include <QDateTime>
 #include <QList>
@@ -23,8 +24,6 @@ Currency Moeda(const QVariant &v);
 QDateTime DataHora(const QVariant &v);
 // A date column and a time column as one moment.
 QDateTime DataEHora(const QVariant &data, const QVariant &hora);
-// "?, ?, ?" for n values.
-QString Marcadores(qsizetype n);
 
 // Settings of table `configuracoes` as GetConfig reads them (the stored text, or the default when
 // there is no row or the value is NULL), several in one statement that, like every statement here,

@@ -6,6 +6,7 @@
 #include "core/Dialogos.h"
 #include "core/Exceptions.h"
 #include "platform/db/Transacao.h"
+#include "platform/db/ListaSql.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -23,14 +24,6 @@ void ExecutarVFPe(QSqlQuery &q)
     throw EDatabaseError(q.lastError().text());
 }
 
-// "?, ?, ?" for the ids of a list, bound in order after the other values.
-QString MarcadoresVFPe(qsizetype n)
-{
-  QStringList m;
-  for (qsizetype i = 0; i < n; ++i)
-    m << QStringLiteral("?");
-  return m.join(QStringLiteral(", "));
-}
 
 } // namespace
 
@@ -171,7 +164,7 @@ void GravarDadosPagamento(const QSqlDatabase &conexao, const QList<TFormaPgtoVFP
     q.prepare(QStringLiteral("UPDATE contas SET IdFila = ?, NumeroControle = ?, idMaquineta = ?, CodigoBandeira = ?, "
                              "NumeroAutorizacaoRede = ?, BinCartao = ?, DonoCartao = ?, DataExpiracao = ?, "
                              "InstituicaoFinanceira = ?, UltimosQuatroDigitos = ? WHERE idConta IN (") +
-              MarcadoresVFPe(ids.size()) + QLatin1Char(')'));
+              Marcadores(ids.size()) + QLatin1Char(')'));
     q.addBindValue(l->IdPagamento());
     q.addBindValue(l->NumeroControle());
     q.addBindValue(l->IdMaquineta());
@@ -196,7 +189,7 @@ void GravarIdFila(const QSqlDatabase &conexao, const QString &idContas, const QS
     return;
   TTransacao t(conexao);
   QSqlQuery q(conexao);
-  q.prepare(QStringLiteral("UPDATE contas SET IdFila = ?, idMaquineta = ? WHERE idConta IN (") + MarcadoresVFPe(ids.size()) +
+  q.prepare(QStringLiteral("UPDATE contas SET IdFila = ?, idMaquineta = ? WHERE idConta IN (") + Marcadores(ids.size()) +
             QLatin1Char(')'));
   q.addBindValue(idFila);
   q.addBindValue(idMaquineta);

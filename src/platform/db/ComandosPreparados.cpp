@@ -1,6 +1,7 @@
 #include "platform/db/ComandosPreparados.h"
 
 #include "core/Exceptions.h"
+#include "platform/db/Conexao.h"
 #include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
 
@@ -59,7 +60,7 @@ TComandos *Cache(const QSqlDatabase &conexao, bool criar)
 {
   if (recuperar)
     VerificarConexaoPerdida(db, erro);
-  throw EDatabaseError(erro.text());
+  throw ERecusaServidor(erro.text(), CodigoErroServidor(erro), erro.databaseText());
 }
 
 QSqlQuery Preparar(QSqlDatabase &db, const QString &sql, bool recuperar)

@@ -3,6 +3,8 @@
 // so that a statement sent for every row of an operation costs one round trip, not three.
 // Kept on the connection's driver and keyed by the SQL text; a new session (open, reconnect,
 // AplicarSessao) starts with none, so a statement of a dead session is never run again.
+#include "core/Exceptions.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -10,10 +12,28 @@
 
 class QObject;
 
+// A statement the server refused: its error number and the server's own text, without the
+// client's words around it, for the callers that act on what exactly was refused. It is an
+// EDatabaseError to everyone else, and names itself so in the error log.
+class ERecusaServidor : public EDatabaseError
+{
+public:
+  ERecusaServidor(const QString &mensagem, int codigo, const QString &textoServidor)
+      : EDatabaseError(mensagem), fCodigo(codigo), fTextoServidor(textoServidor)
+  {
+  }
+  int Codigo() const { return fCodigo; }
+  const QString &TextoServidor() const { return fTextoServidor; }
+
+private:
+  int fCodigo;
+  QString fTextoServidor;
+};
+
 // Runs sql with the values bound in order through the session's prepared statement, preparing it
 // on first use. The result shares the cached statement: read it before running the same SQL
 // again. A select still being read when the same SQL comes back gets a statement of its own.
-// A failure raises EDatabaseError, and EConexaoPerdida (after the recovery) when the session is gone;
+// A failure raises ERecusaServidor, and EConexaoPerdida (after the recovery) when the session is gone;
 // without recuperar a lost session is only reported, as EDatabaseError, and left to the caller.
 QSqlQuery ExecutarPreparado(const QSqlDatabase &conexao, const QString &sql, const QVariantList &valores = {},
                             bool recuperar = true);

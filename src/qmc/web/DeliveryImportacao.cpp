@@ -60,7 +60,9 @@ Currency TrocoDelivery(const TOrder &p)
 
 QVariant NuloSeVazioDelivery(const QString &texto) { return texto.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(texto); }
 
-double QuatroCasasDelivery(double v) { return TCalculo::Arredondamento(v, -4); }
+// A coordinate of the order at four places, as the nearest 1/10,000 of an amount: written as its
+// exact decimal text, never as a double rounded to another double.
+QVariant QuatroCasasDelivery(double v) { return MoedaSql(Currency::FromDouble(v)); }
 
 // The kinds of the lines an order item becomes.
 enum class TTipoLinhaDelivery { Item, Sabor, Opcao, OpcaoPizza };
@@ -151,7 +153,7 @@ TDeliveryManipulator::TResultadoImportacao TDeliveryManipulator::ImportarPedido(
                        " idCliente, razaoSocial, cpfCnpj, subtotal, obs, vTroco, idQmc, tpDelivery, codCidade, bairro,"
                        " logradouro, numero, complemento, cep, cel, latitude, longitude, idRota, correlationId,"
                        " tpDeliveryWeb) VALUES (") +
-            qmc::Marcadores(27) + u')',
+            Marcadores(27) + u')',
         {QVariant::fromValue(qlonglong(idVenda)), criado.date(), criado.time(), criado.date(), criado.time(),
          QStringLiteral("P"),
          // The sales plan is a reference: a plan not configured is stored as none.
@@ -202,7 +204,7 @@ TDeliveryManipulator::TResultadoImportacao TDeliveryManipulator::ImportarPedido(
     QSqlQuery insercao(fConexao);
     insercao.prepare(QStringLiteral("INSERT INTO itens_vendas (idVenda, idItem, idEstoque, dtInclusao, idProduto, nome,"
                                     " cstICMS, tipo, qtde, valUn, vSubTotal, vTotal, obs, idPizza) VALUES (") +
-                     qmc::Marcadores(14) + u')');
+                     Marcadores(14) + u')');
     const auto produto = [this](const QString &codigo) -> const TProdutoCache * {
       bool ok = false;
       const int64_t idProduto = codigo.trimmed().toLongLong(&ok);

@@ -426,7 +426,8 @@ void TfchPessoas::FormCreate()
   TDM1 *dm = TDM1::Instancia();
   TDataSet *dif = dm->zqDiferenca;
   dif->Close();
-  SQLAddWhere(*dif, QStringLiteral("idPessoa = ") + QString::number(ds->FieldByName(QStringLiteral("idPessoa")).AsInteger()), true);
+  dif->SetParam(QStringLiteral("vzIdPessoaFicha"), ds->FieldByName(QStringLiteral("idPessoa")).AsInteger());
+  SQLAddWhere(*dif, QStringLiteral("idPessoa = :vzIdPessoaFicha"), true);
   cbStatus->SetIndexByCode(Campo("status"), 0);
   cbRota->SetItems(GetListaCodigoTexto(c, QStringLiteral("SELECT idRota, nome FROM rotas ORDER BY idRota"), QStringLiteral("idRota"),
                                        QStringLiteral("nome"), QStringLiteral("Nenhum")));

@@ -119,7 +119,8 @@ QList<TrptColunasProduto::TColunaEscolhida> TrptColunasProduto::LerColunas(const
     }
     texto += QStringLiteral(" AND codigo IN (") + marcas.join(QStringLiteral(", ")) + u')';
   }
-  q.SetSQL(texto + QStringLiteral(" ORDER BY codigo LIMIT ") + QString::number(kSlots));
+  q.SetParam(QStringLiteral("vzSlots"), kSlots);
+  q.SetSQL(texto + QStringLiteral(" ORDER BY codigo LIMIT :vzSlots"));
   q.Open();
   QList<TColunaEscolhida> colunas;
   for (q.First(); !q.Eof(); q.Next())

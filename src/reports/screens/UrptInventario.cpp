@@ -184,7 +184,7 @@ void TrptInventario::BtnPrintClick()
                                "WHERE (1=1)");
   if (!csts.isEmpty() && doCadastro)
     sql += (crt == 3 ? QStringLiteral("  AND SUBSTRING(p.cstICMS, 2, 2)") : QStringLiteral("  AND p.cstICMS")) +
-           MarcadoresLista(QStringLiteral("cstProd"), csts, valores);
+           QStringLiteral(" IN ") + EmLista(QStringLiteral("cstProd"), csts, valores);
   if (cbGrupo->currentIndex() > 0) {
     sql += QStringLiteral("  AND p.idgrupoProduto = :grupo");
     valores.insert(QStringLiteral("grupo"), cbGrupo->GetCode());

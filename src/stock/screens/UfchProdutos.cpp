@@ -737,7 +737,8 @@ void TfchProdutos::CarregarProduto()
   if (!novo)
     CarregarTamanhos();
   if (dm) {
-    SQLAddWhere(*dm->zqPrecos, QStringLiteral("p.idProduto = ") + QString::number(IdProduto()), true);
+    dm->zqPrecos->SetParam(QStringLiteral("vzIdProdutoPrecos"), IdProduto());
+    SQLAddWhere(*dm->zqPrecos, QStringLiteral("p.idProduto = :vzIdProdutoPrecos"), true);
     if (!dm->zqPrecos->Active())
       dm->zqPrecos->Open();
     if (IdProduto() > 0) {

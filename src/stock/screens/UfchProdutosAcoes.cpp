@@ -351,7 +351,8 @@ void TfchProdutos::GerarTabelasPrecos()
     return;
   if (!uCadastroProduto::GerarTabelasPrecos(*fDs, *dm->zqPrecos))
     return;
-  SQLAddWhere(*dm->zqPrecos, QStringLiteral("p.idProduto = ") + QString::number(IdProduto()), true);
+  dm->zqPrecos->SetParam(QStringLiteral("vzIdProdutoPrecos"), IdProduto());
+  SQLAddWhere(*dm->zqPrecos, QStringLiteral("p.idProduto = :vzIdProdutoPrecos"), true);
   EditarSeNavegando();
 }
 
@@ -370,7 +371,8 @@ void TfchProdutos::DuplicarProduto()
   // The copy may lie beyond the rows the list has read: then the query shows the copy alone,
   // never another product in its place.
   if (!fDs->Locate(QStringLiteral("idProduto"), *novo)) {
-    SQLAddWhere(*fDs, QStringLiteral("p.idProduto = ") + QString::number(*novo), true);
+    fDs->SetParam(QStringLiteral("vzIdCopia"), *novo);
+    SQLAddWhere(*fDs, QStringLiteral("p.idProduto = :vzIdCopia"), true);
     if (!fDs->Locate(QStringLiteral("idProduto"), *novo))
       return;
   }

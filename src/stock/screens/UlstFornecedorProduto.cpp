@@ -45,7 +45,8 @@ void TlstFornecedorProduto::Execute()
   TDataSet *origem = fFiltro == TTipoFiltro::tfProduto ? dm->zqProdutos : dm->zqPessoas;
   const char *campo = fFiltro == TTipoFiltro::tfProduto ? "idProduto" : "idPessoa";
   const qint64 id = origem->Active() && !origem->IsEmpty() ? origem->FieldByName(QString::fromLatin1(campo)).AsInteger() : -1;
-  SQLAddWhere(*FDQMestre, QStringLiteral("fp.") + QString::fromLatin1(campo) + QStringLiteral("= ") + QString::number(id), true);
+  FDQMestre->SetParam(QStringLiteral("vzIdFiltro"), id);
+  SQLAddWhere(*FDQMestre, QStringLiteral("fp.") + QString::fromLatin1(campo) + QStringLiteral(" = :vzIdFiltro"), true);
   show();
 }
 

@@ -204,7 +204,8 @@ void TlstProtudos::AplicarJanela()
   QStringList linhas = FDQMestre->SQLLines();
   while (linhas.size() < 8)
     linhas << QString();
-  const QString limite = fLimite > 0 ? QStringLiteral("LIMIT ") + QString::number(fLimite) : QString();
+  FDQMestre->SetParam(QStringLiteral("vzLimiteLista"), fLimite);
+  const QString limite = fLimite > 0 ? QStringLiteral("LIMIT :vzLimiteLista") : QString();
   if (fOrdem.isEmpty()) {
     if (linhas[6].startsWith(QLatin1String("/* ")) && linhas[6].endsWith(QLatin1String(" */")))
       linhas[6] = linhas[6].mid(3, linhas[6].size() - 6);
