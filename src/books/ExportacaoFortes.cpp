@@ -13,6 +13,7 @@
 #include "foundation/Configuracoes.h"
 #include "foundation/DM1.h"
 #include "platform/db/ComandosPreparados.h"
+#include "platform/db/ListaSql.h"
 #include "platform/db/Transacao.h"
 
 #include <QCoreApplication>
@@ -277,20 +278,20 @@ QString TInventarioFortes::TextoTotal() { return u"Total: "_s + FormatarValor(To
 
 void TInventarioFortes::Filtrar(const QSqlDatabase &conexao, const TFiltro &f)
 {
-  QStringList codigos;
-  // Only whole numbers reach the text of the query.
+  // The codes are compared as whole numbers, each bound; what is no number matches nothing.
+  QList<int> codigos;
   for (const QString &c : f.Codigos) {
     bool ok = false;
     const int n = c.trimmed().toInt(&ok);
     if (ok)
-      codigos << QString::number(n);
+      codigos << n;
   }
-  const QString lista = codigos.join(u',');
   const QString ate = QDateTime(f.Data, QTime(23, 59, 59)).toString(u"yyyy-MM-dd hh:mm:ss"_s);
 
+  QVariantList valores{ate};
   QString itensCst;
   if (!f.CstCadastro && !codigos.isEmpty())
-    itensCst = u" AND CAST(i.cstICMS AS SIGNED) IN ("_s + lista + u')';
+    itensCst = u" AND CAST(i.cstICMS AS SIGNED) IN "_s + EmLista(codigos, valores);
   const QString custo = f.PrecoCusto
                             ? u" + COALESCE((SELECT (COALESCE(ie.valFrete, 0) + COALESCE(ie.valOutrasDespesas, 0) + "
                               "COALESCE(ie.vIPI, 0)) / NULLIF(ie.qtde, 0) FROM itens ie "
@@ -311,12 +312,13 @@ void TInventarioFortes::Filtrar(const QSqlDatabase &conexao, const TFiltro &f)
       u" UNION ALL SELECT ic.idProduto, -ic.qtde FROM itens_composicao ic "
       "JOIN movimentacao m ON m.idMovimentacao = ic.idMovimentacao WHERE m.dtMovimentacao <= ?"
       ") x GROUP BY x.idProduto) s JOIN produtos p ON p.idProduto = s.idProduto WHERE s.saldo > 0"_s;
+  valores << ate;
   if (f.CstCadastro && !codigos.isEmpty())
-    sql += u" AND CAST(p.cstICMS AS SIGNED) IN ("_s + lista + u')';
+    sql += u" AND CAST(p.cstICMS AS SIGNED) IN "_s + EmLista(codigos, valores);
   if (f.SomenteAtivos)
     sql += u" AND p.status = 'A'"_s;
   sql += u" ORDER BY p.idProduto"_s;
-  QSqlQuery q = ExecutarPreparado(conexao, sql, {ate, ate});
+  QSqlQuery q = ExecutarPreparado(conexao, sql, valores);
 
   Inserir = true;
   struct TFimInsercao

@@ -56,10 +56,6 @@ const QList<tecnicas::TExcecao> &Justificadas()
        u"the auxiliary list's statement takes no bound values; the ids are integers parsed from the field and written again"_s},
       {u"reports/screens/UrptDezMaisProdutosVendidos.cpp"_s, TRegra::ListaColada, u"idProduto IN ("_s,
        u"the search dialog's statement takes no bound values; the ids are integers the report read from its own rows"_s},
-      {u"books/ExportacaoFortes.cpp"_s, TRegra::ListaColada, u"cstICMS AS SIGNED) IN ("_s,
-       u"the CST codes are integers parsed from the filter and written again"_s},
-      {u"books/ExportacaoFortes.cpp"_s, TRegra::ArredondamentoDouble, u"const auto quatro"_s,
-       u"the accounting export's four places, which move to Currency with the rest of its amounts"_s},
   };
   return lista;
 }
