@@ -1,7 +1,8 @@
 #pragma once
 // Reads the sources under a folder and finds the techniques the house does one way only: values
 // pasted into SQL text, literal escapes outside the renderers, DECIMAL values read through a double,
-// commits or rollbacks on the connection outside the transaction guard, and statements that read the
+// commits or rollbacks on the connection outside the transaction guard (also through the commit
+// routine Confirmar or the undo Desfazer), and statements that read the
 // server's clock, which the test clock cannot fix.
 #include <QList>
 #include <QString>
