@@ -184,7 +184,7 @@ int main(int argc, char **argv)
       base.push_back(SegundosSaidas([&] {
         LerTudo(db, kNotasItens);
         LerTudo(db, kPagamentos);
-        Desfazer(db);
+        EncerrarLeitura(db);
       }));
     const double b = Mediana(base);
     std::printf("%-40s %8.3f s  peak memory %ld MB\n", "plain SELECT *, notes, items, payments", b, PicoMemoriaMB());
@@ -200,7 +200,7 @@ int main(int argc, char **argv)
         LerTudo(db, kItensPiso, &f);
         LerTudo(db, kPagamentosPiso, &f);
         f.close();
-        Desfazer(db);
+        EncerrarLeitura(db);
       }, &cpuPiso));
     const double c = Mediana(piso);
     std::printf("%-40s %8.3f s  (this process's processor %6.3f s a round)  peak memory %ld MB\n",
@@ -232,7 +232,7 @@ int main(int argc, char **argv)
         }
         saida.Concluir();
         linhas = saida.Linhas();
-        Desfazer(db);
+        EncerrarLeitura(db);
       }, &cpuArquivo));
     const double a = Mediana(arquivo);
     std::printf("%-40s %8.3f s  (processor %6.3f s a round)  %lld lines  ratio %6.2f (to the plain SELECT %6.2f)  "

@@ -96,7 +96,7 @@ int main(int argc, char **argv)
           while (q.next()) {
           }
         }
-        Desfazer(db);
+        EncerrarLeitura(db);
       }));
       arquivo.push_back(Segundos([&] {
         TSINTEGRA s(db);

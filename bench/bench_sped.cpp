@@ -117,7 +117,7 @@ int main(int argc, char **argv)
         while (q.next())
           for (int c = 0; c < colunas; ++c)
             lidos += q.value(c).isNull() ? 0 : 1;
-        Desfazer(db);
+        EncerrarLeitura(db);
         if (lidos == 0)
           throw Exception(QStringLiteral("floor: no rows"));
         QSaveFile f(pasta.filePath(QStringLiteral("piso.txt")));

@@ -88,7 +88,7 @@ int main(int argc, char **argv)
           throw EDatabaseError(q.lastError().text());
         while (q.next()) {
         }
-        Desfazer(db);
+        EncerrarLeitura(db);
       }));
     const double b = Mediana(base);
     std::printf("%-34s %8.3f s\n", "plain SELECT of coupons and items", b);

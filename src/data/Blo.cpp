@@ -200,7 +200,7 @@ std::unique_ptr<QSqlQuery> TBLOBase::ExecutarLinhas(const TComandoSql &aComando)
     q->addBindValue(v);
   if (!q->exec())
     Falhou(conexao, *q);
-  NotarComando(*q, conexao);
+  TSessoes::GetInstance().NotarComando(*q, conexao);
   return q;
 }
 
@@ -373,7 +373,7 @@ TReturnBoolean TBLOBase::Insert()
     QSqlQuery q(conexao);
     if (!q.exec(sql))
       Falhou(conexao, q);
-    NotarComando(q, conexao);
+    TSessoes::GetInstance().NotarComando(q, conexao);
     SetRecordedValues(*fObj);
     fSql = TextoComando({sql});
     r.HasError = false;
@@ -402,7 +402,7 @@ void GravarLinha(QSqlDatabase &aConexao, const QStringList &aLinhas, const QStri
   QSqlQuery q(aConexao);
   if (!q.exec(aLinhas.join(QStringLiteral("\r\n"))))
     Falhou(aConexao, q);
-  NotarComando(q, aConexao);
+  TSessoes::GetInstance().NotarComando(q, aConexao);
   if (q.numRowsAffected() == 0 && (aChaves.isEmpty() || !LinhaExiste(aConexao, aTabela, aChaves)))
     throw EDatabaseError(QStringLiteral("registro não encontrado"));
 }

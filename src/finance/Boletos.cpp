@@ -26,7 +26,7 @@ QSqlQuery ExecutarBoleto(const QSqlDatabase &con, const QString &sql, const QVar
     q.addBindValue(v);
   if (!q.exec())
     throw EDatabaseError(q.lastError().text());
-  NotarComando(q, con);
+  TSessoes::GetInstance().NotarComando(q, con);
   return q;
 }
 

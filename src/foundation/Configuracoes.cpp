@@ -171,7 +171,7 @@ void SetConfig(const QString &grupo, const QString &chave, const QVariant &valor
       VerificarConexaoPerdida(db, q.lastError());
       throw EDatabaseError(q.lastError().text());
     }
-    NotarComando(q, db);
+    TSessoes::GetInstance().NotarComando(q, db);
     if (unidade)
       unidade->commit();
   } catch (const std::exception &e) {

@@ -9,6 +9,7 @@
 #include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
 
+#include <optional>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <algorithm>
@@ -21,7 +22,7 @@ void Executar(QSqlDatabase &db, QSqlQuery &q, const QString &sql)
     VerificarConexaoPerdida(db, q.lastError());
     throw EDatabaseError(q.lastError().text());
   }
-  NotarComando(q, db);
+  TSessoes::GetInstance().NotarComando(q, db);
 }
 
 } // namespace
@@ -36,12 +37,15 @@ bool ExecutarSQL(const QSqlDatabase &conexao, const QString &sql, bool commit)
   if (estavaFechada)
     Reconectar(db);
   try {
+    std::optional<TTransacao> unidade;
+    if (commit)
+      unidade.emplace(db);
     {
       QSqlQuery q(db);
       Executar(db, q, sql);
     }
-    if (commit)
-      Confirmar(db);
+    if (unidade)
+      unidade->commit();
   } catch (...) {
     if (estavaFechada)
       db.close();

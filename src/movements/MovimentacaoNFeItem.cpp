@@ -299,7 +299,7 @@ bool TItemNFe::GravarNumSeries()
         continue;
       const QString outra = q.value(0).toString();
       // Nothing of this save stays: the grid is corrected and saved again.
-      Desfazer(fConexao);
+      t.rollback();
       Mensagem(QStringLiteral("O número de série ") + numero + QStringLiteral(" já foi adicionado na nota ID ") + outra,
                Titulo(), MB_ICONINFORMATION);
       fNumSeries.removeAt(i);

@@ -135,7 +135,7 @@ bool TControleCaixa::AbrirCaixa(int Caixa, int Operador, bool Imprimir)
     caixa::Executar(fConexao, u"SELECT idCaixa FROM caixas WHERE idCaixa = ? FOR UPDATE"_s, {Caixa});
     const TUltimoTurno t = UltimoTurnoCaixa(fConexao, Caixa, true);
     if (t.existe && t.aberto) {
-      Desfazer(fConexao);
+      transacao.rollback();
       if (t.idOprAbertura == Operador)
         Mensagem(u"O Caixa \""_s + t.caixa + u"\" está aberto."_s, AvisoCaixa, MB_ICONINFORMATION);
       else
@@ -200,7 +200,7 @@ bool TControleCaixa::FecharCaixa(int Caixa, int Operador, bool Imprimir)
         Mensagem(u"Por favor, realize a sangria para executar o fechamento."_s, u"Fechamento do caixa"_s,
                  MB_ICONINFORMATION);
         if (TelasCaixa().SangriaFechamento(saldo) != mrSangriaTotal) {
-          Desfazer(fConexao);
+          transacao.rollback();
           ErroCaixa(u"Caixa não fechado."_s);
           return false;
         }

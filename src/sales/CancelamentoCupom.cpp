@@ -204,7 +204,10 @@ void TCancelamentoCupom::CancelarCartoes(qint64 idMovimentacao)
 
 void TCancelamentoCupom::Concluir()
 {
-  Confirmar(fConexao);
+  // What the cancellation's steps wrote outside a unit of their own (the emitter's event record)
+  // is committed with it, or joins the caller's unit.
+  TTransacao transacao(fConexao);
+  transacao.commit();
   if (NovaVenda)
     NovaVenda(true);
 }

@@ -375,7 +375,9 @@ void TFechamentoBalcao::FinalizarVenda()
     AposEmissao(imprimir, tefPendente);
   } catch (const std::exception &e) {
     FecharStatus();
-    Desfazer(fConexao);
+    // The emission's steps commit in units of their own: whatever a failed step left on the
+    // session goes.
+    EncerrarLeitura(fConexao);
     // A sale already finished is never finished twice: its card payments are confirmed and the
     // screen starts a new sale. A CF-e sale still open stays for F6.
     if (Venda->GetDados()->Status() == svFinalizada) {

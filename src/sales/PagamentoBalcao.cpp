@@ -260,9 +260,9 @@ bool TPagamentoBalcao::LiberarDesconto()
   TSenha senha(fConexao);
   senha.Titulo = fTitulo;
   senha.Texto = u"Digite a senha para liberar a operação."_s;
+  // The renewed token is committed by the release itself; its reads end here, before the message.
   const TReturnBoolean r = senha.ParaDesconto(true);
-  // The renewed token is the release's own small write: committed here, not left open.
-  Confirmar(fConexao);
+  EncerrarLeitura(fConexao);
   if (r.HasError || !r.Value) {
     Mensagem(r.Mensage, fTitulo, MB_ICONERROR);
     return false;
@@ -361,7 +361,9 @@ TPagamentoBalcao::TResultado TPagamentoBalcao::Pagar()
     return fResultado;
   } catch (const std::exception &e) {
     fResultado = TResultado::Cancelar;
-    Desfazer(fConexao);
+    // The payment runs outside any unit of its own (its parts commit in their own): whatever a
+    // failed part left on the session goes.
+    EncerrarLeitura(fConexao);
     throw Exception(u"frmPagamento."_s + u'\n' + ExceptionMessage(e));
   }
 }
@@ -527,8 +529,9 @@ TPagamentoBalcao::TResultado TPagamentoBalcao::PagarSemTratar()
   TransmitirVFPe();
 
   // The dialog's own setting, committed where it is written.
+  TTransacao transacao(fConexao);
   SetConfig(u"vendas"_s, u"habilitarPromissoria"_s, ImprimirPromissoria ? u"True"_s : u"False"_s, fConexao, false);
-  Confirmar(fConexao);
+  transacao.commit();
   return TResultado::OK;
 }
 
@@ -564,9 +567,10 @@ bool TPagamentoBalcao::VerificarCreditoCliente(Currency a)
     pediu = pediu || r.Mensage != u"Sem Senha";
   }
   if (pediu && senha) {
-    senha->ResetarSenhaCliente();
     // The renewed token is committed at once: no write stays open across the dialog.
-    Confirmar(fConexao);
+    TTransacao transacao(fConexao);
+    senha->ResetarSenhaCliente();
+    transacao.commit();
   }
   return true;
 }

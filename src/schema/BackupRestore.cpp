@@ -433,7 +433,7 @@ bool TRestore::Execute()
 
     // A read left open on this connection holds table locks that the dump's DROP TABLE would wait
     // for while we wait for the tool; the restore replaces the data anyway.
-    Desfazer(FConect);
+    EncerrarLeitura(FConect);
     const QStringList bancos = BancosDoServidor(FConect);
     Conferir(bancos);
 

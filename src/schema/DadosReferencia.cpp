@@ -36,7 +36,7 @@ QSqlQuery Executar(const QSqlDatabase &conexao, const QString &sql)
     VerificarConexaoPerdida(db, q.lastError());
     throw EDatabaseError(q.lastError().text());
   }
-  NotarComando(q, conexao);
+  TSessoes::GetInstance().NotarComando(q, conexao);
   return q;
 }
 
@@ -122,7 +122,7 @@ int InserirLinhas(const QSqlDatabase &conexao, const QString &destino, const TAr
       VerificarConexaoPerdida(db, q.lastError());
       throw EDatabaseError(arq.Tabela + QStringLiteral(": ") + q.lastError().text());
     }
-    NotarComando(q, conexao);
+    TSessoes::GetInstance().NotarComando(q, conexao);
     inseridas += q.numRowsAffected();
   }
   return inseridas;

@@ -2,6 +2,7 @@
 
 #include "platform/db/Conexao.h"
 #include "platform/db/EventosConexao.h"
+#include "platform/db/Transacao.h"
 
 #include "foundation/ConfigIni.h"
 #include "foundation/Configuracoes.h"
@@ -332,6 +333,8 @@ void TDefVRZM::ConfigInicial(const QSqlDatabase &conexao, const std::optional<TE
 {
   if (!GetConfig(QStringLiteral("InfoGeral"), QStringLiteral("tpEmissao"), QString(), conexao).toString().isEmpty())
     return;
+  // The first settings and reference rows are stored together or not at all.
+  TTransacao transacao(conexao);
   // A folder of schemas the installation keeps itself wins over the ones shipped with the program.
   QString schemas = PastaPrograma() + QStringLiteral("Schemas/");
   if (!QDir(schemas).exists())
@@ -354,8 +357,7 @@ void TDefVRZM::ConfigInicial(const QSqlDatabase &conexao, const std::optional<TE
     SetConfig(QStringLiteral("Email"), QStringLiteral("ServidorSMTP"), email->ServidorSMTP, conexao, false);
   PlanoVendasInicial(conexao);
   InserirRegistros(conexao);
-  QSqlDatabase db = conexao;
-  Confirmar(db);
+  transacao.commit();
 }
 
 void TDefVRZM::InserirRegistros(const QSqlDatabase &conexao) { CarregarDadosReferencia(conexao); }

@@ -10,6 +10,7 @@
 #include "core/Texto.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/EventosConexao.h"
+#include "platform/db/Transacao.h"
 #include "schema/BackupRestore.h"
 #include "schema/Tabela.h"
 
@@ -603,8 +604,12 @@ void TMysql::CriaBackup()
 
 void TMysql::Commit()
 {
-  if (FConnector.isOpen())
-    Confirmar(FConnector);
+  if (!FConnector.isOpen())
+    return;
+  // The build's statements run one by one (its DDL commits by itself): what they left pending is
+  // committed here as one unit, or joins the caller's.
+  TTransacao transacao(FConnector);
+  transacao.commit();
 }
 
 void TMysql::Finish()

@@ -232,8 +232,9 @@ void LimparVersao(QSqlDatabase &conexao)
 {
   if (GetConfig(u"MYSQL"_s, u"QTDESERV"_s, u"1"_s, conexao).toString().trimmed() == u"2") {
     // With two servers the cleaning must not travel to the other one.
+    TTransacao t(conexao);
     ExecutarSuporte(conexao, u"SET @exec_trigger = 0;"_s);
-    Confirmar(conexao);
+    t.commit();
   }
   {
     TTransacao t(conexao);

@@ -1,4 +1,5 @@
 #include "shell/TabelaIBPT.h"
+#include "platform/db/Transacao.h"
 
 #include "foundation/Configuracoes.h"
 #include "core/Cp1252.h"
@@ -189,6 +190,7 @@ bool AtualizarIBPT(QSqlDatabase &conexao, const QString &uf, int periodo, int te
     return false;
   }
   informar(QStringLiteral("Atualizando Registros NCMs"));
+  TTransacao transacao(conexao);
   try {
     GravarRegistrosIBPT(conexao, registros);
     SetConfig(QStringLiteral("infoGeral"), QStringLiteral("IBPTaxSemestre"), periodo, conexao, false);
@@ -196,10 +198,10 @@ bool AtualizarIBPT(QSqlDatabase &conexao, const QString &uf, int periodo, int te
     throw;
   } catch (...) {
     // The rows written up to the failure stay; the period is not stored.
-    Confirmar(conexao);
+    transacao.commit();
     throw;
   }
-  Confirmar(conexao);
+  transacao.commit();
   return true;
 }
 

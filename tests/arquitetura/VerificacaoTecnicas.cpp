@@ -58,6 +58,10 @@ const RE kFim(uR"re(([\w)\]]+)\s*(?:\.|->)(?:commit|rollback)\(\))re"_s);
 
 const RE kGuarda(uR"re(\b(?:TTransacao|QSaveFile)>?\s+(\w+)|<(?:TTransacao|QSaveFile)>\s*(\w+))re"_s);
 
+// The commit routine or the undo called on a connection by hand: a free call with one value. The
+// screens' own Confirmar routines take none, or several, or are members.
+const RE kFimAMao(uR"re((?<![\w.>:])(?:::)?\b(?:Confirmar|Desfazer)\s*\(\s*\*?[\w.\[\]>-]+\s*\))re"_s);
+
 // The renderers of SQL literals and the table definitions, whose DDL writes defaults as literals.
 bool ForaDaRegraLiteral(const QString &rel)
 {
@@ -65,7 +69,7 @@ bool ForaDaRegraLiteral(const QString &rel)
          rel.startsWith(u"foundation/ConsultaSQL."_s);
 }
 
-// The guard's own source.
+// The guard's own source: the one place that ends a unit of work.
 bool ForaDaRegraTransacao(const QString &rel) { return rel == u"platform/db/Transacao.cpp"_s; }
 
 QString Ler(const QString &caminho)
@@ -173,7 +177,9 @@ void VerificarArquivo(const QString &caminho, const QString &rel, QList<TAchado>
       achar(TRegra::LiteralFora);
     if (kDouble.match(l).hasMatch())
       achar(TRegra::Double);
-    if (!ForaDaRegraTransacao(rel)) {
+    if (!ForaDaRegraTransacao(rel) && kFimAMao.match(l).hasMatch())
+      achar(TRegra::TransacaoDireta);
+    else if (!ForaDaRegraTransacao(rel)) {
       auto f = kFim.globalMatch(l);
       while (f.hasNext()) {
         const auto m = f.next();

@@ -1,9 +1,10 @@
 #pragma once
 // Reads the sources under a folder and finds the techniques the house does one way only: values
 // pasted into SQL text, literal escapes outside the renderers, DECIMAL values read through a double,
-// commits or rollbacks on the connection outside the transaction guard, statements that read the
-// server's clock, which the test clock cannot fix, integers and lists pasted into SQL text instead of
-// bound, and amounts rounded through a double instead of by Currency's exact rounding.
+// commits or rollbacks on the connection outside the transaction guard (also through the commit
+// routine Confirmar or the undo Desfazer), statements that read the server's clock, which the test
+// clock cannot fix, integers and lists pasted into SQL text instead of bound, and amounts rounded
+// through a double instead of by Currency's exact rounding.
 #include <QList>
 #include <QString>
 

@@ -114,6 +114,20 @@ private slots:
     QCOMPARE(vistos, esperados);
   }
 
+  // A unit of work ended by hand (the commit routine or the undo on a connection) is named at its
+  // line outside the guard's module; the guard, the guard's module and the screens' own Confirmar
+  // routines are not.
+  void achaUnidadeEncerradaAMao()
+  {
+    const auto achados = tecnicas::Verificar(tecnicas::teste::Raiz(u"tests/fixtures/unidades"_s));
+    QStringList vistos;
+    for (const auto &a : achados)
+      vistos << a.Arquivo + u':' + QString::number(a.Linha) + u' ' + tecnicas::NomeRegra(a.Regra);
+    const QString regra = tecnicas::NomeRegra(TRegra::TransacaoDireta);
+    QCOMPARE(vistos, (QStringList{u"caixa/Lancamentos.cpp:8 "_s + regra, u"caixa/Lancamentos.cpp:15 "_s + regra,
+                                  u"caixa/Lancamentos.cpp:17 "_s + regra, u"caixa/Lancamentos.cpp:39 "_s + regra}));
+  }
+
   // An exception covers only its own file and rule.
   void excecaoCobreSoOSeu()
   {

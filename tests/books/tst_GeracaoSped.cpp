@@ -79,7 +79,7 @@ class TestGeracaoSped : public QObject
   QString Config(const QString &grupo, const QString &chave)
   {
     const QString v = GetConfig(grupo, chave, QString(), fOutra).toString();
-    Desfazer(fOutra);
+    EncerrarLeitura(fOutra);
     return v;
   }
   // The upload's first step answers with the address of its second step on the same server.
@@ -259,7 +259,7 @@ private slots:
       QCOMPARE(Empresa().Contador.EMail, digitado);
       // Committed: another station reads it.
       const QString gravado = Valor(fOutra, u"SELECT contadorEMail FROM empresa"_s).toString();
-      Desfazer(fOutra);
+      EncerrarLeitura(fOutra);
       QCOMPARE(gravado, digitado);
     } else {
       QCOMPARE(Config(u"InfoGeral"_s, u"MesSPED"_s), QString());

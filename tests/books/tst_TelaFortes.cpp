@@ -66,7 +66,7 @@ class TestTelaFortes : public QObject
   QString Config(const QString &grupo, const QString &chave)
   {
     const QString v = GetConfig(grupo, chave, QString(), fOutra).toString();
-    Desfazer(fOutra);
+    EncerrarLeitura(fOutra);
     return v;
   }
   void Sql(const QString &sql)
@@ -356,7 +356,7 @@ private slots:
     QCOMPARE(Config(u"fortes"_s, u"codigo"_s), u"123"_s);
     QCOMPARE(Config(u"fortes"_s, u"local"_s), Pasta());
     const QString email = Valor(fOutra, u"SELECT contadorEMail FROM empresa"_s).toString();
-    Desfazer(fOutra);
+    EncerrarLeitura(fOutra);
     QCOMPARE(email, u"outro@contab.com.br"_s);
     QCOMPARE(fSmtp->Sessoes().size(), 0);
   }

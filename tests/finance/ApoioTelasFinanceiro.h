@@ -53,7 +53,7 @@ public:
   }
   void Limpar(const QStringList &tabelas)
   {
-    Desfazer(Con());
+    EncerrarLeitura(Con());
     for (const QString &t : tabelas)
       Executar(Con(), u"DELETE FROM "_s + t);
     Confirmar(Con());

@@ -147,7 +147,7 @@ private slots:
       Executar(f.Con(), s);
     Confirmar(f.Con());
     const auto limpar = qScopeGuard([this] {
-      Desfazer(f.Con());
+      EncerrarLeitura(f.Con());
       for (const QString &s : {u"DELETE FROM operador_caixa WHERE idCaixa = 98"_s, u"DELETE FROM caixas WHERE idCaixa = 98"_s,
                                u"DELETE FROM contas_caixa WHERE codContasCaixa = '1.98'"_s,
                                u"DELETE FROM tipo_pg WHERE codTipoPg = '98'"_s})

@@ -159,7 +159,7 @@ private slots:
       QVERIFY2(q.lastError().text().contains(QLatin1String("Lock wait timeout")), qPrintable(q.lastError().text()));
       fOutra.rollback();
     }
-    Desfazer(fCon);
+    EncerrarLeitura(fCon);
     QCOMPARE(Linhas(fOutra, QStringLiteral("SELECT COUNT(*) FROM configuracoes WHERE chave = 'PENDENTE'")), QStringLiteral("0"));
     fOutra.rollback();
     // Once the caller ended its work, reads end by themselves again.
@@ -190,7 +190,7 @@ private slots:
       QTimer::singleShot(0, &dialogo, [] {}); // an event, so the loop idles again
       dialogo.exec();
       comPendente = EmTransacao();
-      Desfazer(fCon);
+      EncerrarLeitura(fCon);
       QCoreApplication::exit(0);
     });
     QCoreApplication::exec();

@@ -223,6 +223,61 @@ private slots:
     QCOMPARE(f.Um(u"SELECT COUNT(*) FROM livro_caixa WHERE codContasCaixa = '2.01'"_s), u"4"_s);
   }
 
+  // A statement the server refuses half-way through a posting: nothing of it stays, not even after
+  // the station's next commit, and another station sees nothing of it.
+  void recusaNoMeio_data()
+  {
+    QTest::addColumn<QString>("gatilho");
+    QTest::addColumn<QString>("erro");
+    // The pair's second row (the supply side) is refused after its first row was written.
+    QTest::newRow("withdrawal") << u"BEFORE INSERT ON livro_caixa FOR EACH ROW IF NEW.codContasCaixa = '1.10' THEN "
+                                   "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'par recusado'; END IF"_s
+                                << u"TfrmSangria.BtnOkClick\r"_s;
+    QTest::newRow("supply") << u"BEFORE INSERT ON livro_caixa FOR EACH ROW IF NEW.codContasCaixa = '1.10' THEN "
+                               "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'par recusado'; END IF"_s
+                            << u"TfrmSuprimento.BtnOkClick\r"_s;
+    // The expense's row is written, then the setting it remembers is refused.
+    QTest::newRow("expense") << u"BEFORE INSERT ON configuracoes FOR EACH ROW IF NEW.chave = 'CODCONTASCAIXADESPESA' "
+                                "THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'par recusado'; END IF"_s
+                             << u"TfrmLancaDespesa.BtnOkClick\r"_s;
+  }
+  void recusaNoMeio()
+  {
+    QFETCH(QString, gatilho);
+    QFETCH(QString, erro);
+    Saldos();
+    QSqlDatabase outra = AbrirConexao(f.fDb.Parametros());
+    Executar(outra, u"DROP TRIGGER IF EXISTS tst_recusa_meio"_s);
+    Executar(outra, u"CREATE TRIGGER tst_recusa_meio "_s + gatilho);
+    const QString antes = Linhas(outra, u"SELECT COUNT(*), SUM(valor) FROM livro_caixa"_s);
+    QString mensagem;
+    {
+      DialogosRoteiro::Guarda op;
+      const QByteArray tag = QTest::currentDataTag();
+      if (tag == "withdrawal") {
+        TSangriaForm form(f.Controle(), 1, 1);
+        form.Abrir();
+        mensagem = Erro([&] { form.Confirmar(Cx(u"10"_s), 1); });
+      } else if (tag == "supply") {
+        TSuprimentoForm form(f.Controle(), 1, 1);
+        form.Abrir();
+        mensagem = Erro([&] { form.Confirmar(u"10"_s, 0, 1); });
+      } else {
+        TDespesaForm form(f.Controle(), 1, 1, u"op1"_s);
+        form.Abrir();
+        mensagem = Erro([&] { form.Confirmar(u"10"_s, 0, u"cafe"_s, u"[2.01] Despesas"_s); });
+      }
+    }
+    Executar(outra, u"DROP TRIGGER tst_recusa_meio"_s);
+    QVERIFY2(mensagem.startsWith(erro) && mensagem.contains(u"par recusado"_s), qPrintable(mensagem));
+    // The station's next commit commits only its own.
+    f.Config(u"InfoGeral"_s, u"valorCaixaSuprimento"_s, u"1"_s);
+    Confirmar(f.fCon);
+    QCOMPARE(Linhas(outra, u"SELECT COUNT(*), SUM(valor) FROM livro_caixa"_s), antes);
+    QCOMPARE(Linhas(outra, u"SELECT COUNT(*) FROM configuracoes WHERE chave = 'CODCONTASCAIXADESPESA'"_s), u"0"_s);
+    FecharConexao(outra);
+  }
+
   // A lost session while posting: the pair is not half written and the screen's error says so.
   void conexaoPerdida()
   {

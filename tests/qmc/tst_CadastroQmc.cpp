@@ -152,12 +152,12 @@ private slots:
   // of the list: the list shows its own columns only.
   void colunaNovaFicaForaDaLista()
   {
-    Desfazer(fTelas.DM().FDConnection());
+    EncerrarLeitura(fTelas.DM().FDConnection());
     QVERIFY(Executar(fOutra, u"ALTER TABLE qmc ADD COLUMN obsMesa VARCHAR(20) NULL"_s));
     const auto remover = qScopeGuard([this] {
       fTelas.FecharJanela();
       fTelas.DM().zqQmc->Close();
-      Desfazer(fTelas.DM().FDConnection());
+      EncerrarLeitura(fTelas.DM().FDConnection());
       Executar(fOutra, u"ALTER TABLE qmc DROP COLUMN obsMesa"_s);
     });
     TlstQmc *l = Abrir<TlstQmc>();

@@ -230,6 +230,35 @@ private slots:
     QVERIFY(log.contains(u"FK_contas_contasCaixa"_s));
   }
 
+  // A statement the server refuses half-way through the closing: the operator reads it, and nothing
+  // of the sale is stored, not even by the station's next commit.
+  void recusaNoMeio()
+  {
+    QSqlDatabase outra = AbrirConexao(f.fDb.Parametros());
+    Executar(outra, u"DROP TRIGGER IF EXISTS tst_recusa_fechamento"_s);
+    Executar(outra, u"CREATE TRIGGER tst_recusa_fechamento BEFORE INSERT ON contas FOR EACH ROW "
+                    "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'contas recusadas'"_s);
+    auto volta = qScopeGuard([&] {
+      Executar(outra, u"DROP TRIGGER IF EXISTS tst_recusa_fechamento"_s);
+      FecharConexao(outra);
+    });
+    Nova({{1, "30"}});
+    fPagamento = {u"1=50"_s};
+    fOp->Responder(IDYES); // "Deseja pagar?"
+    fOp->Responder(IDNO);  // receipt not printed
+    fFech->Finalizar();
+    QVERIFY2(fOp->Ultima().texto.contains(u"contas recusadas"_s), qPrintable(fOp->Ultima().texto));
+    QCOMPARE(fNovas, 0);
+    {
+      TTransacao proxima(f.fCon);
+      f.Config(u"InfoGeral"_s, u"habilitarPromissoria"_s, u"False"_s);
+      proxima.commit();
+    }
+    QCOMPARE(Linhas(outra, u"SELECT (SELECT COUNT(*) FROM vendas WHERE status = 'F') + (SELECT COUNT(*) FROM contas) + "
+                           "(SELECT COUNT(*) FROM movimentacao) + (SELECT COUNT(*) FROM livro_caixa)"_s),
+             u"0"_s);
+  }
+
   // Nothing to pay: F6 and F11 do nothing.
   void totalZero()
   {

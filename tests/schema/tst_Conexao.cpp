@@ -121,22 +121,33 @@ private slots:
     QCOMPARE(Linhas(), 2);
   }
 
-  // Undoing a refused operation: outside a guard the pending rows go; inside one the unit is over,
-  // so rows written after it in the same guard are never committed by it; a closed connection is
-  // left alone.
+  // Undoing a refused operation: outside a guard the end of reads takes the pending rows; a guard
+  // undone before its end is over, so rows written after it are never committed by it, and an
+  // inner guard undone ends the outer unit; a closed connection is left alone.
   void desfazerEncerraAUnidade()
   {
     QSqlDatabase &db = fDb.Conexao();
     QSqlQuery(db).exec("INSERT INTO t VALUES (1)");
-    Desfazer(db);
+    EncerrarLeitura(db);
     db.commit();
     QCOMPARE(Linhas(), 0);
     {
       TTransacao tr(db);
       QSqlQuery(db).exec("INSERT INTO t VALUES (2)");
-      Desfazer(db);
+      tr.rollback();
       QSqlQuery(db).exec("INSERT INTO t VALUES (3)");
       QVERIFY_THROWS_EXCEPTION(EDatabaseError, tr.commit());
+    }
+    QCOMPARE(Linhas(), 0);
+    {
+      TTransacao externa(db);
+      QSqlQuery(db).exec("INSERT INTO t VALUES (5)");
+      {
+        TTransacao interna(db);
+        interna.rollback();
+      }
+      QSqlQuery(db).exec("INSERT INTO t VALUES (6)");
+      QVERIFY_THROWS_EXCEPTION(EDatabaseError, externa.commit());
     }
     QCOMPARE(Linhas(), 0);
     {
@@ -147,7 +158,8 @@ private slots:
     QCOMPARE(Linhas(), 1);
     QSqlDatabase fechada = AbrirConexao(fDb.Parametros());
     FecharConexao(fechada);
-    Desfazer(fechada);
+    TTransacao deFechada(fechada);
+    deFechada.rollback();
   }
 
   // A guard that is over but still in scope does not swallow the next unit of work.

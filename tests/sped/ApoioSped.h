@@ -74,7 +74,7 @@ public:
   // Every test starts from empty documents and registers.
   void Limpar()
   {
-    Desfazer(fCon);
+    EncerrarLeitura(fCon);
     for (const QString &t : {u"itens_composicao"_s, u"itens"_s, u"movimentacao"_s, u"contas"_s, u"composicao"_s,
                              u"totalizadores"_s, u"reducoes"_s, u"ecf"_s, u"descontinuidade_encerrante"_s,
                              u"encerrantes"_s, u"entrada_operadores"_s, u"abastecimentos"_s, u"bombas_lacres"_s,

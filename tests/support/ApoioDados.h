@@ -9,8 +9,9 @@
 #include <QVariantMap>
 #include <QTest>
 
-// From platform/db/Transacao.h, whose unit-of-work class some payment tests' names meet.
-void EncerrarLeituraPendente(const QSqlDatabase &conexao);
+// TSessoes::EncerrarLeituraPendente, kept out of this header: platform/db/Transacao.h's unit-of-work
+// class meets some payment tests' names.
+void EncerrarLeituraPendenteDe(const QSqlDatabase &conexao);
 
 // Runs one statement; a failure fails the running test with the statement and the server's text.
 inline bool Executar(QSqlDatabase &db, const QString &sql)
@@ -90,6 +91,6 @@ inline QString TransacaoAberta(QSqlDatabase &db) { return Linhas(db, QStringLite
 // end of reads does inside a handler: an operation may leave reads behind, never a write or lock.
 inline QString TrabalhoAberto(QSqlDatabase &db)
 {
-  EncerrarLeituraPendente(db);
+  EncerrarLeituraPendenteDe(db);
   return TransacaoAberta(db);
 }

@@ -2,6 +2,8 @@
 
 #include "core/Exceptions.h"
 #include "core/IniFile.h"
+#include "platform/db/Transacao.h"
+#include "support/ApoioDados.h"
 #include "support/VzTest.h"
 
 #include <QDir>
@@ -120,3 +122,5 @@ void TestDb::Criar()
 }
 
 } // namespace vztest
+
+void EncerrarLeituraPendenteDe(const QSqlDatabase &conexao) { TSessoes::GetInstance().EncerrarLeituraPendente(conexao); }

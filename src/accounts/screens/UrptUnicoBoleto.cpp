@@ -161,7 +161,7 @@ void TrptUnicoBoleto::BtnPrintClick()
     boletos = g.MontarTitulos(cedente, o);
     EncerrarLeitura(fConexao);
   } catch (const EParamError &e) {
-    Desfazer(fConexao);
+    EncerrarLeitura(fConexao);
     Mensagem(e.Message(), kTituloUnicoBoleto, MB_ICONINFORMATION);
     return;
   }

@@ -111,12 +111,13 @@ void TbaseLista::FormClose()
   try {
     QSqlDatabase conexao = TConnectionFactory::GetInstance();
     TReturnBoolean r;
+    TTransacao transacao(conexao);
     SalvarLayoutGrid(IdOperadorLayout(), objectName(), cxGrid1DBTableView1, r, conexao);
     if (r.HasError) {
-      Desfazer(conexao);
+      transacao.rollback();
       Mensagem(r.Mensage, windowTitle(), MB_ICONERROR);
     } else {
-      Confirmar(conexao);
+      transacao.commit();
     }
   } catch (const std::exception &e) {
     if (!ExceptionMessage(e).toUpper().contains(QLatin1String("CLOSE")))

@@ -1,4 +1,5 @@
 #include "foundation/screens/UfchBase.h"
+#include "platform/db/Transacao.h"
 
 #include "core/Dialogos.h"
 #include "core/Exceptions.h"
@@ -94,10 +95,10 @@ void TfchBase::BtnOkClick()
   SetFocusSeguro(BtnOk);
   if (!GravarRegistro(*FDQMestre))
     return;
-  if (AutoCommit) {
-    QSqlDatabase conexao = FDQMestre->Connection();
-    if (conexao.isValid())
-      Confirmar(conexao);
+  // The post commits in its own unit; a screen that commits by itself commits what else it left.
+  if (AutoCommit && FDQMestre->Connection().isValid()) {
+    TTransacao transacao(FDQMestre->Connection());
+    transacao.commit();
   }
   if (State == TDataSetState::dsInsert && ContinuarFicha &&
       Mensagem(QStringLiteral("Deseja inserir outro registro?"), windowTitle(), MB_YESNO | MB_ICONQUESTION, true) == IDYES) {

@@ -1,4 +1,5 @@
 #include "foundation/screens/UfmdMestreDetalhe.h"
+#include "platform/db/Transacao.h"
 
 #include "core/Dialogos.h"
 #include "core/Exceptions.h"
@@ -257,9 +258,10 @@ void TfmdMestreDetalhe::FormClose()
       if (FDQDetalhe)
         SQLLimparFiltros(*FDQDetalhe);
     }
+    // What the screen left on the session is committed as it closes.
     if (FDQMestre && FDQMestre->Connection().isValid()) {
-      QSqlDatabase conexao = FDQMestre->Connection();
-      Confirmar(conexao);
+      TTransacao transacao(FDQMestre->Connection());
+      transacao.commit();
     }
   } catch (const std::exception &e) {
     Repassar(kClasseFmd + QStringLiteral("FormClose"), e);

@@ -159,8 +159,9 @@ void TlstBase::BtnDeleteClick()
     if (!FDQMestre)
       return;
     ApagarRegistro(*FDQMestre);
-    QSqlDatabase conexao = FDQMestre->Connection();
-    Confirmar(conexao);
+    // The delete commits in its own unit; what else it left on the session goes with it.
+    TTransacao transacao(FDQMestre->Connection());
+    transacao.commit();
   } catch (const std::exception &e) {
     Repassar(kClasseLst + QStringLiteral("BtnDeleteClick"), e);
   }
@@ -233,12 +234,13 @@ void TlstBase::FormClose()
   try {
     TReturnBoolean r;
     QSqlDatabase conexao = FDQMestre ? FDQMestre->Connection() : TConnectionFactory::GetInstance();
+    TTransacao transacao(conexao);
     SalvarLayoutGrid(IdOperadorLayout(), objectName(), cxGrid1DBTableView1, r, conexao);
     if (r.HasError) {
-      Desfazer(conexao);
+      transacao.rollback();
       Mensagem(r.Mensage, windowTitle(), MB_ICONERROR);
     } else {
-      Confirmar(conexao);
+      transacao.commit();
     }
     if (FDQMestre)
       SQLLimparFiltros(*FDQMestre);

@@ -95,16 +95,18 @@ void LiberarVezDaFila(QSqlDatabase &db)
 // longer approved (deleted or held back by another station meanwhile).
 bool MarcarEmImpressao(QSqlDatabase &db, TComandosTicket &c, qint64 id)
 {
+  TTransacao transacao(db);
   const bool marcado = ExecutarVRZM(db, c.marcar, {id}).numRowsAffected() == 1;
-  Confirmar(db);
+  transacao.commit();
   return marcado;
 }
 
 // Nothing reached the printer: the row is an ordinary approved ticket again.
 void DesmarcarEmImpressao(QSqlDatabase &db, TComandosTicket &c, qint64 id)
 {
+  TTransacao transacao(db);
   ExecutarVRZM(db, c.desmarcar, {id});
-  Confirmar(db);
+  transacao.commit();
 }
 
 // The driver of a maker code on a destination; null for a code without one (3, above 8).
@@ -394,8 +396,11 @@ void TVRZM::ImprimirPedidosCozinha(QSqlDatabase &db)
               DesmarcarEmImpressao(db, comandos, t.id);
             continue; // nothing printed: the row stays for the next pass
           }
-          ExecutarVRZM(db, comandos.apagar, {t.id});
-          Confirmar(db);
+          {
+            TTransacao transacao(db);
+            ExecutarVRZM(db, comandos.apagar, {t.id});
+            transacao.commit();
+          }
           if (ordem > 0) {
             ++ordem;
             SetConfig(u"VRZM"_s, u"OrdemImpressao"_s, ordem, db, true);

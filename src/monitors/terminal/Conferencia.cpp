@@ -139,7 +139,7 @@ void TConferencia::ImprimirConferencias()
     }
   } catch (const std::exception &e) {
     fDonoQmc.reset();
-    Desfazer(fConector);
+    EncerrarLeitura(fConector);
     const QString texto = QStringLiteral("Erro ao Emitir Conferencia da Mesa/Cartao: ") + codigo + u' ' +
                           ExceptionMessage(e);
     if (!fEmFalha)

@@ -124,7 +124,7 @@ void TDialogoTerminal::TratarTecla(int t, QChar ch)
   } catch (const std::exception &ex) {
     const QString texto = QStringLiteral("Erro ao capturar retorno.\r") + ExceptionMessage(ex);
     // Nothing of the key's work stays open on the shared connection.
-    Desfazer(fConexao);
+    EncerrarLeitura(fConexao);
     // No box: nobody watches the monitor, and the other terminals would wait for a click. The
     // waiter reads it on the display, the monitor's status line and the log keep the reason.
     try {
@@ -824,7 +824,7 @@ bool TDialogoTerminal::GravarVenda(TEstadoTerminal &e)
     e.fDonoQmc.reset();
     return vendido;
   } catch (const std::exception &ex) {
-    Desfazer(fConexao);
+    EncerrarLeitura(fConexao);
     e.fQmc.reset();
     e.fDonoQmc.reset();
     throw Exception(QStringLiteral(": \r") + ExceptionMessage(ex));

@@ -1,4 +1,5 @@
 #include "movements/screens/UfchMovimentacaoNFe.h"
+#include "platform/db/Transacao.h"
 
 #include "core/Cst.h"
 #include "core/Dialogos.h"
@@ -665,8 +666,8 @@ void TfchMovimentacaoNFe::Salvar()
     return;
   }
   if (AutoCommit) {
-    QSqlDatabase conexao = fItens->Connection();
-    Confirmar(conexao);
+    TTransacao transacao(fItens->Connection());
+    transacao.commit();
   }
   if (const QString erro = fModelo->GravarGrade(); !erro.isEmpty()) {
     Mensagem(erro, windowTitle(), MB_ICONERROR);

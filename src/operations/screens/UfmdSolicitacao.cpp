@@ -171,10 +171,13 @@ void TfmdSolicitacao::ItemNovo()
   if (!BtnAdd->Ativo())
     return;
   GuardarSituacao();
-  if (!GravarRegistro(*FDQMestre))
-    return;
   QSqlDatabase conexao = FDQMestre->Connection();
-  Confirmar(conexao);
+  {
+    TTransacao transacao(conexao);
+    if (!GravarRegistro(*FDQMestre))
+      return;
+    transacao.commit();
+  }
   // A deleted item's number is never given again, so no two items share one.
   {
     QSqlQuery q = ExecutarPreparado(conexao,

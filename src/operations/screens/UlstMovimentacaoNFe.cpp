@@ -353,7 +353,8 @@ void TlstMovimentacaoNFe::btnNFeClick()
       QGuiApplication::restoreOverrideCursor();
     raiz.reset();
     try {
-      Confirmar(con);
+      TTransacao transacao(con);
+      transacao.commit();
     } catch (const std::exception &e) {
       GravarLogErro(titulo + QStringLiteral(": ") + ExceptionMessage(e));
     }
@@ -424,8 +425,11 @@ void TlstMovimentacaoNFe::btnNFeClick()
     }
     FDQMestre->Edit();
     FDQMestre->FieldByName(QStringLiteral("chaveNFe")).SetAsString(raiz->ChaveNfe());
-    FDQMestre->Post();
-    Confirmar(con);
+    {
+      TTransacao transacao(con);
+      FDQMestre->Post();
+      transacao.commit();
+    }
     const TReturnBoolean lida = emissor->LerArquivoXML(raiz->FileName());
     if (lida.HasError) {
       Mensagem(lida.Mensage, titulo, MB_ICONERROR);
@@ -504,8 +508,11 @@ void TlstMovimentacaoNFe::btnNFeClick()
   emissor->GravarXML(QString());
   FDQMestre->Edit();
   FDQMestre->FieldByName(QStringLiteral("stMov")).SetAsString(QStringLiteral("E"));
-  FDQMestre->Post();
-  Confirmar(con);
+  {
+    TTransacao transacao(con);
+    FDQMestre->Post();
+    transacao.commit();
+  }
   const QString email = Campo("emial").trimmed();
   if (!email.isEmpty()) {
     try {

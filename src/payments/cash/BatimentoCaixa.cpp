@@ -39,6 +39,8 @@ bool TControleCaixa::BatimentoCaixa(int Caixa, int Operador, const QDateTime &T,
     }
     if (!TelasCaixa().Batimento(modelo))
       return false;
+    // The differences join the closing's unit of work; one refused undoes the whole closing.
+    TTransacao transacao(fConexao);
     for (int i = 0; i < modelo.Linhas().size(); ++i) {
       const int b = modelo.batimento(i);
       if (b == TBatimentoCaixaModelo::btIgual)
@@ -62,9 +64,9 @@ bool TControleCaixa::BatimentoCaixa(int Caixa, int Operador, const QDateTime &T,
       if (r.HasError)
         throw EDatabaseError(r.Mensage);
     }
+    transacao.commit();
     return true;
   } catch (const std::exception &e) {
-    Desfazer(fConexao);
     throw Exception(u"TControleCaixa.BatimentoCaixa\r"_s + ExceptionMessage(e));
   }
 }

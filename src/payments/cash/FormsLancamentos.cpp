@@ -96,7 +96,7 @@ int TSangriaForm::Confirmar(Currency valor, int operador)
     const QString forma = fTipo > 0 ? GetCodigo(item) : QString();
     const QString operadorItem = fOperadores.value(operador);
     // Opened by the closing, the withdrawal joins the closing's unit of work and is committed with
-    // the closed shift; opened alone it is a unit of its own. Refused, the unit is undone.
+    // the closed shift; opened alone it is a unit of its own. Refused or failed, the unit is undone.
     TTransacao transacao(fCon);
     if (!fControle.LancaSuprimentoSangria(ssSangria, forma, valor, fCaixaEstacao, central,
                                           CodigoOperador(operadorItem), NomeItem(operadorItem), NomeItem(item)))
@@ -104,7 +104,6 @@ int TSangriaForm::Confirmar(Currency valor, int operador)
     transacao.commit();
     return fTipo == 0 || valor == fValorTotal ? mrSangriaTotal : IDOK;
   } catch (const std::exception &e) {
-    Desfazer(fCon);
     throw Exception(u"TfrmSangria.BtnOkClick\r"_s + ExceptionMessage(e));
   }
 }
@@ -141,16 +140,15 @@ bool TSuprimentoForm::Confirmar(const QString &valorTexto, int operador, int tip
                      TFocoLancamento::Nenhum, MB_ICONWARNING);
     const QString item = fTipos.value(tipo);
     const QString operadorItem = fOperadores.value(operador);
+    // Refused or failed, the posting is undone as a whole.
+    TTransacao transacao(fCon);
     if (fControle.LancaSuprimentoSangria(ssSuprimento, GetCodigo(item), valor, central, fCaixaEstacao,
                                          CodigoOperador(operadorItem), NomeItem(operadorItem), NomeItem(item))) {
       SetConfig(u"InfoGeral"_s, u"valorCaixaSuprimento"_s, valorTexto, fCon, false);
-      ::Confirmar(fCon);
-    } else {
-      Desfazer(fCon);
+      transacao.commit();
     }
     return true;
   } catch (const std::exception &e) {
-    Desfazer(fCon);
     throw Exception(u"TfrmSuprimento.BtnOkClick\r"_s + ExceptionMessage(e));
   }
 }
@@ -198,16 +196,15 @@ bool TDespesaForm::Confirmar(const QString &valorTexto, int tipo, const QString 
       return Recusar(u"O valor da despesa não deve exceder o Limite de Despesa: R$"_s
                          + FormatarValor(limite, ffNumber, 2) + u'.',
                      titulo, TFocoLancamento::Valor, MB_ICONERROR);
+    // Refused or failed, the posting is undone as a whole.
+    TTransacao transacao(fCon);
     if (fControle.LancaDespesa(codigoConta, forma, valor, descricao.left(100), fCaixaEstacao, fOperadorLogado,
                                fNomeOperador, NomeItem(item))) {
       SetConfig(u"InfoGeral"_s, u"codContasCaixaDespesa"_s, codigoConta, fCon, false);
-      ::Confirmar(fCon);
-    } else {
-      Desfazer(fCon);
+      transacao.commit();
     }
     return true;
   } catch (const std::exception &e) {
-    Desfazer(fCon);
     throw Exception(u"TfrmLancaDespesa.BtnOkClick\r"_s + ExceptionMessage(e));
   }
 }

@@ -114,7 +114,7 @@ QSqlQuery ExecutarPreparado(const QSqlDatabase &conexao, const QString &sql, con
     }
     Falhar(db, erro, recuperar);
   }
-  NotarComando(q, db);
+  TSessoes::GetInstance().NotarComando(q, db);
   return q;
 }
 

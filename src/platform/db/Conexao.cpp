@@ -73,7 +73,7 @@ void AplicarSessao(QSqlDatabase &conexao, bool chaveZero)
 {
   // A new session: statements prepared in an earlier one are gone with it, and so is its work.
   EsquecerComandos(conexao);
-  SessaoConcluida(conexao);
+  TSessoes::GetInstance().Concluida(conexao);
   // Remembered on the driver object so that a reconnect applies the same state.
   if (conexao.driver())
     conexao.driver()->setProperty(kChaveZero, chaveZero);
@@ -109,7 +109,7 @@ void FecharConexao(QSqlDatabase &conexao)
 {
   const QString nome = conexao.connectionName();
   EsquecerComandos(conexao);
-  SessaoConcluida(conexao);
+  TSessoes::GetInstance().Concluida(conexao);
   conexao.close();
   conexao = QSqlDatabase();
   if (!nome.isEmpty())

@@ -46,7 +46,7 @@ void DefinirAposCommit(std::function<void(const QSqlDatabase &)> aposCommit) { A
 
 void Confirmar(QSqlDatabase &conexao)
 {
-  SessaoConcluida(conexao);
+  TSessoes::GetInstance().Concluida(conexao);
   if (!conexao.commit()) {
     const QSqlError erro = conexao.lastError();
     conexao.rollback();

@@ -15,7 +15,8 @@ VZ_DECLARE_EXCEPTION(EConexaoPerdida, EDatabaseError)
 VZ_DECLARE_EXCEPTION(EGravacaoIncerta, EConexaoPerdida)
 
 void DefinirAposCommit(std::function<void(const QSqlDatabase &)> aposCommit);
-// Commits the connection's work and then runs what follows each commit. A refused commit rolls
+// The guard's commit (TTransacao::commit): commits the connection's work and then runs what follows
+// each commit. The program's code ends its units of work through the guard only. A refused commit rolls
 // back and raises EDatabaseError; a session lost on the way raises EGravacaoIncerta, or
 // EConexaoPerdida when the COMMIT never left this station.
 void Confirmar(QSqlDatabase &conexao);

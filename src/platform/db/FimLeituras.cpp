@@ -59,7 +59,7 @@ void TFimLeituras::Encerrar()
     if (!conexao.isOpen() || conexao.driverName() != QLatin1String("QMYSQL"))
       continue;
     if (dentroDeTratador)
-      EncerrarLeituraPendente(conexao);
+      TSessoes::GetInstance().EncerrarLeituraPendente(conexao);
     else
       EncerrarLeitura(conexao);
   }

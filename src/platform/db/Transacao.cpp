@@ -3,33 +3,12 @@
 #include "core/Exceptions.h"
 #include "platform/db/EventosConexao.h"
 
-#include <QHash>
 #include <QRegularExpression>
-#include <QSet>
 #include <QSqlQuery>
 #include <QSqlDriver>
 #include <QSqlError>
 
 namespace {
-
-struct Estado
-{
-  int profundidade = 0;
-  bool desfeita = false;
-};
-
-QHash<QString, Estado> &Estados()
-{
-  static QHash<QString, Estado> estados;
-  return estados;
-}
-
-// Sessions with a write or a lock pending since their last commit or rollback.
-QSet<QString> &Pendentes()
-{
-  static QSet<QString> pendentes;
-  return pendentes;
-}
 
 bool Travando(const QSqlQuery &q)
 {
@@ -40,18 +19,24 @@ bool Travando(const QSqlQuery &q)
 
 } // namespace
 
+TSessoes &TSessoes::GetInstance()
+{
+  static TSessoes sessoes;
+  return sessoes;
+}
+
 TTransacao::TTransacao(const QSqlDatabase &conexao) : fConexao(conexao)
 {
-  Estado &e = Estados()[fConexao.connectionName()];
-  fAninhada = e.profundidade > 0;
+  TSessoes::TUnidade &e = TSessoes::GetInstance().fUnidades[fConexao.connectionName()];
+  fAninhada = e.Profundidade > 0;
   if (!fAninhada) {
-    e.desfeita = false;
+    e.Desfeita = false;
     // Our MySQL sessions run with autocommit off; a driver that commits each statement by itself
     // (the in-memory databases of tests) needs the unit opened explicitly.
     if (fConexao.driverName() != QLatin1String("QMYSQL"))
       fConexao.transaction();
   }
-  ++e.profundidade;
+  ++e.Profundidade;
   fContada = true;
 }
 
@@ -59,11 +44,12 @@ TTransacao::~TTransacao()
 {
   try {
     if (fContada && !fConcluida) {
-      Estado &e = Estados()[fConexao.connectionName()];
-      if (!e.desfeita) {
+      TSessoes &s = TSessoes::GetInstance();
+      TSessoes::TUnidade &e = s.fUnidades[fConexao.connectionName()];
+      if (!e.Desfeita) {
         fConexao.rollback();
-        Pendentes().remove(fConexao.connectionName());
-        e.desfeita = true;
+        s.fPendentes.remove(fConexao.connectionName());
+        e.Desfeita = true;
       }
     }
     Sair();
@@ -77,67 +63,43 @@ void TTransacao::Sair()
     return;
   fContada = false;
   const QString nome = fConexao.connectionName();
-  if (--Estados()[nome].profundidade <= 0)
-    Estados().remove(nome);
+  auto &unidades = TSessoes::GetInstance().fUnidades;
+  if (--unidades[nome].Profundidade <= 0)
+    unidades.remove(nome);
 }
 
-void EncerrarLeitura(const QSqlDatabase &conexao)
-{
-  if (!conexao.isValid() || !conexao.isOpen() || Estados().value(conexao.connectionName()).profundidade > 0)
-    return;
-  QSqlDatabase(conexao).rollback();
-  Pendentes().remove(conexao.connectionName());
-}
-
-void EncerrarLeitura(const QSqlQuery &q, const QSqlDatabase &conexao)
-{
-  if (!q.isActive() || !q.isSelect() || !conexao.isOpen() || Travando(q))
-    return;
-  const QString nome = conexao.connectionName();
-  if (Estados().value(nome).profundidade > 0 || Pendentes().contains(nome))
-    return;
-  // For a read commit and rollback are the same; a write made outside the data layer's paths is
-  // kept rather than silently undone.
-  QSqlDatabase(conexao).commit();
-}
-
-void EncerrarLeituraPendente(const QSqlDatabase &conexao)
-{
-  const QString nome = conexao.connectionName();
-  if (!conexao.isOpen() || Estados().value(nome).profundidade > 0 || Pendentes().contains(nome))
-    return;
-  QSqlDatabase(conexao).commit();
-}
-
-void NotarComando(const QSqlQuery &q, const QSqlDatabase &conexao)
-{
-  if (!q.isSelect() || Travando(q))
-    Pendentes().insert(conexao.connectionName());
-}
-
-void SessaoConcluida(const QSqlDatabase &conexao) { Pendentes().remove(conexao.connectionName()); }
-
-void Desfazer(const QSqlDatabase &conexao)
-{
-  if (!conexao.isValid() || !conexao.isOpen())
-    return;
-  QSqlDatabase(conexao).rollback();
-  Pendentes().remove(conexao.connectionName());
-  auto it = Estados().find(conexao.connectionName());
-  if (it != Estados().end())
-    it->desfeita = true;
-}
-
-void TTransacao::commit()
+void TTransacao::rollback()
 {
   if (fConcluida)
     return;
   fConcluida = true;
-  Estado &e = Estados()[fConexao.connectionName()];
-  if (e.desfeita) {
+  fDesfeita = true;
+  TSessoes &s = TSessoes::GetInstance();
+  if (fConexao.isValid() && fConexao.isOpen())
+    fConexao.rollback();
+  s.fPendentes.remove(fConexao.connectionName());
+  s.fUnidades[fConexao.connectionName()].Desfeita = true;
+  Sair();
+}
+
+void TTransacao::commit()
+{
+  if (fDesfeita) {
+    // Undone by its own code: what the session did since is not committed by it either.
+    if (!fAninhada && fConexao.isValid() && fConexao.isOpen()) {
+      fConexao.rollback();
+      TSessoes::GetInstance().fPendentes.remove(fConexao.connectionName());
+    }
+    throw EDatabaseError(QStringLiteral("A transação foi desfeita por uma operação interna."));
+  }
+  if (fConcluida)
+    return;
+  fConcluida = true;
+  TSessoes &s = TSessoes::GetInstance();
+  if (s.fUnidades[fConexao.connectionName()].Desfeita) {
     if (!fAninhada) {
       fConexao.rollback();
-      Pendentes().remove(fConexao.connectionName());
+      s.fPendentes.remove(fConexao.connectionName());
     }
     Sair();
     throw EDatabaseError(QStringLiteral("A transação foi desfeita por uma operação interna."));
@@ -151,3 +113,39 @@ void TTransacao::commit()
   Sair();
   Confirmar(fConexao);
 }
+
+void TSessoes::EncerrarLeitura(const QSqlDatabase &conexao)
+{
+  if (!conexao.isValid() || !conexao.isOpen() || UnidadeAberta(conexao.connectionName()))
+    return;
+  QSqlDatabase(conexao).rollback();
+  fPendentes.remove(conexao.connectionName());
+}
+
+void TSessoes::EncerrarLeitura(const QSqlQuery &q, const QSqlDatabase &conexao)
+{
+  if (!q.isActive() || !q.isSelect() || !conexao.isOpen() || Travando(q))
+    return;
+  const QString nome = conexao.connectionName();
+  if (UnidadeAberta(nome) || fPendentes.contains(nome))
+    return;
+  // For a read commit and rollback are the same; a write made outside the data layer's paths is
+  // kept rather than silently undone.
+  QSqlDatabase(conexao).commit();
+}
+
+void TSessoes::EncerrarLeituraPendente(const QSqlDatabase &conexao)
+{
+  const QString nome = conexao.connectionName();
+  if (!conexao.isOpen() || UnidadeAberta(nome) || fPendentes.contains(nome))
+    return;
+  QSqlDatabase(conexao).commit();
+}
+
+void TSessoes::NotarComando(const QSqlQuery &q, const QSqlDatabase &conexao)
+{
+  if (!q.isSelect() || Travando(q))
+    fPendentes.insert(conexao.connectionName());
+}
+
+void TSessoes::Concluida(const QSqlDatabase &conexao) { fPendentes.remove(conexao.connectionName()); }

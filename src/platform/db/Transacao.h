@@ -5,7 +5,10 @@
 // guard left without commit rolls the whole unit back, so a half-done operation is never
 // committed later. A guard that has committed (or found its unit undone) no longer counts, also
 // while it is still in scope: the next guard opens a unit of its own.
+#include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
+#include <QString>
 
 class QSqlQuery;
 
@@ -20,6 +23,10 @@ public:
   // Raises EDatabaseError when the server refuses the commit or an inner guard already rolled
   // the unit back (the work is then rolled back).
   void commit();
+  // Undoes the unit now, before the guard leaves its scope: a refusal shown to the operator then
+  // holds no lock while it waits. Joined to an outer guard, the whole unit is undone and the outer
+  // commit raises, as for an inner guard left without commit; so does this guard's own commit.
+  void rollback();
   bool Aninhada() const { return fAninhada; }
 
 private:
@@ -30,34 +37,60 @@ private:
   bool fAninhada = false;
   bool fConcluida = false;
   bool fContada = false;
+  bool fDesfeita = false;
 };
 
-// Ends what the connection's session read since its last commit or rollback, unless a unit of work
-// (a TTransacao) is open on it: the read's snapshot and metadata locks do not outlive the event.
-// A closed connection is left alone.
-void EncerrarLeitura(const QSqlDatabase &conexao);
+// What the data layer knows of each connection's session since its last commit or rollback: the
+// guards open on it, whether its unit was undone, and whether a write or lock the data layer saw is
+// pending. One object, owned by this module: the guards keep it, and it is the one way the session's
+// work ends outside a guard (the reads' end, a new or recovered session). Business code ends its
+// units of work through TTransacao only.
+class TSessoes
+{
+public:
+  static TSessoes &GetInstance();
 
-// The data layer's own read paths (the dataset, the business objects' lists, settings, the query
-// helpers and prepared statements) end their read by themselves once the rows are in memory (the
-// driver stores every result whole, so no cursor is cut): only outside a unit of work, only after
-// a statement that returned rows and took no lock, and only while the session holds no write or
-// lock the data layer saw since its last commit or rollback. Anything else waits for the commit,
-// or for the program's idle end of reads.
-void EncerrarLeitura(const QSqlQuery &q, const QSqlDatabase &conexao);
-// Every statement a data-layer path ran goes through here: a write or a locking read keeps the
-// session's reads from ending by themselves until its commit or rollback.
-void NotarComando(const QSqlQuery &q, const QSqlDatabase &conexao);
-// The same for a whole session, from a loop that runs inside a handler (a dialog, a wait): its
-// reads end unless a unit of work or a write or lock the data layer saw is pending.
-void EncerrarLeituraPendente(const QSqlDatabase &conexao);
-// The session's commit or rollback happened outside a guard (Confirmar, a new session).
-void SessaoConcluida(const QSqlDatabase &conexao);
+  // Ends what the connection's session read since its last commit or rollback, unless a unit of
+  // work (a TTransacao) is open on it: the read's snapshot and metadata locks do not outlive the
+  // event. Rolls back, so a write left outside any guard goes with it. A closed connection is left
+  // alone.
+  void EncerrarLeitura(const QSqlDatabase &conexao);
+  // The data layer's own read paths (the dataset, the business objects' lists, settings, the query
+  // helpers and prepared statements) end their read by themselves once the rows are in memory (the
+  // driver stores every result whole, so no cursor is cut): only outside a unit of work, only after
+  // a statement that returned rows and took no lock, and only while the session holds no write or
+  // lock the data layer saw since its last commit or rollback. Anything else waits for the commit,
+  // or for the program's idle end of reads.
+  void EncerrarLeitura(const QSqlQuery &q, const QSqlDatabase &conexao);
+  // Every statement a data-layer path ran goes through here: a write or a locking read keeps the
+  // session's reads from ending by themselves until its commit or rollback.
+  void NotarComando(const QSqlQuery &q, const QSqlDatabase &conexao);
+  // The same for a whole session, from a loop that runs inside a handler (a dialog, a wait): its
+  // reads end unless a unit of work or a write or lock the data layer saw is pending.
+  void EncerrarLeituraPendente(const QSqlDatabase &conexao);
+  // The session's work ended without a guard of ours: the guard's commit, or a new session.
+  void Concluida(const QSqlDatabase &conexao);
 
-// Undoes now whatever the connection's session has pending, written or read: a unit of work open on
-// it is over (its guard's commit raises, as for an inner guard left without commit). For an
-// operation that stops half-way or fails outside any guard of its own. A closed connection is left
-// alone.
-void Desfazer(const QSqlDatabase &conexao);
+private:
+  friend class TTransacao;
+  struct TUnidade
+  {
+    int Profundidade = 0;
+    bool Desfeita = false;
+  };
+  bool UnidadeAberta(const QString &nome) const { return fUnidades.value(nome).Profundidade > 0; }
+
+  QHash<QString, TUnidade> fUnidades;
+  // Sessions with a write or a lock pending since their last commit or rollback.
+  QSet<QString> fPendentes;
+};
+
+// The read paths' short forms.
+inline void EncerrarLeitura(const QSqlDatabase &conexao) { TSessoes::GetInstance().EncerrarLeitura(conexao); }
+inline void EncerrarLeitura(const QSqlQuery &q, const QSqlDatabase &conexao)
+{
+  TSessoes::GetInstance().EncerrarLeitura(q, conexao);
+}
 
 // Never call QSqlDatabase::transaction() on these connections: the MySQL driver sends BEGIN WORK,
 // which silently commits whatever the session had pending.

@@ -237,8 +237,11 @@ void TfmdServicos::ItemNovo()
   if ((FDQMestre->State() == TDataSetState::dsEdit || FDQMestre->State() == TDataSetState::dsInsert) &&
       !GravarRegistro(*FDQMestre))
     return;
-  QSqlDatabase conexao = FDQMestre->Connection();
-  Confirmar(conexao);
+  {
+    // The post commits in its own unit; what else the screen left goes with it.
+    TTransacao transacao(FDQMestre->Connection());
+    transacao.commit();
+  }
   gProximoItemServico = ProximoItem();
   TfmdMestreDetalhe::BtnAddClick();
 }
@@ -264,8 +267,8 @@ void TfmdServicos::ApagarItem()
   FDQDetalhe->FieldByName(QStringLiteral("motivoCancelamento")).SetAsString(motivo.trimmed().left(50));
   if (!GravarRegistro(*FDQDetalhe))
     return;
-  QSqlDatabase conexao = FDQDetalhe->Connection();
-  Confirmar(conexao);
+  TTransacao transacao(FDQDetalhe->Connection());
+  transacao.commit();
 }
 
 void TfmdServicos::Salvar()

@@ -198,7 +198,7 @@ void TfrmGerarComissao::Atualizar()
     zqLista->Open();
     fTotais = TFechamentoComissao(fConexao).Totais(dtpFechamento->date(), IdVendedor());
   } catch (...) {
-    Desfazer(fConexao);
+    EncerrarLeitura(fConexao);
     throw;
   }
   EncerrarLeitura(fConexao);

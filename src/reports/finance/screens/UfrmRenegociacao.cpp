@@ -328,7 +328,7 @@ void TfrmRenegociacao::CarregarContas()
   q.addBindValue(fIdPessoa);
   if (!q.exec()) {
     const QString erro = q.lastError().text();
-    Desfazer(fConexao);
+    EncerrarLeitura(fConexao);
     throw EDatabaseError(erro);
   }
   cdsContas->CreateDataSet();
