@@ -23,29 +23,14 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QVBoxLayout>
-#include <tuple>
 
 namespace {
 
 const QString kCaptionOcupacao = QStringLiteral("Ocupação");
 
-// Whether a load gives the tiles the tab shows already, field by field.
-bool MesmosLadrilhos(const ocupacao::TModeloLadrilhos &modelo, const QList<ocupacao::TLadrilho> &novos)
-{
-  if (modelo.rowCount() != novos.size())
-    return false;
-  const auto campos = [](const ocupacao::TLadrilho &l) {
-    return std::tie(l.Index, l.Codigo, l.Situacao, l.Valor, l.AnexadoA, l.Anexados, l.Nome, l.cel, l.segDelivery,
-                    l.idVenda, l.Tempo, l.tipo);
-  };
-  for (int i = 0; i < modelo.rowCount(); ++i)
-    if (campos(modelo.Ladrilho(i)) != campos(novos.at(i)))
-      return false;
-  return true;
-}
-constexpr int kAbaMesas = 0;
-constexpr int kAbaCartoes = 1;
-constexpr int kAbaDeliverys = 2;
+using ocupacao::kAbaCartoes;
+using ocupacao::kAbaDeliverys;
+using ocupacao::kAbaMesas;
 
 QLabel *RotuloOcupacao(const QString &nome, QWidget *pai)
 {
@@ -311,7 +296,7 @@ TfrmOcupacao::TfrmOcupacao(QWidget *parent) : TFormTela(parent)
   // Without a data module (a shell without database) the map opens empty and reads nothing.
   if (TDM1 *dm = TDM1::Instancia())
     fConexao = dm->FDConnection();
-  fCarregador = std::make_unique<ocupacao::TCarregadorOcupacao>(fConexao);
+  fMapa = std::make_unique<ocupacao::TModeloOcupacao>(fConexao);
 
   CriarAcoes();
   LigarAcoesMesaCartao();
@@ -393,7 +378,12 @@ TfrmOcupacao::TfrmOcupacao(QWidget *parent) : TFormTela(parent)
   connect(PageControl1, &QTabWidget::currentChanged, this, [this] { TabMudou(); });
 }
 
-TfrmOcupacao::~TfrmOcupacao() = default;
+TfrmOcupacao::~TfrmOcupacao()
+{
+  // The tiles' models go before the grids that show them.
+  for (TGradeOcupacao *g : fGrades)
+    g->setModel(nullptr);
+}
 
 QAction *TfrmOcupacao::Acao(const QString &nome) const { return fAcoes.value(nome); }
 
@@ -503,17 +493,14 @@ QWidget *TfrmOcupacao::CriarAba(int aba, const QString &sufixo)
   }
 
   auto *grade = new TGradeOcupacao(esquerda);
-  auto *modelo = new ocupacao::TModeloLadrilhos(grade);
-  auto *filtro = new ocupacao::TFiltroLadrilhos(grade);
-  filtro->setSourceModel(modelo);
+  ocupacao::TModeloLadrilhos *modelo = fMapa->Modelo(aba);
+  ocupacao::TFiltroLadrilhos *filtro = fMapa->Filtro(aba);
   grade->setModel(filtro);
   const QList<QImage> &imagens = aba == kAbaMesas     ? ocupacao::ImgLstMesas()
                                  : aba == kAbaCartoes ? ocupacao::ImgLstCartoes()
                                                       : ocupacao::ImgLstDeliverys();
   grade->setItemDelegate(new TDelegadoOcupacao(imagens, modelo, filtro, grade, aba == kAbaDeliverys, grade));
   grade->setGridSize(QSize(187, 100));
-  fModelos[aba] = modelo;
-  fFiltros[aba] = filtro;
   fGrades[aba] = grade;
   v->addWidget(grade, 1);
 
@@ -706,7 +693,7 @@ void TfrmOcupacao::FormCreate()
 
   TipoDelivery = 2;
   sbEntregar->setChecked(true);
-  fFiltros[kAbaDeliverys]->SetTipoFiltro(TipoDelivery);
+  fMapa->SetTipoDelivery(TipoDelivery);
 
   if (!fConexao.isValid())
     return;
@@ -782,17 +769,7 @@ void TfrmOcupacao::FormActivate()
       });
       // One read for the whole reload: a rollback at its end, or part of the open unit of work.
       qmc::TLeitura leitura(fConexao);
-      switch (AbaAtiva()) {
-      case kAbaMesas:
-        CarregarMesas();
-        break;
-      case kAbaCartoes:
-        CarregarCartoes();
-        break;
-      default:
-        CarregarDeliverys();
-        break;
-      }
+      Carregar(AbaAtiva());
     });
     fCarregando = false;
     if (!fRecarregarDepois)
@@ -802,87 +779,50 @@ void TfrmOcupacao::FormActivate()
 
 void TfrmOcupacao::Primeira(int aba)
 {
-  TGradeOcupacao *g = fGrades[aba];
-  QModelIndex i = g->model()->index(0, 0);
   // The timer's reload leaves the operator on the tile he was on.
-  for (int r = 0; !fManterCodigo.isEmpty() && r < g->model()->rowCount(); ++r) {
-    const QModelIndex fonte = fFiltros[aba]->mapToSource(g->model()->index(r, 0));
-    if (fonte.isValid() && fModelos[aba]->Ladrilho(fonte.row()).Codigo == fManterCodigo) {
-      i = g->model()->index(r, 0);
-      break;
-    }
+  const int linha = fMapa->Linha(aba, fManterCodigo);
+  if (linha >= 0)
+    fGrades[aba]->setCurrentIndex(fGrades[aba]->model()->index(linha, 0));
+}
+
+void TfrmOcupacao::Carregar(int aba)
+{
+  const QString legenda = fMapa->Carregar(aba);
+  if (aba == kAbaCartoes)
+    PageControl1->setTabVisible(kAbaCartoes, !legenda.isEmpty());
+  if (legenda.isEmpty())
+    return;
+  PageControl1->setTabText(aba, legenda);
+  if (aba == kAbaDeliverys) {
+    // The current kind filter again; it goes to the first row and shows its detail.
+    sbComerAquiClick(TipoDelivery);
+    return;
   }
-  if (i.isValid())
-    g->setCurrentIndex(i);
-}
-
-void TfrmOcupacao::CarregarMesas()
-{
-  int ocupadas = 0;
-  QList<ocupacao::TLadrilho> linhas = fCarregador->CarregarMesas(ocupadas);
-  const int total = int(linhas.size());
-  fModelos[kAbaMesas]->Preencher(std::move(linhas));
-  if (total == 0)
-    return;
-  PageControl1->setTabText(kAbaMesas, ocupacao::LegendaMesas(QStringLiteral("Mesas"), ocupadas, total));
-  Primeira(kAbaMesas);
-  MostrarMesaCartao(kAbaMesas);
-}
-
-void TfrmOcupacao::CarregarCartoes()
-{
-  int ocupadas = 0;
-  QList<ocupacao::TLadrilho> linhas = fCarregador->CarregarCartoes(ocupadas);
-  const int total = int(linhas.size());
-  fModelos[kAbaCartoes]->Preencher(std::move(linhas));
-  PageControl1->setTabVisible(kAbaCartoes, total > 0);
-  if (total == 0)
-    return;
-  PageControl1->setTabText(kAbaCartoes, ocupacao::LegendaMesas(QStringLiteral("Cartão"), ocupadas, total));
-  Primeira(kAbaCartoes);
-  MostrarMesaCartao(kAbaCartoes);
-}
-
-void TfrmOcupacao::CarregarDeliverys()
-{
-  ocupacao::TContagemDelivery c;
-  QList<ocupacao::TLadrilho> linhas = fCarregador->CarregarDeliverys(c);
-  const bool vazia = linhas.isEmpty();
-  fModelos[kAbaDeliverys]->Preencher(std::move(linhas));
-  if (vazia)
-    return;
-  PageControl1->setTabText(kAbaDeliverys, ocupacao::LegendaDeliverys(c));
-  // The current kind filter again; it goes to the first row and shows its detail.
-  sbComerAquiClick(TipoDelivery);
+  Primeira(aba);
+  MostrarMesaCartao(aba);
 }
 
 const ocupacao::TLadrilho *TfrmOcupacao::LadrilhoAtual() const
 {
   const int aba = AbaAtiva();
-  const int linha = LinhaAtual(aba);
-  return linha < 0 ? nullptr : &fModelos[aba]->Ladrilho(linha);
+  return fMapa->Ladrilho(aba, LinhaAtual(aba));
 }
 
 int TfrmOcupacao::LinhaAtual(int aba) const
 {
-  const QModelIndex i = fFiltros[aba]->mapToSource(fGrades[aba]->currentIndex());
+  const QModelIndex i = fGrades[aba]->currentIndex();
   return i.isValid() ? i.row() : -1;
 }
 
 void TfrmOcupacao::MostrarMesaCartao(int aba)
 {
   bAtualizarQmc = false;
-  const int linha = LinhaAtual(aba);
-  std::shared_ptr<TQmcDto> q;
-  if (fFiltros[aba]->rowCount() > 0 && linha >= 0) {
-    const int index = fModelos[aba]->Ladrilho(linha).Index;
-    q = aba == kAbaMesas ? fCarregador->AtualizarMesa(index) : fCarregador->AtualizarCartao(index);
-  } else if (aba == kAbaMesas) {
-    q = std::make_shared<TMesaDto>(fConexao);
-  } else {
-    q = std::make_shared<TCartaoDto>(fConexao);
-  }
-  fQmcAtual = q;
+  PreencherMesaCartao(aba, *fMapa->Detalhe(aba, LinhaAtual(aba)));
+}
+
+void TfrmOcupacao::PreencherMesaCartao(int aba, const TQmcDto &qmc)
+{
+  const TQmcDto *q = &qmc;
   TDetalheMesa &d = aba == kAbaMesas ? DetalheMesas : DetalheCartoes;
   d.lCodigo->setText(q->Codigo());
   const TSituacaoQmc s = q->Situacao();
@@ -911,11 +851,13 @@ void TfrmOcupacao::dbcgDeliverysClick()
 {
   bAtualizarQmc = false;
   const int linha = LinhaAtual(kAbaDeliverys);
-  const bool temLinhas = fFiltros[kAbaDeliverys]->rowCount() > 0 && linha >= 0;
-  std::shared_ptr<TQmcDto> q = temLinhas ? fCarregador->AtualizarDelivery(fModelos[kAbaDeliverys]->Ladrilho(linha).Index)
-                                         : std::make_shared<TDeliveryDto>(fConexao);
-  fQmcAtual = q;
-  const auto *d = dynamic_cast<const TDeliveryDto *>(q.get());
+  PreencherDelivery(*fMapa->Detalhe(kAbaDeliverys, linha), fMapa->Ladrilho(kAbaDeliverys, linha) != nullptr);
+}
+
+void TfrmOcupacao::PreencherDelivery(const TQmcDto &qmc, bool temLinhas)
+{
+  const TQmcDto *q = &qmc;
+  const auto *d = dynamic_cast<const TDeliveryDto *>(q);
   TDetalheDelivery &p = DetalheDelivery;
   p.lDelivery->setText(!temLinhas || q->DeliveryZero() ? QString() : QString::number(q->IdVenda()));
   const TSituacaoQmc s = q->Situacao();
@@ -954,7 +896,7 @@ void TfrmOcupacao::sbComerAquiClick(int tag)
   TipoDelivery = tag;
   if (QAbstractButton *b = grupoTipoDelivery->button(tag))
     b->setChecked(true);
-  fFiltros[kAbaDeliverys]->SetTipoFiltro(tag);
+  fMapa->SetTipoDelivery(tag);
   Primeira(kAbaDeliverys);
   AcoesDeliveryAtual();
   dbcgDeliverysClick();
@@ -962,10 +904,7 @@ void TfrmOcupacao::sbComerAquiClick(int tag)
 
 void TfrmOcupacao::AcoesDeliveryAtual()
 {
-  const int linha = LinhaAtual(kAbaDeliverys);
-  const ocupacao::TLadrilho *atual =
-      fFiltros[kAbaDeliverys]->rowCount() > 0 && linha >= 0 ? &fModelos[kAbaDeliverys]->Ladrilho(linha) : nullptr;
-  const ocupacao::TAcoesDelivery r = ocupacao::AcoesDelivery(atual, TipoDelivery, AcessoDelivery);
+  const ocupacao::TAcoesDelivery r = fMapa->AcoesDeliveryDaLinha(LinhaAtual(kAbaDeliverys), AcessoDelivery);
   if (!r.Aplicar)
     return;
   const auto acao = [this](const char *nome) { return Acao(QString::fromLatin1(nome)); };
@@ -1017,13 +956,8 @@ void TfrmOcupacao::AcoesDeliveryAtual()
 
 void TfrmOcupacao::ConferenciaMesaAtual(int aba)
 {
-  const int linha = LinhaAtual(aba);
-  if (fFiltros[aba]->rowCount() == 0 || linha < 0)
-    return;
-  bool mudar = false;
   bool reabrir = false;
-  ocupacao::ConferenciaMesa(fModelos[aba]->Ladrilho(linha).Situacao, mudar, reabrir);
-  if (!mudar)
+  if (!fMapa->ConferenciaDaLinha(aba, LinhaAtual(aba), reabrir))
     return;
   const QString sufixo = aba == kAbaMesas ? QStringLiteral("Mesa") : QStringLiteral("Cartao");
   Acao(u"actConferencia" + sufixo)->setText(reabrir ? QStringLiteral("Reabrir") : QStringLiteral("Conferência"));
@@ -1055,18 +989,7 @@ void TfrmOcupacao::Buscar()
       texto.isEmpty())
     return;
   const int aba = AbaAtiva();
-  QSortFilterProxyModel *filtro = fFiltros[aba];
-  const auto procurar = [&](const std::function<bool(const ocupacao::TLadrilho &)> &casa) -> int {
-    for (int r = 0; r < filtro->rowCount(); ++r)
-      if (casa(fModelos[aba]->Ladrilho(filtro->mapToSource(filtro->index(r, 0)).row())))
-        return r;
-    return -1;
-  };
-  int achado = procurar([&](const ocupacao::TLadrilho &l) { return l.Codigo == texto; });
-  if (achado < 0)
-    achado = procurar([&](const ocupacao::TLadrilho &l) { return l.cel.startsWith(texto, Qt::CaseSensitive); });
-  if (achado < 0 && aba == kAbaDeliverys)
-    achado = procurar([&](const ocupacao::TLadrilho &l) { return l.segDelivery.startsWith(texto, Qt::CaseInsensitive); });
+  const int achado = fMapa->Buscar(aba, texto);
   if (achado < 0) {
     const QString rotulo = aba == kAbaMesas     ? QStringLiteral("Mesa")
                            : aba == kAbaCartoes ? QStringLiteral("Cartão")
@@ -1074,7 +997,7 @@ void TfrmOcupacao::Buscar()
     Mensagem(rotulo + QStringLiteral(" não encontrado."), windowTitle(), MB_ICONINFORMATION);
     return;
   }
-  fGrades[aba]->setCurrentIndex(filtro->index(achado, 0));
+  fGrades[aba]->setCurrentIndex(fGrades[aba]->model()->index(achado, 0));
   if (aba == kAbaDeliverys)
     dbcgDeliverysClick();
   else
@@ -1107,15 +1030,7 @@ void TfrmOcupacao::AtualizarSeMudou()
     return;
   const int aba = AbaAtiva();
   bool mudou = false;
-  Proteger([&] {
-    qmc::TLeitura leitura(fConexao);
-    int ocupadas = 0;
-    ocupacao::TContagemDelivery contagem;
-    const QList<ocupacao::TLadrilho> agora = aba == kAbaMesas     ? fCarregador->CarregarMesas(ocupadas)
-                                            : aba == kAbaCartoes ? fCarregador->CarregarCartoes(ocupadas)
-                                                                 : fCarregador->CarregarDeliverys(contagem);
-    mudou = !MesmosLadrilhos(*fModelos[aba], agora);
-  });
+  Proteger([&] { mudou = fMapa->Mudou(aba); });
   if (!mudou)
     return;
   const ocupacao::TLadrilho *atual = LadrilhoAtual();

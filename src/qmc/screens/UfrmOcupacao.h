@@ -6,6 +6,7 @@
 #include "qmc/AcoesQmc.h"
 #include "qmc/EntregaDelivery.h"
 #include "qmc/MapaOcupacao.h"
+#include "qmc/ModeloOcupacao.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -100,14 +101,16 @@ public:
   explicit TfrmOcupacao(QWidget *parent = nullptr);
   ~TfrmOcupacao() override;
 
+  // The map's state and operations, which this screen draws.
+  ocupacao::TModeloOcupacao &Mapa() { return *fMapa; }
   // The lists, for the actions that take an order from them.
-  ocupacao::TCarregadorOcupacao &Carregador() { return *fCarregador; }
+  ocupacao::TCarregadorOcupacao &Carregador() { return fMapa->Carregador(); }
   // The order the detail shows on the active tab (the list entry); null before any detail.
-  std::shared_ptr<TQmcDto> QmcAtual() const { return fQmcAtual; }
+  std::shared_ptr<TQmcDto> QmcAtual() const { return fMapa->QmcAtual(); }
   // The tile row of the active tab's current tile; null when the tab shows no tile.
   const ocupacao::TLadrilho *LadrilhoAtual() const;
-  ocupacao::TModeloLadrilhos *Modelo(int aba) const { return fModelos[aba]; }
-  ocupacao::TFiltroLadrilhos *Filtro(int aba) const { return fFiltros[aba]; }
+  ocupacao::TModeloLadrilhos *Modelo(int aba) const { return fMapa->Modelo(aba); }
+  ocupacao::TFiltroLadrilhos *Filtro(int aba) const { return fMapa->Filtro(aba); }
   TGradeOcupacao *Grade(int aba) const { return fGrades[aba]; }
 
   bool bInserirRegistros = false;
@@ -237,10 +240,11 @@ private:
   QWidget *CriarDetalheDelivery();
   void CriarAcoes();
   QMenu *CriarMenu(const QString &nome, const QString &sufixo, const QString &categoria);
-  void CarregarMesas();
-  void CarregarCartoes();
-  void CarregarDeliverys();
+  void Carregar(int aba);
   void MostrarMesaCartao(int aba);
+  // The detail panels drawn from an order.
+  void PreencherMesaCartao(int aba, const TQmcDto &q);
+  void PreencherDelivery(const TQmcDto &q, bool temLinha);
   void AjustarGrades();
   void AcoesDeliveryAtual();
   void ConferenciaMesaAtual(int aba);
@@ -250,27 +254,22 @@ private:
   void AtualizarSeMudou();
   void TabMudou();
   // UfrmOcupacaoAcoes.cpp: the actions bound to their handlers, one handler for all of them, the
-  // order of the tab's current tile, the register check and the release password.
+  // register check and the release password.
   void LigarAcoesMesaCartao();
   void AcaoMesaCartao(acoesqmc::TAcaoQmc acao, int aba);
   void ExecutarAcao(acoesqmc::TAcaoQmc acao, int aba, const std::shared_ptr<TQmcDto> &qmc);
-  std::shared_ptr<TQmcDto> EscolherQmc(int aba);
   bool CaixaAberto(int operador);
   void SelecionarPessoa(bool garcom, int aba, TQmcDto &qmc);
   void CancelarQmc(int aba, TQmcDto &qmc);
   void FinalizarQmc(TQmcDto &qmc);
   void AcaoDelivery(entregadelivery::TAcaoDelivery acao);
   void ExecutarAcaoDelivery(entregadelivery::TAcaoDelivery acao, const std::shared_ptr<TQmcDto> &qmc);
-  std::shared_ptr<TQmcDto> EscolherDelivery();
   // The deliverer dialog, then the order sent out, committed and the map reloaded; sets
   // bEntregaRealizada.
   void EntregarDelivery(const std::shared_ptr<TQmcDto> &qmc);
 
   QSqlDatabase fConexao;
-  std::unique_ptr<ocupacao::TCarregadorOcupacao> fCarregador;
-  std::shared_ptr<TQmcDto> fQmcAtual;
-  ocupacao::TModeloLadrilhos *fModelos[3];
-  ocupacao::TFiltroLadrilhos *fFiltros[3];
+  std::unique_ptr<ocupacao::TModeloOcupacao> fMapa;
   TGradeOcupacao *fGrades[3];
   QHash<QString, QAction *> fAcoes;
   QHash<QString, TItemMenuOcupacao *> fItens;

@@ -9,10 +9,8 @@
 #include "foundation/screens/UlstAuxiliar.h"
 #include "payments/ControleCaixa.h"
 #include "platform/db/DataSet.h"
-#include "platform/db/Transacao.h"
 #include "platform/ui/MDI.h"
 #include "qmc/GerencialQmc.h"
-#include "qmc/QmcBlo.h"
 #include "qmc/AcessoTelasQmc.h"
 #include "qmc/screens/UfrmEntregaDelivery.h"
 #include "qmc/screens/uFrmFechamentoDelivery.h"
@@ -20,7 +18,6 @@
 #include "qmc/screens/uFrmCancelarItemQmc.h"
 #include "qmc/screens/uFrmReimprimirItemQmc.h"
 #include "qmc/screens/uFrmTransferirMC.h"
-#include "foundation/Configuracoes.h"
 
 using acoesqmc::TAcaoQmc;
 using entregadelivery::TAcaoDelivery;
@@ -97,24 +94,6 @@ bool TfrmOcupacao::CaixaAberto(int operador)
   return TControleCaixa::GetInstance(fConexao)->VerificarCaixa(IdCaixaEstacao, operador, true);
 }
 
-std::shared_ptr<TQmcDto> TfrmOcupacao::EscolherQmc(int aba)
-{
-  const int linha = LinhaAtual(aba);
-  if (linha < 0)
-    return nullptr;
-  const int index = fModelos[aba]->Ladrilho(linha).Index;
-  if (aba == 2)
-    return fCarregador->AtualizarDelivery(index);
-  if (bAtualizarQmc)
-    return aba == 0 ? fCarregador->AtualizarMesa(index) : fCarregador->AtualizarCartao(index);
-  if (aba == 0) {
-    TListaMesasDto *l = fCarregador->lstMesas();
-    return l && index < l->Count() ? l->Compartilhado(index) : nullptr;
-  }
-  TListaCartoesDto *l = fCarregador->lstCartoes();
-  return l && index < l->Count() ? l->Compartilhado(index) : nullptr;
-}
-
 void TfrmOcupacao::AcaoMesaCartao(TAcaoQmc acao, int aba)
 {
   Proteger([&] {
@@ -122,7 +101,9 @@ void TfrmOcupacao::AcaoMesaCartao(TAcaoQmc acao, int aba)
     c.VerificarCaixa = [this](int operador) { return CaixaAberto(operador); };
     c.Liberar = [this] { return acoesqmc::LiberarOperacao(fConexao, kCaptionAcoesOcupacao); };
     std::shared_ptr<TQmcDto> escolhido;
-    c.Escolher = [this, aba, &escolhido] { return escolhido = EscolherQmc(aba); };
+    c.Escolher = [this, aba, &escolhido] {
+      return escolhido = fMapa->EscolherMesaCartao(aba, LinhaAtual(aba), bAtualizarQmc);
+    };
     const std::shared_ptr<TQmcDto> qmc = acoesqmc::ChecarAcao(acao, kCaptionAcoesOcupacao, c, fConexao);
     if (!qmc) {
       // A table with nothing left to pay shows its old value: the map shows it afresh.
@@ -142,29 +123,15 @@ void TfrmOcupacao::ExecutarAcao(TAcaoQmc acao, int aba, const std::shared_ptr<TQ
   case TAcaoQmc::Transferir: AbrirDialogoOcupacao<TfrmTransferirMC>(qmc); return;
   case TAcaoQmc::AnexarSeparar: AbrirDialogoOcupacao<TfrmAnexarSepararQMC>(qmc); return;
   case TAcaoQmc::CancelarItem: AbrirDialogoOcupacao<TfrmCancelarItemQmc>(qmc); return;
-  case TAcaoQmc::Previa: {
-    // Whatever the print wrote is never kept.
-    TTransacao t(fConexao);
-    auto blo = TQmcBloFactory::GetTQmcBlo(fConexao, qmc.get());
-    blo->ImpPreviaMesaCartao(true, false);
-    MostrarMesaCartao(aba);
-    // The tile shows what the pre-bill charged, couverts and fee included.
-    fModelos[aba]->SetValor(LinhaAtual(aba), qmc->GetTotal(true));
+  case TAcaoQmc::Previa:
+    bAtualizarQmc = false;
+    fMapa->Previa(aba, LinhaAtual(aba), *qmc);
+    PreencherMesaCartao(aba, *fMapa->QmcAtual());
     return;
-  }
-  case TAcaoQmc::Conferencia: {
-    TTransacao t(fConexao);
-    auto blo = TQmcBloFactory::GetTQmcBlo(fConexao, qmc.get());
-    if (qmc->Situacao() == sqConferencia) {
-      blo->ReabrirQmc();
-    } else {
-      blo->Conferencia();
-      blo->ImpPreviaMesaCartao(false, false);
-    }
-    t.commit();
+  case TAcaoQmc::Conferencia:
+    fMapa->ConferirOuReabrir(*qmc);
     FormActivate();
     return;
-  }
   case TAcaoQmc::Finalizar: FinalizarQmc(*qmc); return;
   case TAcaoQmc::Cancelar: CancelarQmc(aba, *qmc); return;
   case TAcaoQmc::SelecionarCliente: SelecionarPessoa(false, aba, *qmc); return;
@@ -175,8 +142,7 @@ void TfrmOcupacao::ExecutarAcao(TAcaoQmc acao, int aba, const std::shared_ptr<TQ
 void TfrmOcupacao::FinalizarQmc(TQmcDto &qmc)
 {
   try {
-    auto blo = TQmcBloFactory::GetTQmcBlo(fConexao, &qmc);
-    blo->Finalizar(Currency(), Currency(), true);
+    fMapa->Finalizar(qmc);
   } catch (const EParamError &e) {
     Mensagem(ExceptionMessage(e), kCaptionAcoesOcupacao, MB_OK | MB_ICONINFORMATION);
     FormActivate();
@@ -195,7 +161,7 @@ void TfrmOcupacao::CancelarQmc(int aba, TQmcDto &qmc)
   if (Mensagem(pergunta, kCaptionAcoesOcupacao, MB_YESNO | MB_ICONQUESTION) != IDYES)
     return;
   // Tables and deliveries may ask for a reason; cards never do.
-  if ((mesa || aba == 2) && ConfigVerdadeira(QStringLiteral("InfoGeral"), QStringLiteral("InformarMotivoCancelamento"), false, fConexao)) {
+  if (fMapa->PedeMotivoCancelamento(aba)) {
     QString motivo;
     do {
       motivo.clear();
@@ -206,10 +172,7 @@ void TfrmOcupacao::CancelarQmc(int aba, TQmcDto &qmc)
     qmc.SetObsCancel(motivo);
   }
   try {
-    TTransacao t(fConexao);
-    auto blo = TQmcBloFactory::GetTQmcBlo(fConexao, &qmc);
-    blo->Cancelar(nullptr, 0, false);
-    t.commit();
+    fMapa->Cancelar(qmc);
   } catch (const std::exception &e) {
     Mensagem(ExceptionMessage(e), kCaptionAcoesOcupacao, MB_OK | MB_ICONERROR);
     return;
@@ -251,28 +214,13 @@ void TfrmOcupacao::SelecionarPessoa(bool garcom, int aba, TQmcDto &qmc)
 // ---------------------------------------------------------------------------------------------
 // Deliveries.
 
-std::shared_ptr<TQmcDto> TfrmOcupacao::EscolherDelivery()
-{
-  const int linha = LinhaAtual(2);
-  TListaDeliverysDto *l = fCarregador->lstDelivery();
-  if (linha < 0 || !l)
-    return nullptr;
-  const int index = fModelos[2]->Ladrilho(linha).Index;
-  if (index < 0 || index >= l->Count())
-    return nullptr;
-  // A new-delivery entry is always the list's own (it has no sale to read again).
-  if (bAtualizarQmc)
-    return fCarregador->AtualizarDelivery(index);
-  return l->Compartilhado(index);
-}
-
 void TfrmOcupacao::AcaoDelivery(TAcaoDelivery acao)
 {
   Proteger([&] {
     acoesqmc::TChecagensAcao c;
     c.VerificarCaixa = [this](int operador) { return CaixaAberto(operador); };
     c.Liberar = [this] { return acoesqmc::LiberarOperacao(fConexao, kCaptionAcoesOcupacao); };
-    c.Escolher = [this] { return EscolherDelivery(); };
+    c.Escolher = [this] { return fMapa->EscolherDelivery(LinhaAtual(ocupacao::kAbaDeliverys), bAtualizarQmc); };
     const entregadelivery::TChecagemDelivery r = entregadelivery::ChecarAcaoDelivery(acao, kCaptionAcoesOcupacao, c);
     if (r.Recarregar)
       FormActivate();
@@ -294,24 +242,18 @@ void TfrmOcupacao::ExecutarAcaoDelivery(TAcaoDelivery acao, const std::shared_pt
   case TAcaoDelivery::Transferir: AbrirDialogoOcupacao<TfrmTransferirMC>(qmc); return;
   case TAcaoDelivery::CancelarItem: AbrirDialogoOcupacao<TfrmCancelarItemQmc>(qmc); return;
   case TAcaoDelivery::Previa: {
-    // Whatever the print wrote is never kept.
-    TTransacao t(fConexao);
-    auto blo = TQmcBloFactory::GetTQmcBlo(fConexao, qmc.get());
-    blo->ImpPreviaDelivery();
-    const int linha = LinhaAtual(2);
-    dbcgDeliverysClick();
-    fModelos[2]->SetValor(linha, qmc->GetTotal(true));
+    bAtualizarQmc = false;
+    const int linha = LinhaAtual(ocupacao::kAbaDeliverys);
+    fMapa->Previa(ocupacao::kAbaDeliverys, linha, *qmc);
+    PreencherDelivery(*fMapa->QmcAtual(), fMapa->Ladrilho(ocupacao::kAbaDeliverys, linha) != nullptr);
     return;
   }
   case TAcaoDelivery::Conferencia:
     if (qmc->Situacao() == sqOcupado && qmc->TipoDelivery() == TipoDeliveryQmc::Entregar) {
       // Sent out with its deliverer, committed and reloaded there; the pre-bill only then.
       EntregarDelivery(qmc);
-      if (bEntregaRealizada) {
-        TTransacao t(fConexao);
-        auto blo = TQmcBloFactory::GetTQmcBlo(fConexao, qmc.get());
-        blo->ImpPreviaDelivery();
-      }
+      if (bEntregaRealizada)
+        fMapa->ImprimirPreviaDelivery(*qmc);
       return;
     }
     entregadelivery::ConferirOuReabrirDelivery(fConexao, *qmc);
@@ -363,13 +305,13 @@ void TfrmOcupacao::btnFecharDeliveryClick()
     if (!CaixaAberto(-1))
       return;
     // Never shown: the deliveries are read here.
-    if (!fCarregador->lstDelivery()) {
+    if (!fMapa->Carregador().lstDelivery()) {
       ocupacao::TContagemDelivery c;
-      fCarregador->CarregarDeliverys(c);
+      fMapa->Carregador().CarregarDeliverys(c);
     }
     if (!MDI())
       throw Exception(QStringLiteral("Nenhuma área de telas para abrir o diálogo."));
     if (auto *f = qobject_cast<TfrmFechamentoDelivery *>(MDI()->CriaForm<TfrmFechamentoDelivery>()))
-      f->Execute(*fCarregador->lstDelivery());
+      f->Execute(*fMapa->Carregador().lstDelivery());
   });
 }
