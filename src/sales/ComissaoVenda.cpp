@@ -1,7 +1,4 @@
-// Commission amounts of a sale, their spreading over the payment lines, the accounts of the
-// payment lines, the payables of the third parties' commission and the RT amount, the commission
-// rows of the table, item and shared modes, and the re-linking of advance payments.
-#include "sales/Venda.h"
+#include "sales/ComissaoVenda.h"
 
 #include "finance/Lancamento.h"
 #include "core/Calculo.h"
@@ -17,6 +14,7 @@
 #include "sales/BloComissao.h"
 #include "sales/BloVendas.h"
 #include "sales/DtoComissao.h"
+#include "sales/ValoresVenda.h"
 
 #include <QSqlQuery>
 #include <map>
@@ -93,22 +91,23 @@ void DadosCartaoLancamento(TLancamento &l, const TFormaPgtoDto &f)
 
 } // namespace
 
-bool TVenda::BaixaAutomatica() const
+bool TComissaoVenda::BaixaAutomatica() const
 {
-  if (fTipoVenda == TModoVenda::Pedidos) {
-    const auto *plano = GetDados()->PlanoVenda();
+  if (fVenda.TipoVenda() == TModoVenda::Pedidos) {
+    const auto *plano = fVenda.GetDados()->PlanoVenda();
     return plano && plano->BaixarEntrada() == u"S";
   }
   return TConfigIni::GetInstance()->BaixaAutomatica();
 }
 
-void TVenda::CalcularComissao()
+void TComissaoVenda::CalcularComissao()
 {
-  ChecarVenda();
-  TVendaDto *v = GetDados();
+  fVenda.ChecarVenda();
+  TVendaDto *v = fVenda.GetDados();
   const Currency total = v->GetTotal(false, false, false);
-  const bool normal = fTipoComissao == TTipoComissao::Normal || fTipoComissao == TTipoComissao::ParcelaUnica;
-  const bool porItem = fTipoComissao == TTipoComissao::Item || fTipoComissao == TTipoComissao::Compartilhada;
+  const TTipoComissao tipo = fVenda.TipoComissao();
+  const bool normal = tipo == TTipoComissao::Normal || tipo == TTipoComissao::ParcelaUnica;
+  const bool porItem = tipo == TTipoComissao::Item || tipo == TTipoComissao::Compartilhada;
   Currency grupo, tabela, plano, itens, vendedor;
   for (const auto &i : v->Itens()) {
     if (!i || i->Cancelado() == u"S")
@@ -130,21 +129,22 @@ void TVenda::CalcularComissao()
     v->SetComissaoGerente(PercentualComissao(v->Comissao(), vend->Comissaogerente()));
 }
 
-void TVenda::RatearComissao()
+void TComissaoVenda::RatearComissao()
 {
-  ChecarVenda();
-  TVendaDto *v = GetDados();
-  if (v->Comissao() <= Currency() || !fLstFormaPgto)
+  fVenda.ChecarVenda();
+  TVendaDto *v = fVenda.GetDados();
+  TListaFormaPgto *lst = fVenda.GetListaFormaPgto();
+  if (v->Comissao() <= Currency() || !lst)
     return;
   const Currency comissao = v->Comissao();
   const Currency gerente = v->ComissaoGerente();
   const auto primeiraQualificada = [&](bool exigirMarca) -> TFormaPgtoDto * {
-    for (TFormaPgtoDto *l : *fLstFormaPgto)
+    for (TFormaPgtoDto *l : *lst)
       if (l && l->Valor() > Currency() && (!exigirMarca || l->RatearComissao()))
         return l;
     return nullptr;
   };
-  if (fTipoComissao == TTipoComissao::ParcelaUnica) {
+  if (fVenda.TipoComissao() == TTipoComissao::ParcelaUnica) {
     if (TFormaPgtoDto *l = primeiraQualificada(true)) {
       l->SetComissao(comissao);
       l->SetComissaoGerente(gerente);
@@ -152,7 +152,7 @@ void TVenda::RatearComissao()
     }
   }
   Currency base;
-  for (const TFormaPgtoDto *l : *fLstFormaPgto)
+  for (const TFormaPgtoDto *l : *lst)
     if (l && l->RatearComissao())
       base += l->Valor();
   if (base <= Currency()) {
@@ -168,7 +168,7 @@ void TVenda::RatearComissao()
   const Currency razaoGerente = RazaoComissao(gerente, base);
   Currency soma, somaGerente, maior;
   TFormaPgtoDto *maiorLinha = nullptr;
-  for (TFormaPgtoDto *l : *fLstFormaPgto) {
+  for (TFormaPgtoDto *l : *lst) {
     if (!l || !l->RatearComissao())
       continue;
     const Currency parte = (razao * l->Valor()).Arredondado(2);
@@ -192,15 +192,15 @@ void TVenda::RatearComissao()
   }
 }
 
-TReturnInt64 TVenda::LancarContas(financeiro::TTipoOrigem origem, int64_t idOrigem)
+TReturnInt64 TComissaoVenda::LancarContas(financeiro::TTipoOrigem origem, int64_t idOrigem)
 {
   TReturnInt64 r;
   r.Clear();
   try {
-    ChecarVenda();
-    TVendaDto *v = GetDados();
-    const QString contaVenda = ConfigVendaTexto(QStringLiteral("codContasCaixaVenda"), fConector);
-    const QString contaTaxa = ConfigVendaTexto(QStringLiteral("codContasCaixaTaxaCartao"), fConector);
+    fVenda.ChecarVenda();
+    TVendaDto *v = fVenda.GetDados();
+    const QString contaVenda = ConfigVendaTexto(QStringLiteral("codContasCaixaVenda"), fVenda.Conector());
+    const QString contaTaxa = ConfigVendaTexto(QStringLiteral("codContasCaixaTaxaCartao"), fVenda.Conector());
     if (contaVenda.isEmpty()) {
       r.Mensage = QStringLiteral(
           "Selecione um plano de contas do caixa em Manutenção >> Configurações livres >> Vendas >> Conta Caixa padrão.");
@@ -211,7 +211,7 @@ TReturnInt64 TVenda::LancarContas(financeiro::TTipoOrigem origem, int64_t idOrig
       return r;
     }
     const Currency totalVenda = v->GetTotal(true, true, true);
-    QString historico = (fPagamentoParcial && GetValorPago() < totalVenda)
+    QString historico = (fVenda.PagamentoParcial() && fVenda.GetValorPago() < totalVenda)
                             ? QStringLiteral("Pgto Parcial Venda %1").arg(v->IdVenda())
                             : QStringLiteral("Venda %1").arg(v->IdVenda());
     if (v->Vale() > 0)
@@ -220,8 +220,9 @@ TReturnInt64 TVenda::LancarContas(financeiro::TTipoOrigem origem, int64_t idOrig
     const TPessoaDto *vend = v->Vendedor();
     const TPessoaDto *cli = v->Cliente();
     const TListaFormaPgto semLinhas;
-    const TListaFormaPgto &linhas = fLstFormaPgto ? *fLstFormaPgto : semLinhas;
-    TLancamento l(fConector);
+    const TListaFormaPgto *lst = fVenda.GetListaFormaPgto();
+    const TListaFormaPgto &linhas = lst ? *lst : semLinhas;
+    TLancamento l(fVenda.Conector());
     l.SetIdOperador(IdOperadorLogado.toInt());
     l.SetIdVendedor(vend ? vend->Idpessoa() : 0);
     l.SetIdGerente(vend ? vend->Idgerente() : 0);
@@ -239,14 +240,14 @@ TReturnInt64 TVenda::LancarContas(financeiro::TTipoOrigem origem, int64_t idOrig
     l.SetValJuros(Currency());
     const int diaCliente = cli ? cli->Diavencimento() : 0;
     const bool baixa = BaixaAutomatica();
-    const bool pedidos = fTipoVenda == TModoVenda::Pedidos;
+    const bool pedidos = fVenda.TipoVenda() == TModoVenda::Pedidos;
     const QDate hoje = vz::Now().date();
     // The accounts' keys in one round trip: one per line, one per instalment.
     int contas = 0;
     for (const TFormaPgtoDto *f : linhas)
       if (f && f->Valor() != Currency())
         contas += f->Tipo() == TTipoFormaPgto::Parcela ? std::max(1, int(f->QtdeParcelas())) : 1;
-    const TReservaChaves chaves(fConector, QStringLiteral("contas"), contas);
+    const TReservaChaves chaves(fVenda.Conector(), QStringLiteral("contas"), contas);
 
     for (const TFormaPgtoDto *f : linhas) {
       if (!f || f->Valor() == Currency() || f->Tipo() == TTipoFormaPgto::Parcela)
@@ -311,9 +312,9 @@ TReturnInt64 TVenda::LancarContas(financeiro::TTipoOrigem origem, int64_t idOrig
       const Currency n = Currency::FromInt(qtde);
       l.SetValTaxa(Currency());
       l.SetQtdeParcelas(qtde);
-      l.SetValor(fTipoVenda == TModoVenda::VendaBalcao ? RazaoComissao(f->Valor(), n) : f->Valor());
+      l.SetValor(fVenda.TipoVenda() == TModoVenda::VendaBalcao ? RazaoComissao(f->Valor(), n) : f->Valor());
       // The manager's amount is divided like the seller's.
-      if (fTipoComissao == TTipoComissao::ParcelaUnica) {
+      if (fVenda.TipoComissao() == TTipoComissao::ParcelaUnica) {
         l.SetValorComissao(f->Comissao());
         l.SetValorComissaoGerente(f->ComissaoGerente());
       } else {
@@ -325,7 +326,7 @@ TReturnInt64 TVenda::LancarContas(financeiro::TTipoOrigem origem, int64_t idOrig
       l.SetDiaVencimento(diaCliente);
       l.SetDtVencimento(f->Vencimento());
       DadosCartaoLancamento(l, *f);
-      if (fTipoVenda == TModoVenda::VendaBalcao) {
+      if (fVenda.TipoVenda() == TModoVenda::VendaBalcao) {
         if (f->TipoNFCe() == TTipoNFCe::CartaoCredito)
           l.LancarParcelas(vz::Now(), 30, true);
         else
@@ -347,13 +348,13 @@ TReturnInt64 TVenda::LancarContas(financeiro::TTipoOrigem origem, int64_t idOrig
   return r;
 }
 
-TReturnBoolean TVenda::LancarComissaoTerceiros(financeiro::TTipoOrigem origem, int64_t idOrigem)
+TReturnBoolean TComissaoVenda::LancarComissaoTerceiros(financeiro::TTipoOrigem origem, int64_t idOrigem)
 {
   TReturnBoolean r;
   r.Clear();
-  ChecarVenda();
-  TVendaDto *v = GetDados();
-  const QString conta = ConfigVendaTexto(QStringLiteral("codContaCaixaComissaoTerceiros"), fConector);
+  fVenda.ChecarVenda();
+  TVendaDto *v = fVenda.GetDados();
+  const QString conta = ConfigVendaTexto(QStringLiteral("codContaCaixaComissaoTerceiros"), fVenda.Conector());
   if (conta.isEmpty()) {
     r.Mensage = QStringLiteral("Selecione um plano de contas do caixa em Manutenção >> Configurações livres >> "
                                "Vendas >> Conta Caixa Comissão Terceiros.");
@@ -363,7 +364,7 @@ TReturnBoolean TVenda::LancarComissaoTerceiros(financeiro::TTipoOrigem origem, i
     r.Mensage = kSemCaixa;
     return r;
   }
-  TLancamento l(fConector);
+  TLancamento l(fVenda.Conector());
   l.SetIdOperador(IdOperadorLogado.toInt());
   l.SetIdCaixa(IdCaixaEstacao);
   l.SetCodContasCaixa(conta);
@@ -376,8 +377,9 @@ TReturnBoolean TVenda::LancarComissaoTerceiros(financeiro::TTipoOrigem origem, i
   l.SetDtLancamento(vz::Now());
   l.SetDtVencimento(vz::Now().date());
   QString cod;
-  if (fLstFormaPgto && !fLstFormaPgto->IsEmpty() && fLstFormaPgto->GetObject(0)) {
-    const TFormaPgtoDto *f = fLstFormaPgto->GetObject(0);
+  const TListaFormaPgto *lst = fVenda.GetListaFormaPgto();
+  if (lst && !lst->IsEmpty() && lst->GetObject(0)) {
+    const TFormaPgtoDto *f = lst->GetObject(0);
     cod = f->CodTipoPgLanc().isEmpty() ? f->CodTipoPg() : f->CodTipoPgLanc();
   }
   l.SetCodTipoPgLanc(cod);
@@ -391,13 +393,13 @@ TReturnBoolean TVenda::LancarComissaoTerceiros(financeiro::TTipoOrigem origem, i
   return r;
 }
 
-TReturnBoolean TVenda::LancarRT(financeiro::TTipoOrigem origem, int64_t idOrigem)
+TReturnBoolean TComissaoVenda::LancarRT(financeiro::TTipoOrigem origem, int64_t idOrigem)
 {
   TReturnBoolean r;
   r.Clear();
-  ChecarVenda();
-  TVendaDto *v = GetDados();
-  const QString conta = ConfigVendaTexto(QStringLiteral("codContasCaixaRT"), fConector);
+  fVenda.ChecarVenda();
+  TVendaDto *v = fVenda.GetDados();
+  const QString conta = ConfigVendaTexto(QStringLiteral("codContasCaixaRT"), fVenda.Conector());
   if (conta.isEmpty()) {
     r.Mensage = QStringLiteral(
         "Selecione um plano de contas do caixa em Manutenção >> Configurações livres >> Vendas >> Conta Caixa RT.");
@@ -407,7 +409,7 @@ TReturnBoolean TVenda::LancarRT(financeiro::TTipoOrigem origem, int64_t idOrigem
     r.Mensage = kSemCaixa;
     return r;
   }
-  TLancamento l(fConector);
+  TLancamento l(fVenda.Conector());
   l.SetIdOperador(IdOperadorLogado.toInt());
   l.SetIdCaixa(IdCaixaEstacao);
   l.SetCodContasCaixa(conta);
@@ -422,8 +424,9 @@ TReturnBoolean TVenda::LancarRT(financeiro::TTipoOrigem origem, int64_t idOrigem
   l.SetDtLancamento(vz::Now());
   l.SetDtVencimento(vz::Now().date().addMonths(1));
   QString cod;
-  if (fLstFormaPgto && !fLstFormaPgto->IsEmpty() && fLstFormaPgto->GetObject(0))
-    cod = fLstFormaPgto->GetObject(0)->CodTipoPg();
+  const TListaFormaPgto *lst = fVenda.GetListaFormaPgto();
+  if (lst && !lst->IsEmpty() && lst->GetObject(0))
+    cod = lst->GetObject(0)->CodTipoPg();
   l.SetCodTipoPgLanc(cod);
   l.SetCodTipoPg(cod);
   l.SetValor(v->VRT());
@@ -435,11 +438,11 @@ TReturnBoolean TVenda::LancarRT(financeiro::TTipoOrigem origem, int64_t idOrigem
   return r;
 }
 
-TReturnBoolean TVenda::GravarLinhasComissao(const TListaComissaoDto &linhas)
+TReturnBoolean TComissaoVenda::GravarLinhasComissao(const TListaComissaoDto &linhas)
 {
   TReturnBoolean r;
   r.Clear();
-  TComissaoBlo blo(fConector);
+  TComissaoBlo blo(fVenda.Conector());
   for (int i = 0; i < linhas.Count(); ++i) {
     blo.SetComissao(linhas.GetObject(i));
     r = blo.Gravar();
@@ -468,14 +471,14 @@ std::unique_ptr<TComissaoDto> NovaLinhaComissao(int64_t idVenda, int64_t idConta
 
 } // namespace
 
-TReturnBoolean TVenda::GravarComissaoMesa(int64_t idConta)
+TReturnBoolean TComissaoVenda::GravarComissaoMesa(int64_t idConta)
 {
-  ChecarVenda();
-  TVendaDto *v = GetDados();
+  fVenda.ChecarVenda();
+  TVendaDto *v = fVenda.GetDados();
   TListaComissaoDto linhas;
-  if (!(bTaxaServico && v->Comissao() == Currency())) {
-    if (fIdEntregador > 0) {
-      auto c = NovaLinhaComissao(v->IdVenda(), idConta, fIdEntregador);
+  if (!(fVenda.TaxaServico() && v->Comissao() == Currency())) {
+    if (fVenda.IdEntregador() > 0) {
+      auto c = NovaLinhaComissao(v->IdVenda(), idConta, fVenda.IdEntregador());
       c->SetValor(v->Comissao());
       linhas.Add(std::move(c));
     } else {
@@ -511,12 +514,12 @@ std::vector<std::pair<int32_t, Currency>> ComissoesPorItem(const TVendaDto &v)
 
 } // namespace
 
-TReturnBoolean TVenda::GravarComissaoItem(int64_t idConta)
+TReturnBoolean TComissaoVenda::GravarComissaoItem(int64_t idConta)
 {
-  ChecarVenda();
-  TVendaDto *v = GetDados();
+  fVenda.ChecarVenda();
+  TVendaDto *v = fVenda.GetDados();
   TListaComissaoDto linhas;
-  if (!(bTaxaServico && v->Comissao() == Currency()))
+  if (!(fVenda.TaxaServico() && v->Comissao() == Currency()))
     for (const auto &[vendedor, valor] : ComissoesPorItem(*v)) {
       TComissaoDto *c = linhas.Find(vendedor);
       if (!c)
@@ -526,12 +529,12 @@ TReturnBoolean TVenda::GravarComissaoItem(int64_t idConta)
   return GravarLinhasComissao(linhas);
 }
 
-TReturnBoolean TVenda::GravarComissaoCompartilhada(int64_t idConta)
+TReturnBoolean TComissaoVenda::GravarComissaoCompartilhada(int64_t idConta)
 {
-  ChecarVenda();
-  TVendaDto *v = GetDados();
+  fVenda.ChecarVenda();
+  TVendaDto *v = fVenda.GetDados();
   TListaComissaoDto linhas;
-  if (!(bTaxaServico && v->Comissao() == Currency())) {
+  if (!(fVenda.TaxaServico() && v->Comissao() == Currency())) {
     Currency soma;
     for (const auto &[vendedor, valor] : ComissoesPorItem(*v)) {
       soma += valor;
@@ -547,12 +550,12 @@ TReturnBoolean TVenda::GravarComissaoCompartilhada(int64_t idConta)
   return GravarLinhasComissao(linhas);
 }
 
-TReturnBoolean TVenda::VincularContas(financeiro::TTipoOrigem origem, int64_t idOrigem)
+TReturnBoolean TComissaoVenda::VincularContas(financeiro::TTipoOrigem origem, int64_t idOrigem)
 {
   TReturnBoolean r;
   r.Clear();
-  ChecarVenda();
-  TVendaDto *v = GetDados();
+  fVenda.ChecarVenda();
+  TVendaDto *v = fVenda.GetDados();
   QVariantList ids;
   QStringList marcas;
   for (const auto &p : v->LstPgtoParcial())
@@ -564,12 +567,12 @@ TReturnBoolean TVenda::VincularContas(financeiro::TTipoOrigem origem, int64_t id
     QString sql = QStringLiteral("UPDATE contas SET tpOrigem = ?, idOrigem = ?");
     QVariantList valores{LetrasOrigem(origem), QVariant::fromValue<qlonglong>(idOrigem)};
     const TPessoaDto *cli = v->Cliente();
-    if (fTipoVenda == TModoVenda::Mobile && cli && cli->Idpessoa() > 0) {
+    if (fVenda.TipoVenda() == TModoVenda::Mobile && cli && cli->Idpessoa() > 0) {
       sql += QStringLiteral(", idPessoa = ?");
       valores << cli->Idpessoa();
     }
     sql += QStringLiteral(" WHERE idConta IN (") + marcas.join(u", ") + u')';
-    QSqlQuery q = movimentos::ExecutarSql(fConector, sql, valores + ids);
+    QSqlQuery q = movimentos::ExecutarSql(fVenda.Conector(), sql, valores + ids);
     // An advance payment another station removed or moved meanwhile: never a silent success.
     if (q.numRowsAffected() != ids.size())
       throw EDatabaseError(QStringLiteral("Pagamento antecipado da venda %1 não encontrado.").arg(v->IdVenda()));

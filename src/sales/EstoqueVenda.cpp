@@ -1,7 +1,4 @@
-// Whether a sale would take a product below zero stock: against each product's single stock
-// figure, or, with several stock places, against the stock of the item's place (its maintained
-// place total less what compositions took there). Reads only; every value is bound.
-#include "sales/Venda.h"
+#include "sales/EstoqueVenda.h"
 
 #include "foundation/Configuracoes.h"
 #include "core/Exceptions.h"
@@ -10,6 +7,7 @@
 #include "data/Valores.h"
 #include "data/qmc/DtoVenda.h"
 #include "sales/BloVendas.h"
+#include "sales/ValoresVenda.h"
 #include "stock/Estoque.h"
 
 #include <QSqlQuery>
@@ -62,21 +60,28 @@ QString MensagemEstoque(const TEntradaEstoque &e, const QString &nome, Currency 
       .arg(nome, ValorTexto(excesso));
 }
 
+// Products of own production take part in the stock check only when the stock settings say so.
+bool ProducaoPropriaEstoque(const QSqlDatabase &con)
+{
+  return GetConfig(QStringLiteral("Estoque"), QStringLiteral("CALCULAR_PRODUCAO_PROPRIA"), QStringLiteral("N"), con)
+             .toString() == u"S";
+}
+
 } // namespace
 
-TReturnBoolean TVenda::VerificarEstoque()
+TReturnBoolean TEstoqueVenda::VerificarEstoque() const
 {
-  ChecarVenda();
+  fVenda.ChecarVenda();
   TReturnBoolean r;
   r.Clear();
   try {
     if (!movimentos::ConfigBooleana(QStringLiteral("InfoGeral"), QStringLiteral("BloquearEstoqueNegativo"), true,
-                                    fConector)) {
+                                    fVenda.Conector())) {
       r.HasError = false;
       r.Value = true;
       return r;
     }
-    return uEstoque::EstoqueMultiplo(fConector) ? VerificarEstoquePorLocal() : VerificarEstoqueGeral();
+    return uEstoque::EstoqueMultiplo(fVenda.Conector()) ? VerificarEstoquePorLocal() : VerificarEstoqueGeral();
   } catch (const std::exception &e) {
     r.HasError = true;
     r.Value = false;
@@ -85,15 +90,13 @@ TReturnBoolean TVenda::VerificarEstoque()
   return r;
 }
 
-TReturnBoolean TVenda::VerificarEstoqueGeral()
+TReturnBoolean TEstoqueVenda::VerificarEstoqueGeral() const
 {
   TReturnBoolean r;
   r.Clear();
-  const auto lista = ListaEstoqueVenda(*GetDados());
+  const auto lista = ListaEstoqueVenda(*fVenda.GetDados());
   if (!lista.empty()) {
-    const bool propria =
-        GetConfig(QStringLiteral("Estoque"), QStringLiteral("CALCULAR_PRODUCAO_PROPRIA"), QStringLiteral("N"), fConector)
-            .toString() == u"S";
+    const bool propria = ProducaoPropriaEstoque(fVenda.Conector());
     QStringList marcas;
     QVariantList ids;
     for (const auto &e : lista) {
@@ -101,7 +104,7 @@ TReturnBoolean TVenda::VerificarEstoqueGeral()
       ids << QVariant::fromValue<qlonglong>(e.IdProduto);
     }
     QSqlQuery q = movimentos::ExecutarSql(
-        fConector,
+        fVenda.Conector(),
         QStringLiteral("SELECT p.idProduto, p.nome, p.tpManufatura, COALESCE(pe.estoque, 0) AS estoque "
                        "FROM produtos p LEFT JOIN produtos_estoque pe ON pe.idProduto = p.idProduto "
                        "WHERE p.idProduto IN (") +
@@ -131,19 +134,17 @@ TReturnBoolean TVenda::VerificarEstoqueGeral()
   return r;
 }
 
-TReturnBoolean TVenda::VerificarEstoquePorLocal()
+TReturnBoolean TEstoqueVenda::VerificarEstoquePorLocal() const
 {
   TReturnBoolean r;
   r.Clear();
-  const auto lista = ListaEstoqueVenda(*GetDados());
+  const auto lista = ListaEstoqueVenda(*fVenda.GetDados());
   if (!lista.empty()) {
-    const bool propria =
-        GetConfig(QStringLiteral("Estoque"), QStringLiteral("CALCULAR_PRODUCAO_PROPRIA"), QStringLiteral("N"), fConector)
-            .toString() == u"S";
+    const bool propria = ProducaoPropriaEstoque(fVenda.Conector());
     QVariantList ids;
     for (const auto &e : lista)
       ids << QVariant::fromValue<qlonglong>(e.IdProduto);
-    QSqlQuery q = movimentos::ExecutarSql(fConector, SqlEstoquePorLocal(int(lista.size())), ids);
+    QSqlQuery q = movimentos::ExecutarSql(fVenda.Conector(), SqlEstoquePorLocal(int(lista.size())), ids);
     struct TLinha
     {
       QString nome, tp;
@@ -174,7 +175,7 @@ TReturnBoolean TVenda::VerificarEstoquePorLocal()
   return r;
 }
 
-QString TVenda::SqlEstoquePorLocal(int produtos)
+QString TEstoqueVenda::SqlEstoquePorLocal(int produtos)
 {
   // The place totals the stock triggers keep (issued items whose CFOP moves stock, entries added,
   // exits subtracted) less what compositions took from each place: no movement history is read.

@@ -1,9 +1,4 @@
-// Saving, closing and cancelling a sale: its status and observation, the stored sale, the
-// movement of its goods and the service document of its services, the postings, commission rows
-// and loyalty points. Nothing here commits or rolls back: every step runs in the caller's unit of
-// work (TTransacao), and any error result makes the caller roll the whole unit back, so that no
-// finalised sale is ever committed without its documents and accounts.
-#include "sales/Venda.h"
+#include "sales/FinalizacaoVenda.h"
 
 #include "data/blo/PontuacaoFidelidade.h"
 #include "finance/Estorno.h"
@@ -21,6 +16,9 @@
 #include "sales/BloFormaPgto.h"
 #include "sales/BloServico.h"
 #include "sales/BloVendas.h"
+#include "sales/ComissaoVenda.h"
+#include "sales/ValoresVenda.h"
+#include "sales/VendaSAT.h"
 
 namespace vendas {
 
@@ -65,26 +63,50 @@ TReturnBoolean FalhaFinalizacao(const QString &mensagem)
 
 } // namespace
 
-bool TVenda::CriarMovimentacao() const
+TFinalizacaoVenda::TFinalizacaoVenda(TValoresVenda &venda, TComissaoVenda &comissao)
+    : fVenda(venda), fComissao(comissao),
+      fMovimentacaoBlo(std::make_unique<movimentos::TMovimentacaoBlo>(venda.Conector())),
+      fServicoBlo(std::make_unique<TServicoBlo>(venda.Conector())), fSatDto(std::make_unique<sat::TSATDto>())
 {
-  for (const auto &i : GetDados()->Itens())
+}
+
+TFinalizacaoVenda::~TFinalizacaoVenda() = default;
+
+void TFinalizacaoVenda::Clear()
+{
+  fSatDto->Clear();
+  fMovimentacaoBlo->Clear();
+  fServicoBlo->Clear();
+  fIdMov = 0;
+  fIdServ = 0;
+  fObsAntesBloco.reset();
+}
+
+void TFinalizacaoVenda::PrepararCFe()
+{
+  TVendaSAT preparo(fVenda.Conector(), fSatDto.get(), fVenda.GetDados(), fVenda.GetListaFormaPgto(), fVenda.GetTroco());
+}
+
+bool TFinalizacaoVenda::CriarMovimentacao() const
+{
+  for (const auto &i : fVenda.GetDados()->Itens())
     if (i && i->Cancelado() != u"S" && i->Tipo() != u"S")
       return true;
   return false;
 }
 
-bool TVenda::CriarServico() const
+bool TFinalizacaoVenda::CriarServico() const
 {
-  for (const auto &i : GetDados()->Itens())
+  for (const auto &i : fVenda.GetDados()->Itens())
     if (i && i->Cancelado() != u"S" && i->Tipo() == u"S")
       return true;
   return false;
 }
 
-void TVenda::GerarOBS()
+void TFinalizacaoVenda::GerarOBS()
 {
-  ChecarVenda();
-  TVendaDto *v = GetDados();
+  fVenda.ChecarVenda();
+  TVendaDto *v = fVenda.GetDados();
   // The block is rebuilt from the text it was first appended to, so that a closing repeated after
   // a failure does not write it twice.
   if (!fObsAntesBloco)
@@ -101,24 +123,23 @@ void TVenda::GerarOBS()
   v->SetObs(*fObsAntesBloco + u' ' + texto);
 }
 
-TReturnBoolean TVenda::GerarLstFormaPgto()
+TReturnBoolean TFinalizacaoVenda::GerarLstFormaPgto()
 {
   TReturnBoolean r;
   r.Clear();
-  ChecarVenda();
-  TVendaDto *v = GetDados();
-  fLstPlano = std::make_unique<TListaFormaPgto>();
-  fLstFormaPgto = fLstPlano.get();
+  fVenda.ChecarVenda();
+  TVendaDto *v = fVenda.GetDados();
+  TListaFormaPgto *lstPlano = fVenda.NovaListaPlano();
   TLinhasFormaPgto modelos;
-  TFormaPgtoBlo blo(fConector);
+  TFormaPgtoBlo blo(fVenda.Conector());
   const std::unique_ptr<TListaFormaPgto> lista = blo.GetListaFormaPgto(modelos);
   const auto *plano = v->PlanoVenda();
   const auto copiar = [&](const QString &codigo) -> TFormaPgtoDto * {
     const TFormaPgtoDto *m = lista->Find(codigo);
     if (!m)
       return nullptr;
-    TFormaPgtoDto *l = fLinhasProprias.Adotar(m->Clone());
-    fLstPlano->Add(l);
+    TFormaPgtoDto *l = fVenda.LinhasProprias().Adotar(m->Clone());
+    lstPlano->Add(l);
     return l;
   };
   if (v->VEntrada() > Currency() || v->Frete() > Currency()) {
@@ -149,17 +170,17 @@ TReturnBoolean TVenda::GerarLstFormaPgto()
   return r;
 }
 
-TReturnBoolean TVenda::PreFinalizarSemRestaurar(TTipoEmissaoDocumento TipoEmissao)
+TReturnBoolean TFinalizacaoVenda::PreFinalizarSemRestaurar(TTipoEmissaoDocumento TipoEmissao)
 {
   TReturnBoolean r;
   r.Clear();
-  ChecarVenda();
-  TVendaDto *v = GetDados();
-  switch (fTipoVenda) {
+  fVenda.ChecarVenda();
+  TVendaDto *v = fVenda.GetDados();
+  switch (fVenda.TipoVenda()) {
   case TModoVenda::VendaBalcao: {
     Currency entrada, parcela;
-    if (fLstFormaPgto)
-      for (const TFormaPgtoDto *l : *fLstFormaPgto) {
+    if (const TListaFormaPgto *lst = fVenda.GetListaFormaPgto())
+      for (const TFormaPgtoDto *l : *lst) {
         if (!l)
           continue;
         if (l->Tipo() == TTipoFormaPgto::Entrada || l->Tipo() == TTipoFormaPgto::Credito)
@@ -169,27 +190,27 @@ TReturnBoolean TVenda::PreFinalizarSemRestaurar(TTipoEmissaoDocumento TipoEmissa
       }
     v->SetVEntrada(entrada);
     v->SetVParcela(parcela);
-    if (fPagamentoParcial)
-      fPagamentoParcial = v->GetTotal(true, true, true) > GetValorPago();
+    if (fVenda.PagamentoParcial())
+      fVenda.SetPagamentoParcial(v->GetTotal(true, true, true) > fVenda.GetValorPago());
     break;
   }
   case TModoVenda::Pedidos: {
     const TReturnBoolean g = GerarLstFormaPgto();
     if (g.HasError)
       return g;
-    RatearJuros(v->VJuros());
+    fVenda.RatearJuros(v->VJuros());
     break;
   }
   case TModoVenda::Mobile:
     break;
   }
-  if (!fLstFormaPgto) {
+  if (!fVenda.GetListaFormaPgto()) {
     r.Mensage = QStringLiteral("Forma de pagamento em branco");
     return r;
   }
 
-  if (fPagamentoParcial) {
-    const TReturnInt64 c = LancarContas(financeiro::TTipoOrigem::toVenda, v->IdVenda());
+  if (fVenda.PagamentoParcial()) {
+    const TReturnInt64 c = fComissao.LancarContas(financeiro::TTipoOrigem::toVenda, v->IdVenda());
     if (c.HasError) {
       r.Mensage = c.Mensage;
       return r;
@@ -206,15 +227,16 @@ TReturnBoolean TVenda::PreFinalizarSemRestaurar(TTipoEmissaoDocumento TipoEmissa
   // Every road (counter, table, delivery) records the box whose cash book takes the payment.
   if (IdCaixaEstacao > 0)
     v->SetIdCaixa(IdCaixaEstacao);
-  if (!bTaxaServico)
-    CalcularComissao();
-  if (fTipoComissao == TTipoComissao::Normal || fTipoComissao == TTipoComissao::ParcelaUnica)
-    RatearComissao();
+  if (!fVenda.TaxaServico())
+    fComissao.CalcularComissao();
+  if (const TTipoComissao tipo = fVenda.TipoComissao();
+      tipo == TTipoComissao::Normal || tipo == TTipoComissao::ParcelaUnica)
+    fComissao.RatearComissao();
   if (TipoEmissao != TTipoEmissaoDocumento::CF)
     GerarOBS();
-  v->SetVTroco(fVTroco);
-  const bool inserida = fVendaBlo->NewVenda();
-  const TReturnBoolean g = fVendaBlo->Gravar();
+  v->SetVTroco(fVenda.GetTroco());
+  const bool inserida = fVenda.GetVendaBlo()->NewVenda();
+  const TReturnBoolean g = fVenda.GetVendaBlo()->Gravar();
   if (g.HasError) {
     v->SetStatus(svAberta);
     return g;
@@ -238,26 +260,26 @@ TReturnBoolean TVenda::PreFinalizarSemRestaurar(TTipoEmissaoDocumento TipoEmissa
       v->SetStatus(svAberta);
       return f;
     }
-    fVendaBlo->SetNewVenda(false);
+    fVenda.GetVendaBlo()->SetNewVenda(false);
   }
   r.HasError = false;
   r.Value = true;
   return r;
 }
 
-TReturnBoolean TVenda::FinalizarSemRestaurar(TTipoEmissaoDocumento TipoEmissao)
+TReturnBoolean TFinalizacaoVenda::FinalizarSemRestaurar(TTipoEmissaoDocumento TipoEmissao)
 {
   TReturnBoolean r;
   r.Clear();
-  ChecarVenda();
-  TVendaDto *v = GetDados();
+  fVenda.ChecarVenda();
+  TVendaDto *v = fVenda.GetDados();
   if (TipoEmissao == TTipoEmissaoDocumento::CFe) {
-    fVendaBlo->SetNewVenda(false);
+    fVenda.GetVendaBlo()->SetNewVenda(false);
     v->SetStatus(svFinalizada);
     const QDateTime agora = vz::Now();
     v->SetDtVenda(agora.date());
     v->SetHrVenda(agora.time());
-    const TReturnBoolean g = fVendaBlo->Gravar();
+    const TReturnBoolean g = fVenda.GetVendaBlo()->Gravar();
     if (g.HasError)
       return g;
   }
@@ -282,9 +304,9 @@ TReturnBoolean TVenda::FinalizarSemRestaurar(TTipoEmissaoDocumento TipoEmissao)
       // The SAT's id is "CFe" + the key: the movement keeps the 44-digit key, as for every document.
       m.SetChaveNfe(cfe::DigitosChaveCFe(fSatDto->Chave));
     }
-    m.SetTroco(fVTroco);
+    m.SetTroco(fVenda.GetTroco());
     if (TipoEmissao != TTipoEmissaoDocumento::CFe && m.IdMovimentacao() > 0)
-      CancelarContasOrigem(financeiro::TTipoOrigem::toMovimentacao, false, m.IdMovimentacao(), fConector);
+      CancelarContasOrigem(financeiro::TTipoOrigem::toMovimentacao, false, m.IdMovimentacao(), fVenda.Conector());
     const TReturnBoolean g = fMovimentacaoBlo->Gravar();
     if (g.HasError)
       return g;
@@ -302,7 +324,7 @@ TReturnBoolean TVenda::FinalizarSemRestaurar(TTipoEmissaoDocumento TipoEmissao)
     }
     TServico &sv = fServicoBlo->Registro();
     if (TipoEmissao != TTipoEmissaoDocumento::CFe && sv.IdServico() > 0)
-      CancelarContasOrigem(financeiro::TTipoOrigem::toServico, false, sv.IdServico(), fConector);
+      CancelarContasOrigem(financeiro::TTipoOrigem::toServico, false, sv.IdServico(), fVenda.Conector());
     const TReturnBoolean g = fServicoBlo->Gravar();
     if (g.HasError)
       return g;
@@ -315,33 +337,33 @@ TReturnBoolean TVenda::FinalizarSemRestaurar(TTipoEmissaoDocumento TipoEmissao)
   if (origem == financeiro::TTipoOrigem::toSem)
     return FalhaFinalizacao(QStringLiteral("Nenhuma movimentação ou serviço criado."));
 
-  const TReturnBoolean vc = VincularContas(origem, idOrigem);
+  const TReturnBoolean vc = fComissao.VincularContas(origem, idOrigem);
   if (vc.HasError)
     return vc;
-  const TReturnInt64 c = LancarContas(origem, idOrigem);
+  const TReturnInt64 c = fComissao.LancarContas(origem, idOrigem);
   if (c.HasError)
     return FalhaFinalizacao(c.Mensage);
   if (v->GetComissao3() > Currency()) {
-    const TReturnBoolean t = LancarComissaoTerceiros(origem, idOrigem);
+    const TReturnBoolean t = fComissao.LancarComissaoTerceiros(origem, idOrigem);
     if (t.HasError)
       return t;
   }
   if (v->VRT() > Currency()) {
-    const TReturnBoolean t = LancarRT(origem, idOrigem);
+    const TReturnBoolean t = fComissao.LancarRT(origem, idOrigem);
     if (t.HasError)
       return t;
   }
   TReturnBoolean cr;
   cr.HasError = false;
-  switch (fTipoComissao) {
+  switch (fVenda.TipoComissao()) {
   case TTipoComissao::Mesa:
-    cr = GravarComissaoMesa(c.Value);
+    cr = fComissao.GravarComissaoMesa(c.Value);
     break;
   case TTipoComissao::Item:
-    cr = GravarComissaoItem(c.Value);
+    cr = fComissao.GravarComissaoItem(c.Value);
     break;
   case TTipoComissao::Compartilhada:
-    cr = GravarComissaoCompartilhada(c.Value);
+    cr = fComissao.GravarComissaoCompartilhada(c.Value);
     break;
   default:
     break;
@@ -349,14 +371,15 @@ TReturnBoolean TVenda::FinalizarSemRestaurar(TTipoEmissaoDocumento TipoEmissao)
   if (cr.HasError)
     return cr;
   const TPessoaDto *cli = v->Cliente();
-  if (movimentos::ConfigBooleana(QStringLiteral("CartaoFidelidade"), QStringLiteral("Ativado"), false, fConector) &&
+  if (movimentos::ConfigBooleana(QStringLiteral("CartaoFidelidade"), QStringLiteral("Ativado"), false,
+                                 fVenda.Conector()) &&
       cli && cli->Idpessoa() > 0) {
-    TPontuacaoBlo pontos(fConector);
+    TPontuacaoBlo pontos(fVenda.Conector());
     const TReturnBoolean p = pontos.AddCredito(v->IdVenda(), cli->Idpessoa(), v->GetTotal(true, true, true));
     if (p.HasError)
       return p;
   }
-  fRegistroAlterado = false;
+  fVenda.SetRegistroAlterado(false);
   r.HasError = false;
   r.Value = true;
   return r;
@@ -379,30 +402,30 @@ struct TIdsFinalizacao
 
 } // namespace
 
-TReturnBoolean TVenda::PreFinalizar(TTipoEmissaoDocumento TipoEmissao) { return PreFinalizar(TipoEmissao, false); }
+TReturnBoolean TFinalizacaoVenda::PreFinalizar(TTipoEmissaoDocumento TipoEmissao) { return PreFinalizar(TipoEmissao, false); }
 
-TReturnBoolean TVenda::EnsaiarPreFinalizar(TTipoEmissaoDocumento TipoEmissao) { return PreFinalizar(TipoEmissao, true); }
+TReturnBoolean TFinalizacaoVenda::EnsaiarPreFinalizar(TTipoEmissaoDocumento TipoEmissao) { return PreFinalizar(TipoEmissao, true); }
 
-TReturnBoolean TVenda::PreFinalizar(TTipoEmissaoDocumento TipoEmissao, bool ensaio)
+TReturnBoolean TFinalizacaoVenda::PreFinalizar(TTipoEmissaoDocumento TipoEmissao, bool ensaio)
 {
-  ChecarVenda();
-  const TIdsFinalizacao antes{GetDados()->IdVenda(), fVendaBlo->NewVenda(),
+  fVenda.ChecarVenda();
+  const TIdsFinalizacao antes{fVenda.GetDados()->IdVenda(), fVenda.GetVendaBlo()->NewVenda(),
                               fMovimentacaoBlo->Registro().IdMovimentacao(), fServicoBlo->Registro().IdServico(),
                               fIdMov, fIdServ};
   const auto restaurar = [&] {
-    GetDados()->SetIdVenda(antes.idVenda);
-    fVendaBlo->SetNewVenda(antes.nova);
+    fVenda.GetDados()->SetIdVenda(antes.idVenda);
+    fVenda.GetVendaBlo()->SetNewVenda(antes.nova);
     fMovimentacaoBlo->SetVendaSemMovimento(false);
     fMovimentacaoBlo->Registro().SetIdMovimentacao(antes.idMovRegistro);
     fServicoBlo->Registro().SetIdServico(antes.idServRegistro);
     fIdMov = antes.idMov;
     fIdServ = antes.idServ;
-    GetDados()->SetStatus(svAberta);
+    fVenda.GetDados()->SetStatus(svAberta);
   };
   // Every setting the closing reads comes from one read of the table; its keys from the blocks the
   // station's session keeps from sale to sale.
-  const TInstantaneoConfig configuracoes(fConector);
-  const TChavesDaSessao chaves(fConector);
+  const TInstantaneoConfig configuracoes(fVenda.Conector());
+  const TChavesDaSessao chaves(fVenda.Conector());
   try {
     const TReturnBoolean r = PreFinalizarSemRestaurar(TipoEmissao);
     if (r.HasError || ensaio)
@@ -414,9 +437,9 @@ TReturnBoolean TVenda::PreFinalizar(TTipoEmissaoDocumento TipoEmissao, bool ensa
   }
 }
 
-TReturnBoolean TVenda::Finalizar(TTipoEmissaoDocumento TipoEmissao)
+TReturnBoolean TFinalizacaoVenda::Finalizar(TTipoEmissaoDocumento TipoEmissao)
 {
-  ChecarVenda();
+  fVenda.ChecarVenda();
   const int64_t idMovRegistro = fMovimentacaoBlo->Registro().IdMovimentacao();
   const int32_t idServRegistro = fServicoBlo->Registro().IdServico();
   const int64_t idMov = fIdMov;
@@ -427,10 +450,10 @@ TReturnBoolean TVenda::Finalizar(TTipoEmissaoDocumento TipoEmissao)
     fIdMov = idMov;
     fIdServ = idServ;
     if (TipoEmissao == TTipoEmissaoDocumento::CFe)
-      GetDados()->SetStatus(svAberta);
+      fVenda.GetDados()->SetStatus(svAberta);
   };
-  const TInstantaneoConfig configuracoes(fConector);
-  const TChavesDaSessao chaves(fConector);
+  const TInstantaneoConfig configuracoes(fVenda.Conector());
+  const TChavesDaSessao chaves(fVenda.Conector());
   try {
     const TReturnBoolean r = FinalizarSemRestaurar(TipoEmissao);
     if (r.HasError)
@@ -442,36 +465,35 @@ TReturnBoolean TVenda::Finalizar(TTipoEmissaoDocumento TipoEmissao)
   }
 }
 
-TReturnBoolean TVenda::Gravar()
+TReturnBoolean TFinalizacaoVenda::Gravar()
 {
-  ChecarVenda();
-  CalcularComissao();
-  TReturnBoolean g = fVendaBlo->Gravar();
+  fVenda.ChecarVenda();
+  fComissao.CalcularComissao();
+  TReturnBoolean g = fVenda.GetVendaBlo()->Gravar();
   if (g.HasError)
     return g;
-  fVendaBlo->SetNewVenda(false);
-  fRegistroAlterado = false;
+  fVenda.GetVendaBlo()->SetNewVenda(false);
+  fVenda.SetRegistroAlterado(false);
   g.Value = true;
   g.Mensage.clear();
   return g;
 }
 
-void TVenda::CancelarVenda()
+void TFinalizacaoVenda::CancelarVenda()
 {
-  ChecarVenda();
-  if (GetDados()->IdVenda() > 0)
-    fVendaBlo->Cancelar();
+  fVenda.ChecarVenda();
+  if (fVenda.GetDados()->IdVenda() > 0)
+    fVenda.GetVendaBlo()->Cancelar();
   const int64_t idMov = fMovimentacaoBlo->Registro().IdMovimentacao();
   if (idMov > 0) {
     fMovimentacaoBlo->Cancelar();
-    CancelarContasOrigem(financeiro::TTipoOrigem::toMovimentacao, false, idMov, fConector);
+    CancelarContasOrigem(financeiro::TTipoOrigem::toMovimentacao, false, idMov, fVenda.Conector());
   }
   const int32_t idServ = fServicoBlo->Registro().IdServico();
   if (idServ > 0) {
     fServicoBlo->Cancelar();
-    CancelarContasOrigem(financeiro::TTipoOrigem::toServico, false, idServ, fConector);
+    CancelarContasOrigem(financeiro::TTipoOrigem::toServico, false, idServ, fVenda.Conector());
   }
-  Clear();
 }
 
 } // namespace vendas

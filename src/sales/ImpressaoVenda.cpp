@@ -20,7 +20,7 @@
 #include "printing/MiniImpressoraFactory.h"
 #include "data/qmc/DtoPessoa.h"
 #include "sales/CupomTrocaSpooler.h"
-#include "sales/Venda.h"
+#include "sales/ValoresVenda.h"
 
 namespace vendas {
 
@@ -100,7 +100,7 @@ bool PerguntarReimprimir(const QString &pergunta)
   return Mensagem(pergunta, QStringLiteral("Impressão TEF"), MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
-void TVenda::Imprimir()
+void TImpressaoVenda::Imprimir() const
 {
   if (FabricanteRecibo() == impNenhuma)
     return;
@@ -108,7 +108,7 @@ void TVenda::Imprimir()
     std::unique_ptr<AMiniImpressora> d = TMiniImpressoraFactory::GetAMiniImpressora();
     if (!d)
       return;
-    const uDtoVenda::TVendaDto *v = GetDados();
+    const uDtoVenda::TVendaDto *v = fVenda.GetDados();
     const TFonteMiniImpressora titulo = FonteTituloRecibo();
     TFonteMiniImpressora cabecalho;
     cabecalho.Alinhamento = TAlinhamento::Centralizado;
@@ -119,7 +119,7 @@ void TVenda::Imprimir()
     d->AddTexto(LinhaCnpjFoneRecibo());
     d->AddTexto(QStringLiteral(" "));
     d->AddTexto(ReguaRecibo(u'#'));
-    d->AddTexto(fPagamentoParcial ? QStringLiteral("PAGAMENTO PARCIAL") : QStringLiteral("PEDIDO"), &titulo);
+    d->AddTexto(fVenda.PagamentoParcial() ? QStringLiteral("PAGAMENTO PARCIAL") : QStringLiteral("PEDIDO"), &titulo);
     d->AddTexto(ReguaRecibo(u'#'));
     const QString quando = LocaleBR().toString(QDateTime(v->DtVenda(), v->HrVenda()), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     d->AddTexto(PreencherDireita(QStringLiteral("venda: ") + NumeroVendaImpressa(v->IdVenda()), QStringLiteral(" "), 14) +
@@ -164,7 +164,7 @@ void TVenda::Imprimir()
     d->AddTexto(LinhaValorRecibo(QStringLiteral("+ACRESCIMO: "), v->GetVAcrescimoTotal()));
     d->AddTexto(LinhaValorRecibo(QStringLiteral("-DESCONTO:  "), v->GetVDescontoTotal()));
     d->AddTexto(LinhaValorRecibo(QStringLiteral("=TOTAL:     "), v->GetTotal(true, true, true) + v->GetTotalPagoAntecipado()));
-    if (!fPagamentoParcial)
+    if (!fVenda.PagamentoParcial())
       for (const auto &p : v->LstPgtoParcial()) {
         if (!p)
           continue;
@@ -175,22 +175,22 @@ void TVenda::Imprimir()
     // The amounts as tendered: a copy of each line's value, the change added back to the lines it
     // was taken from; the sale's lines are left as they are.
     Currency soma;
-    if (fLstFormaPgto)
-      for (qsizetype n = 0; n < fLstFormaPgto->Count(); ++n) {
-        const TFormaPgtoDto *l = fLstFormaPgto->GetObject(n);
+    if (const TListaFormaPgto *lst = fVenda.GetListaFormaPgto())
+      for (qsizetype n = 0; n < lst->Count(); ++n) {
+        const TFormaPgtoDto *l = lst->GetObject(n);
         if (!l)
           continue;
         Currency valor = l->Valor();
-        valor += GetTrocoLinha(n);
+        valor += fVenda.GetTrocoLinha(n);
         if (valor == Currency())
           continue;
         d->AddTexto(AlinharRecibo(Esquerda(l->Descricao(), 34), 34) + QStringLiteral(": ") + AlinharRecibo(MoedaRecibo(valor), 12));
         soma += valor;
       }
-    if (fPagamentoParcial)
+    if (fVenda.PagamentoParcial())
       d->AddTexto(LinhaValorRecibo(QStringLiteral("RESTANTE:   "), v->GetTotal(true, true, true) - soma));
     else
-      d->AddTexto(LinhaValorRecibo(QStringLiteral("TROCO:      "), fVTroco));
+      d->AddTexto(LinhaValorRecibo(QStringLiteral("TROCO:      "), fVenda.GetTroco()));
     d->AddTexto(ReguaRecibo(u'#'));
     d->AddTexto(QStringLiteral("Caixa: %1").arg(IdCaixaEstacao));
     d->AddTexto(LinhaOperadorRecibo());
@@ -203,7 +203,7 @@ void TVenda::Imprimir()
   }
 }
 
-void TVenda::ImprimirPreVenda()
+void TImpressaoVenda::ImprimirPreVenda() const
 {
   if (FabricanteRecibo() == impNenhuma)
     return;
@@ -215,7 +215,7 @@ void TVenda::ImprimirPreVenda()
     TFonteMiniImpressora grande;
     grande.Densidade = TDensidade::Expandido;
     grande.Negrito = true;
-    for (const auto &i : GetDados()->Itens()) {
+    for (const auto &i : fVenda.GetDados()->Itens()) {
       if (!i || i->Cancelado() != u"N")
         continue;
       const int64_t vias = i->Qtde().Raw() / Currency::Scale;
@@ -233,12 +233,12 @@ void TVenda::ImprimirPreVenda()
   }
 }
 
-void TVenda::ImprimirPromissoria()
+void TImpressaoVenda::ImprimirPromissoria() const
 {
   Currency soma;
   QDate vencimento;
-  if (fLstFormaPgto)
-    for (const TFormaPgtoDto *l : *fLstFormaPgto) {
+  if (const TListaFormaPgto *lst = fVenda.GetListaFormaPgto())
+    for (const TFormaPgtoDto *l : *lst) {
       if (!l || l->Tipo() != TTipoFormaPgto::Parcela ||
           (l->TipoNFCe() != TTipoNFCe::Dinheiro && l->TipoNFCe() != TTipoNFCe::Outros))
         continue;
@@ -246,7 +246,7 @@ void TVenda::ImprimirPromissoria()
       if (!vencimento.isValid() || l->Vencimento() > vencimento)
         vencimento = l->Vencimento();
     }
-  const uDtoVenda::TVendaDto *v = GetDados();
+  const uDtoVenda::TVendaDto *v = fVenda.GetDados();
   const TPessoaDto *c = v->Cliente();
   if (soma <= Currency() || !c || c->Idpessoa() <= 0 || FabricanteRecibo() == impNenhuma)
     return;
@@ -296,12 +296,12 @@ void TVenda::ImprimirPromissoria()
   }
 }
 
-void TVenda::ImprimirTroca()
+void TImpressaoVenda::ImprimirTroca() const
 {
   const int fabricante = FabricanteRecibo();
-  const uDtoVenda::TVendaDto *v = GetDados();
+  const uDtoVenda::TVendaDto *v = fVenda.GetDados();
   const int dias =
-      GetConfig(QStringLiteral("Troca"), QStringLiteral("QtdeDias"), QStringLiteral("0"), fConector).toString().toInt();
+      GetConfig(QStringLiteral("Troca"), QStringLiteral("QtdeDias"), QStringLiteral("0"), fVenda.Conector()).toString().toInt();
   const QString prazo = LocaleBR().toString(v->DtVenda().addDays(dias), QStringLiteral("dd/MM/yyyy"));
   const QString caixa = QStringLiteral("Caixa: %1").arg(IdCaixaEstacao);
   const QString rotuloPrazo = QStringLiteral("Prazo máximo para a troca: ");
@@ -361,7 +361,7 @@ void TVenda::ImprimirTroca()
   }
 }
 
-bool TVenda::ImprimirComprovanteTEF(const QString &NumeroControle)
+bool TImpressaoVenda::ImprimirComprovanteTEF(const QString &NumeroControle) const
 {
   if (FabricanteRecibo() == impNenhuma)
     return true;
@@ -391,7 +391,7 @@ bool TVenda::ImprimirComprovanteTEF(const QString &NumeroControle)
   }
 }
 
-TReturnBoolean TVenda::ImprimirTEF(const QString &NumeroControle)
+TReturnBoolean TImpressaoVenda::ImprimirTEF(const QString &NumeroControle) const
 {
   TReturnBoolean r;
   r.Clear();
@@ -403,7 +403,7 @@ TReturnBoolean TVenda::ImprimirTEF(const QString &NumeroControle)
   return r;
 }
 
-void TVenda::ReimprimirTEF()
+void TImpressaoVenda::ReimprimirTEF() const
 {
   tef::ATEF *t = tef::TEFAtivo();
   if (!t || !t->ReimpressaoCupom())
@@ -413,7 +413,7 @@ void TVenda::ReimprimirTEF()
       break;
 }
 
-bool TVenda::CancelarTEF(const QString &NumeroControle)
+bool TImpressaoVenda::CancelarTEF(const QString &NumeroControle) const
 {
   tef::ATEF *t = tef::TEFAtivo();
   if (!t || !t->CancelamentoPagamento(NumeroControle))

@@ -1,495 +1,111 @@
 #include "sales/Venda.h"
 
-#include "finance/CalcularParcelamento.h"
-#include "fiscal/sat/SATDto.h"
-#include "core/Calculo.h"
-#include "core/Clock.h"
-#include "core/Exceptions.h"
-#include "movements/BloMovimentacao.h"
-#include "data/qmc/DtoPessoa.h"
-#include "sales/BloServico.h"
-#include "sales/BloVendas.h"
-
 namespace vendas {
 
 using uDtoVenda::TItemVendaDto;
-using uDtoVenda::TVendaDto;
-
-namespace {
-
-const Currency kCemVenda = Currency::FromInt(100);
-const Currency kUmCentavo = Currency::FromRaw(100);
-const Currency kPercentualMaximoDesconto = Currency::FromRaw(999900); // 99.99
-
-// a x b / 100 at currency precision, rounded once.
-Currency PercentualVenda(Currency percentual, Currency valor)
-{
-  return Currency::FromRatio(static_cast<__int128>(percentual.Raw()) * valor.Raw(), __int128(Currency::Scale) * 100);
-}
-
-} // namespace
 
 TVenda::TVenda(const QSqlDatabase &aConector, TModoVenda pTipoVenda)
-    : fConector(aConector), fVendaBlo(std::make_unique<TVendaBlo>(aConector)),
-      fMovimentacaoBlo(std::make_unique<movimentos::TMovimentacaoBlo>(aConector)),
-      fServicoBlo(std::make_unique<TServicoBlo>(aConector)), fSatDto(std::make_unique<sat::TSATDto>()),
-      fTipoVenda(pTipoVenda)
+    : fValores(aConector, pTipoVenda), fComissao(fValores), fEstoque(fValores), fImpressao(fValores),
+      fFinalizacao(fValores, fComissao)
 {
   Clear();
 }
 
 TVenda::~TVenda() = default;
 
-TVendaDto *TVenda::GetDados() const { return fVendaBlo ? &fVendaBlo->Registro() : nullptr; }
-
-void TVenda::ChecarVenda() const
-{
-  if (!GetDados())
-    throw EPropertyError(QStringLiteral("Selecione uma venda."));
-}
-
-void TVenda::ChecarItem(const TItemVendaDto *item) const
-{
-  if (!item)
-    throw EParamError(QStringLiteral("O items está em branco."));
-}
-
 void TVenda::Clear()
 {
-  fVendaBlo->Clear();
-  fSatDto->Clear();
-  fMovimentacaoBlo->Clear();
-  fServicoBlo->Clear();
-  fVTroco = Currency();
-  fTrocoLinhas.clear();
-  fIdMov = 0;
-  fIdServ = 0;
-  bTaxaServico = false;
-  fTipoComissao = TTipoComissao::Normal;
-  fIdEntregador = 0;
-  fAcrescimoMaior = fDescontoMaior = fEntradaMenor = fPagamentoParcial = fRegistroAlterado = false;
-  fObsAntesBloco.reset();
-  if (fLstFormaPgto)
-    fLstFormaPgto->Clear();
+  fValores.Clear();
+  fFinalizacao.Clear();
 }
 
 bool TVenda::NewVenda()
 {
   Clear();
-  fLstPropria = std::make_unique<TListaFormaPgto>();
-  fLstFormaPgto = fLstPropria.get();
-  fLinhasProprias.Clear();
+  fValores.NovaListaPropria();
   return true;
 }
 
 bool TVenda::SelectVenda(int64_t id)
 {
   Clear();
-  const TVendaDto *v = fVendaBlo->SelectVenda(id);
-  return v && v->IdVenda() > 0;
+  return fValores.SelecionarVenda(id);
 }
 
-void TVenda::AposItem()
+// The sale's amounts and lines.
+TReturnInteger TVenda::AddItem(std::shared_ptr<TItemVendaDto> item) { return fValores.AddItem(std::move(item)); }
+void TVenda::EditarItem(std::shared_ptr<TItemVendaDto> item) { fValores.EditarItem(std::move(item)); }
+int TVenda::DeletarItem(const TItemVendaDto *item) { return fValores.DeletarItem(item); }
+void TVenda::CancelItem(const TItemVendaDto *item) { fValores.CancelItem(item); }
+void TVenda::LimparItensDeletados() { fValores.LimparItensDeletados(); }
+void TVenda::SetCliente(int32_t id) { fValores.SetCliente(id); }
+void TVenda::SetVendedor(int32_t id) { fValores.SetVendedor(id); }
+void TVenda::SetEntregador(int32_t id) { fValores.SetEntregador(id); }
+void TVenda::SetValAcrescimo(Currency valor, bool Zerar) { fValores.SetValAcrescimo(valor, Zerar); }
+void TVenda::SetValDesconto(Currency valor, bool Zerar) { fValores.SetValDesconto(valor, Zerar); }
+void TVenda::SetPerAcrescimo(Currency valor, bool Zerar) { fValores.SetPerAcrescimo(valor, Zerar); }
+void TVenda::SetPerDesconto(Currency valor, bool Zerar) { fValores.SetPerDesconto(valor, Zerar); }
+void TVenda::SetComissaoTaxa(Currency valor) { fValores.SetComissaoTaxa(valor); }
+void TVenda::RatearJuros(Currency valor) { fValores.RatearJuros(valor); }
+void TVenda::SetEntrada(Currency valor) { fValores.SetEntrada(valor); }
+void TVenda::SetPlanoVenda(uDtoVenda::TPlanoVendasDto *plano) { fValores.SetPlanoVenda(plano); }
+void TVenda::CalcularPlanoVenda(bool RecalcularEntrada) { fValores.CalcularPlanoVenda(RecalcularEntrada); }
+void TVenda::SetPagamento(TListaFormaPgto *lst) { fValores.SetPagamento(lst); }
+uDtoVenda::TVendaDto *TVenda::GetDados() const { return fValores.GetDados(); }
+int TVenda::GetLinhaTroco() const { return fValores.GetLinhaTroco(); }
+bool TVenda::GetVFPe() const { return fValores.GetVFPe(); }
+
+// Its closing.
+TReturnBoolean TVenda::PreFinalizar(TTipoEmissaoDocumento TipoEmissao) { return fFinalizacao.PreFinalizar(TipoEmissao); }
+TReturnBoolean TVenda::EnsaiarPreFinalizar(TTipoEmissaoDocumento TipoEmissao)
 {
-  if (fTipoVenda == TModoVenda::Pedidos)
-    CalcularPlanoVenda(true);
-  fRegistroAlterado = true;
+  return fFinalizacao.EnsaiarPreFinalizar(TipoEmissao);
 }
+TReturnBoolean TVenda::Finalizar(TTipoEmissaoDocumento TipoEmissao) { return fFinalizacao.Finalizar(TipoEmissao); }
+TReturnBoolean TVenda::Gravar() { return fFinalizacao.Gravar(); }
 
-TReturnInteger TVenda::AddItem(std::shared_ptr<TItemVendaDto> item)
+void TVenda::CancelarVenda()
 {
-  ChecarVenda();
-  ChecarItem(item.get());
-  TVendaDto &v = *GetDados();
-  int32_t maior = 0;
-  for (const auto &i : v.Itens())
-    maior = std::max(maior, i->IdItem());
-  item->SetIdItem(maior + 1);
-  item->SetDtInclusao(vz::Today());
-  TReturnInteger r;
-  r.Value = int32_t(v.Itens().Add(std::move(item)));
-  r.HasError = false;
-  AposItem();
-  return r;
+  fFinalizacao.CancelarVenda();
+  Clear();
 }
 
-void TVenda::EditarItem(std::shared_ptr<TItemVendaDto> item)
+TReturnBoolean TVenda::GerarLstFormaPgto() { return fFinalizacao.GerarLstFormaPgto(); }
+void TVenda::GerarOBS() { fFinalizacao.GerarOBS(); }
+bool TVenda::CriarMovimentacao() const { return fFinalizacao.CriarMovimentacao(); }
+bool TVenda::CriarServico() const { return fFinalizacao.CriarServico(); }
+
+// Its commissions and postings.
+void TVenda::CalcularComissao() { fComissao.CalcularComissao(); }
+void TVenda::RatearComissao() { fComissao.RatearComissao(); }
+TReturnInt64 TVenda::LancarContas(financeiro::TTipoOrigem origem, int64_t idOrigem)
 {
-  ChecarVenda();
-  ChecarItem(item.get());
-  TVendaDto &v = *GetDados();
-  qsizetype idx = -1;
-  for (qsizetype i = 0; i < v.Itens().Count(); ++i)
-    if (v.Itens().GetObject(i)->IdItem() == item->IdItem()) {
-      idx = i;
-      break;
-    }
-  if (idx < 0)
-    return;
-  const int32_t idItem = v.Itens().GetObject(idx)->IdItem();
-  if (v.IdVenda() > 0 && idItem > 0)
-    v.DeleteItems().append(idItem);
-  v.Itens().SetObject(idx, std::move(item));
-  AposItem();
+  return fComissao.LancarContas(origem, idOrigem);
 }
-
-int TVenda::DeletarItem(const TItemVendaDto *item)
+TReturnBoolean TVenda::LancarComissaoTerceiros(financeiro::TTipoOrigem origem, int64_t idOrigem)
 {
-  ChecarVenda();
-  ChecarItem(item);
-  TVendaDto &v = *GetDados();
-  if (v.IdVenda() > 0 && item->IdItem() > 0)
-    v.DeleteItems().append(item->IdItem());
-  int idx = -1;
-  for (qsizetype i = 0; i < v.Itens().Count(); ++i)
-    if (v.Itens().GetObject(i) == item) {
-      idx = int(i);
-      break;
-    }
-  if (idx >= 0)
-    v.Itens().Delete(idx);
-  AposItem();
-  return idx;
+  return fComissao.LancarComissaoTerceiros(origem, idOrigem);
 }
-
-void TVenda::CancelItem(const TItemVendaDto *item)
+TReturnBoolean TVenda::LancarRT(financeiro::TTipoOrigem origem, int64_t idOrigem) { return fComissao.LancarRT(origem, idOrigem); }
+TReturnBoolean TVenda::GravarComissaoMesa(int64_t idConta) { return fComissao.GravarComissaoMesa(idConta); }
+TReturnBoolean TVenda::GravarComissaoItem(int64_t idConta) { return fComissao.GravarComissaoItem(idConta); }
+TReturnBoolean TVenda::GravarComissaoCompartilhada(int64_t idConta) { return fComissao.GravarComissaoCompartilhada(idConta); }
+TReturnBoolean TVenda::VincularContas(financeiro::TTipoOrigem origem, int64_t idOrigem)
 {
-  ChecarVenda();
-  ChecarItem(item);
-  if (TItemVendaDto *i = GetDados()->Itens().Find(item->IdItem()))
-    i->SetCancelado(QStringLiteral("S"));
-  AposItem();
+  return fComissao.VincularContas(origem, idOrigem);
 }
 
-void TVenda::LimparItensDeletados() { GetDados()->DeleteItems().clear(); }
+// Its stock check.
+TReturnBoolean TVenda::VerificarEstoque() { return fEstoque.VerificarEstoque(); }
+QString TVenda::SqlEstoquePorLocal(int produtos) { return TEstoqueVenda::SqlEstoquePorLocal(produtos); }
 
-void TVenda::SetCliente(int32_t id)
-{
-  ChecarVenda();
-  if (id < 0)
-    throw EParamError(QStringLiteral("A ID do cliente deve ser maior ou igual a zero."));
-  GetDados()->Cliente()->SetIdpessoa(id);
-  fRegistroAlterado = true;
-}
-
-void TVenda::SetVendedor(int32_t id)
-{
-  ChecarVenda();
-  if (id < 0)
-    throw EParamError(QStringLiteral("A ID do vendedor deve ser maior ou igual a zero."));
-  GetDados()->Vendedor()->SetIdpessoa(id);
-  fRegistroAlterado = true;
-}
-
-void TVenda::SetEntregador(int32_t id)
-{
-  if (bTaxaServico)
-    fIdEntregador = id;
-}
-
-void TVenda::SetValAcrescimo(Currency valor, bool Zerar) { Ratear(TRateio::ValAcrescimo, valor, Zerar); }
-void TVenda::SetValDesconto(Currency valor, bool Zerar) { Ratear(TRateio::ValDesconto, valor, Zerar); }
-void TVenda::SetPerAcrescimo(Currency valor, bool Zerar) { Ratear(TRateio::PerAcrescimo, valor, Zerar); }
-void TVenda::SetPerDesconto(Currency valor, bool Zerar) { Ratear(TRateio::PerDesconto, valor, Zerar); }
-
-void TVenda::SetComissaoTaxa(Currency valor)
-{
-  if (bTaxaServico)
-    Ratear(TRateio::ComissaoTaxa, valor, false);
-}
-
-void TVenda::RatearJuros(Currency valor) { Ratear(TRateio::Juros, valor, false); }
-
-void TVenda::Ratear(TRateio tipo, Currency valor, bool Zerar)
-{
-  ChecarVenda();
-  TVendaDto &v = *GetDados();
-  const Currency zero;
-  switch (tipo) {
-  case TRateio::ValAcrescimo:
-    if (valor < zero)
-      throw EParamError(QStringLiteral("O valor do Acréscimo deve ser maior ou igual a zero."));
-    break;
-  case TRateio::ValDesconto:
-    if (valor < zero)
-      throw EParamError(QStringLiteral("O valor do Desconto deve ser maior ou igual a zero."));
-    if (valor > v.GetSubTotal(true))
-      throw EParamError(QStringLiteral("O valor do desconto é maior que o valor da venda."));
-    break;
-  case TRateio::PerAcrescimo:
-    if (valor < zero)
-      throw EParamError(QStringLiteral("A porcentagem do Acréscimo deve ser maior ou igual a zero."));
-    break;
-  case TRateio::PerDesconto:
-    if (valor < zero)
-      throw EParamError(QStringLiteral("A porcentagem do Desconto deve ser maior ou igual a zero."));
-    if (valor > kPercentualMaximoDesconto)
-      throw EParamError(QStringLiteral("A porcentagem desconto é maior que o valor da venda."));
-    break;
-  case TRateio::ComissaoTaxa:
-    if (valor < zero)
-      throw EParamError(QStringLiteral("O valor da taxa deve ser maior ou igual a zero."));
-    break;
-  case TRateio::Juros:
-    if (valor < zero)
-      throw EParamError(QStringLiteral("O valor do juros deve ser maior ou igual a zero."));
-    break;
-  }
-
-  const bool acrescimoDesconto = tipo == TRateio::ValAcrescimo || tipo == TRateio::ValDesconto ||
-                                 tipo == TRateio::PerAcrescimo || tipo == TRateio::PerDesconto;
-  if (acrescimoDesconto && !Zerar && valor.IsZero())
-    return;
-  const bool porValor = tipo != TRateio::PerAcrescimo && tipo != TRateio::PerDesconto;
-  const bool semPromocionais = tipo == TRateio::ValAcrescimo || tipo == TRateio::ValDesconto;
-  const int decimais = acrescimoDesconto && Zerar ? 3 : 2;
-
-  QList<TItemVendaDto *> itens;
-  Currency base;
-  for (const auto &i : v.Itens()) {
-    if (!i->NaoCancelado() || (semPromocionais && i->Promocional() != u"N"))
-      continue;
-    itens << i.get();
-    base += i->GetSubTotal(true);
-  }
-  // Nowhere to put an amount: 0 changes nothing, anything else is refused before any change.
-  if (itens.isEmpty() || (porValor && base.IsZero())) {
-    if (valor.IsZero())
-      return;
-    throw EParamError(QStringLiteral("Não há itens para ratear o valor."));
-  }
-
-  const Currency alvo = porValor ? valor : PercentualVenda(valor, base).Arredondado(decimais);
-  const Currency razao = porValor ? valor / base : Currency();
-  if (tipo == TRateio::ComissaoTaxa)
-    v.SetComissao(valor);
-
-  // The item's field of this spread.
-  const auto campo = [tipo](TItemVendaDto &i) -> Currency {
-    switch (tipo) {
-    case TRateio::ValAcrescimo:
-    case TRateio::PerAcrescimo:
-      return i.VAcrRateio();
-    case TRateio::ValDesconto:
-    case TRateio::PerDesconto:
-      return i.VDesRateio();
-    case TRateio::ComissaoTaxa:
-      return i.VTaxaRateio();
-    case TRateio::Juros:
-      break;
-    }
-    return i.VJuros();
-  };
-  const auto gravar = [tipo](TItemVendaDto &i, Currency parte) {
-    switch (tipo) {
-    case TRateio::ValAcrescimo:
-    case TRateio::PerAcrescimo:
-      i.SetVAcrRateio(parte);
-      i.SetVDesRateio(Currency());
-      break;
-    case TRateio::ValDesconto:
-    case TRateio::PerDesconto:
-      i.SetVDesRateio(parte);
-      i.SetVAcrRateio(Currency());
-      break;
-    case TRateio::ComissaoTaxa:
-      i.SetVTaxaRateio(parte);
-      break;
-    case TRateio::Juros:
-      i.SetVJuros(parte);
-      break;
-    }
-  };
-
-  Currency soma;
-  TItemVendaDto *maior = nullptr;
-  bool parado = false;
-  for (TItemVendaDto *i : itens) {
-    const Currency subtotal = i->GetSubTotal(true);
-    Currency parte = (porValor ? razao * subtotal : PercentualVenda(valor, subtotal)).Arredondado(decimais);
-    if (acrescimoDesconto && Zerar) {
-      i->SetVTaxaRateio(Currency());
-      i->SetPAcrescimo(Currency());
-      i->SetVAcrescimo(Currency());
-      i->SetPDesconto(Currency());
-      i->SetVDesconto(Currency());
-    }
-    // Once the shares placed pass the target, this item and the ones after it get nothing: a
-    // share of an earlier spread left on them would count twice.
-    if (!parado && alvo < soma)
-      parado = true;
-    if (parado) {
-      gravar(*i, Currency());
-      continue;
-    }
-    gravar(*i, parte);
-    if (!maior || subtotal > maior->GetSubTotal(true))
-      maior = i;
-    soma += parte;
-  }
-  if (soma != alvo && maior)
-    gravar(*maior, campo(*maior) + (alvo - soma));
-
-  if (tipo == TRateio::Juros)
-    return;
-  if (fTipoVenda == TModoVenda::Pedidos)
-    CalcularPlanoVenda(true);
-  fRegistroAlterado = true;
-}
-
-void TVenda::SetEntrada(Currency valor)
-{
-  ChecarVenda();
-  TVendaDto &v = *GetDados();
-  v.SetVEntrada(valor.Arredondado(2));
-  v.SetEntrada(valor.IsZero() ? QStringLiteral("N") : QStringLiteral("S"));
-  if (fTipoVenda == TModoVenda::Pedidos)
-    CalcularPlanoVenda(false);
-}
-
-void TVenda::SetPlanoVenda(uDtoVenda::TPlanoVendasDto *plano)
-{
-  if (!plano)
-    throw EParamError(QStringLiteral("Informe o plano de vendas"));
-  ChecarVenda();
-  TVendaDto &v = *GetDados();
-  v.SetPlanoVenda(plano);
-  v.SetVEntrada(Currency());
-  v.SetVParcela(Currency());
-  v.SetQtdeParcelas(plano->GetQtdeParcelas());
-  v.SetPJuros(plano->Juros());
-  v.SetVJuros(Currency());
-  v.SetIntervalo(plano->Intervalo());
-  v.SetEntrada(plano->EntradaMin() > Currency() ? QStringLiteral("S") : QStringLiteral("N"));
-  if (fTipoVenda == TModoVenda::Pedidos && !fLstFormaPgto) {
-    fLstPropria = std::make_unique<TListaFormaPgto>();
-    fLstFormaPgto = fLstPropria.get();
-  }
-  fAcrescimoMaior = fDescontoMaior = fEntradaMenor = false;
-  CalcularPlanoVenda(true);
-  fRegistroAlterado = true;
-}
-
-void TVenda::CalcularPlanoVenda(bool RecalcularEntrada)
-{
-  ChecarVenda();
-  TVendaDto &v = *GetDados();
-  const uDtoVenda::TPlanoVendasDto *plano = v.PlanoVenda();
-  if (!plano || plano->IdPlanoVenda() <= 0)
-    return;
-  bool recalcular = RecalcularEntrada;
-  if (v.QtdeParcelas() == 0) {
-    v.SetEntrada(QStringLiteral("S"));
-    recalcular = true;
-  }
-  const bool comEntrada = v.Entrada() == u"S";
-  const Currency capital = v.GetTotal(true, false, false);
-  if (comEntrada && recalcular && (!fEntradaMenor || v.VEntrada() > capital))
-    v.SetVEntrada(PercentualVenda(plano->EntradaMin(), capital).Arredondado(2));
-
-  TCalcularParcelamento calc;
-  calc.SetQuantidade(int(v.QtdeParcelas()));
-  calc.SetPerJuros(v.PJuros());
-  calc.SetCapital(capital);
-  calc.SetEntrada(v.VEntrada());
-  calc.SetComEntrada(comEntrada);
-  calc.CalcularComJurosComposto();
-  v.SetVJuros(calc.ValJuros());
-
-  if (v.QtdeParcelas() > 0)
-    v.SetVParcela((v.GetTotal(true, true, false) - v.VEntrada()) / int64_t(v.QtdeParcelas()));
-  if (v.PRT() > Currency())
-    v.SetVRT(PercentualVenda(v.PRT(), v.GetTotal(false, false, false)));
-}
-
-void TVenda::SetPagamento(TListaFormaPgto *lst)
-{
-  ChecarVenda();
-  const Currency total = GetDados()->GetTotal(true, true, true);
-  if (!lst)
-    throw EParamError(QStringLiteral("Forma de pagamento em branco"));
-  Currency pago;
-  Currency entrada;
-  for (const TFormaPgtoDto *l : *lst) {
-    if (!l)
-      continue;
-    pago += l->Valor();
-    if (l->Tipo() == TTipoFormaPgto::Entrada || l->Tipo() == TTipoFormaPgto::Credito)
-      entrada += l->Valor();
-  }
-  if (!fPagamentoParcial && total - pago > kUmCentavo)
-    throw EParamError(QStringLiteral("A soma das formas de pagamento é MENOR que o valor total da venda."));
-
-  Currency troco;
-  QList<Currency> trocoLinhas(lst->Count());
-  if (pago > total) {
-    troco = pago - total;
-    if (entrada < troco)
-      throw EPropertyError(
-          QStringLiteral("O valor do troco é maior que o valor da entrada, por favor reduza o valor do parcelamento."));
-    // Change is given in cash: the first cash line that covers it gives it, so that the postings
-    // agree with the drawer; without one, the first line that covers it; without that, the cash
-    // lines give what they hold, then the others in their order.
-    const auto dinheiro = [](const TFormaPgtoDto *l) { return l->TipoNFCe() == TTipoNFCe::Dinheiro; };
-    const auto cobre = [&](bool soDinheiro) -> qsizetype {
-      for (qsizetype i = 0; i < lst->Count(); ++i) {
-        const TFormaPgtoDto *l = lst->GetObject(i);
-        if (l && (!soDinheiro || dinheiro(l)) && l->Valor() >= troco)
-          return i;
-      }
-      return -1;
-    };
-    qsizetype linha = cobre(true);
-    if (linha < 0)
-      linha = cobre(false);
-    if (linha >= 0)
-      trocoLinhas[linha] = troco;
-    else {
-      Currency falta = troco;
-      for (bool emDinheiro : {true, false})
-        for (qsizetype i = 0; i < lst->Count() && falta > Currency(); ++i) {
-          const TFormaPgtoDto *l = lst->GetObject(i);
-          if (!l || dinheiro(l) != emDinheiro || l->Valor() <= Currency())
-            continue;
-          trocoLinhas[i] = std::min(l->Valor(), falta);
-          falta -= trocoLinhas[i];
-        }
-    }
-    for (qsizetype i = 0; i < lst->Count(); ++i)
-      if (trocoLinhas[i] != Currency())
-        lst->GetObject(i)->SetValor(lst->GetObject(i)->Valor() - trocoLinhas[i]);
-  }
-  fVTroco = troco;
-  fTrocoLinhas = trocoLinhas;
-  fLstFormaPgto = lst;
-}
-
-int TVenda::GetLinhaTroco() const
-{
-  for (qsizetype i = 0; i < fTrocoLinhas.size(); ++i)
-    if (fTrocoLinhas.at(i) != Currency())
-      return int(i);
-  return -1;
-}
-
-Currency TVenda::GetValorPago() const
-{
-  Currency t;
-  if (fLstFormaPgto)
-    for (const TFormaPgtoDto *l : *fLstFormaPgto)
-      if (l)
-        t += l->Valor();
-  return t;
-}
-
-bool TVenda::GetVFPe() const
-{
-  if (!fLstFormaPgto)
-    return false;
-  for (const TFormaPgtoDto *l : *fLstFormaPgto)
-    if (l && !l->Valor().IsZero() && !l->IdPagamento().isEmpty())
-      return true;
-  return false;
-}
+// Its printing.
+void TVenda::Imprimir() { fImpressao.Imprimir(); }
+void TVenda::ImprimirPreVenda() { fImpressao.ImprimirPreVenda(); }
+void TVenda::ImprimirPromissoria() { fImpressao.ImprimirPromissoria(); }
+void TVenda::ImprimirTroca() { fImpressao.ImprimirTroca(); }
+TReturnBoolean TVenda::ImprimirTEF(const QString &NumeroControle) { return fImpressao.ImprimirTEF(NumeroControle); }
+void TVenda::ReimprimirTEF() { fImpressao.ReimprimirTEF(); }
+bool TVenda::CancelarTEF(const QString &NumeroControle) { return fImpressao.CancelarTEF(NumeroControle); }
 
 } // namespace vendas

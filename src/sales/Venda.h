@@ -1,39 +1,24 @@
 #pragma once
-// The one object through which a screen builds, prices, saves and closes a sale: the sale model
-// (through TVendaBlo), the movement and service document made from it, the CF-e data and the
-// payment lines, with the spreading of surcharges, discounts, the service fee and interest over
-// the items, the sales-plan arithmetic, the check of the payment lines and the change. Nothing
-// here touches the database except through the persistence objects, and nothing commits.
-#include "core/Retornos.h"
-#include "core/Currency.h"
-#include "foundation/TipoComissao.h"
-#include "data/qmc/DtoVenda.h"
-#include "data/ConstantesFinanceiro.h"
-#include "data/DtoFormaPgto.h"
+// The one object through which a screen builds, prices, saves and closes a sale. The work is done
+// by its parts, each in its own file:
+//   TValoresVenda (ValoresVenda.h)          the sale model, its items, amounts, payment lines and change
+//   TFinalizacaoVenda (FinalizacaoVenda.h)  the closing unit of work: stored sale, movement, service
+//                                           document, CF-e data, postings
+//   TComissaoVenda (ComissaoVenda.h)        the commissions and the accounts of the payment lines
+//   TEstoqueVenda (EstoqueVenda.h)          the stock check
+//   TImpressaoVenda (ImpressaoVenda.h)      the receipts and vouchers
+// This header keeps the whole interface the screens and tests use. Nothing here touches the
+// database except through the persistence objects, and nothing commits.
+#include "sales/ComissaoVenda.h"
+#include "sales/EstoqueVenda.h"
+#include "sales/FinalizacaoVenda.h"
+#include "sales/ImpressaoVenda.h"
+#include "sales/ValoresVenda.h"
 
 #include <QSqlDatabase>
-#include <cstdint>
 #include <memory>
-#include <optional>
-
-namespace movimentos {
-class TMovimentacaoBlo;
-}
-namespace sat {
-class TSATDto;
-}
 
 namespace vendas {
-
-class TVendaBlo;
-class TServicoBlo;
-class TListaComissaoDto;
-
-// VendaBalcao: payment lines from the payment dialog; Pedidos: from the sales plan, and every item
-// or amount change recomputes the plan.
-enum class TModoVenda { VendaBalcao, Pedidos, Mobile };
-// Document issued when the sale is closed.
-enum class TTipoEmissaoDocumento { dNaoFiscal, NFe, NFCe, CFe, CF };
 
 class TVenda
 {
@@ -68,8 +53,8 @@ public:
   // A negative id raises EParamError; 0 leaves no person.
   void SetCliente(int32_t id);
   void SetVendedor(int32_t id);
-  void SetTaxaServico(bool TaxaServico) { bTaxaServico = TaxaServico; }
-  void SetTipoComissao(TTipoComissao TipoComissao) { fTipoComissao = TipoComissao; }
+  void SetTaxaServico(bool TaxaServico) { fValores.SetTaxaServico(TaxaServico); }
+  void SetTipoComissao(TTipoComissao TipoComissao) { fValores.SetTipoComissao(TipoComissao); }
   // Kept only while the sale carries a service fee.
   void SetEntregador(int32_t id);
 
@@ -94,20 +79,20 @@ public:
   void SetPagamento(TListaFormaPgto *lst);
 
   uDtoVenda::TVendaDto *GetDados() const;
-  TVendaBlo *GetVendaBlo() const { return fVendaBlo.get(); }
-  movimentos::TMovimentacaoBlo *GetMovimentancaoBlo() const { return fMovimentacaoBlo.get(); }
-  TServicoBlo *GetServicoBlo() const { return fServicoBlo.get(); }
-  sat::TSATDto *GetSAT() const { return fSatDto.get(); }
-  TListaFormaPgto *GetListaFormaPgto() const { return fLstFormaPgto; }
+  TVendaBlo *GetVendaBlo() const { return fValores.GetVendaBlo(); }
+  movimentos::TMovimentacaoBlo *GetMovimentancaoBlo() const { return fFinalizacao.GetMovimentacaoBlo(); }
+  TServicoBlo *GetServicoBlo() const { return fFinalizacao.GetServicoBlo(); }
+  sat::TSATDto *GetSAT() const { return fFinalizacao.GetSAT(); }
+  TListaFormaPgto *GetListaFormaPgto() const { return fValores.GetListaFormaPgto(); }
   // Keeps the lines this sale makes itself (a sales plan's lines).
-  TLinhasFormaPgto &LinhasProprias() { return fLinhasProprias; }
-  int64_t GetIdMovimentacao() const { return fIdMov; }
-  int32_t GetIdServico() const { return fIdServ; }
-  Currency GetTroco() const { return fVTroco; }
+  TLinhasFormaPgto &LinhasProprias() { return fValores.LinhasProprias(); }
+  int64_t GetIdMovimentacao() const { return fFinalizacao.GetIdMovimentacao(); }
+  int32_t GetIdServico() const { return fFinalizacao.GetIdServico(); }
+  Currency GetTroco() const { return fValores.GetTroco(); }
   // The first payment line the change was taken from (its index in the payment list), -1 when none.
   int GetLinhaTroco() const;
   // What the change took from the line at Index of the payment list: the receipt prints it back.
-  Currency GetTrocoLinha(qsizetype Index) const { return Index < fTrocoLinhas.size() ? fTrocoLinhas.at(Index) : Currency(); }
+  Currency GetTrocoLinha(qsizetype Index) const { return fValores.GetTrocoLinha(Index); }
   // Some line with a value other than 0 carries a payment id.
   bool GetVFPe() const;
 
@@ -169,67 +154,27 @@ public:
   // (product id, name, kind, place, stock; place NULL for a product without place rows).
   static QString SqlEstoquePorLocal(int produtos);
 
-  TModoVenda TipoVenda() const { return fTipoVenda; }
-  bool TaxaServico() const { return bTaxaServico; }
-  TTipoComissao TipoComissao() const { return fTipoComissao; }
-  int32_t IdEntregador() const { return fIdEntregador; }
-  bool AcrescimoMaior() const { return fAcrescimoMaior; }
-  void SetAcrescimoMaior(bool v) { fAcrescimoMaior = v; }
-  bool DescontoMaior() const { return fDescontoMaior; }
-  void SetDescontoMaior(bool v) { fDescontoMaior = v; }
-  bool EntradaMenor() const { return fEntradaMenor; }
-  void SetEntradaMenor(bool v) { fEntradaMenor = v; }
-  bool PagamentoParcial() const { return fPagamentoParcial; }
-  void SetPagamentoParcial(bool v) { fPagamentoParcial = v; }
-  bool RegistroAlterado() const { return fRegistroAlterado; }
-
-protected:
-  // The sum of the values of all payment lines.
-  Currency GetValorPago() const;
-  void ChecarVenda() const;
-  void ChecarItem(const uDtoVenda::TItemVendaDto *item) const;
-
-  QSqlDatabase fConector;
-  std::unique_ptr<TVendaBlo> fVendaBlo;
-  std::unique_ptr<movimentos::TMovimentacaoBlo> fMovimentacaoBlo;
-  std::unique_ptr<TServicoBlo> fServicoBlo;
-  int64_t fIdMov = 0;
-  int32_t fIdServ = 0;
-  std::unique_ptr<sat::TSATDto> fSatDto;
-  // The current payment list: the own one, or the caller's from SetPagamento.
-  TListaFormaPgto *fLstFormaPgto = nullptr;
-  std::unique_ptr<TListaFormaPgto> fLstPropria;
-  TLinhasFormaPgto fLinhasProprias;
-  Currency fVTroco;
-  QList<Currency> fTrocoLinhas;
-  bool bTaxaServico = false;
-  TTipoComissao fTipoComissao = TTipoComissao::Normal;
-  int32_t fIdEntregador = 0;
-  bool fAcrescimoMaior = false;
-  bool fDescontoMaior = false;
-  bool fEntradaMenor = false;
-  bool fPagamentoParcial = false;
-  bool fRegistroAlterado = false;
-  TModoVenda fTipoVenda;
-  // The observation as it stood before GerarOBS first appended its block.
-  std::optional<QString> fObsAntesBloco;
-  // The plan's payment lines of GerarLstFormaPgto.
-  std::unique_ptr<TListaFormaPgto> fLstPlano;
+  TModoVenda TipoVenda() const { return fValores.TipoVenda(); }
+  bool TaxaServico() const { return fValores.TaxaServico(); }
+  TTipoComissao TipoComissao() const { return fValores.TipoComissao(); }
+  int32_t IdEntregador() const { return fValores.IdEntregador(); }
+  bool AcrescimoMaior() const { return fValores.AcrescimoMaior(); }
+  void SetAcrescimoMaior(bool v) { fValores.SetAcrescimoMaior(v); }
+  bool DescontoMaior() const { return fValores.DescontoMaior(); }
+  void SetDescontoMaior(bool v) { fValores.SetDescontoMaior(v); }
+  bool EntradaMenor() const { return fValores.EntradaMenor(); }
+  void SetEntradaMenor(bool v) { fValores.SetEntradaMenor(v); }
+  bool PagamentoParcial() const { return fValores.PagamentoParcial(); }
+  void SetPagamentoParcial(bool v) { fValores.SetPagamentoParcial(v); }
+  bool RegistroAlterado() const { return fValores.RegistroAlterado(); }
 
 private:
-  enum class TRateio { ValAcrescimo, ValDesconto, PerAcrescimo, PerDesconto, ComissaoTaxa, Juros };
-  void Ratear(TRateio tipo, Currency valor, bool Zerar);
-  void AposItem();
-  TReturnBoolean VerificarEstoqueGeral();
-  TReturnBoolean VerificarEstoquePorLocal();
-  TReturnBoolean GravarLinhasComissao(const TListaComissaoDto &linhas);
-  bool BaixaAutomatica() const;
-  // Fills the CF-e data from the sale; a refused sale raises EParamError.
-  void PrepararCFe();
-  bool ImprimirComprovanteTEF(const QString &NumeroControle);
-  TReturnBoolean PreFinalizar(TTipoEmissaoDocumento TipoEmissao, bool ensaio);
-  TReturnBoolean PreFinalizarSemRestaurar(TTipoEmissaoDocumento TipoEmissao);
-  TReturnBoolean FinalizarSemRestaurar(TTipoEmissaoDocumento TipoEmissao);
+  // Declared in the order they are built: the parts refer to the sale's amounts and lines.
+  TValoresVenda fValores;
+  TComissaoVenda fComissao;
+  TEstoqueVenda fEstoque;
+  TImpressaoVenda fImpressao;
+  TFinalizacaoVenda fFinalizacao;
 };
 
 } // namespace vendas

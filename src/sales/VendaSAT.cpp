@@ -11,7 +11,6 @@
 #include "data/qmc/DtoVenda.h"
 #include "sales/BloVendas.h"
 #include "data/DtoFormaPgto.h"
-#include "sales/Venda.h"
 
 #include <QSqlQuery>
 
@@ -302,11 +301,6 @@ void TVendaSAT::PreencherImpostos(const QSqlRecord &produto)
     if (ImpostoVazio(produto, p.first))
       sets << p;
   AtualizarImpostosProduto(fConector, id, sets);
-}
-
-void TVenda::PrepararCFe()
-{
-  TVendaSAT preparo(fConector, fSatDto.get(), GetDados(), fLstFormaPgto, fVTroco);
 }
 
 } // namespace vendas
