@@ -5,6 +5,8 @@
 #include "core/Exceptions.h"
 #include "platform/db/Conexao.h"
 #include "schema/DefVRZM.h"
+#include "schema/GatilhosKardex.h"
+#include "schema/Mysql.h"
 
 #include <QElapsedTimer>
 #include <QSqlError>
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -53,6 +56,20 @@ inline bool Preparar(const QTemporaryDir &pasta)
   return true;
 }
 
+// A forward-only query with its values bound in order, run; a failure raises.
+inline QSqlQuery Consulta(QSqlDatabase &db, const QString &sql, const QVariantList &valores)
+{
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  if (!q.prepare(sql))
+    throw EDatabaseError(sql + QStringLiteral(": ") + q.lastError().text());
+  for (const QVariant &v : valores)
+    q.addBindValue(v);
+  if (!q.exec())
+    throw EDatabaseError(sql + QStringLiteral(": ") + q.lastError().text());
+  return q;
+}
+
 // Drops and creates the database; with comSchema, builds every registered table in it.
 inline void NovoBanco(const QString &banco, bool comSchema, bool sincronizar = false)
 {
@@ -84,6 +101,87 @@ inline void EmPartes(QSqlDatabase &db, const QString &sql, qint64 total, qint64 
     if (!db.commit())
       throw EDatabaseError(db.lastError().text());
   }
+}
+
+// Bulk loading of generated rows on one connection: the stock and change-capture bodies, the
+// product day totals and the key checks are off on that connection only, as long as it loads.
+inline void InicioCarga(QSqlDatabase &db)
+{
+  Exec(db, QStringLiteral("SET @exec_trigger = 0, @exec_kardex = 0, foreign_key_checks = 0, unique_checks = 0"));
+}
+
+// The stock per product and place, and per product, summed from the loaded movement items under
+// the movements' modes: what the stock bodies would have kept for items of plain products.
+inline void TotaisEstoqueDaCarga(QSqlDatabase &db)
+{
+  Exec(db, QStringLiteral("UPDATE estoque_multiplo em JOIN (SELECT i.idProduto, i.idEstoque, "
+                          "SUM(IF(m.modoMov = 'E', i.qtde, -i.qtde)) AS q FROM itens i "
+                          "JOIN movimentacao m ON m.idMovimentacao = i.idMovimentacao GROUP BY i.idProduto, i.idEstoque) t "
+                          "ON t.idProduto = em.idProduto AND t.idEstoque = em.idEstoque SET em.estoque = t.q"));
+  Exec(db, QStringLiteral("UPDATE produtos_estoque pe JOIN (SELECT idProduto, SUM(estoque) AS q FROM estoque_multiplo "
+                          "GROUP BY idProduto) t ON t.idProduto = pe.idProduto SET pe.estoque = t.q"));
+}
+
+// The end of a bulk load: the product day totals summed once from all the history, by the
+// statements the schema update fills them with; the triggers and checks back on, the tables named
+// analysed, all committed.
+inline void FimCarga(QSqlDatabase &db, const QString &analisar = {})
+{
+  for (const QStringList &sql : SQLPreenchimentoKardex())
+    Exec(db, TMysql::TrocarSchema(sql.join(u'\n'), db.databaseName()));
+  Exec(db, QStringLiteral("SET @exec_trigger = NULL, @exec_kardex = NULL, foreign_key_checks = 1, unique_checks = 1"));
+  if (!analisar.isEmpty())
+    Exec(db, QStringLiteral("ANALYZE TABLE ") + analisar);
+  if (!db.commit())
+    throw EDatabaseError(db.lastError().text());
+}
+
+// What another session finds, so that the timings cannot run over rows that were never committed:
+// each counting query with the count it must give, printed; a count that differs raises.
+inline void ConferirContagens(const QString &banco, const std::vector<std::pair<QString, qint64>> &contagens)
+{
+  QSqlDatabase outra = AbrirConexao(Parametros(banco));
+  std::vector<qint64> achadas;
+  for (const auto &c : contagens)
+    achadas.push_back(Exec(outra, c.first).toLongLong());
+  FecharConexao(outra);
+  std::printf("committed:");
+  for (std::size_t i = 0; i < contagens.size(); ++i)
+    std::printf(" %lld (%s)", achadas[i], contagens[i].first.toUtf8().constData());
+  std::printf("\n");
+  for (std::size_t i = 0; i < contagens.size(); ++i)
+    if (achadas[i] != contagens[i].second)
+      throw EDatabaseError(QStringLiteral("the generated rows are not all in the database"));
+}
+
+// A bench's whole run on a fresh database with every table (or, with novo false, on the one a
+// previous run left): the server from the environment (2 without one), the connection open for
+// corpo, its result returned; an exception printed and 1.
+inline int Rodar(const QString &banco, const std::function<int(QSqlDatabase &)> &corpo, bool novo = true)
+{
+  QTemporaryDir home;
+  if (!Preparar(home))
+    return 2;
+  try {
+    if (novo)
+      NovoBanco(banco, true);
+    QSqlDatabase db = AbrirConexao(Parametros(banco));
+    const int r = corpo(db);
+    FecharConexao(db);
+    return r;
+  } catch (const std::exception &e) {
+    std::fprintf(stderr, "%s\n", ExceptionMessage(e).toUtf8().constData());
+    return 1;
+  }
+}
+
+// The seconds a step takes.
+inline double Segundos(const std::function<void()> &f)
+{
+  QElapsedTimer relogio;
+  relogio.start();
+  f();
+  return relogio.nsecsElapsed() / 1e9;
 }
 
 // The median and the 95th percentile (nearest rank) of a sample.

@@ -1,8 +1,8 @@
 // Times the stock check of a counter sale of 20 products by place (two places) against the general
 // check (one place), over a movement history of millions of items (2,000,000 unless the first
-// argument says otherwise). The history is loaded with the stock triggers off and its place and
-// product totals set from it afterwards, as the triggers would have kept them. The check by place
-// must stay within twice the general one: the median of 31 paired rounds.
+// argument says otherwise). The history is loaded with the triggers off and its place and product
+// totals and day totals set from it afterwards, as the triggers would have kept them. The check by
+// place must stay within twice the general one: the median of 31 paired rounds.
 //   VZ_TEST_DB_HOST/PORT/USER/PASSWORD name the server (scripts/mariadb-private gives them).
 #include "ApoioBench.h"
 #include "data/qmc/DtoVenda.h"
@@ -23,7 +23,7 @@ constexpr int kItensVenda = 20;
 
 void Carregar(QSqlDatabase &db, int itensMovimento)
 {
-  Exec(db, QStringLiteral("SET @exec_trigger = 1"));
+  InicioCarga(db);
   Exec(db, QStringLiteral("INSERT INTO grupo_produtos (idgrupoProduto, descricao, tipo) VALUES (901, 'Bench', 'P')"));
   // The places first: each new product then gets its zero totals at both.
   Exec(db, QStringLiteral("INSERT IGNORE INTO estoque (idEstoque, descricao) VALUES (1, 'GERAL'), (2, 'DEPÓSITO')"));
@@ -44,15 +44,8 @@ void Carregar(QSqlDatabase &db, int itensMovimento)
                .arg(kMovimentos)
                .arg(itensMovimento),
            itensMovimento, 100000);
-  // The totals the triggers would have kept.
-  Exec(db, QStringLiteral("UPDATE estoque_multiplo em JOIN (SELECT i.idProduto, i.idEstoque, "
-                          "SUM(IF(m.modoMov = 'E', i.qtde, -i.qtde)) AS q FROM itens i "
-                          "JOIN movimentacao m ON m.idMovimentacao = i.idMovimentacao GROUP BY i.idProduto, i.idEstoque) t "
-                          "ON t.idProduto = em.idProduto AND t.idEstoque = em.idEstoque SET em.estoque = t.q"));
-  Exec(db, QStringLiteral("UPDATE produtos_estoque pe JOIN (SELECT idProduto, SUM(estoque) AS q FROM estoque_multiplo "
-                          "GROUP BY idProduto) t ON t.idProduto = pe.idProduto SET pe.estoque = t.q"));
-  Exec(db, QStringLiteral("SET @exec_trigger = NULL"));
-  Confirmar(db);
+  TotaisEstoqueDaCarga(db);
+  FimCarga(db, QStringLiteral("movimentacao, itens"));
 }
 
 // One check of the sale of one unit of 20 products, each from a place that holds it.
@@ -102,19 +95,11 @@ void SegundoLocal(QSqlDatabase &db, bool existe)
 int main(int argc, char **argv)
 {
   QCoreApplication app(argc, argv);
-  QTemporaryDir home;
-  if (!Preparar(home))
-    return 2;
   const int itensMovimento = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 2000000;
-  try {
-    const QString banco = QStringLiteral("vzbench_estoque_local");
-    NovoBanco(banco, true);
-    QSqlDatabase db = AbrirConexao(Parametros(banco));
-    QElapsedTimer carga;
-    carga.start();
-    Carregar(db, itensMovimento);
+  return Rodar(QStringLiteral("vzbench_estoque_local"), [&](QSqlDatabase &db) {
+    const double carga = Segundos([&] { Carregar(db, itensMovimento); });
     std::printf("database: %d movement items of %d products at 2 places (%.1f s to load)\n", itensMovimento, kProdutos,
-                carga.nsecsElapsed() / 1e9);
+                carga);
     // Round after round, each check by place paired with a general one just after it.
     std::vector<double> porLocal, geral, razoes;
     for (int r = 0; r < kRodadas; ++r) {
@@ -124,7 +109,6 @@ int main(int argc, char **argv)
       SegundoLocal(db, true);
       razoes.push_back(porLocal.back() / geral.back());
     }
-    FecharConexao(db);
     const double local = Mediana(porLocal), base = Mediana(geral), razao = Mediana(razoes);
     LinhaRazao("stock check of 20 products, by place", local, base,
                QStringLiteral("median of the paired ratios %1").arg(razao, 0, 'f', 2));
@@ -133,8 +117,5 @@ int main(int argc, char **argv)
       return 1;
     }
     return 0;
-  } catch (const std::exception &e) {
-    std::fprintf(stderr, "%s\n", ExceptionMessage(e).toUtf8().constData());
-    return 1;
-  }
+  });
 }

@@ -49,9 +49,9 @@ qint64 Perguntas(QSqlDatabase &db)
   return q.value(1).toLongLong();
 }
 
-void Preparar(QSqlDatabase &db, int itensMovimento)
+void Carregar(QSqlDatabase &db, int itensMovimento)
 {
-  Exec(db, QStringLiteral("SET @exec_trigger = 1"));
+  InicioCarga(db);
   Exec(db, QStringLiteral("INSERT INTO grupo_produtos (idgrupoProduto, descricao, tipo) VALUES (901, 'Bench', 'P')"));
   Exec(db, QStringLiteral("INSERT INTO produtos (idProduto, idgrupoProduto, nome, un, tpManufatura, codCfop, cstICMS, "
                           "cstPIS, cstCOFINS, cstIPI, pICMS, pPIS, pCOFINS) SELECT 100000 + seq, 901, "
@@ -84,8 +84,7 @@ void Preparar(QSqlDatabase &db, int itensMovimento)
                           "100001 + seq % %1, 1 + seq % 2, 1, 'N', NULL FROM seq_0_to_%2")
                .arg(kProdutos)
                .arg(itensMovimento - 1));
-  Exec(db, QStringLiteral("SET @exec_trigger = NULL"));
-  Confirmar(db);
+  FimCarga(db, QStringLiteral("contas, vendas, movimentacao, itens"));
 }
 
 enum class TPagamento { Dinheiro, Cartao, Parcelas, TresLinhas };
@@ -314,29 +313,16 @@ int Linhas(const QList<TTabelaEscrita> &tabelas)
 int main(int argc, char **argv)
 {
   QCoreApplication app(argc, argv);
-  if (qEnvironmentVariableIsEmpty("VZ_TEST_DB_PORT")) {
-    std::fprintf(stderr, "set VZ_TEST_DB_HOST/PORT/USER/PASSWORD (scripts/mariadb-private start DIR)\n");
-    return 2;
-  }
   const int itensMovimento = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 2000000;
-  vz::SetWaitScale(0.0);
-  QTemporaryDir home;
-  qputenv("VZ_HOME", home.path().toUtf8());
-  Empresa().CodCidade = QStringLiteral("3550308");
-  Empresa().CNPJ = QStringLiteral("11222333000181");
-  Empresa().CRT = 3;
-  IdOperadorLogado = QStringLiteral("1");
-  IdCaixaEstacao = 1;
-  TConfigIni::GetInstance()->SetBaixaAutomatica(true);
-  try {
-    const QString banco = QStringLiteral("vzbench_finalizacao");
-    NovoBanco(banco, true);
-    QSqlDatabase db = AbrirConexao(Parametros(banco));
-    QElapsedTimer carga;
-    carga.start();
-    Preparar(db, itensMovimento);
-    std::printf("database: 200000 sales and accounts, %d movement items (%.1f s to load)\n", itensMovimento,
-                carga.nsecsElapsed() / 1e9);
+  return Rodar(QStringLiteral("vzbench_finalizacao"), [&](QSqlDatabase &db) {
+    Empresa().CodCidade = QStringLiteral("3550308");
+    Empresa().CNPJ = QStringLiteral("11222333000181");
+    Empresa().CRT = 3;
+    IdOperadorLogado = QStringLiteral("1");
+    IdCaixaEstacao = 1;
+    TConfigIni::GetInstance()->SetBaixaAutomatica(true);
+    const double carga = Segundos([&] { Carregar(db, itensMovimento); });
+    std::printf("database: 200000 sales and accounts, %d movement items (%.1f s to load)\n", itensMovimento, carga);
     std::printf("%-12s %5s %10s %6s %5s %10s %7s\n", "payment", "items", "closing s", "stmts", "rows", "floor s", "ratio");
     const char *nomes[] = {"cash", "card", "instalments", "3 lines"};
     const std::pair<TPagamento, int> casos[] = {
@@ -362,10 +348,6 @@ int main(int argc, char **argv)
           escritas << QStringLiteral("%1 %2").arg(t.nome).arg(t.linhas.size());
     }
     std::printf("rows of the 20-item sale in 3 lines: %s\n", qPrintable(escritas.join(QStringLiteral(", "))));
-    FecharConexao(db);
     return 0;
-  } catch (const std::exception &e) {
-    std::fprintf(stderr, "%s\n", ExceptionMessage(e).toUtf8().constData());
-    return 1;
-  }
+  });
 }

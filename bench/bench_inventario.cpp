@@ -4,11 +4,11 @@
 //   VZ_TEST_DB_HOST/PORT/USER/PASSWORD name the server (scripts/mariadb-private gives them).
 //   VZ_BENCH_ITENS overrides the number of stock items.
 #include "ApoioBench.h"
+#include "platform/db/EventosConexao.h"
 #include "reports/EstoqueCalculado.h"
 #include "reports/TributacaoRelatorios.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <cstdio>
 
@@ -19,14 +19,6 @@ using namespace bench;
 constexpr int kProdutos = 5000;
 constexpr int kMovimentos = 30000;
 constexpr qint64 kParte = 500000;
-
-double Medir(const std::function<void()> &f)
-{
-  QElapsedTimer relogio;
-  relogio.start();
-  f();
-  return relogio.nsecsElapsed() / 1e9;
-}
 
 // Runs a statement with bound values and reads every row.
 int Linhas(QSqlDatabase &db, const QString &sql, const QVariantMap &valores)
@@ -52,13 +44,9 @@ int main(int argc, char **argv)
 {
   QCoreApplication app(argc, argv);
   const int itens = qEnvironmentVariableIsSet("VZ_BENCH_ITENS") ? qEnvironmentVariableIntValue("VZ_BENCH_ITENS") : 3000000;
-  const QString banco = QStringLiteral("vzb_inventario");
-  try {
-    NovoBanco(banco, true);
-    QSqlDatabase db = AbrirConexao(Parametros(banco));
-    const double carga = Medir([&] {
-      Exec(db, QStringLiteral("SET @exec_trigger = 0"));
-      Exec(db, QStringLiteral("SET FOREIGN_KEY_CHECKS = 0"));
+  return Rodar(QStringLiteral("vzb_inventario"), [&](QSqlDatabase &db) {
+    const double carga = Segundos([&] {
+      InicioCarga(db);
       Exec(db, QStringLiteral("INSERT INTO grupo_produtos (idgrupoProduto, descricao, tipo) VALUES (1, 'G1', 'P'), (2, 'G2', 'P') "
                               "ON DUPLICATE KEY UPDATE tipo = 'P'"));
       Exec(db, QStringLiteral("INSERT INTO produtos (idProduto, nome, idgrupoProduto, tpManufatura, status, valCompra, cstICMS) "
@@ -72,8 +60,7 @@ int main(int argc, char **argv)
                               "DATE_SUB('2026-03-31', INTERVAL seq % 300 DAY), IF(seq % 4 = 0, NULL, '10:00'), '09:00', 'NFE', seq "
                               "FROM seq_1_to_%1")
                    .arg(kMovimentos));
-      if (!db.commit())
-        throw EDatabaseError(db.lastError().text());
+      Confirmar(db);
       // In committed parts: one statement of millions of rows holds its whole undo until the end.
       EmPartes(db,
                QStringLiteral("INSERT INTO itens (idMovimentacaoItem, idMovimentacao, idItem, idEstoque, idProduto, qtde, valUn, "
@@ -91,11 +78,7 @@ int main(int argc, char **argv)
                               "idProduto, qtde) SELECT seq, 1 + seq % %1, seq, 1, 1 + seq % %2, 0.5 FROM seq_1_to_100000")
                    .arg(kMovimentos)
                    .arg(kProdutos));
-      Exec(db, QStringLiteral("SET FOREIGN_KEY_CHECKS = 1"));
-      Exec(db, QStringLiteral("SET @exec_trigger = NULL"));
-      if (!db.commit())
-        throw EDatabaseError(db.lastError().text());
-      Exec(db, QStringLiteral("ANALYZE TABLE itens, movimentacao, itens_composicao, produtos"));
+      FimCarga(db, QStringLiteral("itens, movimentacao, itens_composicao, produtos"));
     });
 
     // The inventory as its screen asks it: every product, at a moment, positive stock only.
@@ -109,9 +92,9 @@ int main(int argc, char **argv)
                                               "gp.idgrupoProduto = p.idgrupoProduto WHERE (1=1) AND p.status = 'A' "
                                               "HAVING estoqueCalc > 0 ORDER BY grupo, nome");
     const QString somaEstoque = QStringLiteral("SELECT i.idProduto, SUM(i.qtde) FROM itens i GROUP BY i.idProduto");
-    const double soma = Medir([&] { Linhas(db, somaEstoque, {}); });
+    const double soma = Segundos([&] { Linhas(db, somaEstoque, {}); });
     int linhasInventario = 0;
-    const double inv = Medir([&] { linhasInventario = Linhas(db, inventario, valores); });
+    const double inv = Segundos([&] { linhasInventario = Linhas(db, inventario, valores); });
 
     // The tax reports over a period of about 100,000 items (10 of the 300 days).
     const QVariantMap periodo{{QStringLiteral("inicio"), QDate(2026, 3, 22)}, {QStringLiteral("fim"), QDate(2026, 3, 31)}};
@@ -129,19 +112,15 @@ int main(int argc, char **argv)
                                            "JOIN movimentacao m ON m.idMovimentacao = i.idMovimentacao "
                                            "WHERE m.dtMovimentacao BETWEEN :inicio AND :fim AND m.stMov = 'E' "
                                            "GROUP BY c.codCfop ORDER BY c.codCfop");
-    const double base = Medir([&] { Linhas(db, somaMes, periodo); });
-    const double cst = Medir([&] { Linhas(db, porCst, periodo); });
-    const double cfop = Medir([&] { Linhas(db, porCfop, periodo); });
+    const double base = Segundos([&] { Linhas(db, somaMes, periodo); });
+    const double cst = Segundos([&] { Linhas(db, porCst, periodo); });
+    const double cfop = Segundos([&] { Linhas(db, porCfop, periodo); });
     std::printf("itens: %d, produtos: %d (carga %.1f s)\n", itens, kProdutos, carga);
     std::printf("soma simples por produto:     %.2f s\n", soma);
     std::printf("Inventário (%d linhas):      %.2f s (%.2fx a soma simples)\n", linhasInventario, inv, inv / soma);
     std::printf("soma simples do mês por CST:  %.3f s\n", base);
     std::printf("Total por CST:                %.3f s (%.2fx a soma simples)\n", cst, cst / base);
     std::printf("Total por CFOP:               %.3f s (%.2fx a soma simples)\n", cfop, cfop / base);
-    FecharConexao(db);
-  } catch (const std::exception &e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return 1;
-  }
-  return 0;
+    return 0;
+  });
 }

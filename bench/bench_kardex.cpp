@@ -1,22 +1,17 @@
 // Times the product movement history of one component over generated movements: 5 M movement
 // lines and 10 M consumption rows over two years, the component in 500 k of the consumptions,
 // for one month and for one year, each as a ratio to its floor in the same run: the period's
-// lines and consumptions of that product with their quantities, joined to their movements for
-// the date (goal: at most 2x).
-//   VZ_TEST_DB_HOST/PORT/USER/PASSWORD name the server (scripts/mariadb-private gives them).
+// lines and consumptions of that product with their dates and quantities, fetched and summed,
+// and the opening balance read from the kept day totals (goal: at most 2x).
+//   VZ_TEST_DB_HOST/PORT/USER/PASSWORD name the server (scripts/mariadb-private gives them);
+//   --reusar times again over the database a previous run loaded.
 #include "ApoioBench.h"
-#include "core/Clock.h"
-#include "core/Exceptions.h"
-#include "platform/db/Conexao.h"
+#include "core/Calculo.h"
+#include "platform/db/EventosConexao.h"
 #include "stock/MovimentacaoProduto.h"
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QElapsedTimer>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QTemporaryDir>
-#include <cstdio>
 
 namespace {
 
@@ -30,11 +25,11 @@ constexpr qint64 kComponente = 77; // in every 20th consumption
 constexpr qint64 kParte = 500000;
 const QDate kUltimoDia(2026, 12, 31);
 
-// The rows straight in, without the stock triggers: the history only reads them. The product's
-// day totals are kept by their own triggers all the same, as the opening balance reads them.
+// The rows straight in with the triggers off: the history only reads them. The product's day
+// totals, which the opening balance reads, are summed once at the end of the load.
 void Gerar(QSqlDatabase &db)
 {
-  Exec(db, QStringLiteral("SET @exec_trigger = 0, foreign_key_checks = 0, unique_checks = 0"));
+  InicioCarga(db);
   Exec(db, QStringLiteral("INSERT INTO produtos (idProduto, nome, status, tpManufatura) "
                           "SELECT seq, CONCAT('P', seq), 'A', 'T' FROM seq_1_to_%1")
                .arg(kProdutos));
@@ -44,8 +39,7 @@ void Gerar(QSqlDatabase &db)
                           "FROM seq_1_to_%1")
                .arg(kMovimentos)
                .arg(kUltimoDia.toString(Qt::ISODate)));
-  if (!db.commit())
-    throw EDatabaseError(db.lastError().text());
+  Confirmar(db);
   EmPartes(db,
            QStringLiteral("INSERT INTO itens (idMovimentacaoItem, idMovimentacao, idItem, idProduto, qtde, idEstoque, cancelado) "
                           "SELECT n, 1 + (n - 1) DIV 100, 1 + (n - 1) MOD 100, 1 + n MOD %1, 1, 1, 'N' "
@@ -62,23 +56,33 @@ void Gerar(QSqlDatabase &db)
                .arg(kProdutos - 100)
                .arg(kParte),
            kConsumos, kParte);
-  Exec(db, QStringLiteral("SET @exec_trigger = NULL, foreign_key_checks = 1, unique_checks = 1"));
-  Exec(db, QStringLiteral("ANALYZE TABLE movimentacao, itens, itens_composicao"));
+  FimCarga(db, QStringLiteral("movimentacao, itens, itens_composicao, movimentacao_produto_dia"));
 }
 
-// What another session finds, so that the timings cannot run over rows that were never committed.
-void ConferirContagens(const QString &banco)
+// The floor: the period's lines and consumptions of the product, each with its date and quantity,
+// fetched to this side and summed, and the opening balance as one read of the kept day totals.
+qint64 Piso(QSqlDatabase &db, const QDate &inicio, QString &soma)
 {
-  QSqlDatabase outra = AbrirConexao(Parametros(banco));
-  const qint64 linhas = Exec(outra, QStringLiteral("SELECT COUNT(*) FROM itens")).toLongLong();
-  const qint64 consumos = Exec(outra, QStringLiteral("SELECT COUNT(*) FROM itens_composicao")).toLongLong();
-  const qint64 doComponente =
-      Exec(outra, QStringLiteral("SELECT COUNT(*) FROM itens_composicao WHERE idProduto = %1").arg(kComponente)).toLongLong();
-  FecharConexao(outra);
-  std::printf("committed: %lld itens, %lld itens_composicao, %lld of them for product %lld\n", linhas, consumos,
-              doComponente, kComponente);
-  if (linhas != kLinhas || consumos != kConsumos || doComponente != kConsumos / 20)
-    throw EDatabaseError(QStringLiteral("the generated rows are not all in the database"));
+  const QVariantList v{kComponente, inicio, kUltimoDia};
+  qint64 linhas = 0;
+  Currency total;
+  for (const char *sql : {"SELECT m.dtMovimentacao, i.qtde FROM itens i JOIN movimentacao m "
+                          "ON m.idMovimentacao = i.idMovimentacao WHERE i.idProduto = ? AND m.dtMovimentacao BETWEEN ? AND ?",
+                          "SELECT m.dtMovimentacao, c.qtde FROM itens_composicao c JOIN movimentacao m "
+                          "ON m.idMovimentacao = c.idMovimentacao WHERE c.idProduto = ? AND m.dtMovimentacao BETWEEN ? AND ?"}) {
+    QSqlQuery q = Consulta(db, QString::fromLatin1(sql), v);
+    while (q.next()) {
+      if (q.value(0).toDate().isValid())
+        total += LerMoedaSql(q.value(1));
+      ++linhas;
+    }
+  }
+  QSqlQuery q = Consulta(db, QStringLiteral("SELECT SUM(saldoDia) FROM movimentacao_produto_dia WHERE idProduto = ? AND dia <= ?"),
+                         {kComponente, inicio.addDays(-1)});
+  q.next();
+  soma = total.ToFixed(3) + QStringLiteral(", opening ") + LerMoedaSql(q.value(0)).ToFixed(3);
+  db.rollback();
+  return linhas;
 }
 
 void Medir(QSqlDatabase &db, const char *nome, const QDate &inicio)
@@ -86,30 +90,27 @@ void Medir(QSqlDatabase &db, const char *nome, const QDate &inicio)
   namespace mp = uMovimentacaoProduto;
   const mp::TConsultaKardex c{kComponente, inicio, kUltimoDia, {}, true};
   qint64 dias = 0;
-  qint64 consumos = 0;
+  qint64 detalhes = 0;
+  QString saldo;
   const double kardex = MelhorDeTres([&] {
     const auto r = mp::Carregar(db, c);
     dias = r->Dias.Count();
-    consumos = 0;
+    detalhes = 0;
     for (qsizetype i = 0; i < r->Dias.Count(); ++i)
-      consumos += r->Dias.GetObject(i)->Detalhes.Count();
+      detalhes += r->Dias.GetObject(i)->Detalhes.Count();
+    saldo = r->SaldoInicial.ToFixed(3);
     db.rollback();
   });
-  qint64 contagem = 0;
-  const double base = MelhorDeTres([&] {
-    contagem = Exec(db, QStringLiteral("SELECT (SELECT COUNT(i.qtde) FROM itens i JOIN movimentacao m "
-                                       "ON m.idMovimentacao = i.idMovimentacao WHERE i.idProduto = %1 "
-                                       "AND m.dtMovimentacao BETWEEN '%2' AND '%3') + "
-                                       "(SELECT COUNT(c.qtde) FROM itens_composicao c JOIN movimentacao m "
-                                       "ON m.idMovimentacao = c.idMovimentacao WHERE c.idProduto = %1 "
-                                       "AND m.dtMovimentacao BETWEEN '%2' AND '%3')")
-                            .arg(kComponente)
-                            .arg(inicio.toString(Qt::ISODate), kUltimoDia.toString(Qt::ISODate)))
-                   .toLongLong();
-    db.rollback();
-  });
+  qint64 linhas = 0;
+  QString soma;
+  const double base = MelhorDeTres([&] { linhas = Piso(db, inicio, soma); });
   LinhaRazao(nome, kardex, base,
-             QStringLiteral("%1 days, %2 detail lines; count %3").arg(dias).arg(consumos).arg(contagem));
+             QStringLiteral("%1 days, %2 detail lines, opening %3; floor %4 rows, %5")
+                 .arg(dias)
+                 .arg(detalhes)
+                 .arg(saldo)
+                 .arg(linhas)
+                 .arg(soma));
 }
 
 } // namespace
@@ -117,24 +118,19 @@ void Medir(QSqlDatabase &db, const char *nome, const QDate &inicio)
 int main(int argc, char **argv)
 {
   QCoreApplication app(argc, argv);
-  QTemporaryDir home;
-  if (!Preparar(home))
-    return 2;
-  try {
-    const QString banco = QStringLiteral("vzbench_kardex");
-    NovoBanco(banco, true);
-    QSqlDatabase db = AbrirConexao(Parametros(banco));
-    QElapsedTimer carga;
-    carga.start();
-    Gerar(db);
-    std::printf("generated in %.1f s\n", carga.nsecsElapsed() / 1e9);
-    ConferirContagens(banco);
+  // --reusar: times again over the rows a previous run loaded (their counts are checked all the same).
+  const bool reusar = argc > 1 && QByteArray(argv[1]) == "--reusar";
+  const auto corpo = [&](QSqlDatabase &db) {
+    if (!reusar)
+      std::printf("generated in %.1f s\n", Segundos([&] { Gerar(db); }));
+    ConferirContagens(db.databaseName(),
+                      {{QStringLiteral("SELECT COUNT(*) FROM itens"), kLinhas},
+                       {QStringLiteral("SELECT COUNT(*) FROM itens_composicao"), kConsumos},
+                       {QStringLiteral("SELECT COUNT(*) FROM itens_composicao WHERE idProduto = %1").arg(kComponente),
+                        kConsumos / 20}});
     Medir(db, "kardex, one month", kUltimoDia.addDays(1 - kUltimoDia.day()));
     Medir(db, "kardex, one year", kUltimoDia.addYears(-1).addDays(1));
-    FecharConexao(db);
     return 0;
-  } catch (const std::exception &e) {
-    std::fprintf(stderr, "%s\n", ExceptionMessage(e).toUtf8().constData());
-    return 1;
-  }
+  };
+  return Rodar(QStringLiteral("vzbench_kardex"), corpo, !reusar);
 }

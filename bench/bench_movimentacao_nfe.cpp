@@ -18,6 +18,7 @@
 #include "movements/MovimentacaoNFeValidacao.h"
 #include "platform/db/Conexao.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
 
 #include <QCoreApplication>
@@ -36,12 +37,6 @@ constexpr qint64 kLinhas = 3000000;
 constexpr qint64 kParte = 500000;
 constexpr int kNotas = 500;
 const QString kBanco = QStringLiteral("vzbench_movimentacao_nfe");
-
-void Commit(QSqlDatabase &db)
-{
-  if (!db.commit())
-    throw EDatabaseError(db.lastError().text());
-}
 
 // Two entry natures whose CFOPs carry different single rules, so that each pass changes every item.
 void Cadastros(QSqlDatabase &db)
@@ -62,7 +57,7 @@ void Cadastros(QSqlDatabase &db)
         "INSERT INTO itens (idMovimentacaoItem, idMovimentacao, idItem, idProduto, qtde, valUn, subTotal, cancelado) "
         "SELECT 9000000 + seq, 5000000, seq, seq, 2, 10, 20, 'N' FROM seq_1_to_990"})
     Exec(db, QString::fromLatin1(s));
-  Commit(db);
+  Confirmar(db);
 }
 
 void NaturezaContraUpdates(TDM1 &dm)
@@ -81,7 +76,7 @@ void NaturezaContraUpdates(TDM1 &dm)
     if (!c.NaturezaMudou(passo++ % 2 ? QStringLiteral("901") : QStringLiteral("902")))
       throw EDatabaseError(QStringLiteral("the nature pass stopped"));
     mov.Cancel();
-    Commit(db);
+    Confirmar(db);
   });
   const QString cfops = Exec(db, QStringLiteral("SELECT GROUP_CONCAT(DISTINCT CONCAT(codCfop, '/', cstICMS, '/', pICMS)) FROM itens "
                                                 "WHERE idMovimentacao = 5000000"))
@@ -103,9 +98,9 @@ void NaturezaContraUpdates(TDM1 &dm)
       if (!u.exec())
         throw EDatabaseError(u.lastError().text());
       if (cadaUm)
-        Commit(db);
+        Confirmar(db);
     }
-    Commit(db);
+    Confirmar(db);
   };
   const double umCommit = MelhorDeTres([&] { atualizar(false); });
   const double cadaCommit = MelhorDeTres([&] { atualizar(true); });
@@ -116,7 +111,7 @@ void NaturezaContraUpdates(TDM1 &dm)
 
 void GerarGrande(QSqlDatabase &db)
 {
-  Exec(db, QStringLiteral("SET @exec_trigger = 0, foreign_key_checks = 0, unique_checks = 0"));
+  InicioCarga(db);
   EmPartes(db,
            QStringLiteral("INSERT INTO movimentacao (idMovimentacao, modoMov, stMov, tpNota, especie, serie, aidf, numNF, idPessoa, "
                           "chaveNFe, dtMovimentacao, dtEmissao) SELECT n, 'E', 'E', 'NFe', 'NFE', '1', 'NFE', n, 1 + n MOD 5000, "
@@ -130,17 +125,9 @@ void GerarGrande(QSqlDatabase &db)
                           "0.5, 1.8, 'N' FROM (SELECT seq + ? AS n FROM seq_1_to_%1) s")
                .arg(kParte),
            kLinhas, kParte);
-  Exec(db, QStringLiteral("SET @exec_trigger = NULL, foreign_key_checks = 1, unique_checks = 1"));
-  Exec(db, QStringLiteral("ANALYZE TABLE movimentacao, itens"));
-  Commit(db);
-  // What another session finds, so that the timings cannot run over rows that were never committed.
-  QSqlDatabase outra = AbrirConexao(Parametros(kBanco));
-  const qint64 movs = Exec(outra, QStringLiteral("SELECT COUNT(*) FROM movimentacao")).toLongLong();
-  const qint64 linhas = Exec(outra, QStringLiteral("SELECT COUNT(*) FROM itens")).toLongLong();
-  FecharConexao(outra);
-  std::printf("committed: %lld movimentacao, %lld itens\n", movs, linhas);
-  if (movs != kMovimentos + 1 || linhas != kLinhas + kItens)
-    throw EDatabaseError(QStringLiteral("the generated rows are not all in the database"));
+  FimCarga(db, QStringLiteral("movimentacao, itens"));
+  ConferirContagens(kBanco, {{QStringLiteral("SELECT COUNT(*) FROM movimentacao"), kMovimentos + 1},
+                             {QStringLiteral("SELECT COUNT(*) FROM itens"), kLinhas + kItens}});
 }
 
 void ConsultasContraChave(QSqlDatabase &db)
@@ -218,10 +205,7 @@ int main(int argc, char **argv)
     dm.AbrirConexao();
     Cadastros(db);
     NaturezaContraUpdates(dm);
-    QElapsedTimer carga;
-    carga.start();
-    GerarGrande(db);
-    std::printf("generated in %.1f s\n", carga.nsecsElapsed() / 1e9);
+    std::printf("generated in %.1f s\n", Segundos([&] { GerarGrande(db); }));
     ConsultasContraChave(db);
     return 0;
   } catch (const std::exception &e) {

@@ -8,7 +8,6 @@
 #include "shell/ConfiguracoesSuporte.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <cstdio>
 
 namespace {
@@ -18,27 +17,15 @@ using namespace bench;
 constexpr int kProdutos = 30000;
 constexpr int kMovimentos = 20000;
 
-double Medir(const std::function<void()> &f)
-{
-  QElapsedTimer relogio;
-  relogio.start();
-  f();
-  return relogio.nsecsElapsed() / 1e9;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
   QCoreApplication app(argc, argv);
   const int itens = qEnvironmentVariableIsSet("VZ_BENCH_ITENS") ? qEnvironmentVariableIntValue("VZ_BENCH_ITENS") : 2000000;
-  const QString banco = QStringLiteral("vzb_recalculo_estoque");
-  try {
-    NovoBanco(banco, true);
-    QSqlDatabase db = AbrirConexao(Parametros(banco));
-    const double carga = Medir([&] {
-      Exec(db, QStringLiteral("SET @exec_trigger = 0"));
-      Exec(db, QStringLiteral("SET FOREIGN_KEY_CHECKS = 0"));
+  return Rodar(QStringLiteral("vzb_recalculo_estoque"), [&](QSqlDatabase &db) {
+    const double carga = Segundos([&] {
+      InicioCarga(db);
       Exec(db, QStringLiteral("INSERT INTO produtos (idProduto, nome, idgrupoProduto, tpManufatura) "
                               "SELECT seq, CONCAT('P', seq), 1, IF(seq % 50 = 0, 'P', 'T') FROM seq_1_to_%1")
                    .arg(kProdutos));
@@ -69,13 +56,9 @@ int main(int argc, char **argv)
                               "idProduto, qtde) SELECT seq, 1 + seq % %1, seq, 1, 1 + seq % %2, 0.5 FROM seq_1_to_100000")
                    .arg(kMovimentos)
                    .arg(kProdutos));
-      Exec(db, QStringLiteral("SET FOREIGN_KEY_CHECKS = 1"));
-      Exec(db, QStringLiteral("SET @exec_trigger = NULL"));
-      if (!db.commit())
-        throw EDatabaseError(db.lastError().text());
-      Exec(db, QStringLiteral("ANALYZE TABLE itens, movimentacao, itens_vendas, itens_composicao, produtos_estoque"));
+      FimCarga(db, QStringLiteral("itens, movimentacao, itens_vendas, itens_composicao, produtos_estoque"));
     });
-    const double soma = Medir([&] {
+    const double soma = Segundos([&] {
       Exec(db, QStringLiteral("SELECT COUNT(*) FROM (SELECT i.idProduto, SUM(IF(m.modoMov = 'E', i.qtde, -i.qtde)) "
                               "FROM itens i JOIN movimentacao m ON m.idMovimentacao = i.idMovimentacao "
                               "LEFT JOIN cfops c ON c.codCfop = i.codCfop "
@@ -83,16 +66,12 @@ int main(int argc, char **argv)
                               "AND (c.estoque = 0 OR i.codCfop IS NULL OR i.codCfop = '') GROUP BY i.idProduto) t"));
       db.rollback();
     });
-    const double geral = Medir([&] { RecalcularEstoque(db); });
-    const double multiplo = Medir([&] { RecalcularEstoqueMultiplo(db); });
+    const double geral = Segundos([&] { RecalcularEstoque(db); });
+    const double multiplo = Segundos([&] { RecalcularEstoqueMultiplo(db); });
     std::printf("itens: %d, produtos: %d (carga %.1f s)\n", itens, kProdutos, carga);
     std::printf("soma simples dos itens por produto: %.2f s\n", soma);
     std::printf("Recalc. de Estoque:  %.2f s (%.2fx a soma simples)\n", geral, geral / soma);
     std::printf("Rec. de M Estoque:   %.2f s (%.2fx a soma simples)\n", multiplo, multiplo / soma);
-    FecharConexao(db);
-  } catch (const std::exception &e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return 1;
-  }
-  return 0;
+    return 0;
+  });
 }

@@ -62,14 +62,6 @@ void Preparar(QSqlDatabase &db)
   Confirmar(db);
 }
 
-double Segundos(const std::function<void()> &f)
-{
-  QElapsedTimer t;
-  t.start();
-  f();
-  return t.nsecsElapsed() / 1e9;
-}
-
 } // namespace
 
 int main(int argc, char **argv)

@@ -9,6 +9,17 @@ namespace {
 const QString kSomar = u"  ON DUPLICATE KEY UPDATE `saldoDia` = `saldoDia` + VALUES(`saldoDia`);"_s;
 const QString kInserir = u"INSERT INTO `:schema`.`movimentacao_produto_dia` (`idProduto`, `dia`, `saldoDia`)"_s;
 
+// The bodies run while @exec_kardex is NULL on the firing connection: bulk loading switches them
+// off for its own connection and fills the days once at its end (SQLPreenchimentoKardex).
+QStringList Ligado(QStringList corpo)
+{
+  for (QString &l : corpo)
+    l.prepend(u"  "_s);
+  corpo.prepend(u"  IF (@exec_kardex IS NULL) THEN"_s);
+  corpo.append(u"  END IF;"_s);
+  return corpo;
+}
+
 QString Sinal(const QString &sinal) { return sinal == u"-" ? u"-"_s : QString(); }
 QString Oposto(const QString &sinal) { return sinal == u"-" ? QString() : u"-"_s; }
 
@@ -16,7 +27,7 @@ QString Oposto(const QString &sinal) { return sinal == u"-" ? QString() : u"-"_s
 
 QStringList KardexItem(const QString &r, const QString &sinal)
 {
-  return {
+  return Ligado({
     u"  IF ("_s + r + u".`cancelado` = \"N\" AND (COALESCE("_s + r + u".`codCfop`, \"\") = \"\" OR"_s,
     u"      (SELECT cf.`estoque` FROM `:schema`.`cfops` cf WHERE cf.`codCfop` = "_s + r + u".`codCfop`) = 0)) THEN"_s,
     u"    "_s + kInserir,
@@ -26,7 +37,7 @@ QStringList KardexItem(const QString &r, const QString &sinal)
         u".`idMovimentacao` AND m.`stMov` = \"E\""_s,
     u"    "_s + kSomar,
     u"  END IF;"_s,
-  };
+  });
 }
 
 QString KardexItemMudou()
@@ -37,13 +48,13 @@ QString KardexItemMudou()
 
 QStringList KardexComposicao(const QString &r, const QString &sinal)
 {
-  return {
+  return Ligado({
     u"  "_s + kInserir,
     u"    SELECT "_s + r + u".`idProduto`, m.`dtMovimentacao`, "_s + Oposto(sinal) + u"COALESCE("_s + r + u".`qtde`, 0)"_s,
     u"    FROM `:schema`.`movimentacao` m WHERE m.`idMovimentacao` = "_s + r + u".`idMovimentacao` AND m.`stMov` = \"E\""_s,
     u"      AND NOT (m.`idMovimentacao` <=> @kardexApagando)"_s,
     u"  "_s + kSomar,
-  };
+  });
 }
 
 QString KardexComposicaoMudou()
@@ -54,7 +65,7 @@ QString KardexComposicaoMudou()
 
 QStringList KardexMovimento(const QString &m, const QString &sinal)
 {
-  return {
+  return Ligado({
     u"  IF ("_s + m + u".`stMov` = \"E\") THEN"_s,
     u"    "_s + kInserir,
     u"      SELECT i.`idProduto`, "_s + m + u".`dtMovimentacao`, "_s + Sinal(sinal) + u"SUM(IF("_s + m +
@@ -74,7 +85,7 @@ QStringList KardexMovimento(const QString &m, const QString &sinal)
     u"      GROUP BY c.`idProduto`"_s,
     u"    "_s + kSomar,
     u"  END IF;"_s,
-  };
+  });
 }
 
 QString KardexMovimentoMudou()
@@ -94,7 +105,7 @@ QStringList KardexFimApagarMovimento() { return {u"  SET @kardexApagando = NULL;
 
 QStringList KardexCfop(const QString &r, const QString &sinal)
 {
-  return {
+  return Ligado({
     u"  IF ("_s + r + u".`estoque` = 0 AND COALESCE("_s + r + u".`codCfop`, \"\") <> \"\") THEN"_s,
     u"    "_s + kInserir,
     u"      SELECT i.`idProduto`, m.`dtMovimentacao`, "_s + Sinal(sinal) +
@@ -104,6 +115,28 @@ QStringList KardexCfop(const QString &r, const QString &sinal)
     u"      GROUP BY i.`idProduto`, m.`dtMovimentacao`"_s,
     u"    "_s + kSomar,
     u"  END IF;"_s,
+  });
+}
+
+QList<QStringList> SQLPreenchimentoKardex()
+{
+  return {
+      {u"DELETE FROM `:schema`.`movimentacao_produto_dia`"_s},
+      {kInserir,
+       u"SELECT t.`idProduto`, t.`dia`, SUM(t.`saldo`) FROM ("_s,
+       u"  SELECT i.`idProduto`, m.`dtMovimentacao` AS `dia`, SUM(IF(m.`modoMov` = 'E', 1, -1) * COALESCE(i.`qtde`, 0)) AS `saldo`"_s,
+       u"  FROM `:schema`.`itens` i"_s,
+       u"  INNER JOIN `:schema`.`movimentacao` m ON m.`idMovimentacao` = i.`idMovimentacao`"_s,
+       u"  LEFT JOIN `:schema`.`cfops` cf ON cf.`codCfop` = i.`codCfop`"_s,
+       u"  WHERE m.`stMov` = 'E' AND i.`cancelado` = 'N' AND (cf.`estoque` = 0 OR COALESCE(i.`codCfop`, '') = '')"_s,
+       u"  GROUP BY 1, 2"_s,
+       u"  UNION ALL"_s,
+       u"  SELECT c.`idProduto`, m.`dtMovimentacao`, -SUM(COALESCE(c.`qtde`, 0))"_s,
+       u"  FROM `:schema`.`itens_composicao` c"_s,
+       u"  INNER JOIN `:schema`.`movimentacao` m ON m.`idMovimentacao` = c.`idMovimentacao`"_s,
+       u"  WHERE m.`stMov` = 'E'"_s,
+       u"  GROUP BY 1, 2) t"_s,
+       u"GROUP BY 1, 2"_s},
   };
 }
 
@@ -116,23 +149,8 @@ void AdicionarPreenchimentoKardex(TTabela &tabela)
   e->SetIgualdade(u"1"_s);
   e->SQLConsulta() << u"SELECT COALESCE((SELECT IF(valor <> %1, 1, 0) FROM `:schema`.`configuracoes`"_s.arg(tabela.Versao())
                    << u"  WHERE grupo = \"MYSQL\" AND chave = 'VERSAO_BD_MOVIMENTACAO_PRODUTO_DIA'), 1) refazer"_s;
-  *e->AddSQLExecucao() << u"DELETE FROM `:schema`.`movimentacao_produto_dia`"_s;
-  *e->AddSQLExecucao()
-      << kInserir
-      << u"SELECT t.`idProduto`, t.`dia`, SUM(t.`saldo`) FROM ("_s
-      << u"  SELECT i.`idProduto`, m.`dtMovimentacao` AS `dia`, SUM(IF(m.`modoMov` = 'E', 1, -1) * COALESCE(i.`qtde`, 0)) AS `saldo`"_s
-      << u"  FROM `:schema`.`itens` i"_s
-      << u"  INNER JOIN `:schema`.`movimentacao` m ON m.`idMovimentacao` = i.`idMovimentacao`"_s
-      << u"  LEFT JOIN `:schema`.`cfops` cf ON cf.`codCfop` = i.`codCfop`"_s
-      << u"  WHERE m.`stMov` = 'E' AND i.`cancelado` = 'N' AND (cf.`estoque` = 0 OR COALESCE(i.`codCfop`, '') = '')"_s
-      << u"  GROUP BY 1, 2"_s
-      << u"  UNION ALL"_s
-      << u"  SELECT c.`idProduto`, m.`dtMovimentacao`, -SUM(COALESCE(c.`qtde`, 0))"_s
-      << u"  FROM `:schema`.`itens_composicao` c"_s
-      << u"  INNER JOIN `:schema`.`movimentacao` m ON m.`idMovimentacao` = c.`idMovimentacao`"_s
-      << u"  WHERE m.`stMov` = 'E'"_s
-      << u"  GROUP BY 1, 2) t"_s
-      << u"GROUP BY 1, 2"_s;
+  for (const QStringList &sql : SQLPreenchimentoKardex())
+    *e->AddSQLExecucao() << sql;
   tabela.AddExtras(std::move(e));
 }
 

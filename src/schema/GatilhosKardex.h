@@ -2,9 +2,10 @@
 // A product's net movement per day (movimentacao_produto_dia) is kept by the triggers of the items,
 // component consumptions, movements and CFOPs, under the rules of the product movement history: the
 // items of issued movements, not cancelled, whose CFOP is empty or does not move stock, entries
-// plus and exits minus, less the consumptions of issued movements. The bodies always run, also
-// while @exec_trigger switches the stock bodies off, and the totals are never captured: each server
-// keeps its own from its own rows.
+// plus and exits minus, less the consumptions of issued movements. The bodies run also while
+// @exec_trigger switches the stock bodies off; only @exec_kardex, set by bulk loading that fills
+// the days itself afterwards, switches them off for its connection. The totals are never captured:
+// each server keeps its own from its own rows.
 #include "schema/Tabela.h"
 
 #include <QString>
@@ -28,6 +29,9 @@ QStringList KardexFimApagarMovimento();
 // The items naming CFOP code c, counted when estoque is 0.
 QStringList KardexCfop(const QString &r, const QString &sinal);
 
+// The statements (":schema" naming the database) that sum the whole history into the day totals
+// again: the step below, and bulk loading that switched the bodies off with @exec_kardex.
+QList<QStringList> SQLPreenchimentoKardex();
 // The step that sums the whole history into the day totals again, when the table is new or its
 // version changed (on a new database and when an existing one is updated).
 void AdicionarPreenchimentoKardex(TTabela &tabela);

@@ -65,26 +65,41 @@ QString PessoaKardex(const QVariant &id, const QVariant &nome)
 
 Currency QtdeKardex(const QVariant &v) { return LerMoedaSql(v); }
 
-// Adds the rows of a movement or consumption query to their days.
+// Adds the rows of a movement or consumption query to their days. The rows of one movement come
+// together: its day, number, person, mode and type are read once for all its lines.
 void LerMovimentosKardex(QSqlQuery &q, TListaMestre &aDias, bool aComposicao)
 {
   TMestre *dia = nullptr;
   QDate ultima;
+  qlonglong movimento = 0;
+  bool primeira = true;
+  bool entrada = false;
+  TSubtipoDetalhe subtipo = TSubtipoDetalhe::stAjuste;
+  QString id;
+  QString pessoa;
   while (q.next()) {
-    const QDate data = q.value(1).toDate();
-    if (!dia || data != ultima) {
-      dia = aDias.Find(data);
-      ultima = data;
+    const qlonglong m = q.value(0).toLongLong();
+    if (primeira || m != movimento) {
+      movimento = m;
+      const QDate data = q.value(1).toDate();
+      if (primeira || data != ultima) {
+        dia = aDias.Find(data);
+        ultima = data;
+      }
+      primeira = false;
+      entrada = !aComposicao && q.value(2).toString() == u"E";
+      subtipo = SubtipoKardex(q.value(3).toString());
+      id = q.value(0).toString();
+      pessoa = PessoaKardex(q.value(4), q.value(5));
     }
     if (!dia)
       continue;
     auto d = std::make_unique<TDetalhe>();
-    const bool entrada = !aComposicao && q.value(2).toString() == u"E";
     d->Tipo = entrada ? TTipoDetalhe::tdEntrada : TTipoDetalhe::tdSaida;
-    d->Subtipo = SubtipoKardex(q.value(3).toString());
+    d->Subtipo = subtipo;
     d->Composicao = aComposicao;
-    d->ID = q.value(0).toString();
-    d->Pessoa = PessoaKardex(q.value(4), q.value(5));
+    d->ID = id;
+    d->Pessoa = pessoa;
     d->Qtde = QtdeKardex(q.value(6));
     if (entrada)
       dia->Entradas += d->Qtde;

@@ -195,6 +195,67 @@ private slots:
     QCOMPARE(r->Dias.GetObject(1)->Detalhes.Count(), 1);
   }
 
+  // Movements of several lines of the product, next to one another on the same day: each line its
+  // own detail under its movement's number, person and type; consumptions apart; a cancelled
+  // movement left out; the opening balance carried over from the month before.
+  void linhasDeVariosMovimentosNoDia()
+  {
+    const QStringList sql{
+        u"INSERT INTO produtos (idProduto, nome, un, status, tpManufatura) VALUES (30, 'FEIJAO', 'KG', 'A', 'T')"_s,
+        u"INSERT INTO movimentacao (idMovimentacao, stMov, tpNota, modoMov, dtMovimentacao, dtEmissao, idPessoa, nomePessoa) VALUES "
+        "(119, 'E', 'NFe', 'E', '2026-03-15', '2026-03-15', 3, 'FORNECEDOR'),"
+        "(120, 'E', 'NFe', 'E', '2026-04-01', '2026-04-01', 3, 'FORNECEDOR'),"
+        "(121, 'E', 'AJU', 'S', '2026-04-01', '2026-04-01', NULL, NULL),"
+        "(122, 'C', 'VB', 'S', '2026-04-01', '2026-04-01', 1, 'CLIENTE BALCAO'),"
+        "(123, 'E', 'TRA', 'S', '2026-04-02', '2026-04-02', NULL, NULL)"_s,
+        u"INSERT INTO itens (idMovimentacaoItem, idMovimentacao, idItem, idProduto, qtde, idEstoque, cancelado, codCfop) VALUES "
+        "(20, 119, 1, 30, 10, 1, 'N', NULL), (21, 120, 1, 30, 2, 1, 'N', NULL), (22, 120, 2, 30, 3, 1, 'N', NULL),"
+        "(23, 120, 3, 30, 7, 1, 'S', NULL), (24, 121, 1, 30, 1, 1, 'N', NULL), (25, 122, 1, 30, 4, 1, 'N', NULL),"
+        "(26, 123, 1, 20, 1, 1, 'N', NULL)"_s,
+        u"INSERT INTO itens_composicao (idMovimentacao, idMovimentacaoItem, idEstoque, idProduto, qtde) VALUES "
+        "(121, 24, 1, 30, 0.5), (121, 24, 1, 30, 0.25), (123, 26, 1, 30, 1.5)"_s,
+    };
+    for (const QString &s : sql)
+      QVERIFY2(Executar(fOutra, s), qPrintable(s));
+    QVERIFY(fOutra.commit());
+    namespace mp = uMovimentacaoProduto;
+    QSqlDatabase con = fTelas.DM().FDConnection();
+    const auto r = mp::Carregar(con, mp::TConsultaKardex{30, QDate(2026, 4, 1), QDate(2026, 4, 2), {}, true});
+    QCOMPARE(r->SaldoInicial, Currency::FromInt(10));
+    QStringList lido;
+    for (qsizetype i = 0; i < r->Dias.Count(); ++i) {
+      const mp::TMestre &m = *r->Dias.GetObject(i);
+      lido << m.DtMovimentacao.toString(Qt::ISODate) + u' ' + m.Entradas.ToFixed(2) + u' ' + m.Saidas.ToFixed(2);
+      // The lines of one movement in any order.
+      QStringList detalhes;
+      for (qsizetype j = 0; j < m.Detalhes.Count(); ++j) {
+        const mp::TDetalhe &d = *m.Detalhes.GetObject(j);
+        detalhes << u"  %1 %2 %3 %4 [%5] %6"_s.arg(d.ID)
+                        .arg(int(d.Tipo))
+                        .arg(int(d.Subtipo))
+                        .arg(d.Composicao ? u"COMP"_s : u"-"_s, d.Pessoa, d.Qtde.ToFixed(2));
+      }
+      detalhes.sort();
+      lido << detalhes;
+    }
+    const QString entrada = QString::number(int(mp::TTipoDetalhe::tdEntrada));
+    const QString saida = QString::number(int(mp::TTipoDetalhe::tdSaida));
+    const QString nota = QString::number(int(mp::TSubtipoDetalhe::stNota));
+    const QString ajuste = QString::number(int(mp::TSubtipoDetalhe::stAjuste));
+    const QString transf = QString::number(int(mp::TSubtipoDetalhe::sdTransferencia));
+    const QStringList esperado{
+        u"2026-04-01 5.00 1.75"_s,
+        u"  120 "_s + entrada + u' ' + nota + u" - [    3-FORNECEDOR] 2.00"_s,
+        u"  120 "_s + entrada + u' ' + nota + u" - [    3-FORNECEDOR] 3.00"_s,
+        u"  121 "_s + saida + u' ' + ajuste + u" - [     -] 1.00"_s,
+        u"  121 "_s + saida + u' ' + ajuste + u" COMP [     -] 0.25"_s,
+        u"  121 "_s + saida + u' ' + ajuste + u" COMP [     -] 0.50"_s,
+        u"2026-04-02 0.00 1.50"_s,
+        u"  123 "_s + saida + u' ' + transf + u" COMP [     -] 1.50"_s,
+    };
+    QCOMPARE(lido, esperado);
+  }
+
   void tiposDosItens_data()
   {
     QTest::addColumn<QList<bool>>("marcados");

@@ -173,7 +173,7 @@ private slots:
       QCOMPARE(Linhas(fCon, u"SELECT COUNT(DISTINCT INDEX_NAME) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = "
                             "DATABASE() AND TABLE_NAME = 'movimentacao' AND INDEX_NAME = '"_s + i + u"'"_s),
                u"1"_s);
-    QCOMPARE(Versao(fCon, u"MOVIMENTACAO"_s), u"24"_s);
+    QCOMPARE(Versao(fCon, u"MOVIMENTACAO"_s), u"25"_s);
   }
   // A database whose report key is still one byte gets the wider key on the next upgrade, rows kept.
   void chaveDosRelatoriosAlargadaNaAtualizacao()

@@ -1,3 +1,5 @@
+#include "schema/GatilhosKardex.h"
+#include "schema/Mysql.h"
 #include "stock/MovimentacaoProduto.h"
 #include "support/ApoioDados.h"
 #include "support/ApoioEstacoes.h"
@@ -66,6 +68,14 @@ protected:
       Sql(s);
   }
 
+  // The days summed again from the whole history, by the statements of the schema update's fill.
+  void PreencherDias()
+  {
+    for (const QStringList &sql : SQLPreenchimentoKardex())
+      Sql(TMysql::TrocarSchema(sql.join(u'\n'), fDb.Nome()));
+    QVERIFY(fCon.commit());
+  }
+
   void CompararComHistorico() { QCOMPARE(Linhas(fCon, kMantidoKardex), Linhas(fCon, kResomadoKardex)); }
 
 private slots:
@@ -82,7 +92,7 @@ private slots:
     if (fCon.isValid())
       FecharConexao(fCon);
   }
-  void init() { Sql(u"SET foreign_key_checks = 0"_s); }
+  void init() { Sql(u"SET foreign_key_checks = 0, @exec_kardex = NULL"_s); }
   void cleanup()
   {
     if (!fCon.isValid())
@@ -213,6 +223,30 @@ private slots:
     });
     QCOMPARE(erros[0], QString());
     QCOMPARE(erros[1], QString());
+    CompararComHistorico();
+  }
+
+  // Bulk loading with the day totals switched off on its own connection writes no days there, while
+  // another station, writing at the same time, keeps its own; the schema update's fill then makes
+  // every day that of the history.
+  void cargaSemDiasPreenchidaDepois()
+  {
+    Sql(u"SET @exec_kardex = 0"_s);
+    Historico();
+    QVERIFY(fCon.commit());
+    QSqlDatabase outra = AbrirConexao(fDb.Parametros());
+    QVERIFY(Executar(outra, u"INSERT INTO movimentacao (idMovimentacao, stMov, tpNota, modoMov, dtMovimentacao, "
+                            "dtEmissao) VALUES (620, 'E', 'AJU', 'E', '2026-03-03', '2026-03-03')"_s));
+    QVERIFY(Executar(outra, u"INSERT INTO itens (idMovimentacao, idItem, idProduto, qtde, idEstoque, cancelado) "
+                            "VALUES (620, 1, 501, 6, 1, 'N')"_s));
+    QVERIFY(outra.commit());
+    FecharConexao(outra);
+    Sql(u"UPDATE movimentacao SET stMov = 'C' WHERE idMovimentacao = 602"_s);
+    Sql(u"UPDATE itens SET qtde = 40 WHERE idMovimentacaoItem = 701"_s);
+    QVERIFY(fCon.commit());
+    QCOMPARE(Linhas(fCon, kMantidoKardex), u"501:2026-03-03:6"_s);
+    Sql(u"SET @exec_kardex = NULL"_s);
+    PreencherDias();
     CompararComHistorico();
   }
 

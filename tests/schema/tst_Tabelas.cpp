@@ -54,8 +54,8 @@ private slots:
     QTest::newRow("grupo_produtos base") << Construtor(DefGrupoProdutos) << "grupo_produtos" << 4 << 10 << 0 << 1;
     QTest::newRow("comissoes") << Construtor(DefComissoesVRZM) << "comissoes" << 2 << 9 << 0 << 0;
     QTest::newRow("comissoes base") << Construtor(DefComissoes) << "comissoes" << 1 << 9 << 0 << 0;
-    QTest::newRow("itens") << Construtor([] { return DefItens(false); }) << "itens" << 27 << 98 << 5 << 2;
-    QTest::newRow("movimentacao") << Construtor([] { return DefMovimentacao(false); }) << "movimentacao" << 24 << 92
+    QTest::newRow("itens") << Construtor([] { return DefItens(false); }) << "itens" << 28 << 98 << 5 << 2;
+    QTest::newRow("movimentacao") << Construtor([] { return DefMovimentacao(false); }) << "movimentacao" << 25 << 92
                                   << 8 << 0;
     QTest::newRow("pessoas") << Construtor(DefPessoas) << "pessoas" << 9 << 72 << 0 << 1;
     QTest::newRow("contas") << Construtor(DefContas) << "contas" << 17 << 48 << 4 << 2;

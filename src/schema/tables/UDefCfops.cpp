@@ -31,7 +31,8 @@ std::unique_ptr<TExtras> ExtraConverterIdNatOp()
 
 std::unique_ptr<TTabela> DefCfops(bool sincronizar)
 {
-  auto t = std::make_unique<TTabela>(2);
+  // 3: bulk loading can switch the product day totals off on its connection (@exec_kardex).
+  auto t = std::make_unique<TTabela>(3);
   t->SetNome(u"cfops"_s);
   // nome, tipo, tamanho, decimais, valorPadrao, semSinal, obrigatoriedade, chavePrimaria, comentario
   t->AddCampo(u"codCfop"_s, tpString, 4, 0, {}, false, NaoNulo, true, {});

@@ -168,7 +168,8 @@ std::unique_ptr<TTabela> DefItens(bool sincronizar)
 {
   // 25: the printer rate code of a coupon item, read by the fiscal book files.
   // 26: the stock triggers write composition rows without taking keys from getId.
-  auto t = std::make_unique<TTabela>(27);
+  // 28: bulk loading can switch the product day totals off on its connection (@exec_kardex).
+  auto t = std::make_unique<TTabela>(28);
   t->SetNome(u"itens"_s);
   // nome, tipo, tamanho, decimais, valorPadrao, semSinal, obrigatoriedade, chavePrimaria, comentario
   t->AddCampo(u"idMovimentacaoItem"_s, tpBigInt, 0, 0, {}, true, AutoInc, true, {});

@@ -38,7 +38,8 @@ std::unique_ptr<TIndice> IDX_ItensComposicaoProdutoQtde()
 
 std::unique_ptr<TTabela> DefItensComposicao(bool sincronizar)
 {
-  auto t = std::make_unique<TTabela>(8);
+  // 9: bulk loading can switch the product day totals off on its connection (@exec_kardex).
+  auto t = std::make_unique<TTabela>(9);
   t->SetNome(u"itens_composicao"_s);
   // nome, tipo, tamanho, decimais, valorPadrao, semSinal, obrigatoriedade, chavePrimaria, comentario
   t->AddCampo(u"idItemComposicao"_s, tpBigInt, 0, 0, {}, true, AutoInc, true, {});

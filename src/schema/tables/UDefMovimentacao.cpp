@@ -155,7 +155,8 @@ std::unique_ptr<TTabela> DefMovimentacao(bool sincronizar)
 {
   // 21: an existing table gets the emission, key and person-number indexes.
   // 22: the stock triggers write composition rows without taking keys from getId.
-  auto t = std::make_unique<TTabela>(23);
+  // 24: bulk loading can switch the product day totals off on its connection (@exec_kardex).
+  auto t = std::make_unique<TTabela>(24);
   t->SetNome(u"movimentacao"_s);
   // nome, tipo, tamanho, decimais, valorPadrao, semSinal, obrigatoriedade, chavePrimaria, comentario
   t->AddCampo(u"idMovimentacao"_s, tpBigInt, 0, 0, {}, true, AutoInc, true, {});
