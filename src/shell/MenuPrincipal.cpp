@@ -1,5 +1,9 @@
 #include "shell/MenuPrincipal.h"
 
+#include "core/Dialogos.h"
+#include "foundation/OperadorLogado.h"
+#include "foundation/ParametrosTela.h"
+
 #include <QHash>
 
 using namespace Qt::StringLiterals;
@@ -525,4 +529,68 @@ const QList<TAcaoControlada> &AcoesControladas()
     {u"Ocupação"_s, u"frmOcupacao"_s, u"btnFecharDelivery"_s, u"Ocupação: Fechar Deliverys"_s},
   };
   return a;
+}
+
+namespace {
+
+// Account kind and settled flag of the items of the accounts report.
+struct TContasRelatorio
+{
+  const char *Item;
+  const char *Tipo;
+  bool Quitada;
+};
+constexpr TContasRelatorio kContasRelatorio[] = {
+    {"APagar1", "D", false}, {"AReceber1", "C", false}, {"Pagas1", "D", true}, {"Recebidas1", "C", true}};
+
+TPreparoItem NaoAbrir(const QString &mensagem = {}, int estilo = MB_ICONINFORMATION)
+{
+  TPreparoItem r;
+  r.Abrir = false;
+  r.Mensagem = mensagem;
+  r.Estilo = mensagem.isEmpty() ? 0 : estilo;
+  return r;
+}
+
+} // namespace
+
+TPreparoItem PrepararItemMenu(const QString &nome, const std::function<bool(const QString &)> &aberta)
+{
+  if (nome == u"ContasaPagar1"_s || nome == u"ContasaReceber1"_s) {
+    // An open accounts list stays as it is, payables or receivables.
+    if (aberta(u"TlstContas"_s)) {
+      TPreparoItem r = NaoAbrir();
+      r.Ativar = u"TlstContas"_s;
+      return r;
+    }
+    TipoContaAtual = nome == u"ContasaPagar1"_s ? u"D"_s : u"C"_s;
+    return {};
+  }
+  for (const TContasRelatorio &c : kContasRelatorio) {
+    if (nome != QLatin1String(c.Item))
+      continue;
+    if (aberta(u"TrptContas"_s))
+      return NaoAbrir();
+    TipoContaAtual = QString::fromLatin1(c.Tipo);
+    RelatorioContasPagas = c.Quitada;
+    return {};
+  }
+  if (nome == u"EntradanoEstoque1"_s || nome == u"SadanoEstoqu1"_s) {
+    if (aberta(u"TlstMovimentacaoNFe"_s))
+      return NaoAbrir(u"Uma janela do estoque já está aberta."_s);
+    ModoMovTela = nome == u"EntradanoEstoque1"_s ? u"E"_s : u"S"_s;
+    return {};
+  }
+  if (nome == u"EntradaDeServicos1"_s || nome == u"SaidaDeServicos1"_s) {
+    if (aberta(u"TlstServicos"_s))
+      return NaoAbrir(u"Uma janela do serviço já está aberta."_s);
+    ServicoSaidaTela = nome == u"SaidaDeServicos1"_s;
+    return {};
+  }
+  if (nome == u"Ocupacao1"_s && aberta(u"TfrmVendaBalcao"_s))
+    return NaoAbrir(u"Feche a tela de venda balcão antes de abrir a ocupação."_s);
+  if (nome == u"Baixaporretornobancrio1"_s && IdOperadorLogado.isEmpty())
+    return NaoAbrir(u"Não Existe nenhum Operador Cadastrado!"_s, MB_ICONERROR);
+  // The other set-ups fill the screen's own fields: its class registers them with the screen.
+  return {};
 }

@@ -4,6 +4,7 @@
 // per-action rights of the screens are data beside it.
 #include <QList>
 #include <QString>
+#include <functional>
 
 enum class TTipoItemMenu {
   Submenu, // holds entries of the next level
@@ -29,6 +30,19 @@ struct TItemMenu
 const QList<TItemMenu> &ItensMenuPrincipal();
 // The entry of that component name; null when none.
 const TItemMenu *ItemMenu(const QString &nome);
+
+// What an item's set-up step decided before its screen opens.
+struct TPreparoItem
+{
+  bool Abrir = true;  // open the item's screen
+  QString Mensagem;   // shown when not empty, with the icon in Estilo
+  int Estilo = 0;
+  QString Ativar;     // an open screen of this class comes to the front instead
+};
+// The set-up step of an item: the screen parameters its screen reads when it is created
+// (TipoContaAtual, RelatorioContasPagas, ModoMovTela, ServicoSaidaTela), or why it does not open.
+// aberta tells whether a screen of a class is open; items without a step here just open.
+TPreparoItem PrepararItemMenu(const QString &nome, const std::function<bool(const QString &)> &aberta);
 
 struct TBotaoBarra
 {

@@ -14,6 +14,7 @@
 #include "shell/screens/UfrmLoginWindow.h"
 
 #include <QDockWidget>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -275,4 +276,87 @@ QString TfrmPrincipal::Legenda() const
   if (marca >= 0 && t.endsWith(u']'))
     t.truncate(marca);
   return t;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The main menu: built from the menu data, each item's click, and the set-up step some items run
+// before their screen opens.
+
+void TfrmPrincipal::MontarMenu()
+{
+  QList<TMenuItemEx *> pais;
+  for (const TItemMenu &i : ItensMenuPrincipal()) {
+    TMenuItemEx *item = nullptr;
+    if (i.Nivel == 0) {
+      item = fMenu->AddItem(i.Caption, true);
+      pais = {item};
+    } else {
+      pais.resize(i.Nivel);
+      item = pais.last()->AddItem(this, i.Caption, true);
+      if (i.Tipo == TTipoItemMenu::Submenu) {
+        item->Submenu();
+        pais.append(item);
+      }
+    }
+    item->setObjectName(i.Nome);
+    item->setVisible(!i.Oculto);
+    fItens.insert(i.Nome, item);
+    if (i.Tipo == TTipoItemMenu::Submenu)
+      continue;
+    if (!i.Atalho.isEmpty()) {
+      item->setShortcut(QKeySequence(i.Atalho));
+      item->setShortcutContext(Qt::WindowShortcut);
+      // The key works wherever the focus is in this window, with the menu closed.
+      addAction(item);
+    }
+    const TItemMenu *dados = &i;
+    fHandlers.insert(i.Nome, [this, dados] { ExecutarItem(*dados); });
+    connect(item, &QAction::triggered, this, [this, nome = i.Nome] { Proteger(fHandlers.value(nome)); });
+  }
+}
+
+void TfrmPrincipal::Clicar(const QString &nome)
+{
+  if (TMenuItemEx *item = Item(nome); item && item->isEnabled())
+    item->trigger();
+}
+
+void TfrmPrincipal::ExecutarItem(const TItemMenu &item)
+{
+  if (item.Preparo && !Preparar(item.Nome))
+    return;
+  switch (item.Tipo) {
+  case TTipoItemMenu::Submenu:
+    return;
+  case TTipoItemMenu::Comando:
+    if (!ExecutarComando(item.Alvo))
+      Mensagem(u"Comando ainda não disponível: "_s + item.Alvo, Legenda(), MB_ICONINFORMATION);
+    return;
+  case TTipoItemMenu::Acesso:
+  case TTipoItemMenu::Tela:
+    break;
+  }
+  const QString classe = item.Tipo == TTipoItemMenu::Acesso ? u"Tfrm"_s + item.Alvo : item.Alvo;
+  if (item.Modal)
+    AbrirTelaModal(classe, this);
+  else
+    AbrirNaFrente(classe);
+}
+
+void TfrmPrincipal::AbrirNaFrente(const QString &classe)
+{
+  // A screen already open behind others comes to the front, as a new one does.
+  if (QWidget *tela = AbrirTela(classe); tela && MDI())
+    MDI()->Ativar(tela);
+}
+
+bool TfrmPrincipal::Preparar(const QString &nome)
+{
+  const TPreparoItem p =
+      PrepararItemMenu(nome, [](const QString &classe) { return MDI() && MDI()->FindForm(classe, QString()); });
+  if (!p.Ativar.isEmpty() && MDI())
+    MDI()->Ativar(MDI()->FindForm(p.Ativar));
+  if (!p.Mensagem.isEmpty())
+    Mensagem(p.Mensagem, Legenda(), p.Estilo);
+  return p.Abrir;
 }
