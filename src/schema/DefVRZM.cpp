@@ -56,7 +56,7 @@ QString VerificarVersao(const QString &chave, const QString &versao)
 }
 
 const QString kTriggers = QStringLiteral(
-    "SELECT EVENT_OBJECT_TABLE, TRIGGER_NAME FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = ?");
+    "SELECT EVENT_OBJECT_TABLE, TRIGGER_NAME FROM information_schema.TRIGGERS WHERE EVENT_OBJECT_SCHEMA = ?");
 const QString kChaves = QStringLiteral(
     "SELECT TABLE_NAME, CONSTRAINT_NAME FROM information_schema.REFERENTIAL_CONSTRAINTS WHERE CONSTRAINT_SCHEMA = ?");
 const QString kReferencias = QStringLiteral("SELECT CONSTRAINT_NAME, REFERENCED_TABLE_NAME FROM "

@@ -10,7 +10,7 @@ std::unique_ptr<TExtras> ExtraCriarGatilho(const QString &tabela, const QString 
   e->SetIgualdade(QStringLiteral("0"));
   e->SQLConsulta() << QStringLiteral("SELECT COALESCE(COUNT(*), 0) AS qtde")
                    << QStringLiteral("FROM `information_schema`.`TRIGGERS`")
-                   << QStringLiteral("WHERE TRIGGER_SCHEMA = ':schema'")
+                   << QStringLiteral("WHERE EVENT_OBJECT_SCHEMA = ':schema'")
                    // naming the table lets the server read only that table's triggers, not every table's
                    << QStringLiteral("  AND EVENT_OBJECT_TABLE = '") + tabela + u'\''
                    << QStringLiteral("  AND TRIGGER_NAME = '") + nome + u'\'';

@@ -632,7 +632,7 @@ TReturnList<QString> TMysql::ChecaTriggers(const std::vector<std::unique_ptr<TTa
   r.Clear();
   QSet<QString> existentes;
   QSqlQuery q(FConnector);
-  q.prepare(QStringLiteral("SELECT `TRIGGER_NAME` FROM `information_schema`.`TRIGGERS` WHERE `TRIGGER_SCHEMA` = ?"));
+  q.prepare(QStringLiteral("SELECT `TRIGGER_NAME` FROM `information_schema`.`TRIGGERS` WHERE `EVENT_OBJECT_SCHEMA` = ?"));
   q.addBindValue(FSchema);
   if (q.exec())
     while (q.next())

@@ -62,7 +62,7 @@ QString Catalogo(QSqlDatabase &db)
                     "WHERE TABLE_SCHEMA = DATABASE() ORDER BY TABLE_NAME, CONSTRAINT_NAME, ORDINAL_POSITION") +
          u'\n' +
          Consulta(db, "SELECT TRIGGER_NAME, ACTION_STATEMENT FROM information_schema.TRIGGERS "
-                    "WHERE TRIGGER_SCHEMA = DATABASE() ORDER BY TRIGGER_NAME");
+                    "WHERE EVENT_OBJECT_SCHEMA = DATABASE() ORDER BY TRIGGER_NAME");
 }
 
 // Every row of every table, as text.

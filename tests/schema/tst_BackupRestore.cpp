@@ -33,7 +33,7 @@ QMap<QString, int> Contagens(QSqlDatabase &db)
 
 int Gatilhos(QSqlDatabase &db, const QString &banco)
 {
-  const int n = Valor(db, "SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = '" + banco + u'\'').toInt();
+  const int n = Valor(db, "SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE EVENT_OBJECT_SCHEMA = '" + banco + u'\'').toInt();
   db.rollback();
   return n;
 }

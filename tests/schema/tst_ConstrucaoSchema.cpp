@@ -97,7 +97,7 @@ private slots:
     QCOMPARE(GetConfig("SAT", "Sat_ArqLog", QString(), db).toString(), QString(fHome.path() + QStringLiteral("/Log/")));
     QCOMPARE(Valor(db, "SELECT @exec_trigger IS NULL").toInt(), 1);
     // Without capture no trigger writes the change log.
-    QCOMPARE(Valor(db, "SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE() "
+    QCOMPARE(Valor(db, "SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE EVENT_OBJECT_SCHEMA = DATABASE() "
                        "AND ACTION_STATEMENT LIKE '%sql_sync%'").toInt(), 0);
 
     // A settings value changed by the screens is not overwritten by the next build.

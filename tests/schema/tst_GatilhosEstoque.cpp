@@ -208,7 +208,7 @@ protected:
       s << QString::fromLatin1(t) + u": "_s +
                Linhas(fCon, u"SELECT * FROM "_s + QString::fromLatin1(t) + u" ORDER BY 1"_s).remove(QRegularExpression(
                    u"\\d{4}-\\d\\d-\\d\\dT[\\d:.]+"_s)); // produtos_estoque.alterado
-    s << Linhas(fCon, u"SELECT TRIGGER_NAME, CREATED FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE() "
+    s << Linhas(fCon, u"SELECT TRIGGER_NAME, CREATED FROM information_schema.TRIGGERS WHERE EVENT_OBJECT_SCHEMA = DATABASE() "
                       "ORDER BY 1"_s);
     return s.join(u'\n');
   }
@@ -656,7 +656,7 @@ private slots:
                                         "WHERE transacao = 3 ORDER BY idSqlSync"_s);
     if (!fSincronizar) {
       QCOMPARE(deltas, QString());
-      QCOMPARE(Sql(u"SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE() "
+      QCOMPARE(Sql(u"SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE EVENT_OBJECT_SCHEMA = DATABASE() "
                    "AND EVENT_OBJECT_TABLE = 'produtos_estoque'"_s)
                    .toInt(),
                0);

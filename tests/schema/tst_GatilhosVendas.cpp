@@ -90,7 +90,7 @@ private slots:
   {
     const QString momentoRemocaoItem = fSincronizar ? QStringLiteral("BEFORE") : QStringLiteral("AFTER");
     QCOMPARE(Linhas(fCon, "SELECT TRIGGER_NAME, ACTION_TIMING, EVENT_MANIPULATION FROM information_schema.TRIGGERS "
-                          "WHERE TRIGGER_SCHEMA = DATABASE() AND EVENT_OBJECT_TABLE IN ('vendas', 'itens_vendas') "
+                          "WHERE EVENT_OBJECT_SCHEMA = DATABASE() AND EVENT_OBJECT_TABLE IN ('vendas', 'itens_vendas') "
                           "ORDER BY TRIGGER_NAME"),
              QStringLiteral("itens_vendas_after_insert_tr:AFTER:INSERT|itens_vendas_after_update_tr:AFTER:UPDATE|"
                             "itens_vendas_before_delete_tr:%1:DELETE|vendas_after_insert_tr:AFTER:INSERT|"
@@ -98,7 +98,7 @@ private slots:
                             "vendas_before_insert_tr:BEFORE:INSERT")
                  .arg(momentoRemocaoItem));
     // With capture the bodies follow the capture block of the same trigger.
-    QCOMPARE(Linhas(fCon, "SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE() "
+    QCOMPARE(Linhas(fCon, "SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE EVENT_OBJECT_SCHEMA = DATABASE() "
                           "AND EVENT_OBJECT_TABLE IN ('vendas', 'itens_vendas') AND ACTION_STATEMENT LIKE '%sql_sync%'"),
              fSincronizar ? QStringLiteral("6") : QStringLiteral("0"));
   }
@@ -370,7 +370,7 @@ private slots:
     // Read and end the transaction, so that the build waits for no lock of this connection.
     const auto gatilhos = [this] {
       const QString r = Linhas(fCon, "SELECT TRIGGER_NAME FROM information_schema.TRIGGERS "
-                                     "WHERE TRIGGER_SCHEMA = DATABASE() AND EVENT_OBJECT_TABLE = 'vendas' ORDER BY 1");
+                                     "WHERE EVENT_OBJECT_SCHEMA = DATABASE() AND EVENT_OBJECT_TABLE = 'vendas' ORDER BY 1");
       fCon.commit();
       return r;
     };

@@ -201,7 +201,7 @@ private slots:
   void gatilhosSoDasTabelasComPrioridade()
   {
     QSqlQuery q(fCon);
-    q.exec("SELECT EVENT_OBJECT_TABLE, COUNT(*) FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE() "
+    q.exec("SELECT EVENT_OBJECT_TABLE, COUNT(*) FROM information_schema.TRIGGERS WHERE EVENT_OBJECT_SCHEMA = DATABASE() "
            "GROUP BY EVENT_OBJECT_TABLE ORDER BY 1");
     QStringList r;
     while (q.next())
@@ -284,7 +284,7 @@ private slots:
 
     // The next build puts the triggers back.
     ConstruirSchema(fDb.Nome(), true);
-    QCOMPARE(Valor(fCon, "SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE() "
+    QCOMPARE(Valor(fCon, "SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE EVENT_OBJECT_SCHEMA = DATABASE() "
                          "AND EVENT_OBJECT_TABLE = 'acesso_operadores'").toInt(), 3);
   }
 
