@@ -1,4 +1,5 @@
 #include "arquitetura/Camadas.h"
+#include "arquitetura/ArvoreTeste.h"
 #include "support/VzTest.h"
 
 #include <QtTest>
@@ -46,14 +47,6 @@ const QList<std::pair<const char *, const char *>> &ArvoreLimpa()
       {"apps/Programa/main.cpp", "#include \"shell/screens/Janela.h\"\nint main() { return 0; }\n"},
   };
   return arvore;
-}
-
-bool Escrever(const QString &caminho, const QByteArray &texto)
-{
-  if (!QDir().mkpath(QFileInfo(caminho).path()))
-    return false;
-  QFile f(caminho);
-  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(texto) == texto.size();
 }
 
 } // namespace
@@ -163,11 +156,11 @@ private slots:
     QTemporaryDir arvore;
     QVERIFY(arvore.isValid());
     for (const auto &[caminho, conteudo] : ArvoreLimpa())
-      QVERIFY(Escrever(arvore.filePath(QString::fromUtf8(caminho)), conteudo));
+      QVERIFY(arvore::Escrever(arvore.filePath(QString::fromUtf8(caminho)), conteudo));
     const QString raiz = arvore.path();
     QCOMPARE(camadas::Infracoes(raiz, camadas::LerRegras(raiz + QStringLiteral("/src/README.md"))), QStringList());
 
-    QVERIFY(Escrever(arvore.filePath(arquivo), texto.toUtf8()));
+    QVERIFY(arvore::Escrever(arvore.filePath(arquivo), texto.toUtf8()));
     QCOMPARE(camadas::Infracoes(raiz, camadas::LerRegras(raiz + QStringLiteral("/src/README.md"))), esperadas);
   }
 
