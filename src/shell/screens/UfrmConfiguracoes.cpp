@@ -15,6 +15,7 @@
 #include "platform/ui/EditEx.h"
 #include "platform/ui/MDI.h"
 #include "shell/ConfigLivres.h"
+#include "shell/ConfiguracoesSuporteAcoes.h"
 #include "platform/ui/RegistroTelas.h"
 
 #include <QCheckBox>

@@ -13,6 +13,7 @@
 #include "platform/ui/DBGridEx.h"
 #include "platform/ui/EditEx.h"
 #include "shell/ConfigLivres.h"
+#include "shell/ConfiguracoesSuporteAcoes.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
