@@ -11,7 +11,6 @@
 #include "core/Pastas.h"
 #include "core/Sistema.h"
 #include "platform/ui/MDI.h"
-#include "schema/DefVRZM.h"
 #include "schema/screens/UfrmBackup.h"
 #include "schema/screens/UfrmRestore.h"
 #include "shell/Atualizador.h"
@@ -45,15 +44,6 @@ struct TCursorEsperaComando
   TCursorEsperaComando() { QApplication::setOverrideCursor(Qt::WaitCursor); }
   ~TCursorEsperaComando() { QApplication::restoreOverrideCursor(); }
 };
-
-// The update check as both callers run it, with the program's own database version.
-void VerificarAtualizacaoPrograma(QSqlDatabase &conexao, TTipoAtualizador tipo)
-{
-  TAtualizador atualizador;
-  atualizador.SetConector(conexao);
-  atualizador.SetVersaoBD(TDefVRZM::VersaoBDPrograma());
-  atualizador.Execute(tipo);
-}
 
 } // namespace
 

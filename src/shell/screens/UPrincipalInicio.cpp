@@ -18,7 +18,6 @@
 #include "foundation/ValoresProcesso.h"
 #include "payments/tef/TEF.h"
 #include "platform/ui/MDI.h"
-#include "schema/BackupRestore.h"
 #include "schema/DefVRZM.h"
 #include "schema/screens/UfrmBackup.h"
 #include "shell/ControleAcesso.h"
@@ -285,11 +284,7 @@ void TInicioPrincipal::FormClose()
     return;
   QSqlDatabase &conexao = ConexaoDaJanela();
   const QDate hoje = vz::Today();
-  TBackup backup;
-  backup.SetConector(conexao);
-  backup.SetLocal(ArquivoBackupAutomatico(PastaPrograma(), conexao.databaseName(), hoje));
-  QDir().mkpath(QFileInfo(backup.Local()).absolutePath());
-  backup.Execute(true);
+  FazerBackupAutomatico(conexao, PastaPrograma(), hoje);
   if (LembreteBackupDevido(conexao, hoje)) {
     if (TelaRegistrada(u"TfrmBackup"_s)) {
       AbrirTelaModal(u"TfrmBackup"_s, &fJanela);
