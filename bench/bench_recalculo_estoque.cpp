@@ -5,7 +5,7 @@
 //   VZ_BENCH_ITENS overrides the number of items.
 #include "ApoioBench.h"
 #include "platform/db/Transacao.h"
-#include "shell/ConfiguracoesSuporte.h"
+#include "shell/ConfiguracoesSuporteAcoes.h"
 
 #include <QCoreApplication>
 #include <cstdio>

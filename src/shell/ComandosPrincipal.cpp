@@ -10,6 +10,8 @@
 #include "core/Texto.h"
 #include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
+#include "schema/DefVRZM.h"
+#include "shell/Atualizador.h"
 
 #include <QDir>
 #include <QFile>
@@ -136,4 +138,12 @@ QString TextoModuloProducaoDesligado()
   return QStringLiteral("Por favor ative o módulo de produção em Manutenção > Configurações > na aba Geral.\r"
                         "Marque \"Calcular estoque da produção própria\" e\r"
                         "Marque \"Ativar módulo de produção\"");
+}
+
+void VerificarAtualizacaoPrograma(QSqlDatabase &conexao, TTipoAtualizador tipo)
+{
+  TAtualizador atualizador;
+  atualizador.SetConector(conexao);
+  atualizador.SetVersaoBD(TDefVRZM::VersaoBDPrograma());
+  atualizador.Execute(tipo);
 }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QUrl>
 
+enum class TTipoAtualizador;
+
 // The release token kept under chave ("SenhaCliente" or "SenhaDesconto", group "InfoGeral"),
 // scrambled with the program's key and key row 2. When none is kept, 4 random digits are made,
 // stored scrambled and committed, so that every station asks for it from then on.
@@ -36,3 +38,6 @@ void CriarArquivoEmpresa(const QString &origem, const QString &destino);
 bool ModuloProducaoAtivo(const QSqlDatabase &conexao);
 // The three lines that ask to switch it on.
 QString TextoModuloProducaoDesligado();
+
+// Runs the program update check of that kind against the program's own database version.
+void VerificarAtualizacaoPrograma(QSqlDatabase &conexao, TTipoAtualizador tipo);

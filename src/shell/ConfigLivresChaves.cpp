@@ -1,5 +1,7 @@
 // The keys of the free settings screen, in the order the save writes them.
-#include "shell/ConfigLivres.h"
+#include "shell/ConfigLivresChaves.h"
+
+#include <QTime>
 
 using namespace Qt::StringLiterals;
 

@@ -16,6 +16,7 @@
 #include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
 #include "printing/MiniImpressora.h"
+#include "shell/ConfiguracoesSuporteAcoes.h"
 #include "shell/Inicio.h"
 
 #include <QSqlError>

@@ -1,5 +1,5 @@
 // The support settings' actions that need no widgets.
-#include "shell/ConfiguracoesSuporte.h"
+#include "shell/ConfiguracoesSuporteAcoes.h"
 
 #include "foundation/Configuracoes.h"
 #include "core/Dialogos.h"

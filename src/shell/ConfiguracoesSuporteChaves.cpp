@@ -1,5 +1,5 @@
 // The controls of the support settings screen, tab by tab, in the order the save writes them.
-#include "shell/ConfiguracoesSuporte.h"
+#include "shell/ConfiguracoesSuporteChaves.h"
 
 #include "fiscal/sat/ConfigSAT.h"
 #include "foundation/ConfigIni.h"

@@ -8,9 +8,11 @@
 #include "payments/tef/TEF.h"
 #include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
+#include "schema/BackupRestore.h"
 #include "shell/Servicos.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -209,6 +211,15 @@ QString ArquivoBackupAutomatico(const QString &pastaPrograma, const QString &ban
 {
   return QDir(pastaPrograma).filePath(QStringLiteral("Backup/") + banco + QStringLiteral("_autoBkp_ ") +
                                       dia.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".sql"));
+}
+
+void FazerBackupAutomatico(QSqlDatabase &conexao, const QString &pastaPrograma, const QDate &hoje)
+{
+  TBackup backup;
+  backup.SetConector(conexao);
+  backup.SetLocal(ArquivoBackupAutomatico(pastaPrograma, conexao.databaseName(), hoje));
+  QDir().mkpath(QFileInfo(backup.Local()).absolutePath());
+  backup.Execute(true);
 }
 
 bool LembreteBackupDevido(const QSqlDatabase &conexao, const QDate &hoje)

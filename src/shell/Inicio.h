@@ -58,5 +58,8 @@ void VerificarNotasDoDia(QSqlDatabase &conexao, IRadarNotas *radar, const QDate 
 // The automatic backup's file: the program folder's "Backup" folder, the database name,
 // "_autoBkp_", a blank, the day as "yyyymmdd" and ".sql".
 QString ArquivoBackupAutomatico(const QString &pastaPrograma, const QString &banco, const QDate &dia);
+// Takes the automatic backup of the connection's database into that file of hoje, making its
+// folder first.
+void FazerBackupAutomatico(QSqlDatabase &conexao, const QString &pastaPrograma, const QDate &hoje);
 // No backup was taken today on the backup screen ("Backup"/"data" differs from "dd/mm/yyyy").
 bool LembreteBackupDevido(const QSqlDatabase &conexao, const QDate &hoje);

@@ -19,6 +19,7 @@
 #include "platform/ui/MDI.h"
 #include "shell/ConfigLivres.h"
 #include "shell/ConfiguracoesSuporte.h"
+#include "shell/ConfiguracoesSuporteAcoes.h"
 #include "support/ApoioDados.h"
 #include "support/ApoioSchema.h"
 #include "support/TestDb.h"

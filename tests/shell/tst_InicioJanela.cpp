@@ -172,7 +172,7 @@ private slots:
     QStringList status;
     SetLabelStatus([&status](const QString &t) { status << t; });
     Executar(fA.Conexao(), u"RENAME TABLE empresa TO empresa_fora"_s);
-    fA.Janela->FormCreate(std::nullopt);
+    fA.Janela->Inicio().FormCreate(std::nullopt);
     Executar(fA.Conexao(), u"RENAME TABLE empresa_fora TO empresa"_s);
     SetLabelStatus(std::function<void(const QString &)>());
     QCOMPARE(op->Chamadas(u"Mensagem"_s).size(), 1);
@@ -517,7 +517,7 @@ private slots:
         QVERIFY(AbrirTela(t));
     }
     op->Responder(resposta);
-    QCOMPARE(fA.Janela->FormCloseQuery(), fecha);
+    QCOMPARE(fA.Janela->Inicio().FormCloseQuery(), fecha);
     QCOMPARE(op->Chamadas(u"Mensagem"_s).size(), 1);
     const DialogosRoteiro::Chamada m = op->Chamadas(u"Mensagem"_s).first();
     if (telas.contains(u"TrptContas"_s)) {
@@ -553,7 +553,7 @@ private slots:
     ConfigIni->TEF()->SetAtivarTEF(true);
     tef::SetTEFAtivo(std::make_unique<TEFFalsoInicio>());
     Contar() = Contagem();
-    fA.Janela->FormClose();
+    fA.Janela->Inicio().FormClose();
     QCOMPARE(Contar().FinalizaDia, 1);
     QCOMPARE(QFile::exists(ArquivoAuto()), arquivo);
     if (arquivo) {

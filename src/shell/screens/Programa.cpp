@@ -92,7 +92,7 @@ std::unique_ptr<TfrmPrincipal> IniciarPrograma(TDM1 &dm)
   auto principal = std::make_unique<TfrmPrincipal>();
   if (MDI())
     MDI()->SetFormPai(principal->AreaMDI());
-  principal->FormCreate(EmailPadraoInstalacao());
+  principal->Inicio().FormCreate(EmailPadraoInstalacao());
   SetLabelStatus(static_cast<QObject *>(nullptr));
   // The access control; the first-start user and the log-in window come once the window shows.
   static std::unique_ptr<TControleAcesso> controle;

@@ -5,6 +5,7 @@
 #include "core/Exceptions.h"
 #include "core/LogErro.h"
 #include "foundation/OperadorLogado.h"
+#include "payments/ControleCaixa.h"
 #include "platform/ui/MDI.h"
 #include "platform/ui/MenuEx.h"
 #include "shell/ControleAcesso.h"
@@ -13,6 +14,7 @@
 #include "shell/screens/UfrmAcesso.h"
 #include "shell/screens/UfrmLoginWindow.h"
 
+#include <QCloseEvent>
 #include <QDockWidget>
 #include <QKeySequence>
 #include <QMouseEvent>
@@ -61,12 +63,11 @@ QPixmap ImagemSuporteWhats()
   return p;
 }
 
-QTimer *NovoTimerPrincipal(QObject *pai, const QString &nome, int intervalo)
+// The support picture and the bar's support button run the same command.
+void ComandoSuporte(const QString &titulo)
 {
-  auto *t = new QTimer(pai);
-  t->setObjectName(nome);
-  t->setInterval(intervalo);
-  return t;
+  if (!ExecutarComando(u"imgWhatsClick"_s))
+    Mensagem(u"Comando ainda não disponível: imgWhatsClick"_s, titulo, MB_ICONINFORMATION);
 }
 
 } // namespace
@@ -88,7 +89,7 @@ TfrmPrincipal::TfrmPrincipal(QWidget *parent) : QMainWindow(parent)
   barra->setObjectName(u"StatusBar1"_s);
   const int larguras[3] = {280, 200, 50};
   for (int i = 0; i < 3; ++i) {
-    fPaineis[i] = i == 2 ? new TPainelAvisoPrincipal(barra, [this](QPainter &p, const QRect &r) { StatusBar1DrawPanel(p, r); })
+    fPaineis[i] = i == 2 ? new TPainelAvisoPrincipal(barra, [this](QPainter &p, const QRect &r) { fInicio.StatusBar1DrawPanel(p, r); })
                          : new QLabel(barra);
     fPaineis[i]->setObjectName(u"StatusBar1Painel%1"_s.arg(i));
     fPaineis[i]->setMinimumWidth(larguras[i]);
@@ -108,18 +109,6 @@ TfrmPrincipal::TfrmPrincipal(QWidget *parent) : QMainWindow(parent)
   fImgWhats->setCursor(Qt::PointingHandCursor);
   fImgWhats->installEventFilter(this);
   fArea->viewport()->installEventFilter(this);
-
-  fTimerInicio = NovoTimerPrincipal(this, u"TimerInicio"_s, 1);
-  fTimerInicio->setSingleShot(true);
-  connect(fTimerInicio, &QTimer::timeout, this, [this] { Proteger([this] { TimerInicioTimer(); }); });
-  fTimer1 = NovoTimerPrincipal(this, u"Timer1"_s, 1000);
-  connect(fTimer1, &QTimer::timeout, this, [this] { Proteger([this] { Timer1Timer(); }); });
-  fTimerChkSincronizacao = NovoTimerPrincipal(this, u"TimerChkSincronizacao"_s, 3600000);
-  connect(fTimerChkSincronizacao, &QTimer::timeout, this, [this] { TimerChkSincronizacaoTimer(); });
-  fTimerMFe = NovoTimerPrincipal(this, u"TimerMFe"_s, 1800000);
-  connect(fTimerMFe, &QTimer::timeout, this, [this] { TimerMFeTimer(); });
-  fTimerVerificarNotas = NovoTimerPrincipal(this, u"TimerVerificarNotas"_s, 1);
-  connect(fTimerVerificarNotas, &QTimer::timeout, this, [this] { Proteger([this] { TimerVerificarNotasTimer(); }); });
 
   fMenu = new TMainMenuEx(this);
   fMenu->setObjectName(u"MainMenu"_s);
@@ -141,7 +130,7 @@ TfrmPrincipal::TfrmPrincipal(QWidget *parent) : QMainWindow(parent)
   rolagem->setFixedWidth(78);
   lado->setWidget(rolagem);
   addDockWidget(Qt::LeftDockWidgetArea, lado);
-  RegistrarComandosPrincipal();
+  fComandos.Registrar();
 }
 
 void TfrmPrincipal::MontaBotao() { MontaBotao(BotoesBarra()); }
@@ -178,10 +167,7 @@ void TfrmPrincipal::MontaBotao(const QList<TBotaoBarra> &botoes)
         continue;
       botao(b.Categoria, b.Item, item->text(), b.Imagem, fHandlers.value(b.Item));
     }
-    botao(u"Suporte"_s, u"Suporte"_s, u"Suporte"_s, kImagemSuporte, [this] {
-      if (!ExecutarComando(u"imgWhatsClick"_s))
-        Mensagem(u"Comando ainda não disponível: imgWhatsClick"_s, windowTitle(), MB_ICONINFORMATION);
-    });
+    botao(u"Suporte"_s, u"Suporte"_s, u"Suporte"_s, kImagemSuporte, [this] { ComandoSuporte(windowTitle()); });
     fBarra->setEnabled(true);
   } catch (const std::exception &e) {
     throw Exception(u"CriaBotoes"_s + ExceptionMessage(e));
@@ -235,7 +221,7 @@ void TfrmPrincipal::Logoff()
     fPodeFechar = true;
     close();
   });
-  fTimer1->start();
+  fInicio.Timer1()->start();
 }
 
 void TfrmPrincipal::AplicarDireitos()
@@ -248,8 +234,8 @@ void TfrmPrincipal::AplicarDireitos()
 void TfrmPrincipal::AposLogin()
 {
   AplicarDireitos();
-  if (fTimer1->isActive())
-    Timer1Timer();
+  if (fInicio.Timer1()->isActive())
+    fInicio.Timer1Timer();
 }
 
 void TfrmPrincipal::Proteger(const std::function<void()> &acao)
@@ -276,6 +262,52 @@ QString TfrmPrincipal::Legenda() const
   if (marca >= 0 && t.endsWith(u']'))
     t.truncate(marca);
   return t;
+}
+
+void TfrmPrincipal::showEvent(QShowEvent *event)
+{
+  QMainWindow::showEvent(event);
+  fInicio.FormShow();
+}
+
+void TfrmPrincipal::changeEvent(QEvent *event)
+{
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    fInicio.FormActivate();
+}
+
+bool TfrmPrincipal::eventFilter(QObject *objeto, QEvent *evento)
+{
+  if (objeto == fImgWhats && evento->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent *>(evento)->button() == Qt::LeftButton) {
+    Proteger([this] { ComandoSuporte(windowTitle()); });
+    return true;
+  }
+  if (objeto == fArea->viewport() && evento->type() == QEvent::Resize) {
+    const QRect r = fArea->viewport()->rect();
+    fImage1->setGeometry(r);
+    fImage1->lower();
+    fImgWhats->move(0, r.height() - fImgWhats->height());
+  }
+  return QMainWindow::eventFilter(objeto, evento);
+}
+
+void TfrmPrincipal::closeEvent(QCloseEvent *event)
+{
+  if (!fPodeFechar) {
+    bool pode = false;
+    Proteger([&] { pode = fInicio.FormCloseQuery(); });
+    if (!pode) {
+      event->ignore();
+      return;
+    }
+    Proteger([this] { fInicio.FormClose(); });
+  }
+  // The cash control holds the data module's connection: it ends with the window, while the
+  // database driver is still there, not among the program's last destructors after it.
+  TControleCaixa::DeleteInstance();
+  event->accept();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #pragma once
 #include "shell/MenuPrincipal.h"
+#include "shell/screens/UPrincipalComandos.h"
+#include "shell/screens/UPrincipalInicio.h"
 
 #include <QHash>
 #include <QLabel>
@@ -13,9 +15,6 @@ class TMainMenuEx;
 class TMenuItemEx;
 class TCategoryButtonsEx;
 class TControleAcesso;
-class ISat;
-class QPainter;
-struct TEmailPadrao;
 
 // The main window: the main menu, the category button bar on its left, the MDI area every screen
 // opens in, and the status bar.
@@ -53,58 +52,27 @@ public:
   // What a menu item does, as its click would do it (nothing when the item is disabled).
   void Clicar(const QString &nome);
 
-  // Start-up: the company copy, the initial settings, the server role and the IBPT refresh. An
-  // error ends it at its step (shown); the window is still usable. The first show then runs the
-  // start-up sequence.
-  void FormCreate(const std::optional<TEmailPadrao> &email);
   // Sets the access control the start-up logs off through (no log-in window yet).
   void DefinirControle(TControleAcesso *controle);
-  // The once-per-run start-up after the window is shown, and the wait for the log-in (every
-  // second) with the once-per-log-in steps after it.
-  void TimerInicioTimer();
-  void Timer1Timer();
-  // The watches: change-log backlog, SAT device, daily radar check.
-  void TimerChkSincronizacaoTimer();
-  void TimerMFeTimer();
-  void TimerVerificarNotasTimer();
-  // Draws the warning panel (the third of the status bar).
-  void StatusBar1DrawPanel(QPainter &painter, const QRect &rect);
-  // May the window close; the closing steps (TEF day, automatic backup, backup reminder).
-  bool FormCloseQuery();
-  void FormClose();
+  TControleAcesso *Controle() const { return fControle; }
 
-  // The commands of the main window's own (each also registered under its handler's name).
-  void LoginLogout1Click();
-  void okenCliente1Click();
-  void okenDesconto1Click();
-  void Configuraes1Click();
-  void imgWhatsClick();
-  void Gertec1Click();
-  void NovaEmpresa1Click();
-  void AtualizarSATMFe1Click();
-  void ExtrairLogs1Click();
-  void ComunicarCertificado1Click();
-  void Bloquear1Click();
-  void Desbloquear1Click();
-  void ConsultarStatusOperacional1Click();
-  void ConsultarSATMFe1Click();
-  void esteFimaFim1Click();
-  void AtualizarSistema1Click();
-  void Backup1Click();
-  void Restore1Click();
-  void Sobre1Click();
-  void ransmitirVFPe1Click();
-  void Produo1Click();
+  // The start-up sequence, the watches and the closing steps.
+  TInicioPrincipal &Inicio() { return fInicio; }
   // The access control's mail account and mails, from the "Email" settings.
-  void Email();
+  void Email() { fComandos.Email(); }
 
-  QTimer *TimerInicio() const { return fTimerInicio; }
-  QTimer *Timer1() const { return fTimer1; }
-  QTimer *TimerChkSincronizacao() const { return fTimerChkSincronizacao; }
-  QTimer *TimerMFe() const { return fTimerMFe; }
+  // Runs acao; an error is logged and shown with the window's caption.
+  void Proteger(const std::function<void()> &acao);
+  // Opens the screen of that class, or brings the one open to the front.
+  void AbrirNaFrente(const QString &classe);
+
+  QTimer *TimerInicio() const { return fInicio.TimerInicio(); }
+  QTimer *Timer1() const { return fInicio.Timer1(); }
+  QTimer *TimerChkSincronizacao() const { return fInicio.TimerChkSincronizacao(); }
+  QTimer *TimerMFe() const { return fInicio.TimerMFe(); }
   QLabel *Image1() const { return fImage1; }
   QLabel *imgWhats() const { return fImgWhats; }
-  int nRegistrosPendentes() const { return fRegistrosPendentes; }
+  int nRegistrosPendentes() const { return fInicio.nRegistrosPendentes(); }
 
 protected:
   void showEvent(QShowEvent *event) override;
@@ -118,15 +86,6 @@ private:
   // Runs the step before a screen with set-up; false when the screen must not open.
   bool Preparar(const QString &nome);
   void AposLogin();
-  void Proteger(const std::function<void()> &acao);
-  void RegistrarComandosPrincipal();
-  void Token(const QString &chave, const QString &rotulo);
-  // Runs a SAT/MFe maintenance operation; any failure becomes the "não inicializado" error.
-  void ComandoSat(const QString &nome, const std::function<void(ISat &)> &acao);
-  // A screen another part of the system registers: opened, or a message saying it is missing.
-  void AbrirTelaDisponivel(const QString &classe);
-  // Opens the screen of that class, or brings the one open to the front.
-  void AbrirNaFrente(const QString &classe);
 
   QMdiArea *fArea;
   QLabel *fPaineis[3];
@@ -138,13 +97,7 @@ private:
   TControleAcesso *fControle = nullptr;
   QLabel *fImage1;
   QLabel *fImgWhats;
-  QTimer *fTimerInicio;
-  QTimer *fTimer1;
-  QTimer *fTimerChkSincronizacao;
-  QTimer *fTimerMFe;
-  QTimer *fTimerVerificarNotas;
-  int fRegistrosPendentes = 0;
-  // The start-up runs once, at the first show of a window the program created (FormCreate).
-  bool fIniciar = false;
+  TInicioPrincipal fInicio{*this};
+  TComandosPrincipal fComandos{*this};
   bool fPodeFechar = false;
 };

@@ -1,6 +1,5 @@
-// The main window's own commands: log-in and log-out, release tokens, the support's gate and
-// WhatsApp, the price-checker file, a new company's file, the SAT/MFe maintenance, the update,
-// backup, restore and about box, the VFP-e, the production gate and the access control's mail.
+#include "shell/screens/UPrincipalComandos.h"
+
 #include "shell/screens/UPrincipal.h"
 
 #include "data/EmpresaAtual.h"
@@ -12,7 +11,6 @@
 #include "core/Pastas.h"
 #include "core/Sistema.h"
 #include "platform/ui/MDI.h"
-#include "schema/DefVRZM.h"
 #include "schema/screens/UfrmBackup.h"
 #include "schema/screens/UfrmRestore.h"
 #include "shell/Atualizador.h"
@@ -47,53 +45,46 @@ struct TCursorEsperaComando
   ~TCursorEsperaComando() { QApplication::restoreOverrideCursor(); }
 };
 
-// The update check as both callers run it, with the program's own database version.
-void VerificarAtualizacaoPrograma(QSqlDatabase &conexao, TTipoAtualizador tipo)
-{
-  TAtualizador atualizador;
-  atualizador.SetConector(conexao);
-  atualizador.SetVersaoBD(TDefVRZM::VersaoBDPrograma());
-  atualizador.Execute(tipo);
-}
-
 } // namespace
 
-void TfrmPrincipal::RegistrarComandosPrincipal()
+TComandosPrincipal::TComandosPrincipal(TfrmPrincipal &janela) : fJanela(janela) {}
+
+void TComandosPrincipal::Registrar()
 {
-  const std::pair<const char *, void (TfrmPrincipal::*)()> comandos[] = {
-      {"LoginLogout1Click", &TfrmPrincipal::LoginLogout1Click},
-      {"okenCliente1Click", &TfrmPrincipal::okenCliente1Click},
-      {"okenDesconto1Click", &TfrmPrincipal::okenDesconto1Click},
-      {"Configuraes1Click", &TfrmPrincipal::Configuraes1Click},
-      {"imgWhatsClick", &TfrmPrincipal::imgWhatsClick},
-      {"Gertec1Click", &TfrmPrincipal::Gertec1Click},
-      {"NovaEmpresa1Click", &TfrmPrincipal::NovaEmpresa1Click},
-      {"AtualizarSATMFe1Click", &TfrmPrincipal::AtualizarSATMFe1Click},
-      {"ExtrairLogs1Click", &TfrmPrincipal::ExtrairLogs1Click},
-      {"ComunicarCertificado1Click", &TfrmPrincipal::ComunicarCertificado1Click},
-      {"Bloquear1Click", &TfrmPrincipal::Bloquear1Click},
-      {"Desbloquear1Click", &TfrmPrincipal::Desbloquear1Click},
-      {"ConsultarStatusOperacional1Click", &TfrmPrincipal::ConsultarStatusOperacional1Click},
-      {"ConsultarSATMFe1Click", &TfrmPrincipal::ConsultarSATMFe1Click},
-      {"esteFimaFim1Click", &TfrmPrincipal::esteFimaFim1Click},
-      {"AtualizarSistema1Click", &TfrmPrincipal::AtualizarSistema1Click},
-      {"Backup1Click", &TfrmPrincipal::Backup1Click},
-      {"Restore1Click", &TfrmPrincipal::Restore1Click},
-      {"Sobre1Click", &TfrmPrincipal::Sobre1Click},
-      {"ransmitirVFPe1Click", &TfrmPrincipal::ransmitirVFPe1Click},
-      {"Produo1Click", &TfrmPrincipal::Produo1Click},
+  const std::pair<const char *, void (TComandosPrincipal::*)()> comandos[] = {
+      {"LoginLogout1Click", &TComandosPrincipal::LoginLogout1Click},
+      {"okenCliente1Click", &TComandosPrincipal::okenCliente1Click},
+      {"okenDesconto1Click", &TComandosPrincipal::okenDesconto1Click},
+      {"Configuraes1Click", &TComandosPrincipal::Configuraes1Click},
+      {"imgWhatsClick", &TComandosPrincipal::imgWhatsClick},
+      {"Gertec1Click", &TComandosPrincipal::Gertec1Click},
+      {"NovaEmpresa1Click", &TComandosPrincipal::NovaEmpresa1Click},
+      {"AtualizarSATMFe1Click", &TComandosPrincipal::AtualizarSATMFe1Click},
+      {"ExtrairLogs1Click", &TComandosPrincipal::ExtrairLogs1Click},
+      {"ComunicarCertificado1Click", &TComandosPrincipal::ComunicarCertificado1Click},
+      {"Bloquear1Click", &TComandosPrincipal::Bloquear1Click},
+      {"Desbloquear1Click", &TComandosPrincipal::Desbloquear1Click},
+      {"ConsultarStatusOperacional1Click", &TComandosPrincipal::ConsultarStatusOperacional1Click},
+      {"ConsultarSATMFe1Click", &TComandosPrincipal::ConsultarSATMFe1Click},
+      {"esteFimaFim1Click", &TComandosPrincipal::esteFimaFim1Click},
+      {"AtualizarSistema1Click", &TComandosPrincipal::AtualizarSistema1Click},
+      {"Backup1Click", &TComandosPrincipal::Backup1Click},
+      {"Restore1Click", &TComandosPrincipal::Restore1Click},
+      {"Sobre1Click", &TComandosPrincipal::Sobre1Click},
+      {"ransmitirVFPe1Click", &TComandosPrincipal::ransmitirVFPe1Click},
+      {"Produo1Click", &TComandosPrincipal::Produo1Click},
   };
   for (const auto &[nome, metodo] : comandos)
     RegistrarComando(QLatin1String(nome), [this, m = metodo] { (this->*m)(); });
-  RegistrarComando(u"SairClick"_s, [this] { close(); });
+  RegistrarComando(u"SairClick"_s, [this] { fJanela.close(); });
 
   // The start-up steps: the access control's mail and the daily update check. A failure of
   // either is told and logged; the start-up goes on.
-  servicos::RegistrarConfiguracaoEmail([this](QSqlDatabase &) { Proteger([this] { Email(); }); });
+  servicos::RegistrarConfiguracaoEmail([this](QSqlDatabase &) { fJanela.Proteger([this] { Email(); }); });
   servicos::RegistrarVerificacaoAtualizacao([this](QSqlDatabase &conexao) {
-    Proteger([&conexao] { VerificarAtualizacaoPrograma(conexao, TTipoAtualizador::Automatica); });
+    fJanela.Proteger([&conexao] { VerificarAtualizacaoPrograma(conexao, TTipoAtualizador::Automatica); });
   });
-  DefinirJanelaAguardeAtualizacao([this] { return std::make_unique<TfrmAguardeDownload>(this); });
+  DefinirJanelaAguardeAtualizacao([this] { return std::make_unique<TfrmAguardeDownload>(&fJanela); });
   DefinirAvisoUsuario([](TEventoUsuario evento, const TUsuarioAcesso &usuario, const QString &perfil) {
     try {
       EmailAcesso().Enviar(evento, usuario, perfil);
@@ -107,36 +98,36 @@ void TfrmPrincipal::RegistrarComandosPrincipal()
     RegistrarTela(u"TfrmRestore"_s, [](QWidget *pai) -> QWidget * { return new TfrmRestore(pai); });
 }
 
-void TfrmPrincipal::AbrirTelaDisponivel(const QString &classe)
+void TComandosPrincipal::AbrirTelaDisponivel(const QString &classe)
 {
   if (!TelaRegistrada(classe)) {
-    Mensagem(u"A tela "_s + classe + u" não está disponível nesta instalação."_s, windowTitle(), MB_ICONINFORMATION);
+    Mensagem(u"A tela "_s + classe + u" não está disponível nesta instalação."_s, fJanela.windowTitle(), MB_ICONINFORMATION);
     return;
   }
-  AbrirNaFrente(classe);
+  fJanela.AbrirNaFrente(classe);
 }
 
-void TfrmPrincipal::LoginLogout1Click()
+void TComandosPrincipal::LoginLogout1Click()
 {
-  Logoff();
-  MontaBotao();
-  fPaineis[0]->setText(Empresa().RazaoSocial);
-  fTimer1->start();
+  fJanela.Logoff();
+  fJanela.MontaBotao();
+  fJanela.Painel(0)->setText(Empresa().RazaoSocial);
+  fJanela.Timer1()->start();
 }
 
-void TfrmPrincipal::Token(const QString &chave, const QString &rotulo)
+void TComandosPrincipal::Token(const QString &chave, const QString &rotulo)
 {
   const QString token = TokenLiberacao(ConexaoComandos(), chave);
-  QFont fonte = font();
+  QFont fonte = fJanela.font();
   fonte.setPointSize(12);
-  MensagemTempo(rotulo + u'\r' + token, windowTitle(), 10, fonte, 3, false);
+  MensagemTempo(rotulo + u'\r' + token, fJanela.windowTitle(), 10, fonte, 3, false);
 }
 
-void TfrmPrincipal::okenCliente1Click() { Token(u"SenhaCliente"_s, u"Token para liberação do Cliente:"_s); }
+void TComandosPrincipal::okenCliente1Click() { Token(u"SenhaCliente"_s, u"Token para liberação do Cliente:"_s); }
 
-void TfrmPrincipal::okenDesconto1Click() { Token(u"SenhaDesconto"_s, u"Token para liberação do Desconto:"_s); }
+void TComandosPrincipal::okenDesconto1Click() { Token(u"SenhaDesconto"_s, u"Token para liberação do Desconto:"_s); }
 
-void TfrmPrincipal::Configuraes1Click()
+void TComandosPrincipal::Configuraes1Click()
 {
   if (MDI() && MDI()->FindForm(u"TfrmConfiguracoes"_s, QString()))
     return;
@@ -146,9 +137,9 @@ void TfrmPrincipal::Configuraes1Click()
   AbrirTelaDisponivel(u"TfrmConfiguracoes"_s);
 }
 
-void TfrmPrincipal::imgWhatsClick() { QDesktopServices::openUrl(EnderecoWhatsApp(ConexaoComandos())); }
+void TComandosPrincipal::imgWhatsClick() { QDesktopServices::openUrl(EnderecoWhatsApp(ConexaoComandos())); }
 
-void TfrmPrincipal::Gertec1Click()
+void TComandosPrincipal::Gertec1Click()
 {
   std::unique_ptr<ITerminalConsulta> terminal = servicos::CriarTerminalConsulta(ConexaoComandos());
   MensagemTempo(u"O arquivo deve ser salvo dento de uma pasta específica do sistema ServUni.\r"
@@ -162,10 +153,10 @@ void TfrmPrincipal::Gertec1Click()
   if (arquivo.isEmpty())
     return;
   const TReturnBoolean r = terminal->Salvar(QFileInfo(arquivo).absolutePath());
-  Mensagem(r.Mensage, windowTitle(), r.HasError ? MB_ICONERROR : MB_ICONINFORMATION);
+  Mensagem(r.Mensage, fJanela.windowTitle(), r.HasError ? MB_ICONERROR : MB_ICONINFORMATION);
 }
 
-void TfrmPrincipal::NovaEmpresa1Click()
+void TComandosPrincipal::NovaEmpresa1Click()
 {
   const QString base =
       Dialogos().AbrirArquivo(u"Selecione o arquivo de base"_s, PastaPrograma(), u"Configuração (*.cfg)"_s);
@@ -176,21 +167,21 @@ void TfrmPrincipal::NovaEmpresa1Click()
   QString nome;
   do {
     QString digitado;
-    if (!Dialogos().InputTexto(windowTitle(), u"Informe resumidamente o nome da empresa"_s, digitado))
+    if (!Dialogos().InputTexto(fJanela.windowTitle(), u"Informe resumidamente o nome da empresa"_s, digitado))
       return;
     nome = digitado.trimmed();
   } while (!NomeEmpresaAceito(nome));
   try {
     CriarArquivoEmpresa(base, ArquivoNovaEmpresa(nome));
   } catch (const std::exception &e) {
-    Mensagem(u"Não foi possível criar o arquivo da empresa.\r"_s + ExceptionMessage(e), windowTitle(), MB_ICONERROR);
+    Mensagem(u"Não foi possível criar o arquivo da empresa.\r"_s + ExceptionMessage(e), fJanela.windowTitle(), MB_ICONERROR);
     return;
   }
   Mensagem(u"Arquivo de empresa criado com sucesso!\rPor favor use o Gerenciador do Vorda para configurar o arquivo."_s,
-           windowTitle(), MB_ICONINFORMATION);
+           fJanela.windowTitle(), MB_ICONINFORMATION);
 }
 
-void TfrmPrincipal::ComandoSat(const QString &nome, const std::function<void(ISat &)> &acao)
+void TComandosPrincipal::ComandoSat(const QString &nome, const std::function<void(ISat &)> &acao)
 {
   try {
     ISat *sat = servicos::SatAtivo();
@@ -202,16 +193,16 @@ void TfrmPrincipal::ComandoSat(const QString &nome, const std::function<void(ISa
   }
 }
 
-void TfrmPrincipal::AtualizarSATMFe1Click()
+void TComandosPrincipal::AtualizarSATMFe1Click()
 {
   ComandoSat(u"AtualizarSAT"_s, [this](ISat &sat) {
-    if (Mensagem(u"Deseja atualizar o software básico do SAT?"_s, windowTitle(), MB_ICONQUESTION | MB_YESNO) == IDNO)
+    if (Mensagem(u"Deseja atualizar o software básico do SAT?"_s, fJanela.windowTitle(), MB_ICONQUESTION | MB_YESNO) == IDNO)
       return;
-    Mensagem(sat.AtualizarSoftwareSAT(), windowTitle(), MB_OK);
+    Mensagem(sat.AtualizarSoftwareSAT(), fJanela.windowTitle(), MB_OK);
   });
 }
 
-void TfrmPrincipal::ExtrairLogs1Click()
+void TComandosPrincipal::ExtrairLogs1Click()
 {
   ComandoSat(u"ExtrairLogs"_s, [this](ISat &sat) {
     const QString arquivo =
@@ -219,11 +210,11 @@ void TfrmPrincipal::ExtrairLogs1Click()
     if (arquivo.isEmpty())
       return;
     sat.ExtrairLogs(arquivo);
-    Mensagem(u"Log extraido."_s, windowTitle(), MB_OK);
+    Mensagem(u"Log extraido."_s, fJanela.windowTitle(), MB_OK);
   });
 }
 
-void TfrmPrincipal::ComunicarCertificado1Click()
+void TComandosPrincipal::ComunicarCertificado1Click()
 {
   ComandoSat(u"ComunicarCertificado"_s, [](ISat &sat) {
     const QString arquivo =
@@ -234,27 +225,27 @@ void TfrmPrincipal::ComunicarCertificado1Click()
   });
 }
 
-void TfrmPrincipal::Bloquear1Click()
+void TComandosPrincipal::Bloquear1Click()
 {
   ComandoSat(u"Bloquear"_s, [this](ISat &sat) {
-    if (Mensagem(u"Deseja bloquear o SAT?"_s, windowTitle(), MB_ICONQUESTION | MB_YESNO) == IDNO)
+    if (Mensagem(u"Deseja bloquear o SAT?"_s, fJanela.windowTitle(), MB_ICONQUESTION | MB_YESNO) == IDNO)
       return;
     sat.BloquearSat();
-    Mensagem(LinhaRespostaSat(sat.GetResposta()), windowTitle(), MB_OK);
+    Mensagem(LinhaRespostaSat(sat.GetResposta()), fJanela.windowTitle(), MB_OK);
   });
 }
 
-void TfrmPrincipal::Desbloquear1Click()
+void TComandosPrincipal::Desbloquear1Click()
 {
   ComandoSat(u"Desbloquear"_s, [this](ISat &sat) {
-    if (Mensagem(u"Deseja desbloquear o SAT?"_s, windowTitle(), MB_ICONQUESTION | MB_YESNO) == IDNO)
+    if (Mensagem(u"Deseja desbloquear o SAT?"_s, fJanela.windowTitle(), MB_ICONQUESTION | MB_YESNO) == IDNO)
       return;
     sat.DesbloquearSat();
-    Mensagem(LinhaRespostaSat(sat.GetResposta()), windowTitle(), MB_OK);
+    Mensagem(LinhaRespostaSat(sat.GetResposta()), fJanela.windowTitle(), MB_OK);
   });
 }
 
-void TfrmPrincipal::ConsultarStatusOperacional1Click()
+void TComandosPrincipal::ConsultarStatusOperacional1Click()
 {
   ComandoSat(u"ConsultarStatusOperacional"_s, [](ISat &sat) {
     Mensagem(TextoStatusOperacional(sat.GetStatusOperacional()), u"Retorno do status operacional"_s,
@@ -262,61 +253,61 @@ void TfrmPrincipal::ConsultarStatusOperacional1Click()
   });
 }
 
-void TfrmPrincipal::ConsultarSATMFe1Click()
+void TComandosPrincipal::ConsultarSATMFe1Click()
 {
-  ComandoSat(u"ConsultarSATMFe"_s, [this](ISat &sat) { Mensagem(sat.ConsultarSat(), windowTitle(), MB_OK); });
+  ComandoSat(u"ConsultarSATMFe"_s, [this](ISat &sat) { Mensagem(sat.ConsultarSat(), fJanela.windowTitle(), MB_OK); });
 }
 
-void TfrmPrincipal::esteFimaFim1Click()
+void TComandosPrincipal::esteFimaFim1Click()
 {
   ComandoSat(u"TesteFimaFim"_s, [this](ISat &sat) {
-    if (Mensagem(u"Deseja executar o Teste Fim a Fim?"_s, windowTitle(), MB_ICONQUESTION | MB_YESNO) == IDNO)
+    if (Mensagem(u"Deseja executar o Teste Fim a Fim?"_s, fJanela.windowTitle(), MB_ICONQUESTION | MB_YESNO) == IDNO)
       return;
     sat.TesteFimAFim();
-    Mensagem(LinhaRespostaSat(sat.GetResposta()), windowTitle(), MB_OK);
+    Mensagem(LinhaRespostaSat(sat.GetResposta()), fJanela.windowTitle(), MB_OK);
   });
 }
 
-void TfrmPrincipal::AtualizarSistema1Click()
+void TComandosPrincipal::AtualizarSistema1Click()
 {
   TCursorEsperaComando cursor;
   VerificarAtualizacaoPrograma(ConexaoComandos(), TTipoAtualizador::Manual);
 }
 
-void TfrmPrincipal::Backup1Click()
+void TComandosPrincipal::Backup1Click()
 {
   if (TelaRegistrada(u"TfrmBackup"_s)) {
-    AbrirTelaModal(u"TfrmBackup"_s, this);
+    AbrirTelaModal(u"TfrmBackup"_s, &fJanela);
     return;
   }
-  TfrmBackup tela(this);
+  TfrmBackup tela(&fJanela);
   tela.exec();
 }
 
-void TfrmPrincipal::Restore1Click() { AbrirTela(u"TfrmRestore"_s); }
+void TComandosPrincipal::Restore1Click() { AbrirTela(u"TfrmRestore"_s); }
 
-void TfrmPrincipal::Sobre1Click()
+void TComandosPrincipal::Sobre1Click()
 {
-  TfrmSobre tela(this);
+  TfrmSobre tela(&fJanela);
   tela.exec();
 }
 
-void TfrmPrincipal::ransmitirVFPe1Click()
+void TComandosPrincipal::ransmitirVFPe1Click()
 {
   if (!TelaRegistrada(u"TfrmEnviaVFPe"_s)) {
-    Mensagem(u"A tela TfrmEnviaVFPe não está disponível nesta instalação."_s, windowTitle(), MB_ICONINFORMATION);
+    Mensagem(u"A tela TfrmEnviaVFPe não está disponível nesta instalação."_s, fJanela.windowTitle(), MB_ICONINFORMATION);
     return;
   }
-  AbrirTelaModal(u"TfrmEnviaVFPe"_s, this);
+  AbrirTelaModal(u"TfrmEnviaVFPe"_s, &fJanela);
 }
 
-void TfrmPrincipal::Produo1Click()
+void TComandosPrincipal::Produo1Click()
 {
   if (!ModuloProducaoAtivo(ConexaoComandos())) {
-    Mensagem(TextoModuloProducaoDesligado(), windowTitle(), MB_ICONINFORMATION);
+    Mensagem(TextoModuloProducaoDesligado(), fJanela.windowTitle(), MB_ICONINFORMATION);
     return;
   }
   AbrirTelaDisponivel(u"TlstProducaoLancamento"_s);
 }
 
-void TfrmPrincipal::Email() { ConfigurarEmailAcesso(ConexaoComandos()); }
+void TComandosPrincipal::Email() { ConfigurarEmailAcesso(ConexaoComandos()); }

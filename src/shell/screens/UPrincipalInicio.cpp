@@ -1,4 +1,5 @@
-// The main window's start-up, its watches and its closing.
+#include "shell/screens/UPrincipalInicio.h"
+
 #include "shell/screens/UPrincipal.h"
 
 #include "data/EmpresaAtual.h"
@@ -15,10 +16,8 @@
 #include "core/Pastas.h"
 #include "core/Sistema.h"
 #include "foundation/ValoresProcesso.h"
-#include "payments/ControleCaixa.h"
 #include "payments/tef/TEF.h"
 #include "platform/ui/MDI.h"
-#include "schema/BackupRestore.h"
 #include "schema/DefVRZM.h"
 #include "schema/screens/UfrmBackup.h"
 #include "shell/ControleAcesso.h"
@@ -28,13 +27,12 @@
 #include "platform/ui/RegistroTelas.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QMdiSubWindow>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QStatusBar>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -57,26 +55,49 @@ struct TCursorEsperaInicio
   ~TCursorEsperaInicio() { QApplication::restoreOverrideCursor(); }
 };
 
+QTimer *NovoTimerPrincipal(QObject *pai, const QString &nome, int intervalo)
+{
+  auto *t = new QTimer(pai);
+  t->setObjectName(nome);
+  t->setInterval(intervalo);
+  return t;
+}
+
 } // namespace
 
-void TfrmPrincipal::FormCreate(const std::optional<TEmailPadrao> &email)
+TInicioPrincipal::TInicioPrincipal(TfrmPrincipal &janela) : fJanela(janela)
+{
+  fTimerInicio = NovoTimerPrincipal(&janela, u"TimerInicio"_s, 1);
+  fTimerInicio->setSingleShot(true);
+  QObject::connect(fTimerInicio, &QTimer::timeout, &janela, [this] { fJanela.Proteger([this] { TimerInicioTimer(); }); });
+  fTimer1 = NovoTimerPrincipal(&janela, u"Timer1"_s, 1000);
+  QObject::connect(fTimer1, &QTimer::timeout, &janela, [this] { fJanela.Proteger([this] { Timer1Timer(); }); });
+  fTimerChkSincronizacao = NovoTimerPrincipal(&janela, u"TimerChkSincronizacao"_s, 3600000);
+  QObject::connect(fTimerChkSincronizacao, &QTimer::timeout, &janela, [this] { TimerChkSincronizacaoTimer(); });
+  fTimerMFe = NovoTimerPrincipal(&janela, u"TimerMFe"_s, 1800000);
+  QObject::connect(fTimerMFe, &QTimer::timeout, &janela, [this] { TimerMFeTimer(); });
+  fTimerVerificarNotas = NovoTimerPrincipal(&janela, u"TimerVerificarNotas"_s, 1);
+  QObject::connect(fTimerVerificarNotas, &QTimer::timeout, &janela,
+                   [this] { fJanela.Proteger([this] { TimerVerificarNotasTimer(); }); });
+}
+
+void TInicioPrincipal::FormCreate(const std::optional<TEmailPadrao> &email)
 {
   fRegistrosPendentes = 0;
   fIniciar = true;
-  Proteger([&] {
+  fJanela.Proteger([&] {
     QSqlDatabase &conexao = ConexaoDaJanela();
     CopiarEmpresa(conexao);
     TDefVRZM::ConfigInicial(conexao, email);
-    AtualizarStatus(u"Criando: "_s + windowTitle());
+    AtualizarStatus(u"Criando: "_s + fJanela.windowTitle());
     ServidorSecundario = LerServidorSecundario(conexao);
     AtualizarIBPTNaPartida(conexao, ConectadoInternet(), vz::Today(), Empresa().UF, ServidorSecundario,
                            kTempoLimiteIBPT, [](const QString &t) { AtualizarStatus(t); });
   });
 }
 
-void TfrmPrincipal::showEvent(QShowEvent *event)
+void TInicioPrincipal::FormShow()
 {
-  QMainWindow::showEvent(event);
   UsuarioLogado = NomeOperadorLogado;
   if (fIniciar) {
     fIniciar = false;
@@ -84,56 +105,32 @@ void TfrmPrincipal::showEvent(QShowEvent *event)
   }
 }
 
-void TfrmPrincipal::changeEvent(QEvent *event)
-{
-  QMainWindow::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow())
-    UsuarioLogado = NomeOperadorLogado;
-}
+void TInicioPrincipal::FormActivate() { UsuarioLogado = NomeOperadorLogado; }
 
-bool TfrmPrincipal::eventFilter(QObject *objeto, QEvent *evento)
-{
-  if (objeto == fImgWhats && evento->type() == QEvent::MouseButtonRelease &&
-      static_cast<QMouseEvent *>(evento)->button() == Qt::LeftButton) {
-    Proteger([this] {
-      if (!ExecutarComando(u"imgWhatsClick"_s))
-        Mensagem(u"Comando ainda não disponível: imgWhatsClick"_s, windowTitle(), MB_ICONINFORMATION);
-    });
-    return true;
-  }
-  if (objeto == fArea->viewport() && evento->type() == QEvent::Resize) {
-    const QRect r = fArea->viewport()->rect();
-    fImage1->setGeometry(r);
-    fImage1->lower();
-    fImgWhats->move(0, r.height() - fImgWhats->height());
-  }
-  return QMainWindow::eventFilter(objeto, evento);
-}
-
-void TfrmPrincipal::TimerInicioTimer()
+void TInicioPrincipal::TimerInicioTimer()
 {
   fTimerInicio->stop();
   tef::SetTEFAtivo(nullptr);
   servicos::SetSatAtivo(nullptr);
-  setWindowTitle(windowTitle() + u' ' + VersaoPrograma());
-  fPaineis[0]->setText(Empresa().RazaoSocial);
+  fJanela.setWindowTitle(fJanela.windowTitle() + u' ' + VersaoPrograma());
+  fJanela.Painel(0)->setText(Empresa().RazaoSocial);
   const QString fundo = QDir(PastaPrograma()).filePath(u"Imagens/fundo.bmp"_s);
   if (QFileInfo::exists(fundo))
-    fImage1->setPixmap(QPixmap(fundo));
+    fJanela.Image1()->setPixmap(QPixmap(fundo));
   if (MDI())
-    MDI()->SetFormPai(fArea);
+    MDI()->SetFormPai(fJanela.AreaMDI());
   QSqlDatabase &conexao = ConexaoDaJanela();
-  if (fControle) {
+  if (fJanela.Controle()) {
     try {
-      fControle->CriarUsuarioInicial();
+      fJanela.Controle()->CriarUsuarioInicial();
     } catch (const std::exception &e) {
       // The log-in window still opens: the message says what the installation lacks.
-      Mensagem(ExceptionMessage(e), windowTitle(), MB_ICONERROR);
+      Mensagem(ExceptionMessage(e), fJanela.windowTitle(), MB_ICONERROR);
     }
-    Logoff();
+    fJanela.Logoff();
   }
   servicos::ConfigurarEmail(conexao);
-  MontaBotao();
+  fJanela.MontaBotao();
   fTimer1->start();
   VendaAberta = false;
 
@@ -156,28 +153,28 @@ void TfrmPrincipal::TimerInicioTimer()
     fTimerChkSincronizacao->start();
 }
 
-void TfrmPrincipal::Timer1Timer()
+void TInicioPrincipal::Timer1Timer()
 {
   if (MDI() && MDI()->FindForm(u"TfrmLoginWindow"_s, QString()))
     return;
   fTimer1->stop();
-  MontaBotao();
+  fJanela.MontaBotao();
   UsuarioLogado = NomeOperadorLogado;
-  fPaineis[1]->setText(u" Operador: "_s + NomeOperadorLogado);
+  fJanela.Painel(1)->setText(u" Operador: "_s + NomeOperadorLogado);
   TimerVerificarNotasTimer();
   switch (ConfigIni ? ConfigIni->TelaInicial() : 0) {
   case 1:
-    Clicar(u"VendaBalcao1"_s);
+    fJanela.Clicar(u"VendaBalcao1"_s);
     break;
   case 2:
-    Clicar(u"Ocupacao1"_s);
+    fJanela.Clicar(u"Ocupacao1"_s);
     break;
   default:
     break;
   }
 }
 
-void TfrmPrincipal::TimerVerificarNotasTimer()
+void TInicioPrincipal::TimerVerificarNotasTimer()
 {
   fTimerVerificarNotas->stop();
   QSqlDatabase &conexao = ConexaoDaJanela();
@@ -189,7 +186,7 @@ void TfrmPrincipal::TimerVerificarNotasTimer()
   VerificarNotasDoDia(conexao, radar.get(), hoje);
 }
 
-void TfrmPrincipal::TimerChkSincronizacaoTimer()
+void TInicioPrincipal::TimerChkSincronizacaoTimer()
 {
   fTimerChkSincronizacao->stop();
   try {
@@ -199,33 +196,33 @@ void TfrmPrincipal::TimerChkSincronizacaoTimer()
       fRegistrosPendentes = s.Parada ? s.QtdePendentes : 0;
       if (s.Parada)
         MensagemTempo(TextoSincronizacaoParada(s.QtdePendentes), u"Sincronização parada"_s, 5, std::nullopt, 0, false);
-      fPaineis[2]->update();
-      statusBar()->repaint();
+      fJanela.Painel(2)->update();
+      fJanela.statusBar()->repaint();
     }
   } catch (const std::exception &e) {
     const QString msg = ExceptionMessage(e);
     GravarLogErro(msg);
-    MensagemDoLog(msg, windowTitle(), MB_ICONERROR);
+    MensagemDoLog(msg, fJanela.windowTitle(), MB_ICONERROR);
   }
   fTimerChkSincronizacao->start();
 }
 
-void TfrmPrincipal::StatusBar1DrawPanel(QPainter &painter, const QRect &rect)
+void TInicioPrincipal::StatusBar1DrawPanel(QPainter &painter, const QRect &rect) const
 {
   if (fRegistrosPendentes < 1) {
-    painter.fillRect(rect, statusBar()->palette().color(QPalette::Window));
+    painter.fillRect(rect, fJanela.statusBar()->palette().color(QPalette::Window));
     return;
   }
   // $4F4FFF in the blue-green-red order of the stored colour.
   painter.fillRect(rect, QColor(255, 79, 79));
-  painter.setPen(palette().color(QPalette::WindowText));
-  painter.setFont(font());
-  const QFontMetrics m(font());
-  painter.drawText(QPoint(rect.left() + font().pointSize(), rect.top() + 1 + m.ascent()),
+  painter.setPen(fJanela.palette().color(QPalette::WindowText));
+  painter.setFont(fJanela.font());
+  const QFontMetrics m(fJanela.font());
+  painter.drawText(QPoint(rect.left() + fJanela.font().pointSize(), rect.top() + 1 + m.ascent()),
                    TextoPainelSincronizacao(fRegistrosPendentes));
 }
 
-void TfrmPrincipal::TimerMFeTimer()
+void TInicioPrincipal::TimerMFeTimer()
 {
   fTimerMFe->stop();
   if (VendaAberta) {
@@ -254,27 +251,27 @@ void TfrmPrincipal::TimerMFeTimer()
   } catch (const std::exception &e) {
     const QString msg = ExceptionMessage(e);
     GravarLogErro(msg);
-    MensagemDoLog(msg, windowTitle(), MB_ICONERROR);
+    MensagemDoLog(msg, fJanela.windowTitle(), MB_ICONERROR);
   }
   VendaAberta = false;
   FecharStatus();
   fTimerMFe->start();
 }
 
-bool TfrmPrincipal::FormCloseQuery()
+bool TInicioPrincipal::FormCloseQuery() const
 {
-  const QList<QMdiSubWindow *> abertas = fArea->subWindowList();
+  const QList<QMdiSubWindow *> abertas = fJanela.AreaMDI()->subWindowList();
   const auto ehLogin = [](QMdiSubWindow *s) {
     return s->widget() && s->widget()->inherits("TfrmLoginWindow");
   };
   if (abertas.isEmpty() || (abertas.size() == 1 && ehLogin(abertas.first())))
     return Mensagem(u"Deseja encerrar a aplicação?"_s, TituloAplicacao(), MB_ICONQUESTION | MB_YESNO) == IDYES;
-  Mensagem(u"O sistema não pode ser encerrado.\rUma ou mais telas estão abertas."_s, windowTitle(),
+  Mensagem(u"O sistema não pode ser encerrado.\rUma ou mais telas estão abertas."_s, fJanela.windowTitle(),
            MB_ICONWARNING | MB_OK);
   return false;
 }
 
-void TfrmPrincipal::FormClose()
+void TInicioPrincipal::FormClose()
 {
   if (ConfigIni && ConfigIni->TEF()->AtivarTEF() && tef::TEFAtivo()) {
     try {
@@ -287,34 +284,14 @@ void TfrmPrincipal::FormClose()
     return;
   QSqlDatabase &conexao = ConexaoDaJanela();
   const QDate hoje = vz::Today();
-  TBackup backup;
-  backup.SetConector(conexao);
-  backup.SetLocal(ArquivoBackupAutomatico(PastaPrograma(), conexao.databaseName(), hoje));
-  QDir().mkpath(QFileInfo(backup.Local()).absolutePath());
-  backup.Execute(true);
+  FazerBackupAutomatico(conexao, PastaPrograma(), hoje);
   if (LembreteBackupDevido(conexao, hoje)) {
     if (TelaRegistrada(u"TfrmBackup"_s)) {
-      AbrirTelaModal(u"TfrmBackup"_s, this);
+      AbrirTelaModal(u"TfrmBackup"_s, &fJanela);
     } else {
-      TfrmBackup tela(this);
+      TfrmBackup tela(&fJanela);
       tela.exec();
     }
   }
 }
 
-void TfrmPrincipal::closeEvent(QCloseEvent *event)
-{
-  if (!fPodeFechar) {
-    bool pode = false;
-    Proteger([&] { pode = FormCloseQuery(); });
-    if (!pode) {
-      event->ignore();
-      return;
-    }
-    Proteger([this] { FormClose(); });
-  }
-  // The cash control holds the data module's connection: it ends with the window, while the
-  // database driver is still there, not among the program's last destructors after it.
-  TControleCaixa::DeleteInstance();
-  event->accept();
-}

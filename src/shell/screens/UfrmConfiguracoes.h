@@ -77,6 +77,8 @@ private:
   bool RevelarOpcao(QKeyEvent *evento);
   void Erro(const QString &rotina, const std::exception &e);
   bool ListaAuxiliar(const QString &titulo, const QString &sql, QVariantMap &escolhido);
+  // The city lookup: its code into the value, its state and name into the two edit boxes.
+  void EscolherCidade(const QString &valor, const QString &uf, const QString &cidade, const QString &rotina);
 
   QSqlDatabase fConexao;
   std::unique_ptr<TConfiguracoesSuporte> fModelo;
