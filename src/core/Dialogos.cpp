@@ -1,5 +1,4 @@
 #include "core/Dialogos.h"
-#include "core/SemOperador.h"
 
 #include "core/LogErro.h"
 

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -51,6 +52,22 @@ public:
 // a scripted one (tests/support/DialogosRoteiro.h).
 void InstalarDialogos(std::unique_ptr<IDialogos> dialogos);
 IDialogos &Dialogos();
+
+// While a program works with nobody at its screen (the terminal monitor serving its terminals), the
+// dialog routines show nothing: each message goes to the error log as with no operator, is told to
+// the given function (a status line), and is answered as a silent operator would. The service
+// installed before comes back at the end of the scope.
+class TSemOperador
+{
+public:
+  explicit TSemOperador(std::function<void(const QString &texto)> aviso);
+  ~TSemOperador();
+  TSemOperador(const TSemOperador &) = delete;
+  TSemOperador &operator=(const TSemOperador &) = delete;
+
+private:
+  std::unique_ptr<IDialogos> fAnterior;
+};
 
 int Mensagem(const QString &texto, const QString &titulo, int estilo, bool firstButtonDefault = true);
 // Mensagem for a text the caller has just written to the error log: the silent default does not

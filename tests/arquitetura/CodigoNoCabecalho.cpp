@@ -66,6 +66,26 @@ qsizetype CorpoDoConstrutor(const QString &t, qsizetype pos)
   return pos;
 }
 
+QString Ler(const QString &caminho)
+{
+  QFile f(caminho);
+  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// The text declares the class (a definition, not a forward declaration).
+bool Declara(const QString &codigo, const QString &classe)
+{
+  const QRegularExpression declaracao(uR"re(\b(?:class|struct)\s+(?:\w+\s+)?)re"_s + QRegularExpression::escape(classe) +
+                                      uR"re(\b\s*(?:final\b\s*)?[:{])re"_s);
+  return declaracao.match(codigo).hasMatch();
+}
+
+bool AbreNamespace(const QString &codigo, const QString &nome)
+{
+  const QRegularExpression abertura(uR"re(\bnamespace\s+(?:\w+::)*)re"_s + QRegularExpression::escape(nome) + uR"re(\b)re"_s);
+  return abertura.match(codigo).hasMatch();
+}
+
 } // namespace
 
 QString SoCodigo(const QString &texto)
@@ -191,16 +211,25 @@ QStringList ForaDoCabecalho(const QString &raiz)
   QStringList r;
   for (const QString &arquivo : std::as_const(arquivos)) {
     const QFileInfo info(arquivo);
-    if (QFileInfo::exists(info.path() + u'/' + info.completeBaseName() + u".h"_s))
-      continue;
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-      continue;
+    const QString caminhoCabecalho = info.path() + u'/' + info.completeBaseName() + u".h"_s;
+    const bool temCabecalho = QFileInfo::exists(caminhoCabecalho);
+    const QString texto = Ler(arquivo);
+    const QString proprio = SoCodigo(texto) + u'\n' + (temCabecalho ? SoCodigo(Ler(caminhoCabecalho)) : QString());
     const QString nome = u"src/"_s + src.relativeFilePath(arquivo);
-    for (const QString &definicao : DefinicoesExternas(QString::fromUtf8(f.readAll()))) {
+    for (const QString &definicao : DefinicoesExternas(texto)) {
       const qsizetype dois = definicao.indexOf(u':');
-      r << u"%1:%2: %3 is defined in a file without its own header"_s.arg(nome, definicao.left(dois),
-                                                                           definicao.mid(dois + 2));
+      const QString linha = definicao.left(dois);
+      const QString definido = definicao.mid(dois + 2);
+      // A class the file or its header declares (a file-local helper, the header's own class), or a
+      // namespace they open, holds its own code.
+      const QStringList partes = definido.split(u"::"_s);
+      const QString dono = partes.size() > 1 ? partes.at(partes.size() - 2) : QString();
+      if (!dono.isEmpty() && (Declara(proprio, dono) || AbreNamespace(proprio, dono)))
+        continue;
+      if (!temCabecalho)
+        r << u"%1:%2: %3 is defined in a file without its own header"_s.arg(nome, linha, definido);
+      else if (!dono.isEmpty())
+        r << u"%1:%2: %3 belongs to a class its header does not declare"_s.arg(nome, linha, definido);
     }
   }
   return r;

@@ -1,6 +1,7 @@
 #pragma once
-// Each class's code where its header is: a .cpp file of src/ without a header of the same name beside
-// it may register screens or keep helpers of its own (static, or in an anonymous namespace), but
+// Each class's code where its header is: a .cpp file of src/ defines methods only of the classes its
+// own header (the one of the same name beside it) or the file itself declares; a file without such a
+// header may register screens or keep helpers of its own (static, or in an anonymous namespace), but
 // defines no method or function that another header declares.
 #include <QString>
 #include <QStringList>
@@ -14,8 +15,10 @@ QString SoCodigo(const QString &texto);
 // static, each as "line: name" with the name as written (qualified where the definition qualifies it).
 QStringList DefinicoesExternas(const QString &texto);
 
-// For every .cpp of src/ under raiz without its own header, each external definition, as
-// "src/folder/File.cpp:line: name is defined in a file without its own header".
+// What runs against the rule in the .cpp files of src/ under raiz: in a file without its own header each
+// external definition, as "src/folder/File.cpp:line: name is defined in a file without its own header";
+// in one with a header each method of a class neither declares, as
+// "src/folder/File.cpp:line: Class::method belongs to a class its header does not declare".
 QStringList ForaDoCabecalho(const QString &raiz);
 
 } // namespace cabecalhos

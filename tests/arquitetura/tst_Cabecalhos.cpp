@@ -31,7 +31,7 @@ private slots:
     // The whole list, which QVERIFY2 would cut short.
     for (const QString &linha : fora)
       qWarning().noquote() << linha;
-    QVERIFY2(fora.isEmpty(), "definitions in files without their own header, listed above");
+    QVERIFY2(fora.isEmpty(), "code out of its header's place, listed above");
   }
 
   void definicoesExternas_data()
@@ -73,20 +73,49 @@ private slots:
     QCOMPARE(cabecalhos::DefinicoesExternas(texto), esperadas);
   }
 
-  // A file with its own header may hold its class's methods; one without names each definition.
-  void arvoreApontaOsArquivosSemCabecalho()
+  // A file with its own header holds the methods of the classes it or its header declares; one
+  // without holds none, nor a function another header declares.
+  void arvoreApontaOCodigoForaDoLugar_data()
   {
+    QTest::addColumn<QString>("arquivo");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QStringList>("esperadas");
+
+    QTest::newRow("métodos em arquivo sem cabeçalho")
+        << "src/sales/FechamentoVenda.cpp" << "#include \"sales/Venda.h\"\nvoid TVenda::Fechar()\n{\n}\n"
+        << QStringList{"src/sales/FechamentoVenda.cpp:2: TVenda::Fechar is defined in a file without its own header"};
+    QTest::newRow("função livre em arquivo sem cabeçalho")
+        << "src/sales/Regras.cpp" << "#include \"sales/Venda.h\"\nbool PodeFechar(int n) { return n > 0; }\n"
+        << QStringList{"src/sales/Regras.cpp:2: PodeFechar is defined in a file without its own header"};
+    QTest::newRow("métodos de outra classe ao lado do próprio cabeçalho")
+        << "src/sales/Caixa.cpp" << "#include \"sales/Caixa.h\"\nint TCaixa::Total() { return 0; }\nvoid TVenda::Abrir() { }\n"
+        << QStringList{"src/sales/Caixa.cpp:3: TVenda::Abrir belongs to a class its header does not declare"};
+    QTest::newRow("classe do próprio arquivo")
+        << "src/sales/Registro.cpp"
+        << "namespace {\nclass TAjudante { public: void Rodar(); };\n}\nvoid TAjudante::Rodar() { }\n"
+        << QStringList();
+    QTest::newRow("namespace qualificado do cabeçalho")
+        << "src/sales/Caixa.cpp" << "#include \"sales/Caixa.h\"\nint caixa::Contar() { return 1; }\n"
+        << QStringList();
+  }
+
+  void arvoreApontaOCodigoForaDoLugar()
+  {
+    QFETCH(QString, arquivo);
+    QFETCH(QString, texto);
+    QFETCH(QStringList, esperadas);
     QTemporaryDir arvore;
     QVERIFY(arvore.isValid());
-    const QByteArray metodo = "#include \"sales/Venda.h\"\nvoid TVenda::Fechar()\n{\n}\n";
-    QVERIFY(arvore::Escrever(arvore.filePath("src/sales/Venda.h"), "#pragma once\nclass TVenda { void Fechar(); };\n"));
-    QVERIFY(arvore::Escrever(arvore.filePath("src/sales/Venda.cpp"), metodo));
+    QVERIFY(arvore::Escrever(arvore.filePath("src/sales/Venda.h"), "#pragma once\nclass TVenda { void Fechar(); void Abrir(); };\n"));
+    QVERIFY(arvore::Escrever(arvore.filePath("src/sales/Venda.cpp"), "#include \"sales/Venda.h\"\nvoid TVenda::Fechar()\n{\n}\n"));
+    QVERIFY(arvore::Escrever(arvore.filePath("src/sales/Caixa.h"),
+                             "#pragma once\nnamespace caixa { int Contar(); }\nclass TCaixa\n{\n  int Total();\n};\n"));
+    QVERIFY(arvore::Escrever(arvore.filePath("src/sales/Caixa.cpp"), "#include \"sales/Caixa.h\"\nint TCaixa::Total() { return 0; }\n"));
     QVERIFY(arvore::Escrever(arvore.filePath("src/sales/screens/TelasVendas.cpp"), kRegistro));
     QCOMPARE(cabecalhos::ForaDoCabecalho(arvore.path()), QStringList());
 
-    QVERIFY(arvore::Escrever(arvore.filePath("src/sales/FechamentoVenda.cpp"), metodo));
-    QCOMPARE(cabecalhos::ForaDoCabecalho(arvore.path()),
-             QStringList{"src/sales/FechamentoVenda.cpp:2: TVenda::Fechar is defined in a file without its own header"});
+    QVERIFY(arvore::Escrever(arvore.filePath(arquivo), texto.toUtf8()));
+    QCOMPARE(cabecalhos::ForaDoCabecalho(arvore.path()), esperadas);
   }
 };
 

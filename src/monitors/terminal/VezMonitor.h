@@ -6,7 +6,7 @@
 // Nobody sits at the monitor's screen: while the turn is held no message of the shared code opens a
 // box (that would hold every terminal until a click); it goes to the error log and to Aviso (the
 // window's status line).
-#include "core/SemOperador.h"
+#include "core/Dialogos.h"
 
 #include <QString>
 #include <functional>
