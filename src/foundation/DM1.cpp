@@ -82,7 +82,7 @@ TDM1::TDM1(QObject *parent) : QObject(parent)
     if (fTimerSPED->isActive())
       TimerSPEDTimer();
   });
-  CriarConsultas();
+  fConsultas = std::make_unique<TConsultasDM1>(*this);
 
   // Every commit on our connection checks the update lock; a statement that finds the session
   // gone asks the operator before anything else runs.

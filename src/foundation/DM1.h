@@ -1,13 +1,15 @@
 #pragma once
 // The data module of the main program: the one database connection (the start-up check that opens
 // it is the shell's ChkBanco), the update-lock check after each commit, the lost-connection
-// recovery and the SPED reminder.
+// recovery and the SPED reminder. Its shared queries are made and handled by TConsultasDM1.
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
+#include "foundation/DM1Consultas.h"
 #include "platform/db/DataSet.h"
 
 class TConfigIni;
@@ -103,18 +105,12 @@ public:
   TDataSet *cdsManutencaoSimilares = nullptr;
 
   // Every shared query and in-memory table, in the order above.
-  const QList<TDataSet *> &Consultas() const { return fConsultas; }
+  const QList<TDataSet *> &Consultas() const { return fConsultas->Todas(); }
   // By component name ("zqMarcas"); null when there is none.
-  TDataSet *Consulta(const QString &nome) const;
+  TDataSet *Consulta(const QString &nome) const { return fConsultas->Consulta(nome); }
 
   // Widens each visible field whose display width is smaller than its display label's length.
-  void CriaUpdateSQL();
-
-  // Post handling of the shared queries: the key of a new row, the count of duplicate-key retries,
-  // and the day's "PostError" log with a fresh key after a duplicate (four retries in a row at most).
-  void zqpBeforePost(TDataSet &dataSet);
-  void zqpAfterPost(TDataSet &dataSet);
-  void zqpPostError(TDataSet &dataSet, const QString &mensagem, TDataAction &acao);
+  void CriaUpdateSQL() { fConsultas->CriaUpdateSQL(); }
 
   // Opens the connection (if closed) with its session state; raises EDatabaseError.
   void AbrirConexao();
@@ -143,17 +139,11 @@ public:
   void TerminarAplicacao();
 
 private:
-  void CriarConsultas();
-  TDataSet *NovaConsulta(const QString &nome, const QStringList &linhas, bool tratarPost);
-
   QSqlDatabase fConexao;
   bool fConexaoOk = false;
   QTimer *fTimerSPED;
-  QList<TDataSet *> fConsultas;
+  std::unique_ptr<TConsultasDM1> fConsultas;
 };
-
-// "PostError yyyy_mm_dd.txt" of that day in the program's "Log" folder.
-QString ArquivoPostError(const QDate &dia);
 
 // The same connection for every data object of the program.
 class TConnectionFactory

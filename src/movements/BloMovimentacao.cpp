@@ -40,7 +40,7 @@ bool BaseHabilitada(const QString &cst, TCampoCST campo)
 
 } // namespace
 
-TMovimentacaoBlo::TMovimentacaoBlo(const QSqlDatabase &conector) : fConector(conector)
+TMovimentacaoBlo::TMovimentacaoBlo(const QSqlDatabase &conector) : fConector(conector), fGravacao(conector)
 {
   if (!conector.isValid())
     throw EParamError(QStringLiteral("Informe um conector"));
@@ -380,5 +380,21 @@ void TMovimentacaoBlo::CalcularTotais()
   m.SetTotalBruto(totalBruto);
   m.SetTotalLiquido(totalLiquido);
 }
+
+TReturnBoolean TMovimentacaoBlo::Gravar() { return fGravacao.Gravar(*fRegistro, fNumeracaoDoDocumento, fVendaSemMovimento); }
+
+void TMovimentacaoBlo::Finalizar(int64_t IdMovimentacao) { fGravacao.Finalizar(IdMovimentacao); }
+
+void TMovimentacaoBlo::Cancelar() { fGravacao.Cancelar(*fRegistro); }
+
+TReturnInt64 TMovimentacaoBlo::Cancelar(const QString &Chave, int COO) { return fGravacao.Cancelar(Chave, COO); }
+
+TReturnInt64 TMovimentacaoBlo::Cancelar(int64_t IdVenda) { return fGravacao.Cancelar(IdVenda); }
+
+TReturnBoolean TMovimentacaoBlo::CanInsertInvoice() { return fGravacao.CanInsertInvoice(*fRegistro); }
+
+void TMovimentacaoBlo::SalvarXML(int64_t IdMovimentacao, const QString &xml) { fGravacao.SalvarXML(IdMovimentacao, xml); }
+
+TMovimentacao &TMovimentacaoBlo::Select(int64_t IdMovimentacao) { return fGravacao.Select(*fRegistro, IdMovimentacao); }
 
 } // namespace movimentos

@@ -8,6 +8,7 @@
 // (TTransacao), which commits after success and rolls back after a failure.
 #include "core/Retornos.h"
 #include "foundation/TiposVenda.h"
+#include "movements/BloMovimentacaoGravar.h"
 #include "movements/Movimentacao.h"
 
 #include <QHash>
@@ -62,6 +63,7 @@ public:
   // The header totals from the items that are not cancelled.
   void CalcularTotais();
 
+  // The database work below is TGravacaoMovimentacao's, on the held record.
   // Numbers NF-e, NFC-e and CF-e from their series, cancels an earlier movement of the same sale,
   // and inserts the movement with its items, grade rows and referenced documents.
   TReturnBoolean Gravar();
@@ -82,27 +84,14 @@ public:
   // Loads the movement with its items and their grade rows (not its referenced documents).
   TMovimentacao &Select(int64_t IdMovimentacao);
 
-  // The statement of the series choice in Numerar.
-  static QString SqlSerie();
-
 private:
-  // Series, number and access key of NF-e, NFC-e and CF-e.
-  void Numerar(TTipoNota tipo);
-  void InserirCabecalho();
-  // Takes the stock totals the items will move (products and their components, places, grids),
-  // table by table and each in key order, before the first item is written: movements of the same
-  // products in any item order then queue at the first row they share instead of locking each other
-  // out, and no item's trigger waits for a stock row.
-  void BloquearEstoque();
-  // Every item of the record, with its keys, in a few multi-row statements.
-  void InserirItens();
-  void InserirNotaReferenciada(TNotasReferenciadas &ref);
   // The products' tax row (empty when the product is not there), from what SetVenda read at once.
   static QString SqlDadosFiscais(bool cfopDoProduto, int produtos);
   void LerDadosFiscais(const QList<qint64> &produtos, bool cfopDoProduto);
   QSqlRecord DadosFiscais(qint64 idProduto, bool cfopDoProduto);
 
   QSqlDatabase fConector;
+  TGravacaoMovimentacao fGravacao;
   // Held while SetVenda adds the sale's items.
   std::optional<QHash<qint64, QSqlRecord>> fDadosFiscais;
   std::unique_ptr<TMovimentacao> fRegistro;

@@ -1,5 +1,4 @@
-// Saving, numbering, finalising, cancelling and reading of the movement business object.
-#include "movements/BloMovimentacao.h"
+#include "movements/BloMovimentacaoGravar.h"
 
 #include "data/EmpresaAtual.h"
 #include "platform/nfe/ChaveNFe.h"
@@ -25,6 +24,8 @@
 using namespace Qt::StringLiterals;
 
 namespace movimentos {
+
+TGravacaoMovimentacao::TGravacaoMovimentacao(const QSqlDatabase &conector) : fConector(conector) {}
 
 namespace {
 
@@ -61,7 +62,7 @@ int ModeloNota(TTipoNota tipo) { return tipo == tnNFe ? 55 : tipo == tnNFCe ? 65
 
 } // namespace
 
-QString TMovimentacaoBlo::SqlSerie()
+QString TGravacaoMovimentacao::SqlSerie()
 {
   // The chosen row stays locked until the caller's commit: a second station numbering the same
   // species waits here and then reads the number this one raised.
@@ -117,11 +118,11 @@ void BloquearDosProdutos(const QSqlDatabase &conexao, const QString &tabela, con
 
 } // namespace
 
-void TMovimentacaoBlo::BloquearEstoque()
+void TGravacaoMovimentacao::BloquearEstoque(const TMovimentacao &m)
 {
   QList<qint64> produtos;
   bool grade = false;
-  for (const auto &item : fRegistro->Itens()) {
+  for (const auto &item : m.Itens()) {
     produtos << item->IdProduto();
     grade = grade || !item->ItensGrade().IsEmpty();
   }
@@ -144,20 +145,19 @@ void TMovimentacaoBlo::BloquearEstoque()
   }
 }
 
-TReturnBoolean TMovimentacaoBlo::Gravar()
+TReturnBoolean TGravacaoMovimentacao::Gravar(TMovimentacao &m, bool numeracaoDoDocumento, bool &vendaSemMovimento)
 {
   TReturnBoolean r;
   r.Clear();
-  TMovimentacao &m = *fRegistro;
   try {
-    const std::optional<TTipoNota> tipo = Tipo();
+    const std::optional<TTipoNota> tipo = TipoNotaDeCodigo(m.TpNota());
     if (tipo == tnSem)
       throw EPropertyError(QStringLiteral("Informe o tipo da nota"));
-    if ((tipo == tnNFe || tipo == tnNFCe || tipo == tnCFe) && !fNumeracaoDoDocumento)
-      Numerar(*tipo);
+    if ((tipo == tnNFe || tipo == tnNFCe || tipo == tnCFe) && !numeracaoDoDocumento)
+      Numerar(m, *tipo);
 
-    const bool vendaSemMovimento = std::exchange(fVendaSemMovimento, false);
-    if (m.IdVenda() > 0 && !vendaSemMovimento) {
+    const bool semAnterior = std::exchange(vendaSemMovimento, false);
+    if (m.IdVenda() > 0 && !semAnterior) {
       const TReturnInt64 anterior = Cancelar(m.IdVenda());
       // Only an earlier movement that was still active has accounts to cancel.
       if (!anterior.HasError && anterior.Value > 0)
@@ -183,7 +183,7 @@ TReturnBoolean TMovimentacaoBlo::Gravar()
 
     InserirComChave(fConector, QStringLiteral("movimentacao"), m.IdMovimentacao(), [&](qint64 chave) {
       m.SetIdMovimentacao(chave);
-      InserirCabecalho();
+      InserirCabecalho(m);
     });
 
     // A movement without a series (id 0) has no last number to raise.
@@ -192,9 +192,9 @@ TReturnBoolean TMovimentacaoBlo::Gravar()
                   QStringLiteral("UPDATE aidfs\nSET ultimoNumero = ?\nWHERE\n  idAidf = ?\n  AND ? > COALESCE(ultimoNumero, 0)"),
                   {m.NumNf(), m.IdAidf(), m.NumNf()});
 
-    BloquearEstoque();
+    BloquearEstoque(m);
     TItensGradeBlo grades(fConector);
-    InserirItens();
+    InserirItens(m);
     for (const auto &item : m.Itens()) {
       for (TItensGradeDto *g : item->ItensGrade()) {
         g->IdMovimentacaoItem.SetValue(item->IdMovimentacaoItem());
@@ -208,7 +208,7 @@ TReturnBoolean TMovimentacaoBlo::Gravar()
     }
 
     for (const auto &ref : m.LstNFRef())
-      InserirNotaReferenciada(*ref);
+      InserirNotaReferenciada(m, *ref);
 
     r.HasError = false;
     r.Value = true;
@@ -224,9 +224,8 @@ TReturnBoolean TMovimentacaoBlo::Gravar()
   return r;
 }
 
-void TMovimentacaoBlo::Numerar(TTipoNota tipo)
+void TGravacaoMovimentacao::Numerar(TMovimentacao &m, TTipoNota tipo)
 {
-  TMovimentacao &m = *fRegistro;
   const int modelo = ModeloNota(tipo);
   if (m.NumNf() <= 0 || modelo == 59) {
     const QString codigo = CodigoTipoNota(tipo);
@@ -263,9 +262,8 @@ void TMovimentacaoBlo::Numerar(TTipoNota tipo)
   m.SetChaveNfe(chave.getID().mid(3));
 }
 
-void TMovimentacaoBlo::InserirCabecalho()
+void TGravacaoMovimentacao::InserirCabecalho(const TMovimentacao &m)
 {
-  const TMovimentacao &m = *fRegistro;
   QStringList colunas;
   QVariantList valores;
   const auto add = [&](const char *coluna, const QVariant &v) {
@@ -335,9 +333,8 @@ QString SqlInserirItens(qsizetype linhas)
 
 } // namespace
 
-void TMovimentacaoBlo::InserirItens()
+void TGravacaoMovimentacao::InserirItens(TMovimentacao &m)
 {
-  TMovimentacao &m = *fRegistro;
   const qsizetype total = m.Itens().Count();
   // The items' keys in one round trip.
   const QList<qint64> chaves = ProximasChaves(fConector, QStringLiteral("itens"), int(total));
@@ -361,9 +358,9 @@ void TMovimentacaoBlo::InserirItens()
   }
 }
 
-void TMovimentacaoBlo::InserirNotaReferenciada(TNotasReferenciadas &ref)
+void TGravacaoMovimentacao::InserirNotaReferenciada(const TMovimentacao &m, TNotasReferenciadas &ref)
 {
-  ref.SetIdMovimentacao(fRegistro->IdMovimentacao());
+  ref.SetIdMovimentacao(m.IdMovimentacao());
   QString sql = QStringLiteral("INSERT INTO notas_referenciadas\nSET\n  idNotasReferenciadas = ?,\n"
                                "  idMovimentacao = ?,\n  tipo = ?,\n  refNFe = ?,\n  cUF = ?,\n  CNPJ = ?,\n"
                                "  modelo = ?,\n  serie = ?,\n  nNF = ?,\n  nECF = ?,\n  nCOO = ?");
@@ -386,7 +383,7 @@ void TMovimentacaoBlo::InserirNotaReferenciada(TNotasReferenciadas &ref)
   ExecutarSql(fConector, sql, v);
 }
 
-void TMovimentacaoBlo::Finalizar(int64_t IdMovimentacao)
+void TGravacaoMovimentacao::Finalizar(int64_t IdMovimentacao)
 {
   if (IdMovimentacao <= 0)
     return;
@@ -398,9 +395,8 @@ void TMovimentacaoBlo::Finalizar(int64_t IdMovimentacao)
                          QStringLiteral(" não encontrada."));
 }
 
-void TMovimentacaoBlo::Cancelar()
+void TGravacaoMovimentacao::Cancelar(const TMovimentacao &m)
 {
-  const TMovimentacao &m = *fRegistro;
   if (m.IdMovimentacao() <= 0)
     return;
   QSqlQuery q = ExecutarSql(fConector, SqlCancelamento(QStringLiteral("idMovimentacao = ?")),
@@ -420,7 +416,7 @@ void TMovimentacaoBlo::Cancelar()
                 {m.NumNf() - 1, m.IdAidf()});
 }
 
-TReturnInt64 TMovimentacaoBlo::Cancelar(const QString &Chave, int COO)
+TReturnInt64 TGravacaoMovimentacao::Cancelar(const QString &Chave, int COO)
 {
   TReturnInt64 r;
   r.Clear();
@@ -463,7 +459,7 @@ TReturnInt64 TMovimentacaoBlo::Cancelar(const QString &Chave, int COO)
   return r;
 }
 
-TReturnInt64 TMovimentacaoBlo::Cancelar(int64_t IdVenda)
+TReturnInt64 TGravacaoMovimentacao::Cancelar(int64_t IdVenda)
 {
   TReturnInt64 r;
   r.Clear();
@@ -482,12 +478,11 @@ TReturnInt64 TMovimentacaoBlo::Cancelar(int64_t IdVenda)
   return r;
 }
 
-TReturnBoolean TMovimentacaoBlo::CanInsertInvoice()
+TReturnBoolean TGravacaoMovimentacao::CanInsertInvoice(const TMovimentacao &m)
 {
   TReturnBoolean r;
   r.HasError = false;
   r.Value = false;
-  const TMovimentacao &m = *fRegistro;
   QSqlQuery q = ExecutarSql(fConector,
                             QStringLiteral("SELECT\n  COUNT(*) AS qtde,\n  (SELECT CONCAT(COALESCE(a.aidf, ''), ' série ', "
                                            "COALESCE(a.serie, '')) FROM aidfs a WHERE a.idAidf = ?) AS aidf\n"
@@ -504,7 +499,7 @@ TReturnBoolean TMovimentacaoBlo::CanInsertInvoice()
   return r;
 }
 
-void TMovimentacaoBlo::SalvarXML(int64_t IdMovimentacao, const QString &xml)
+void TGravacaoMovimentacao::SalvarXML(int64_t IdMovimentacao, const QString &xml)
 {
   if (IdMovimentacao <= 0)
     return;
@@ -512,11 +507,10 @@ void TMovimentacaoBlo::SalvarXML(int64_t IdMovimentacao, const QString &xml)
               {TextoSql(xml), QVariant::fromValue<qlonglong>(IdMovimentacao)});
 }
 
-TMovimentacao &TMovimentacaoBlo::Select(int64_t IdMovimentacao)
+TMovimentacao &TGravacaoMovimentacao::Select(TMovimentacao &m, int64_t IdMovimentacao)
 {
   if (IdMovimentacao < 0)
     throw EParamError(QStringLiteral("A ID da movimentacao deve ser maior ou igual a zero."));
-  TMovimentacao &m = *fRegistro;
   m.Clear();
   const QVariant id = QVariant::fromValue<qlonglong>(IdMovimentacao);
   QSqlQuery q = ExecutarSql(fConector, QStringLiteral("SELECT *\nFROM movimentacao\nWHERE idMovimentacao = ?"), {id});

@@ -159,28 +159,6 @@ void TBaseEFD::FecharBloco(const QString &codigo, int minimo, int abertura)
     (*this)[abertura][6] = u'0';
 }
 
-TColunas::TColunas(QSqlQuery &q) : fQ(q)
-{
-  const QSqlRecord r = q.record();
-  for (int i = 0; i < r.count(); ++i)
-    fNomes << r.fieldName(i).toLatin1();
-}
-
-int TColunas::Posicao(const char *nome) const
-{
-  for (const auto &[visto, posicao] : fVistos)
-    if (visto == nome)
-      return posicao;
-  for (qsizetype i = 0; i < fNomes.size(); ++i)
-    if (qstrcmp(fNomes[i], nome) == 0) {
-      fVistos.emplace_back(nome, int(i));
-      return int(i);
-    }
-  throw EDatabaseError(QStringLiteral("Coluna ausente: ") + QLatin1String(nome));
-}
-
-QVariant TColunas::Valor(const char *nome) const { return fQ.value(Posicao(nome)); }
-
 QString TColunas::Texto(const char *nome) const
 {
   const QVariant v = Valor(nome);

@@ -2,6 +2,7 @@
 // Base of every block of the SPED EFD ICMS/IPI file: the block's register lines in output order, its
 // error lines, and the field writers that render one value as one pipe-terminated field.
 #include "core/Currency.h"
+#include "platform/db/ColunasSql.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -85,24 +86,18 @@ private:
   QStringList fLstErros;
 };
 
-// The columns of a select by name, their positions found once: the registers read many columns of
-// many rows. A name is looked up by its text once, then by the address of the literal.
-class TColunas
+// The columns of a select by name (a missing one raises), read as the file's registers read them.
+class TColunas : public TColunasSql
 {
 public:
-  explicit TColunas(QSqlQuery &q);
-  QVariant Valor(const char *nome) const;
+  explicit TColunas(QSqlQuery &q) : TColunasSql(q), fQ(q) {}
   // NULL is empty.
   QString Texto(const char *nome) const;
   // Read as the decimal text the server sent, not through a double.
   Currency Moeda(const char *nome) const;
 
 private:
-  int Posicao(const char *nome) const;
-
   QSqlQuery &fQ;
-  QList<QByteArray> fNomes;
-  mutable std::vector<std::pair<const char *, int>> fVistos;
 };
 
 // An absent or null column read as a date: the zero date.

@@ -1,6 +1,7 @@
 #include "books/accounting/EstoqueEscriturado.h"
 
 #include "core/Calculo.h"
+#include "platform/db/ListaSql.h"
 
 using namespace Qt::StringLiterals;
 
@@ -17,9 +18,14 @@ void TECP::Executar()
   QSqlQuery m = Consultar(u"SELECT valor FROM configuracoes WHERE grupo = 'ESTOQUE' AND chave = 'MODULO_PRODUCAO'"_s);
   const bool modulo = m.next() && !m.value(0).isNull() && m.value(0).toString() != u"N"_s;
 
-  // The ids travel as one bound text: FIND_IN_SET wants them without the blanks.
-  QString ids = IDs;
-  ids.remove(u' ');
+  // The run's products ("3, 7, 12") as whole numbers, bound one by one.
+  QList<qint64> ids;
+  for (const QString &id : IDs.split(u',', Qt::SkipEmptyParts)) {
+    bool ok = false;
+    const qint64 n = id.trimmed().toLongLong(&ok);
+    if (ok)
+      ids << n;
+  }
   QString saldo = u"0"_s;
   QVariantList valores;
   if (modulo) {
@@ -33,10 +39,11 @@ void TECP::Executar()
     valores << DtFim << DtFim;
   }
   QString filtro;
-  if (!ids.isEmpty()) {
-    filtro = u" AND FIND_IN_SET(p.idProduto, ?) > 0"_s;
-    valores << ids;
-  }
+  // A list that names no product picks none.
+  if (!ids.isEmpty())
+    filtro = u" AND p.idProduto IN "_s + EmLista(ids, valores);
+  else if (!IDs.trimmed().isEmpty())
+    filtro = u" AND FALSE"_s;
   QSqlQuery q = Consultar(u"SELECT p.idProduto, p.un, "_s + saldo +
                               u" AS saldo FROM produtos p JOIN grupo_produtos g ON g.idgrupoProduto = p.idgrupoProduto "
                               "WHERE g.SubTipo IN ('00', '01', '02', '03', '04', '05', '06', '10')"_s +

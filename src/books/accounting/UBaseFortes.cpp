@@ -5,6 +5,7 @@
 #include "core/Datas.h"
 #include "core/Exceptions.h"
 #include "core/Texto.h"
+#include "platform/db/ColunasSql.h"
 #include "platform/db/ComandosPreparados.h"
 
 #include <QCoreApplication>
@@ -414,40 +415,19 @@ void TGeradorFortes::ItemConcluido()
   ProgressItens->Bombear();
 }
 
-namespace {
-
-QVariant ValorColunaFortes(const QSqlRecord &r, const char *coluna)
-{
-  // A run reads the same columns of rows of the same select again and again: the place where a name
-  // was last found is tried first, and the record's search by name only when that place holds
-  // another column.
-  thread_local QHash<const char *, int> lugares;
-  const QLatin1StringView nome(coluna);
-  auto lugar = lugares.find(coluna);
-  if (lugar != lugares.end() && *lugar < r.count() && r.fieldName(*lugar).compare(nome, Qt::CaseInsensitive) == 0)
-    return r.value(*lugar);
-  const int i = r.indexOf(nome);
-  if (i < 0)
-    throw EDatabaseError(u"Coluna ausente: "_s + nome);
-  lugares.insert(coluna, i);
-  return r.value(i);
-}
-
-} // namespace
-
 QString Texto(const QSqlRecord &r, const char *coluna)
 {
-  const QVariant v = ValorColunaFortes(r, coluna);
+  const QVariant v = TColunasSql::DaLinha(r, coluna);
   return v.isNull() ? QString() : v.toString();
 }
 
-Currency Moeda(const QSqlRecord &r, const char *coluna) { return LerMoedaSql(ValorColunaFortes(r, coluna)); }
+Currency Moeda(const QSqlRecord &r, const char *coluna) { return LerMoedaSql(TColunasSql::DaLinha(r, coluna)); }
 
 qint64 Inteiro(const QSqlRecord &r, const char *coluna) { return InteiroDe(Texto(r, coluna)); }
 
 QDateTime DataHora(const QSqlRecord &r, const char *coluna)
 {
-  const QVariant v = ValorColunaFortes(r, coluna);
+  const QVariant v = TColunasSql::DaLinha(r, coluna);
   if (v.isNull())
     return {};
   if (v.typeId() == QMetaType::QDate)

@@ -5,6 +5,7 @@
 #include "core/Dialogos.h"
 #include "core/Exceptions.h"
 #include "core/Texto.h"
+#include "platform/db/ColunasSql.h"
 #include "platform/db/ComandosPreparados.h"
 #include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
@@ -51,28 +52,9 @@ int ContarNfse(const QSqlDatabase &conexao, const QString &sql, const QVariant &
   return q.next() ? q.value(0).toInt() : 0;
 }
 
-// A read's columns by name, each position found once: a value asked by name builds the whole
-// record again, which for a batch's many columns of many rows outweighs the read itself.
-class TColunasNfse
-{
-public:
-  explicit TColunasNfse(const QSqlQuery &q) : fQ(q), fCampos(q.record()) {}
-  QVariant Valor(const char *coluna)
-  {
-    auto it = fPosicoes.constFind(coluna);
-    if (it == fPosicoes.cend())
-      it = fPosicoes.insert(coluna, fCampos.indexOf(QLatin1String(coluna)));
-    return fQ.value(*it);
-  }
-
-private:
-  const QSqlQuery &fQ;
-  const QSqlRecord fCampos;
-  QHash<const char *, int> fPosicoes;
-};
-
-QString TextoColunaNfse(TColunasNfse &c, const char *coluna) { return c.Valor(coluna).toString(); }
-Currency ValorColunaNfse(TColunasNfse &c, const char *coluna) { return LerMoedaSql(c.Valor(coluna)); }
+// A column the batch's select lacks reads as empty.
+QString TextoColunaNfse(const TColunasSql &c, const char *coluna) { return c.ValorSeHouver(coluna).toString(); }
+Currency ValorColunaNfse(const TColunasSql &c, const char *coluna) { return LerMoedaSql(c.ValorSeHouver(coluna)); }
 
 TRegimeTributacao RegimePrestador(int tributacaoIss)
 {
@@ -329,7 +311,7 @@ void TEnvio::LerNoBD()
     QList<int> marcar;
     // The items of every waiting service in one read, in the order of the services.
     QSqlQuery q = ExecutarPreparado(fConector, kSqlItensLote);
-    TColunasNfse c(q);
+    const TColunasSql c(q);
     bool temItem = q.next();
     for (qsizetype s = 0; s < servicos.size(); ++s) {
       const int idServico = servicos.at(s);
@@ -350,9 +332,9 @@ void TEnvio::LerNoBD()
         primeira = emissao;
       if (!ultima.isValid() || ultima < emissao)
         ultima = emissao;
-      while (temItem && c.Valor("idServico").toInt() < idServico)
+      while (temItem && c.ValorSeHouver("idServico").toInt() < idServico)
         temItem = q.next();
-      for (; temItem && c.Valor("idServico").toInt() == idServico; temItem = q.next()) {
+      for (; temItem && c.ValorSeHouver("idServico").toInt() == idServico; temItem = q.next()) {
         auto rps = std::make_shared<TRpsDTL>();
         rps->SetAliquotaSN(ValorColunaNfse(c, "pSN"));
         rps->SetInsentivoCultural(false);
@@ -379,7 +361,7 @@ void TEnvio::LerNoBD()
         rps->SetOutrasRetencoes(ValorColunaNfse(c, "outrasRetencoes"));
         rps->SetPIS(ValorColunaNfse(c, "vPIS"));
         rps->SetRegimeTributacao(RegimePrestador(fPrestador.TributacaoIss));
-        rps->SetRPSNumero(c.Valor("numRps").toInt());
+        rps->SetRPSNumero(c.ValorSeHouver("numRps").toInt());
         rps->SetServicoCodigo(TextoColunaNfse(c, "codServico"));
         rps->SetDescricao(TextoColunaNfse(c, "nome"));
         const Currency qtde = ValorColunaNfse(c, "qtde");

@@ -1,5 +1,7 @@
 #include "printing/labels/EtiquetaDireta.h"
 
+#include "printing/labels/LayoutsDireta.h"
+
 #include "core/Clock.h"
 #include "foundation/Configuracoes.h"
 #include "core/Exceptions.h"

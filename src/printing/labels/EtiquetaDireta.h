@@ -9,14 +9,6 @@
 #include <QSqlDatabase>
 #include <vector>
 
-// The layouts of one language.
-struct TLayoutsDireta
-{
-  TLayoutEtq Simples, Simples2Colunas, Simples3Colunas, FabricacaoSimples, FabricacaoSimples3Colunas, Roupa,
-      Roupa3Colunas, Roupa3ColunasInvertida, FabricacaoRoupa3Colunas, FabricacaoRoupa3ColunasInvertida;
-};
-const TLayoutsDireta &LayoutsDireta(TEtqModelo linguagem);
-
 // Working measures of a run, millimetres before the scaling by language.
 struct TMedidasDireta
 {

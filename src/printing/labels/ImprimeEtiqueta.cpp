@@ -1,6 +1,7 @@
 #include "printing/labels/ImprimeEtiqueta.h"
 
 #include "core/Exceptions.h"
+#include "printing/labels/LayoutsDrivers.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -184,6 +185,12 @@ TEtiquetaArgoxPPLA::TEtiquetaArgoxPPLA()
   Impressora().SetPaginaDeCodigo(pceNone);
   Impressora().SetOrigem(ogTop);
 }
+
+const TLayoutsDriver &TEtiquetaElginPPLA::Layouts() const { return layoutsdrivers::ElginPPLA(); }
+const TLayoutsDriver &TEtiquetaElginPPLB::Layouts() const { return layoutsdrivers::ElginPPLB(); }
+const TLayoutsDriver &TEtiquetaBematech::Layouts() const { return layoutsdrivers::Bematech(); }
+const TLayoutsDriver &TEtiquetaZebraPPLB::Layouts() const { return layoutsdrivers::ZebraPPLB(); }
+const TLayoutsDriver &TEtiquetaArgoxPPLA::Layouts() const { return layoutsdrivers::ArgoxPPLA(); }
 
 int TEtiquetaBematech::DeslocamentoColuna(int colunas, int col) const
 {

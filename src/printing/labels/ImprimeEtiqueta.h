@@ -1,6 +1,6 @@
 #pragma once
 // The label drivers: the abstract driver with its print loop, and one class per printer make and
-// language, each drawing the layout types from its own table (LayoutsDrivers.cpp).
+// language, each drawing the layout types from its own table (LayoutsDrivers.h).
 #include "core/Retornos.h"
 #include "printing/labels/Etiqueta.h"
 #include "printing/labels/ImpressoraEtiqueta.h"
@@ -9,13 +9,8 @@
 #include <memory>
 #include <vector>
 
-// The layouts a driver draws; one entry per layout operation.
-struct TLayoutsDriver
-{
-  TLayoutEtq Simples, Simples2Colunas, Simples3Colunas, FabricacaoSimples, FabricacaoSimples3Colunas, Roupa,
-      Roupa3Colunas, Roupa3ColunasInvertida, FabricacaoRoupa3Colunas, FabricacaoRoupa3ColunasInvertida, Gondola,
-      Oculos;
-};
+// The layouts a driver draws (LayoutsDrivers.h).
+struct TLayoutsDriver;
 
 class TImprimeEtiqueta
 {

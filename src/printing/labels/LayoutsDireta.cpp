@@ -1,13 +1,10 @@
-// The layout tables of direct printing, one per printer language: per layout, the elements in
-// drawing order with the text and its cut, font, magnification and position. "+n" offsets count
-// from the top margin; the PPLA one-column and simple layouts count from the height less the top
-// margin (VA - n).
-#include "printing/labels/EtiquetaDireta.h"
+#include "printing/labels/LayoutsDireta.h"
 
 using namespace Qt::StringLiterals;
 
 // The tables live inside the builders' namespace so they read as the layouts are written.
 namespace layoutetq::tabelasdireta {
+namespace {
 
 using C = TCampoEtq;
 const QString f0 = u"0"_s, f2 = u"2"_s, f3 = u"3"_s;
@@ -189,6 +186,7 @@ TLayoutsDireta Epl2(bool nenhum)
   return d;
 }
 
+} // namespace
 } // namespace layoutetq::tabelasdireta
 
 const TLayoutsDireta &LayoutsDireta(TEtqModelo linguagem)

@@ -1,11 +1,9 @@
-// The layout tables of the five label drivers: per layout, the elements in drawing order with the
-// text and its cut, font, magnification and offsets from the top margin (vertical) and from H0
-// (horizontal), in millimetres.
-#include "printing/labels/ImprimeEtiqueta.h"
+#include "printing/labels/LayoutsDrivers.h"
 
 using namespace Qt::StringLiterals;
 // The tables live inside the builders' namespace so they read as the layouts are written.
 namespace layoutetq::tabelasdrivers {
+namespace {
 
 using C = TCampoEtq;
 const QString f1 = u"1"_s, f2 = u"2"_s, f3 = u"3"_s, f4 = u"4"_s;
@@ -181,30 +179,39 @@ TLayoutsDriver Argox()
   return d;
 }
 
+} // namespace
 } // namespace layoutetq::tabelasdrivers
 
-const TLayoutsDriver &TEtiquetaElginPPLA::Layouts() const
+namespace layoutsdrivers {
+
+const TLayoutsDriver &ElginPPLA()
 {
   static const TLayoutsDriver d = layoutetq::tabelasdrivers::ElginA();
   return d;
 }
-const TLayoutsDriver &TEtiquetaElginPPLB::Layouts() const
+
+const TLayoutsDriver &ElginPPLB()
 {
   static const TLayoutsDriver d = layoutetq::tabelasdrivers::ElginB();
   return d;
 }
-const TLayoutsDriver &TEtiquetaBematech::Layouts() const
+
+const TLayoutsDriver &Bematech()
 {
   static const TLayoutsDriver d = layoutetq::tabelasdrivers::BemaZebra(false);
   return d;
 }
-const TLayoutsDriver &TEtiquetaZebraPPLB::Layouts() const
+
+const TLayoutsDriver &ZebraPPLB()
 {
   static const TLayoutsDriver d = layoutetq::tabelasdrivers::BemaZebra(true);
   return d;
 }
-const TLayoutsDriver &TEtiquetaArgoxPPLA::Layouts() const
+
+const TLayoutsDriver &ArgoxPPLA()
 {
   static const TLayoutsDriver d = layoutetq::tabelasdrivers::Argox();
   return d;
 }
+
+} // namespace layoutsdrivers
