@@ -11,6 +11,7 @@
 #include "core/Exceptions.h"
 #include "core/Pastas.h"
 #include "payments/ControleCaixa.h"
+#include "payments/cash/RelatorioCaixa.h"
 #include "platform/db/Conexao.h"
 
 #include <QCoreApplication>
@@ -168,12 +169,12 @@ int main(int argc, char **argv)
     TControleCaixa *c = TControleCaixa::GetInstance();
     int linhas = 0;
     Linha("ImprimirCaixa(tiA4)", Tempo([&] {
-            linhas = int(c->ImprimirCaixa(turno, tiA4).size());
+            linhas = int(TRelatorioCaixa(*c).ImprimirCaixa(turno, tiA4).size());
             db.rollback();
           }),
           base);
     Linha("ImprimirFechamento", Tempo([&] {
-            c->ImprimirFechamento(1);
+            TRelatorioCaixa(*c).ImprimirFechamento(1);
             db.rollback();
           }),
           base);

@@ -3,8 +3,13 @@
 #include "core/Clock.h"
 #include "core/Dialogos.h"
 #include "core/Exceptions.h"
+#include "foundation/DM1.h"
+#include "movements/MovimentacaoNFeTotais.h"
 #include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
+#include "payments/cash/BatimentoCaixa.h"
+#include "payments/cash/ComprovantesCaixa.h"
+#include "payments/cash/RelatorioCaixa.h"
 #include "payments/cash/SqlCaixa.h"
 
 #include <QFont>
@@ -71,6 +76,15 @@ public:
   int SangriaFechamento(Currency) override { return IDCANCEL; }
   void VisualizarCaixa(const QStringList &) override {}
 };
+
+// The NF-e movement screen asks whether the chosen box is open before it generates the note's
+// accounts; the movements stand below the cash register, so the answer is filled in from here.
+[[maybe_unused]] const bool VerificacaoCaixaNFeInstalada = [] {
+  movimentos::VerificarCaixaNFe = [](int idCaixa) {
+    return TControleCaixa::GetInstance(TConnectionFactory::GetInstance())->VerificarCaixa(idCaixa, -1, true);
+  };
+  return true;
+}();
 
 } // namespace
 
@@ -148,7 +162,7 @@ bool TControleCaixa::AbrirCaixa(int Caixa, int Operador, bool Imprimir)
                     "VALUES (getId('entrada_operadores'), ?, ?, ?)"_s,
                     {Caixa, Operador, caixa::DataHoraBind(DataHoraAtual())});
     if (Imprimir)
-      ImprimirAbertura(Caixa);
+      TComprovantesCaixa(fConexao).ImprimirAbertura(Caixa);
     transacao.commit();
     return true;
   } catch (const std::exception &e) {
@@ -190,7 +204,7 @@ bool TControleCaixa::FecharCaixa(int Caixa, int Operador, bool Imprimir)
     if (Imprimir) {
       VerificarNFCePendentes(Caixa, T, t.entrada);
       if (caixa::ConfigBool(fConexao, u"InfoGeral"_s, u"BatimentoDoCaixa"_s, true)) {
-        if (!BatimentoCaixa(Caixa, Operador, T, t.entrada)) {
+        if (!BatimentoCaixa(*this, Caixa, Operador, T, t.entrada)) {
           ErroCaixa(u"Caixa não fechado."_s);
           return false;
         }
@@ -218,7 +232,7 @@ bool TControleCaixa::FecharCaixa(int Caixa, int Operador, bool Imprimir)
     if (q.numRowsAffected() != 1)
       throw EDatabaseError(u"O turno do caixa já foi fechado em outra estação."_s);
     if (Imprimir)
-      ImprimirFechamento(Caixa);
+      TRelatorioCaixa(*this).ImprimirFechamento(Caixa);
     transacao.commit();
     return true;
   } catch (const std::exception &e) {
@@ -422,6 +436,6 @@ void TControleCaixa::ExibirPrevia(int Caixa)
   const TReturnInteger id = GetIdEntradaOperador(Caixa);
   if (id.HasError)
     return;
-  const QStringList linhas = ImprimirCaixa(id.Value, tiMiniImpressora);
+  const QStringList linhas = TRelatorioCaixa(*this).ImprimirCaixa(id.Value, tiMiniImpressora);
   TelasCaixa().VisualizarCaixa(linhas);
 }

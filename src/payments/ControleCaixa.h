@@ -22,9 +22,9 @@ class TBatimentoCaixaModelo;
 
 // The cash register of this station: one object per process, bound to the connection it was first
 // asked with. It opens and closes the shifts of cash boxes (`entrada_operadores`), answers whether
-// a box is open, computes a box's balance since its opening, posts supplies, withdrawals,
-// expenses and count differences to the cash book, and builds and prints the cash report and the
-// vouchers. Postings never commit; opening and closing do.
+// a box is open and computes a box's balance since its opening. Opening and closing commit. Beside
+// it in cash/: the postings (TLancamentosCaixa), the count at closing (BatimentoCaixa), the cash
+// report (TRelatorioCaixa) and the vouchers (TComprovantesCaixa).
 class TControleCaixa
 {
 public:
@@ -39,15 +39,8 @@ public:
 
   // The station's current time, to the second; every timestamp of the cash register comes from it.
   virtual QDateTime DataHoraAtual();
-  virtual void ImprimirAbertura(int Caixa);
-  virtual void ImprimirFechamento(int Caixa);
-  virtual void ImprimirDespesa(const QString &Descricao, int CaixaOrigem, const QString &DescricaoPG,
-                               const QString &Login, int Operador, Currency Valor, const QDateTime &Data);
   virtual bool AbrirCaixa(int Caixa, int Operador, bool Imprimir);
   virtual bool FecharCaixa(int Caixa, int Operador, bool Imprimir);
-  virtual void ImprimirSuprimentoSangria(TSuprimentoSangria Tipo, const QDateTime &Data, Currency Valor,
-                                         int CaixaOrigem, int CaixaDestino, int Operador, const QString &Login,
-                                         const QString &DescricaoPG);
 
   // Operador -1: any operator.
   bool VerificarCaixa(int Caixa, int Operador, bool ExibirMsg);
@@ -62,17 +55,8 @@ public:
   TReturnDateTime GetDataHoraAbertura(qint64 aVenda);
   TReturnInteger GetIdVendedorOperador(int Operador);
 
-  // The blind count at closing; true when confirmed, its rows posted (not committed).
-  bool BatimentoCaixa(int Caixa, int Operador, const QDateTime &T, const QDateTime &abertura);
-  bool LancaSuprimentoSangria(TSuprimentoSangria Tipo, const QString &FormaPG, Currency Valor, int CaixaOrigem,
-                              int CaixaDestino, int Operador, const QString &Login, const QString &DescricaoPG);
-  bool LancaDespesa(const QString &ContasCaixa, const QString &FormaPG, Currency Valor, const QString &Descricao,
-                    int CaixaOrigem, int Operador, const QString &Login, const QString &DescricaoPG);
-
   // The cash report of the box's latest shift on screen.
   void ExibirPrevia(int Caixa);
-  // The cash report of a shift as text lines.
-  QStringList ImprimirCaixa(int IdEntrada, TTipoImpressao TipoImpressao);
 
 protected:
   explicit TControleCaixa(const QSqlDatabase &conexao);

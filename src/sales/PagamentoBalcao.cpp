@@ -21,10 +21,12 @@
 #include "data/qmc/DtoPessoa.h"
 #include "data/qmc/DtoVenda.h"
 #include "sales/BloFormaPgto.h"
+#include "sales/PagamentoBalcaoCobrancas.h"
 #include "foundation/Validacao.h"
 #include "sales/Venda.h"
 
 #include <QSqlQuery>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -144,7 +146,7 @@ void TPagamentoBalcao::SetVenda(TVenda *venda)
   HabilitarParcela(0);
   for (TLinhaParcela &p : Parcela)
     p.Vencimento = vz::Now().date();
-  const Currency recebido = ManterCobrancasAnteriores();
+  const Currency recebido = ManterCobrancasAnteriores(std::exchange(CobrancasAnteriores, nullptr), *this, fDono);
   const Currency devido = std::max(Currency(), TotalVenda() + ValorTaxa - recebido);
   const bool primeiraRecebida = fQtdeTipos > 0 && fLista->GetObject(0)->TrasacaoEfetuada();
   if (ConfigLigadaPagamento(u"InfoGeral"_s, u"PriorizarCredito"_s, fConexao)) {

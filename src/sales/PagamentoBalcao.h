@@ -172,8 +172,6 @@ public:
 
 private:
   void LimparCampos();
-  // The POS and PIX payments of CobrancasAnteriores put on the new lines; what they add up to.
-  Currency ManterCobrancasAnteriores();
   void CarregarCredito();
   void HabilitarParcela(int k);
   void CalcularRestante();

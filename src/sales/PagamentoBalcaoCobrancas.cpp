@@ -1,14 +1,12 @@
-// The payments a failed closing left with the sale (a fiscal document refused, a lost connection):
-// POS and PIX payments, which the program cannot undo, and card approvals the card driver still
-// holds unconfirmed. The next payment dialog of the same sale takes them over, shown as paid,
-// instead of charging again; the closing that succeeds confirms the card approval it kept.
+#include "sales/PagamentoBalcaoCobrancas.h"
+
 #include "core/Exceptions.h"
+#include "core/Numeros.h"
 #include "foundation/ConfigIni.h"
 #include "payments/tef/TEF.h"
 #include "sales/PagamentoBalcao.h"
 
 #include <algorithm>
-#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -38,14 +36,22 @@ bool Recebida(const TFormaPgtoDto &a)
   return a.PIX() || (a.TEF() && a.TipoIntegracao() == 2) || (a.TEF() && AprovacaoTEFPendente(a));
 }
 
+// As the dialog's boxes show an amount.
+QString TextoCobranca(Currency v) { return FormatarValor(v, ffFixed, 2); }
+
 } // namespace
 
-Currency TPagamentoBalcao::ManterCobrancasAnteriores()
+Currency ManterCobrancasAnteriores(const TListaFormaPgto *anteriores, TPagamentoBalcao &pagamento,
+                                   TLinhasFormaPgto &dono)
 {
-  const TListaFormaPgto *anteriores = std::exchange(CobrancasAnteriores, nullptr);
   Currency total;
-  if (!anteriores || anteriores == fLista.get())
+  TListaFormaPgto *lista = pagamento.ListaFormaPgto();
+  if (!anteriores || anteriores == lista)
     return total;
+  const auto &TiposParcela = pagamento.TiposParcela;
+  const int qtdeTipos = pagamento.QtdeTipos();
+  constexpr int kParcelas = TPagamentoBalcao::kParcelas;
+  constexpr int kSlots = TPagamentoBalcao::kSlots;
   int parcela = 0;
   for (const TFormaPgtoDto *a : *anteriores) {
     if (!a || !Recebida(*a))
@@ -56,20 +62,21 @@ Currency TPagamentoBalcao::ManterCobrancasAnteriores()
                              - TiposParcela.cbegin();
       if (parcela >= kParcelas || tipo >= TiposParcela.size())
         throw Exception(u"O pagamento "_s + a->Descricao() + u" já recebido não cabe nesta venda."_s);
-      TLinhaParcela &p = Parcela[parcela++];
-      p = TLinhaParcela{true, int(tipo), a->QtdeParcelas(), Texto(a->Valor()), a->Vencimento(), true};
-      fLista->Add(fDono.Adotar(a->Clone()));
+      TPagamentoBalcao::TLinhaParcela &p = pagamento.Parcela[parcela++];
+      p = {true, int(tipo), a->QtdeParcelas(), TextoCobranca(a->Valor()), a->Vencimento(), true};
+      lista->Add(dono.Adotar(a->Clone()));
       total += a->Valor();
       continue;
     }
     qsizetype n = 0;
-    while (n < fQtdeTipos && (fLista->GetObject(n)->CodTipoPg() != a->CodTipoPg() || fLista->GetObject(n)->TrasacaoEfetuada()))
+    while (n < qtdeTipos
+           && (lista->GetObject(n)->CodTipoPg() != a->CodTipoPg() || lista->GetObject(n)->TrasacaoEfetuada()))
       ++n;
-    if (n >= fQtdeTipos || n >= kSlots)
+    if (n >= qtdeTipos || n >= kSlots)
       throw Exception(u"O pagamento "_s + a->Descricao() + u" já recebido não cabe nesta venda."_s);
-    fLista->Substituir(n, fDono.Adotar(a->Clone()));
-    ValRec[n] = Texto(a->Valor());
-    ValRecSomenteLeitura[n] = true;
+    lista->Substituir(n, dono.Adotar(a->Clone()));
+    pagamento.ValRec[n] = TextoCobranca(a->Valor());
+    pagamento.ValRecSomenteLeitura[n] = true;
     total += a->Valor();
   }
   return total;

@@ -8,6 +8,8 @@
 #include "foundation/ConfigIni.h"
 #include "core/Pastas.h"
 #include "payments/ControleCaixa.h"
+#include "payments/cash/LancamentosCaixa.h"
+#include "payments/cash/RelatorioCaixa.h"
 #include "platform/db/EventosConexao.h"
 #include "support/ApoioDados.h"
 #include "support/ApoioSchema.h"
@@ -167,6 +169,8 @@ public:
   QString Um(const QString &sql) { return Linhas(fCon, sql); }
 
   TControleCaixa &Controle() { return *TControleCaixa::GetInstance(); }
+  TLancamentosCaixa Lancamentos() { return TLancamentosCaixa(Controle()); }
+  TRelatorioCaixa Relatorio() { return TRelatorioCaixa(Controle()); }
 
   // Station configuration: no receipt printer.
   void SemImpressora() { Estacao(u"fabricante=3\r\n"_s, {}); }

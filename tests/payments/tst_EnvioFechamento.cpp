@@ -84,7 +84,7 @@ private slots:
   void paginas()
   {
     Turno();
-    std::unique_ptr<TRelatorio> rel = RelatorioFechamentoCaixa(f.Controle().ImprimirCaixa(int(fTurno), tiA4));
+    std::unique_ptr<TRelatorio> rel = RelatorioFechamentoCaixa(f.Relatorio().ImprimirCaixa(int(fTurno), tiA4));
     rel->Prepare();
     QCOMPARE(rel->PageCount(), 3);
     const QString primeira = rel->Textos(0).join(u'\n');

@@ -1,6 +1,7 @@
 #include "ApoioCaixa.h"
 #include "TelasCaixaRoteiro.h"
 #include "core/Exceptions.h"
+#include "payments/cash/ComprovantesCaixa.h"
 #include "payments/cash/FormsLancamentos.h"
 #include "printing/EmuladorEscPos.h"
 #include "support/ApoioErros.h"
@@ -181,7 +182,7 @@ private slots:
     f.Config(u"InfoGeral"_s, chave, QString());
     Confirmar(f.fCon);
     DialogosRoteiro::Guarda op;
-    QVERIFY(!f.Controle().LancaSuprimentoSangria(ssSangria, QString(), Cx(u"40"_s), 1, 9, 1, u"op1"_s, u"x"_s));
+    QVERIFY(!f.Lancamentos().LancaSuprimentoSangria(ssSangria, QString(), Cx(u"40"_s), 1, 9, 1, u"op1"_s, u"x"_s));
     QTEST(op->Textos({u"Mensagem"_s}).value(0), "mensagem");
     op->Limpar();
     TSangriaForm form(f.Controle(), 1, 1);
@@ -306,11 +307,41 @@ private slots:
                                               u"Operador: 2 - op2"_s}));
   }
 
+  void reimpressaoNoutraEstacao_data()
+  {
+    QTest::addColumn<int>("tipo");
+    QTest::addColumn<QString>("titulo");
+    QTest::newRow("sangria") << int(ssSangria) << u"SANGRIA"_s;
+    QTest::newRow("suprimento") << int(ssSuprimento) << u"SUPRIMENTO"_s;
+  }
+  // The reprint of a supply or withdrawal on another station, on its own connection, names the
+  // boxes as the first station committed them, not as it is still renaming one.
+  void reimpressaoNoutraEstacao()
+  {
+    QFETCH(int, tipo);
+    QFETCH(QString, titulo);
+    Executar(f.fCon, u"UPDATE caixas SET descricao = 'CAIXA FRENTE' WHERE idCaixa = 1"_s);
+    Confirmar(f.fCon);
+    Executar(f.fCon, u"UPDATE caixas SET descricao = 'CAIXA RASCUNHO' WHERE idCaixa = 1"_s);
+    const QString recibo = f.Impressora();
+    QSqlDatabase outra = AbrirConexao(f.fDb.Parametros());
+    TComprovantesCaixa(outra).ImprimirSuprimentoSangria(TSuprimentoSangria(tipo), ApoioCaixa::Momento(15, 12, 30),
+                                                        Cx(u"40"_s), 1, 9, 1, u"op1"_s, u"Dinheiro"_s);
+    FecharConexao(outra);
+    f.fCon.rollback();
+    Executar(f.fCon, u"UPDATE caixas SET descricao = 'CAIXA 1' WHERE idCaixa = 1"_s);
+    Confirmar(f.fCon);
+    QCOMPARE(LinhasImpressas(recibo).mid(0, 10),
+             (QStringList{QString(48, u'#'), titulo, QString(48, u'#'), u"Caixa Origem:  1 - CAIXA FRENTE"_s,
+                          u"Caixa Destino: 9 - CENTRAL"_s, u"Data: 15/03/2024 12:30:00"_s, u"Operador: 1 - op1"_s,
+                          u"Tipo: Dinheiro"_s, u"VALOR"_s, u"R$ 40,00"_s}));
+  }
+
   // No receipt printer: the voucher is skipped, the posting stays.
   void semImpressora()
   {
     Saldos();
-    QVERIFY(f.Controle().LancaDespesa(u"2.01"_s, u"01"_s, Cx(u"5"_s), u"x"_s, 1, 1, u"op1"_s, u"Dinheiro"_s));
+    QVERIFY(f.Lancamentos().LancaDespesa(u"2.01"_s, u"01"_s, Cx(u"5"_s), u"x"_s, 1, 1, u"op1"_s, u"Dinheiro"_s));
     QCOMPARE(f.Um(u"SELECT COUNT(*) FROM livro_caixa"_s), u"5"_s);
     f.fCon.rollback();
   }

@@ -104,7 +104,7 @@ private slots:
     QFETCH(int, tipo);
     QFETCH(QString, arquivo);
     Semear();
-    const QStringList linhas = f.Controle().ImprimirCaixa(int(fTurno), ::TTipoImpressao(tipo));
+    const QStringList linhas = f.Relatorio().ImprimirCaixa(int(fTurno), ::TTipoImpressao(tipo));
     QCOMPARE(linhas.join(u'\n') + u'\n', Referencia(arquivo, linhas));
   }
 
@@ -112,7 +112,7 @@ private slots:
   {
     Semear(false);
     vz::SetFixedNow(ApoioCaixa::Momento(15, 17));
-    const QStringList linhas = f.Controle().ImprimirCaixa(int(fTurno), tiMiniImpressora);
+    const QStringList linhas = f.Relatorio().ImprimirCaixa(int(fTurno), tiMiniImpressora);
     QCOMPARE(linhas.value(1), u"          MOVIMENTAÇÃO DO CAIXA ATUAL"_s);
     QCOMPARE(linhas.mid(3, 3), (QStringList{u"Caixa: 1 - CAIXA 1"_s, u"Data Abertura:   15/03/2024 08:00:00"_s,
                                            u"Operador Abertura:   1 - op1"_s}));
@@ -124,7 +124,7 @@ private slots:
   {
     f.Turno(2, 1, ApoioCaixa::Momento(15, 8), ApoioCaixa::Momento(15, 18), 2);
     const QStringList linhas =
-        f.Controle().ImprimirCaixa(f.Um(u"SELECT MAX(idEntradaOperador) FROM entrada_operadores"_s).toInt(), tiA4);
+        f.Relatorio().ImprimirCaixa(f.Um(u"SELECT MAX(idEntradaOperador) FROM entrada_operadores"_s).toInt(), tiA4);
     QCOMPARE(linhas.mid(5, 3), (QStringList{u"Data Fechamento: 15/03/2024 18:00:00"_s,
                                            u"Operador Abertura:   1 - op1"_s, u"Operador Fechamento: 2 - op2"_s}));
     // Nothing in the shift: the entry sections show title, rule and a zero total.
@@ -149,7 +149,7 @@ private slots:
     f.Config(u"VRZM"_s, u"InformarEstoque"_s, estoque);
     Semear();
     const QString recibo = f.Impressora();
-    f.Controle().ImprimirFechamento(1);
+    f.Relatorio().ImprimirFechamento(1);
     const TFolhaEmulada folha = TEmuladorEscPos(TFamiliaEscPos::Epson).Decodificar(ApoioCaixa::Ler(recibo));
     const QStringList textos = folha.Textos();
     auto linha = [&](const QString &inicio) -> TLinhaEmulada {
@@ -179,16 +179,43 @@ private slots:
   void tipoPgLancamento()
   {
     Semear();
-    const QStringList linhas = f.Controle().ImprimirCaixa(int(fTurno), tiMiniImpressora);
+    const QStringList linhas = f.Relatorio().ImprimirCaixa(int(fTurno), tiMiniImpressora);
     QVERIFY(linhas.contains(LinhaVenda(u"01 Dinheiro"_s, u"55,00"_s)));
     QVERIFY(linhas.contains(LinhaVenda(u"03 Cartão"_s, u"0,00"_s)));
+  }
+
+  // The report of an open shift built by another station, on its own connection, holds what the
+  // first station committed; the expense the first station has posted and not yet committed is in
+  // its own report only.
+  void relatorioNoutraEstacao()
+  {
+    fTurno = f.Turno(1, 1, ApoioCaixa::Momento(15, 8));
+    f.Livro(1, u"C"_s, u"50"_s, u"1.01"_s);
+    f.Livro(1, u"D"_s, u"5"_s, u"2.01"_s, u"01"_s, ApoioCaixa::Momento(15, 9), u"Gás"_s);
+    Confirmar(f.fCon);
+    const QStringList confirmado = f.Relatorio().ImprimirCaixa(int(fTurno), tiMiniImpressora);
+    QVERIFY(confirmado.contains(QString(u"Total despesas:"_s).rightJustified(34) + u"R$ 5,00"_s.rightJustified(14)));
+
+    QVERIFY(f.Lancamentos().LancaDespesa(u"2.01"_s, u"01"_s, Currency::Parse(u"7"_s), u"Gelo"_s, 1, 1, u"op1"_s,
+                                         u"Dinheiro"_s));
+    QSqlDatabase outra = AbrirConexao(f.fDb.Parametros());
+    QStringList daOutra;
+    {
+      ControleCaixaTeste estacao(outra);
+      daOutra = TRelatorioCaixa(estacao).ImprimirCaixa(int(fTurno), tiMiniImpressora);
+    }
+    FecharConexao(outra);
+    const QStringList proprio = f.Relatorio().ImprimirCaixa(int(fTurno), tiMiniImpressora);
+    f.fCon.rollback();
+    QCOMPARE(daOutra, confirmado);
+    QVERIFY(proprio.contains(QString(u"Total despesas:"_s).rightJustified(34) + u"R$ 12,00"_s.rightJustified(14)));
   }
 
   void semImpressora()
   {
     Semear();
     QFile::remove(f.fHome.path() + u"/recibo.bin"_s);
-    f.Controle().ImprimirFechamento(1);
+    f.Relatorio().ImprimirFechamento(1);
     QVERIFY(!QFile::exists(f.fHome.path() + u"/recibo.bin"_s));
   }
 };

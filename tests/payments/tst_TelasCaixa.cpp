@@ -217,7 +217,7 @@ private slots:
     f.Livro(1, u"C"_s, u"40"_s, u"1.01"_s);
     Confirmar(f.fCon);
     TfrmVisualizarCaixa tela;
-    tela.Memo1->setPlainText(f.Controle().ImprimirCaixa(int(id), tiMiniImpressora).join(u'\n'));
+    tela.Memo1->setPlainText(f.Relatorio().ImprimirCaixa(int(id), tiMiniImpressora).join(u'\n'));
     tela.show();
     QCOMPARE(tela.width(), 427);
     QCOMPARE(tela.Memo1->font().pixelSize(), 13);

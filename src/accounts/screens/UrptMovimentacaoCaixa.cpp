@@ -45,7 +45,7 @@ void TrptMovimentacaoCaixa::SetTotais(const TTotaisLivroCaixa &totais)
 {
   const auto total = [this](const QString &nome, Currency valor) {
     TRelElemento &e = Modelo.Texto(nome);
-    e.texto = Moeda(valor);
+    e.texto = caixatela::Moeda(valor);
     e.valor = QVariant::fromValue(valor);
     e.mascara = u"#,##0.00"_s;
   };

@@ -1,13 +1,12 @@
-// The lookup list of the finance routines (PesquisarContaCaixa): the core asks through
-// DefinirListaAuxiliarFinanceiro; this library installs the Qt list when it is loaded.
+#include "finance/screens/ListaAuxiliarFinanceiro.h"
+
 #include "finance/Financeiro.h"
 #include "foundation/screens/UlstAuxiliar.h"
 
 #include <QApplication>
 
-namespace {
-
-bool Escolher(const QString &titulo, const QString &sql, const QVariantMap &parametros, QVariantMap &escolhido)
+bool EscolherListaAuxiliarFinanceiro(const QString &titulo, const QString &sql, const QVariantMap &parametros,
+                                     QVariantMap &escolhido)
 {
   TlstAuxiliar lista(QApplication::activeWindow(), false);
   lista.setWindowTitle(titulo);
@@ -24,8 +23,10 @@ bool Escolher(const QString &titulo, const QString &sql, const QVariantMap &para
   return true;
 }
 
+namespace {
+
 [[maybe_unused]] const bool Instalada = [] {
-  DefinirListaAuxiliarFinanceiro(Escolher);
+  DefinirListaAuxiliarFinanceiro(EscolherListaAuxiliarFinanceiro);
   return true;
 }();
 

@@ -1,11 +1,9 @@
-// The blind count at closing: the system balance per payment type against what the operator
-// counted, each difference posted as a surplus or a shortage.
-#include "payments/ControleCaixa.h"
+#include "payments/cash/BatimentoCaixa.h"
 
 #include "data/blo/LivroCaixa.h"
-#include "foundation/Configuracoes.h"
 #include "core/Dialogos.h"
 #include "core/Exceptions.h"
+#include "payments/ControleCaixa.h"
 #include "payments/cash/BatimentoCaixaModelo.h"
 #include "payments/cash/SqlCaixa.h"
 #include "platform/db/Transacao.h"
@@ -14,12 +12,13 @@
 
 using namespace Qt::StringLiterals;
 
-bool TControleCaixa::BatimentoCaixa(int Caixa, int Operador, const QDateTime &T, const QDateTime &abertura)
+bool BatimentoCaixa(TControleCaixa &controle, int Caixa, int Operador, const QDateTime &T, const QDateTime &abertura)
 {
   Q_UNUSED(abertura);
+  const QSqlDatabase &con = controle.Conexao();
   try {
-    const QString entrada = caixa::ConfigInfoGeral(fConexao, u"codContasCaixaBatEntrada"_s);
-    const QString saida = caixa::ConfigInfoGeral(fConexao, u"codContasCaixaBatSaida"_s);
+    const QString entrada = caixa::ConfigInfoGeral(con, u"codContasCaixaBatEntrada"_s);
+    const QString saida = caixa::ConfigInfoGeral(con, u"codContasCaixaBatSaida"_s);
     if (entrada.isEmpty()) {
       Mensagem(u"Selecione o Cod. de Conta do Caixa para Batimento do Caixa - Entrada."_s, u"Aviso"_s, MB_ICONERROR);
       return false;
@@ -28,19 +27,19 @@ bool TControleCaixa::BatimentoCaixa(int Caixa, int Operador, const QDateTime &T,
       Mensagem(u"Selecione o Cod. de Conta do Caixa para Batimento do Caixa - Saída."_s, u"Aviso"_s, MB_ICONERROR);
       return false;
     }
-    TBatimentoCaixaModelo modelo(!caixa::ConfigBool(fConexao, u"InfoGeral"_s, u"InformarMotivoDiferenca"_s, true));
+    TBatimentoCaixaModelo modelo(!caixa::ConfigBool(con, u"InfoGeral"_s, u"InformarMotivoDiferenca"_s, true));
     {
       QList<QPair<QString, QString>> tipos;
-      QSqlQuery q = caixa::Executar(fConexao, u"SELECT codTipoPg, descricao FROM tipo_pg ORDER BY codTipoPg"_s);
+      QSqlQuery q = caixa::Executar(con, u"SELECT codTipoPg, descricao FROM tipo_pg ORDER BY codTipoPg"_s);
       while (q.next())
         tipos.append({q.value(0).toString(), q.value(1).toString()});
       for (const auto &t : tipos)
-        modelo.AddLinha(t.first, t.second, LimiteSangriaDespesa(t.first, Caixa));
+        modelo.AddLinha(t.first, t.second, controle.LimiteSangriaDespesa(t.first, Caixa));
     }
     if (!TelasCaixa().Batimento(modelo))
       return false;
     // The differences join the closing's unit of work; one refused undoes the whole closing.
-    TTransacao transacao(fConexao);
+    TTransacao transacao(con);
     for (int i = 0; i < modelo.Linhas().size(); ++i) {
       const int b = modelo.batimento(i);
       if (b == TBatimentoCaixaModelo::btIgual)
@@ -58,7 +57,7 @@ bool TControleCaixa::BatimentoCaixa(int Caixa, int Operador, const QDateTime &T,
       dto->Historico.SetValue(QString(u"Batimento Caixa: "_s + l.motivo.toUpper()).left(100));
       dto->Caixa.SetValue(Operador);
       dto->IdCaixa.SetValue(Caixa);
-      TLivroCaixaBlo blo(fConexao);
+      TLivroCaixaBlo blo(con);
       blo.SetDto(dto);
       const TReturnBoolean r = blo.Post();
       if (r.HasError)

@@ -1,5 +1,4 @@
-// The cash vouchers: opening, expense, supply or withdrawal, 48 columns on the receipt printer.
-#include "payments/ControleCaixa.h"
+#include "payments/cash/ComprovantesCaixa.h"
 
 #include "core/Numeros.h"
 #include "core/Texto.h"
@@ -37,7 +36,9 @@ QString NomeCaixaComprovante(const QSqlDatabase &con, int idCaixa)
 
 } // namespace
 
-void TControleCaixa::ImprimirAbertura(int Caixa)
+TComprovantesCaixa::TComprovantesCaixa(const QSqlDatabase &conexao) : fConexao(conexao) {}
+
+void TComprovantesCaixa::ImprimirAbertura(int Caixa)
 {
   QSqlQuery q = caixa::Executar(
       fConexao,
@@ -60,8 +61,8 @@ void TControleCaixa::ImprimirAbertura(int Caixa)
   s.Imprimir();
 }
 
-void TControleCaixa::ImprimirDespesa(const QString &Descricao, int CaixaOrigem, const QString &DescricaoPG,
-                                     const QString &Login, int Operador, Currency Valor, const QDateTime &Data)
+void TComprovantesCaixa::ImprimirDespesa(const QString &Descricao, int CaixaOrigem, const QString &DescricaoPG,
+                                         const QString &Login, int Operador, Currency Valor, const QDateTime &Data)
 {
   const QString origem = NomeCaixaComprovante(fConexao, CaixaOrigem);
   if (SemImpressoraCaixa())
@@ -85,9 +86,9 @@ void TControleCaixa::ImprimirDespesa(const QString &Descricao, int CaixaOrigem, 
   s.Imprimir();
 }
 
-void TControleCaixa::ImprimirSuprimentoSangria(TSuprimentoSangria Tipo, const QDateTime &Data, Currency Valor,
-                                               int CaixaOrigem, int CaixaDestino, int Operador,
-                                               const QString &Login, const QString &DescricaoPG)
+void TComprovantesCaixa::ImprimirSuprimentoSangria(TSuprimentoSangria Tipo, const QDateTime &Data, Currency Valor,
+                                                   int CaixaOrigem, int CaixaDestino, int Operador,
+                                                   const QString &Login, const QString &DescricaoPG)
 {
   QSqlQuery q = caixa::Executar(
       fConexao,

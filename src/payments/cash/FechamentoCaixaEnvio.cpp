@@ -5,6 +5,7 @@
 #include "core/Exceptions.h"
 #include "core/Pastas.h"
 #include "payments/ControleCaixa.h"
+#include "payments/cash/RelatorioCaixa.h"
 #include "payments/cash/SqlCaixa.h"
 #include "platform/db/Transacao.h"
 #include "platform/report/Exportacao.h"
@@ -167,7 +168,7 @@ void TFechamentoCaixaEnvio::Enviar(int idEntrada, const QString &caixa, const QD
   const QSqlDatabase con = fControle.Conexao();
   const QString numero = GetConfig(u"InfoGeral"_s, u"NumeroAdm"_s, u"0"_s, con).toString();
   const QString base = GetConfig(u"InfoGeral"_s, u"EnderecoWhatsApp"_s, u"https://wa.me/"_s, con).toString();
-  const QStringList linhas = fControle.ImprimirCaixa(idEntrada, tiA4);
+  const QStringList linhas = TRelatorioCaixa(fControle).ImprimirCaixa(idEntrada, tiA4);
   const QString arquivo = ArquivoPdf();
   const QString pasta = QFileInfo(arquivo).absolutePath();
   if (!QDir().mkpath(pasta))

@@ -7,6 +7,7 @@
 #include "core/ItensCodigo.h"
 #include "core/Numeros.h"
 #include "payments/ControleCaixa.h"
+#include "payments/cash/LancamentosCaixa.h"
 #include "payments/cash/SqlCaixa.h"
 #include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
@@ -98,8 +99,9 @@ int TSangriaForm::Confirmar(Currency valor, int operador)
     // Opened by the closing, the withdrawal joins the closing's unit of work and is committed with
     // the closed shift; opened alone it is a unit of its own. Refused or failed, the unit is undone.
     TTransacao transacao(fCon);
-    if (!fControle.LancaSuprimentoSangria(ssSangria, forma, valor, fCaixaEstacao, central,
-                                          CodigoOperador(operadorItem), NomeItem(operadorItem), NomeItem(item)))
+    if (!TLancamentosCaixa(fControle).LancaSuprimentoSangria(ssSangria, forma, valor, fCaixaEstacao, central,
+                                                             CodigoOperador(operadorItem), NomeItem(operadorItem),
+                                                             NomeItem(item)))
       return 0;
     transacao.commit();
     return fTipo == 0 || valor == fValorTotal ? mrSangriaTotal : IDOK;
@@ -142,8 +144,9 @@ bool TSuprimentoForm::Confirmar(const QString &valorTexto, int operador, int tip
     const QString operadorItem = fOperadores.value(operador);
     // Refused or failed, the posting is undone as a whole.
     TTransacao transacao(fCon);
-    if (fControle.LancaSuprimentoSangria(ssSuprimento, GetCodigo(item), valor, central, fCaixaEstacao,
-                                         CodigoOperador(operadorItem), NomeItem(operadorItem), NomeItem(item))) {
+    if (TLancamentosCaixa(fControle).LancaSuprimentoSangria(ssSuprimento, GetCodigo(item), valor, central,
+                                                            fCaixaEstacao, CodigoOperador(operadorItem),
+                                                            NomeItem(operadorItem), NomeItem(item))) {
       SetConfig(u"InfoGeral"_s, u"valorCaixaSuprimento"_s, valorTexto, fCon, false);
       transacao.commit();
     }
@@ -198,8 +201,8 @@ bool TDespesaForm::Confirmar(const QString &valorTexto, int tipo, const QString 
                      titulo, TFocoLancamento::Valor, MB_ICONERROR);
     // Refused or failed, the posting is undone as a whole.
     TTransacao transacao(fCon);
-    if (fControle.LancaDespesa(codigoConta, forma, valor, descricao.left(100), fCaixaEstacao, fOperadorLogado,
-                               fNomeOperador, NomeItem(item))) {
+    if (TLancamentosCaixa(fControle).LancaDespesa(codigoConta, forma, valor, descricao.left(100), fCaixaEstacao,
+                                                  fOperadorLogado, fNomeOperador, NomeItem(item))) {
       SetConfig(u"InfoGeral"_s, u"codContasCaixaDespesa"_s, codigoConta, fCon, false);
       transacao.commit();
     }

@@ -1,7 +1,4 @@
-// The cash report of one shift: sales, receipts and count differences per payment type, credit
-// settlements, supplies, withdrawals and expenses, the balance per payment type, and the
-// analysis sections. As text lines (48 or 70 columns) or printed on the receipt printer.
-#include "payments/ControleCaixa.h"
+#include "payments/cash/RelatorioCaixa.h"
 
 #include "foundation/Configuracoes.h"
 #include "core/Exceptions.h"
@@ -55,10 +52,12 @@ QStringList PedacosRel(const QString &texto, int n)
   return r;
 }
 
-class TRelatorioCaixa
+// One run of the report over one shift: the shift's figures gathered section by section.
+class TSecoesRelatorioCaixa
 {
 public:
-  TRelatorioCaixa(TControleCaixa &controle, const QSqlDatabase &con, TSaidaCaixa &saida, bool fechamento, int w)
+  TSecoesRelatorioCaixa(TControleCaixa &controle, const QSqlDatabase &con, TSaidaCaixa &saida, bool fechamento,
+                        int w)
       : fControle(controle), fCon(con), s(saida), fFechamento(fechamento), w(w)
   {
   }
@@ -134,7 +133,7 @@ private:
   Currency fRecebimentos, fSuprimentos, fSangrias, fDespesas;
 };
 
-bool TRelatorioCaixa::Turno(const QString &filtro, const QVariant &valor)
+bool TSecoesRelatorioCaixa::Turno(const QString &filtro, const QVariant &valor)
 {
   QSqlQuery q = caixa::Executar(
       fCon,
@@ -157,7 +156,7 @@ bool TRelatorioCaixa::Turno(const QString &filtro, const QVariant &valor)
   return true;
 }
 
-void TRelatorioCaixa::Gerar()
+void TSecoesRelatorioCaixa::Gerar()
 {
   Cabecalho();
   S = caixa::ConfigInfoGeral(fCon, u"codContasCaixaSuprimento"_s);
@@ -195,7 +194,7 @@ void TRelatorioCaixa::Gerar()
   s.Add(Centro(EnderecoWebSistema()));
 }
 
-void TRelatorioCaixa::Cabecalho()
+void TSecoesRelatorioCaixa::Cabecalho()
 {
   s.Add(Regra(u'#'));
   if (fFechamento)
@@ -217,7 +216,7 @@ void TRelatorioCaixa::Cabecalho()
   }
 }
 
-void TRelatorioCaixa::TiposPg()
+void TSecoesRelatorioCaixa::TiposPg()
 {
   const QString codVenda = fFechamento ? u"c.codTipoPg"_s : u"c.codTipoPgLanc"_s;
   TSqlRelCaixa q;
@@ -296,7 +295,7 @@ void TRelatorioCaixa::TiposPg()
   Total(u"Total baixa de crédito:"_s, totalCredito, true);
 }
 
-void TRelatorioCaixa::LivroCaixa()
+void TSecoesRelatorioCaixa::LivroCaixa()
 {
   const bool comTipo = !fFechamento;
   QSqlQuery q = caixa::Executar(
@@ -359,7 +358,7 @@ void TRelatorioCaixa::LivroCaixa()
   }
 }
 
-void TRelatorioCaixa::Transferencias()
+void TSecoesRelatorioCaixa::Transferencias()
 {
   const QString letra = u"(CASE %1.tipo WHEN 0 THEN 'M' WHEN 1 THEN 'C' WHEN 2 THEN 'Q' WHEN 3 THEN 'D' ELSE '' END)"_s;
   QSqlQuery q = caixa::Executar(
@@ -389,7 +388,7 @@ void TRelatorioCaixa::Transferencias()
   Total(u"Total transferências:"_s, total);
 }
 
-void TRelatorioCaixa::Cancelamentos()
+void TSecoesRelatorioCaixa::Cancelamentos()
 {
   QSqlQuery q = caixa::Executar(
       fCon,
@@ -419,7 +418,7 @@ void TRelatorioCaixa::Cancelamentos()
   Total(u"Total cancelados:"_s, total);
 }
 
-void TRelatorioCaixa::Totais()
+void TSecoesRelatorioCaixa::Totais()
 {
   s.Add(QString());
   if (!fFechamento) {
@@ -446,7 +445,7 @@ QString ContasPorOrigemRel(TSqlRelCaixa &q, const QString &tpOrigem, const QStri
   return t + u" AND c2.status <> 'C' AND c2.tipo = 'C' AND COALESCE(c2.historico, '') NOT LIKE '%RST:%')"_s;
 }
 
-void TRelatorioCaixa::VendasVendedor()
+void TSecoesRelatorioCaixa::VendasVendedor()
 {
   TSqlRelCaixa q;
   q << u"SELECT p.idPessoa, p.razaoSocial, COALESCE(SUM(i.vTotal), 0) FROM itens_vendas i "
@@ -472,7 +471,7 @@ void TRelatorioCaixa::VendasVendedor()
   Total(u"Total vendas por vendedor:"_s, total);
 }
 
-void TRelatorioCaixa::Comissoes()
+void TSecoesRelatorioCaixa::Comissoes()
 {
   TSqlRelCaixa q;
   q << u"SELECT pe.idPessoa, pe.razaoSocial, COALESCE(SUM(cm.vValor), 0) FROM comissoes cm "
@@ -500,7 +499,7 @@ void TRelatorioCaixa::Comissoes()
   Total(u"Total comissão por vendedor:"_s, total);
 }
 
-void TRelatorioCaixa::Servicos()
+void TSecoesRelatorioCaixa::Servicos()
 {
   TSqlRelCaixa q;
   const QString colunas = u"SELECT i.idProduto, CONCAT(i.idProduto, ' - ', i.nome), COALESCE(SUM(i.qtde), 0), i.valUn, "
@@ -550,7 +549,7 @@ void TRelatorioCaixa::Servicos()
   Total(u"Total de Serviços:"_s, total);
 }
 
-void TRelatorioCaixa::ValoresVendedor()
+void TSecoesRelatorioCaixa::ValoresVendedor()
 {
   // One pass over the box's accounts of the period, summed per seller and payment type; a seller
   // or type without any amount gives no row, as when every pair is computed and empty ones dropped.
@@ -587,7 +586,7 @@ void TRelatorioCaixa::ValoresVendedor()
   }
 }
 
-void TRelatorioCaixa::Produtos()
+void TSecoesRelatorioCaixa::Produtos()
 {
   QSqlQuery r = caixa::Executar(fCon, u"SELECT CONCAT(p.idProduto, ' - ', p.nome), pe.estoque FROM produtos p "
                                       "INNER JOIN produtos_estoque pe ON pe.idProduto = p.idProduto "
@@ -603,27 +602,29 @@ void TRelatorioCaixa::Produtos()
 
 } // namespace
 
-QStringList TControleCaixa::ImprimirCaixa(int IdEntrada, TTipoImpressao TipoImpressao)
+TRelatorioCaixa::TRelatorioCaixa(TControleCaixa &controle) : fControle(controle) {}
+
+QStringList TRelatorioCaixa::ImprimirCaixa(int IdEntrada, TTipoImpressao TipoImpressao)
 {
   TSaidaCaixa saida;
-  TRelatorioCaixa rel(*this, fConexao, saida, false, TipoImpressao == tiA4 ? 70 : 48);
+  TSecoesRelatorioCaixa rel(fControle, fControle.Conexao(), saida, false, TipoImpressao == tiA4 ? 70 : 48);
   if (rel.Turno(u"eo.idEntradaOperador = ?"_s, IdEntrada))
     rel.Gerar();
   return saida.Linhas();
 }
 
-void TControleCaixa::ImprimirFechamento(int Caixa)
+void TRelatorioCaixa::ImprimirFechamento(int Caixa)
 {
   {
     TSaidaCaixa leitura;
-    TRelatorioCaixa turno(*this, fConexao, leitura, true, 48);
+    TSecoesRelatorioCaixa turno(fControle, fControle.Conexao(), leitura, true, 48);
     if (!turno.Turno(u"eo.idCaixa = ?"_s, Caixa) || SemImpressoraCaixa())
       return;
   }
   TSaidaCaixa saida(ImpressoraCaixa());
   if (!saida.Impressora())
     return;
-  TRelatorioCaixa rel(*this, fConexao, saida, true, 48);
+  TSecoesRelatorioCaixa rel(fControle, fControle.Conexao(), saida, true, 48);
   rel.Turno(u"eo.idCaixa = ?"_s, Caixa);
   rel.Gerar();
   saida.Imprimir();

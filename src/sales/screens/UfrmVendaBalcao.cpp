@@ -13,6 +13,7 @@
 #include "foundation/ValoresProcesso.h"
 #include "foundation/screens/UlstAuxiliar.h"
 #include "payments/ControleCaixa.h"
+#include "payments/cash/ComprovantesCaixa.h"
 #include "payments/cash/screens/UfrmLancamentosCaixa.h"
 #include "payments/cash/screens/UfrmReimprimirSuprimentoSangria.h"
 #include "payments/cash/screens/UrptFechamentoCaixa.h"
@@ -1041,9 +1042,9 @@ void TfrmVendaBalcao::ReimprimirSuprimentoSangria1Click()
     TfrmReimprimirSuprimentoSangria dlg(ConexaoBalcao(), TFuncoesAdmBalcao::Caixa(), this);
     if (dlg.exec() != QDialog::Accepted)
       return;
-    TControleCaixa::GetInstance(ConexaoBalcao())
-        ->ImprimirSuprimentoSangria(dlg.fTipo, dlg.fData, dlg.fValor, dlg.fCaixaOrigem, dlg.fCaixaDestino,
-                                    dlg.fOperador, dlg.fLogin, dlg.fDescricaoPG);
+    TComprovantesCaixa(TControleCaixa::GetInstance(ConexaoBalcao())->Conexao())
+        .ImprimirSuprimentoSangria(dlg.fTipo, dlg.fData, dlg.fValor, dlg.fCaixaOrigem, dlg.fCaixaDestino,
+                                   dlg.fOperador, dlg.fLogin, dlg.fDescricaoPG);
   });
 }
 void TfrmVendaBalcao::ReimprimirTransao1Click()

@@ -8,6 +8,7 @@
 #include "core/LogErro.h"
 #include "foundation/screens/UlstAuxiliar.h"
 #include "payments/ControleCaixa.h"
+#include "payments/cash/RelatorioCaixa.h"
 #include "platform/report/Relatorio.h"
 #include "platform/report/Visualizador.h"
 
@@ -106,8 +107,8 @@ void TrptFechamentoCaixa::BtnPrintClick()
   }
   try {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    TControleCaixa *c = TControleCaixa::GetInstance();
-    const QStringList linhas = c->ImprimirCaixa(GetCodigo(edtCaixa->text()).toInt(), tiA4);
+    const QStringList linhas =
+        TRelatorioCaixa(*TControleCaixa::GetInstance()).ImprimirCaixa(GetCodigo(edtCaixa->text()).toInt(), tiA4);
     std::unique_ptr<TRelatorio> rel = RelatorioFechamentoCaixa(linhas);
     rel->Prepare();
     QApplication::restoreOverrideCursor();
