@@ -30,7 +30,7 @@ public:
 
 private:
   void ExecutarAcao(acoesqmc::TAcaoQmc acao, int aba, const std::shared_ptr<TQmcDto> &qmc);
-  // The station's register is open for the operator (-1: the logged one).
+  // The station's register is open for the operator (-1: any operator); the refusal is shown.
   bool CaixaAberto(int operador);
   void SelecionarPessoa(bool garcom, int aba, TQmcDto &qmc);
   void CancelarQmc(int aba, TQmcDto &qmc);
