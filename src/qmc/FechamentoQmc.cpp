@@ -1,5 +1,5 @@
-// The end of an order's life: the conference (bill check), the reopening, the couvert charge and
-// the closing into the counter sale.
+#include "qmc/FechamentoQmc.h"
+
 #include "core/CalcAcrescimoDesconto.h"
 #include "core/Calculo.h"
 #include "core/Clock.h"
@@ -98,16 +98,19 @@ int QtdeCouvertsMinima(int minimo) { return minimo; }
 
 void InstalarQtdeCouverts(TQtdeCouverts regra) { gRegraQtdeCouverts = regra; }
 
-bool TMesaCartaoBlo::AddCouverts(bool gravar)
+const QSqlDatabase &TFechamentoQmc::Conector() const { return fBlo.Conector(); }
+TQmcDto &TFechamentoQmc::Pedido() const { return *fBlo.Qmc(); }
+
+bool TFechamentoQmc::AddCouverts(bool gravar)
 {
   bool resultado = true;
   qmc::Envolver(QStringLiteral("TCartaoBlo.AddCouverts: "), [&] {
-    VerificarPropriedades();
-    const int64_t couvert = CouvertFechamento(fConector);
+    fBlo.VerificarPropriedades();
+    const int64_t couvert = CouvertFechamento(Conector());
     if (couvert == -1)
       return;
     const QList<QVariant> cfg =
-        qmc::LerConfiguracoes(fConector, {{kGrupoFechamento, QStringLiteral("inicio_couvert"), QStringLiteral("22:00:00")},
+        qmc::LerConfiguracoes(Conector(), {{kGrupoFechamento, QStringLiteral("inicio_couvert"), QStringLiteral("22:00:00")},
                                           {kGrupoFechamento, QStringLiteral("fim_couvert"), QStringLiteral("03:00:00")},
                                           {QStringLiteral("InfoGeral"), QStringLiteral("idEstoquePadraoVenda"),
                                            QStringLiteral("1")}});
@@ -118,11 +121,11 @@ bool TMesaCartaoBlo::AddCouverts(bool gravar)
     const bool naJanela = fim >= inicio ? (inicio <= agora && agora <= fim) : (agora <= fim || agora >= inicio);
     if (!naJanela)
       return;
-    for (const auto &i : fQmc->Itens())
+    for (const auto &i : Pedido().Itens())
       if (i->IdProduto() == couvert)
         return;
     int minimo = 1;
-    if (const auto *a = dynamic_cast<const TQmcAnexavelDto *>(fQmc))
+    if (const auto *a = dynamic_cast<const TQmcAnexavelDto *>(&Pedido()))
       minimo += int(a->ListaAnexados().Count());
     const int qtde = (gRegraQtdeCouverts ? gRegraQtdeCouverts : QtdeCouvertsPerguntada)(minimo);
     if (qtde == -1) {
@@ -130,7 +133,7 @@ bool TMesaCartaoBlo::AddCouverts(bool gravar)
       return;
     }
     QSqlQuery q = qmc::Consultar(
-        fConector, QStringLiteral("SELECT idProduto, nome, un, cstICMS, valVenda FROM produtos WHERE idProduto = ?"),
+        Conector(), QStringLiteral("SELECT idProduto, nome, un, cstICMS, valVenda FROM produtos WHERE idProduto = ?"),
         {QVariant::fromValue(qlonglong(couvert))});
     if (!q.next())
       throw EParamError(QStringLiteral("O produto do couvert (%1) não foi encontrado.").arg(couvert));
@@ -146,56 +149,56 @@ bool TMesaCartaoBlo::AddCouverts(bool gravar)
     item->SetIdEstoque(ok ? estoque : 1);
     item->SetQuantidade(Currency::FromInt(qtde));
     if (gravar) {
-      AdicionarItem(item, true);
+      fBlo.AdicionarItem(item, true);
       // The row it became, so that a reopening can remove it.
-      item->SetIdVenda(fQmc->IdVenda());
+      item->SetIdVenda(Pedido().IdVenda());
       item->SetIdItem(item->Ordem() + 1);
     } else {
-      item->SetIdQmc(fQmc->Id());
-      fQmc->Itens().Add(item);
+      item->SetIdQmc(Pedido().Id());
+      Pedido().Itens().Add(item);
     }
   });
   return resultado;
 }
 
-bool TMesaCartaoBlo::Conferencia()
+bool TFechamentoQmc::Conferencia()
 {
   bool resultado = false;
   qmc::Envolver(QStringLiteral("TQmcBlo.Conferencia: "), [&] {
-    VerificarPropriedades();
-    if (fQmc->Situacao() != sqOcupado)
-      NaoDisponivelFechamento(fQmc->Tipo());
-    if (fQmc->IdVenda() > 0)
-      MudarStatusFechamento(fConector, fQmc->IdVenda(), QStringLiteral("V"));
-    resultado = fQmc->Tipo() == tpMesa || fQmc->Tipo() == tpCartao ? AddCouverts(true) : true;
+    fBlo.VerificarPropriedades();
+    if (Pedido().Situacao() != sqOcupado)
+      NaoDisponivelFechamento(Pedido().Tipo());
+    if (Pedido().IdVenda() > 0)
+      MudarStatusFechamento(Conector(), Pedido().IdVenda(), QStringLiteral("V"));
+    resultado = Pedido().Tipo() == tpMesa || Pedido().Tipo() == tpCartao ? AddCouverts(true) : true;
   });
   return resultado;
 }
 
-bool TMesaCartaoBlo::ReabrirQmc()
+bool TFechamentoQmc::ReabrirQmc()
 {
   qmc::Envolver(QStringLiteral("TQmcBlo.ReabrirQmc: "), [&] {
-    VerificarPropriedades();
-    if (fQmc->Situacao() != sqEntregar && fQmc->Situacao() != sqConferencia)
-      NaoDisponivelFechamento(fQmc->Tipo());
-    if (fQmc->IdVenda() > 0)
-      MudarStatusFechamento(fConector, fQmc->IdVenda(), QStringLiteral("A"));
-    const int64_t couvert = CouvertFechamento(fConector);
+    fBlo.VerificarPropriedades();
+    if (Pedido().Situacao() != sqEntregar && Pedido().Situacao() != sqConferencia)
+      NaoDisponivelFechamento(Pedido().Tipo());
+    if (Pedido().IdVenda() > 0)
+      MudarStatusFechamento(Conector(), Pedido().IdVenda(), QStringLiteral("A"));
+    const int64_t couvert = CouvertFechamento(Conector());
     if (couvert == -1)
       return;
-    for (const auto &i : fQmc->Itens())
+    for (const auto &i : Pedido().Itens())
       if (i->IdProduto() == couvert) {
-        RemoveCouvert(i.get());
+        fBlo.RemoveCouvert(i.get());
         break;
       }
   });
   return true;
 }
 
-bool TMesaCartaoBlo::TransfereItens()
+bool TFechamentoQmc::TransfereItens()
 {
   try {
-    const auto *base = dynamic_cast<const TQmcAnexavelDto *>(fQmc);
+    const auto *base = dynamic_cast<const TQmcAnexavelDto *>(&Pedido());
     if (!base)
       return true;
     for (qsizetype k = 0; k < base->ListaAnexados().Count(); ++k) {
@@ -205,15 +208,15 @@ bool TMesaCartaoBlo::TransfereItens()
       // Locked and read again: an order another station has already gathered into this base is
       // not sold a second time from this station's older copy.
       if (anexado->IdVenda() > 0) {
-        QSqlQuery q = qmc::Consultar(fConector, QStringLiteral("SELECT status FROM vendas WHERE idVenda = ? FOR UPDATE"),
+        QSqlQuery q = qmc::Consultar(Conector(), QStringLiteral("SELECT status FROM vendas WHERE idVenda = ? FOR UPDATE"),
                                      {QVariant::fromValue(qlonglong(anexado->IdVenda()))});
         const QString status = q.next() ? q.value(0).toString() : QString();
         if (status == u"C" || status == u"F")
           continue;
       }
-      std::unique_ptr<TMesaCartaoBlo> blo = TQmcBloFactory::GetTQmcBlo(fConector, anexado.get());
+      std::unique_ptr<TMesaCartaoBlo> blo = TQmcBloFactory::GetTQmcBlo(Conector(), anexado.get());
       // The new rows keep the attached sale as their origin.
-      if (!anexado->Itens().IsEmpty() && !Vender(&anexado->Itens(), false, QDate(), QTime())) {
+      if (!anexado->Itens().IsEmpty() && !fBlo.Vender(&anexado->Itens(), false, QDate(), QTime())) {
         Mensagem(QStringLiteral("Não foi possível fazer a transferência dos itens."), QStringLiteral("Aviso"),
                  MB_ICONERROR);
         return false;
@@ -228,58 +231,58 @@ bool TMesaCartaoBlo::TransfereItens()
   }
 }
 
-bool TMesaCartaoBlo::VincularPgtoAntecipado()
+bool TFechamentoQmc::VincularPgtoAntecipado()
 {
-  const auto &pgtos = fQmc->LstPgtoAntecipado();
+  const auto &pgtos = Pedido().LstPgtoAntecipado();
   if (pgtos.IsEmpty())
     return true;
-  QVariantList valores{QVariant::fromValue(qlonglong(fQmc->IdVenda()))};
+  QVariantList valores{QVariant::fromValue(qlonglong(Pedido().IdVenda()))};
   for (const auto &p : pgtos)
     valores << QVariant::fromValue(qlonglong(p->IdConta()));
-  qmc::Consultar(fConector,
+  qmc::Consultar(Conector(),
                  QStringLiteral("UPDATE contas SET idOrigem = ? WHERE tpOrigem = 'VEN' AND idConta IN (") +
                      Marcadores(pgtos.Count()) + u')',
                  valores);
   return true;
 }
 
-void TMesaCartaoBlo::RemoverItensAnexados()
+void TFechamentoQmc::RemoverItensAnexados()
 {
   qmc::Envolver(QStringLiteral("TQmcBlo.RemoverItensAnexados: "), [&] {
-    for (qsizetype k = fQmc->Itens().Count() - 1; k >= 0; --k)
-      if (fQmc->Itens()[k]->IdQmc() != fQmc->Id())
-        fQmc->Itens().Delete(k);
+    for (qsizetype k = Pedido().Itens().Count() - 1; k >= 0; --k)
+      if (Pedido().Itens()[k]->IdQmc() != Pedido().Id())
+        Pedido().Itens().Delete(k);
   });
 }
 
-TReturnCustom<TParametros> TMesaCartaoBlo::Finalizar(Currency acrescimo, Currency desconto, bool aAbrirVendaBalcao)
+TReturnCustom<TParametros> TFechamentoQmc::Finalizar(Currency acrescimo, Currency desconto, bool aAbrirVendaBalcao)
 {
   TReturnCustom<TParametros> r;
   r.Clear();
   try {
-    VerificarPropriedades();
+    fBlo.VerificarPropriedades();
     if (!acrescimo.IsZero() || !desconto.IsZero())
       throw EParamError(QStringLiteral("Ainda não é possível finalizar com acrécimo ou desconto"));
-    const TTipoQmc tipo = fQmc->Tipo();
+    const TTipoQmc tipo = Pedido().Tipo();
     const bool mesaCartao = tipo == tpMesa || tipo == tpCartao;
     TParametros &p = r.Value;
     // The station that closes the order keeps its claim until its counter sale leaves the sale;
     // any other station is refused before it takes a payment. Given back when this closing stops.
-    const int64_t venda = fQmc->IdVenda();
-    if (venda > 0 && !qmc::ReservarFinalizacao(fConector, venda))
-      throw EParamError(qmc::FinalizandoEmOutraEstacao(tipo, fQmc->Descricao()));
+    const int64_t venda = Pedido().IdVenda();
+    if (venda > 0 && !qmc::ReservarFinalizacao(Conector(), venda))
+      throw EParamError(qmc::FinalizandoEmOutraEstacao(tipo, Pedido().Descricao()));
     bool reservaEntregue = false;
     const auto devolver = qScopeGuard([&] {
       if (!reservaEntregue)
-        qmc::LiberarFinalizacao(fConector, venda);
+        qmc::LiberarFinalizacao(Conector(), venda);
     });
     {
       // One unit: gathered, linked and charged together, or not at all.
-      TTransacao unidade(fConector);
+      TTransacao unidade(Conector());
       // The guard against another station that closed the order meanwhile: locked, so a closing
       // still in flight there is waited for and then seen.
-      QSqlQuery q = qmc::Consultar(fConector, QStringLiteral("SELECT status FROM vendas WHERE idVenda = ? FOR UPDATE"),
-                                   {QVariant::fromValue(qlonglong(fQmc->IdVenda()))});
+      QSqlQuery q = qmc::Consultar(Conector(), QStringLiteral("SELECT status FROM vendas WHERE idVenda = ? FOR UPDATE"),
+                                   {QVariant::fromValue(qlonglong(Pedido().IdVenda()))});
       const TSituacaoQmc situacao = StatusVendaToSituacaoQmc(q.next() ? q.value(0).toString() : QString());
       if (situacao == sqReservado || situacao == sqCancelado || situacao == sqFinalizado) {
         const QString texto = FinalizadoPorOutroPC(tipo);
@@ -298,13 +301,13 @@ TReturnCustom<TParametros> TMesaCartaoBlo::Finalizar(Currency acrescimo, Currenc
       p.TipoComissao = TTipoComissao::Mesa;
       if (mesaCartao) {
         const QList<QVariant> cfg =
-            qmc::LerConfiguracoes(fConector, {{kGrupoFechamento, QStringLiteral("CalcularTaxaServico"), 1},
+            qmc::LerConfiguracoes(Conector(), {{kGrupoFechamento, QStringLiteral("CalcularTaxaServico"), 1},
                                               {kGrupoFechamento, QStringLiteral("TipoComissao"), 0}});
         const int calcular = TextoParaInteiro(cfg[0].toString());
         if (calcular == 0 || calcular == 2) {
           TCalcAcrescimoDesconto calc;
-          calc.SetPrincipal(fQmc->GetTotal(true));
-          calc.SetValorAcrescimo(fQmc->GetTaxaServico());
+          calc.SetPrincipal(Pedido().GetTotal(true));
+          calc.SetValorAcrescimo(Pedido().GetTaxaServico());
           const bool incluir = calcular == 0 || Mensagem(QStringLiteral("Deseja incluir a taxa de serviço?"),
                                                          QStringLiteral("Taxa de Serviço"),
                                                          MB_YESNO | MB_ICONQUESTION) == IDYES;
@@ -321,19 +324,19 @@ TReturnCustom<TParametros> TMesaCartaoBlo::Finalizar(Currency acrescimo, Currenc
         else if (comissao == 2)
           p.TipoComissao = TTipoComissao::Compartilhada;
       } else if (tipo == tpDelivery) {
-        if (fQmc->TipoDelivery() == TipoDeliveryQmc::Entregar) {
+        if (Pedido().TipoDelivery() == TipoDeliveryQmc::Entregar) {
           TCalcAcrescimoDesconto calc;
-          calc.SetPrincipal(fQmc->GetSubTotal(true));
-          calc.SetValorAcrescimo(fQmc->GetTaxaServico());
+          calc.SetPrincipal(Pedido().GetSubTotal(true));
+          calc.SetValorAcrescimo(Pedido().GetTaxaServico());
           p.PercentTaxa = calc.PercentualAcrescimo();
           p.ValorTaxa = calc.ValorAcrescimo();
         }
         p.TaxaServico = true;
       }
       p.Tipo = tipo;
-      p.TipoDelivery = fQmc->TipoDelivery();
-      p.IdVenda = fQmc->IdVenda();
-      p.IdEntregador = fQmc->Entregador().Idpessoa();
+      p.TipoDelivery = Pedido().TipoDelivery();
+      p.IdVenda = Pedido().IdVenda();
+      p.IdEntregador = Pedido().Entregador().Idpessoa();
       p.PagamentoParcial = tipo != tpDelivery;
       unidade.commit();
     }
@@ -344,7 +347,7 @@ TReturnCustom<TParametros> TMesaCartaoBlo::Finalizar(Currency acrescimo, Currenc
       IAbridorVendaBalcao *abridor = AbridorVendaBalcao();
       if (!abridor)
         throw Exception(QStringLiteral("A venda balcão não está disponível neste programa."));
-      abridor->AbrirVendaBalcao(AberturaDoFechamento(p, fConector, fQmc->Id(), true));
+      abridor->AbrirVendaBalcao(AberturaDoFechamento(p, Conector(), Pedido().Id(), true));
     }
     reservaEntregue = true;
   } catch (const EParamError &e) {

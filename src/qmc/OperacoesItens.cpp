@@ -1,6 +1,5 @@
-// The item operations of TQmcBlo: cancelling an order or an item, returning part of an item,
-// taking a quantity out for a transfer, attaching and separating orders, reprinting an item's
-// ticket and removing a couvert row. None of them commits: the caller's unit of work does.
+#include "qmc/OperacoesItens.h"
+
 #include "core/Dialogos.h"
 #include "core/Exceptions.h"
 #include "core/Clock.h"
@@ -48,31 +47,34 @@ const QString kLinhaSumiuOpItens = QStringLiteral("O item não foi encontrado (a
 
 } // namespace
 
-void TQmcBlo::RegistrarTicket(TListaItensDto &itens)
+const QSqlDatabase &TOperacoesItens::Conector() const { return fBlo.Conector(); }
+TQmcDto &TOperacoesItens::Pedido() const { return *fBlo.Qmc(); }
+
+void TOperacoesItens::RegistrarTicket(TListaItensDto &itens)
 {
-  TImpressaoCozinha cozinha(fConector);
-  cozinha.SetQMC(*fQmc);
+  TImpressaoCozinha cozinha(Conector());
+  cozinha.SetQMC(Pedido());
   cozinha.SetItens(itens);
   cozinha.RegistrarImpressao();
 }
 
-bool TQmcBlo::Cancelar(const TItemDto *item, int Transferencia, bool aAlterarData)
+bool TOperacoesItens::Cancelar(const TItemDto *item, int Transferencia, bool aAlterarData)
 {
   qmc::Envolver(QStringLiteral("TQmcBlo.Cancelar: "), [&] {
-    VerificarPropriedades();
-    if (fQmc->Situacao() != sqOcupado && fQmc->Situacao() != sqAnexado) {
-      if (fQmc->Tipo() == tpMesa)
+    fBlo.VerificarPropriedades();
+    if (Pedido().Situacao() != sqOcupado && Pedido().Situacao() != sqAnexado) {
+      if (Pedido().Tipo() == tpMesa)
         throw EPropertyError(QStringLiteral("A mesa está vazia."));
-      if (fQmc->Tipo() == tpCartao)
+      if (Pedido().Tipo() == tpCartao)
         throw EPropertyError(QStringLiteral("O cartão está vazio."));
     }
-    const int64_t venda = item ? item->IdVenda() : fQmc->IdVenda();
+    const int64_t venda = item ? item->IdVenda() : Pedido().IdVenda();
     if (venda > 0) {
       QString sql = QStringLiteral("UPDATE vendas SET status = 'C'");
       QVariantList valores;
       if (!item) {
         sql += QStringLiteral(", motivoCancelamento = ?");
-        valores << fQmc->ObsCancel();
+        valores << Pedido().ObsCancel();
       }
       if (aAlterarData) {
         sql += QStringLiteral(", dtVenda = ?, hrVenda = ?");
@@ -81,20 +83,20 @@ bool TQmcBlo::Cancelar(const TItemDto *item, int Transferencia, bool aAlterarDat
       }
       sql += QStringLiteral(" WHERE idVenda = ?");
       valores << IdOpItens(venda);
-      AtualizarOpItens(fConector, sql, valores, QStringLiteral("A venda %1 não foi encontrada.").arg(venda));
+      AtualizarOpItens(Conector(), sql, valores, QStringLiteral("A venda %1 não foi encontrada.").arg(venda));
     }
     if (!item && Transferencia == 1 && venda > 0)
-      qmc::Consultar(fConector, QStringLiteral("UPDATE itens_vendas SET transferido = 'S' WHERE idVenda = ?"),
+      qmc::Consultar(Conector(), QStringLiteral("UPDATE itens_vendas SET transferido = 'S' WHERE idVenda = ?"),
                      {IdOpItens(venda)});
     // The order leaves its base and every order attached to it is set free.
-    const int32_t x = item ? item->IdQmc() : fQmc->Id();
-    qmc::Consultar(fConector, QStringLiteral("UPDATE qmc SET anexadaA = NULL WHERE anexadaA = ? OR idQmc = ?"), {x, x});
+    const int32_t x = item ? item->IdQmc() : Pedido().Id();
+    qmc::Consultar(Conector(), QStringLiteral("UPDATE qmc SET anexadaA = NULL WHERE anexadaA = ? OR idQmc = ?"), {x, x});
     if (!item && Transferencia == 0) {
-      for (const auto &i : fQmc->Itens())
+      for (const auto &i : Pedido().Itens())
         i->SetCancelado(true);
-      if (!fQmc->Itens().IsEmpty() && !ConfigVerdadeiraOpItens(fConector, QStringLiteral("NaoImprimirCancelamento")))
-        RegistrarTicket(fQmc->Itens());
-      if (const auto *d = dynamic_cast<const TDeliveryDto *>(fQmc); d && d->TpDeliveryWeb() >= 0) {
+      if (!Pedido().Itens().IsEmpty() && !ConfigVerdadeiraOpItens(Conector(), QStringLiteral("NaoImprimirCancelamento")))
+        RegistrarTicket(Pedido().Itens());
+      if (const auto *d = dynamic_cast<const TDeliveryDto *>(&Pedido()); d && d->TpDeliveryWeb() >= 0) {
         // The cancellation stands whatever the platform answers.
         const TReturnBoolean r = TDeliveryManipulator::ReportarStatus(d->TpDeliveryWeb(), d->CorrelationId(), soCancelled);
         if (r.HasError)
@@ -105,19 +107,19 @@ bool TQmcBlo::Cancelar(const TItemDto *item, int Transferencia, bool aAlterarDat
   return true;
 }
 
-bool TQmcBlo::CancelarItem(const TItemDto *aItem)
+bool TOperacoesItens::CancelarItem(const TItemDto *aItem)
 {
   qmc::Envolver(QStringLiteral("TQmcBlo.CancelarItem: "), [&] {
-    VerificarPropriedades();
+    fBlo.VerificarPropriedades();
     if (!aItem)
       throw EParamError(QStringLiteral("Informe o item a cancelar."));
     if (aItem->IdPizza() != 0) {
-      AtualizarOpItens(fConector,
+      AtualizarOpItens(Conector(),
                        QStringLiteral("UPDATE itens_vendas SET cancelado = 'S' WHERE idVenda = ? AND idPizza = ?"),
                        {IdOpItens(aItem->IdVenda()), aItem->IdPizza()}, kLinhaSumiuOpItens);
     } else {
       const QVariantList numeros = NumerosOpItens(*aItem);
-      AtualizarOpItens(fConector,
+      AtualizarOpItens(Conector(),
                        QStringLiteral("UPDATE itens_vendas SET cancelado = 'S' WHERE idVenda = ? AND idItem IN (") +
                            Marcadores(numeros.size()) + u')',
                        QVariantList{IdOpItens(aItem->IdVenda())} + numeros, kLinhaSumiuOpItens);
@@ -126,31 +128,31 @@ bool TQmcBlo::CancelarItem(const TItemDto *aItem)
     const int32_t ordem = aItem->Ordem();
     const int64_t venda = aItem->IdVenda();
     TListaItensDto ticket;
-    for (qsizetype k = 0; k < fQmc->Itens().Count(); ++k) {
-      const auto &i = fQmc->Itens().Compartilhado(k);
+    for (qsizetype k = 0; k < Pedido().Itens().Count(); ++k) {
+      const auto &i = Pedido().Itens().Compartilhado(k);
       if (i->Ordem() == ordem) {
         i->SetCancelado(true);
         ticket.Add(i);
       }
     }
-    if (!ticket.IsEmpty() && !ConfigVerdadeiraOpItens(fConector, QStringLiteral("NaoImprimirCancelamento")))
+    if (!ticket.IsEmpty() && !ConfigVerdadeiraOpItens(Conector(), QStringLiteral("NaoImprimirCancelamento")))
       RegistrarTicket(ticket);
-    for (const auto &i : fQmc->Itens())
+    for (const auto &i : Pedido().Itens())
       if (i->Ordem() != -1 && i->IdVenda() == venda && !i->Cancelado())
         return;
     // No live item is left: the sale goes too (no note, no date change, no second ticket).
     TItemDto copia;
     copia.SetIdVenda(venda);
-    copia.SetIdQmc(aItem->IdQmc() ? aItem->IdQmc() : fQmc->Id());
+    copia.SetIdQmc(aItem->IdQmc() ? aItem->IdQmc() : Pedido().Id());
     Cancelar(&copia, 0, false);
   });
   return true;
 }
 
-bool TQmcBlo::DevolucaoParcial(TItemDto *aItem, Currency Qtde)
+bool TOperacoesItens::DevolucaoParcial(TItemDto *aItem, Currency Qtde)
 {
   qmc::Envolver(QStringLiteral("TQmcBlo.DevolucaoParcial: "), [&] {
-    VerificarPropriedades();
+    fBlo.VerificarPropriedades();
     if (!aItem)
       throw EParamError(QStringLiteral("Informe o item a devolver."));
     if (Qtde <= Currency() || Qtde > aItem->Quantidade())
@@ -162,7 +164,7 @@ bool TQmcBlo::DevolucaoParcial(TItemDto *aItem, Currency Qtde)
     aItem->SetValDesconto(aItem->GetSubTotal() * aItem->PerDesconto() / cem);
     const QString sql = QStringLiteral("UPDATE itens_vendas SET qtde = ?, qtdeDevolvida = ?, vSubTotal = ?,"
                                        " vAcrescimo = ?, vDesconto = ?, vTotal = ? WHERE idVenda = ? AND idItem = ?");
-    AtualizarOpItens(fConector, sql,
+    AtualizarOpItens(Conector(), sql,
                      {QtdeOpItens(aItem->Quantidade()), QtdeOpItens(aItem->QuantidadeCancelada()),
                       QtdeOpItens(aItem->GetSubTotal()), QtdeOpItens(aItem->ValAcrescimo()),
                       QtdeOpItens(aItem->ValDesconto()), QtdeOpItens(aItem->GetTotal(false, false)),
@@ -172,7 +174,7 @@ bool TQmcBlo::DevolucaoParcial(TItemDto *aItem, Currency Qtde)
     const int32_t inteiros = int32_t(Qtde.Raw() / Currency::Scale);
     for (const auto &o : aItem->Opcionais()) {
       o->SetQtde(o->Qtde() - inteiros);
-      AtualizarOpItens(fConector, sql,
+      AtualizarOpItens(Conector(), sql,
                        {o->Qtde(), 0, QtdeOpItens(o->GetSubTotal()), QtdeOpItens(o->Acrescimo()),
                         QtdeOpItens(o->Desconto()), QtdeOpItens(o->GetTotal()), IdOpItens(aItem->IdVenda()),
                         o->IdItem()},
@@ -180,7 +182,7 @@ bool TQmcBlo::DevolucaoParcial(TItemDto *aItem, Currency Qtde)
     }
     // A partial return always reaches the kitchen.
     TListaItensDto ticket;
-    for (const auto &i : fQmc->Itens()) {
+    for (const auto &i : Pedido().Itens()) {
       if (i->Ordem() != aItem->Ordem())
         continue;
       std::shared_ptr<TItemDto> c = i->Clone();
@@ -194,12 +196,12 @@ bool TQmcBlo::DevolucaoParcial(TItemDto *aItem, Currency Qtde)
   return true;
 }
 
-TReturnBoolean TQmcBlo::TransferirItem(const TItemDto *item, Currency Qtde)
+TReturnBoolean TOperacoesItens::TransferirItem(const TItemDto *item, Currency Qtde)
 {
   TReturnBoolean r;
   r.Clear();
   try {
-    VerificarPropriedades();
+    fBlo.VerificarPropriedades();
     if (!item)
       throw EParamError(QStringLiteral("Informe o item a transferir."));
     if (Qtde <= Currency() || Qtde > item->Quantidade())
@@ -229,7 +231,7 @@ TReturnBoolean TQmcBlo::TransferirItem(const TItemDto *item, Currency Qtde)
                            " pAcrescimo = 0, vAcrescimo = 0, vTotal = 0");
       valores = {QtdeOpItens(restante), QtdeOpItens(Qtde)};
     }
-    AtualizarOpItens(fConector, sql + onde, valores + chave, kLinhaSumiuOpItens);
+    AtualizarOpItens(Conector(), sql + onde, valores + chave, kLinhaSumiuOpItens);
     r.HasError = false;
     r.Value = true;
   } catch (const std::exception &e) {
@@ -239,65 +241,65 @@ TReturnBoolean TQmcBlo::TransferirItem(const TItemDto *item, Currency Qtde)
   return r;
 }
 
-bool TQmcBlo::Anexar(TQmcDto *qmc)
+bool TOperacoesItens::Anexar(TQmcDto *qmc)
 {
   bool resultado = false;
   qmc::Envolver(QStringLiteral("TQmcBlo.Anexar: "), [&] {
-    VerificarPropriedades();
+    fBlo.VerificarPropriedades();
     if (!qmc)
       throw EParamError(QStringLiteral("Informe um QMC para anexar."));
     // An order attached to itself would vanish from the map.
-    if (qmc->Id() == fQmc->Id())
+    if (qmc->Id() == Pedido().Id())
       throw EParamError(QStringLiteral("Informe um QMC diferente do QMC base."));
     // Locked: two stations attaching the same order to two bases do not both succeed.
-    QSqlQuery q = qmc::Consultar(fConector, QStringLiteral("SELECT anexadaA FROM qmc WHERE idQmc = ? FOR UPDATE"),
+    QSqlQuery q = qmc::Consultar(Conector(), QStringLiteral("SELECT anexadaA FROM qmc WHERE idQmc = ? FOR UPDATE"),
                                  {qmc->Id()});
     if (!q.next())
       throw EDatabaseError(QStringLiteral("O QMC %1 não foi encontrado.").arg(qmc->Id()));
     const int32_t atual = q.value(0).toInt();
-    if (atual != 0 && atual != fQmc->Id()) {
+    if (atual != 0 && atual != Pedido().Id()) {
       if (qmc->Tipo() == tpMesa)
         throw EParamError(QStringLiteral("A mesa já está anexada."));
       if (qmc->Tipo() == tpCartao)
         throw EParamError(QStringLiteral("O cartão já está anexado."));
     }
-    qmc::Consultar(fConector, QStringLiteral("UPDATE qmc SET anexadaA = ? WHERE idQmc = ?"), {fQmc->Id(), qmc->Id()});
-    qmc->SetAnexadoA(QString::number(fQmc->Id()));
+    qmc::Consultar(Conector(), QStringLiteral("UPDATE qmc SET anexadaA = ? WHERE idQmc = ?"), {Pedido().Id(), qmc->Id()});
+    qmc->SetAnexadoA(QString::number(Pedido().Id()));
     resultado = !qmc->AnexadoA().isEmpty();
   });
   return resultado;
 }
 
-bool TQmcBlo::Separar(TQmcDto *qmc)
+bool TOperacoesItens::Separar(TQmcDto *qmc)
 {
   qmc::Envolver(QStringLiteral("TQmcBlo.Separar: "), [&] {
-    VerificarPropriedades();
+    fBlo.VerificarPropriedades();
     if (!qmc)
       throw EParamError(QStringLiteral("Informe um QMC para separar."));
-    AtualizarOpItens(fConector, QStringLiteral("UPDATE qmc SET anexadaA = NULL WHERE idQmc = ?"), {qmc->Id()},
+    AtualizarOpItens(Conector(), QStringLiteral("UPDATE qmc SET anexadaA = NULL WHERE idQmc = ?"), {qmc->Id()},
                      QStringLiteral("O QMC %1 não foi encontrado.").arg(qmc->Id()));
     qmc->SetAnexadoA(QString());
   });
   return true;
 }
 
-std::unique_ptr<TListaQmcDto> TQmcBlo::GetAnexarSepara()
+std::unique_ptr<TListaQmcDto> TOperacoesItens::GetAnexarSepara()
 {
   auto lista = std::make_unique<TListaQmcDto>();
   qmc::Envolver(QStringLiteral("TQmcBlo.GetAnexarSepara: "), [&] {
-    VerificarPropriedades();
+    fBlo.VerificarPropriedades();
     // A base of other orders is never offered.
     QSqlQuery q = qmc::Consultar(
-        fConector,
+        Conector(),
         QStringLiteral("SELECT q.idQmc, q.codMesaConta, q.tipo, q.anexadaA, v.idVenda, v.dtAbertura, v.hrAbertura,"
                        " v.dtVenda, v.hrVenda, v.idCliente, v.idVendedor, v.status"
                        " FROM qmc q LEFT JOIN vendas v ON v.idQmc = q.idQmc AND v.status IN ('A', 'V')"
                        " WHERE q.tipo = ? AND q.idQmc <> ? AND (q.anexadaA IS NULL OR q.anexadaA = ?)"
                        " AND NOT EXISTS (SELECT 1 FROM qmc b WHERE b.anexadaA = q.idQmc)"
                        " ORDER BY q.idQmc"),
-        {int(fQmc->Tipo()), fQmc->Id(), fQmc->Id()});
+        {int(Pedido().Tipo()), Pedido().Id(), Pedido().Id()});
     while (q.next()) {
-      auto c = std::make_shared<TCartaoDto>(fConector);
+      auto c = std::make_shared<TCartaoDto>(Conector());
       c->SetId(q.value(0).toInt());
       c->SetIdVenda(q.value(4).isNull() ? -1 : q.value(4).toLongLong());
       c->SetCodigo(q.value(1).toString());
@@ -316,33 +318,33 @@ std::unique_ptr<TListaQmcDto> TQmcBlo::GetAnexarSepara()
   return lista;
 }
 
-bool TQmcBlo::ReimprimirItem(const TItemDto *item)
+bool TOperacoesItens::ReimprimirItem(const TItemDto *item)
 {
   qmc::Envolver(QStringLiteral("TQmcBlo.ReimprimirItem: "), [&] {
-    VerificarPropriedades();
+    fBlo.VerificarPropriedades();
     if (!item)
       throw EParamError(QStringLiteral("Informe o item a reimprimir."));
     TListaItensDto ticket;
-    for (qsizetype k = 0; k < fQmc->Itens().Count(); ++k)
-      if (fQmc->Itens()[k]->Ordem() == item->Ordem())
-        ticket.Add(fQmc->Itens().Compartilhado(k));
+    for (qsizetype k = 0; k < Pedido().Itens().Count(); ++k)
+      if (Pedido().Itens()[k]->Ordem() == item->Ordem())
+        ticket.Add(Pedido().Itens().Compartilhado(k));
     if (!ticket.IsEmpty())
       RegistrarTicket(ticket);
   });
   return true;
 }
 
-bool TQmcBlo::RemoveCouvert(const TItemDto *item)
+bool TOperacoesItens::RemoveCouvert(const TItemDto *item)
 {
   qmc::Envolver(QStringLiteral("TQmcBlo.RemoveCouvert: "), [&] {
-    VerificarPropriedades();
+    fBlo.VerificarPropriedades();
     if (!item)
       throw EParamError(QStringLiteral("Informe o couvert a remover."));
-    AtualizarOpItens(fConector, QStringLiteral("DELETE FROM itens_vendas WHERE idVenda = ? AND idItem = ?"),
+    AtualizarOpItens(Conector(), QStringLiteral("DELETE FROM itens_vendas WHERE idVenda = ? AND idItem = ?"),
                      {IdOpItens(item->IdVenda()), item->IdItem()}, kLinhaSumiuOpItens);
-    for (qsizetype k = 0; k < fQmc->Itens().Count(); ++k)
-      if (fQmc->Itens()[k] == item) {
-        fQmc->Itens().Delete(k);
+    for (qsizetype k = 0; k < Pedido().Itens().Count(); ++k)
+      if (Pedido().Itens()[k] == item) {
+        Pedido().Itens().Delete(k);
         break;
       }
   });

@@ -1,6 +1,5 @@
-// The pre-bills ("conferência") of tables, cards and deliveries on the station's receipt printer,
-// optionally ending with a static PIX code for the amount shown. Nothing is written: a couvert
-// added for the printout stays in the order's list in memory.
+#include "qmc/PreviaConta.h"
+
 #include "foundation/ConfigIni.h"
 #include "core/Clock.h"
 #include "core/Dialogos.h"
@@ -119,36 +118,39 @@ QString AgoraPrevia() { return vz::Now().toString(QStringLiteral("dd/MM/yyyy HH:
 
 } // namespace
 
-void TMesaCartaoBlo::GetPayLoadPix(bool taxa, QString &saida)
+const QSqlDatabase &TPreviaConta::Conector() const { return fBlo.Conector(); }
+TQmcDto &TPreviaConta::Pedido() const { return *fBlo.Qmc(); }
+
+void TPreviaConta::GetPayLoadPix(bool taxa, QString &saida)
 {
   saida.clear();
-  QSqlQuery q = qmc::Consultar(fConector, QStringLiteral("SELECT tpPix, chavePix FROM tipo_pg WHERE tPag = 17"
+  QSqlQuery q = qmc::Consultar(Conector(), QStringLiteral("SELECT tpPix, chavePix FROM tipo_pg WHERE tPag = 17"
                                                          " ORDER BY codTipoPg LIMIT 1"));
   if (!q.next())
     return;
-  pix::TPix p(fConector);
+  pix::TPix p(Conector());
   p.Tipo = pix::TTipoPIX::tpEstatico;
   p.Chave = q.value(1).toString();
-  p.Valor = fQmc->GetTotal(taxa);
+  p.Valor = Pedido().GetTotal(taxa);
   saida = p.PayLoadEstatico(QStringLiteral("***"));
 }
 
-void TMesaCartaoBlo::ImpPreviaMesaCartao(bool incluirCouvert, bool MsgTaxaOpcional)
+void TPreviaConta::ImpPreviaMesaCartao(bool incluirCouvert, bool MsgTaxaOpcional)
 {
   if (TConfigIni::GetInstance()->MiniImpressora()->Fabricante() == impNenhuma)
     return;
   try {
-    qmc::TLeitura leitura(fConector);
+    qmc::TLeitura leitura(Conector());
     std::unique_ptr<AMiniImpressora> imp = TMiniImpressoraFactory::GetAMiniImpressora();
     if (!imp)
       return;
-    VerificarPropriedades();
-    if (fQmc->Tipo() > tpCartao)
+    fBlo.VerificarPropriedades();
+    if (Pedido().Tipo() > tpCartao)
       throw Exception(QStringLiteral("Qmc não é uma Mesa/Cartao."));
-    if (incluirCouvert && !AddCouverts(false))
+    if (incluirCouvert && !fBlo.AddCouverts(false))
       return;
     const QList<QVariant> cfg = qmc::LerConfiguracoes(
-        fConector, {{QStringLiteral("VRZM"), QStringLiteral("AumentarFonteDelivery"), true},
+        Conector(), {{QStringLiteral("VRZM"), QStringLiteral("AumentarFonteDelivery"), true},
                     {QStringLiteral("VRZM"), QStringLiteral("AGRUPARCONFERENCIA"), QStringLiteral("0")},
                     {QStringLiteral("VRZM"), QStringLiteral("ImprimirObsConferencia"), false},
                     {QStringLiteral("VRZM"), QStringLiteral("CalcularTaxaServico"), 1},
@@ -156,7 +158,7 @@ void TMesaCartaoBlo::ImpPreviaMesaCartao(bool incluirCouvert, bool MsgTaxaOpcion
     const int largura = VerdadeiroPrevia(cfg[0]) ? 24 : 48;
     const TFontesPrevia f = FontesPrevia(largura, false);
     const QString asteriscos(48, u'*');
-    const QString tipo = MaiusculasAsciiPrevia(fQmc->GetTipoToString());
+    const QString tipo = MaiusculasAsciiPrevia(Pedido().GetTipoToString());
 
     imp->AddImagem();
     imp->AddTexto(NomeFantasiaEmpresa.left(24), &f.titulo);
@@ -164,7 +166,7 @@ void TMesaCartaoBlo::ImpPreviaMesaCartao(bool incluirCouvert, bool MsgTaxaOpcion
     imp->AddTexto(asteriscos);
     imp->AddTexto(QStringLiteral("CONFERENCIA DE ") + tipo, &f.cabecalho);
     imp->AddTexto(asteriscos);
-    const QString pedido = tipo + QStringLiteral(": ") + fQmc->Descricao();
+    const QString pedido = tipo + QStringLiteral(": ") + Pedido().Descricao();
     TFonteMiniImpressora fp = f.pedido;
     if (largura == 24) {
       fp.Negrito = true;
@@ -177,11 +179,11 @@ void TMesaCartaoBlo::ImpPreviaMesaCartao(bool incluirCouvert, bool MsgTaxaOpcion
       fp.Alinhamento = TAlinhamento::ADireita;
       imp->AddTexto(AgoraPrevia(), &fp);
     }
-    const TPessoaDto &garcom = fQmc->Atendente();
+    const TPessoaDto &garcom = Pedido().Atendente();
     imp->AddTexto(QString(QStringLiteral("GARÇON:   ") + QString::number(garcom.Idpessoa()) + QStringLiteral(" - ") +
                           garcom.Razaosocial())
                       .left(48));
-    const TPessoaDto &cliente = fQmc->Cliente();
+    const TPessoaDto &cliente = Pedido().Cliente();
     if (!cliente.Razaosocial().isEmpty()) {
       for (const QString &l : CortarPrevia(QStringLiteral("CLIENTE:  "), cliente.Razaosocial(), 48, 10, 38))
         imp->AddTexto(l, &f.cliente);
@@ -190,8 +192,8 @@ void TMesaCartaoBlo::ImpPreviaMesaCartao(bool incluirCouvert, bool MsgTaxaOpcion
         imp->AddTexto(QStringLiteral("FONES:    ") + cliente.Cel() + juntar + cliente.Tel(), &f.cliente);
       }
     }
-    const qint64 minutos = fQmc->DhInicio().secsTo(vz::Now()) / 60;
-    imp->AddTexto(QStringLiteral("ABERTURA: ") + fQmc->DhInicio().toString(QStringLiteral("dd/MM/yy HH:mm")) +
+    const qint64 minutos = Pedido().DhInicio().secsTo(vz::Now()) / 60;
+    imp->AddTexto(QStringLiteral("ABERTURA: ") + Pedido().DhInicio().toString(QStringLiteral("dd/MM/yy HH:mm")) +
                   QStringLiteral(" PERMANÊNCIA: ") + QString::asprintf("%2.2d:%2.2d", int(minutos / 60), int(minutos % 60)));
     imp->AddTexto(QStringLiteral(" "));
     imp->AddTexto(QStringLiteral("ITENS"), &f.cabecalho);
@@ -201,8 +203,8 @@ void TMesaCartaoBlo::ImpPreviaMesaCartao(bool incluirCouvert, bool MsgTaxaOpcion
     const bool comObs = VerdadeiroPrevia(cfg[2]);
     std::unique_ptr<TListaItensDto> agrupados;
     if (cfg[1].toString() == u"0")
-      agrupados = fQmc->Itens().GroupBy();
-    const TListaItensDto &itens = agrupados ? *agrupados : fQmc->Itens();
+      agrupados = Pedido().Itens().GroupBy();
+    const TListaItensDto &itens = agrupados ? *agrupados : Pedido().Itens();
     for (const auto &i : itens)
       if (!i->Cancelado())
         ItemPrevia(*imp, *i, comObs);
@@ -213,24 +215,24 @@ void TMesaCartaoBlo::ImpPreviaMesaCartao(bool incluirCouvert, bool MsgTaxaOpcion
       taxa = MsgTaxaOpcional || Mensagem(QStringLiteral("Deseja incluir a taxa de serviço?"),
                                          QStringLiteral("Taxa de Serviço"), MB_YESNO | MB_ICONQUESTION) == IDYES;
     const QString hifens(48, u'-');
-    const bool antecipado = fQmc->GetTotalAntecipado() > Currency();
+    const bool antecipado = Pedido().GetTotalAntecipado() > Currency();
     if (antecipado || taxa) {
       imp->AddTexto(hifens);
-      imp->AddTexto(QStringLiteral("SubTotal ") + EsqPrevia(QStringLiteral("= ") + ValorPrevia(fQmc->GetSubTotal(true)),
+      imp->AddTexto(QStringLiteral("SubTotal ") + EsqPrevia(QStringLiteral("= ") + ValorPrevia(Pedido().GetSubTotal(true)),
                                                             largura - 9),
                     &f.valores);
     }
     if (taxa)
       imp->AddTexto(QStringLiteral("Taxa de Serviço") +
-                        EsqPrevia(QStringLiteral("+ ") + ValorPrevia(fQmc->GetTaxaServico()), largura - 15),
+                        EsqPrevia(QStringLiteral("+ ") + ValorPrevia(Pedido().GetTaxaServico()), largura - 15),
                     &f.valores);
     if (antecipado)
-      for (const auto &p : fQmc->LstPgtoAntecipado())
+      for (const auto &p : Pedido().LstPgtoAntecipado())
         imp->AddTexto(DirPrevia(GetTextoItem(p->Forma(), 0).left(14), 14) +
                           EsqPrevia(QStringLiteral("- ") + ValorPrevia(p->Valor()), largura - 14),
                       &f.valores);
     imp->AddTexto(hifens);
-    imp->AddTexto(QStringLiteral("TOTAL ") + EsqPrevia(ValorPrevia(fQmc->GetTotal(taxa)), 18), &f.total);
+    imp->AddTexto(QStringLiteral("TOTAL ") + EsqPrevia(ValorPrevia(Pedido().GetTotal(taxa)), 18), &f.total);
     imp->AddTexto(QStringLiteral(" "));
 
     if (VerdadeiroPrevia(cfg[4])) {
@@ -251,27 +253,27 @@ void TMesaCartaoBlo::ImpPreviaMesaCartao(bool incluirCouvert, bool MsgTaxaOpcion
   }
 }
 
-void TMesaCartaoBlo::ImpPreviaDelivery()
+void TPreviaConta::ImpPreviaDelivery()
 {
   if (TConfigIni::GetInstance()->MiniImpressora()->Fabricante() == impNenhuma)
     return;
   try {
-    qmc::TLeitura leitura(fConector);
+    qmc::TLeitura leitura(Conector());
     std::unique_ptr<AMiniImpressora> imp = TMiniImpressoraFactory::GetAMiniImpressora();
     if (!imp)
       return;
-    VerificarPropriedades();
-    if (fQmc->Tipo() != tpDelivery)
+    fBlo.VerificarPropriedades();
+    if (Pedido().Tipo() != tpDelivery)
       throw Exception(QStringLiteral("Qmc não é delivery."));
     const QList<QVariant> cfg = qmc::LerConfiguracoes(
-        fConector, {{QStringLiteral("VRZM"), QStringLiteral("AumentarFonteDelivery"), true},
+        Conector(), {{QStringLiteral("VRZM"), QStringLiteral("AumentarFonteDelivery"), true},
                     {QStringLiteral("VRZM"), QStringLiteral("AGRUPARCONFERENCIA"), QStringLiteral("0")},
                     {QStringLiteral("InfoGeral"), QStringLiteral("ImprimirQrCodeConferencia"), false}});
     const int largura = VerdadeiroPrevia(cfg[0]) ? 24 : 48;
     const TFontesPrevia f = FontesPrevia(largura, true);
     const QString asteriscos(48, u'*');
-    const QString tipo = MaiusculasAsciiPrevia(fQmc->GetTipoToString());
-    const bool entregar = fQmc->TipoDelivery() == TipoDeliveryQmc::Entregar;
+    const QString tipo = MaiusculasAsciiPrevia(Pedido().GetTipoToString());
+    const bool entregar = Pedido().TipoDelivery() == TipoDeliveryQmc::Entregar;
 
     imp->AddImagem();
     imp->AddTexto(NomeFantasiaEmpresa.left(24), &f.titulo);
@@ -281,12 +283,12 @@ void TMesaCartaoBlo::ImpPreviaDelivery()
     imp->AddTexto(asteriscos);
     TFonteMiniImpressora fp = f.pedido;
     fp.Negrito = true;
-    imp->AddTexto(DirPrevia(tipo + QStringLiteral(": ") + fQmc->Descricao(), 32) + AgoraPrevia(), &fp);
-    const TPessoaDto &atendente = fQmc->Atendente();
+    imp->AddTexto(DirPrevia(tipo + QStringLiteral(": ") + Pedido().Descricao(), 32) + AgoraPrevia(), &fp);
+    const TPessoaDto &atendente = Pedido().Atendente();
     imp->AddTexto(QString(QStringLiteral("ATENDENTE: ") + QString::number(atendente.Idpessoa()) +
                           QStringLiteral(" - ") + atendente.Razaosocial())
                       .left(48));
-    const TPessoaDto &cliente = fQmc->Cliente();
+    const TPessoaDto &cliente = Pedido().Cliente();
     if (!cliente.Razaosocial().isEmpty()) {
       const auto linhas = [&](const QString &rotulo, const QString &texto) {
         for (const QString &l : CortarPrevia(rotulo, texto, largura, 9, largura - 9))
@@ -305,14 +307,14 @@ void TMesaCartaoBlo::ImpPreviaDelivery()
         linhas(QStringLiteral("ENDERECO:"), endereco);
         imp->AddTexto(QStringLiteral("NUMERO:  ") + cliente.Numero(), &f.cliente);
         linhas(QStringLiteral("ROTA:    "), cliente.Nomerota());
-        if (!fQmc->Obs().trimmed().isEmpty()) {
-          const QString obs = QStringLiteral("OBS:     ") + fQmc->Obs();
+        if (!Pedido().Obs().trimmed().isEmpty()) {
+          const QString obs = QStringLiteral("OBS:     ") + Pedido().Obs();
           for (qsizetype p = 0; p < obs.size(); p += largura)
             imp->AddTexto(obs.mid(p, largura), &f.cliente);
         }
       }
     }
-    imp->AddTexto(QStringLiteral("ABERTURA: ") + fQmc->DhInicio().toString(QStringLiteral("dd/MM/yy HH:mm")));
+    imp->AddTexto(QStringLiteral("ABERTURA: ") + Pedido().DhInicio().toString(QStringLiteral("dd/MM/yy HH:mm")));
     imp->AddTexto(QStringLiteral(" "));
     imp->AddTexto(QStringLiteral("ITENS"), &f.cabecalho);
     imp->AddTexto(QStringLiteral("ITEM PRODUTO         Qtde. X VAL. UN       TOTAL"), &f.cabecalho);
@@ -320,8 +322,8 @@ void TMesaCartaoBlo::ImpPreviaDelivery()
 
     std::unique_ptr<TListaItensDto> agrupados;
     if (cfg[1].toString() == u"0")
-      agrupados = fQmc->Itens().GroupBy();
-    const TListaItensDto &itens = agrupados ? *agrupados : fQmc->Itens();
+      agrupados = Pedido().Itens().GroupBy();
+    const TListaItensDto &itens = agrupados ? *agrupados : Pedido().Itens();
     for (const auto &i : itens)
       if (!i->Cancelado())
         ItemPrevia(*imp, *i, true);
@@ -329,29 +331,29 @@ void TMesaCartaoBlo::ImpPreviaDelivery()
     const QString hifens(48, u'-');
     const auto totais = [&] {
       imp->AddTexto(hifens);
-      imp->AddTexto(QStringLiteral("TOTAL ") + EsqPrevia(ValorPrevia(fQmc->GetTotal(entregar)), 18), &f.total);
+      imp->AddTexto(QStringLiteral("TOTAL ") + EsqPrevia(ValorPrevia(Pedido().GetTotal(entregar)), 18), &f.total);
     };
     if (entregar) {
       imp->AddTexto(hifens);
-      imp->AddTexto(QStringLiteral("SubTotal ") + EsqPrevia(QStringLiteral("= ") + ValorPrevia(fQmc->GetSubTotal(true)), 15),
+      imp->AddTexto(QStringLiteral("SubTotal ") + EsqPrevia(QStringLiteral("= ") + ValorPrevia(Pedido().GetSubTotal(true)), 15),
                     &f.valores);
-      imp->AddTexto(QStringLiteral("Desconto ") + EsqPrevia(QStringLiteral("- ") + ValorPrevia(fQmc->TotalDescontos()), 15),
+      imp->AddTexto(QStringLiteral("Desconto ") + EsqPrevia(QStringLiteral("- ") + ValorPrevia(Pedido().TotalDescontos()), 15),
                     &f.valores);
       imp->AddTexto(QStringLiteral("Taxa de Entrega") +
-                        EsqPrevia(QStringLiteral("+ ") + ValorPrevia(fQmc->GetTaxaServico()), 9),
+                        EsqPrevia(QStringLiteral("+ ") + ValorPrevia(Pedido().GetTaxaServico()), 9),
                     &f.valores);
     }
     if (largura == 48)
       totais();
     if (entregar) {
       imp->AddTexto(hifens);
-      const QString rotulo = fQmc->CodFormaPg().trimmed().isEmpty()
+      const QString rotulo = Pedido().CodFormaPg().trimmed().isEmpty()
                                  ? QStringLiteral("Dinheiro ")
-                                 : fQmc->NomeFormaPg().trimmed().left(17) + u' ';
-      imp->AddTexto(rotulo + EsqPrevia(ValorPrevia(fQmc->GetTotal(true) + fQmc->Troco()), 24 - int(rotulo.size())),
+                                 : Pedido().NomeFormaPg().trimmed().left(17) + u' ';
+      imp->AddTexto(rotulo + EsqPrevia(ValorPrevia(Pedido().GetTotal(true) + Pedido().Troco()), 24 - int(rotulo.size())),
                     &f.valores);
-      if (fQmc->Troco() > Currency())
-        imp->AddTexto(QStringLiteral("Troco ") + EsqPrevia(ValorPrevia(fQmc->Troco()), 18), &f.valores);
+      if (Pedido().Troco() > Currency())
+        imp->AddTexto(QStringLiteral("Troco ") + EsqPrevia(ValorPrevia(Pedido().Troco()), 18), &f.valores);
     }
     if (largura == 24)
       totais();

@@ -10,6 +10,10 @@
 #include "data/qmc/ConsultaQmc.h"
 #include "qmc/GerencialQmc.h"
 #include "data/qmc/GerencialQmcApoio.h"
+#include "qmc/FechamentoQmc.h"
+#include "qmc/OperacoesItens.h"
+#include "qmc/PreviaConta.h"
+#include "qmc/web/FluxoDelivery.h"
 
 #include <QList>
 #include <QSqlError>
@@ -74,6 +78,41 @@ void TMesaCartaoBlo::SetQmc(TQmcDto *qmc)
     throw EParamError(QStringLiteral("Informe um qmc do tipo Mesa ou Cartão."));
   TQmcBlo::SetQmc(qmc);
 }
+
+bool TQmcBlo::Cancelar(const TItemDto *item, int Transferencia, bool aAlterarData)
+{
+  return TOperacoesItens(*this).Cancelar(item, Transferencia, aAlterarData);
+}
+bool TQmcBlo::CancelarItem(const TItemDto *aItem) { return TOperacoesItens(*this).CancelarItem(aItem); }
+bool TQmcBlo::DevolucaoParcial(TItemDto *aItem, Currency Qtde) { return TOperacoesItens(*this).DevolucaoParcial(aItem, Qtde); }
+TReturnBoolean TQmcBlo::TransferirItem(const TItemDto *item, Currency Qtde)
+{
+  return TOperacoesItens(*this).TransferirItem(item, Qtde);
+}
+bool TQmcBlo::Anexar(TQmcDto *qmc) { return TOperacoesItens(*this).Anexar(qmc); }
+bool TQmcBlo::Separar(TQmcDto *qmc) { return TOperacoesItens(*this).Separar(qmc); }
+std::unique_ptr<TListaQmcDto> TQmcBlo::GetAnexarSepara() { return TOperacoesItens(*this).GetAnexarSepara(); }
+bool TQmcBlo::ReimprimirItem(const TItemDto *item) { return TOperacoesItens(*this).ReimprimirItem(item); }
+bool TQmcBlo::RemoveCouvert(const TItemDto *item) { return TOperacoesItens(*this).RemoveCouvert(item); }
+
+bool TMesaCartaoBlo::AprovarDelivery() { return TFluxoDelivery(*this).AprovarDelivery(); }
+bool TMesaCartaoBlo::RejeitarDelivery() { return TFluxoDelivery(*this).RejeitarDelivery(); }
+bool TMesaCartaoBlo::Entregar() { return TFluxoDelivery(*this).Entregar(); }
+
+TReturnCustom<TParametros> TMesaCartaoBlo::Finalizar(Currency acrescimo, Currency desconto, bool aAbrirVendaBalcao)
+{
+  return TFechamentoQmc(*this).Finalizar(acrescimo, desconto, aAbrirVendaBalcao);
+}
+bool TMesaCartaoBlo::Conferencia() { return TFechamentoQmc(*this).Conferencia(); }
+bool TMesaCartaoBlo::ReabrirQmc() { return TFechamentoQmc(*this).ReabrirQmc(); }
+bool TMesaCartaoBlo::AddCouverts(bool gravar) { return TFechamentoQmc(*this).AddCouverts(gravar); }
+
+void TMesaCartaoBlo::ImpPreviaMesaCartao(bool incluirCouvert, bool MsgTaxaOpcional)
+{
+  TPreviaConta(*this).ImpPreviaMesaCartao(incluirCouvert, MsgTaxaOpcional);
+}
+void TMesaCartaoBlo::ImpPreviaDelivery() { TPreviaConta(*this).ImpPreviaDelivery(); }
+void TMesaCartaoBlo::GetPayLoadPix(bool taxa, QString &saida) { TPreviaConta(*this).GetPayLoadPix(taxa, saida); }
 
 std::unique_ptr<TMesaCartaoBlo> TQmcBloFactory::GetTQmcBlo(const TQmcDto *qmc)
 {

@@ -39,9 +39,9 @@ public:
   // one after the other.
   bool Vender(TListaItensDto *aItens, bool imprimir, const QDate &aDtVenda = {}, const QTime &aHrVenda = {});
 
-  // Item operations (qmc/OperacoesItens.cpp). The state checks use the order as the caller loaded
-  // it. Errors come with the operation's prefix ("TQmcBlo.Cancelar: "), except TransferirItem,
-  // which reports only through its result.
+  // Item operations, carried out by TOperacoesItens (qmc/OperacoesItens.h). The state checks use
+  // the order as the caller loaded it. Errors come with the operation's prefix
+  // ("TQmcBlo.Cancelar: "), except TransferirItem, which reports only through its result.
   //
   // Cancels the whole order (item null) or, after its last live item was cancelled, the sale of
   // item; Transferencia 1: the items moved into another order (marked transferred, no ticket).
@@ -58,14 +58,19 @@ public:
   // Deletes the item's row and drops it from the order's list.
   bool RemoveCouvert(const TItemDto *item);
 
-protected:
+  // What the operations of the order (items, closing, pre-bills, delivery flow) share: the
+  // connection and the order as bound (either may be unset until VerificarPropriedades passes).
+  const QSqlDatabase &Conector() const { return fConector; }
+  TQmcDto *Qmc() const { return fQmc; }
   // Raise EPropertyError "Informe um conector." / "Informe o QMC base.".
   void VerificarPropriedades() const;
-  // Opens the order's sale (or adopts the one another station opened in the meantime).
-  bool CreateVenda(const QDate &aDtVenda, const QTime &aHrVenda);
   // Inserts one item row as the sale's next item; with adicionarNaLista the item also joins the
   // order's item list.
   bool AdicionarItem(const std::shared_ptr<TItemDto> &item, bool adicionarNaLista);
+
+protected:
+  // Opens the order's sale (or adopts the one another station opened in the meantime).
+  bool CreateVenda(const QDate &aDtVenda, const QTime &aHrVenda);
   // The next pizza number of the sale.
   int32_t ReturnPizza();
   // Stores the change amount and the note of a delivery on its sale.
@@ -80,8 +85,6 @@ private:
   // Locks the sale's row; false when it is gone or closed ("F", "C").
   bool VendaAbertaQmc(int64_t idVenda);
   void RegistrarCozinha(TListaItensDto &itens);
-  // One kitchen ticket of the items (cancellation ticket when the first is cancelled).
-  void RegistrarTicket(TListaItensDto &itens);
 
   // The highest item and pizza numbers read under the lock while Vender runs, and the item insert
   // prepared once for all its rows.
@@ -96,15 +99,16 @@ public:
   // Also refuses an order of no kind ("Informe um qmc do tipo Mesa ou Cartão.").
   void SetQmc(TQmcDto *qmc) override;
 
-  // The delivery order flow (qmc/web/FluxoDelivery.cpp). Approval and rejection of a pending web
-  // order report to its platform first and write nothing when the platform (or the absence of a
-  // manager) refuses, showing the reply under "Delivery Web"; approval releases the held kitchen
-  // tickets, rejection deletes them. Entregar writes the courier and "E", then reports the dispatch.
+  // The delivery order flow, carried out by TFluxoDelivery (qmc/web/FluxoDelivery.h). Approval
+  // and rejection of a pending web order report to its platform first and write nothing when the
+  // platform (or the absence of a manager) refuses, showing the reply under "Delivery Web";
+  // approval releases the held kitchen tickets, rejection deletes them. Entregar writes the
+  // courier and "E", then reports the dispatch.
   bool AprovarDelivery();
   bool RejeitarDelivery();
   bool Entregar();
 
-  // Closing, conference and reopening (qmc/FechamentoQmc.cpp).
+  // Closing, conference and reopening, carried out by TFechamentoQmc (qmc/FechamentoQmc.h).
   //
   // Gathers the attached orders into this one, links advance payments, adds couverts and works
   // out the fee and commission kind, all in one unit of work that is committed before the counter
@@ -118,30 +122,14 @@ public:
   // joins the order's list. False when the operator cancelled the quantity.
   bool AddCouverts(bool gravar);
 
-  // Pre-bills (qmc/PreviaConta.cpp) on the station's receipt printer; nothing with no printer.
+  // Pre-bills, printed by TPreviaConta (qmc/PreviaConta.h) on the station's receipt printer;
+  // nothing with no printer.
   void ImpPreviaMesaCartao(bool incluirCouvert, bool MsgTaxaOpcional);
   void ImpPreviaDelivery();
   // The static PIX payload of the order's total (with the fee when taxa) or empty without a PIX
   // payment type.
   void GetPayLoadPix(bool taxa, QString &saida);
-
-private:
-  bool TransfereItens();
-  bool VincularPgtoAntecipado();
-  void RemoverItensAnexados();
 };
-
-// "A mesa já foi finalizada por outro PC." and its card and delivery forms; empty for other kinds.
-QString FinalizadoPorOutroPC(TTipoQmc tipo);
-
-// How many couverts: the program asks the operator (starting at the minimum, asking again below
-// it); the terminal monitor, which has no operator at a screen, installs QtdeCouvertsMinima.
-// The answer -1 cancels.
-using TQtdeCouverts = int (*)(int minimo);
-int QtdeCouvertsPerguntada(int minimo);
-int QtdeCouvertsMinima(int minimo);
-// Installs the rule (null: the question).
-void InstalarQtdeCouverts(TQtdeCouverts regra);
 
 class TQmcBloFactory
 {

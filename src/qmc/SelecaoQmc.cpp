@@ -3,6 +3,7 @@
 #include "core/Dialogos.h"
 #include "core/Exceptions.h"
 #include "qmc/GerencialQmc.h"
+#include "qmc/FechamentoQmc.h"
 #include "qmc/QmcBlo.h"
 
 #include <climits>

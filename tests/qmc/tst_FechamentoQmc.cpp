@@ -6,6 +6,7 @@
 #include "platform/db/Transacao.h"
 #include "qmc/GerencialQmc.h"
 #include "data/qmc/GerencialQmcApoio.h"
+#include "qmc/FechamentoQmc.h"
 #include "qmc/QmcBlo.h"
 #include "support/ApoioErros.h"
 #include "support/ApoioSchema.h"

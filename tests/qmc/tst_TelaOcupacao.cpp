@@ -378,7 +378,7 @@ private slots:
   {
     TfrmOcupacao *f = Abrir();
     Tecla(f->dbcgMesas, Qt::Key_3);
-    TfrmOcupacao::TDetalheDelivery &d = f->DetalheDelivery;
+    TDetalheDeliveryOcupacao &d = f->DetalheDelivery;
     // The new-delivery entry: no sale, empty labels.
     QCOMPARE(d.lDelivery->text(), QString());
     QCOMPARE(d.lCliente->text(), QString());

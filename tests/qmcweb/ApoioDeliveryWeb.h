@@ -69,6 +69,13 @@ protected:
     fOutra.rollback();
     return r;
   }
+  // What the order above left in the database: its sales, all item rows, its new customer.
+  QString Importado()
+  {
+    return L(QStringLiteral("SELECT (SELECT COUNT(*) FROM vendas WHERE correlationId = 'REF-1'),"
+                            " (SELECT COUNT(*) FROM itens_vendas),"
+                            " (SELECT COUNT(*) FROM pessoas WHERE razaoSocial = 'MARIA DA SILVA')"));
+  }
   void Configurar(const QString &chave, const QString &valor)
   {
     SetConfig(QStringLiteral("VRZM"), chave, valor, fOutra, false);

@@ -21,11 +21,6 @@ class TestFalhasDelivery : public BaseDeliveryWeb
     fServidor.Trocar(u"GET /v3.0/orders/ord-1"_s, 200, kPedidoIfood);
   }
   int Confirmacoes() { return int(fServidor.De(u"POST /v1.0/events/acknowledgment"_s).size()); }
-  QString Importado()
-  {
-    return L(u"SELECT (SELECT COUNT(*) FROM vendas WHERE correlationId = 'REF-1'),"
-             " (SELECT COUNT(*) FROM itens_vendas), (SELECT COUNT(*) FROM pessoas WHERE razaoSocial = 'MARIA DA SILVA')"_s);
-  }
 
 private slots:
   void initTestCase()

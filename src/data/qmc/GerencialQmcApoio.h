@@ -83,7 +83,4 @@ QList<TLinhaPgto> LerPgtos(const QSqlDatabase &db, const QList<int64_t> &vendas)
 QList<int64_t> VendasDoPgto(const TQmcDto &qmc);
 std::unique_ptr<uDtoVenda::TListaPgtoAntecipado> PgtosDe(const QList<TLinhaPgto> &linhas, const QList<int64_t> &vendas);
 
-// The delivery kind of GetQmc: the open sale aId, or a new delivery (GerencialQmcDelivery.cpp).
-std::shared_ptr<TDeliveryDto> CarregarDeliveryPorVenda(const QSqlDatabase &db, int32_t aId);
-
 } // namespace qmc

@@ -1,5 +1,6 @@
 #include "monitors/terminal/MesaCartaoTerminal.h"
 
+#include "qmc/FechamentoQmc.h"
 #include "qmc/GerencialQmc.h"
 
 namespace {

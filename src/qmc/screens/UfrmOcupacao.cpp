@@ -1,27 +1,20 @@
 #include "qmc/screens/UfrmOcupacao.h"
 
-#include "core/Clock.h"
 #include "foundation/DM1.h"
 #include "core/Dialogos.h"
 #include "core/Exceptions.h"
-#include "core/Numeros.h"
 #include "data/qmc/ConsultaQmc.h"
-#include "qmc/DetalheOcupacao.h"
 #include "qmc/GerencialQmc.h"
 #include "qmc/ImagensQmc.h"
 #include "qmc/screens/UFrmMensagemCaixa.h"
 #include "foundation/Configuracoes.h"
 
 #include <QApplication>
-#include <QContextMenuEvent>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
-#include <QPainter>
 #include <QScopeGuard>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -32,259 +25,7 @@ using ocupacao::kAbaCartoes;
 using ocupacao::kAbaDeliverys;
 using ocupacao::kAbaMesas;
 
-QLabel *RotuloOcupacao(const QString &nome, QWidget *pai)
-{
-  auto *l = new QLabel(pai);
-  l->setObjectName(nome);
-  return l;
-}
-
-// A line "caption value" of the detail panel; the row widget hides both.
-QWidget *LinhaDetalheOcupacao(const QString &legenda, QLabel *valor, QWidget *pai)
-{
-  auto *linha = new QWidget(pai);
-  auto *h = new QHBoxLayout(linha);
-  h->setContentsMargins(0, 0, 0, 0);
-  auto *cap = new QLabel(legenda, linha);
-  QFont f = cap->font();
-  f.setBold(true);
-  cap->setFont(f);
-  h->addWidget(cap);
-  valor->setParent(linha);
-  valor->setWordWrap(true);
-  h->addWidget(valor, 1);
-  return linha;
-}
-
-QFont FonteFixaOcupacao(int pixels, bool negrito = false)
-{
-  QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  f.setFamilies({QStringLiteral("Courier New"), f.family()});
-  f.setStyleHint(QFont::TypeWriter);
-  f.setPixelSize(pixels);
-  f.setBold(negrito);
-  return f;
-}
-
-QPlainTextEdit *MemoOcupacao(const QString &nome, QWidget *pai)
-{
-  auto *m = new QPlainTextEdit(pai);
-  m->setObjectName(nome);
-  m->setReadOnly(true);
-  m->setFrameShape(QFrame::NoFrame);
-  m->setFont(FonteFixaOcupacao(13));
-  m->setLineWrapMode(QPlainTextEdit::NoWrap);
-  m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  return m;
-}
-
-QLabel *CabecalhoItensOcupacao(QWidget *pai)
-{
-  // Column heads over the item text, at the widths of its two lines.
-  auto *l = new QLabel(QStringLiteral("Item Produto") + QString(14, u' ') + QStringLiteral("Qtde.  Valor Un.  Sub Total"), pai);
-  l->setFont(FonteFixaOcupacao(13, true));
-  return l;
-}
-
-QLabel *TotalOcupacao(const QString &nome, QWidget *pai, bool total)
-{
-  auto *l = RotuloOcupacao(nome, pai);
-  l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  l->setFont(FonteFixaOcupacao(total ? 19 : 17, total));
-  return l;
-}
-
-QFrame *SeparadorOcupacao(QWidget *pai)
-{
-  auto *s = new QFrame(pai);
-  s->setFrameShape(QFrame::HLine);
-  return s;
-}
-
 } // namespace
-
-// ---------------------------------------------------------------------------------------------
-
-TBotaoAcaoOcupacao::TBotaoAcaoOcupacao(const QString &nome, QAction *acao, QWidget *parent) : QToolButton(parent)
-{
-  setObjectName(nome);
-  setAutoRaise(true);
-  setFixedSize(128, 32);
-  setToolButtonStyle(Qt::ToolButtonTextOnly);
-  connect(this, &QToolButton::clicked, this, [this] {
-    if (fAcao && fAcao->isEnabled())
-      fAcao->trigger();
-  });
-  SetAcao(acao);
-}
-
-void TBotaoAcaoOcupacao::SetAcao(QAction *acao)
-{
-  disconnect(fLigacao);
-  fAcao = acao;
-  if (acao)
-    fLigacao = connect(acao, &QAction::changed, this, [this] { Seguir(); });
-  Seguir();
-}
-
-void TBotaoAcaoOcupacao::Seguir()
-{
-  if (!fAcao)
-    return;
-  setText(fAcao->text());
-  setEnabled(fAcao->isEnabled());
-  setVisible(fAcao->isVisible());
-}
-
-TItemMenuOcupacao::TItemMenuOcupacao(const QString &legenda, QAction *acao, QObject *parent) : QAction(legenda, parent)
-{
-  connect(this, &QAction::triggered, this, [this] {
-    if (fAlvo && fAlvo->isEnabled())
-      fAlvo->trigger();
-  });
-  SetAlvo(acao);
-}
-
-void TItemMenuOcupacao::SetAlvo(QAction *acao)
-{
-  disconnect(fLigacao);
-  fAlvo = acao;
-  if (acao)
-    fLigacao = connect(acao, &QAction::changed, this, [this] { Seguir(); });
-  Seguir();
-}
-
-void TItemMenuOcupacao::Seguir()
-{
-  if (!fAlvo)
-    return;
-  setEnabled(fAlvo->isEnabled());
-  setVisible(fAlvo->isVisible());
-}
-
-// ---------------------------------------------------------------------------------------------
-
-TGradeOcupacao::TGradeOcupacao(QWidget *parent) : QListView(parent)
-{
-  setViewMode(QListView::IconMode);
-  setMovement(QListView::Static);
-  setResizeMode(QListView::Adjust);
-  setFlow(QListView::LeftToRight);
-  setWrapping(true);
-  setUniformItemSizes(true);
-  setSelectionMode(QAbstractItemView::SingleSelection);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setSpacing(0);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Base, Qt::white);
-  setPalette(pal);
-}
-
-QPoint TGradeOcupacao::PosicaoMenu() const
-{
-  const QRect r = visualRect(currentIndex());
-  return viewport()->mapToGlobal(r.isValid() ? r.center() : QPoint(0, 0));
-}
-
-void TGradeOcupacao::AbrirMenu(const QPoint &global)
-{
-  if (!Menu)
-    return;
-  // The first item that can be chosen is highlighted as the menu opens.
-  for (QAction *a : Menu->actions())
-    if (!a->isSeparator() && a->isVisible() && a->isEnabled()) {
-      Menu->setActiveAction(a);
-      break;
-    }
-  Menu->popup(global);
-  for (QAction *a : Menu->actions())
-    if (!a->isSeparator() && a->isVisible() && a->isEnabled()) {
-      Menu->setActiveAction(a);
-      break;
-    }
-}
-
-void TGradeOcupacao::contextMenuEvent(QContextMenuEvent *e)
-{
-  // The tile under the pointer becomes current before its menu opens.
-  const QModelIndex i = indexAt(e->pos());
-  if (i.isValid() && i != currentIndex())
-    setCurrentIndex(i);
-  if (i.isValid() && AoClicarDireito)
-    AoClicarDireito();
-  AbrirMenu(e->globalPos());
-  e->accept();
-}
-
-void TGradeOcupacao::keyReleaseEvent(QKeyEvent *e)
-{
-  switch (e->key()) {
-  case Qt::Key_Left:
-  case Qt::Key_Up:
-  case Qt::Key_Right:
-  case Qt::Key_Down:
-    if (!e->isAutoRepeat() && AoSoltarSeta)
-      AoSoltarSeta();
-    break;
-  default:
-    break;
-  }
-  QListView::keyReleaseEvent(e);
-}
-
-// ---------------------------------------------------------------------------------------------
-
-TDelegadoOcupacao::TDelegadoOcupacao(const QList<QImage> &imagens, ocupacao::TModeloLadrilhos *modelo,
-                                     QSortFilterProxyModel *filtro, QListView *grade, bool delivery, QObject *parent)
-    : QStyledItemDelegate(parent), fImagens(imagens), fModelo(modelo), fFiltro(filtro), fGrade(grade), fDelivery(delivery)
-{
-}
-
-QSize TDelegadoOcupacao::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
-{
-  const QSize g = fGrade->gridSize();
-  return g.isValid() ? g - QSize(2, 2) : QSize(185, 93);
-}
-
-void TDelegadoOcupacao::paint(QPainter *p, const QStyleOptionViewItem &opcao, const QModelIndex &index) const
-{
-  const QModelIndex origem = fFiltro->mapToSource(index);
-  if (!origem.isValid())
-    return;
-  const ocupacao::TLadrilho &l = fModelo->Ladrilho(origem.row());
-  p->save();
-  const QRect r = opcao.rect.adjusted(1, 1, -1, -1);
-  const bool atual = index == fGrade->currentIndex();
-  p->fillRect(r, atual ? QColor(255, 230, 204) : QColor(Qt::white));
-  p->setPen(QColor(190, 190, 190));
-  p->drawRect(r.adjusted(0, 0, -1, -1));
-
-  const int rodape = 18;
-  const int lado = qMin(ocupacao::kLadoImagemQmc, r.height() - rodape - 2);
-  if (l.Situacao >= 0 && l.Situacao < fImagens.size() && lado > 0)
-    p->drawImage(QRect(r.left() + 2, r.top() + 2, lado, lado), fImagens.at(l.Situacao));
-
-  const QRect painel(r.left() + lado + 4, r.top() + 2, r.width() - lado - 6, r.height() - rodape - 4);
-  p->setPen(Qt::black);
-  QFont f = opcao.font;
-  f.setPixelSize(16);
-  f.setBold(true);
-  p->setFont(f);
-  p->drawText(QRect(painel.left(), painel.top(), painel.width(), 22), Qt::AlignCenter,
-              fDelivery ? l.segDelivery : l.Codigo);
-  f.setPixelSize(13);
-  f.setBold(false);
-  p->setFont(f);
-  p->drawText(QRect(painel.left(), painel.top() + 24, painel.width(), 18), Qt::AlignCenter,
-              FormatarValor(l.Valor, ffCurrency, 2));
-  p->drawText(QRect(painel.left(), painel.bottom() - 18, painel.width(), 18), Qt::AlignCenter,
-              fDelivery ? l.Tempo : l.AnexadoA);
-  p->drawText(QRect(r.left() + 2, r.bottom() - rodape, r.width() - 4, rodape), Qt::AlignCenter,
-              fDelivery ? l.Nome : l.Anexados);
-  p->restore();
-}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -299,7 +40,8 @@ TfrmOcupacao::TfrmOcupacao(QWidget *parent) : TFormTela(parent)
   fMapa = std::make_unique<ocupacao::TModeloOcupacao>(fConexao);
 
   CriarAcoes();
-  LigarAcoesMesaCartao();
+  fOperacoes = std::make_unique<TAcoesOcupacao>(*this, fConexao);
+  fOperacoes->Ligar();
   pmMesas = CriarMenu(QStringLiteral("pmMesas"), QStringLiteral("Mesa"), QStringLiteral("Mesa"));
   pmCartao = CriarMenu(QStringLiteral("pmCartao"), QStringLiteral("Cartao"), QStringLiteral("Cartão"));
   pmDeliverys = CriarMenu(QStringLiteral("pmDeliverys"), QStringLiteral("Delivery"), QStringLiteral("Delivery"));
@@ -556,126 +298,13 @@ QWidget *TfrmOcupacao::CriarAba(int aba, const QString &sufixo)
   v->addLayout(botoes);
   h->addWidget(esquerda, 1);
 
-  QWidget *detalhe = aba == kAbaMesas     ? CriarDetalheMesa(DetalheMesas, QStringLiteral("Mesa"), QStringLiteral("Mesa:"))
-                     : aba == kAbaCartoes ? CriarDetalheMesa(DetalheCartoes, QStringLiteral("Cartao"), QStringLiteral("Mesa:"))
-                                          : CriarDetalheDelivery();
+  QWidget *detalhe = aba == kAbaMesas ? DetalheMesas.Criar(QStringLiteral("Mesa"), QStringLiteral("Mesa:"), this, this)
+                     : aba == kAbaCartoes
+                         ? DetalheCartoes.Criar(QStringLiteral("Cartao"), QStringLiteral("Mesa:"), this, this)
+                         : DetalheDelivery.Criar(this, this);
   detalhe->setFixedWidth(425);
   h->addWidget(detalhe);
   return pagina;
-}
-
-QWidget *TfrmOcupacao::CriarDetalheMesa(TDetalheMesa &d, const QString &sufixo, const QString &rotulo)
-{
-  const bool mesa = sufixo == QLatin1String("Mesa");
-  auto *p = new QWidget(this);
-  p->setObjectName(u"pnlDetalhe" + sufixo);
-  auto *v = new QVBoxLayout(p);
-  v->setContentsMargins(0, 0, 0, 0);
-  d.lCodigo = RotuloOcupacao(mesa ? QStringLiteral("lMesa") : QStringLiteral("lCartao"), p);
-  d.lGarcom = RotuloOcupacao(u"lGarcom" + sufixo, p);
-  d.lCliente = RotuloOcupacao(u"lCliente" + sufixo, p);
-  d.lCel = RotuloOcupacao(u"lCel" + sufixo, p);
-  d.lAbertura = RotuloOcupacao(mesa ? QStringLiteral("lAbertura") : QStringLiteral("lAberturaCartao"), p);
-  v->addWidget(LinhaDetalheOcupacao(rotulo, d.lCodigo, p));
-  v->addWidget(LinhaDetalheOcupacao(QStringLiteral("Garçom:"), d.lGarcom, p));
-  auto *cliente = new QWidget(p);
-  auto *hc = new QHBoxLayout(cliente);
-  hc->setContentsMargins(0, 0, 0, 0);
-  hc->addWidget(LinhaDetalheOcupacao(QStringLiteral("Cliente: "), d.lCliente, cliente), 3);
-  hc->addWidget(LinhaDetalheOcupacao(QStringLiteral("Cel: "), d.lCel, cliente), 2);
-  v->addWidget(cliente);
-  v->addWidget(LinhaDetalheOcupacao(QStringLiteral("Abertura:"), d.lAbertura, p));
-  v->addWidget(CabecalhoItensOcupacao(p));
-  d.memo = MemoOcupacao(mesa ? QStringLiteral("memoMesas") : QStringLiteral("memoCartao"), p);
-  v->addWidget(d.memo, 1);
-
-  auto *totais = new QWidget(p);
-  totais->setAutoFillBackground(true);
-  QPalette pal = totais->palette();
-  pal.setColor(QPalette::Window, QColor(255, 255, 225));
-  totais->setPalette(pal);
-  auto *vt = new QVBoxLayout(totais);
-  vt->setSpacing(0);
-  d.lSubTotal = TotalOcupacao(u"lSubTotal" + sufixo, totais, false);
-  d.lTaxaServico = TotalOcupacao(u"lTaxaServico" + sufixo, totais, false);
-  d.lDesconto = TotalOcupacao(u"lDesconto" + sufixo, totais, false);
-  d.lPgtoPar = TotalOcupacao(u"lPgtoPar" + sufixo, totais, false);
-  d.l1Pessoa = TotalOcupacao(u"l1Pessoa" + sufixo, totais, true);
-  vt->addWidget(SeparadorOcupacao(totais));
-  for (QLabel *l : {d.lSubTotal, d.lTaxaServico, d.lDesconto, d.lPgtoPar})
-    vt->addWidget(l);
-  vt->addWidget(SeparadorOcupacao(totais));
-  vt->addWidget(d.l1Pessoa);
-  v->addWidget(totais);
-  // A click in the item text gives the focus back to the tiles.
-  d.memo->viewport()->installEventFilter(this);
-  return p;
-}
-
-QWidget *TfrmOcupacao::CriarDetalheDelivery()
-{
-  TDetalheDelivery &d = DetalheDelivery;
-  auto *p = new QWidget(this);
-  p->setObjectName(QStringLiteral("pnlDetalheDelivery"));
-  auto *v = new QVBoxLayout(p);
-  v->setContentsMargins(0, 0, 0, 0);
-  d.lDelivery = RotuloOcupacao(QStringLiteral("lDelivery"), p);
-  d.lGarcom = RotuloOcupacao(QStringLiteral("lGarcomDelivery"), p);
-  d.lCliente = RotuloOcupacao(QStringLiteral("lClienteDelivery"), p);
-  d.lRota = RotuloOcupacao(QStringLiteral("lRotaDelivery"), p);
-  d.lEndereco = RotuloOcupacao(QStringLiteral("lEnderecoDelivery"), p);
-  d.lTelefone = RotuloOcupacao(QStringLiteral("lTelefoneDelivery"), p);
-  d.lEntregador = RotuloOcupacao(QStringLiteral("lEntregadorDelivery"), p);
-  d.lTipoDeliveryWeb = RotuloOcupacao(QStringLiteral("lTipoDeliveryWeb"), p);
-  d.lObs = RotuloOcupacao(QStringLiteral("lObsDelivery"), p);
-  d.lAbertura = RotuloOcupacao(QStringLiteral("lAberturaDelivery"), p);
-  v->addWidget(LinhaDetalheOcupacao(QStringLiteral("Venda:"), d.lDelivery, p));
-  d.liGarcom = LinhaDetalheOcupacao(QStringLiteral("Atendente:"), d.lGarcom, p);
-  d.liGarcom->setObjectName(QStringLiteral("liGarcomDelivery"));
-  v->addWidget(d.liGarcom);
-  v->addWidget(LinhaDetalheOcupacao(QStringLiteral("Cliente:"), d.lCliente, p));
-
-  d.lgDados = new QWidget(p);
-  d.lgDados->setObjectName(QStringLiteral("lgDadosDelivery"));
-  auto *vd = new QVBoxLayout(d.lgDados);
-  vd->setContentsMargins(0, 0, 0, 0);
-  vd->addWidget(LinhaDetalheOcupacao(QStringLiteral("Rota:"), d.lRota, d.lgDados));
-  vd->addWidget(LinhaDetalheOcupacao(QStringLiteral("Endereço:"), d.lEndereco, d.lgDados));
-  vd->addWidget(LinhaDetalheOcupacao(QStringLiteral("Telefone:"), d.lTelefone, d.lgDados));
-  d.liEntregador = LinhaDetalheOcupacao(QStringLiteral("Entregador:"), d.lEntregador, d.lgDados);
-  d.liEntregador->setObjectName(QStringLiteral("liEntregadorDelivery"));
-  d.liTipoDeliveryWeb = LinhaDetalheOcupacao(QStringLiteral("Tipo:"), d.lTipoDeliveryWeb, d.lgDados);
-  d.liTipoDeliveryWeb->setObjectName(QStringLiteral("liTipoDeliveryWeb"));
-  d.liObs = LinhaDetalheOcupacao(QStringLiteral("Obs:"), d.lObs, d.lgDados);
-  d.liObs->setObjectName(QStringLiteral("liObsDelivery"));
-  vd->addWidget(d.liEntregador);
-  vd->addWidget(d.liTipoDeliveryWeb);
-  vd->addWidget(d.liObs);
-  v->addWidget(d.lgDados);
-  v->addWidget(LinhaDetalheOcupacao(QStringLiteral("Abertura: "), d.lAbertura, p));
-  v->addWidget(CabecalhoItensOcupacao(p));
-  d.memo = MemoOcupacao(QStringLiteral("memoDelivery"), p);
-  v->addWidget(d.memo, 1);
-
-  d.lgSubTotal = new QWidget(p);
-  d.lgSubTotal->setObjectName(QStringLiteral("lgSubTotalDelivery"));
-  auto *vs = new QVBoxLayout(d.lgSubTotal);
-  vs->setContentsMargins(0, 0, 0, 0);
-  vs->setSpacing(0);
-  d.lleSubTotal = TotalOcupacao(QStringLiteral("lleSubTotalDelivery"), d.lgSubTotal, false);
-  d.lleDesconto = TotalOcupacao(QStringLiteral("lleDescontoDelivery"), d.lgSubTotal, false);
-  d.lleTaxaEntrega = TotalOcupacao(QStringLiteral("lleTaxaEntregaDelivery"), d.lgSubTotal, false);
-  d.liTaxaEntrega = d.lleTaxaEntrega;
-  vs->addWidget(SeparadorOcupacao(d.lgSubTotal));
-  vs->addWidget(d.lleSubTotal);
-  vs->addWidget(d.lleDesconto);
-  vs->addWidget(d.lleTaxaEntrega);
-  v->addWidget(d.lgSubTotal);
-  v->addWidget(SeparadorOcupacao(p));
-  d.lleTotal = TotalOcupacao(QStringLiteral("lleTotalDelivery"), p, true);
-  v->addWidget(d.lleTotal);
-  d.memo->viewport()->installEventFilter(this);
-  return p;
 }
 
 void TfrmOcupacao::FormCreate()
@@ -822,26 +451,10 @@ void TfrmOcupacao::MostrarMesaCartao(int aba)
 
 void TfrmOcupacao::PreencherMesaCartao(int aba, const TQmcDto &qmc)
 {
-  const TQmcDto *q = &qmc;
-  TDetalheMesa &d = aba == kAbaMesas ? DetalheMesas : DetalheCartoes;
-  d.lCodigo->setText(q->Codigo());
-  const TSituacaoQmc s = q->Situacao();
-  if (s == sqOcupado || s == sqAnexado || s == sqConferencia) {
-    d.lAbertura->setText(ocupacao::LinhaAbertura(q->DhInicio(), QStringLiteral(" PERMANÊNCIA: "), vz::Now()));
-    d.lGarcom->setText(QString::number(q->Atendente().Idpessoa()) + QStringLiteral(" - ") + q->Atendente().Razaosocial());
-    d.lCliente->setText(q->Cliente().Razaosocial());
-    d.lCel->setText(q->Cliente().Cel());
-  } else {
-    for (QLabel *l : {d.lAbertura, d.lGarcom, d.lCliente, d.lCel})
-      l->clear();
-  }
-  d.lSubTotal->setText(ocupacao::LinhaTotal(QStringLiteral("SubTotal          "), q->GetSubTotal(true)));
-  d.lTaxaServico->setText(ocupacao::LinhaTotal(QStringLiteral("Taxa de Serviço + "), q->GetTaxaServico()));
-  d.lDesconto->setText(ocupacao::LinhaTotal(QStringLiteral("Val. Desconto   - "), q->TotalDescontos()));
-  d.lPgtoPar->setText(ocupacao::LinhaTotal(QStringLiteral("Pgto. Parcial   - "), q->GetTotalAntecipado()));
-  d.l1Pessoa->setText(ocupacao::LinhaTotal(QStringLiteral("Total           "), q->GetTotal(true)));
-  d.memo->setPlainText(ocupacao::LinhasItens(q->Itens()).join(u'\n'));
+  (aba == kAbaMesas ? DetalheMesas : DetalheCartoes).Preencher(qmc);
 }
+
+void TfrmOcupacao::PreencherDelivery(const TQmcDto &qmc, bool temLinhas) { DetalheDelivery.Preencher(qmc, temLinhas); }
 
 void TfrmOcupacao::dbcgMesasClick() { MostrarMesaCartao(kAbaMesas); }
 
@@ -852,43 +465,6 @@ void TfrmOcupacao::dbcgDeliverysClick()
   bAtualizarQmc = false;
   const int linha = LinhaAtual(kAbaDeliverys);
   PreencherDelivery(*fMapa->Detalhe(kAbaDeliverys, linha), fMapa->Ladrilho(kAbaDeliverys, linha) != nullptr);
-}
-
-void TfrmOcupacao::PreencherDelivery(const TQmcDto &qmc, bool temLinhas)
-{
-  const TQmcDto *q = &qmc;
-  const auto *d = dynamic_cast<const TDeliveryDto *>(q);
-  TDetalheDelivery &p = DetalheDelivery;
-  p.lDelivery->setText(!temLinhas || q->DeliveryZero() ? QString() : QString::number(q->IdVenda()));
-  const TSituacaoQmc s = q->Situacao();
-  if (s == sqOcupado || s == sqEntregar || s == sqConferencia || s == sqPendente) {
-    p.lAbertura->setText(ocupacao::LinhaAbertura(q->DhInicio(), QStringLiteral(" TEMPO: "), vz::Now()));
-    p.lGarcom->setText(QString::number(q->Atendente().Idpessoa()) + QStringLiteral(" - ") + q->Atendente().Razaosocial());
-    p.lCliente->setText(q->Cliente().Razaosocial());
-    p.lRota->setText(q->Cliente().Nomerota());
-    p.lEntregador->setText(q->Entregador().Razaosocial());
-    p.lEndereco->setText(ocupacao::EnderecoPessoa(q->Cliente()));
-    p.lTelefone->setText(ocupacao::TelefonesPessoa(q->Cliente()));
-    p.lTipoDeliveryWeb->setText(TipoDeliveryWebToString(d ? d->TpDeliveryWeb() : CanalDeliveryWeb::Manual));
-    p.lObs->setText(q->Obs());
-  } else {
-    for (QLabel *l : {p.lAbertura, p.lGarcom, p.lCliente, p.lRota, p.lEntregador, p.lEndereco, p.lTelefone,
-                      p.lTipoDeliveryWeb, p.lObs})
-      l->clear();
-  }
-  const bool entregar = q->TipoDelivery() == TipoDeliveryQmc::Entregar;
-  p.liGarcom->setVisible(q->Atendente().Idpessoa() > 0);
-  p.lgDados->setVisible(entregar);
-  p.liEntregador->setVisible(q->Entregador().Idpessoa() > 0);
-  p.liTipoDeliveryWeb->setVisible(d && d->TpDeliveryWeb() >= 0);
-  p.liObs->setVisible(!q->Obs().trimmed().isEmpty());
-  p.lgSubTotal->setVisible(entregar || q->TotalDescontos() > Currency());
-  p.liTaxaEntrega->setVisible(entregar);
-  p.lleSubTotal->setText(ocupacao::LinhaTotal(QStringLiteral("SubTotal          "), q->GetSubTotal(true)));
-  p.lleDesconto->setText(ocupacao::LinhaTotal(QStringLiteral("Desconto        - "), q->TotalDescontos()));
-  p.lleTaxaEntrega->setText(ocupacao::LinhaTotal(QStringLiteral("Taxa de Entrega + "), q->GetTaxaServico()));
-  p.lleTotal->setText(ocupacao::LinhaTotal(QStringLiteral("Total             "), q->GetTotal(true)));
-  p.memo->setPlainText(ocupacao::LinhasItens(q->Itens()).join(u'\n'));
 }
 
 void TfrmOcupacao::sbComerAquiClick(int tag)

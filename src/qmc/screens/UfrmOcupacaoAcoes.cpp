@@ -1,6 +1,4 @@
-// The occupation map's actions on tables, cards and deliveries and the customer and waiter choice
-// of every tab: the checks, then the dialog or the business operation, the commit and the reload.
-#include "qmc/screens/UfrmOcupacao.h"
+#include "qmc/screens/UfrmOcupacaoAcoes.h"
 
 #include "foundation/DM1.h"
 #include "core/Dialogos.h"
@@ -13,6 +11,7 @@
 #include "qmc/GerencialQmc.h"
 #include "qmc/AcessoTelasQmc.h"
 #include "qmc/screens/UfrmEntregaDelivery.h"
+#include "qmc/screens/UfrmOcupacao.h"
 #include "qmc/screens/uFrmFechamentoDelivery.h"
 #include "qmc/screens/uFrmAnexarSepararQMC.h"
 #include "qmc/screens/uFrmCancelarItemQmc.h"
@@ -38,7 +37,7 @@ void AbrirDialogoOcupacao(const std::shared_ptr<TQmcDto> &qmc)
 
 } // namespace
 
-void TfrmOcupacao::LigarAcoesMesaCartao()
+void TAcoesOcupacao::Ligar()
 {
   const struct
   {
@@ -61,11 +60,11 @@ void TfrmOcupacao::LigarAcoesMesaCartao()
       // The delivery tab's own actions belong to its own handlers.
       if (aba == 2 && a.tipo != TAcaoQmc::SelecionarCliente && a.tipo != TAcaoQmc::SelecionarGarcom)
         continue;
-      QAction *acao = Acao(u"act" + QString::fromLatin1(a.acao) + QString::fromLatin1(sufixos[aba]));
+      QAction *acao = fTela.Acao(u"act" + QString::fromLatin1(a.acao) + QString::fromLatin1(sufixos[aba]));
       if (!acao)
         continue;
       const TAcaoQmc tipo = a.tipo;
-      connect(acao, &QAction::triggered, this, [this, tipo, aba] { AcaoMesaCartao(tipo, aba); });
+      QObject::connect(acao, &QAction::triggered, &fTela, [this, tipo, aba] { AcaoMesaCartao(tipo, aba); });
     }
   const struct
   {
@@ -83,39 +82,39 @@ void TfrmOcupacao::LigarAcoesMesaCartao()
                    {"actRejeitarDelivery", TAcaoDelivery::Rejeitar},
                    {"actEntregarDelivery", TAcaoDelivery::Entregar}};
   for (const auto &d : deliverys)
-    if (QAction *acao = Acao(QString::fromLatin1(d.acao))) {
+    if (QAction *acao = fTela.Acao(QString::fromLatin1(d.acao))) {
       const TAcaoDelivery tipo = d.tipo;
-      connect(acao, &QAction::triggered, this, [this, tipo] { AcaoDelivery(tipo); });
+      QObject::connect(acao, &QAction::triggered, &fTela, [this, tipo] { AcaoDelivery(tipo); });
     }
 }
 
-bool TfrmOcupacao::CaixaAberto(int operador)
+bool TAcoesOcupacao::CaixaAberto(int operador)
 {
   return TControleCaixa::GetInstance(fConexao)->VerificarCaixa(IdCaixaEstacao, operador, true);
 }
 
-void TfrmOcupacao::AcaoMesaCartao(TAcaoQmc acao, int aba)
+void TAcoesOcupacao::AcaoMesaCartao(TAcaoQmc acao, int aba)
 {
-  Proteger([&] {
+  fTela.Proteger([&] {
     acoesqmc::TChecagensAcao c;
     c.VerificarCaixa = [this](int operador) { return CaixaAberto(operador); };
     c.Liberar = [this] { return acoesqmc::LiberarOperacao(fConexao, kCaptionAcoesOcupacao); };
     std::shared_ptr<TQmcDto> escolhido;
     c.Escolher = [this, aba, &escolhido] {
-      return escolhido = fMapa->EscolherMesaCartao(aba, LinhaAtual(aba), bAtualizarQmc);
+      return escolhido = fTela.Mapa().EscolherMesaCartao(aba, fTela.LinhaAtual(aba), fTela.bAtualizarQmc);
     };
     const std::shared_ptr<TQmcDto> qmc = acoesqmc::ChecarAcao(acao, kCaptionAcoesOcupacao, c, fConexao);
     if (!qmc) {
       // A table with nothing left to pay shows its old value: the map shows it afresh.
       if (acao == TAcaoQmc::Finalizar && escolhido)
-        FormActivate();
+        fTela.FormActivate();
       return;
     }
     ExecutarAcao(acao, aba, qmc);
   });
 }
 
-void TfrmOcupacao::ExecutarAcao(TAcaoQmc acao, int aba, const std::shared_ptr<TQmcDto> &qmc)
+void TAcoesOcupacao::ExecutarAcao(TAcaoQmc acao, int aba, const std::shared_ptr<TQmcDto> &qmc)
 {
   switch (acao) {
   case TAcaoQmc::Vender: AbrirVendaQmc(TAberturaVendaQmc{qmc, false, {}}); return;
@@ -124,13 +123,13 @@ void TfrmOcupacao::ExecutarAcao(TAcaoQmc acao, int aba, const std::shared_ptr<TQ
   case TAcaoQmc::AnexarSeparar: AbrirDialogoOcupacao<TfrmAnexarSepararQMC>(qmc); return;
   case TAcaoQmc::CancelarItem: AbrirDialogoOcupacao<TfrmCancelarItemQmc>(qmc); return;
   case TAcaoQmc::Previa:
-    bAtualizarQmc = false;
-    fMapa->Previa(aba, LinhaAtual(aba), *qmc);
-    PreencherMesaCartao(aba, *fMapa->QmcAtual());
+    fTela.bAtualizarQmc = false;
+    fTela.Mapa().Previa(aba, fTela.LinhaAtual(aba), *qmc);
+    fTela.PreencherMesaCartao(aba, *fTela.Mapa().QmcAtual());
     return;
   case TAcaoQmc::Conferencia:
-    fMapa->ConferirOuReabrir(*qmc);
-    FormActivate();
+    fTela.Mapa().ConferirOuReabrir(*qmc);
+    fTela.FormActivate();
     return;
   case TAcaoQmc::Finalizar: FinalizarQmc(*qmc); return;
   case TAcaoQmc::Cancelar: CancelarQmc(aba, *qmc); return;
@@ -139,20 +138,20 @@ void TfrmOcupacao::ExecutarAcao(TAcaoQmc acao, int aba, const std::shared_ptr<TQ
   }
 }
 
-void TfrmOcupacao::FinalizarQmc(TQmcDto &qmc)
+void TAcoesOcupacao::FinalizarQmc(TQmcDto &qmc)
 {
   try {
-    fMapa->Finalizar(qmc);
+    fTela.Mapa().Finalizar(qmc);
   } catch (const EParamError &e) {
     Mensagem(ExceptionMessage(e), kCaptionAcoesOcupacao, MB_OK | MB_ICONINFORMATION);
-    FormActivate();
+    fTela.FormActivate();
   } catch (const EPropertyError &e) {
     Mensagem(ExceptionMessage(e), kCaptionAcoesOcupacao, MB_OK | MB_ICONINFORMATION);
-    FormActivate();
+    fTela.FormActivate();
   }
 }
 
-void TfrmOcupacao::CancelarQmc(int aba, TQmcDto &qmc)
+void TAcoesOcupacao::CancelarQmc(int aba, TQmcDto &qmc)
 {
   const bool mesa = aba == 0;
   const QString pergunta = aba == 2 ? QStringLiteral("Deseja cancelar o delivery?")
@@ -161,7 +160,7 @@ void TfrmOcupacao::CancelarQmc(int aba, TQmcDto &qmc)
   if (Mensagem(pergunta, kCaptionAcoesOcupacao, MB_YESNO | MB_ICONQUESTION) != IDYES)
     return;
   // Tables and deliveries may ask for a reason; cards never do.
-  if (fMapa->PedeMotivoCancelamento(aba)) {
+  if (fTela.Mapa().PedeMotivoCancelamento(aba)) {
     QString motivo;
     do {
       motivo.clear();
@@ -172,17 +171,17 @@ void TfrmOcupacao::CancelarQmc(int aba, TQmcDto &qmc)
     qmc.SetObsCancel(motivo);
   }
   try {
-    fMapa->Cancelar(qmc);
+    fTela.Mapa().Cancelar(qmc);
   } catch (const std::exception &e) {
     Mensagem(ExceptionMessage(e), kCaptionAcoesOcupacao, MB_OK | MB_ICONERROR);
     return;
   }
-  FormActivate();
+  fTela.FormActivate();
 }
 
-void TfrmOcupacao::SelecionarPessoa(bool garcom, int aba, TQmcDto &qmc)
+void TAcoesOcupacao::SelecionarPessoa(bool garcom, int aba, TQmcDto &qmc)
 {
-  TlstAuxiliar lista(this, fConexao, true);
+  TlstAuxiliar lista(&fTela, fConexao, true);
   if (garcom) {
     lista.setWindowTitle(QStringLiteral("Lista auxiliar de Garçons"));
     lista.SetOcultarCampo(QStringLiteral("comissaoVenda"));
@@ -206,58 +205,60 @@ void TfrmOcupacao::SelecionarPessoa(bool garcom, int aba, TQmcDto &qmc)
     return;
   }
   if (aba == 2)
-    dbcgDeliverysClick();
+    fTela.dbcgDeliverysClick();
   else
-    MostrarMesaCartao(aba);
+    fTela.MostrarMesaCartao(aba);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Deliveries.
 
-void TfrmOcupacao::AcaoDelivery(TAcaoDelivery acao)
+void TAcoesOcupacao::AcaoDelivery(TAcaoDelivery acao)
 {
-  Proteger([&] {
+  fTela.Proteger([&] {
     acoesqmc::TChecagensAcao c;
     c.VerificarCaixa = [this](int operador) { return CaixaAberto(operador); };
     c.Liberar = [this] { return acoesqmc::LiberarOperacao(fConexao, kCaptionAcoesOcupacao); };
-    c.Escolher = [this] { return fMapa->EscolherDelivery(LinhaAtual(ocupacao::kAbaDeliverys), bAtualizarQmc); };
+    c.Escolher = [this] {
+      return fTela.Mapa().EscolherDelivery(fTela.LinhaAtual(ocupacao::kAbaDeliverys), fTela.bAtualizarQmc);
+    };
     const entregadelivery::TChecagemDelivery r = entregadelivery::ChecarAcaoDelivery(acao, kCaptionAcoesOcupacao, c);
     if (r.Recarregar)
-      FormActivate();
+      fTela.FormActivate();
     if (r.Qmc)
       ExecutarAcaoDelivery(acao, r.Qmc);
   });
 }
 
-void TfrmOcupacao::ExecutarAcaoDelivery(TAcaoDelivery acao, const std::shared_ptr<TQmcDto> &qmc)
+void TAcoesOcupacao::ExecutarAcaoDelivery(TAcaoDelivery acao, const std::shared_ptr<TQmcDto> &qmc)
 {
   switch (acao) {
   case TAcaoDelivery::Vender:
     // A new delivery is of the kind the screen's kind buttons show.
-    if (qmc->DeliveryZero() && TipoDelivery >= 0 && TipoDelivery <= 2)
-      qmc->SetTipoDelivery(uint8_t(TipoDelivery));
+    if (qmc->DeliveryZero() && fTela.TipoDelivery >= 0 && fTela.TipoDelivery <= 2)
+      qmc->SetTipoDelivery(uint8_t(fTela.TipoDelivery));
     AbrirVendaQmc(TAberturaVendaQmc{qmc, false, {}});
     return;
   case TAcaoDelivery::Reimprimir: AbrirDialogoOcupacao<TfrmReimprimirItemQmc>(qmc); return;
   case TAcaoDelivery::Transferir: AbrirDialogoOcupacao<TfrmTransferirMC>(qmc); return;
   case TAcaoDelivery::CancelarItem: AbrirDialogoOcupacao<TfrmCancelarItemQmc>(qmc); return;
   case TAcaoDelivery::Previa: {
-    bAtualizarQmc = false;
-    const int linha = LinhaAtual(ocupacao::kAbaDeliverys);
-    fMapa->Previa(ocupacao::kAbaDeliverys, linha, *qmc);
-    PreencherDelivery(*fMapa->QmcAtual(), fMapa->Ladrilho(ocupacao::kAbaDeliverys, linha) != nullptr);
+    fTela.bAtualizarQmc = false;
+    const int linha = fTela.LinhaAtual(ocupacao::kAbaDeliverys);
+    fTela.Mapa().Previa(ocupacao::kAbaDeliverys, linha, *qmc);
+    fTela.PreencherDelivery(*fTela.Mapa().QmcAtual(), fTela.Mapa().Ladrilho(ocupacao::kAbaDeliverys, linha) != nullptr);
     return;
   }
   case TAcaoDelivery::Conferencia:
     if (qmc->Situacao() == sqOcupado && qmc->TipoDelivery() == TipoDeliveryQmc::Entregar) {
       // Sent out with its deliverer, committed and reloaded there; the pre-bill only then.
       EntregarDelivery(qmc);
-      if (bEntregaRealizada)
-        fMapa->ImprimirPreviaDelivery(*qmc);
+      if (fTela.bEntregaRealizada)
+        fTela.Mapa().ImprimirPreviaDelivery(*qmc);
       return;
     }
     entregadelivery::ConferirOuReabrirDelivery(fConexao, *qmc);
-    FormActivate();
+    fTela.FormActivate();
     return;
   case TAcaoDelivery::Finalizar: FinalizarQmc(*qmc); return;
   case TAcaoDelivery::Cancelar: CancelarQmc(2, *qmc); return;
@@ -275,7 +276,7 @@ void TfrmOcupacao::ExecutarAcaoDelivery(TAcaoDelivery acao, const std::shared_pt
       return;
     }
     if (feito)
-      FormActivate();
+      fTela.FormActivate();
     return;
   }
   case TAcaoDelivery::Entregar: EntregarDelivery(qmc); return;
@@ -283,10 +284,10 @@ void TfrmOcupacao::ExecutarAcaoDelivery(TAcaoDelivery acao, const std::shared_pt
   }
 }
 
-void TfrmOcupacao::EntregarDelivery(const std::shared_ptr<TQmcDto> &qmc)
+void TAcoesOcupacao::EntregarDelivery(const std::shared_ptr<TQmcDto> &qmc)
 {
-  bEntregaRealizada = false;
-  TfrmEntregaDelivery dlg(this, fConexao);
+  fTela.bEntregaRealizada = false;
+  TfrmEntregaDelivery dlg(&fTela, fConexao);
   if (dlg.exec() != QDialog::Accepted)
     return;
   try {
@@ -295,23 +296,23 @@ void TfrmOcupacao::EntregarDelivery(const std::shared_ptr<TQmcDto> &qmc)
     Mensagem(ExceptionMessage(e), kCaptionAcoesOcupacao, MB_OK | MB_ICONERROR);
     return;
   }
-  FormActivate();
-  bEntregaRealizada = true;
+  fTela.FormActivate();
+  fTela.bEntregaRealizada = true;
 }
 
-void TfrmOcupacao::btnFecharDeliveryClick()
+void TAcoesOcupacao::FecharDeliverys()
 {
-  Proteger([this] {
+  fTela.Proteger([this] {
     if (!CaixaAberto(-1))
       return;
     // Never shown: the deliveries are read here.
-    if (!fMapa->Carregador().lstDelivery()) {
+    if (!fTela.Mapa().Carregador().lstDelivery()) {
       ocupacao::TContagemDelivery c;
-      fMapa->Carregador().CarregarDeliverys(c);
+      fTela.Mapa().Carregador().CarregarDeliverys(c);
     }
     if (!MDI())
       throw Exception(QStringLiteral("Nenhuma área de telas para abrir o diálogo."));
     if (auto *f = qobject_cast<TfrmFechamentoDelivery *>(MDI()->CriaForm<TfrmFechamentoDelivery>()))
-      f->Execute(*fMapa->Carregador().lstDelivery());
+      f->Execute(*fTela.Mapa().Carregador().lstDelivery());
   });
 }

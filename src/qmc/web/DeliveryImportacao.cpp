@@ -1,5 +1,6 @@
-// The import of one web order by the web delivery manager: customer, pending sale, item rows and
-// held kitchen tickets, in one transaction of the manager's connection.
+#include "qmc/web/DeliveryImportacao.h"
+
+#include "core/LogErro.h"
 #include "data/blo/Pessoas.h"
 #include "core/Calculo.h"
 #include "core/Clock.h"
@@ -11,11 +12,11 @@
 #include "printing/ImpressaoCozinha.h"
 #include "data/qmc/ConsultaQmc.h"
 #include "data/qmc/DtoQmc.h"
-#include "qmc/web/DeliveryManipulator.h"
 
 #include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <functional>
 
 namespace {
 
@@ -69,8 +70,49 @@ enum class TTipoLinhaDelivery { Item, Sabor, Opcao, OpcaoPizza };
 
 } // namespace
 
-TDeliveryManipulator::TResultadoImportacao TDeliveryManipulator::ImportarPedido(const ADeliveryWeb &canal,
-                                                                              const TOrder &p, QString &erro)
+TImportacaoDelivery::TImportacaoDelivery(QSqlDatabase &conexao) : fConexao(conexao)
+{
+  CarregarCaches();
+  QSqlQuery q = qmc::Consultar(fConexao, QStringLiteral("SELECT idQmc FROM qmc WHERE tipo = 3 ORDER BY idQmc LIMIT 1"));
+  fIdQmc = q.next() ? q.value(0).toInt() : -1;
+}
+
+void TImportacaoDelivery::CarregarCaches()
+{
+  // A failed load leaves that cache empty.
+  const auto carregar = [this](const QString &sql, const std::function<void(QSqlQuery &)> &linha) {
+    try {
+      QSqlQuery q = qmc::Consultar(fConexao, sql);
+      while (q.next())
+        linha(q);
+    } catch (const std::exception &e) {
+      GravarLogErro(QStringLiteral("TDeliveryManipulator: ") + ExceptionMessage(e));
+    }
+  };
+  carregar(QStringLiteral("SELECT codCidade, cidade FROM cidades"), [this](QSqlQuery &q) {
+    const QString nome = q.value(1).toString().toLower();
+    if (!fCidades.contains(nome))
+      fCidades.insert(nome, q.value(0).toString());
+  });
+  carregar(QStringLiteral("SELECT idRota, nome, taxaEntrega FROM rotas ORDER BY idRota"), [this](QSqlQuery &q) {
+    const TRotaCache r{q.value(0).toInt(), q.value(1).toString(), qmc::Moeda(q.value(2))};
+    if (!fRotasNome.contains(r.nome.toLower()))
+      fRotasNome.insert(r.nome.toLower(), r);
+    if (!fRotasTaxa.contains(r.taxa.Raw()))
+      fRotasTaxa.insert(r.taxa.Raw(), r);
+  });
+  carregar(QStringLiteral("SELECT idProduto, nome, cstICMS, tpOpcional FROM produtos"), [this](QSqlQuery &q) {
+    const TProdutoCache p{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
+                          q.value(3).toString() == u"S"};
+    fProdutos.insert(p.idProduto, p);
+  });
+  carregar(QStringLiteral("SELECT idTamanho, nome, qtdeFatias FROM tamanho ORDER BY idTamanho"), [this](QSqlQuery &q) {
+    fTamanhos.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt()});
+  });
+}
+
+TImportacaoDelivery::TResultado TImportacaoDelivery::ImportarPedido(const ADeliveryWeb &canal, const TOrder &p,
+                                                                    QString &erro)
 {
   const bool ifood = canal.TipoDelivery() == 1;
   const QString correlationId = ifood ? p.fReference : p.fId;
@@ -81,7 +123,7 @@ TDeliveryManipulator::TResultadoImportacao TDeliveryManipulator::ImportarPedido(
         fConexao, QStringLiteral("SELECT idVenda FROM vendas WHERE correlationId = ? AND tpDeliveryWeb = ? LIMIT 1"),
         {correlationId, canal.TipoDelivery()});
     if (existe.next())
-      return TResultadoImportacao::Existente;
+      return TResultado::Existente;
 
     const TAddress &end = p.fDeliveryAddress;
     const TRotaCache *rota = nullptr;
@@ -349,14 +391,14 @@ TDeliveryManipulator::TResultadoImportacao TDeliveryManipulator::ImportarPedido(
     cozinha.SetItens(d.Itens());
     cozinha.RegistrarImpressao();
     t.commit();
-    return TResultadoImportacao::Importado;
+    return TResultado::Importado;
   } catch (const std::exception &e) {
     erro = ExceptionMessage(e);
-    return TResultadoImportacao::Falhou;
+    return TResultado::Falhou;
   }
 }
 
-int64_t TDeliveryManipulator::InserirCliente(const ADeliveryWeb &canal, const TOrder &p, const TRotaCache *rota)
+int64_t TImportacaoDelivery::InserirCliente(const ADeliveryWeb &canal, const TOrder &p, const TRotaCache *rota)
 {
   const TAddress &end = p.fDeliveryAddress;
   TPessoasDto pessoa;

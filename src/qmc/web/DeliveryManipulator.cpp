@@ -125,9 +125,7 @@ TDeliveryManipulator::TDeliveryManipulator(const QSqlDatabase &aConector)
     fTimerDelivery = new QTimer(this);
     fTimerDelivery->setInterval(30000);
     connect(fTimerDelivery, &QTimer::timeout, this, &TDeliveryManipulator::Ciclo);
-    CarregarCaches();
-    QSqlQuery q = qmc::Consultar(fConexao, QStringLiteral("SELECT idQmc FROM qmc WHERE tipo = 3 ORDER BY idQmc LIMIT 1"));
-    fIdQmc = q.next() ? q.value(0).toInt() : -1;
+    fImportacao = std::make_unique<TImportacaoDelivery>(fConexao);
   } catch (...) {
     FecharConexao(fConexao);
     throw;
@@ -187,40 +185,6 @@ void TDeliveryManipulator::LerConfiguracoes()
 
   fSerialDelivery = ConfigDeliveryWeb(fConexao, QStringLiteral("MaquinaDeliveryWeb"));
   fSerialMaquina = GetSerialMaquina();
-}
-
-void TDeliveryManipulator::CarregarCaches()
-{
-  // A failed load leaves that cache empty.
-  const auto carregar = [this](const QString &sql, const std::function<void(QSqlQuery &)> &linha) {
-    try {
-      QSqlQuery q = qmc::Consultar(fConexao, sql);
-      while (q.next())
-        linha(q);
-    } catch (const std::exception &e) {
-      GravarLogErro(QStringLiteral("TDeliveryManipulator: ") + ExceptionMessage(e));
-    }
-  };
-  carregar(QStringLiteral("SELECT codCidade, cidade FROM cidades"), [this](QSqlQuery &q) {
-    const QString nome = q.value(1).toString().toLower();
-    if (!fCidades.contains(nome))
-      fCidades.insert(nome, q.value(0).toString());
-  });
-  carregar(QStringLiteral("SELECT idRota, nome, taxaEntrega FROM rotas ORDER BY idRota"), [this](QSqlQuery &q) {
-    const TRotaCache r{q.value(0).toInt(), q.value(1).toString(), qmc::Moeda(q.value(2))};
-    if (!fRotasNome.contains(r.nome.toLower()))
-      fRotasNome.insert(r.nome.toLower(), r);
-    if (!fRotasTaxa.contains(r.taxa.Raw()))
-      fRotasTaxa.insert(r.taxa.Raw(), r);
-  });
-  carregar(QStringLiteral("SELECT idProduto, nome, cstICMS, tpOpcional FROM produtos"), [this](QSqlQuery &q) {
-    const TProdutoCache p{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
-                          q.value(3).toString() == u"S"};
-    fProdutos.insert(p.idProduto, p);
-  });
-  carregar(QStringLiteral("SELECT idTamanho, nome, qtdeFatias FROM tamanho ORDER BY idTamanho"), [this](QSqlQuery &q) {
-    fTamanhos.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt()});
-  });
 }
 
 void TDeliveryManipulator::Iniciar()
@@ -354,17 +318,17 @@ void TDeliveryManipulator::ProximoEvento(const std::shared_ptr<TCiclo> &c, size_
         return;
       }
       QString erro;
-      const TResultadoImportacao resultado = ImportarPedido(*web, *r.Value, erro);
-      if (resultado == TResultadoImportacao::Falhou) {
+      const TImportacaoDelivery::TResultado resultado = fImportacao->ImportarPedido(*web, *r.Value, erro);
+      if (resultado == TImportacaoDelivery::TResultado::Falhou) {
         GravarLogErro(QStringLiteral("TDeliveryManipulator: pedido ") + evento.fCorrelationId + QStringLiteral(": ") +
                       erro);
         c->retidos.insert(evento.fId);
         ProximoEvento(c, canal);
         return;
       }
-      if (resultado == TResultadoImportacao::Importado)
+      if (resultado == TImportacaoDelivery::TResultado::Importado)
         ++c->importados;
-      if (resultado == TResultadoImportacao::Importado && web->TipoDelivery() == 1) {
+      if (resultado == TImportacaoDelivery::TResultado::Importado && web->TipoDelivery() == 1) {
         // The answer is not looked at.
         web->SetStatusOrderAsync(r.Value->fReference, soIntegrated, [this, c, canal](const TReturnBoolean &) {
           Seguir([this, c, canal] { ProximoEvento(c, canal); });

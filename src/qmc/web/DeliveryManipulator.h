@@ -17,6 +17,7 @@
 // Every HTTP step of a cycle continues from its reply's signal: the window never waits on the
 // network. While an operator's SetStatusOrder waits for its reply, the cycle holds its next step.
 #include "core/Retornos.h"
+#include "qmc/web/DeliveryImportacao.h"
 #include "qmc/web/DeliveryWeb.h"
 
 #include <QHash>
@@ -78,7 +79,7 @@ public:
   const std::vector<ADeliveryWeb *> &Canais() const { return fLstDeliveryWeb; }
   // The manager's own connection.
   const QSqlDatabase &Conexao() const { return fConexao; }
-  int IdQmc() const { return fIdQmc; }
+  int IdQmc() const { return fImportacao->IdQmc(); }
 
 signals:
   // A cycle ended (whatever its outcome); imported: orders imported in it.
@@ -87,31 +88,10 @@ signals:
 private:
   explicit TDeliveryManipulator(const QSqlDatabase &aConector);
 
-  struct TProdutoCache
-  {
-    int64_t idProduto = 0;
-    QString nome;
-    QString cstICMS;
-    bool opcional = false;
-  };
-  struct TRotaCache
-  {
-    int32_t idRota = 0;
-    QString nome;
-    Currency taxa;
-  };
-  struct TTamanhoCache
-  {
-    int32_t idTamanho = 0;
-    QString nome;
-    int32_t fatias = 0;
-  };
   // What one cycle carries from step to step.
   struct TCiclo;
-  enum class TResultadoImportacao { Importado, Existente, Falhou };
 
   void LerConfiguracoes();
-  void CarregarCaches();
 
   // The cycle's steps, each continuing from the previous one's reply.
   void Ciclo();
@@ -124,19 +104,12 @@ private:
   void Seguir(std::function<void()> passo);
 
   void GravarEventos(const TListEvents &eventos, int tipo);
-  // One order in one transaction of the manager's connection.
-  TResultadoImportacao ImportarPedido(const ADeliveryWeb &canal, const TOrder &pedido, QString &erro);
-  int64_t InserirCliente(const ADeliveryWeb &canal, const TOrder &pedido, const TRotaCache *rota);
 
   QSqlDatabase fConexao;
   std::vector<ADeliveryWeb *> fLstDeliveryWeb;
   QTimer *fTimerDelivery = nullptr;
-  QHash<QString, QString> fCidades;      // city name in lower case -> codCidade
-  QHash<QString, TRotaCache> fRotasNome; // route name in lower case -> route
-  QHash<qint64, TRotaCache> fRotasTaxa;  // fee (raw Currency) -> the first route with it
-  QHash<int64_t, TProdutoCache> fProdutos;
-  QList<TTamanhoCache> fTamanhos;        // in id order: the first size named in an item wins
-  int fIdQmc = -1;
+  // The import of each new order, on fConexao.
+  std::unique_ptr<TImportacaoDelivery> fImportacao;
   bool fExecutando = false;
   bool fIniciar = false;
   QString fSerialMaquina;

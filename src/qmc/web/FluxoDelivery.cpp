@@ -1,4 +1,5 @@
-// The delivery order flow of TMesaCartaoBlo: approving, rejecting and sending out a delivery.
+#include "qmc/web/FluxoDelivery.h"
+
 #include "core/Dialogos.h"
 #include "core/Exceptions.h"
 #include "data/qmc/ConsultaQmc.h"
@@ -75,50 +76,51 @@ bool DecidirPendenteFluxoDelivery(const QSqlDatabase &conexao, const TQmcDto &qm
 
 } // namespace
 
-bool TMesaCartaoBlo::AprovarDelivery()
+bool TFluxoDelivery::AprovarDelivery()
 {
   bool resultado = false;
   qmc::Envolver(QStringLiteral("TQmcBlo.AprovarDelivery: "), [&] {
-    VerificarPropriedades();
+    fBlo.VerificarPropriedades();
     // The tickets held back at import go to the kitchen now.
-    resultado = DecidirPendenteFluxoDelivery(fConector, *fQmc, soApproved,
+    resultado = DecidirPendenteFluxoDelivery(fBlo.Conector(), *fBlo.Qmc(), soApproved,
                                              QStringLiteral("UPDATE vendas SET status = 'A' WHERE idVenda = ?"),
                                              QStringLiteral("UPDATE impressao_cozinhas SET status = 'A' WHERE idVenda = ?"));
   });
   return resultado;
 }
 
-bool TMesaCartaoBlo::RejeitarDelivery()
+bool TFluxoDelivery::RejeitarDelivery()
 {
   bool resultado = false;
   qmc::Envolver(QStringLiteral("TQmcBlo.RejeitarDelivery: "), [&] {
-    VerificarPropriedades();
+    fBlo.VerificarPropriedades();
     // The kitchen never prints a rejected order.
-    resultado = DecidirPendenteFluxoDelivery(fConector, *fQmc, soRefused,
+    resultado = DecidirPendenteFluxoDelivery(fBlo.Conector(), *fBlo.Qmc(), soRefused,
                                              QStringLiteral("UPDATE vendas SET status = 'C' WHERE idVenda = ?"),
                                              QStringLiteral("DELETE FROM impressao_cozinhas WHERE idVenda = ?"));
   });
   return resultado;
 }
 
-bool TMesaCartaoBlo::Entregar()
+bool TFluxoDelivery::Entregar()
 {
   bool resultado = false;
   qmc::Envolver(QStringLiteral("TQmcBlo.Entregar: "), [&] {
-    VerificarPropriedades();
-    if (fQmc->Tipo() == tpDelivery && fQmc->Situacao() != sqOcupado)
+    fBlo.VerificarPropriedades();
+    const TQmcDto &pedido = *fBlo.Qmc();
+    if (pedido.Tipo() == tpDelivery && pedido.Situacao() != sqOcupado)
       throw EPropertyError(kNaoDisponivelDelivery);
-    if (fQmc->IdVenda() > 0) {
-      const int32_t entregador = fQmc->Entregador().Idpessoa();
+    if (pedido.IdVenda() > 0) {
+      const int32_t entregador = pedido.Entregador().Idpessoa();
       AtualizarVendaFluxoDelivery(
-          fConector, QStringLiteral("UPDATE vendas SET idEntregador = ?, status = 'E' WHERE idVenda = ?"),
-          {entregador > 0 ? QVariant(entregador) : QVariant(QMetaType(QMetaType::Int)), IdVendaFluxoDelivery(*fQmc)});
+          fBlo.Conector(), QStringLiteral("UPDATE vendas SET idEntregador = ?, status = 'E' WHERE idVenda = ?"),
+          {entregador > 0 ? QVariant(entregador) : QVariant(QMetaType(QMetaType::Int)), IdVendaFluxoDelivery(pedido)});
       int tipo;
       QString id;
-      CanalFluxoDelivery(*fQmc, tipo, id);
+      CanalFluxoDelivery(pedido, tipo, id);
       // The order is out for delivery here whatever the platform answers.
       if (tipo >= 0)
-        ReportarFluxoDelivery(*fQmc, soDispatch);
+        ReportarFluxoDelivery(pedido, soDispatch);
     }
     resultado = true;
   });
