@@ -1,5 +1,5 @@
 // State registrations (IE): the check-digit rule of each state, as the states publish them.
-#include "core/Validadores.h"
+#include "core/InscricaoEstadual.h"
 
 #include "core/ValidadoresApoio.h"
 

@@ -2,6 +2,9 @@
 // Validators of Brazilian documents, postal codes, e-mail addresses and barcodes. Each returns true
 // for a valid value and false for an invalid one; none raises. The separators ". / -" (and blanks
 // around the text) are ignored in document numbers.
+// The state registrations' check (IEValida) has its own header; it comes with the others.
+#include "core/InscricaoEstadual.h"
+
 #include <QString>
 
 // CNPJ of 14 characters: the twelve first digits or capital letters (the alphanumeric CNPJ), the
@@ -9,9 +12,6 @@
 bool CNPJValido(const QString &texto);
 // CPF of 11 digits; numbers of one repeated digit are invalid. Empty is invalid.
 bool CPFValido(const QString &texto);
-// State registration under the rule of the state UF (two letters, any case). Empty and "ISENTO"
-// are valid; an unknown UF is invalid.
-bool IEValida(const QString &texto, const QString &uf);
 bool EmailValido(const QString &texto, bool aceitarVazio);
 // CEP: eight digits (with or without the hyphen), from 01000-000 on. Empty is invalid.
 bool CEPValido(const QString &texto);

@@ -1,5 +1,8 @@
 #include "sped/BlocoC.h"
 
+#include "sped/BlocoC300.h"
+#include "sped/BlocoC400.h"
+#include "sped/BlocoC800.h"
 #include "core/Calculo.h"
 #include "data/EmpresaAtual.h"
 #include "platform/nfe/ChaveNFe.h"
@@ -18,6 +21,12 @@ bool Positivos(Currency a, Currency b) { return a > Currency() && b > Currency()
 
 } // namespace
 
+void TBlocoC::Anexar(TBaseEFD &grupo)
+{
+  append(static_cast<const QStringList &>(grupo));
+  GetErros().append(grupo.GetErros());
+}
+
 TBlocoC &TBlocoC::GetStrings()
 {
   Reiniciar();
@@ -27,40 +36,17 @@ TBlocoC &TBlocoC::GetStrings()
   AbrirBloco(QStringLiteral("C001"));
   Progresso(QStringLiteral("C100"));
   GerarC100();
-  if (fPerfil == u"B") {
-    Progresso(QStringLiteral("C300"));
-    GerarC300();
-    Progresso(QStringLiteral("C310"));
-    GerarC310();
-    Progresso(QStringLiteral("C320"));
-    GerarC320();
-    Progresso(QStringLiteral("C321"));
-    GerarC321();
-    for (const TC300 &r : fLstC300)
-      append(r.GetRegistros());
-  }
-  if (fPerfil == u"A") {
-    Progresso(QStringLiteral("C350"));
-    GerarC350();
-  }
+  if (fPerfil == u"B")
+    Anexar(TBlocoC300(Conector(), fDtInicio, fDtFim).GerarResumos());
+  if (fPerfil == u"A")
+    Anexar(TBlocoC300(Conector(), fDtInicio, fDtFim).GerarNotas());
   Progresso(QStringLiteral("C400"));
-  GerarC400();
-  if (fPerfil == u"A") {
-    Progresso(QStringLiteral("C800"));
-    GerarC800();
-    Progresso(QStringLiteral("C850"));
-    GerarC850();
-    for (const TC800 &r : fLstC800)
-      append(r.GetRegistros());
-  }
-  if (fPerfil == u"B") {
-    Progresso(QStringLiteral("C860"));
-    GerarC860();
-    Progresso(QStringLiteral("C890"));
-    GerarC890();
-    for (const TC860 &r : fLstC860)
-      append(r.GetRegistros());
-  }
+  if (fGravarDadosECF)
+    Anexar(TBlocoC400(Conector(), fDtInicio, fDtFim, fPerfil, fOrigemCSTs).Gerar());
+  if (fPerfil == u"A")
+    Anexar(TBlocoC800(Conector(), fDtInicio, fDtFim).GerarCupons());
+  if (fPerfil == u"B")
+    Anexar(TBlocoC800(Conector(), fDtInicio, fDtFim).GerarEquipamentos());
   Progresso(QStringLiteral("C990"));
   FecharBloco(QStringLiteral("C990"), 2);
   return *this;

@@ -1,7 +1,8 @@
 #pragma once
 // Block C: the goods documents of the period. The frame (C001, C990) and the NF-e and NFC-e
 // registers (C100, C170 and C171 for NF-e of other issuers, C190 with C191 per document) are here;
-// the consumer notes of model 02, the fiscal printers and the CF-e each have a source of their own.
+// the consumer notes of model 02 (TBlocoC300), the fiscal printers (TBlocoC400) and the CF-e
+// (TBlocoC800) are record groups of their own whose lines this block takes in turn.
 #include "sped/RegistrosBlocoC.h"
 #include "sped/UBaseEFD.h"
 
@@ -53,31 +54,8 @@ private:
   // The C171 lines of a document by product.
   QHash<qint64, QStringList> LinhasC171(qint64 idMovimentacao);
 
-  // Consumer notes of model 02: the daily summary tree (profile B) or one register per note (A).
-  void GerarC300();
-  void GerarC310();
-  void GerarC320();
-  void GerarC321();
-  void GerarC350();
-  void GerarC370(qint64 idMovimentacao);
-  void GerarC390(qint64 idMovimentacao);
-
-  // Fiscal printers: per printer its reductions with their totals.
-  void GerarC400();
-  void GerarC405(const QString &numFabricacao);
-  void GerarC420(qint64 idReducao, const QDate &dia);
-  void GerarC425(const QString &codTotalizador, const QDate &dia);
-  void GerarC460(const QString &numFabricacao, const QDate &dia);
-  void GerarC470(qint64 idMovimentacao);
-  void GerarC490(const QString &numFabricacao, const QDate &dia);
-  // The CST column of the items by OrigemCSTs (i: item, p: product).
-  QString ColunaCst() const;
-
-  // CF-e of the SAT equipment: per coupon (profile A) or per equipment and day (B).
-  void GerarC800();
-  void GerarC850();
-  void GerarC860();
-  void GerarC890();
+  // The lines and error lines of a record group, after those written so far.
+  void Anexar(TBaseEFD &grupo);
 
   QString fPerfil;
   QDate fDtInicio, fDtFim;
@@ -87,9 +65,6 @@ private:
   QList<TC190> fLstC190;
   QHash<qint64, QList<TGrupoC190>> fGruposC190;
   QHash<qint64, TSomasItens> fSomasItens;
-  std::vector<TC300> fLstC300;
-  std::vector<TC800> fLstC800;
-  std::vector<TC860> fLstC860;
 };
 
 } // namespace efd

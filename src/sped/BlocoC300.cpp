@@ -1,5 +1,4 @@
-// Block C, consumer sale notes of model 02.
-#include "sped/BlocoC.h"
+#include "sped/BlocoC300.h"
 
 #include <utility>
 
@@ -30,8 +29,31 @@ QString ChaveC320(const QString &cst, const QString &cfop, Currency aliq)
 
 } // namespace
 
-void TBlocoC::GerarC300()
+TBlocoC300::TBlocoC300(const QSqlDatabase &conector, const QDate &inicio, const QDate &fim)
+    : TBaseEFD(conector), fDtInicio(inicio), fDtFim(fim)
 {
+}
+
+TBlocoC300 &TBlocoC300::GerarResumos()
+{
+  GerarC300();
+  GerarC310();
+  GerarC320();
+  GerarC321();
+  for (const TC300 &r : fLstC300)
+    append(r.GetRegistros());
+  return *this;
+}
+
+TBlocoC300 &TBlocoC300::GerarNotas()
+{
+  GerarC350();
+  return *this;
+}
+
+void TBlocoC300::GerarC300()
+{
+  Progresso(QStringLiteral("C300"));
   fLstC300.clear();
   QSqlQuery q = Consultar(QStringLiteral("SELECT LEFT(COALESCE(m.serie, ''), 1) AS ser, "
                                          "SUBSTRING(COALESCE(m.serie, ''), 2, 9) AS sub, m.numNF, m.dtMovimentacao, "
@@ -58,8 +80,9 @@ void TBlocoC::GerarC300()
   }
 }
 
-void TBlocoC::GerarC310()
+void TBlocoC300::GerarC310()
 {
+  Progresso(QStringLiteral("C310"));
   QSqlQuery q = Consultar(QStringLiteral("SELECT m.dtMovimentacao, m.numNF FROM movimentacao m WHERE ") + NotasNvc() +
                               QStringLiteral("AND m.stMov = 'C' AND m.dtMovimentacao BETWEEN ? AND ? ORDER BY m.numNF"),
                           {fDtInicio, fDtFim});
@@ -73,8 +96,9 @@ void TBlocoC::GerarC310()
         g.LstC310().push_back(TC310{numero});
 }
 
-void TBlocoC::GerarC320()
+void TBlocoC300::GerarC320()
 {
+  Progresso(QStringLiteral("C320"));
   const QString sql = QStringLiteral("SELECT i.cstICMS, i.codCfop, i.pICMS, SUM(") + QLatin1String(kValOperacaoC3) +
                       QStringLiteral(") AS vlOpr, SUM(ROUND(COALESCE(i.bcICMS, 0) * COALESCE(i.pRedICMS, 0) / 100, 2)) "
                                      "AS vlRedBc FROM itens i JOIN movimentacao m ON m.idMovimentacao = i.idMovimentacao "
@@ -96,8 +120,9 @@ void TBlocoC::GerarC320()
   }
 }
 
-void TBlocoC::GerarC321()
+void TBlocoC300::GerarC321()
 {
+  Progresso(QStringLiteral("C321"));
   // One read per group for all its CST totals, shared out on the CST as stored.
   const QString sql =
       QStringLiteral("SELECT i.cstICMS, i.codCfop, i.pICMS, i.idProduto, MAX(p.un) AS un, SUM(COALESCE(i.qtde, 0)) AS qtd, "
@@ -133,8 +158,9 @@ void TBlocoC::GerarC321()
   }
 }
 
-void TBlocoC::GerarC350()
+void TBlocoC300::GerarC350()
 {
+  Progresso(QStringLiteral("C350"));
   QSqlQuery q = Consultar(
       QStringLiteral("SELECT m.idMovimentacao, LEFT(COALESCE(m.serie, ''), 1) AS ser, "
                      "SUBSTRING(COALESCE(m.serie, ''), 2, 9) AS sub, m.numNF, m.dtMovimentacao, m.cpfCnpj, "
@@ -160,7 +186,7 @@ void TBlocoC::GerarC350()
   }
 }
 
-void TBlocoC::GerarC370(qint64 idMovimentacao)
+void TBlocoC300::GerarC370(qint64 idMovimentacao)
 {
   // Cancelled items too: the note lists what was rung up.
   QSqlQuery q = Consultar(QStringLiteral("SELECT i.idItem, i.idProduto, i.qtde, p.un, ") + QLatin1String(kValOperacaoC3) +
@@ -175,7 +201,7 @@ void TBlocoC::GerarC370(qint64 idMovimentacao)
            GetStrEFD(c.Moeda("valDesconto"), 2));
 }
 
-void TBlocoC::GerarC390(qint64 idMovimentacao)
+void TBlocoC300::GerarC390(qint64 idMovimentacao)
 {
   QSqlQuery q = Consultar(
       QStringLiteral("SELECT i.cstICMS, i.codCfop, i.pICMS, SUM(") + QLatin1String(kValOperacaoC3) +

@@ -1,5 +1,4 @@
-// Block C, the fiscal printers: per printer its daily reductions, their totalisers and coupons.
-#include "sped/BlocoC.h"
+#include "sped/BlocoC400.h"
 
 #include "core/Texto.h"
 #include "core/Validadores.h"
@@ -32,15 +31,25 @@ QString CodigoAliquotaC425(const QString &codTotalizador)
 
 } // namespace
 
-QString TBlocoC::ColunaCst() const
+TBlocoC400::TBlocoC400(const QSqlDatabase &conector, const QDate &inicio, const QDate &fim, const QString &perfil,
+                       TOrigemCSTs origemCSTs)
+    : TBaseEFD(conector), fPerfil(perfil), fDtInicio(inicio), fDtFim(fim), fOrigemCSTs(origemCSTs)
+{
+}
+
+QString TBlocoC400::ColunaCst() const
 {
   return fOrigemCSTs == cstMovimentacao ? QStringLiteral("i.cstICMS") : QStringLiteral("p.cstICMS");
 }
 
-void TBlocoC::GerarC400()
+TBlocoC400 &TBlocoC400::Gerar()
 {
-  if (!fGravarDadosECF)
-    return;
+  GerarC400();
+  return *this;
+}
+
+void TBlocoC400::GerarC400()
+{
   QSqlQuery n = Consultar(QStringLiteral("SELECT COUNT(*) FROM movimentacao m WHERE m.tpNota = 'CF' "
                                          "AND m.dtMovimentacao BETWEEN ? AND ?"),
                           {fDtInicio, fDtFim});
@@ -58,7 +67,7 @@ void TBlocoC::GerarC400()
   }
 }
 
-void TBlocoC::GerarC405(const QString &numFabricacao)
+void TBlocoC400::GerarC405(const QString &numFabricacao)
 {
   QSqlQuery q = Consultar(QStringLiteral("SELECT idReducao, dtMovimento, cro, crz, coo, gt, gtInicial FROM reducoes "
                                          "WHERE numFabricacao = ? AND dtMovimento BETWEEN ? AND ? "
@@ -81,7 +90,7 @@ void TBlocoC::GerarC405(const QString &numFabricacao)
   }
 }
 
-void TBlocoC::GerarC420(qint64 idReducao, const QDate &dia)
+void TBlocoC400::GerarC420(qint64 idReducao, const QDate &dia)
 {
   QSqlQuery q = Consultar(QStringLiteral("SELECT codTotalizador, valor FROM totalizadores WHERE idReducao = ? "
                                          "ORDER BY codTotalizador"),
@@ -102,7 +111,7 @@ void TBlocoC::GerarC420(qint64 idReducao, const QDate &dia)
   }
 }
 
-void TBlocoC::GerarC425(const QString &codTotalizador, const QDate &dia)
+void TBlocoC400::GerarC425(const QString &codTotalizador, const QDate &dia)
 {
   QSqlQuery q = Consultar(
       QStringLiteral("SELECT i.idProduto, MAX(p.un) AS un, SUM(COALESCE(i.qtde, 0)) AS qtde, "
@@ -121,7 +130,7 @@ void TBlocoC::GerarC425(const QString &codTotalizador, const QDate &dia)
            GetStrEFD(c.Moeda("vCofins"), 2));
 }
 
-void TBlocoC::GerarC460(const QString &numFabricacao, const QDate &dia)
+void TBlocoC400::GerarC460(const QString &numFabricacao, const QDate &dia)
 {
   QSqlQuery q = Consultar(
       QStringLiteral("SELECT m.idMovimentacao, m.stMov, m.numNF, m.dtMovimentacao, m.cpfCnpj, m.nomePessoa, "
@@ -147,7 +156,7 @@ void TBlocoC::GerarC460(const QString &numFabricacao, const QDate &dia)
   }
 }
 
-void TBlocoC::GerarC470(qint64 idMovimentacao)
+void TBlocoC400::GerarC470(qint64 idMovimentacao)
 {
   QSqlQuery q = Consultar(
       QStringLiteral("SELECT i.idProduto, i.qtde, p.un, COALESCE(i.subTotal, 0) + COALESCE(i.valAcrecimo, 0) "
@@ -169,7 +178,7 @@ void TBlocoC::GerarC470(qint64 idMovimentacao)
     append(QStringLiteral("|C470|||||||||||"));
 }
 
-void TBlocoC::GerarC490(const QString &numFabricacao, const QDate &dia)
+void TBlocoC400::GerarC490(const QString &numFabricacao, const QDate &dia)
 {
   QSqlQuery q = Consultar(
       QStringLiteral("SELECT ") + ColunaCst() +

@@ -1,5 +1,4 @@
-// Block C, the CF-e coupons of the SAT equipment.
-#include "sped/BlocoC.h"
+#include "sped/BlocoC800.h"
 
 #include "core/Texto.h"
 #include "data/EmpresaAtual.h"
@@ -27,8 +26,32 @@ const char *const kSomasCFe = "SUM(COALESCE(i.qtde, 0) * COALESCE(i.valUn, 0) + 
 
 } // namespace
 
-void TBlocoC::GerarC800()
+TBlocoC800::TBlocoC800(const QSqlDatabase &conector, const QDate &inicio, const QDate &fim)
+    : TBaseEFD(conector), fDtInicio(inicio), fDtFim(fim)
 {
+}
+
+TBlocoC800 &TBlocoC800::GerarCupons()
+{
+  GerarC800();
+  GerarC850();
+  for (const TC800 &r : fLstC800)
+    append(r.GetRegistros());
+  return *this;
+}
+
+TBlocoC800 &TBlocoC800::GerarEquipamentos()
+{
+  GerarC860();
+  GerarC890();
+  for (const TC860 &r : fLstC860)
+    append(r.GetRegistros());
+  return *this;
+}
+
+void TBlocoC800::GerarC800()
+{
+  Progresso(QStringLiteral("C800"));
   fLstC800.clear();
   QSqlQuery q = Consultar(QStringLiteral("SELECT m.idMovimentacao, m.stMov, m.numNF, m.dtMovimentacao, m.valPIS, "
                                          "m.valCOFINS, m.cpfCnpj, m.numFabricacao, m.chaveNFe, m.valDesconto, "
@@ -58,8 +81,9 @@ void TBlocoC::GerarC800()
   }
 }
 
-void TBlocoC::GerarC850()
+void TBlocoC800::GerarC850()
 {
+  Progresso(QStringLiteral("C850"));
   QSqlQuery q = Consultar(QStringLiteral("SELECT i.idMovimentacao, i.cstICMS, i.codCfop, i.pICMS, ") +
                               QLatin1String(kSomasCFe) +
                               QStringLiteral("FROM itens i JOIN movimentacao m ON m.idMovimentacao = i.idMovimentacao "
@@ -88,8 +112,9 @@ void TBlocoC::GerarC850()
   }
 }
 
-void TBlocoC::GerarC860()
+void TBlocoC800::GerarC860()
 {
+  Progresso(QStringLiteral("C860"));
   fLstC860.clear();
   QSqlQuery q = Consultar(QStringLiteral("SELECT m.numFabricacao, m.dtMovimentacao, MIN(m.numNF) AS ini, "
                                          "MAX(m.numNF) AS fim FROM movimentacao m WHERE ") +
@@ -114,8 +139,9 @@ void TBlocoC::GerarC860()
   }
 }
 
-void TBlocoC::GerarC890()
+void TBlocoC800::GerarC890()
 {
+  Progresso(QStringLiteral("C890"));
   QSqlQuery q = Consultar(QStringLiteral("SELECT m.numFabricacao, m.dtMovimentacao, i.cstICMS, i.codCfop, i.pICMS, ") +
                               QLatin1String(kSomasCFe) +
                               QStringLiteral("FROM itens i JOIN movimentacao m ON m.idMovimentacao = i.idMovimentacao "

@@ -177,8 +177,8 @@ private slots:
     qint64 nsu = 0;
     const TReturnList<TresDFe> r = e->GetNFeDistribuicao(nsu);
     QVERIFY(!r.HasError);
-    QCOMPARE(fSefaz.Requisicoes.size(), TEmissorNFe::kMaxConsultasDistribuicao);
-    QCOMPARE(r.Value.size(), TEmissorNFe::kMaxConsultasDistribuicao - 1);
+    QCOMPARE(fSefaz.Requisicoes.size(), TDistribuicaoNFe::kMaxConsultasDistribuicao);
+    QCOMPARE(r.Value.size(), TDistribuicaoNFe::kMaxConsultasDistribuicao - 1);
   }
 
   void downloadPorChave_data()

@@ -7,6 +7,8 @@
 #include "core/Instalacao.h"
 #include "foundation/Segredo.h"
 #include "platform/fiscaldev/ExtratoCFe.h"
+#include "fiscal/sat/SatEmail.h"
+#include "fiscal/sat/SatExtrato.h"
 #include "printing/EmuladorEscPos.h"
 #include "sat/ApoioBancoSAT.h"
 #include "sat/ApoioSAT.h"

@@ -1,5 +1,6 @@
+#include "fiscal/nfe/DistribuicaoNFe.h"
+
 #include "platform/nfe/ChaveNFe.h"
-#include "fiscal/nfe/EmissorNFe.h"
 
 #include "data/EmpresaAtual.h"
 #include "core/Clock.h"
@@ -47,10 +48,12 @@ QString CnpjEmpresa()
 
 } // namespace
 
-TReturnList<TresDFe> TEmissorNFe::GetNFeDistribuicao(qint64 &UltNSU)
+TDistribuicaoNFe::TDistribuicaoNFe(nfe::TMotorNFe &motor) : fMotor(motor) {}
+
+TReturnList<TresDFe> TDistribuicaoNFe::GetNFeDistribuicao(qint64 &UltNSU)
 {
   TReturnList<TresDFe> r;
-  nfe::TMotorNFe &m = GetACBrNFe();
+  nfe::TMotorNFe &m = fMotor;
   const int cUF = nfe::CodigoUFIBGE(m.Configuracoes.UF);
   QList<TresDFe> trabalho;
   qint64 ult = UltNSU;
@@ -90,7 +93,7 @@ TReturnList<TresDFe> TEmissorNFe::GetNFeDistribuicao(qint64 &UltNSU)
   return r;
 }
 
-TReturnString TEmissorNFe::DownloadNFe(const QString &chave)
+TReturnString TDistribuicaoNFe::DownloadNFe(const QString &chave)
 {
   TReturnString r;
   r.Mensage = QStringLiteral("Erro desconhecido");
@@ -99,7 +102,7 @@ TReturnString TEmissorNFe::DownloadNFe(const QString &chave)
     r.Mensage = valida.GetResultado().Mensage;
     return r;
   }
-  nfe::TMotorNFe &m = GetACBrNFe();
+  nfe::TMotorNFe &m = fMotor;
   const QString ch = valida.ChaveNFe();
   if (!m.DistribuicaoDFe(ch.left(2).toInt(), CnpjEmpresa(), QString(), ch)) {
     r.Mensage = m.RetDistribuicao.xMotivo;
@@ -117,18 +120,12 @@ TReturnString TEmissorNFe::DownloadNFe(const QString &chave)
   return r;
 }
 
-TReturnBoolean TEmissorNFe::ManifestacaoDestinario(TTipoManifestacao TipoManifestacao, const QString &chave,
-                                                   const QString &justificativa)
-{
-  return ManifestacaoDestinario(TipoManifestacao, QStringList{chave}, justificativa);
-}
-
-TReturnBoolean TEmissorNFe::ManifestacaoDestinario(TTipoManifestacao TipoManifestacao, const QStringList &LstChaves,
-                                                   const QString &justificativa)
+TReturnBoolean TDistribuicaoNFe::ManifestacaoDestinario(TTipoManifestacao TipoManifestacao, const QStringList &LstChaves,
+                                                        const QString &justificativa)
 {
   TReturnBoolean r;
   r.Mensage = QStringLiteral("Erro desconhecido");
-  nfe::TMotorNFe &m = GetACBrNFe();
+  nfe::TMotorNFe &m = fMotor;
   const nfe::TTipoEvento tipo = TipoManifestacao == TTipoManifestacao::teManifDestConfirmacao ? nfe::TTipoEvento::ConfirmacaoOperacao
                                 : TipoManifestacao == TTipoManifestacao::teManifDestCiencia  ? nfe::TTipoEvento::CienciaOperacao
                                 : TipoManifestacao == TTipoManifestacao::teManifDestDesconhecimento

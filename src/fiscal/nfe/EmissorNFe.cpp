@@ -1,5 +1,6 @@
 #include "fiscal/nfe/EmissorNFe.h"
 
+#include "fiscal/nfe/ImpressaoNFe.h"
 #include "data/EmpresaAtual.h"
 #include "foundation/Configuracoes.h"
 #include "core/Dialogos.h"
@@ -416,6 +417,34 @@ TReturnList<QString> TEmissorNFe::GetXMLsPeriodo(const QDate &aInicio, const QDa
   if (r.HasError)
     r.Mensage = QStringLiteral("Nenhuma pasta de XML encontrada no período.");
   return r;
+}
+
+void TEmissorNFe::Imprimir() { TImpressaoNFe(*this, bCarregarLogo).Imprimir(); }
+void TEmissorNFe::ImprimirCancelado() { TImpressaoNFe(*this, bCarregarLogo).ImprimirCancelado(); }
+void TEmissorNFe::ImprimirCCE() { TImpressaoNFe(*this, bCarregarLogo).ImprimirCCE(); }
+
+TReturnBoolean TEmissorNFe::EnviarEmail(const QString &xml, const QString &email)
+{
+  return TImpressaoNFe(*this, bCarregarLogo).EnviarEmail(xml, email);
+}
+
+TReturnList<TresDFe> TEmissorNFe::GetNFeDistribuicao(qint64 &UltNSU)
+{
+  return TDistribuicaoNFe(GetACBrNFe()).GetNFeDistribuicao(UltNSU);
+}
+
+TReturnString TEmissorNFe::DownloadNFe(const QString &chave) { return TDistribuicaoNFe(GetACBrNFe()).DownloadNFe(chave); }
+
+TReturnBoolean TEmissorNFe::ManifestacaoDestinario(TTipoManifestacao TipoManifestacao, const QString &chave,
+                                                   const QString &justificativa)
+{
+  return ManifestacaoDestinario(TipoManifestacao, QStringList{chave}, justificativa);
+}
+
+TReturnBoolean TEmissorNFe::ManifestacaoDestinario(TTipoManifestacao TipoManifestacao, const QStringList &LstChaves,
+                                                   const QString &justificativa)
+{
+  return TDistribuicaoNFe(GetACBrNFe()).ManifestacaoDestinario(TipoManifestacao, LstChaves, justificativa);
 }
 
 QString TEmissorNFe::ConferirCancelamento(int notas, const QString &motivo)

@@ -3,6 +3,8 @@
 // settings at every request, working through the process's one NF-e engine. Concrete emitters differ
 // in how a document reaches SEFAZ; the factory picks one by setting NFe/EmissorNFe.
 #include "core/Retornos.h"
+#include "fiscal/nfe/DistribuicaoNFe.h"
+#include "fiscal/nfe/EmissorNFeFactory.h"
 #include "platform/nfe/MotorNFe.h"
 
 #include "core/Currency.h"
@@ -20,25 +22,6 @@ enum class TTipoVendaXML { toNFe, toNFCe };
 enum class TTipoXML { txNFe, txCancelamento, txCCe };
 enum class TTipoOperacao { toEmissao, toDownload, toEnvioEmail };
 enum class TpcnTpEvento { teCancelamento, teCCe };
-// The recipient's answers to a note addressed to it.
-enum class TTipoManifestacao { teManifDestConfirmacao, teManifDestCiencia, teManifDestDesconhecimento, teManifDestOperNaoRealizada };
-
-// Summary of a document addressed to the company, as the distribution service lists it (the
-// issuer's state registration is not kept).
-struct TresDFe
-{
-  QString chDFe;
-  QString CNPJCPF;
-  QString xNome;
-  QDateTime dhEmi;
-  int tpNF = 0;
-  Currency vNF;
-  QString digVal;
-  QDateTime dhRecbto;
-  QString nProt;
-  int cSitDFe = 0;
-};
-
 // Mail settings handed to the mail sender. The password stays sealed until the sender logs in; the
 // sender asks for STARTTLS (TLS from the start on port 465), checks the server certificate and
 // never logs in on a plain channel.
@@ -102,7 +85,7 @@ public:
   // Documents addressed to the company, through the distribution service of the national
   // environment whatever the emitter: the summaries since UltNSU (each key once, later replies
   // first; UltNSU moves only after a run without a refused query), one document by key, and the
-  // recipient's manifestation on one key or on a list sent in one batch.
+  // recipient's manifestation on one key or on a list sent in one batch (see TDistribuicaoNFe).
   TReturnList<TresDFe> GetNFeDistribuicao(qint64 &UltNSU);
   virtual TReturnString DownloadNFe(const QString &chave);
   // justificativa goes with an operation not performed (its layout asks for 15 to 255 characters).
@@ -110,12 +93,9 @@ public:
                                                 const QString &justificativa = QString());
   TReturnBoolean ManifestacaoDestinario(TTipoManifestacao TipoManifestacao, const QStringList &LstChaves,
                                         const QString &justificativa = QString());
-  // The distribution run: at most this many queries, this pause after each reply handled.
-  static constexpr int kMaxConsultasDistribuicao = 50;
-  static constexpr int kPausaDistribuicaoMs = 2000;
 
   // The DANFE of the loaded note (as cancelled, with its cancellation event), and a correction
-  // letter. They never raise: missing files and printer errors end in message boxes.
+  // letter, through TImpressaoNFe. They never raise: missing files and printer errors end in message boxes.
   void Imprimir();
   void ImprimirCancelado();
   void ImprimirCCE();
@@ -150,20 +130,7 @@ protected:
                                       int ANumeroInicial, int ANumeroFinal);
 
 private:
-  enum class TImpressao { Nota, Cancelada, CCe };
-  void ImprimirDocumento(TImpressao tipo);
-  void ImprimirUniDANFE(const QString &arquivo);
-  QString Logo(const char *arquivo) const;
-
   bool bCarregarLogo = false;
-};
-
-class TEmissorNFeFactory
-{
-public:
-  // The emitter of setting NFe/EmissorNFe (default 1), or none: an unknown value gives none without
-  // a message; a failed check is shown in a box "Emissor NFe" and gives none.
-  static TEmissorNFe *GetEmissorNFe(TTipoVendaXML TipoVenda, const QSqlDatabase &Conector, TTipoOperacao TipoOperacao);
 };
 
 } // namespace emissaonfe

@@ -1,3 +1,5 @@
+#include "fiscal/nfe/EmissorNFeFactory.h"
+
 #include "fiscal/nfe/EmissorACBrMonitor.h"
 #include "fiscal/nfe/EmissorACBrNFe.h"
 #include "fiscal/nfe/EmissorNFe.h"

@@ -1,6 +1,5 @@
-// Printing and e-mail of the emitter's loaded note: the A4 DANFE through the report layer, the
-// NFC-e on the receipt printer or a page printer, the outside DANFE program, and the e-mail of the
-// XML with its DANFE as PDF.
+#include "fiscal/nfe/ImpressaoNFe.h"
+
 #include "data/EmpresaAtual.h"
 #include "fiscal/nfe/DanfeA4.h"
 #include "fiscal/nfe/DanfeNFCe.h"
@@ -60,28 +59,30 @@ void PdfDanfeNFCe(const nfe::TNotaFiscal &nota, const QImage &logo, const QStrin
 
 } // namespace
 
-QString TEmissorNFe::Logo(const char *arquivo) const
+TImpressaoNFe::TImpressaoNFe(TEmissorNFe &emissor, bool carregarLogo) : fEmissor(emissor), fCarregarLogo(carregarLogo) {}
+
+QString TImpressaoNFe::Logo(const char *arquivo) const
 {
   const QString caminho = QDir(PastaPrograma()).filePath(QStringLiteral("Imagens/") + QLatin1String(arquivo));
-  return bCarregarLogo && QFileInfo::exists(caminho) ? QFileInfo(caminho).absoluteFilePath() : QString();
+  return fCarregarLogo && QFileInfo::exists(caminho) ? QFileInfo(caminho).absoluteFilePath() : QString();
 }
 
-void TEmissorNFe::Imprimir()
+void TImpressaoNFe::Imprimir()
 {
   ImprimirDocumento(TImpressao::Nota);
 }
 
-void TEmissorNFe::ImprimirCancelado()
+void TImpressaoNFe::ImprimirCancelado()
 {
   ImprimirDocumento(TImpressao::Cancelada);
 }
 
-void TEmissorNFe::ImprimirCCE()
+void TImpressaoNFe::ImprimirCCE()
 {
   ImprimirDocumento(TImpressao::CCe);
 }
 
-void TEmissorNFe::ImprimirUniDANFE(const QString &arquivo)
+void TImpressaoNFe::ImprimirUniDANFE(const QString &arquivo)
 {
   const QString programa = TConfigIni::GetInstance()->NFE()->CaminhoUniDANFE();
   if (programa.isEmpty() || !QFileInfo(programa).isFile() || arquivo.isEmpty() || !QFileInfo::exists(arquivo))
@@ -90,14 +91,14 @@ void TEmissorNFe::ImprimirUniDANFE(const QString &arquivo)
   QProcess::startDetached(programa, {QStringLiteral("a=") + arquivo});
 }
 
-void TEmissorNFe::ImprimirDocumento(TImpressao tipo)
+void TImpressaoNFe::ImprimirDocumento(TImpressao tipo)
 {
   TConfigIni *ini = TConfigIni::GetInstance();
   if (ini->NFE()->UsarUniDANFE()) {
-    ImprimirUniDANFE(tipo == TImpressao::Nota ? ArquivoXML() : ArquivoEvento());
+    ImprimirUniDANFE(tipo == TImpressao::Nota ? fEmissor.ArquivoXML() : fEmissor.ArquivoEvento());
     return;
   }
-  nfe::TMotorNFe &m = GetACBrNFe();
+  nfe::TMotorNFe &m = fEmissor.GetACBrNFe();
   try {
     // The DANFE that fits the model and the station's receipt printer.
     enum class TDanfe { A4, EscPos, Pagina } danfe = TDanfe::A4;
@@ -127,7 +128,7 @@ void TEmissorNFe::ImprimirDocumento(TImpressao tipo)
                                                           "Todos os Arquivos (*.*)|*.*")));
       if (arquivo.isEmpty())
         return;
-      const TReturnBoolean r = LerArquivoXML(arquivo);
+      const TReturnBoolean r = fEmissor.LerArquivoXML(arquivo);
       if (r.HasError) {
         Mensagem(r.Mensage, QStringLiteral("DANFE"), MB_ICONINFORMATION);
         return;
@@ -139,7 +140,7 @@ void TEmissorNFe::ImprimirDocumento(TImpressao tipo)
           FiltroQtDanfe(QStringLiteral("Arquivos XML (*.XML)|*.XML|Todos os Arquivos (*.*)|*.*")));
       if (arquivo.isEmpty())
         return;
-      const TReturnBoolean r = LerArquivoEvento(arquivo);
+      const TReturnBoolean r = fEmissor.LerArquivoEvento(arquivo);
       if (r.HasError) {
         Mensagem(r.Mensage, QStringLiteral("DANFE"), MB_ICONINFORMATION);
         return;
@@ -181,12 +182,12 @@ void TEmissorNFe::ImprimirDocumento(TImpressao tipo)
   }
 }
 
-TReturnBoolean TEmissorNFe::EnviarEmail(const QString &xml, const QString &email)
+TReturnBoolean TImpressaoNFe::EnviarEmail(const QString &xml, const QString &email)
 {
   TReturnBoolean r;
-  nfe::TMotorNFe &m = GetACBrNFe();
+  nfe::TMotorNFe &m = fEmissor.GetACBrNFe();
   if (!xml.isEmpty()) {
-    r = LerArquivoXML(xml);
+    r = fEmissor.LerArquivoXML(xml);
     if (r.HasError)
       return r;
   } else if (m.NotasFiscais.isEmpty()) {
@@ -202,7 +203,7 @@ TReturnBoolean TEmissorNFe::EnviarEmail(const QString &xml, const QString &email
     r.Mensage = QStringLiteral("Email inválido.");
     return r;
   }
-  const TConfiguracaoEmail &c = ConfiguracaoEmail();
+  const TConfiguracaoEmail &c = fEmissor.ConfiguracaoEmail();
   if (c.Host.trimmed().isEmpty() || c.Porta.trimmed().toInt() <= 0 || c.Usuario.trimmed().isEmpty() ||
       c.SenhaProtegida.isEmpty() || c.Remetente.trimmed().isEmpty() || c.NomeRemetente.trimmed().isEmpty()) {
     r.Mensage = QStringLiteral("Dados do servidor de email inválido.");
@@ -214,11 +215,11 @@ TReturnBoolean TEmissorNFe::EnviarEmail(const QString &xml, const QString &email
   const QString chave = nota.nfe.Chave();
   // The XML as loaded, and the DANFE as PDF beside it in the user's private folder.
   const QString pasta = TRaizXML::PastaTemporaria();
-  QString arquivoXml = ArquivoXML();
+  QString arquivoXml = fEmissor.ArquivoXML();
   if (arquivoXml.isEmpty() || !QFileInfo::exists(arquivoXml)) {
     arquivoXml = QDir(pasta).filePath(chave + QStringLiteral("-nfe.xml"));
     QSaveFile f(arquivoXml);
-    if (!f.open(QIODevice::WriteOnly) || f.write(GetXML().Value.toUtf8()) < 0 || !f.commit())
+    if (!f.open(QIODevice::WriteOnly) || f.write(fEmissor.GetXML().Value.toUtf8()) < 0 || !f.commit())
       throw EFileError(QStringLiteral("Não foi possível gravar o arquivo ") + QDir::toNativeSeparators(arquivoXml));
   }
   const QString pdf = QDir(pasta).filePath(chave + QStringLiteral("-nfe.pdf"));

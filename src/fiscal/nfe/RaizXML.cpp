@@ -3,7 +3,8 @@
 #include "data/EmpresaAtual.h"
 #include "platform/nfe/ChaveNFe.h"
 #include "fiscal/nfe/ContasNFe.h"
-#include "fiscal/nfe/RaizXMLApoio.h"
+#include "fiscal/nfe/RaizXMLItens.h"
+#include "fiscal/nfe/RaizXMLTotais.h"
 #include "core/Clock.h"
 #include "foundation/Configuracoes.h"
 #include "core/Pastas.h"
@@ -160,11 +161,11 @@ void TRaizXML::LerMovimento()
       FMov);
   if (cab.isEmpty())
     throw Exception(QStringLiteral("Movimentação ") + QString::number(FMov) + QStringLiteral(" não encontrada."));
-  fCab = cab.first();
-  fModelo = raiz::InteiroRotulado(fCab, "modelo", QStringLiteral("Modelo")) == 1 ? 1 : 0;
+  fDados.Cab = cab.first();
+  fDados.Modelo = raiz::InteiroRotulado(fDados.Cab, "modelo", QStringLiteral("Modelo")) == 1 ? 1 : 0;
 
   // The product's columns under names of their own, so that no item column hides them.
-  fItens = LerLinhasRaiz(
+  fDados.Itens = LerLinhasRaiz(
       FConector,
       QStringLiteral("SELECT p.nome AS prodNome, p.un AS prodUn, p.ncm AS prodNcm, p.cest AS prodCest, "
                      "p.codBarras AS prodCodBarras, p.comb_pGLP AS prodpGLP, p.comb_pGNn AS prodpGNn, "
@@ -180,7 +181,7 @@ void TRaizXML::LerMovimento()
   // One line per payment type and control number on an NFC-e, per account on an NF-e; the columns
   // not summed come from one row of the group.
   const QString grupo = NFCe() ? QStringLiteral("c.codTipoPg, c.NumeroControle") : QStringLiteral("c.idConta");
-  const QString tipo = raiz::Texto(fCab, "modoMov") == u"S" ? QStringLiteral("C") : QStringLiteral("D");
+  const QString tipo = raiz::Texto(fDados.Cab, "modoMov") == u"S" ? QStringLiteral("C") : QStringLiteral("D");
   QSqlQuery q(FConector);
   q.setForwardOnly(true);
   if (!q.prepare(QStringLiteral(
@@ -199,11 +200,11 @@ void TRaizXML::LerMovimento()
   q.addBindValue(tipo);
   if (!q.exec())
     throw EDatabaseError(q.lastError().text());
-  fContas.clear();
+  fDados.Contas.clear();
   while (q.next())
-    fContas.append(q.record());
+    fDados.Contas.append(q.record());
 
-  fRefs = LerLinhasRaiz(FConector,
+  fDados.Refs = LerLinhasRaiz(FConector,
                     QStringLiteral("SELECT tipo, refNFe, cUF, dtEmissao, CNPJ, serie, nNF, nECF, nCOO "
                                    "FROM notas_referenciadas WHERE idMovimentacao = ? ORDER BY idNotasReferenciadas"),
                     FMov);
@@ -215,14 +216,14 @@ bool TRaizXML::Salvar()
     if (FMov <= 0)
       throw Exception(QStringLiteral("Informe a ID da movimentação."));
     LerMovimento();
-    if (!NFCe() && fCab.value(QStringLiteral("nomePessoa")).isNull())
+    if (!NFCe() && fDados.Cab.value(QStringLiteral("nomePessoa")).isNull())
       throw Exception(QStringLiteral("Informe o destinatário/Remetente."));
-    if (fCab.value(QStringLiteral("idAidf")).isNull())
+    if (fDados.Cab.value(QStringLiteral("idAidf")).isNull())
       throw Exception(QStringLiteral("Informe o AIDF."));
     if (Empresa().CodCidade.trimmed().isEmpty())
       throw Exception(QStringLiteral("Informe a cidade do emitente."));
 
-    fValoresItens.clear();
+    fDados.ValoresItens.clear();
     fACBrNFe->NotasFiscais.clear();
     fACBrNFe->NotasFiscais.append(nfe::TNotaFiscal());
     nfe::TNotaFiscal &nota = fACBrNFe->NotasFiscais.last();
@@ -233,13 +234,14 @@ bool TRaizXML::Salvar()
     Referenciadas(n);
     Emitente(n);
     Destinatario(n);
-    TSomasTributos somas;
-    Itens(n, somas);
-    Totais(n);
-    Transporte(n);
+    raiz::TSomasTributos somas;
+    TItensRaizXML(fDados).Gerar(n, somas);
+    TTotaisRaizXML totais(fDados, FMov, FConector);
+    totais.Totais(n);
+    totais.Transporte(n);
     TLstContas contas;
-    Pagamentos(n, contas);
-    Adicionais(n, somas);
+    totais.Pagamentos(n, contas);
+    totais.Adicionais(n, somas);
     Gravar(nota);
     return true;
   } catch (const Exception &e) {
@@ -258,44 +260,44 @@ void TRaizXML::Identificacao(nfe::TNFe &n)
   i.cUF = emp.CodCidade.left(2).toInt();
   // The stored key's code is kept while the key is still good for this month; otherwise a new code
   // from the server number and the emission time.
-  const QString chave = raiz::Texto(fCab, "chaveNFe");
-  const QDate dtEmissao = fCab.value(QStringLiteral("dtEmissao")).toDate();
+  const QString chave = raiz::Texto(fDados.Cab, "chaveNFe");
+  const QDate dtEmissao = fDados.Cab.value(QStringLiteral("dtEmissao")).toDate();
   bool ok = false;
   const int cNFGuardado = chave.mid(35, 8).toInt(&ok);
   if (chave.size() == 44 && chave.mid(4, 2) == dtEmissao.toString(QStringLiteral("MM")) && ok && cNFGuardado != 0) {
     i.cNF = QString::number(cNFGuardado).rightJustified(8, u'0');
   } else {
-    const QDateTime hr = DataMaisHoraRaiz(dtEmissao, fCab.value(QStringLiteral("hrEmissao")));
+    const QDateTime hr = DataMaisHoraRaiz(dtEmissao, fDados.Cab.value(QStringLiteral("hrEmissao")));
     i.cNF = CodigoNumericoChave(nIdServidor, hr.time());
   }
-  i.natOp = raiz::Texto(fCab, "natOp");
+  i.natOp = raiz::Texto(fDados.Cab, "natOp");
   i.mod = NFCe() ? nfe::TModeloDF::NFCe : nfe::TModeloDF::NFe;
-  i.serie = raiz::InteiroRotulado(fCab, "serie", QStringLiteral("Série"));
-  i.nNF = raiz::InteiroRotulado(fCab, "numNF", QStringLiteral("Número NF"));
-  i.dhEmi = DataMaisHoraRaiz(fCab.value(QStringLiteral("dtEmissao")), fCab.value(QStringLiteral("hrEmissao")));
-  i.dhSaiEnt = DataMaisHoraRaiz(fCab.value(QStringLiteral("dtMovimentacao")), fCab.value(QStringLiteral("hrMovimentacao")));
+  i.serie = raiz::InteiroRotulado(fDados.Cab, "serie", QStringLiteral("Série"));
+  i.nNF = raiz::InteiroRotulado(fDados.Cab, "numNF", QStringLiteral("Número NF"));
+  i.dhEmi = DataMaisHoraRaiz(fDados.Cab.value(QStringLiteral("dtEmissao")), fDados.Cab.value(QStringLiteral("hrEmissao")));
+  i.dhSaiEnt = DataMaisHoraRaiz(fDados.Cab.value(QStringLiteral("dtMovimentacao")), fDados.Cab.value(QStringLiteral("hrMovimentacao")));
   if (NFCe())
     i.dhSaiEnt = QDateTime(); // the NFC-e layout has no exit date
   if (n.versao == nfe::TVersaoDF::v310)
-    i.indPag = fContas.isEmpty() ? 0 : 1;
+    i.indPag = fDados.Contas.isEmpty() ? 0 : 1;
   else
     i.indPag.reset();
-  i.tpNF = raiz::Texto(fCab, "modoMov") == u"E" ? 0 : 1;
-  const QString ufDest = raiz::Texto(fCab, "uf").trimmed().toUpper();
-  if (!NFCe() && raiz::Texto(fCab, "codCidade").left(2) != emp.CodCidade.left(2))
+  i.tpNF = raiz::Texto(fDados.Cab, "modoMov") == u"E" ? 0 : 1;
+  const QString ufDest = raiz::Texto(fDados.Cab, "uf").trimmed().toUpper();
+  if (!NFCe() && raiz::Texto(fDados.Cab, "codCidade").left(2) != emp.CodCidade.left(2))
     i.idDest = ufDest == u"EX" ? 3 : 2;
   else
     i.idDest = 1;
   i.cMunFG = QString::number(emp.CodCidade.trimmed().toInt());
   i.tpImp = NFCe() ? 4 : 1;
-  i.tpEmis = raiz::InteiroRotulado(fCab, "tpEmissao", QStringLiteral("Tipo de emissão"));
+  i.tpEmis = raiz::InteiroRotulado(fDados.Cab, "tpEmissao", QStringLiteral("Tipo de emissão"));
   i.tpAmb = fACBrNFe->Configuracoes.tpAmb;
-  i.finNFe = raiz::InteiroRotulado(fCab, "finNFe", QStringLiteral("Finalidade"));
+  i.finNFe = raiz::InteiroRotulado(fDados.Cab, "finNFe", QStringLiteral("Finalidade"));
   if (NFCe()) {
     i.indFinal = 1;
   } else {
-    const QString ie = RemoverCaracteresEspeciais(raiz::Texto(fCab, "rgIe"));
-    const QString doc = RemoverCaracteresEspeciais(raiz::Texto(fCab, "cpfCnpj"));
+    const QString ie = RemoverCaracteresEspeciais(raiz::Texto(fDados.Cab, "rgIe"));
+    const QString doc = RemoverCaracteresEspeciais(raiz::Texto(fDados.Cab, "cpfCnpj"));
     if (ie.isEmpty())
       i.indFinal = 1;
     else if (doc.size() == 11)
@@ -331,7 +333,7 @@ void TRaizXML::Identificacao(nfe::TNFe &n)
 
 void TRaizXML::Referenciadas(nfe::TNFe &n)
 {
-  for (const QSqlRecord &r : fRefs) {
+  for (const QSqlRecord &r : fDados.Refs) {
     nfe::TNFRef ref;
     switch (raiz::InteiroOu(raiz::Texto(r, "tipo"), 0)) {
     case 1:
@@ -391,7 +393,7 @@ void TRaizXML::Emitente(nfe::TNFe &n)
   e.xPais = QStringLiteral("BRASIL");
   e.fone = RemoverCaracteresEspeciais(emp.Tel, true);
   m.IE = CNPJValido(m.CNPJ) ? RemoverCaracteresEspeciais(emp.IE) : QString();
-  m.IEST = raiz::Texto(fCab, "iest");
+  m.IEST = raiz::Texto(fDados.Cab, "iest");
   m.IM = emp.IM;
   m.CNAE = RemoverCaracteresEspeciais(emp.CNAE);
   m.CRT = emp.CRT;
@@ -401,16 +403,16 @@ void TRaizXML::Destinatario(nfe::TNFe &n)
 {
   const TEmpresa &emp = Empresa();
   nfe::TDest d;
-  const QString rgIe = raiz::Texto(fCab, "rgIe").trimmed();
-  const QString cpfCnpj = raiz::Texto(fCab, "cpfCnpj");
-  const QString uf = raiz::Texto(fCab, "uf").trimmed();
+  const QString rgIe = raiz::Texto(fDados.Cab, "rgIe").trimmed();
+  const QString cpfCnpj = raiz::Texto(fDados.Cab, "cpfCnpj");
+  const QString uf = raiz::Texto(fDados.Cab, "uf").trimmed();
   if (NFCe()) {
     d.indIEDest = 9;
   } else if (!rgIe.isEmpty() && rgIe.toUpper() != u"ISENTO") {
     d.indIEDest = 1;
   } else if (!CNPJValido(cpfCnpj)) {
     d.indIEDest = 9;
-  } else if (!raiz::Moeda(fCab, "valICMSST").IsZero()) {
+  } else if (!raiz::Moeda(fDados.Cab, "valICMSST").IsZero()) {
     d.indIEDest = 2;
   } else if (uf.compare(emp.UF.trimmed(), Qt::CaseInsensitive) == 0) {
     d.indIEDest = 9;
@@ -424,35 +426,35 @@ void TRaizXML::Destinatario(nfe::TNFe &n)
     d.CPF = doc;
   else
     d.CNPJ = doc;
-  d.xNome = raiz::Texto(fCab, "nomePessoa");
-  const QString codCidade = raiz::Texto(fCab, "codCidade");
+  d.xNome = raiz::Texto(fDados.Cab, "nomePessoa");
+  const QString codCidade = raiz::Texto(fDados.Cab, "codCidade");
   if (!NFCe() || codCidade.size() == 7) {
     nfe::TEndereco e;
-    e.xLgr = raiz::Texto(fCab, "logradouro");
-    e.nro = raiz::Texto(fCab, "numero");
-    e.xCpl = raiz::Texto(fCab, "complemento");
-    e.xBairro = raiz::Texto(fCab, "bairro");
+    e.xLgr = raiz::Texto(fDados.Cab, "logradouro");
+    e.nro = raiz::Texto(fDados.Cab, "numero");
+    e.xCpl = raiz::Texto(fDados.Cab, "complemento");
+    e.xBairro = raiz::Texto(fDados.Cab, "bairro");
     e.cMun = QString::number(raiz::InteiroRotulado(codCidade, QStringLiteral("Código da cidade do destinatário")));
-    e.xMun = raiz::Texto(fCab, "cidade");
+    e.xMun = raiz::Texto(fDados.Cab, "cidade");
     e.UF = uf;
-    const int cep = raiz::InteiroOu(RemoverCaracteresEspeciais(raiz::Texto(fCab, "cep"), true), 0);
+    const int cep = raiz::InteiroOu(RemoverCaracteresEspeciais(raiz::Texto(fDados.Cab, "cep"), true), 0);
     if (cep > 0)
       e.CEP = QString::number(cep).rightJustified(8, u'0');
     if (NFCe()) {
       e.cPais = QStringLiteral("1058");
       e.xPais = QStringLiteral("BRASIL");
     } else {
-      const int pais = raiz::InteiroOu(raiz::Texto(fCab, "codPais"), 0);
+      const int pais = raiz::InteiroOu(raiz::Texto(fDados.Cab, "codPais"), 0);
       if (pais > 0) {
         e.cPais = QString::number(pais);
-        e.xPais = raiz::Texto(fCab, "pais");
+        e.xPais = raiz::Texto(fDados.Cab, "pais");
       }
     }
-    e.fone = RemoverCaracteresEspeciais(raiz::Texto(fCab, "telefone"), true);
+    e.fone = RemoverCaracteresEspeciais(raiz::Texto(fDados.Cab, "telefone"), true);
     d.enderDest = e;
   }
   d.IE = d.indIEDest == 1 ? RemoverCaracteresEspeciais(rgIe) : QString();
-  d.email = raiz::Texto(fCab, "emial").trimmed();
+  d.email = raiz::Texto(fDados.Cab, "emial").trimmed();
   // An NFC-e to no one in particular carries no recipient group.
   if (NFCe() && d.CNPJ.isEmpty() && d.CPF.isEmpty())
     n.dest.reset();

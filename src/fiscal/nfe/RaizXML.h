@@ -3,6 +3,7 @@
 // one NF-e (model 55) or NFC-e (model 65) in the NF-e engine, and saves its XML in a folder private
 // to the user, from which the emitter loads, signs and sends it. Nothing is written to the database.
 #include "core/Retornos.h"
+#include "fiscal/nfe/RaizXMLApoio.h"
 #include "platform/nfe/MotorNFe.h"
 
 #include <QSqlDatabase>
@@ -11,8 +12,6 @@
 #include <memory>
 
 namespace emissaonfe {
-
-class TLstContas;
 
 class TRaizXML
 {
@@ -43,32 +42,15 @@ public:
   static QString PastaTemporaria();
 
 private:
-  struct TSomasTributos
-  {
-    Currency federal, estadual, municipal;
-  };
-  // The values of an item that the totals sum.
-  struct TValoresItem
-  {
-    Currency vBC, vICMS, vBCST, vST, vFCP, vFCPST, vFCPSTRet, vFCPUFDest, vICMSUFDest, vICMSUFRemet, vIPI, vII, vPIS,
-        vCOFINS;
-    bool partilha = false;
-  };
-
   void ConfigurarComponente();
   void LerMovimento();
   void Identificacao(nfe::TNFe &n);
   void Referenciadas(nfe::TNFe &n);
   void Emitente(nfe::TNFe &n);
   void Destinatario(nfe::TNFe &n);
-  void Itens(nfe::TNFe &n, TSomasTributos &somas);
-  void Totais(nfe::TNFe &n);
-  void Transporte(nfe::TNFe &n);
-  void Pagamentos(nfe::TNFe &n, TLstContas &contas);
-  void Adicionais(nfe::TNFe &n, const TSomasTributos &somas);
   void Gravar(nfe::TNotaFiscal &nota);
 
-  bool NFCe() const { return fModelo == 1; }
+  bool NFCe() const { return fDados.NFCe(); }
 
   bool bDestruirACBr = false;
   QString fFileName;
@@ -78,11 +60,7 @@ private:
   qint64 nIdServidor = 1;
   QSqlDatabase FConector;
 
-  // What the reading queries returned for the current build.
-  int fModelo = 0;
-  QSqlRecord fCab;
-  QList<QSqlRecord> fItens, fContas, fRefs;
-  QList<TValoresItem> fValoresItens;
+  raiz::TDadosRaiz fDados;
 };
 
 } // namespace emissaonfe

@@ -1,15 +1,43 @@
 #pragma once
-// Readers of the builder's query rows, shared by its sources.
+// The builder's query rows and readers of them, shared by its sources (the note's header, its items
+// and its totals).
 #include "core/Calculo.h"
 #include "core/Currency.h"
 #include "core/Exceptions.h"
 #include "platform/nfe/DocumentoNFe.h"
 
+#include <QList>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 
 namespace emissaonfe::raiz {
+
+// The values of an item that the totals sum.
+struct TValoresItem
+{
+  Currency vBC, vICMS, vBCST, vST, vFCP, vFCPST, vFCPSTRet, vFCPUFDest, vICMSUFDest, vICMSUFRemet, vIPI, vII, vPIS,
+      vCOFINS;
+  bool partilha = false;
+};
+
+// The items' approximate taxes by sphere, for the consumer's note.
+struct TSomasTributos
+{
+  Currency federal, estadual, municipal;
+};
+
+// What the reading queries returned for the current build (the movement's row, its items,
+// accounts and referenced notes), and the values of the items written so far.
+struct TDadosRaiz
+{
+  int Modelo = 0;
+  QSqlRecord Cab;
+  QList<QSqlRecord> Itens, Contas, Refs;
+  QList<TValoresItem> ValoresItens;
+
+  bool NFCe() const { return Modelo == 1; }
+};
 
 inline QString Texto(const QSqlRecord &r, const char *campo)
 {

@@ -1,8 +1,6 @@
-// The items of the NF-e builder: product data, import declaration, vehicle and fuel detail,
-// approximate taxes and the tax groups, copied from the taxes stored with the movement's items.
+#include "fiscal/nfe/RaizXMLItens.h"
+
 #include "data/EmpresaAtual.h"
-#include "fiscal/nfe/RaizXML.h"
-#include "fiscal/nfe/RaizXMLApoio.h"
 #include "core/Calculo.h"
 #include "core/Clock.h"
 #include "core/Texto.h"
@@ -303,13 +301,15 @@ int PartilhaDoAno(int ano)
 
 } // namespace
 
-void TRaizXML::Itens(nfe::TNFe &n, TSomasTributos &somas)
+TItensRaizXML::TItensRaizXML(raiz::TDadosRaiz &dados) : fDados(dados) {}
+
+void TItensRaizXML::Gerar(nfe::TNFe &n, raiz::TSomasTributos &somas)
 {
   const TEmpresa &emp = Empresa();
   const bool v400 = n.versao == nfe::TVersaoDF::v400;
-  const QString ufDest = raiz::Texto(fCab, "uf").trimmed().toUpper();
+  const QString ufDest = raiz::Texto(fDados.Cab, "uf").trimmed().toUpper();
   int nItem = 0;
-  for (const QSqlRecord &r : std::as_const(fItens)) {
+  for (const QSqlRecord &r : std::as_const(fDados.Itens)) {
     const QString cfop = raiz::Texto(r, "codCfop").trimmed();
     if (cfop.isEmpty())
       throw Exception(QStringLiteral("Informe CFOP do item ") + raiz::Texto(r, "idItem"));
@@ -341,16 +341,16 @@ void TRaizXML::Itens(nfe::TNFe &n, TSomasTributos &somas)
     p.indTot = 1;
     d.infAdProd = raiz::Texto(r, "infAdicionais");
 
-    if (!raiz::Texto(fCab, "nDI").trimmed().isEmpty()) {
+    if (!raiz::Texto(fDados.Cab, "nDI").trimmed().isEmpty()) {
       nfe::TDI di;
-      di.nDI = raiz::Texto(fCab, "nDI");
-      di.dDI = fCab.value(QStringLiteral("dDI")).toDate();
-      di.xLocDesemb = raiz::Texto(fCab, "xLocDesemb");
-      di.UFDesemb = raiz::Texto(fCab, "UFDesemb");
-      di.dDesemb = fCab.value(QStringLiteral("dDesemb")).toDate();
-      di.tpViaTransp = raiz::InteiroRotulado(fCab, "tpViaTransp", QStringLiteral("tpViaTransp"));
-      di.vAFRMM = raiz::Moeda(fCab, "vAFRMM");
-      di.tpIntermedio = raiz::InteiroRotulado(fCab, "tpIntermedio", QStringLiteral("tpIntermedio"));
+      di.nDI = raiz::Texto(fDados.Cab, "nDI");
+      di.dDI = fDados.Cab.value(QStringLiteral("dDI")).toDate();
+      di.xLocDesemb = raiz::Texto(fDados.Cab, "xLocDesemb");
+      di.UFDesemb = raiz::Texto(fDados.Cab, "UFDesemb");
+      di.dDesemb = fDados.Cab.value(QStringLiteral("dDesemb")).toDate();
+      di.tpViaTransp = raiz::InteiroRotulado(fDados.Cab, "tpViaTransp", QStringLiteral("tpViaTransp"));
+      di.vAFRMM = raiz::Moeda(fDados.Cab, "vAFRMM");
+      di.tpIntermedio = raiz::InteiroRotulado(fDados.Cab, "tpIntermedio", QStringLiteral("tpIntermedio"));
       di.CNPJ = RemoverCaracteresEspeciais(emp.CNPJ);
       di.UFTerceiro = RemoverCaracteresEspeciais(emp.UF);
       di.cExportador = QStringLiteral("sem codigo");
@@ -412,9 +412,9 @@ void TRaizXML::Itens(nfe::TNFe &n, TSomasTributos &somas)
         p.vUnTrib = p.vUnCom / peso;
         p.vUnTribTexto = QuocienteDezCasas(p.vUnCom, peso);
         c.vPart = p.vUnTrib.Arredondado(2);
-        const char *glp = NFCe() ? "prodpGLP" : "comb_pGLP";
-        const char *gnn = NFCe() ? "prodpGNn" : "comb_pGNn";
-        const char *gni = NFCe() ? "prodpGNi" : "comb_pGNi";
+        const char *glp = fDados.NFCe() ? "prodpGLP" : "comb_pGLP";
+        const char *gnn = fDados.NFCe() ? "prodpGNn" : "comb_pGNn";
+        const char *gni = fDados.NFCe() ? "prodpGNi" : "comb_pGNi";
         c.pGLP = raiz::Moeda(r, glp);
         c.pGNn = raiz::Moeda(r, gnn);
         c.pGNi = raiz::Moeda(r, gni);
@@ -426,7 +426,7 @@ void TRaizXML::Itens(nfe::TNFe &n, TSomasTributos &somas)
       const Currency qTemp = raiz::Moeda(r, "comb_qTemp");
       if (!qTemp.IsZero())
         c.qTemp = qTemp;
-      c.UFCons = NFCe() ? emp.UF : raiz::Texto(fCab, "uf");
+      c.UFCons = fDados.NFCe() ? emp.UF : raiz::Texto(fDados.Cab, "uf");
       const Currency qBC = raiz::Moeda(r, "comb_qBCprod"), aliq = raiz::Moeda(r, "comb_vAliqProd"), cide = raiz::Moeda(r, "comb_vCIDE");
       if (!qBC.IsZero() || !aliq.IsZero() || !cide.IsZero())
         c.CIDE = nfe::TComb::TCIDE{qBC, aliq, cide};
@@ -437,7 +437,7 @@ void TRaizXML::Itens(nfe::TNFe &n, TSomasTributos &somas)
 
     // Approximate taxes, shown to final consumers of exits only.
     const Currency pNac = raiz::Moeda(r, "pNacional"), pEst = raiz::Moeda(r, "pEstadual"), pMun = raiz::Moeda(r, "pMunicipal");
-    if (n.ide.indFinal == 1 && raiz::Texto(fCab, "modoMov") == u"S") {
+    if (n.ide.indFinal == 1 && raiz::Texto(fDados.Cab, "modoMov") == u"S") {
       const Currency trib =
           (raiz::Percentual(pNac, p.vProd) + raiz::Percentual(pEst, p.vProd) + raiz::Percentual(pMun, p.vProd))
               .Arredondado(2);
@@ -458,7 +458,7 @@ void TRaizXML::Itens(nfe::TNFe &n, TSomasTributos &somas)
       if (!NaListaRaiz(csosn, {"101", "102", "103", "201", "202", "203", "300", "400", "500", "900"}))
         throw EConvertError(QStringLiteral(" CstICMS inválido"));
     }
-    const bool repasse = !NFCe() && cst == u"60" && AnpRepasse(anp);
+    const bool repasse = !fDados.NFCe() && cst == u"60" && AnpRepasse(anp);
     TValoresICMS v;
     v.orig = QString::number(raiz::InteiroRotulado(r, "orig", QStringLiteral("Orig")));
     v.pRedBC = raiz::Moeda(r, "pRedICMS");
@@ -520,7 +520,7 @@ void TRaizXML::Itens(nfe::TNFe &n, TSomasTributos &somas)
     // IPI.
     const int cstIPI = raiz::InteiroRotulado(r, "cstIPI", QStringLiteral("CstIPI"));
     // A Simples company's NFC-e needs no IPI group for an item without IPI.
-    const bool semIpi = NFCe() && (emp.CRT == 1 || emp.CRT == 4) && raiz::Moeda(r, "vIPI").IsZero();
+    const bool semIpi = fDados.NFCe() && (emp.CRT == 1 || emp.CRT == 4) && raiz::Moeda(r, "vIPI").IsZero();
     if (cstIPI != -1 && !semIpi) {
       const QString c = raiz::Texto(r, "cstIPI").trimmed().rightJustified(2, u'0');
       nfe::TGrupoImposto &g = d.imposto.IPI;
@@ -554,14 +554,14 @@ void TRaizXML::Itens(nfe::TNFe &n, TSomasTributos &somas)
     GrupoContribuicao(d.imposto.COFINS, "COFINS", raiz::Texto(r, "cstCOFINS"), raiz::Moeda(r, "bcCOFINS"), raiz::Moeda(r, "pCOFINS"),
                       raiz::Moeda(r, "vCOFINS"), QStringLiteral("CstCOFINS"));
 
-    if (NFCe()) {
+    if (fDados.NFCe()) {
       somas.federal += raiz::Percentual(pNac, p.vProd);
       somas.estadual += raiz::Percentual(pEst, p.vProd);
       somas.municipal += raiz::Percentual(pMun, p.vProd);
     }
 
     // What the totals sum, kept beside the written groups.
-    TValoresItem t;
+    raiz::TValoresItem t;
     t.vBC = v.vBC;
     t.vICMS = v.vICMS;
     t.vBCST = v.vBCST;
@@ -586,7 +586,7 @@ void TRaizXML::Itens(nfe::TNFe &n, TSomasTributos &somas)
       t.vII = raiz::Moeda(r, "vII");
     t.vPIS = raiz::Moeda(r, "vPIS");
     t.vCOFINS = raiz::Moeda(r, "vCOFINS");
-    fValoresItens.append(t);
+    fDados.ValoresItens.append(t);
     n.det.append(d);
   }
 }

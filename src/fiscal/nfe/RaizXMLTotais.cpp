@@ -1,9 +1,7 @@
-// The last steps of the NF-e builder: totals, transport, export, billing, payments, additional
-// information, technical responsible and the authorised XML reader.
+#include "fiscal/nfe/RaizXMLTotais.h"
+
 #include "data/EmpresaAtual.h"
 #include "fiscal/nfe/ContasNFe.h"
-#include "fiscal/nfe/RaizXML.h"
-#include "fiscal/nfe/RaizXMLApoio.h"
 #include "foundation/Configuracoes.h"
 #include "platform/nfe/EscritorNFe.h"
 #include "core/Texto.h"
@@ -54,14 +52,19 @@ bool UFDaListaTotais(const QString &uf, std::initializer_list<const char *> list
 
 } // namespace
 
-void TRaizXML::Totais(nfe::TNFe &n)
+TTotaisRaizXML::TTotaisRaizXML(const raiz::TDadosRaiz &dados, qint64 movimentacao, const QSqlDatabase &conector)
+    : fDados(dados), fMov(movimentacao), fConector(conector)
+{
+}
+
+void TTotaisRaizXML::Totais(nfe::TNFe &n)
 {
   nfe::TICMSTot t;
   bool partilha = false;
   Currency fcpDest, icmsDest, icmsRemet, tributos;
   for (qsizetype i = 0; i < n.det.size(); ++i) {
     const nfe::TProd &p = n.det[i].prod;
-    const TValoresItem &v = fValoresItens[i];
+    const raiz::TValoresItem &v = fDados.ValoresItens[i];
     t.vBCST += v.vBCST;
     t.vST += v.vST;
     t.vFCP += v.vFCP;
@@ -100,39 +103,39 @@ void TRaizXML::Totais(nfe::TNFe &n)
   n.total = t;
 }
 
-void TRaizXML::Transporte(nfe::TNFe &n)
+void TTotaisRaizXML::Transporte(nfe::TNFe &n)
 {
   nfe::TTransp &tr = n.transp;
-  if (NFCe()) {
+  if (fDados.NFCe()) {
     tr.modFrete = 9;
   } else {
-    const int mod = raiz::InteiroOu(raiz::Texto(fCab, "modFrete"), 5);
+    const int mod = raiz::InteiroOu(raiz::Texto(fDados.Cab, "modFrete"), 5);
     tr.modFrete = mod >= 0 && mod <= 4 ? mod : 9;
   }
-  if (tr.modFrete >= 0 && tr.modFrete <= 2 && raiz::Texto(fCab, "cpfCnpjTransp").trimmed().isEmpty())
+  if (tr.modFrete >= 0 && tr.modFrete <= 2 && raiz::Texto(fDados.Cab, "cpfCnpjTransp").trimmed().isEmpty())
     throw Exception(QStringLiteral("Informe os dados do Transportador"));
   if (tr.modFrete == 9)
     return;
-  const QString doc = RemoverCaracteresEspeciais(raiz::Texto(fCab, "cpfCnpjTransp"), true);
+  const QString doc = RemoverCaracteresEspeciais(raiz::Texto(fDados.Cab, "cpfCnpjTransp"), true);
   if (doc.size() == 11)
     tr.transporta.CPF = doc;
   else
     tr.transporta.CNPJ = doc;
-  tr.transporta.IE = RemoverCaracteresEspeciais(raiz::Texto(fCab, "rgIeTransp"), true);
-  tr.transporta.xNome = raiz::Texto(fCab, "transportador");
-  tr.transporta.xEnder = raiz::Texto(fCab, "enderecoTransp");
-  tr.transporta.xMun = raiz::Texto(fCab, "cidadeTransp");
-  tr.transporta.UF = raiz::Texto(fCab, "UfTransp").trimmed();
+  tr.transporta.IE = RemoverCaracteresEspeciais(raiz::Texto(fDados.Cab, "rgIeTransp"), true);
+  tr.transporta.xNome = raiz::Texto(fDados.Cab, "transportador");
+  tr.transporta.xEnder = raiz::Texto(fDados.Cab, "enderecoTransp");
+  tr.transporta.xMun = raiz::Texto(fDados.Cab, "cidadeTransp");
+  tr.transporta.UF = raiz::Texto(fDados.Cab, "UfTransp").trimmed();
   nfe::TVol vol;
   // A movement without a volume count (NULL) sends no count; only a text that is no number is refused.
-  const QString qtde = raiz::Texto(fCab, "qtdeVolumes").trimmed();
+  const QString qtde = raiz::Texto(fDados.Cab, "qtdeVolumes").trimmed();
   const int qVol = qtde.isEmpty() ? 0 : raiz::InteiroRotulado(qtde, QStringLiteral("qtdeVolumes"));
   if (qVol > 0)
     vol.qVol = qVol;
-  vol.esp = raiz::Texto(fCab, "especieVolumes");
-  vol.marca = raiz::Texto(fCab, "marcaVolumes");
-  vol.nVol = raiz::Texto(fCab, "numeracaoVolumes");
-  const Currency pesoL = raiz::Moeda(fCab, "pesoL"), pesoB = raiz::Moeda(fCab, "pesoB");
+  vol.esp = raiz::Texto(fDados.Cab, "especieVolumes");
+  vol.marca = raiz::Texto(fDados.Cab, "marcaVolumes");
+  vol.nVol = raiz::Texto(fDados.Cab, "numeracaoVolumes");
+  const Currency pesoL = raiz::Moeda(fDados.Cab, "pesoL"), pesoB = raiz::Moeda(fDados.Cab, "pesoB");
   if (!pesoL.IsZero())
     vol.pesoL = pesoL;
   if (!pesoB.IsZero())
@@ -140,21 +143,21 @@ void TRaizXML::Transporte(nfe::TNFe &n)
   if (!(vol == nfe::TVol()))
     tr.vol.append(vol);
 
-  const QString ufSaida = raiz::Texto(fCab, "UFSaidaPais").trimmed(), local = raiz::Texto(fCab, "xLocExporta").trimmed();
+  const QString ufSaida = raiz::Texto(fDados.Cab, "UFSaidaPais").trimmed(), local = raiz::Texto(fDados.Cab, "xLocExporta").trimmed();
   if (!ufSaida.isEmpty() && !local.isEmpty())
-    n.exporta = nfe::TExporta{raiz::Texto(fCab, "UFSaidaPais"), raiz::Texto(fCab, "xLocExporta"), raiz::Texto(fCab, "xLocDespacho")};
+    n.exporta = nfe::TExporta{raiz::Texto(fDados.Cab, "UFSaidaPais"), raiz::Texto(fDados.Cab, "xLocExporta"), raiz::Texto(fDados.Cab, "xLocDespacho")};
 }
 
-void TRaizXML::Pagamentos(nfe::TNFe &n, TLstContas &contas)
+void TTotaisRaizXML::Pagamentos(nfe::TNFe &n, TLstContas &contas)
 {
   // An NF-e reads one line per account: the instalments of a payment are counted over its lines.
   const auto transacao = [](const QSqlRecord &r) -> QString {
     return raiz::Texto(r, "codTipoPg") + u'|' + raiz::Texto(r, "NumeroControle");
   };
   QHash<QString, int> parcelas;
-  for (const QSqlRecord &r : std::as_const(fContas))
+  for (const QSqlRecord &r : std::as_const(fDados.Contas))
     parcelas[transacao(r)] += raiz::InteiroOu(raiz::Texto(r, "parcelas"), 1);
-  for (const QSqlRecord &r : std::as_const(fContas)) {
+  for (const QSqlRecord &r : std::as_const(fDados.Contas)) {
     TConta *c = contas.Add();
     c->SetDtVencimento(r.value(QStringLiteral("dtVencimento")).toDateTime());
     c->SetValor(raiz::Moeda(r, "valor"));
@@ -171,16 +174,16 @@ void TRaizXML::Pagamentos(nfe::TNFe &n, TLstContas &contas)
     contas.SetTotalNota(n.total.vNF);
     if (contas.GetTotalConta() != contas.GetLiquidoNota())
       contas.RatiarContas();
-    if (!NFCe()) {
+    if (!fDados.NFCe()) {
       nfe::TCobr &cobr = n.cobr;
-      cobr.nFat = QString::number(FMov);
+      cobr.nFat = QString::number(fMov);
       cobr.vOrig = contas.GetBrutoNota();
       cobr.vDescFat = contas.TotalDesconto();
       cobr.vLiq = contas.GetLiquidoNota();
       for (int i = 0; i < contas.Count(); ++i)
         cobr.dup.append({QString::number(i + 1).rightJustified(3, u'0'), contas[i].DtVencimento().date(), contas[i].Valor()});
     }
-    const Currency troco = raiz::Moeda(fCab, "troco");
+    const Currency troco = raiz::Moeda(fDados.Cab, "troco");
     for (int i = 0; i < contas.Count(); ++i) {
       const TConta &c = contas[i];
       nfe::TDetPag d;
@@ -211,7 +214,7 @@ void TRaizXML::Pagamentos(nfe::TNFe &n, TLstContas &contas)
     }
     n.pag.detPag.append(d);
   }
-  if (NFCe()) {
+  if (fDados.NFCe()) {
     Currency pago;
     for (const nfe::TDetPag &d : std::as_const(n.pag.detPag))
       pago += d.vPag;
@@ -220,11 +223,11 @@ void TRaizXML::Pagamentos(nfe::TNFe &n, TLstContas &contas)
   }
 }
 
-void TRaizXML::Adicionais(nfe::TNFe &n, const TSomasTributos &somas)
+void TTotaisRaizXML::Adicionais(nfe::TNFe &n, const raiz::TSomasTributos &somas)
 {
-  n.infAdic.infAdFisco = raiz::Texto(fCab, "infAdFisco");
-  QString cpl = raiz::Texto(fCab, "infCpl");
-  if (NFCe()) {
+  n.infAdic.infAdFisco = raiz::Texto(fDados.Cab, "infAdFisco");
+  QString cpl = raiz::Texto(fDados.Cab, "infCpl");
+  if (fDados.NFCe()) {
     // A carriage return is the layout's line break: the writer turns it into its mark.
     cpl += QStringLiteral("\r Tributos Federais ") + MoedaRegional(somas.federal) + QStringLiteral("\r Tributos Estaduais ") +
            MoedaRegional(somas.estadual) + QStringLiteral("\r Tributos Municipais ") + MoedaRegional(somas.municipal);
@@ -234,7 +237,7 @@ void TRaizXML::Adicionais(nfe::TNFe &n, const TSomasTributos &somas)
   const TEmpresa &emp = Empresa();
   if (UFDaListaTotais(emp.UF, {"PE", "TO", "SC", "PR", "MS", "AM"})) {
     auto cfg = [&](const char *chave) {
-      return GetConfig(QStringLiteral("NFe"), QLatin1String(chave), QString(), FConector).toString().trimmed();
+      return GetConfig(QStringLiteral("NFe"), QLatin1String(chave), QString(), fConector).toString().trimmed();
     };
     n.infRespTec.CNPJ = SomenteCnpjCpf(cfg("RespTecCNPJ"));
     n.infRespTec.xContato = cfg("RespTecContato");

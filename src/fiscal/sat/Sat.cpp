@@ -1,5 +1,8 @@
 #include "fiscal/sat/Sat.h"
 
+#include "fiscal/sat/SatEmail.h"
+#include "fiscal/sat/SatExtrato.h"
+#include "core/Dialogos.h"
 #include "data/EmpresaAtual.h"
 #include "core/Clock.h"
 #include "foundation/ConfigIni.h"
@@ -155,6 +158,70 @@ void TSat::CarregarArquivoCFe(const QString &arquivo, bool cancelamento)
     throw ESat(QStringLiteral("Arquivo não encontrado: ") + arquivo);
   cfe::TCFe lido = cfe::LerCFe(DeCp1252(f.readAll()));
   (cancelamento ? fCFeCanc : fCFe) = lido;
+}
+
+void TSat::ImprimirExtrato(const QString &NomeArquivo, bool cancelamento)
+{
+  try {
+    if (!NomeArquivo.isEmpty())
+      CarregarArquivoCFe(NomeArquivo, cancelamento);
+    TExtratoSat(fCFe, fCFeCanc, fImpressao, CarregarLogo).Imprimir(cancelamento);
+  } catch (const std::exception &) {
+    Mensagem(cancelamento ? QStringLiteral("Erro ao imprimir cancelamento, por favor verifique a impressora")
+                          : QStringLiteral("Erro ao imprimir CFe, por favor verifique a impressora"),
+             QStringLiteral("SAT"), MB_OK | MB_ICONERROR);
+  }
+}
+
+void TSat::ImprimirCFe(const QString &NomeArquivo) { ImprimirExtrato(NomeArquivo, false); }
+void TSat::ImprimirCFeCancelado(const QString &NomeArquivo) { ImprimirExtrato(NomeArquivo, true); }
+
+TReturnBoolean TSat::EnviarEmail(const QString &xml, const QString &email)
+{
+  if (!xml.isEmpty()) {
+    try {
+      CarregarArquivoCFe(xml, false);
+    } catch (const std::exception &) {
+      return TReturnBoolean();
+    }
+  } else if (fCFe.Id.isEmpty()) {
+    TReturnBoolean r;
+    r.Mensage = QStringLiteral("Informe a xml.");
+    return r;
+  }
+  return EnviarEmailCFe(fCFe, email);
+}
+
+bool TSat::EnviarPagamento(const QByteArray &AChaveRequisicao, const QByteArray &ASerialPOS,
+                           const QByteArray &ACodigoEstabelecimento, double AIcmsBase, double AValorTotalVenda,
+                           QString &AMsgRetorno)
+{
+  return fVFPe.EnviarPagamento(AChaveRequisicao, ASerialPOS, ACodigoEstabelecimento, AIcmsBase, AValorTotalVenda,
+                               AMsgRetorno);
+}
+
+bool TSat::VerificarStatusValidador(const QString &AIdPagamento, QString &AMsgRetorno)
+{
+  return fVFPe.VerificarStatusValidador(AIdPagamento, AMsgRetorno);
+}
+
+bool TSat::EnviarStatusValidador(const QString &AIdPagamento, const QString &ACodigoAutorizacao, const QString &ABin,
+                                 const QString &ADonoCartao, const QString &ADataExpiracao,
+                                 const QString &AInstituicaoFinanceira, const QString &AParcelas,
+                                 const QString &ACodigoPagamento, double AValorPagamento, const QString &ATipo,
+                                 const QString &AUltimosQuatroDigitos, QString &AMsgRetorno)
+{
+  return fVFPe.EnviarStatusValidador(AIdPagamento, ACodigoAutorizacao, ABin, ADonoCartao, ADataExpiracao,
+                                     AInstituicaoFinanceira, AParcelas, ACodigoPagamento, AValorPagamento, ATipo,
+                                     AUltimosQuatroDigitos, AMsgRetorno);
+}
+
+bool TSat::RespostaFiscal(const QString &AIdPagamento, const QString &AChaveAcesso, const QString &ANsu,
+                          const QString &ANumerodeAprovacao, const QString &ABandeira, const QString &AAdquirente,
+                          const QString &AImpressaoFiscal, const QString &ANumeroDocumento, QString &AMsgRetorno)
+{
+  return fVFPe.RespostaFiscal(AIdPagamento, AChaveAcesso, ANsu, ANumerodeAprovacao, ABandeira, AAdquirente,
+                              AImpressaoFiscal, ANumeroDocumento, AMsgRetorno);
 }
 
 void TSat::AplicarConfigSat(const TConfigSat &c)

@@ -1,11 +1,12 @@
 #pragma once
 // The SAT driver interface and the base of its two drivers: the session-number rule, the storage
-// of CF-e XML files, the folders of a period, the document held, the printing of extracts, the
-// e-mailing of a CF-e and the VFP-e requests. Only one driver object exists in the process,
-// whichever driver class is asked for it.
+// of CF-e XML files, the folders of a period, the document held; the printing of extracts
+// (SatExtrato.h), the e-mailing of a CF-e (SatEmail.h) and the VFP-e requests (SatVFPe.h) go through
+// it. Only one driver object exists in the process, whichever driver class is asked for it.
 #include "core/Retornos.h"
 #include "fiscal/sat/SATDto.h"
 #include "fiscal/sat/SatTipos.h"
+#include "fiscal/sat/SatVFPe.h"
 #include "platform/fiscaldev/DocumentoCFe.h"
 #include "platform/fiscaldev/TrocaIntegrador.h"
 
@@ -69,22 +70,6 @@ public:
   virtual void SetConfigRede(const TConfigRede &Configuracoes) = 0;
   virtual void SetConfigSat(const TConfigSat *Configuracoes) = 0;
 };
-
-// A CF-e to mail: the server account of the "Email" settings, the message and the XML attached.
-struct TMensagemSat
-{
-  QString Servidor;
-  int Porta = 0;
-  QString Usuario, Senha, Remetente, NomeRemetente;
-  QString Destinatario, Assunto, Corpo, NomeAnexo;
-  QByteArray Anexo;
-};
-// The sender of the CF-e mails: answers an empty text when sent, else the failure. By default the
-// SMTP transport, with TLS required; tests put their own in (null puts the SMTP one back).
-void DefinirEnvioEmailSat(std::function<QString(const TMensagemSat &)> enviar);
-// The page printer of the graphic extract (printer makers 2 and 6): the extract's image and the
-// printer named in the receipt-printer section. The program installs the Qt one.
-void DefinirImpressaoGraficaSat(std::function<void(const QImage &, const QString &)> imprimir);
 
 // Kinds of SalvarXML.
 enum TTipoXMLSat { txsEnvio = 0, txsCancelamentoEnvio = 1, txsCancelado = 2, txsAutorizado = 3 };
@@ -162,8 +147,6 @@ protected:
   // Files of the integrator exchange in a folder: only its own, never recursively; a folder that
   // is empty, the root, the home or the program folder is refused.
   static void LimparPastaIntegrador(const QString &pasta);
-  // One VFP-e call through the integrator exchange, the validator key first.
-  cfe::TRespostaIntegrador EnviarVFPe(const QString &metodo, const QList<QPair<QString, QString>> &campos);
 
 public:
   // How long a call of the integrator exchange waits for its answer.
@@ -181,6 +164,9 @@ protected:
   cfe::TCFe fCFe;
   cfe::TCFe fCFeCanc;
   TRespVPFE fRespVPFE;
+
+private:
+  TVFPeSat fVFPe{*this, fConfig, fRespVPFE};
 };
 
 // The operational status from the 28 fields of its reply (fewer give an empty status); a date that

@@ -1,8 +1,7 @@
-// The VFP-e requests of the SAT driver: always through the integrator exchange, whichever driver.
-#include "fiscal/sat/Sat.h"
+#include "fiscal/sat/SatVFPe.h"
 
+#include "fiscal/sat/Sat.h"
 #include "core/Numeros.h"
-#include "platform/fiscaldev/TrocaIntegrador.h"
 
 namespace sat {
 
@@ -14,18 +13,23 @@ QString ParaIntVFPe(const QString &texto) { return QString::number(TextoParaInte
 
 } // namespace
 
-cfe::TRespostaIntegrador TSat::EnviarVFPe(const QString &metodo, const QList<QPair<QString, QString>> &campos)
+TVFPeSat::TVFPeSat(TSat &sat, const TConfigSat &config, TRespVPFE &resposta)
+    : fSat(sat), fConfig(config), fRespVPFE(resposta)
 {
-  cfe::TTrocaIntegrador troca(fConfig.DirInput, fConfig.DirOutput);
-  troca.TimeOutMs = TimeOutIntegradorMs;
-  QList<QPair<QString, QString>> parametros = {{QStringLiteral("chaveAcessoValidador"), fConfig.ChaveAcessoValidador}};
-  parametros += campos;
-  return troca.Enviar(QStringLiteral("VFP-e"), metodo, ProximoNumeroSessao(false, false), parametros);
 }
 
-bool TSat::EnviarPagamento(const QByteArray &AChaveRequisicao, const QByteArray &ASerialPOS,
-                           const QByteArray &ACodigoEstabelecimento, double AIcmsBase, double AValorTotalVenda,
-                           QString &AMsgRetorno)
+cfe::TRespostaIntegrador TVFPeSat::EnviarVFPe(const QString &metodo, const QList<QPair<QString, QString>> &campos)
+{
+  cfe::TTrocaIntegrador troca(fConfig.DirInput, fConfig.DirOutput);
+  troca.TimeOutMs = fSat.TimeOutIntegradorMs;
+  QList<QPair<QString, QString>> parametros = {{QStringLiteral("chaveAcessoValidador"), fConfig.ChaveAcessoValidador}};
+  parametros += campos;
+  return troca.Enviar(QStringLiteral("VFP-e"), metodo, fSat.ProximoNumeroSessao(false, false), parametros);
+}
+
+bool TVFPeSat::EnviarPagamento(const QByteArray &AChaveRequisicao, const QByteArray &ASerialPOS,
+                              const QByteArray &ACodigoEstabelecimento, double AIcmsBase, double AValorTotalVenda,
+                              QString &AMsgRetorno)
 {
   try {
     const cfe::TRespostaIntegrador r = EnviarVFPe(
@@ -52,7 +56,7 @@ bool TSat::EnviarPagamento(const QByteArray &AChaveRequisicao, const QByteArray 
   }
 }
 
-bool TSat::VerificarStatusValidador(const QString &AIdPagamento, QString &AMsgRetorno)
+bool TVFPeSat::VerificarStatusValidador(const QString &AIdPagamento, QString &AMsgRetorno)
 {
   try {
     const cfe::TRespostaIntegrador r =
@@ -71,7 +75,7 @@ bool TSat::VerificarStatusValidador(const QString &AIdPagamento, QString &AMsgRe
     Currency valor;
     Currency::TryParse(r.Campos.value(QStringLiteral("ValorPagamento")), valor);
     fRespVPFE.ValorPagamento = valor;
-    fRespVPFE.TipoPagamento = BandeiraParaTipo(r.Campos.value(QStringLiteral("Tipo")));
+    fRespVPFE.TipoPagamento = TSat::BandeiraParaTipo(r.Campos.value(QStringLiteral("Tipo")));
     fRespVPFE.CodigoAutorizacao = AMsgRetorno;
     fRespVPFE.MensagemRetorno = AMsgRetorno;
     return r.Codigo == QLatin1String("AP") && !AMsgRetorno.contains(QLatin1String("queue item"));
@@ -81,11 +85,11 @@ bool TSat::VerificarStatusValidador(const QString &AIdPagamento, QString &AMsgRe
   }
 }
 
-bool TSat::EnviarStatusValidador(const QString &AIdPagamento, const QString &ACodigoAutorizacao, const QString &ABin,
-                                 const QString &ADonoCartao, const QString &ADataExpiracao,
-                                 const QString &AInstituicaoFinanceira, const QString &AParcelas,
-                                 const QString &ACodigoPagamento, double AValorPagamento, const QString &ATipo,
-                                 const QString &AUltimosQuatroDigitos, QString &AMsgRetorno)
+bool TVFPeSat::EnviarStatusValidador(const QString &AIdPagamento, const QString &ACodigoAutorizacao, const QString &ABin,
+                                    const QString &ADonoCartao, const QString &ADataExpiracao,
+                                    const QString &AInstituicaoFinanceira, const QString &AParcelas,
+                                    const QString &ACodigoPagamento, double AValorPagamento, const QString &ATipo,
+                                    const QString &AUltimosQuatroDigitos, QString &AMsgRetorno)
 {
   try {
     const cfe::TRespostaIntegrador r =
@@ -122,9 +126,9 @@ bool TSat::EnviarStatusValidador(const QString &AIdPagamento, const QString &ACo
   }
 }
 
-bool TSat::RespostaFiscal(const QString &AIdPagamento, const QString &AChaveAcesso, const QString &ANsu,
-                          const QString &ANumerodeAprovacao, const QString &ABandeira, const QString &AAdquirente,
-                          const QString &AImpressaoFiscal, const QString &ANumeroDocumento, QString &AMsgRetorno)
+bool TVFPeSat::RespostaFiscal(const QString &AIdPagamento, const QString &AChaveAcesso, const QString &ANsu,
+                             const QString &ANumerodeAprovacao, const QString &ABandeira, const QString &AAdquirente,
+                             const QString &AImpressaoFiscal, const QString &ANumeroDocumento, QString &AMsgRetorno)
 {
   try {
     const cfe::TRespostaIntegrador r =

@@ -1,35 +1,30 @@
-// The NFC-e page on a printer of the station driven as pages (the spooler receipt printers): the
-// page is painted through QPrinter to the queue the station names.
-#include "fiscal/nfe/DanfeNFCe.h"
+#include "fiscal/nfe/screens/ImpressoraPaginaNFe.h"
+
 #include "core/Exceptions.h"
 
 #include <QPrinter>
 
 namespace emissaonfe {
 
+void TImpressoraPaginaQt::Imprimir(const QString &impressora, const QSizeF &tamanhoMm,
+                                   const std::function<void(QPainter &)> &pintar)
+{
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPrinterName(impressora);
+  if (!printer.isValid())
+    throw Exception(QStringLiteral("Impressora não encontrada: ") + impressora);
+  printer.setPageSize(QPageSize(tamanhoMm, QPageSize::Millimeter));
+  printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+  printer.setDocName(QStringLiteral("DANFE NFC-e"));
+  QPainter p(&printer);
+  if (!p.isActive())
+    throw Exception(QStringLiteral("Não foi possível imprimir em ") + impressora);
+  p.scale(printer.resolution() / 25.4, printer.resolution() / 25.4);
+  pintar(p);
+}
+
 namespace {
 
-class TImpressoraPaginaQt final : public IImpressoraPaginaNFe
-{
-public:
-  void Imprimir(const QString &impressora, const QSizeF &tamanhoMm, const std::function<void(QPainter &)> &pintar) override
-  {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPrinterName(impressora);
-    if (!printer.isValid())
-      throw Exception(QStringLiteral("Impressora não encontrada: ") + impressora);
-    printer.setPageSize(QPageSize(tamanhoMm, QPageSize::Millimeter));
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    printer.setDocName(QStringLiteral("DANFE NFC-e"));
-    QPainter p(&printer);
-    if (!p.isActive())
-      throw Exception(QStringLiteral("Não foi possível imprimir em ") + impressora);
-    p.scale(printer.resolution() / 25.4, printer.resolution() / 25.4);
-    pintar(p);
-  }
-};
-
-// Installed when the program's window library loads, unless another one is installed already.
 [[maybe_unused]] const bool kImpressoraPaginaInstalada = [] {
   if (!ImpressoraPaginaNFe())
     InstalarImpressoraPaginaNFe(std::make_unique<TImpressoraPaginaQt>());

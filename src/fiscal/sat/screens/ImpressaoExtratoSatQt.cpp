@@ -1,6 +1,6 @@
 #include "fiscal/sat/screens/ImpressaoExtratoSatQt.h"
 
-#include "fiscal/sat/Sat.h"
+#include "fiscal/sat/SatExtrato.h"
 #include "foundation/ConfigIni.h"
 
 #include <QPainter>
