@@ -283,22 +283,6 @@ TSatStatus LerStatusOperacional(const QStringList &campos, const QString &prefix
   return s;
 }
 
-QString TSatStatus::EstadoOperacaoToStr(TSatEstadoOperacao v)
-{
-  static const char *const t[] = {"Desbloqueado", "Bloqueio SEFAZ", "Bloqueio contribuinte", "Bloqueio autonomo",
-                                  "BLoqueio desativação"};
-  return QString::fromUtf8(t[v]);
-}
-QString TSatStatus::StatusLanToStr(TSatStatusLan v)
-{
-  return v == sslCONECTADO ? QStringLiteral("Conectado") : QStringLiteral("Não Conectado");
-}
-QString TSatStatus::NivelBateriaToStr(TSatNivelBateria v)
-{
-  static const char *const t[] = {"Alto", "Médio", "Baixo"};
-  return QString::fromUtf8(t[v]);
-}
-
 QString TSat::CodigoMeioPagamento(int codigo)
 {
   static const QList<int> meios = {1, 2, 3, 4, 5, 10, 11, 12, 13, 15, 16, 17, 18, 19, 90, 99};
