@@ -479,3 +479,17 @@ TReturnBoolean TBLOBase::Delete()
     r.Value = true;
   });
 }
+
+TReturnBoolean ResultadoBlo(const std::function<bool()> &trabalho)
+{
+  TReturnBoolean r;
+  r.Clear();
+  try {
+    r.Value = trabalho();
+    r.HasError = false;
+  } catch (const std::exception &e) {
+    r.Clear();
+    r.Mensage = ExceptionMessage(e);
+  }
+  return r;
+}

@@ -46,6 +46,10 @@ struct TComandoSql
 // A column name (qualified where the select joins tables) and the value it must equal.
 using TFiltroSelect = QPair<QString, QVariant>;
 
+// The frame of a data object's operation: success unless the work raised, whose message the
+// result carries.
+TReturnBoolean ResultadoBlo(const std::function<bool()> &trabalho);
+
 // The type-independent half of TBLO<T>; use TBLO<T>.
 class TBLOBase
 {

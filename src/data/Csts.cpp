@@ -10,6 +10,14 @@ bool RegimeNormal() { return Empresa().CRT == 3; }
 
 const QString OutrasOperacoes = QStringLiteral("[99] Outras Operações");
 
+// The full PIS/COFINS list ends with "[99] Outras Operações", which the normal regime does not offer.
+QStringList SemOutrasNoRegimeNormal(QStringList lista)
+{
+  if (RegimeNormal())
+    lista.removeLast();
+  return lista;
+}
+
 } // namespace
 
 QStringList TCst::Icms()
@@ -55,9 +63,9 @@ QStringList TCst::Origem()
           QStringLiteral("[8] Nacional, mercadoria ou bem com Conteúdo de Importação superior a 70% (setenta por cento)")};
 }
 
-QStringList TCst::PisCofinsEntrada()
+QStringList TCst::PisCofinsEntradaCompleta()
 {
-  QStringList l{
+  return {
       QStringLiteral("[50] Operação com Direito a Crédito - Vinculada Exclusivamente a Receita Tributada no Mercado "
                      "Interno"),
       QStringLiteral("[51] Operação com Direito a Crédito – Vinculada Exclusivamente a Receita Não Tributada no "
@@ -92,15 +100,15 @@ QStringList TCst::PisCofinsEntrada()
       QStringLiteral("[73] Operação de Aquisição a Alíquota Zero"),
       QStringLiteral("[74] Operação de Aquisição sem Incidência da Contribuição"),
       QStringLiteral("[75] Operação de Aquisição por Substituição Tributária"),
-      QStringLiteral("[98] Outras Operações de Entrada")};
-  if (!RegimeNormal())
-    l << OutrasOperacoes;
-  return l;
+      QStringLiteral("[98] Outras Operações de Entrada"),
+      OutrasOperacoes};
 }
 
-QStringList TCst::PisCofinsSaida()
+QStringList TCst::PisCofinsEntrada() { return SemOutrasNoRegimeNormal(PisCofinsEntradaCompleta()); }
+
+QStringList TCst::PisCofinsSaidaCompleta()
 {
-  QStringList l{QStringLiteral("[01] Operação Tributável (base de cálculo = valor da operação alíquota normal "
+  return {QStringLiteral("[01] Operação Tributável (base de cálculo = valor da operação alíquota normal "
                                "(cumulativo/não cumulativo))"),
                 QStringLiteral("[02] Operação Tributável (base de cálculo = valor da operação (alíquota diferenciada))"),
                 QStringLiteral("[04] Operação Tributável (tributação monofásica (alíquota zero))"),
@@ -108,11 +116,11 @@ QStringList TCst::PisCofinsSaida()
                 QStringLiteral("[07] Operação Isenta da Contribuição"),
                 QStringLiteral("[08] Operação Sem Incidência da Contribuição"),
                 QStringLiteral("[09] Operação com Suspensão da Contribuição"),
-                QStringLiteral("[49] Outras Operações de Saída")};
-  if (!RegimeNormal())
-    l << OutrasOperacoes;
-  return l;
+                QStringLiteral("[49] Outras Operações de Saída"),
+                OutrasOperacoes};
 }
+
+QStringList TCst::PisCofinsSaida() { return SemOutrasNoRegimeNormal(PisCofinsSaidaCompleta()); }
 
 QStringList TCst::CodContribuicao()
 {

@@ -14,6 +14,9 @@ public:
   // "[99] Outras Operações" at the end only when CRT is not 3.
   static QStringList PisCofinsEntrada();
   static QStringList PisCofinsSaida();
+  // The same lists with "[99] Outras Operações" whatever the regime (the services and the tax reports).
+  static QStringList PisCofinsEntradaCompleta();
+  static QStringList PisCofinsSaidaCompleta();
   static QStringList CodContribuicao();
   static QStringList TipoCredito();
   static QStringList IpiEntrada();

@@ -148,13 +148,7 @@ bool TBaixa::BaixarConta(bool ForcarNovaParcela, bool Credito)
     lc.CodContasCaixa = fCodContasCaixa;
     lc.Caixa = fIdOperador;
     lc.IdCaixa = fIdCaixa;
-    InserirLivroCaixa(fConexao, lc);
-    if (Credito) {
-      lc.Tipo = QStringLiteral("D");
-      lc.Historico = HistoricoPagamentoCredito(fIdConta, fValBaixa);
-      InserirLivroCaixa(fConexao, lc);
-      InserirDiferenca(fConexao, conta.value(QStringLiteral("idPessoa")).toInt(), QStringLiteral("D"), fValBaixa);
-    }
+    LancarPagamentoLivroCaixa(fConexao, lc, fIdConta, Credito, conta.value(QStringLiteral("idPessoa")).toInt());
 
     if (novaParcela) {
       const int diasAdd = TextoParaInteiroDef(

@@ -162,14 +162,7 @@ void TLancamento::LancarConta(TStatusConta Status, bool Credito)
     lc.CodContasCaixa = fCodContasCaixa;
     lc.Caixa = fIdOperador;
     lc.IdCaixa = fIdCaixa;
-    InserirLivroCaixa(fConexao, lc);
-    if (Credito) {
-      // The credit pays the account: the money that came in goes out of the customer's balance.
-      lc.Tipo = QStringLiteral("D");
-      lc.Historico = HistoricoPagamentoCredito(fIdConta, fValor);
-      InserirLivroCaixa(fConexao, lc);
-      InserirDiferenca(fConexao, fIdPessoa, QStringLiteral("D"), fValor);
-    }
+    LancarPagamentoLivroCaixa(fConexao, lc, fIdConta, Credito, fIdPessoa);
   }
 
   if (fIdConta < 1)

@@ -117,4 +117,17 @@ QString HistoricoPagamentoCredito(qint64 idConta, Currency valor)
          FormatarValor(valor, ffFixed, 2);
 }
 
+void LancarPagamentoLivroCaixa(const QSqlDatabase &conexao, TLinhaLivroCaixa linha, qint64 idConta, bool credito,
+                               int idPessoa)
+{
+  InserirLivroCaixa(conexao, linha);
+  if (!credito)
+    return;
+  // The credit pays the account: the money that came in goes out of the customer's balance.
+  linha.Tipo = QStringLiteral("D");
+  linha.Historico = HistoricoPagamentoCredito(idConta, linha.Valor);
+  InserirLivroCaixa(conexao, linha);
+  InserirDiferenca(conexao, idPessoa, QStringLiteral("D"), linha.Valor);
+}
+
 } // namespace financeiro

@@ -68,4 +68,9 @@ void InserirDiferenca(const QSqlDatabase &conexao, int idPessoa, const QString &
 // "Pagamento C/Saldo Conta: <id> valor: R$<amount with two decimals in the system's format>".
 QString HistoricoPagamentoCredito(qint64 idConta, Currency valor);
 
+// The cash-book row of an account paid; paid with the customer's credit, also the row that takes the
+// money back out (history HistoricoPagamentoCredito) and the use of the credit in `diferenca`.
+void LancarPagamentoLivroCaixa(const QSqlDatabase &conexao, TLinhaLivroCaixa linha, qint64 idConta, bool credito,
+                               int idPessoa);
+
 } // namespace financeiro

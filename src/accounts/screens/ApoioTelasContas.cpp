@@ -132,6 +132,42 @@ TButtonEditEx *CampoContaCaixa(QFormLayout *form, const QString &legenda)
   return e;
 }
 
+void CamposDaConta(QFormLayout *form, TEditEx *&nome, TEditEx *&parcela, TEditEx *&qtdePar, TEditEx *&dtVencimento,
+                   TEditEx *&valor)
+{
+  nome = CampoConta(form, "edtNome", QStringLiteral("Nome"), true);
+  parcela = CampoConta(form, "edtParcela", QStringLiteral("Parcela"), true);
+  qtdePar = CampoConta(form, "edtQtdePar", QStringLiteral("Q. Par."), true);
+  dtVencimento = CampoConta(form, "edtDtVencimento", QStringLiteral("Dt. Vencimento"), true);
+  valor = CampoConta(form, "edtValor", QStringLiteral("Valor"), true);
+}
+
+QString ContaCaixaExigida(QWidget *tela, TButtonEditEx *edtContaCaixa)
+{
+  const QString codigo = GetCodigo(edtContaCaixa->text());
+  if (codigo.isEmpty()) {
+    Mensagem(QStringLiteral("Selecione uma conta do caixa."), tela->windowTitle(), MB_ICONINFORMATION);
+    edtContaCaixa->setFocus();
+  }
+  return codigo;
+}
+
+QString CaixaExigido(QWidget *tela, QComboBox *cbCaixa)
+{
+  const QString codigo = CodigoEscolhido(cbCaixa);
+  if (codigo.isEmpty()) {
+    Mensagem(QStringLiteral("Selecione um caixa."), tela->windowTitle(), MB_ICONINFORMATION);
+    cbCaixa->setFocus();
+  }
+  return codigo;
+}
+
+void RelerContasAbertas()
+{
+  if (TDM1 *dm = TDM1::Instancia(); dm && dm->zqContas->Active())
+    dm->zqContas->Refresh();
+}
+
 void ProtegerConta(QWidget *tela, const std::function<void()> &acao)
 {
   const auto encerrar = qScopeGuard([] { EncerrarLeitura(ConexaoFinanceiro()); });

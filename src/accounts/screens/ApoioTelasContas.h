@@ -36,6 +36,17 @@ TEditEx *CampoConta(QFormLayout *form, const char *nome, const QString &legenda,
 QComboBox *ListaConta(QFormLayout *form, const char *nome, const QString &legenda, const QStringList &itens);
 // The cash-account box with its "..." action.
 TButtonEditEx *CampoContaCaixa(QFormLayout *form, const QString &legenda);
+// The read-only fields that name the account a dialog acts on: "Nome", "Parcela", "Q. Par.",
+// "Dt. Vencimento" and "Valor".
+void CamposDaConta(QFormLayout *form, TEditEx *&nome, TEditEx *&parcela, TEditEx *&qtdePar, TEditEx *&dtVencimento,
+                   TEditEx *&valor);
+// The code of the cash account chosen; without one, the dialog says "Selecione uma conta do caixa.",
+// puts the focus on the box and gives an empty code.
+QString ContaCaixaExigida(QWidget *tela, TButtonEditEx *edtContaCaixa);
+// The code of the cash box chosen; without one, "Selecione um caixa." and an empty code.
+QString CaixaExigido(QWidget *tela, QComboBox *cbCaixa);
+// The accounts list of the data module, when open, reads again what a dialog changed.
+void RelerContasAbertas();
 // A dialog button that Enter does not press by itself.
 QPushButton *BotaoConta(QWidget *pai, const char *nome, const QString &legenda, const QString &dica = {});
 // The buttons at the right of a row, added under the dialog's fields.

@@ -14,7 +14,6 @@
 #include "payments/ControleCaixa.h"
 #include "platform/db/Transacao.h"
 #include "reports/screens/UrptReciboConta.h"
-#include "foundation/DM1.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -39,11 +38,7 @@ TfrmBaixa::TfrmBaixa(QWidget *parent, const QSqlDatabase &conexao) : QDialog(par
   auto *raiz = new QVBoxLayout(this);
   auto *form = new QFormLayout;
   raiz->addLayout(form);
-  edtNome = CampoConta(form, "edtNome", QStringLiteral("Nome"), true);
-  edtParcela = CampoConta(form, "edtParcela", QStringLiteral("Parcela"), true);
-  edtQtdePar = CampoConta(form, "edtQtdePar", QStringLiteral("Q. Par."), true);
-  edtDtVencimento = CampoConta(form, "edtDtVencimento", QStringLiteral("Dt. Vencimento"), true);
-  edtValor = CampoConta(form, "edtValor", QStringLiteral("Valor"), true);
+  CamposDaConta(form, edtNome, edtParcela, edtQtdePar, edtDtVencimento, edtValor);
   edtDesconto = CampoConta(form, "edtDesconto", QStringLiteral("Desc. Dia (%)"), true);
   edtMulta = CampoConta(form, "edtMulta", QStringLiteral("Multa (%)"), true);
   edtJuros = CampoConta(form, "edtJuros", QStringLiteral("Juros Dia (%)"), true);
@@ -246,22 +241,17 @@ void TfrmBaixa::BtnOkClick()
 {
   if (fBaixada)
     return;
-  if (GetCodigo(edtContaCaixa->text()).isEmpty()) {
-    Mensagem(QStringLiteral("Selecione uma conta do caixa."), windowTitle(), MB_ICONINFORMATION);
-    edtContaCaixa->setFocus();
+  const QString contaCaixa = ContaCaixaExigida(this, edtContaCaixa);
+  if (contaCaixa.isEmpty())
     return;
-  }
   calcular();
   if (valPago <= Currency()) {
     Mensagem(QStringLiteral("Conta não pode ser Baixa com valor Zero!"), windowTitle(), MB_ICONERROR);
     return;
   }
-  const QString caixa = CodigoEscolhido(cbCaixa);
-  if (caixa.isEmpty()) {
-    Mensagem(QStringLiteral("Selecione um caixa."), windowTitle(), MB_ICONINFORMATION);
-    cbCaixa->setFocus();
+  const QString caixa = CaixaExigido(this, cbCaixa);
+  if (caixa.isEmpty())
     return;
-  }
   if (!TControleCaixa::GetInstance(fConexao)->VerificarCaixa(caixa.toInt(), -1, true))
     return;
   if (Mensagem(QStringLiteral("Deseja dar BAIXA nessa conta?"), windowTitle(), MB_YESNO | MB_ICONQUESTION) != IDYES)
@@ -272,7 +262,7 @@ void TfrmBaixa::BtnOkClick()
       calcular();
       // The change goes back to the customer: only the amount due is settled.
       baixa->SetValBaixa(troco > Currency() ? valPagar : valPago);
-      baixa->SetCodContasCaixa(GetCodigo(edtContaCaixa->text()));
+      baixa->SetCodContasCaixa(contaCaixa);
       baixa->SetCodTipoPg(CodigoEscolhido(cbTipoPag));
       baixa->SetIdCaixa(caixa.toInt());
       baixa->SetDtBaixa(QDateTime(dtpPago->Date().date(), vz::TimeNow()));
@@ -292,11 +282,9 @@ void TfrmBaixa::BtnOkClick()
     recibo.Execute();
     recibo.BtnPrintClick();
   } catch (const std::exception &e) {
-    if (TDM1 *dm = TDM1::Instancia(); dm && dm->zqContas->Active())
-      dm->zqContas->Refresh();
+    RelerContasAbertas();
     throw Exception(QStringLiteral("TfrmBaixa.BtnOkClick\r") + ExceptionMessage(e));
   }
-  if (TDM1 *dm = TDM1::Instancia(); dm && dm->zqContas->Active())
-    dm->zqContas->Refresh();
+  RelerContasAbertas();
   accept();
 }

@@ -3,10 +3,8 @@
 #include "accounts/screens/ApoioTelasContas.h"
 #include "core/Clock.h"
 #include "core/Dialogos.h"
-#include "core/ItensCodigo.h"
 #include "finance/Estorno.h"
 #include "finance/Financeiro.h"
-#include "foundation/DM1.h"
 #include "foundation/OperadorLogado.h"
 #include "payments/ControleCaixa.h"
 #include "platform/db/Transacao.h"
@@ -26,11 +24,7 @@ TfrmEstorno::TfrmEstorno(QWidget *parent, const QSqlDatabase &conexao) : QDialog
   auto *raiz = new QVBoxLayout(this);
   auto *form = new QFormLayout;
   raiz->addLayout(form);
-  edtNome = CampoConta(form, "edtNome", QStringLiteral("Nome"), true);
-  edtParcela = CampoConta(form, "edtParcela", QStringLiteral("Parcela"), true);
-  edtQtdePar = CampoConta(form, "edtQtdePar", QStringLiteral("Q. Par."), true);
-  edtDtVencimento = CampoConta(form, "edtDtVencimento", QStringLiteral("Dt. Vencimento"), true);
-  edtValor = CampoConta(form, "edtValor", QStringLiteral("Valor"), true);
+  CamposDaConta(form, edtNome, edtParcela, edtQtdePar, edtDtVencimento, edtValor);
   edtHistorico = CampoConta(form, "edtHistorico", QStringLiteral("Histórico"), true);
   edtDtBaixa = CampoConta(form, "edtDtBaixa", QStringLiteral("Dt. Baixa"), true);
   edtMotivo = CampoConta(form, "edtMotivo", QStringLiteral("Motivo do Estorno"), false);
@@ -76,17 +70,12 @@ void TfrmEstorno::showEvent(QShowEvent *e)
 
 void TfrmEstorno::BtnOkClick()
 {
-  if (GetCodigo(edtContaCaixa->text()).isEmpty()) {
-    Mensagem(QStringLiteral("Selecione uma conta do caixa."), windowTitle(), MB_ICONINFORMATION);
-    edtContaCaixa->setFocus();
+  const QString contaCaixa = ContaCaixaExigida(this, edtContaCaixa);
+  if (contaCaixa.isEmpty())
     return;
-  }
-  const QString caixa = CodigoEscolhido(cbCaixa);
-  if (caixa.isEmpty()) {
-    Mensagem(QStringLiteral("Selecione um caixa."), windowTitle(), MB_ICONINFORMATION);
-    cbCaixa->setFocus();
+  const QString caixa = CaixaExigido(this, cbCaixa);
+  if (caixa.isEmpty())
     return;
-  }
   const QString motivo = edtMotivo->text().trimmed();
   if (motivo.size() < 10) {
     Mensagem(QStringLiteral("O motivo do estorno deve conter no minimo 10 caracteres"), windowTitle(), MB_ICONINFORMATION);
@@ -102,14 +91,13 @@ void TfrmEstorno::BtnOkClick()
   estorno.SetIdConta(fIdConta);
   estorno.SetIdOperador(IdOperadorLogado.toInt());
   estorno.SetIdCaixa(caixa.toInt());
-  estorno.SetCodContasCaixa(GetCodigo(edtContaCaixa->text()));
+  estorno.SetCodContasCaixa(contaCaixa);
   estorno.SetMotivo(motivo);
   {
     TTransacao t(fConexao);
     if (estorno.Estornar(false))
       t.commit();
   }
-  if (TDM1 *dm = TDM1::Instancia(); dm && dm->zqContas->Active())
-    dm->zqContas->Refresh();
+  RelerContasAbertas();
   accept();
 }

@@ -7,7 +7,6 @@
 #include "core/ItensCodigo.h"
 #include "core/Numeros.h"
 #include "finance/Financeiro.h"
-#include "foundation/DM1.h"
 #include "foundation/OperadorLogado.h"
 #include "foundation/screens/UlstAuxiliar.h"
 #include "payments/ControleCaixa.h"
@@ -315,11 +314,9 @@ void TfrmLancaContas::BtnOkClick()
     t.commit();
     fLancado = true;
   } catch (...) {
-    if (TDM1 *dm = TDM1::Instancia(); dm && dm->zqContas->Active())
-      dm->zqContas->Refresh();
+    RelerContasAbertas();
     throw;
   }
-  if (TDM1 *dm = TDM1::Instancia(); dm && dm->zqContas->Active())
-    dm->zqContas->Refresh();
+  RelerContasAbertas();
   accept();
 }

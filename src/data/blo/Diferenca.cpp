@@ -33,17 +33,10 @@ TComandoSql TDiferencaBlo::LinhasDeleteByHistorico(const QString &aValue) const
 
 TReturnBoolean TDiferencaBlo::DeleteByHistorico(const QString &aValue)
 {
-  TReturnBoolean r;
-  r.Clear();
-  try {
+  return ResultadoBlo([&] {
     ExecutarLinhas(LinhasDeleteByHistorico(aValue));
-    r.HasError = false;
-    r.Value = true;
-  } catch (const std::exception &e) {
-    r.Clear();
-    r.Mensage = ExceptionMessage(e);
-  }
-  return r;
+    return true;
+  });
 }
 
 TComandoSql TDiferencaBlo::LinhasSelectById(int64_t idDiferenca) const

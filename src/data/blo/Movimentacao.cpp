@@ -18,23 +18,14 @@ QStringList TMovimentacaoBlo::GetDefaultSelect() const
 
 TReturnBoolean TMovimentacaoBlo::DeleteByMovimentacao(int64_t idMovimentacao)
 {
-  TReturnBoolean r;
-  r.Clear();
-  try {
+  return ResultadoBlo([&] {
     const auto q = ExecutarLinhas(
         {{QStringLiteral("DELETE FROM movimentacao"), QStringLiteral("WHERE idMovimentacao = ?")}, {qint64(idMovimentacao)}});
     // Gone already: another station removed it, which the operator must hear of.
-    if (q->numRowsAffected() < 1) {
-      r.Mensage = QStringLiteral("movimentacao: registro não encontrado");
-      return r;
-    }
-    r.HasError = false;
-    r.Value = true;
-  } catch (const std::exception &e) {
-    r.Clear();
-    r.Mensage = ExceptionMessage(e);
-  }
-  return r;
+    if (q->numRowsAffected() < 1)
+      throw Exception(QStringLiteral("movimentacao: registro não encontrado"));
+    return true;
+  });
 }
 
 TComandoSql TMovimentacaoBlo::LinhasSelectByIdVenda(int64_t idVenda) const

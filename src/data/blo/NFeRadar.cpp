@@ -15,20 +15,6 @@ QVariant MomentoResumo(const TDateTimeField &f)
 
 QVariant TextoResumo(const TStringField &f) { return f.IsNull() ? QVariant() : QVariant(f.Value()); }
 
-// The frame of the operations: success unless the work raised, whose message the result carries.
-TReturnBoolean Resultado(const std::function<bool()> &trabalho)
-{
-  TReturnBoolean r;
-  r.Clear();
-  try {
-    r.Value = trabalho();
-    r.HasError = false;
-  } catch (const std::exception &e) {
-    r.Clear();
-    r.Mensage = ExceptionMessage(e);
-  }
-  return r;
-}
 
 } // namespace
 
@@ -50,7 +36,7 @@ TReturnObjLstDto<TNFeRadarDto> TNFeRadarBlo::SelectPrazo(bool Pendente, const QD
 
 TReturnBoolean TNFeRadarBlo::UpdateStatus(TObjLstDto<TNFeRadarDto> &Lst, const QString &Status)
 {
-  return Resultado([&] {
+  return ResultadoBlo([&] {
     for (qsizetype i = 0; i < Lst.Count(); ++i) {
       TNFeRadarDto *dto = Lst[i];
       if (dto->Situacao.Value() == u"P" && !Status.isEmpty())
@@ -72,7 +58,7 @@ TReturnBoolean TNFeRadarBlo::VerificarNota(const QString &Chave)
   for (const QChar c : Chave)
     if (c.isDigit())
       digitos += c;
-  return Resultado([&] {
+  return ResultadoBlo([&] {
     const auto q = ExecutarLinhas({{QStringLiteral("SELECT COUNT(*) AS qtde"), QStringLiteral("FROM movimentacao"),
                                     QStringLiteral("WHERE chaveNFe= ?")},
                                    {digitos}});
@@ -82,7 +68,7 @@ TReturnBoolean TNFeRadarBlo::VerificarNota(const QString &Chave)
 
 TReturnBoolean TNFeRadarBlo::RegistrarResumo(const TNFeRadarDto &aResumo)
 {
-  return Resultado([&] {
+  return ResultadoBlo([&] {
     const QVariantList resumo{TextoResumo(aResumo.CNPJCPF), TextoResumo(aResumo.XNome), TextoResumo(aResumo.IE),
                               MomentoResumo(aResumo.DhEmi), aResumo.TpNF.Value(),
                               MoedaSql(aResumo.VNF.Value()), TextoResumo(aResumo.DigVal),

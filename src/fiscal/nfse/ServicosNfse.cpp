@@ -1,5 +1,7 @@
 #include "fiscal/nfse/ServicosNfse.h"
 
+#include "data/Csts.h"
+
 namespace nfse {
 
 QStringList ItensSimNao() { return {QStringLiteral("[S] Sim"), QStringLiteral("[N] Não")}; }
@@ -35,41 +37,7 @@ QStringList EspeciesServico(int codCidade)
 
 QStringList CstPisCofinsServico(bool saida)
 {
-  if (saida)
-    return {
-        QStringLiteral("[01] Operação Tributável (base de cálculo = valor da operação alíquota normal (cumulativo/não cumulativo))"),
-        QStringLiteral("[02] Operação Tributável (base de cálculo = valor da operação (alíquota diferenciada))"),
-        QStringLiteral("[04] Operação Tributável (tributação monofásica (alíquota zero))"),
-        QStringLiteral("[06] Operação Tributável (alíquota zero)"),
-        QStringLiteral("[07] Operação Isenta da Contribuição"),
-        QStringLiteral("[08] Operação Sem Incidência da Contribuição"),
-        QStringLiteral("[09] Operação com Suspensão da Contribuição"),
-        QStringLiteral("[49] Outras Operações de Saída"),
-        QStringLiteral("[99] Outras Operações")};
-  return {
-      QStringLiteral("[50] Operação com Direito a Crédito - Vinculada Exclusivamente a Receita Tributada no Mercado Interno"),
-      QStringLiteral("[51] Operação com Direito a Crédito – Vinculada Exclusivamente a Receita Não Tributada no Mercado Interno"),
-      QStringLiteral("[52] Operação com Direito a Crédito - Vinculada Exclusivamente a Receita de Exportação"),
-      QStringLiteral("[53] Operação com Direito a Crédito - Vinculada a Receitas Tributadas e Não-Tributadas no Mercado Interno"),
-      QStringLiteral("[54] Operação com Direito a Crédito - Vinculada a Receitas Tributadas no Mercado Interno e de Exportação"),
-      QStringLiteral("[55] Operação com Direito a Crédito - Vinculada a Receitas Não-Tributadas no Mercado Interno e de Exportação"),
-      QStringLiteral("[56] Operação com Direito a Crédito - Vinculada a Receitas Tributadas e Não-Tributadas no Mercado Interno, e de Exportação"),
-      QStringLiteral("[60] Crédito Presumido - Operação de Aquisição Vinculada Exclusivamente a Receita Tributada no Mercado Interno"),
-      QStringLiteral("[61] Crédito Presumido - Operação de Aquisição Vinculada Exclusivamente a Receita Não-Tributada no Mercado Interno"),
-      QStringLiteral("[62] Crédito Presumido - Operação de Aquisição Vinculada Exclusivamente a Receita de Exportação"),
-      QStringLiteral("[63] Crédito Presumido - Operação de Aquisição Vinculada a Receitas Tributadas e Não-Tributadas no Mercado Interno"),
-      QStringLiteral("[64] Crédito Presumido - Operação de Aquisição Vinculada a Receitas Tributadas no Mercado Interno e de Exportação"),
-      QStringLiteral("[65] Crédito Presumido - Operação de Aquisição Vinculada a Receitas Não-Tributadas no Mercado Interno e de Exportação"),
-      QStringLiteral("[66] Crédito Presumido - Operação de Aquisição Vinculada a Receitas Tributadas e Não-Tributadas no Mercado Interno, e de Exportação"),
-      QStringLiteral("[67] Crédito Presumido - Outras Operações"),
-      QStringLiteral("[70] Operação de Aquisição sem Direito a Crédito"),
-      QStringLiteral("[71] Operação de Aquisição com Isenção"),
-      QStringLiteral("[72] Operação de Aquisição com Suspensão"),
-      QStringLiteral("[73] Operação de Aquisição a Alíquota Zero"),
-      QStringLiteral("[74] Operação de Aquisição sem Incidência da Contribuição"),
-      QStringLiteral("[75] Operação de Aquisição por Substituição Tributária"),
-      QStringLiteral("[98] Outras Operações de Entrada"),
-      QStringLiteral("[99] Outras Operações")};
+  return saida ? movimentos::TCst::PisCofinsSaidaCompleta() : movimentos::TCst::PisCofinsEntradaCompleta();
 }
 
 QStringList SituacoesServico()

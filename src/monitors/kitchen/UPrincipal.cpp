@@ -107,22 +107,7 @@ void TMyZelmMonitor::SemServidor(const QString &handler, bool detalhes)
             + QString::number(fIntervalos.VerificarMySQL / 1000) + u" s"_s);
 }
 
-void TMyZelmMonitor::ServiceStart()
-{
-  try {
-    fPausado = false;
-    if (ConectarServidor()) {
-      fVerificarMySQL.stop();
-      if (fWorker)
-        fWorker->Iniciar();
-      Notificar(u"STATUS=Imprimindo a fila da cozinha"_s);
-    } else {
-      SemServidor(u"ServiceStart"_s, true);
-    }
-  } catch (const std::exception &e) {
-    Log(u"TMyService.ServiceStart: "_s + ExceptionMessage(e));
-  }
-}
+void TMyZelmMonitor::ServiceStart() { Retomar(u"ServiceStart"_s, true); }
 
 void TMyZelmMonitor::ServiceStop()
 {
@@ -139,7 +124,9 @@ void TMyZelmMonitor::ServicePause()
   Notificar(u"STATUS=Pausado"_s);
 }
 
-void TMyZelmMonitor::ServiceContinue()
+void TMyZelmMonitor::ServiceContinue() { Retomar(u"ServiceContinue"_s, false); }
+
+void TMyZelmMonitor::Retomar(const QString &handler, bool detalhes)
 {
   try {
     fPausado = false;
@@ -149,10 +136,10 @@ void TMyZelmMonitor::ServiceContinue()
         fWorker->Iniciar();
       Notificar(u"STATUS=Imprimindo a fila da cozinha"_s);
     } else {
-      SemServidor(u"ServiceContinue"_s, false);
+      SemServidor(handler, detalhes);
     }
   } catch (const std::exception &e) {
-    Log(u"TMyService.ServiceContinue: "_s + ExceptionMessage(e));
+    Log(u"TMyService."_s + handler + u": "_s + ExceptionMessage(e));
   }
 }
 

@@ -63,6 +63,8 @@ private:
   // "TMyService." + handler + ": Localhost não encontrado." with, when asked, the configured host,
   // database and user (never the password); also switches the re-test on and tells systemd.
   void SemServidor(const QString &handler, bool detalhes);
+  // Start and continue: connected, the queue prints again; else SemServidor(handler, detalhes).
+  void Retomar(const QString &handler, bool detalhes);
   void Log(const QString &mensagem);
   void Notificar(const QString &mensagem);
 

@@ -1,11 +1,15 @@
 #include "movements/screens/ApoioTelasProducao.h"
 
+#include "core/Clock.h"
+#include "platform/ui/DateEditEx.h"
 #include "stock/Estoque.h"
 #include "foundation/screens/UlstAuxiliar.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Transacao.h"
 #include "platform/ui/ComboBoxEx2.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QSqlQuery>
 
 namespace producao {
@@ -49,6 +53,21 @@ void CarregarEstoques(TComboBoxEx2 *combo, const QSqlDatabase &conexao)
 QString TextoCodigo(qint64 id, const QString &nome)
 {
   return id > 0 ? u'[' + QString::number(id) + QStringLiteral("] ") + nome : QString();
+}
+
+void CriarPeriodoDaLista(QWidget *pai, QHBoxLayout *filtros, TDateEditEx *&inicio, TDateEditEx *&fim)
+{
+  inicio = new TDateEditEx(pai);
+  inicio->setObjectName(QStringLiteral("dtpInicio"));
+  fim = new TDateEditEx(pai);
+  fim->setObjectName(QStringLiteral("dtpFim"));
+  filtros->addWidget(new QLabel(QStringLiteral("Periodo de:"), pai));
+  filtros->addWidget(inicio);
+  filtros->addWidget(new QLabel(QStringLiteral("a"), pai));
+  filtros->addWidget(fim);
+  const QDateTime agora = vz::Now();
+  inicio->SetDate(agora.addSecs(-168 * 3600));
+  fim->SetDate(agora);
 }
 
 } // namespace producao

@@ -13,8 +13,10 @@
 #include <memory>
 #include <optional>
 
+class QHBoxLayout;
 class QWidget;
 class TComboBoxEx2;
+class TDateEditEx;
 
 namespace producao {
 
@@ -30,6 +32,9 @@ void CarregarEstoques(TComboBoxEx2 *combo, const QSqlDatabase &conexao);
 
 // "[id] name"; empty without an id.
 QString TextoCodigo(qint64 id, const QString &nome);
+
+// The "Periodo de: … a …" filter of a list, put on filtros: the seven days up to now.
+void CriarPeriodoDaLista(QWidget *pai, QHBoxLayout *filtros, TDateEditEx *&inicio, TDateEditEx *&fim);
 
 // The arguments every record form of these lists requires.
 template <class TLista, class TObj>
@@ -52,6 +57,22 @@ void AbrirFichaDaLista(const std::shared_ptr<TObjLstDto<TObj>> &aLista, TObj *aD
     f->Execute(aLista, aDto);
   else if (!aLista->Contains(aDto))
     delete aDto;
+}
+
+// "Adicionar" and "Editar" of a list: the form on a new object, or on the current one when there is one.
+template <class TFicha, class TObj>
+void AbrirFichaNova(const std::shared_ptr<TObjLstDto<TObj>> &aLista)
+{
+  AbrirFichaDaLista<TFicha>(aLista, new TObj());
+}
+
+template <class TFicha, class TObj>
+void AbrirFichaAtual(const std::shared_ptr<TObjLstDto<TObj>> &aLista)
+{
+  if (aLista->IsEmpty())
+    return;
+  if (TObj *atual = aLista->GetObject())
+    AbrirFichaDaLista<TFicha>(aLista, atual);
 }
 
 // The current object once "Deseja apagar o registro atual?" was not answered No; null otherwise.

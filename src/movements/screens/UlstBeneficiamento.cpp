@@ -1,6 +1,5 @@
 #include "movements/screens/UlstBeneficiamento.h"
 
-#include "core/Clock.h"
 #include "core/Dialogos.h"
 #include "data/blo/Beneficiamentos.h"
 #include "foundation/DM1.h"
@@ -18,18 +17,8 @@ TlstBeneficiamento::TlstBeneficiamento(QWidget *parent)
 {
   setWindowTitle(QStringLiteral("Lista de Beneficiamentos"));
   auto *filtros = static_cast<QHBoxLayout *>(lgFiltros->layout());
-  dtpInicio = new TDateEditEx(lgFiltros);
-  dtpInicio->setObjectName(QStringLiteral("dtpInicio"));
-  dtpFim = new TDateEditEx(lgFiltros);
-  dtpFim->setObjectName(QStringLiteral("dtpFim"));
-  filtros->addWidget(new QLabel(QStringLiteral("Periodo de:"), lgFiltros));
-  filtros->addWidget(dtpInicio);
-  filtros->addWidget(new QLabel(QStringLiteral("a"), lgFiltros));
-  filtros->addWidget(dtpFim);
+  producao::CriarPeriodoDaLista(lgFiltros, filtros, dtpInicio, dtpFim);
   filtros->addStretch();
-  const QDateTime agora = vz::Now();
-  dtpInicio->SetDate(agora.addSecs(-168 * 3600));
-  dtpFim->SetDate(agora);
   BtnAdd->SetOnClick([this] { BtnAddClick(); });
   BtnEdit->SetOnClick([this] { BtnEditClick(); });
   BtnDelete->SetOnClick([this] { BtnDeleteClick(); });
@@ -54,20 +43,9 @@ void TlstBeneficiamento::Filtrar()
   producao::TrocarLista(r, fLista, cxGrid1DBTableView1, windowTitle());
 }
 
-void TlstBeneficiamento::AbrirFicha(TBeneficiamentosDto *aDto)
-{
-  producao::AbrirFichaDaLista<TfchBeneficiamento>(fLista, aDto);
-}
+void TlstBeneficiamento::BtnAddClick() { producao::AbrirFichaNova<TfchBeneficiamento>(fLista); }
 
-void TlstBeneficiamento::BtnAddClick() { AbrirFicha(new TBeneficiamentosDto()); }
-
-void TlstBeneficiamento::BtnEditClick()
-{
-  if (fLista->IsEmpty())
-    return;
-  if (TBeneficiamentosDto *b = fLista->GetObject())
-    AbrirFicha(b);
-}
+void TlstBeneficiamento::BtnEditClick() { producao::AbrirFichaAtual<TfchBeneficiamento>(fLista); }
 
 void TlstBeneficiamento::BtnDeleteClick()
 {

@@ -25,7 +25,5 @@ public:
   TDateEditEx *dtpFim;
 
 private:
-  void AbrirFicha(TBeneficiamentosDto *aDto);
-
   std::shared_ptr<TObjLstDto<TBeneficiamentosDto>> fLista;
 };

@@ -1,6 +1,5 @@
 #include "movements/screens/UlstProducaoLancamento.h"
 
-#include "core/Clock.h"
 #include "core/Dialogos.h"
 #include "data/blo/Movimentacao.h"
 #include "foundation/DM1.h"
@@ -19,23 +18,13 @@ TlstProducaoLancamento::TlstProducaoLancamento(QWidget *parent)
 {
   setWindowTitle(QStringLiteral("Lista de Lançamento de Produção"));
   auto *filtros = static_cast<QHBoxLayout *>(lgFiltros->layout());
-  dtpInicio = new TDateEditEx(lgFiltros);
-  dtpInicio->setObjectName(QStringLiteral("dtpInicio"));
-  dtpFim = new TDateEditEx(lgFiltros);
-  dtpFim->setObjectName(QStringLiteral("dtpFim"));
+  producao::CriarPeriodoDaLista(lgFiltros, filtros, dtpInicio, dtpFim);
   cbSituacao = new TComboBoxEx2(lgFiltros);
   cbSituacao->setObjectName(QStringLiteral("cbSituacao"));
   cbSituacao->SetItems(QStringList{QStringLiteral(" - Todos")} + producao::ItensSituacao());
-  filtros->addWidget(new QLabel(QStringLiteral("Periodo de:"), lgFiltros));
-  filtros->addWidget(dtpInicio);
-  filtros->addWidget(new QLabel(QStringLiteral("a"), lgFiltros));
-  filtros->addWidget(dtpFim);
   filtros->addWidget(new QLabel(QStringLiteral("Situação"), lgFiltros));
   filtros->addWidget(cbSituacao);
   filtros->addStretch();
-  const QDateTime agora = vz::Now();
-  dtpInicio->SetDate(agora.addSecs(-168 * 3600));
-  dtpFim->SetDate(agora);
   cbSituacao->SetIndexByCode(QStringLiteral("M"), 0);
   BtnAdd->SetOnClick([this] { BtnAddClick(); });
   BtnEdit->SetOnClick([this] { BtnEditClick(); });
@@ -62,20 +51,9 @@ void TlstProducaoLancamento::Filtrar()
   producao::TrocarLista(r, fLista, cxGrid1DBTableView1, windowTitle());
 }
 
-void TlstProducaoLancamento::AbrirFicha(TMovimentacaoDto *aDto)
-{
-  producao::AbrirFichaDaLista<TfmdProducaoLancamento>(fLista, aDto);
-}
+void TlstProducaoLancamento::BtnAddClick() { producao::AbrirFichaNova<TfmdProducaoLancamento>(fLista); }
 
-void TlstProducaoLancamento::BtnAddClick() { AbrirFicha(new TMovimentacaoDto()); }
-
-void TlstProducaoLancamento::BtnEditClick()
-{
-  if (fLista->IsEmpty())
-    return;
-  if (TMovimentacaoDto *m = fLista->GetObject())
-    AbrirFicha(m);
-}
+void TlstProducaoLancamento::BtnEditClick() { producao::AbrirFichaAtual<TfmdProducaoLancamento>(fLista); }
 
 void TlstProducaoLancamento::BtnDeleteClick()
 {

@@ -27,7 +27,5 @@ public:
   TComboBoxEx2 *cbSituacao;
 
 private:
-  void AbrirFicha(TMovimentacaoDto *aDto);
-
   std::shared_ptr<TObjLstDto<TMovimentacaoDto>> fLista;
 };

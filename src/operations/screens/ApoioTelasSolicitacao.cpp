@@ -1,6 +1,6 @@
 #include "operations/screens/ApoioTelasSolicitacao.h"
 
-#include "core/Clock.h"
+#include "operations/screens/PeriodoFiltro.h"
 
 namespace solicitacao {
 
@@ -16,13 +16,7 @@ TFiltrosSolicitacao CriarFiltros(QWidget *pai, QHBoxLayout *linha, const QString
   // otherwise drop and hide the situation chosen at start.
   f.cbSituacao->SetAutoDrop(false);
   f.cbSetor->SetAutoDrop(false);
-  const QDate hoje = vz::Today();
-  f.dtpInicio = new TDateEditEx(pai);
-  f.dtpInicio->setObjectName(QStringLiteral("dtpInicio"));
-  f.dtpInicio->SetDate(QDateTime(hoje.addMonths(-1), QTime()));
-  f.dtpFim = new TDateEditEx(pai);
-  f.dtpFim->setObjectName(QStringLiteral("dtpFim"));
-  f.dtpFim->SetDate(QDateTime(hoje, QTime()));
+  periodo_filtro::CriarUltimoMes(pai, f.dtpInicio, f.dtpFim);
   f.lblSolicitante = new QLabel(QStringLiteral("Todos"), pai);
   f.lblSolicitante->setObjectName(QStringLiteral("lblSolicitante"));
   f.btnSolicitante = new QPushButton(QStringLiteral(". . ."), pai);

@@ -1,11 +1,11 @@
 #include "operations/screens/UfrmDevolucao.h"
 
-#include "core/Clock.h"
 #include "core/Dialogos.h"
 #include "core/Exceptions.h"
 #include "foundation/DM1.h"
 #include "foundation/ListaCodigoTexto.h"
 #include "foundation/screens/UlstAuxiliar.h"
+#include "operations/screens/PeriodoFiltro.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Transacao.h"
 #include "platform/ui/ComboBoxEx2.h"
@@ -64,13 +64,7 @@ TfrmDevolucao::TfrmDevolucao(QWidget *parent) : TFormTela(parent)
   setWindowTitle(QStringLiteral("Devolução de produtos"));
   auto *layout = new QVBoxLayout(this);
   auto *filtro = new QHBoxLayout;
-  const QDate hoje = vz::Today();
-  dtpInicio = new TDateEditEx(this);
-  dtpInicio->setObjectName(QStringLiteral("dtpInicio"));
-  dtpInicio->SetDate(QDateTime(hoje.addMonths(-1), QTime()));
-  dtpFim = new TDateEditEx(this);
-  dtpFim->setObjectName(QStringLiteral("dtpFim"));
-  dtpFim->SetDate(QDateTime(hoje, QTime()));
+  periodo_filtro::CriarUltimoMes(this, dtpInicio, dtpFim);
   edtCliente = new QLineEdit(QStringLiteral("TODOS"), this);
   edtCliente->setObjectName(QStringLiteral("edtCliente"));
   edtCliente->setReadOnly(true);

@@ -7,6 +7,7 @@
 #include "foundation/ListaCodigoTexto.h"
 #include "foundation/screens/UlstAuxiliar.h"
 #include "operations/Englobamento.h"
+#include "operations/screens/PeriodoFiltro.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Transacao.h"
 #include "platform/ui/ComboBoxEx2.h"
@@ -163,9 +164,7 @@ qint64 TfrmEmglobamento::CupomAtual() const
 
 void TfrmEmglobamento::btnLimparClick()
 {
-  const QDate hoje = vz::Today();
-  dtpInicio->SetDate(QDateTime(hoje.addMonths(-1), QTime()));
-  dtpFim->SetDate(QDateTime(hoje, QTime()));
+  periodo_filtro::UltimoMes(dtpInicio, dtpFim);
   sIdPessoa.clear();
   edtNomePessoa->setText(QStringLiteral("Sem Cliente"));
   sIdProduto.clear();

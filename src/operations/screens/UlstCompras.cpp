@@ -1,9 +1,9 @@
 #include "operations/screens/UlstCompras.h"
 
-#include "core/Clock.h"
 #include "foundation/DM1.h"
 #include "foundation/Registros.h"
 #include "foundation/screens/UlstAuxiliar.h"
+#include "operations/screens/PeriodoFiltro.h"
 #include "operations/screens/UfmdCompras.h"
 #include "operations/screens/UrptPedidoCompra.h"
 #include "platform/ui/ComboBoxEx2.h"
@@ -42,13 +42,7 @@ TlstCompras::TlstCompras(QWidget *parent) : TlstBase(parent)
   setWindowTitle(QStringLiteral("Lista de Compras"));
   Ficha = TClasseForm::De<TfmdCompras>();
   auto *filtros = static_cast<QHBoxLayout *>(pnlFiltros->layout());
-  const QDate hoje = vz::Today();
-  dtpInicio = new TDateEditEx(pnlFiltros);
-  dtpInicio->setObjectName(QStringLiteral("dtpInicio"));
-  dtpInicio->SetDate(QDateTime(QDate(hoje.year(), hoje.month(), 1), QTime()));
-  dtpFim = new TDateEditEx(pnlFiltros);
-  dtpFim->setObjectName(QStringLiteral("dtpFim"));
-  dtpFim->SetDate(QDateTime(QDate(hoje.year(), hoje.month(), hoje.daysInMonth()), QTime()));
+  periodo_filtro::CriarMesAtual(pnlFiltros, dtpInicio, dtpFim);
   cbStatus = new TComboBoxEx2(pnlFiltros);
   cbStatus->setObjectName(QStringLiteral("cbStatus"));
   cbStatus->SetItems({QStringLiteral("Todos"), QStringLiteral("[A] Aberto"), QStringLiteral("[F] Finalizado")});

@@ -18,6 +18,7 @@
 #include "movements/screens/UfmdMovimentacaoNFe.h"
 #include "operations/ImportacaoTxtNFe.h"
 #include "operations/ListaMovimentacaoNFe.h"
+#include "operations/screens/PeriodoFiltro.h"
 #include "operations/screens/UrptRomaneio.h"
 #include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
@@ -104,13 +105,7 @@ TlstMovimentacaoNFe::TlstMovimentacaoNFe(QWidget *parent) : TlstBase(parent), fM
   setWindowTitle(saida ? QStringLiteral("Lista de SAIDA do estoque") : QStringLiteral("Lista de ENTRADA no estoque"));
   Ficha = TClasseForm::De<TfmdMovimentacaoNFe>();
   auto *filtros = static_cast<QHBoxLayout *>(pnlFiltros->layout());
-  const QDate hoje = vz::Today();
-  dtpInicio = new TDateEditEx(pnlFiltros);
-  dtpInicio->setObjectName(QStringLiteral("dtpInicio"));
-  dtpInicio->SetDate(QDateTime(hoje.addMonths(-1), QTime()));
-  dtpFim = new TDateEditEx(pnlFiltros);
-  dtpFim->setObjectName(QStringLiteral("dtpFim"));
-  dtpFim->SetDate(QDateTime(hoje, QTime()));
+  periodo_filtro::CriarUltimoMes(pnlFiltros, dtpInicio, dtpFim);
   cbTipo = new TComboBoxEx2(pnlFiltros);
   cbTipo->setObjectName(QStringLiteral("cbTipo"));
   cbTipo->SetItems(listamov::ItensTipo(saida));

@@ -1,7 +1,7 @@
 #include "operations/screens/UrptAlmoxarifado.h"
 
-#include "core/Clock.h"
 #include "operations/screens/ApoioTelasSolicitacao.h"
+#include "operations/screens/PeriodoFiltro.h"
 #include "platform/ui/UiAux.h"
 
 #include <QGridLayout>
@@ -37,13 +37,7 @@ TrptAlmoxarifado::TrptAlmoxarifado(QWidget *pai) : TrptFiltrado(pai)
   setWindowTitle(QStringLiteral("Saída por Setor"));
   PanelForm->resize(420, 130);
   auto *grade = new QGridLayout;
-  const QDate hoje = vz::Today();
-  dtpInicio = new TDateEditEx(PanelForm);
-  dtpInicio->setObjectName(QStringLiteral("dtpInicio"));
-  dtpInicio->SetDate(QDateTime(QDate(hoje.year(), hoje.month(), 1), QTime()));
-  dtpFim = new TDateEditEx(PanelForm);
-  dtpFim->setObjectName(QStringLiteral("dtpFim"));
-  dtpFim->SetDate(QDateTime(QDate(hoje.year(), hoje.month(), hoje.daysInMonth()), QTime()));
+  periodo_filtro::CriarMesAtual(PanelForm, dtpInicio, dtpFim);
   edtSetor = new QLineEdit(QStringLiteral("TODOS"), PanelForm);
   edtSetor->setObjectName(QStringLiteral("edtSetor"));
   edtSetor->setReadOnly(true);

@@ -1,7 +1,7 @@
 #include "operations/screens/UrptCompras.h"
 
-#include "core/Clock.h"
 #include "foundation/screens/UlstAuxiliar.h"
+#include "operations/screens/PeriodoFiltro.h"
 #include "platform/ui/UiAux.h"
 
 #include <QGridLayout>
@@ -20,13 +20,7 @@ TrptCompras::TrptCompras(QWidget *pai) : TrptFiltrado(pai)
   setWindowTitle(QStringLiteral("Lista de Pedidos de Compras"));
   PanelForm->resize(420, 190);
   auto *grade = new QGridLayout;
-  const QDate hoje = vz::Today();
-  dtpInicio = new TDateEditEx(PanelForm);
-  dtpInicio->setObjectName(QStringLiteral("dtpInicio"));
-  dtpInicio->SetDate(QDateTime(QDate(hoje.year(), hoje.month(), 1), QTime()));
-  dtpFim = new TDateEditEx(PanelForm);
-  dtpFim->setObjectName(QStringLiteral("dtpFim"));
-  dtpFim->SetDate(QDateTime(QDate(hoje.year(), hoje.month(), hoje.daysInMonth()), QTime()));
+  periodo_filtro::CriarMesAtual(PanelForm, dtpInicio, dtpFim);
   grade->addWidget(new QLabel(QStringLiteral("Período"), PanelForm), 0, 0);
   grade->addWidget(dtpInicio, 0, 1);
   grade->addWidget(new QLabel(QStringLiteral("a"), PanelForm), 0, 2);

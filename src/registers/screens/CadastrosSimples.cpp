@@ -5,6 +5,7 @@
 #include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
 #include "platform/ui/UtilControles.h"
+#include "registers/RegrasImpostos.h"
 #include "registers/screens/TelasCadastros.h"
 
 #include <QEvent>
@@ -318,6 +319,42 @@ void TfchCadastro::Recusar(const QString &mensagem, QWidget *foco)
   Mensagem(mensagem, windowTitle(), MB_ICONERROR);
   if (foco)
     SetFocusSeguro(foco);
+}
+
+void TfchCadastro::GravarComRegras(const std::function<void(const QSqlDatabase &)> &regras, const QString &primeira,
+                                   const std::function<void()> &novo)
+{
+  const TDataSetState estado = State;
+  try {
+    if (!uRegrasImpostos::GravarComRegras(*fDs, regras))
+      return;
+  } catch (const std::exception &e) {
+    Mensagem(ExceptionMessage(e), windowTitle(), MB_ICONERROR);
+    return;
+  }
+  if (estado == TDataSetState::dsInsert && ContinuarFicha &&
+      Mensagem(QStringLiteral("Deseja inserir outro registro?"), windowTitle(), MB_YESNO | MB_ICONQUESTION, true) == IDYES) {
+    novo();
+    fDs->Append();
+    Focar(Editor(primeira));
+    return;
+  }
+  State = TDataSetState::dsBrowse;
+  close();
+}
+
+TComboBoxEx2 *TfchCadastro::Lista(QWidget *pai, const char *nome, const QStringList &itens)
+{
+  auto *c = new TComboBoxEx2(pai);
+  c->setObjectName(QString::fromLatin1(nome));
+  c->SetAutoDrop(false);
+  c->SetItems(itens);
+  return c;
+}
+
+QString TfchCadastro::CodigoDaLista(const TComboBoxEx2 *lista)
+{
+  return lista->currentIndex() < 0 ? QString() : lista->GetCode().toString();
 }
 
 bool TfchCadastro::Checar()

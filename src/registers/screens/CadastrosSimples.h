@@ -6,9 +6,11 @@
 #include "foundation/DM1.h"
 #include "foundation/screens/UfchBase.h"
 #include "foundation/screens/UlstBase.h"
+#include "platform/ui/ComboBoxEx2.h"
 
 #include <QList>
 #include <QPair>
+#include <functional>
 
 // One edited column of a record form.
 struct TCampoCadastro
@@ -97,6 +99,15 @@ protected:
   virtual void CopiarControles() {}
   // A failed check: the message (error icon, form caption as title).
   void Recusar(const QString &mensagem, QWidget *foco = nullptr);
+  // Saves the row with the tax rules `regras` writes, in one unit of work (an error is shown), and
+  // ends as a save does: after an insert, "Deseja inserir outro registro?" answered yes runs `novo`,
+  // appends a row and focuses the editor of `primeira`; otherwise the form closes.
+  void GravarComRegras(const std::function<void(const QSqlDatabase &)> &regras, const QString &primeira,
+                       const std::function<void()> &novo);
+  // A pick list of the form, with its items; it opens only when clicked.
+  static TComboBoxEx2 *Lista(QWidget *pai, const char *nome, const QStringList &itens);
+  // The code of a pick list's current item; empty without one.
+  static QString CodigoDaLista(const TComboBoxEx2 *lista);
 
   const TDefCadastro &fDef;
   TDataSet *fDs = nullptr;

@@ -389,29 +389,17 @@ void TfchCFOP::SalvarCfop()
   }
   const auto regra = uGrupoProdutos::MontarRegra(a, QStringLiteral("S"), Empresa().CRT);
   const QString codigo = fDs->FieldByName(QStringLiteral("codCfop")).AsString();
-  const TDataSetState estado = State;
-  try {
-    const bool gravou = uRegrasImpostos::GravarComRegras(*fDs, [&](const QSqlDatabase &c) {
-      if (regra)
-        uRegrasImpostos::GravarRegraCfop(c, codigo, *regra, fIdRegra);
-    });
-    if (!gravou)
-      return;
-  } catch (const std::exception &e) {
-    Mensagem(ExceptionMessage(e), windowTitle(), MB_ICONERROR);
-    return;
-  }
-  if (estado == TDataSetState::dsInsert && ContinuarFicha &&
-      Mensagem(QStringLiteral("Deseja inserir outro registro?"), windowTitle(), MB_YESNO | MB_ICONQUESTION, true) == IDYES) {
-    // The tax fields stay as a starting point; the next CFOP gets a rule of its own.
-    fIdRegra = 0;
-    fTemRegra = false;
-    fDs->Append();
-    Focar(Editor(QStringLiteral("codCfop")));
-    return;
-  }
-  State = TDataSetState::dsBrowse;
-  close();
+  GravarComRegras(
+      [&](const QSqlDatabase &c) {
+        if (regra)
+          uRegrasImpostos::GravarRegraCfop(c, codigo, *regra, fIdRegra);
+      },
+      QStringLiteral("codCfop"),
+      [this] {
+        // The tax fields stay as a starting point; the next CFOP gets a rule of its own.
+        fIdRegra = 0;
+        fTemRegra = false;
+      });
 }
 
 void TfchCFOP::ApagarImposto()

@@ -1,7 +1,6 @@
 #include "registers/screens/UfchNCM.h"
 
 #include "core/Dialogos.h"
-#include "core/Exceptions.h"
 #include "data/EmpresaAtual.h"
 #include "data/blo/Impostos.h"
 #include "platform/ui/UtilControles.h"
@@ -93,28 +92,14 @@ void TfchNCM::SalvarNcm()
   const auto regraE = uGrupoProdutos::MontarRegra(ent, QStringLiteral("E"), crt);
   const auto regraS = uGrupoProdutos::MontarRegra(sai, QStringLiteral("S"), crt);
   const QString codigo = fDs->FieldByName(QStringLiteral("codNcm")).AsString();
-  const TDataSetState estado = State;
-  try {
-    const bool gravou = uRegrasImpostos::GravarComRegras(*fDs, [&](const QSqlDatabase &c) {
-      if (regraE)
-        uRegrasImpostos::GravarRegraNcm(c, codigo, *regraE, fIdEntrada);
-      if (regraS)
-        uRegrasImpostos::GravarRegraNcm(c, codigo, *regraS, fIdSaida);
-    });
-    if (!gravou)
-      return;
-  } catch (const std::exception &e) {
-    Mensagem(ExceptionMessage(e), windowTitle(), MB_ICONERROR);
-    return;
-  }
-  if (estado == TDataSetState::dsInsert && ContinuarFicha &&
-      Mensagem(QStringLiteral("Deseja inserir outro registro?"), windowTitle(), MB_YESNO | MB_ICONQUESTION, true) == IDYES) {
-    // The tabs keep their values as a starting point; the next NCM gets rules of its own.
-    fIdEntrada = fIdSaida = 0;
-    fDs->Append();
-    Focar(Editor(QStringLiteral("codNcm")));
-    return;
-  }
-  State = TDataSetState::dsBrowse;
-  close();
+  GravarComRegras(
+      [&](const QSqlDatabase &c) {
+        if (regraE)
+          uRegrasImpostos::GravarRegraNcm(c, codigo, *regraE, fIdEntrada);
+        if (regraS)
+          uRegrasImpostos::GravarRegraNcm(c, codigo, *regraS, fIdSaida);
+      },
+      QStringLiteral("codNcm"),
+      // The tabs keep their values as a starting point; the next NCM gets rules of its own.
+      [this] { fIdEntrada = fIdSaida = 0; });
 }

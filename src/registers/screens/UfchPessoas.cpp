@@ -26,6 +26,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <initializer_list>
 #include <utility>
 
 namespace {
@@ -42,6 +43,24 @@ T *NovoCampoPessoa(QWidget *pai, const char *nome, TDataSet *ds, const char *cam
     w->SetDataField(QString::fromLatin1(campo));
   }
   return w;
+}
+
+// A row of the form: its controls side by side, without margins.
+QHBoxLayout *LinhaPessoa(QWidget *linha)
+{
+  auto *l = new QHBoxLayout(linha);
+  l->setContentsMargins(0, 0, 0, 0);
+  return l;
+}
+
+// Each control after its caption.
+void RotuladosPessoa(QHBoxLayout *l, QWidget *linha,
+                     std::initializer_list<std::pair<const char *, QWidget *>> controles)
+{
+  for (auto [rotulo, w] : controles) {
+    l->addWidget(new QLabel(QString::fromUtf8(rotulo), linha));
+    l->addWidget(w);
+  }
 }
 
 TComboBoxEx2 *NovoComboPessoa(QWidget *pai, const char *nome)
@@ -98,8 +117,7 @@ TfchPessoas::TfchPessoas(QWidget *parent) : TfchBase(parent)
   lytDados->addRow(grupo);
 
   auto *linha1 = new QWidget(pnlDados);
-  auto *l1 = new QHBoxLayout(linha1);
-  l1->setContentsMargins(0, 0, 0, 0);
+  auto *l1 = LinhaPessoa(linha1);
   cbStatus = NovoComboPessoa(linha1, "cbStatus");
   cbStatus->SetItems({QStringLiteral("[A] Ativo"), QStringLiteral("[I] Inativo"), QStringLiteral("[B] Baixada"),
                       QStringLiteral("[D] Desvinculada")});
@@ -132,8 +150,7 @@ TfchPessoas::TfchPessoas(QWidget *parent) : TfchBase(parent)
   lytDados->addRow(QStringLiteral("Nome Fantasia"), dbeNomeFantasia);
 
   auto *linha2 = new QWidget(pnlDados);
-  auto *l2 = new QHBoxLayout(linha2);
-  l2->setContentsMargins(0, 0, 0, 0);
+  auto *l2 = LinhaPessoa(linha2);
   dbeFone = NovoCampoPessoa<TDBEditEx>(linha2, "dbeFone", ds, "tel");
   dbeFone->SetNumbersOnly(true);
   dbeFone->setMaxLength(10);
@@ -145,16 +162,12 @@ TfchPessoas::TfchPessoas(QWidget *parent) : TfchBase(parent)
   Button1 = new QPushButton(QStringLiteral("Atualizar Endereço"), linha2);
   Button1->setObjectName(QStringLiteral("Button1"));
   connect(Button1, &QPushButton::clicked, this, [this] { Proteger([this] { Button1Click(); }); });
-  for (auto [rotulo, w] : {std::pair<const char *, QWidget *>{"Fone", dbeFone}, {"Celular", dbeCelular}, {"CEP", dbeCEP}}) {
-    l2->addWidget(new QLabel(QString::fromUtf8(rotulo), linha2));
-    l2->addWidget(w);
-  }
+  RotuladosPessoa(l2, linha2, {{"Fone", dbeFone}, {"Celular", dbeCelular}, {"CEP", dbeCEP}});
   l2->addWidget(Button1);
   lytDados->addRow(linha2);
 
   auto *linha3 = new QWidget(pnlDados);
-  auto *l3 = new QHBoxLayout(linha3);
-  l3->setContentsMargins(0, 0, 0, 0);
+  auto *l3 = LinhaPessoa(linha3);
   dbePais = NovoCampoPessoa<TDBButtonEditEx>(linha3, "dbePais", ds, "pais");
   dbeUF = NovoCampoPessoa<TDBEditEx>(linha3, "dbeUF", ds, "uf");
   dbeCidade = NovoCampoPessoa<TDBButtonEditEx>(linha3, "dbeCidade", ds, "cidade");
@@ -163,26 +176,19 @@ TfchPessoas::TfchPessoas(QWidget *parent) : TfchBase(parent)
   dbeUF->setMaximumWidth(50);
   connect(dbePais, &TButtonEditEx::ButtonClick, this, [this] { Proteger([this] { dbePaisPropertiesButtonClick(); }); });
   connect(dbeCidade, &TButtonEditEx::ButtonClick, this, [this] { Proteger([this] { dbeCidadePropertiesButtonClick(); }); });
-  for (auto [rotulo, w] : {std::pair<const char *, QWidget *>{"País", dbePais}, {"UF", dbeUF}, {"Cidade", dbeCidade}}) {
-    l3->addWidget(new QLabel(QString::fromUtf8(rotulo), linha3));
-    l3->addWidget(w);
-  }
+  RotuladosPessoa(l3, linha3, {{"País", dbePais}, {"UF", dbeUF}, {"Cidade", dbeCidade}});
   lytDados->addRow(linha3);
 
   auto *linha4 = new QWidget(pnlDados);
-  auto *l4 = new QHBoxLayout(linha4);
-  l4->setContentsMargins(0, 0, 0, 0);
+  auto *l4 = LinhaPessoa(linha4);
   dbeBairro = NovoCampoPessoa<TDBEditEx>(linha4, "dbeBairro", ds, "bairro");
   dbeLogradouro = NovoCampoPessoa<TDBEditEx>(linha4, "dbeLogradouro", ds, "logradouro");
   dbeNumero = NovoCampoPessoa<TDBEditEx>(linha4, "dbeNumero", ds, "numero");
   dbeNumero->SetNumbersOnly(true);
   dbeNumero->setMaximumWidth(80);
   dbeComplemento = NovoCampoPessoa<TDBEditEx>(linha4, "dbeComplemento", ds, "complemento");
-  for (auto [rotulo, w] : {std::pair<const char *, QWidget *>{"Bairro", dbeBairro}, {"Logradouro", dbeLogradouro},
-                           {"Número", dbeNumero}, {"Complemento", dbeComplemento}}) {
-    l4->addWidget(new QLabel(QString::fromUtf8(rotulo), linha4));
-    l4->addWidget(w);
-  }
+  RotuladosPessoa(l4, linha4,
+                  {{"Bairro", dbeBairro}, {"Logradouro", dbeLogradouro}, {"Número", dbeNumero}, {"Complemento", dbeComplemento}});
   lytDados->addRow(linha4);
 
   dbeEmail = NovoCampoPessoa<TDBEditEx>(pnlDados, "dbeEmail", ds, "email");

@@ -6,29 +6,14 @@
 
 #include <QKeyEvent>
 
-namespace {
-
-QString CodigoComboPlano(const TComboBoxEx2 *cb) { return cb->currentIndex() < 0 ? QString() : cb->GetCode().toString(); }
-
-TComboBoxEx2 *ComboPlano(QWidget *pai, const char *nome, const QStringList &itens)
-{
-  auto *c = new TComboBoxEx2(pai);
-  c->setObjectName(QString::fromLatin1(nome));
-  c->SetAutoDrop(false);
-  c->SetItems(itens);
-  return c;
-}
-
-} // namespace
-
 TfchPlanoVendas::TfchPlanoVendas(QWidget *parent) : TfchCadastro(QStringLiteral("TfchPlanoVendas"), parent)
 {
   fCarregando = true;
-  cbAtivo = ComboPlano(pnlDados, "cbAtivo", {QStringLiteral("[S] Sim"), QStringLiteral("[N] Não")});
+  cbAtivo = Lista(pnlDados, "cbAtivo", {QStringLiteral("[S] Sim"), QStringLiteral("[N] Não")});
   lytDados->insertRow(1, QStringLiteral("Ativo"), cbAtivo);
   const QStringList tipos = GetListaTiposPg(fDs->Connection());
-  cbTipoPgEnt = ComboPlano(pnlDados, "cbTipoPgEnt", tipos);
-  cbTipoPgPar = ComboPlano(pnlDados, "cbTipoPgPar", tipos);
+  cbTipoPgEnt = Lista(pnlDados, "cbTipoPgEnt", tipos);
+  cbTipoPgPar = Lista(pnlDados, "cbTipoPgPar", tipos);
   lytDados->addRow(QStringLiteral("Tipo Pgto. da entrada"), cbTipoPgEnt);
   lytDados->addRow(QStringLiteral("Tipo Pgto. da parcela"), cbTipoPgPar);
 
@@ -152,9 +137,9 @@ bool TfchPlanoVendas::Checar()
 
 void TfchPlanoVendas::CopiarControles()
 {
-  fDs->FieldByName(QStringLiteral("ativo")).SetValue(CodigoComboPlano(cbAtivo));
-  fDs->FieldByName(QStringLiteral("codTipoPgEnt")).SetValue(CodigoComboPlano(cbTipoPgEnt));
-  const QString par = CodigoComboPlano(cbTipoPgPar);
+  fDs->FieldByName(QStringLiteral("ativo")).SetValue(CodigoDaLista(cbAtivo));
+  fDs->FieldByName(QStringLiteral("codTipoPgEnt")).SetValue(CodigoDaLista(cbTipoPgEnt));
+  const QString par = CodigoDaLista(cbTipoPgPar);
   fDs->FieldByName(QStringLiteral("codTipoPgPar")).SetValue(par.isEmpty() ? QVariant() : QVariant(par));
   // A plan without entry never settles one.
   if (LerMoedaSql(fDs->FieldByName(QStringLiteral("entradaMin")).Value()) <= Currency())

@@ -6,21 +6,6 @@
 
 #include <QFormLayout>
 
-namespace {
-
-QString CodigoComboTipoPg(const TComboBoxEx2 *cb) { return cb->currentIndex() < 0 ? QString() : cb->GetCode().toString(); }
-
-TComboBoxEx2 *ComboTipoPg(QWidget *pai, const char *nome, const QStringList &itens)
-{
-  auto *c = new TComboBoxEx2(pai);
-  c->setObjectName(QString::fromLatin1(nome));
-  c->SetAutoDrop(false);
-  c->SetItems(itens);
-  return c;
-}
-
-} // namespace
-
 TfchTipoPg::TfchTipoPg(QWidget *parent) : TfchCadastro(QStringLiteral("TfchTipoPg"), parent)
 {
   // The code is typed here: the record number shows it and edits it.
@@ -32,24 +17,24 @@ TfchTipoPg::TfchTipoPg(QWidget *parent) : TfchCadastro(QStringLiteral("TfchTipoP
     rotulo->setText(QStringLiteral("Cód. Pgto."));
   dbeDescricao = Editor(QStringLiteral("descricao"));
 
-  cbParcelado = ComboTipoPg(pnlDados, "cbParcelado", {QStringLiteral("[S] SIM"), QStringLiteral("[N] NÃO")});
-  cbPagNFCe = ComboTipoPg(pnlDados, "cbPagNFCe", ItensTPag());
+  cbParcelado = Lista(pnlDados, "cbParcelado", {QStringLiteral("[S] SIM"), QStringLiteral("[N] NÃO")});
+  cbPagNFCe = Lista(pnlDados, "cbPagNFCe", ItensTPag());
   lytDados->addRow(QStringLiteral("Parcelado"), cbParcelado);
   lytDados->addRow(QStringLiteral("Pag. NFCe/CFe"), cbPagNFCe);
 
   gbPix = new QGroupBox(QStringLiteral("PIX"), pnlDados);
   gbPix->setObjectName(QStringLiteral("gbPix"));
   auto *pix = new QFormLayout(gbPix);
-  cbTpPix = ComboTipoPg(gbPix, "cbTpPix", {QStringLiteral("[E] Estático"), QStringLiteral("[D] Dinâmico")});
+  cbTpPix = Lista(gbPix, "cbTpPix", {QStringLiteral("[E] Estático"), QStringLiteral("[D] Dinâmico")});
   dbeChavePix = new TDBEditEx(gbPix);
   dbeChavePix->setObjectName(QStringLiteral("dbeChavePix"));
   dbeChavePix->SetUpperCase(false);
   dbeChavePix->setMaxLength(200);
   dbeChavePix->SetDataSet(fDs);
   dbeChavePix->SetDataField(QStringLiteral("chavePix"));
-  cbTipoChave = ComboTipoPg(gbPix, "cbTipoChave",
-                            {QStringLiteral("[A] Aleatória"), QStringLiteral("[C] CPF/CNPJ"), QStringLiteral("[E] Email"),
-                             QStringLiteral("[T] Telefone")});
+  cbTipoChave = Lista(gbPix, "cbTipoChave",
+                      {QStringLiteral("[A] Aleatória"), QStringLiteral("[C] CPF/CNPJ"), QStringLiteral("[E] Email"),
+                       QStringLiteral("[T] Telefone")});
   pix->addRow(QStringLiteral("Tipo Pix"), cbTpPix);
   pix->addRow(QStringLiteral("Chave Pix"), dbeChavePix);
   pix->addRow(QStringLiteral("TipoChave"), cbTipoChave);
@@ -77,18 +62,18 @@ void TfchTipoPg::FormShow()
   MudarTipoChave();
 }
 
-void TfchTipoPg::MudarPagamento() { gbPix->setVisible(CodigoComboTipoPg(cbPagNFCe) == QLatin1String("17")); }
+void TfchTipoPg::MudarPagamento() { gbPix->setVisible(CodigoDaLista(cbPagNFCe) == QLatin1String("17")); }
 
 void TfchTipoPg::MudarTipoPix()
 {
-  const bool estatico = CodigoComboTipoPg(cbTpPix) != QLatin1String("D");
+  const bool estatico = CodigoDaLista(cbTpPix) != QLatin1String("D");
   dbeChavePix->setVisible(estatico);
   cbTipoChave->setVisible(estatico);
 }
 
 void TfchTipoPg::MudarTipoChave()
 {
-  const QString tipo = CodigoComboTipoPg(cbTipoChave);
+  const QString tipo = CodigoDaLista(cbTipoChave);
   dbeChavePix->SetNumbersOnly(tipo == QLatin1String("C") || tipo == QLatin1String("T"));
 }
 
@@ -115,10 +100,10 @@ bool TfchTipoPg::Checar()
 
 void TfchTipoPg::CopiarControles()
 {
-  fDs->FieldByName(QStringLiteral("parcelado")).SetValue(CodigoComboTipoPg(cbParcelado));
-  fDs->FieldByName(QStringLiteral("tPag")).SetValue(CodigoComboTipoPg(cbPagNFCe).toInt());
-  const QString tpPix = CodigoComboTipoPg(cbTpPix);
-  const QString tpChave = CodigoComboTipoPg(cbTipoChave);
+  fDs->FieldByName(QStringLiteral("parcelado")).SetValue(CodigoDaLista(cbParcelado));
+  fDs->FieldByName(QStringLiteral("tPag")).SetValue(CodigoDaLista(cbPagNFCe).toInt());
+  const QString tpPix = CodigoDaLista(cbTpPix);
+  const QString tpChave = CodigoDaLista(cbTipoChave);
   fDs->FieldByName(QStringLiteral("tpPix")).SetValue(tpPix);
   fDs->FieldByName(QStringLiteral("tpChave")).SetValue(tpChave.isEmpty() ? QVariant() : QVariant(tpChave));
   const QString chave = fDs->FieldByName(QStringLiteral("chavePix")).AsString();

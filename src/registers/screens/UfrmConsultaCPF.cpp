@@ -3,10 +3,10 @@
 #include "core/Dialogos.h"
 #include "core/Exceptions.h"
 #include "platform/ui/UtilControles.h"
+#include "registers/screens/ControlesCaptcha.h"
 
 #include <QDir>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QPixmap>
 
 TfrmConsultaCPF::TfrmConsultaCPF(QWidget *parent, const QString &cpf) : QDialog(parent), fCpf(cpf)
@@ -14,11 +14,7 @@ TfrmConsultaCPF::TfrmConsultaCPF(QWidget *parent, const QString &cpf) : QDialog(
   setObjectName(QStringLiteral("frmConsultaCPF"));
   setWindowTitle(QStringLiteral("Consulta CPF"));
   auto *g = new QGridLayout(this);
-  imgCaptcha = new QLabel(this);
-  imgCaptcha->setObjectName(QStringLiteral("imgCaptcha"));
-  imgCaptcha->setMinimumSize(200, 60);
-  lblAtualizarCaptcha = new QLabel(QStringLiteral("<a href=\"#\">Atualizar Captcha</a>"), this);
-  lblAtualizarCaptcha->setObjectName(QStringLiteral("lblAtualizarCaptcha"));
+  captcha_telas::CriarImagemCaptcha(this, imgCaptcha, lblAtualizarCaptcha);
   edtDataNascimento = new TEditEx(this);
   edtDataNascimento->setObjectName(QStringLiteral("edtDataNascimento"));
   edtDataNascimento->setInputMask(QStringLiteral("00/00/0000;_"));
@@ -114,12 +110,9 @@ void TfrmConsultaCPF::btnConsultarClick()
 
 bool TfrmConsultaCPF::eventFilter(QObject *objeto, QEvent *evento)
 {
-  if (objeto == edtCaptcha && evento->type() == QEvent::KeyPress) {
-    const int k = static_cast<QKeyEvent *>(evento)->key();
-    if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-      btnConsultarClick();
-      return true;
-    }
+  if (captcha_telas::EnterNoCaptcha(edtCaptcha, objeto, evento)) {
+    btnConsultarClick();
+    return true;
   }
   return QDialog::eventFilter(objeto, evento);
 }

@@ -3,11 +3,10 @@
 #include "core/Dialogos.h"
 #include "core/Exceptions.h"
 #include "platform/ui/UtilControles.h"
+#include "registers/screens/ControlesCaptcha.h"
 
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QPixmap>
-
 
 TfrmConsultaCnpj::TfrmConsultaCnpj(QWidget *parent, const QString &cnpj) : QDialog(parent), fCnpj(cnpj)
 {
@@ -15,11 +14,7 @@ TfrmConsultaCnpj::TfrmConsultaCnpj(QWidget *parent, const QString &cnpj) : QDial
   setWindowTitle(QStringLiteral("Consulta de CNPJ"));
   fDados.Limpar();
   auto *g = new QGridLayout(this);
-  imgCaptcha = new QLabel(this);
-  imgCaptcha->setObjectName(QStringLiteral("imgCaptcha"));
-  imgCaptcha->setMinimumSize(200, 60);
-  lblAtualizarCaptcha = new QLabel(QStringLiteral("<a href=\"#\">Atualizar Captcha</a>"), this);
-  lblAtualizarCaptcha->setObjectName(QStringLiteral("lblAtualizarCaptcha"));
+  captcha_telas::CriarImagemCaptcha(this, imgCaptcha, lblAtualizarCaptcha);
   edtCaptcha = new TEditEx(this);
   edtCaptcha->setObjectName(QStringLiteral("edtCaptcha"));
   edtCaptcha->installEventFilter(this);
@@ -100,12 +95,9 @@ void TfrmConsultaCnpj::btnSalvarClick()
 
 bool TfrmConsultaCnpj::eventFilter(QObject *objeto, QEvent *evento)
 {
-  if (objeto == edtCaptcha && evento->type() == QEvent::KeyPress) {
-    const int k = static_cast<QKeyEvent *>(evento)->key();
-    if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-      btnSalvarClick();
-      return true;
-    }
+  if (captcha_telas::EnterNoCaptcha(edtCaptcha, objeto, evento)) {
+    btnSalvarClick();
+    return true;
   }
   return QDialog::eventFilter(objeto, evento);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The "Período" of the tax report screens: two date edits set to the current month on every show,
-// written into the filter line in the regional short format and bound to a BETWEEN on both ends.
+// The "Período" of the report screens. The tax reports' two date edits are set to the current month
+// on every show, written into the filter line in the regional short format and bound to a BETWEEN
+// on both ends; the sales and finance reports' show their time.
 #include "core/Clock.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/DateEditEx.h"
@@ -33,6 +34,25 @@ inline void MesAtual(TDateEditEx *inicio, TDateEditEx *fim)
   const QDate hoje = vz::Today();
   inicio->SetDate(QDateTime(QDate(hoje.year(), hoje.month(), 1), QTime()));
   fim->SetDate(QDateTime(QDate(hoje.year(), hoje.month(), hoje.daysInMonth()), QTime()));
+}
+
+// The period of the report screens that show the time: "dpInicio" and "dpFim", set to the current
+// month from its first instant to its last second.
+inline void CriarComHora(QWidget *pai, TDateEditEx *&inicio, TDateEditEx *&fim)
+{
+  inicio = new TDateEditEx(pai);
+  inicio->setObjectName(QStringLiteral("dpInicio"));
+  inicio->SetExibirHora(true);
+  fim = new TDateEditEx(pai);
+  fim->setObjectName(QStringLiteral("dpFim"));
+  fim->SetExibirHora(true);
+}
+
+inline void MesAtualComHora(TDateEditEx *inicio, TDateEditEx *fim)
+{
+  const QDate hoje = vz::Today();
+  inicio->SetDate(QDateTime(QDate(hoje.year(), hoje.month(), 1), QTime(0, 0)));
+  fim->SetDate(QDateTime(QDate(hoje.year(), hoje.month(), hoje.daysInMonth()), QTime(23, 59, 59)));
 }
 
 inline QString Texto(const TDateEditEx *data)

@@ -111,14 +111,8 @@ TrptEntradaSaidaProdutos::TrptEntradaSaidaProdutos(QWidget *pai) : TrptFiltrado(
   btnGrupoProdutos->setObjectName(QStringLiteral("btnGrupoProdutos"));
   btnProdutos = new QPushButton(QStringLiteral("..."), PanelForm);
   btnProdutos->setObjectName(QStringLiteral("btnProdutos"));
-  rgStatus = new TRadioGroupEx(PanelForm);
-  rgStatus->setObjectName(QStringLiteral("rgStatus"));
-  rgStatus->setTitle(QStringLiteral("Situação"));
-  rgStatus->AddItem(QStringLiteral("Ativo"), QStringLiteral("A"));
-  rgStatus->AddItem(QStringLiteral("Inativo"), QStringLiteral("I"));
-  rgStatus->AddItem(QStringLiteral("Todos"), QString());
+  rgStatus = SituacaoProdutos();
   rgStatus->SetColunas(3);
-  rgStatus->SetItemIndex(0);
   rgTipo = new TRadioGroupEx(PanelForm);
   rgTipo->setObjectName(QStringLiteral("rgTipo"));
   rgTipo->setTitle(QStringLiteral("Tipo"));

@@ -37,13 +37,7 @@ TrptEstoque::TrptEstoque(QWidget *pai) : TrptFiltrado(pai)
   cbTabelaPrecos->SetItems(ListaRelatorio(con, QStringLiteral("SELECT idTabelaPreco, nome FROM tabela_precos ORDER BY idTabelaPreco"),
                                                QStringLiteral("idTabelaPreco"), QStringLiteral("nome"), QStringLiteral("Padrão")));
   cbTabelaPrecos->SetItemIndex(0);
-  rgStatus = new TRadioGroupEx(PanelForm);
-  rgStatus->setObjectName(QStringLiteral("rgStatus"));
-  rgStatus->setTitle(QStringLiteral("Situação"));
-  rgStatus->AddItem(QStringLiteral("Ativo"), QStringLiteral("A"));
-  rgStatus->AddItem(QStringLiteral("Inativo"), QStringLiteral("I"));
-  rgStatus->AddItem(QStringLiteral("Todos"), QString());
-  rgStatus->SetItemIndex(0);
+  rgStatus = SituacaoProdutos();
   edtMarca = new QLineEdit(QStringLiteral("TODOS"), PanelForm);
   edtMarca->setObjectName(QStringLiteral("edtMarca"));
   edtMarca->setReadOnly(true);

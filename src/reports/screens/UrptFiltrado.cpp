@@ -1,6 +1,7 @@
 #include "reports/screens/UrptFiltrado.h"
 
 #include "foundation/DM1.h"
+#include "platform/ui/ControlesEx.h"
 #include "platform/ui/MDI.h"
 #include "platform/ui/UiAux.h"
 
@@ -106,6 +107,18 @@ void TrptFiltrado::BtnPrintClick()
 void TrptFiltrado::BtnCancelClick()
 {
   close();
+}
+
+TRadioGroupEx *TrptFiltrado::SituacaoProdutos()
+{
+  auto *situacao = new TRadioGroupEx(PanelForm);
+  situacao->setObjectName(QStringLiteral("rgStatus"));
+  situacao->setTitle(QStringLiteral("Situação"));
+  situacao->AddItem(QStringLiteral("Ativo"), QStringLiteral("A"));
+  situacao->AddItem(QStringLiteral("Inativo"), QStringLiteral("I"));
+  situacao->AddItem(QStringLiteral("Todos"), QString());
+  situacao->SetItemIndex(0);
+  return situacao;
 }
 
 bool TrptFiltrado::eventFilter(QObject *objeto, QEvent *evento)

@@ -13,6 +13,7 @@
 class QFrame;
 class QHBoxLayout;
 class QPushButton;
+class TRadioGroupEx;
 
 // The busy cursor of a print; the normal one comes back once, at the latest when it leaves the scope.
 class TCursorEspera
@@ -59,6 +60,8 @@ public:
   void BtnCancelClick();
 
 protected:
+  // The products' "Situação" on PanelForm: "Ativo" (A, chosen), "Inativo" (I) and "Todos" (none).
+  TRadioGroupEx *SituacaoProdutos();
   bool eventFilter(QObject *objeto, QEvent *evento) override;
   void closeEvent(QCloseEvent *evento) override;
 };

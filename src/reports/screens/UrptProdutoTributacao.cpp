@@ -5,7 +5,6 @@
 #include "data/EmpresaAtual.h"
 #include "platform/ui/UiAux.h"
 #include "reports/ListasRelatorio.h"
-#include "reports/TributacaoRelatorios.h"
 #include "reports/screens/EscolhaListaRelatorio.h"
 #include "reports/screens/PeriodoRelatorio.h"
 
@@ -32,9 +31,7 @@ TEditEx *EditTodos(QWidget *pai, const QString &nome)
 QStringList TrptProdutosTributacao::ListaPis()
 {
   // The exit codes without [05].
-  QStringList l = uTributacao::CstsPisCofinsSaida();
-  l.removeIf([](const QString &c) { return c.startsWith(QLatin1String("[05]")); });
-  return l;
+  return movimentos::TCst::PisCofinsSaidaCompleta();
 }
 
 QStringList TrptProdutosTributacao::ListaCofins()

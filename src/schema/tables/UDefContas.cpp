@@ -110,6 +110,18 @@ std::unique_ptr<TExtras> ExtraConverterDtLancamento()
   return e;
 }
 
+// A step after the foreign keys that runs while some account meets `condicao`.
+std::unique_ptr<TExtras> ExtraSeHaContas(const QString &nome, const QString &condicao)
+{
+  auto e = std::make_unique<TExtras>(true);
+  e->SetNome(nome);
+  e->SetOrdemExecucao(oeDepoisDasFK);
+  e->SQLConsulta() << u"SELECT IF(COUNT(*) > 0, 1, 0) AS Qtde FROM `:schema`.`contas`"_s << u"WHERE "_s + condicao;
+  e->SetCampoRetConsulta(u"Qtde"_s);
+  e->SetIgualdade(u"1"_s);
+  return e;
+}
+
 // Accounts written before the last-change date existed get one from the date of their state: paid
 // ones the payment, open ones the reversal or else the entry, cancelled ones the cancellation or else
 // the entry; a date at or before 1970-01-01, or none, gives 1970-01-01, or the first instant of it
@@ -117,13 +129,7 @@ std::unique_ptr<TExtras> ExtraConverterDtLancamento()
 // after midnight UTC; 1970-01-01 itself would be stored as 0 there). Other states keep 0.
 std::unique_ptr<TExtras> ExtraUltimaAlteracaoContas()
 {
-  auto e = std::make_unique<TExtras>(true);
-  e->SetNome(u"DATA DA ULTIMA ALTERACAO DAS CONTAS"_s);
-  e->SetOrdemExecucao(oeDepoisDasFK);
-  e->SQLConsulta() << u"SELECT IF(COUNT(*) > 0, 1, 0) AS Qtde FROM `:schema`.`contas`"_s
-                   << u"WHERE `dtUltimaAlteracao` = 0"_s;
-  e->SetCampoRetConsulta(u"Qtde"_s);
-  e->SetIgualdade(u"1"_s);
+  auto e = ExtraSeHaContas(u"DATA DA ULTIMA ALTERACAO DAS CONTAS"_s, u"`dtUltimaAlteracao` = 0"_s);
   const QString piso = u"GREATEST(TIMESTAMP'1970-01-01 00:00:00', FROM_UNIXTIME(1))"_s;
   const std::pair<QString, QString> casos[] = {
     {u"`dtBaixa`"_s, u"`status` = 'P'"_s},
@@ -144,13 +150,7 @@ std::unique_ptr<TExtras> ExtraUltimaAlteracaoContas()
 // forecast is no change of the account, and it would overwrite the date the step above just gave.
 std::unique_ptr<TExtras> ExtraPrevisaoContas()
 {
-  auto e = std::make_unique<TExtras>(true);
-  e->SetNome(u"DATA DE PREVISAO DAS CONTAS"_s);
-  e->SetOrdemExecucao(oeDepoisDasFK);
-  e->SQLConsulta() << u"SELECT IF(COUNT(*) > 0, 1, 0) AS Qtde FROM `:schema`.`contas`"_s
-                   << u"WHERE `dtPrevisao` IS NULL OR `dtPrevisao` = 0"_s;
-  e->SetCampoRetConsulta(u"Qtde"_s);
-  e->SetIgualdade(u"1"_s);
+  auto e = ExtraSeHaContas(u"DATA DE PREVISAO DAS CONTAS"_s, u"`dtPrevisao` IS NULL OR `dtPrevisao` = 0"_s);
   *e->AddSQLExecucao() << u"UPDATE `:schema`.`contas`"_s
                        << u"   SET `dtPrevisao` = `dtVencimento`, `dtUltimaAlteracao` = `dtUltimaAlteracao`"_s
                        << u" WHERE `dtPrevisao` IS NULL OR `dtPrevisao` = 0"_s;

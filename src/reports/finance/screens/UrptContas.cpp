@@ -7,6 +7,7 @@
 #include "foundation/OperadorLogado.h"
 #include "foundation/screens/UlstAuxiliar.h"
 #include "platform/db/Transacao.h"
+#include "reports/screens/PeriodoRelatorio.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -72,12 +73,7 @@ TrptContas::TrptContas(QWidget *pai, const QSqlDatabase &conexao)
   auto *grade = new QGridLayout;
   cbMostrarVencidas = new QCheckBox(QStringLiteral("Mostrar Apenas Contas Vencídas"), PanelForm);
   cbMostrarVencidas->setObjectName(QStringLiteral("cbMostrarVencidas"));
-  dpInicio = new TDateEditEx(PanelForm);
-  dpInicio->setObjectName(QStringLiteral("dpInicio"));
-  dpFim = new TDateEditEx(PanelForm);
-  dpFim->setObjectName(QStringLiteral("dpFim"));
-  for (TDateEditEx *d : {dpInicio, dpFim})
-    d->SetExibirHora(true);
+  uPeriodoRelatorio::CriarComHora(PanelForm, dpInicio, dpFim);
   grade->addWidget(cbMostrarVencidas, 0, 0, 1, 4);
   grade->addWidget(new QLabel(QStringLiteral("Período de"), PanelForm), 1, 0);
   grade->addWidget(dpInicio, 1, 1);
@@ -272,9 +268,7 @@ TrptContas::TrptContas(QWidget *pai, const QSqlDatabase &conexao)
 void TrptContas::showEvent(QShowEvent *evento)
 {
   if (!evento->spontaneous() && cbFormaPgto->count() == 0) {
-    const QDate hoje = vz::Today();
-    dpInicio->SetDate(QDateTime(QDate(hoje.year(), hoje.month(), 1), QTime(0, 0)));
-    dpFim->SetDate(QDateTime(QDate(hoje.year(), hoje.month(), hoje.daysInMonth()), QTime(23, 59, 59)));
+    uPeriodoRelatorio::MesAtualComHora(dpInicio, dpFim);
     const QSqlDatabase con = zqMestre.Connection();
     QStringList itens = GetListaCodigoTexto(con, QStringLiteral("SELECT * FROM tipo_pg ORDER BY codTipoPg"), QStringLiteral("codTipoPg"),
                                             QStringLiteral("descricao"), QStringLiteral("Todos"));

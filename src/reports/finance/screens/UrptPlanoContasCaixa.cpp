@@ -1,8 +1,8 @@
 #include "reports/finance/screens/UrptPlanoContasCaixa.h"
 
-#include "core/Clock.h"
 #include "foundation/screens/UlstAuxiliar.h"
 #include "platform/db/Transacao.h"
+#include "reports/screens/PeriodoRelatorio.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -17,12 +17,7 @@ TrptPlanoContasCaixa::TrptPlanoContasCaixa(QWidget *pai, const QSqlDatabase &con
   setWindowTitle(QStringLiteral("Relatório do Plano de Contas do Caixa"));
   Modelo.SetTitulo(QStringLiteral("Relatório do Plano de contas do Caixa"));
   auto *grade = new QGridLayout;
-  dpInicio = new TDateEditEx(PanelForm);
-  dpInicio->setObjectName(QStringLiteral("dpInicio"));
-  dpFim = new TDateEditEx(PanelForm);
-  dpFim->setObjectName(QStringLiteral("dpFim"));
-  for (TDateEditEx *d : {dpInicio, dpFim})
-    d->SetExibirHora(true);
+  uPeriodoRelatorio::CriarComHora(PanelForm, dpInicio, dpFim);
   edtContas = new QLineEdit(QStringLiteral("TODOS"), PanelForm);
   edtContas->setObjectName(QStringLiteral("edtContas"));
   edtContas->setReadOnly(true);
@@ -110,9 +105,7 @@ TrptPlanoContasCaixa::TrptPlanoContasCaixa(QWidget *pai, const QSqlDatabase &con
 void TrptPlanoContasCaixa::showEvent(QShowEvent *evento)
 {
   if (!evento->spontaneous()) {
-    const QDate hoje = vz::Today();
-    dpInicio->SetDate(QDateTime(QDate(hoje.year(), hoje.month(), 1), QTime(0, 0)));
-    dpFim->SetDate(QDateTime(QDate(hoje.year(), hoje.month(), hoje.daysInMonth()), QTime(23, 59, 59)));
+    uPeriodoRelatorio::MesAtualComHora(dpInicio, dpFim);
   }
   TrptFiltrado::showEvent(evento);
 }

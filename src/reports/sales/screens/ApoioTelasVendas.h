@@ -8,6 +8,7 @@
 #include "platform/report/Relatorio.h"
 #include "platform/ui/DateEditEx.h"
 #include "platform/ui/UiAux.h"
+#include "reports/screens/PeriodoRelatorio.h"
 
 #include <QAbstractButton>
 #include <QGridLayout>
@@ -22,21 +23,14 @@ namespace uTelasVendas {
 inline void MontarPeriodo(QWidget *pai, QGridLayout *grade, int linha, TDateEditEx *&inicio, TDateEditEx *&fim,
                           const QString &rotulo = QStringLiteral("Período de"), const QString &meio = QStringLiteral(" a "))
 {
-  inicio = new TDateEditEx(pai);
-  inicio->setObjectName(QStringLiteral("dpInicio"));
-  inicio->SetExibirHora(true);
-  fim = new TDateEditEx(pai);
-  fim->setObjectName(QStringLiteral("dpFim"));
-  fim->SetExibirHora(true);
+  uPeriodoRelatorio::CriarComHora(pai, inicio, fim);
   grade->addWidget(new QLabel(rotulo, pai), linha, 0);
   auto *h = new QHBoxLayout;
   h->addWidget(inicio);
   h->addWidget(new QLabel(meio, pai));
   h->addWidget(fim);
   grade->addLayout(h, linha, 1, 1, 3);
-  const QDate hoje = vz::Today();
-  inicio->SetDate(QDateTime(QDate(hoje.year(), hoje.month(), 1), QTime(0, 0)));
-  fim->SetDate(QDateTime(QDate(hoje.year(), hoje.month(), hoje.daysInMonth()), QTime(23, 59, 59)));
+  uPeriodoRelatorio::MesAtualComHora(inicio, fim);
 }
 
 inline void LigarPeriodo(const TDateEditEx *inicio, const TDateEditEx *fim, std::initializer_list<TDataSet *> dados)
