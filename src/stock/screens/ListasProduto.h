@@ -17,4 +17,26 @@ std::optional<QVariantMap> EscolherNaturezaReceita(QObject *dono, const QSqlData
 // Exit CFOPs (first digit 5); with NFC-e on, only those of its operation nature.
 std::optional<QVariantMap> EscolherCfopSaida(QObject *dono, const QSqlDatabase &conexao);
 
+// The lists of the product record form; the row chosen, its columns by their captions.
+// The registers: the code, the description ("Descrição") and, for the groups, their kind ("Tipo").
+enum class TListaCadastro
+{
+  Grupo,
+  Cnae,
+  Cps,
+  Anp,
+  Marca,
+  Similar
+};
+std::optional<QVariantMap> EscolherCadastro(QObject *dono, const QSqlDatabase &conexao, TListaCadastro lista);
+// NCMs in force.
+std::optional<QVariantMap> EscolherNcm(QObject *dono, const QSqlDatabase &conexao);
+// The CESTs of the NCM or of one of its prefixes.
+std::optional<QVariantMap> EscolherCest(QObject *dono, const QSqlDatabase &conexao, const QString &ncm);
+// Active grade products, whose grades a product may copy.
+std::optional<QVariantMap> EscolherProdutoComGrade(QObject *dono, const QSqlDatabase &conexao);
+// The product's other sizes and "Não definido", whose composition the size shown may copy.
+std::optional<QVariantMap> EscolherTamanhoComposicao(QObject *dono, const QSqlDatabase &conexao, qint64 idProduto,
+                                                     int idTamanhoAtual);
+
 } // namespace uListasProduto

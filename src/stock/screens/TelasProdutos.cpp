@@ -1,11 +1,15 @@
-// The product register's screens, registered for the main menu's "Cadastro" items.
+// The product register's screens, registered for the main menu's "Cadastro" items, and the Qt
+// lists of the stock lookups with the promotion and price-table lists they open.
 #include "platform/ui/RegistroTelas.h"
+#include "stock/screens/EscolhaEstoqueQt.h"
 #include "stock/screens/UfchProdutos.h"
 #include "stock/screens/UfrmGeracaoCompras.h"
 #include "stock/screens/UfrmGerarArquivos.h"
 #include "stock/screens/UfrmGrupoProdutos.h"
 #include "stock/screens/UlstGrupoProdutos.h"
+#include "stock/screens/UlstPromocao.h"
 #include "stock/screens/UlstProtudos.h"
+#include "stock/screens/UlstTabelaPrecos.h"
 
 namespace {
 
@@ -17,6 +21,9 @@ namespace {
   RegistrarTela(QStringLiteral("TfrmGrupoProdutos"), [](QWidget *pai) -> QWidget * { return new TfrmGrupoProdutos(pai); });
   RegistrarTela(QStringLiteral("TfrmGeracaoCompras"), [](QWidget *pai) -> QWidget * { return new TfrmGeracaoCompras(pai); });
   RegistrarTelaModal(QStringLiteral("TfrmGerarArquivos"), &TfrmGerarArquivos::Executar);
+  uEstoque::InstalarEscolhaEstoque(std::make_unique<TEscolhaEstoqueQt>());
+  RegistrarTela(QStringLiteral("TlstPromocao"), [](QWidget *pai) -> QWidget * { return new TlstPromocao(pai); });
+  RegistrarTela(QStringLiteral("TlstTabelaPrecos"), [](QWidget *pai) -> QWidget * { return new TlstTabelaPrecos(pai); });
   return true;
 }();
 

@@ -1,71 +1,42 @@
 #include "stock/screens/UfchProdutos.h"
 
+#include "core/Dialogos.h"
+#include "core/Exceptions.h"
+#include "core/Numeros.h"
 #include "data/EmpresaAtual.h"
 #include "foundation/Configuracoes.h"
 #include "foundation/DM1.h"
-#include "core/Dialogos.h"
-#include "core/Exceptions.h"
 #include "foundation/Imagens.h"
-#include "core/Numeros.h"
 #include "foundation/Registros.h"
-#include "stock/BarrasProduto.h"
+#include "platform/ui/MDI.h"
+#include "platform/ui/UtilControles.h"
+#include "stock/screens/ListasProduto.h"
+#include "stock/screens/UfchCodigoBarras.h"
+#include "stock/screens/UfchComposicao.h"
 
-#include <QFormLayout>
 #include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
+#include <QImage>
 #include <QKeyEvent>
-#include <QScrollArea>
-#include <QVBoxLayout>
-
-bool TEditCodigoBarras::AceitaCaractere(QChar c)
-{
-  return uBarrasProduto::TeclaCodigoBarrasAceita(c) && TDBEditEx::AceitaCaractere(c);
-}
 
 namespace {
 
-TDBEditEx *EditorProduto(QWidget *pai, TDataSet *ds, const char *nome, const char *campo, int tamanho = 0)
+QString CodigoCombo(const TComboBoxEx2 *cb) { return cb->currentIndex() < 0 ? QString() : cb->GetCode().toString(); }
+
+// A register chosen from its list: its code into the row, its description shown.
+void EscolherDescrito(QObject *dono, TFichaProduto &modelo, uListasProduto::TListaCadastro lista, const QString &campo,
+                      const QString &coluna, TEditEx *descricao)
 {
-  auto *e = new TDBEditEx(pai);
-  e->setObjectName(QString::fromLatin1(nome));
-  e->SetDataSet(ds);
-  e->SetDataField(QString::fromLatin1(campo));
-  if (tamanho > 0)
-    e->setMaxLength(tamanho);
-  return e;
+  const auto c = uListasProduto::EscolherCadastro(dono, modelo.Conexao(), lista);
+  if (!c)
+    return;
+  modelo.Definir(campo, c->value(coluna));
+  descricao->setText(c->value(QStringLiteral("Descrição")).toString());
 }
 
-TDBCheckBoxEx *MarcaProduto(QWidget *pai, TDataSet *ds, const char *nome, const char *campo, const char *texto)
+QString EscolherJpeg()
 {
-  auto *c = new TDBCheckBoxEx(pai);
-  c->setObjectName(QString::fromLatin1(nome));
-  c->setText(QString::fromUtf8(texto));
-  c->SetDataSet(ds);
-  c->SetDataField(QString::fromLatin1(campo));
-  return c;
-}
-
-QPushButton *BotaoProduto(QWidget *pai, const char *nome, const char *texto)
-{
-  auto *b = new QPushButton(QString::fromUtf8(texto), pai);
-  b->setObjectName(QString::fromLatin1(nome));
-  // The pick-list and picture buttons stay small beside their fields.
-  if (b->text().size() <= 5)
-    b->setMaximumWidth(40);
-  return b;
-}
-
-TComboBoxEx2 *ComboProduto(QWidget *pai, const char *nome)
-{
-  auto *c = new TComboBoxEx2(pai);
-  c->setObjectName(QString::fromLatin1(nome));
-  c->SetAutoDrop(false);
-  // Long code texts never widen the form: the list shows them when it opens.
-  c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  c->setMinimumContentsLength(12);
-  return c;
+  return Dialogos().AbrirArquivo(QStringLiteral("Carregar Imagem"), QString(),
+                                 QStringLiteral("All (*.jpg *.jpeg);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg)"));
 }
 
 } // namespace
@@ -76,183 +47,26 @@ TfchProdutos::TfchProdutos(QWidget *parent) : TfchBase(parent)
   TDM1 *dm = TDM1::Instancia();
   if (!dm)
     throw Exception(QStringLiteral("TfchProdutos: o módulo de dados não foi criado."));
-  fDs = dm->zqProdutos;
-  DBENumReg->SetDataSet(fDs);
+  fModelo = std::make_unique<TFichaProduto>(
+      TFichaProduto::TConsultas{*dm->zqProdutos, *dm->zqComposicao, *dm->zqPrecos, *dm->zqProdutosBarras});
+  DBENumReg->SetDataSet(dm->zqProdutos);
   DBENumReg->SetDataField(QStringLiteral("idProduto"));
-  MontarGeral();
-  MontarAbas();
+  MontarControles(pnlDados, lytDados, dm->zqProdutos, fModelo->Consultas());
+  LigarGeral();
+  LigarAbas();
   BtnOk->SetOnClick([this] { BtnOkClickProduto(); });
 }
 
 TfchProdutos::~TfchProdutos() = default;
 
-void TfchProdutos::MontarGeral()
+void TfchProdutos::LigarGeral()
 {
-  auto *corpo = new QHBoxLayout;
-  auto *esquerda = new QVBoxLayout;
-  auto *topo = new QGridLayout;
-  rgStatus = ComboProduto(pnlDados, "rgStatus");
-  rgStatus->SetItems({QStringLiteral("[A] Ativo"), QStringLiteral("[I] Inativo")});
-  edtNome = EditorProduto(pnlDados, fDs, "edtNome", "nome", 50);
-  edtGrupo = new TEditEx(pnlDados);
-  edtGrupo->setObjectName(QStringLiteral("edtGrupo"));
-  edtGrupo->SetReadOnlyEx(true);
-  btnGrupo = BotaoProduto(pnlDados, "btnGrupo", ". . .");
-  edtCodBarras = new TEditCodigoBarras(pnlDados);
-  edtCodBarras->setObjectName(QStringLiteral("edtCodBarras"));
-  edtCodBarras->SetDataSet(fDs);
-  edtCodBarras->SetDataField(QStringLiteral("codBarras"));
-  edtCodBarras->setMaxLength(20);
-  btnGerarCodBarras = BotaoProduto(pnlDados, "btnGerarCodBarras", "Gerar");
-  cbUnidade = ComboProduto(pnlDados, "cbUnidade");
-  cbUnidade->SetItems(uRegrasProduto::Unidades());
-  cbProducao = ComboProduto(pnlDados, "cbProducao");
-  cbProducao->SetItems(uRegrasProduto::Producoes());
-  cbTipoProduto = ComboProduto(pnlDados, "cbTipoProduto");
-  cbTipoProduto->SetItems(uRegrasProduto::TiposProduto());
-  edtValCompraGeral = EditorProduto(pnlDados, fDs, "edtValCompraGeral", "valCompra");
-  edtValVendaGeral = EditorProduto(pnlDados, fDs, "edtValVendaGeral", "valVenda");
-  int l = 0;
-  const auto par = [&](const QString &rotulo, QWidget *w, int col, QWidget *extra = nullptr) {
-    topo->addWidget(new QLabel(rotulo, pnlDados), l, col * 3);
-    topo->addWidget(w, l, col * 3 + 1);
-    if (extra)
-      topo->addWidget(extra, l, col * 3 + 2);
-  };
-  par(QStringLiteral("Status"), rgStatus, 0);
-  par(QStringLiteral("Nome"), edtNome, 1);
-  ++l;
-  par(QStringLiteral("Grupo"), edtGrupo, 0, btnGrupo);
-  par(QStringLiteral("Cód. Barras"), edtCodBarras, 1, btnGerarCodBarras);
-  ++l;
-  par(QStringLiteral("Unidade"), cbUnidade, 0);
-  par(QStringLiteral("Produção"), cbProducao, 1);
-  ++l;
-  par(QStringLiteral("Tipo Produto"), cbTipoProduto, 0);
-  par(QStringLiteral("Val. Compra"), edtValCompraGeral, 1);
-  ++l;
-  par(QStringLiteral("Val. Venda"), edtValVendaGeral, 1);
-  esquerda->addLayout(topo);
-  lgAbas = new QTabWidget(pnlDados);
-  lgAbas->setObjectName(QStringLiteral("lgAbas"));
-  esquerda->addWidget(lgAbas, 1);
-  corpo->addLayout(esquerda, 3);
-  auto *direita = new QWidget(pnlDados);
-  direita->setObjectName(QStringLiteral("pnlDireita"));
-  MontarPreco(direita);
-  corpo->addWidget(direita, 1);
-  lytDados->addRow(corpo);
-
   connect(cbUnidade, &QComboBox::currentIndexChanged, this, [this] { Proteger([this] { AplicarUnidade(); }); });
   connect(cbProducao, &QComboBox::currentIndexChanged, this, [this] { Proteger([this] { AplicarProducao(); }); });
   connect(cbTipoProduto, &QComboBox::currentIndexChanged, this, [this] { Proteger([this] { AplicarProducao(); }); });
   connect(btnGrupo, &QPushButton::clicked, this, [this] { Proteger([this] { EscolherGrupo(); }); });
   connect(btnGerarCodBarras, &QPushButton::clicked, this, [this] { Proteger([this] { GerarCodigoBarras(); }); });
   connect(edtValVendaGeral, &TDBEditEx::editingFinished, this, [this] { Proteger([this] { SairPrecoVenda(); }); });
-}
-
-void TfchProdutos::MontarPreco(QWidget *lado)
-{
-  auto *v = new QVBoxLayout(lado);
-  Image = new QLabel(lado);
-  Image->setObjectName(QStringLiteral("Image"));
-  Image->setFixedSize(120, 140);
-  Image->setFrameShape(QFrame::Box);
-  Image->setScaledContents(true);
-  BitBtn4 = BotaoProduto(lado, "BitBtn4", "+");
-  BitBtn4->setToolTip(QStringLiteral("Adicionar Foto 3 x 4"));
-  BitBtn5 = BotaoProduto(lado, "BitBtn5", "-");
-  BitBtn5->setToolTip(QStringLiteral("Remover Foto 3 x 4"));
-  auto *foto = new QHBoxLayout;
-  foto->addWidget(Image);
-  auto *fb = new QVBoxLayout;
-  fb->addWidget(BitBtn4);
-  fb->addWidget(BitBtn5);
-  fb->addStretch();
-  foto->addLayout(fb);
-  v->addLayout(foto);
-
-  auto *g = new QGroupBox(QStringLiteral("Cálculo do Preço de Venda"), lado);
-  g->setObjectName(QStringLiteral("gbPreco"));
-  auto *grade = new QGridLayout(g);
-  grade->addWidget(new QLabel(QStringLiteral("Descrição"), g), 0, 0);
-  grade->addWidget(new QLabel(QStringLiteral("Percent. %"), g), 0, 1);
-  grade->addWidget(new QLabel(QStringLiteral("Valor $"), g), 0, 2);
-  int l = 1;
-  const auto linha = [&](const char *rotulo, TDBEditEx *editor, QLabel *valor) {
-    grade->addWidget(new QLabel(QString::fromUtf8(rotulo), g), l, 0);
-    if (editor)
-      grade->addWidget(editor, l, valor ? 1 : 2);
-    if (valor)
-      grade->addWidget(valor, l, 2);
-    ++l;
-  };
-  const auto valor = [g](const char *nome) {
-    auto *q = new QLabel(QStringLiteral("0,000"), g);
-    q->setObjectName(QString::fromLatin1(nome));
-    q->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return q;
-  };
-  edtValCompra = EditorProduto(g, fDs, "edtValCompra", "valCompra");
-  edtPDesconto = EditorProduto(g, fDs, "edtPDesconto", "pDescontoComp");
-  edtPFrete = EditorProduto(g, fDs, "edtPFrete", "pFrete");
-  edtPSeguro = EditorProduto(g, fDs, "edtPSeguro", "pSeguro");
-  edtPOutrDesp = EditorProduto(g, fDs, "edtPOutrDesp", "pOutrDesp");
-  edtPIPIEnt = EditorProduto(g, fDs, "edtPIPIEnt", "pIPIEnt");
-  edtPAgregacao = EditorProduto(g, fDs, "edtPAgregacao", "pAgregacao");
-  edtPImpCompra = EditorProduto(g, fDs, "edtPImpCompra", "pImpCompra");
-  edtValAquisicao = EditorProduto(g, fDs, "edtValAquisicao", "valAquisicao");
-  edtValAquisicao->SetReadOnlyEx(true);
-  edtPCusto = EditorProduto(g, fDs, "edtPCusto", "pCusto");
-  edtPLucro = EditorProduto(g, fDs, "edtPLucro", "pLucro");
-  edtPComissao = EditorProduto(g, fDs, "edtPComissao", "pComissao");
-  edtPImpVenda = EditorProduto(g, fDs, "edtPImpVenda", "pImpVenda");
-  edtValVenda = EditorProduto(g, fDs, "edtValVenda", "valVenda");
-  lblDesconto = valor("lblDesconto");
-  lblFrete = valor("lblFrete");
-  lblSeguro = valor("lblSeguro");
-  lblOutrDesp = valor("lblOutrDesp");
-  lblIPI = valor("lblIPI");
-  lblAgregacao = valor("lblAgregacao");
-  lblImpCompra = valor("lblImpCompra");
-  lblCusto = valor("lblCusto");
-  lblLucro = valor("lblLucro");
-  lblComissao = valor("lblComissao");
-  lblImpVenda = valor("lblImpVenda");
-  lblLucroReal = valor("lblLucroReal");
-  linha("Val. Compra", edtValCompra, nullptr);
-  linha("- Desc. Compra", edtPDesconto, lblDesconto);
-  linha("+ Frete", edtPFrete, lblFrete);
-  linha("+ Seguro", edtPSeguro, lblSeguro);
-  linha("+ Outras Despesas", edtPOutrDesp, lblOutrDesp);
-  linha("+ IPI", edtPIPIEnt, lblIPI);
-  linha("+Agregação", edtPAgregacao, lblAgregacao);
-  linha("+ Imposto Compra", edtPImpCompra, lblImpCompra);
-  linha("= Valor Aquisição", edtValAquisicao, nullptr);
-  linha("+ Custo Empresa", edtPCusto, lblCusto);
-  linha("+ Margem de Lucro", edtPLucro, lblLucro);
-  linha("+ Comissão", edtPComissao, lblComissao);
-  linha("+ Impostos Venda*", edtPImpVenda, lblImpVenda);
-  linha("= Valor de Venda", edtValVenda, nullptr);
-  linha("Lucro Real**", nullptr, lblLucroReal);
-  auto *nota = new QLabel(QStringLiteral("* O imposto de venda é calculado sobre o valor de venda \nde forma inversa\n"
-                                         "** O lucro real é igual ao valor de venda menos os \nimpostos \nde venda"),
-                          g);
-  nota->setObjectName(QStringLiteral("lblNotaPreco"));
-  grade->addWidget(nota, l++, 0, 1, 3);
-  btnCalcular = BotaoProduto(g, "btnCalcular", "Calcular");
-  grade->addWidget(btnCalcular, l++, 0, 1, 3);
-  v->addWidget(g);
-  cbObterImpCompra = new QCheckBox(QStringLiteral("Obter impostos de compra apartir do cadastro"), lado);
-  cbObterImpCompra->setObjectName(QStringLiteral("cbObterImpCompra"));
-  cbObterImpVenda = new QCheckBox(QStringLiteral("Obter impostos de venda apartir do cadastro"), lado);
-  cbObterImpVenda->setObjectName(QStringLiteral("cbObterImpVenda"));
-  v->addWidget(cbObterImpCompra);
-  v->addWidget(cbObterImpVenda);
-  cxbDuplicarProduto = BotaoProduto(lado, "cxbDuplicarProduto", "Duplicar Produto");
-  v->addWidget(cxbDuplicarProduto);
-  v->addStretch();
-
   connect(btnCalcular, &QPushButton::clicked, this, [this] { Proteger([this] { Calcular(); }); });
   connect(edtValVenda, &TDBEditEx::editingFinished, this, [this] { Proteger([this] { SairPrecoVenda(); }); });
   connect(cbObterImpCompra, &QCheckBox::toggled, edtPImpCompra, [this](bool m) { edtPImpCompra->SetReadOnlyEx(m); });
@@ -262,300 +76,50 @@ void TfchProdutos::MontarPreco(QWidget *lado)
   connect(BitBtn5, &QPushButton::clicked, this, [this] { Proteger([this] { RemoverFoto(); }); });
 }
 
-void TfchProdutos::MontarAbas()
+void TfchProdutos::LigarAbas()
 {
-  TDM1 *dm = TDM1::Instancia();
-  const auto nova = [this](const char *nome) {
-    auto *w = new QWidget(lgAbas);
-    w->setObjectName(QString::fromLatin1(nome));
-    return w;
-  };
   // Geral.
-  tabGeral = nova("tabGeral");
-  auto *gg = new QGridLayout(tabGeral);
-  edtMarca = new TEditEx(tabGeral);
-  edtMarca->setObjectName(QStringLiteral("edtMarca"));
-  edtMarca->SetReadOnlyEx(true);
-  btnMarca = BotaoProduto(tabGeral, "btnMarca", ". . .");
-  edtSimilar = new TEditEx(tabGeral);
-  edtSimilar->setObjectName(QStringLiteral("edtSimilar"));
-  edtSimilar->SetReadOnlyEx(true);
-  btnSimilar = BotaoProduto(tabGeral, "btnSimilar", ". . .");
-  lblNcm = new QLabel(QStringLiteral("NCM"), tabGeral);
-  lblNcm->setObjectName(QStringLiteral("lblNcm"));
-  lblCest = new QLabel(QStringLiteral("CEST"), tabGeral);
-  lblCest->setObjectName(QStringLiteral("lblCest"));
-  edtNcm = EditorProduto(tabGeral, fDs, "edtNcm", "ncm", 8);
-  edtCest = EditorProduto(tabGeral, fDs, "edtCest", "cest", 7);
-  btnNcm = BotaoProduto(tabGeral, "btnNcm", ". . .");
-  btnCest = BotaoProduto(tabGeral, "btnCest", ". . .");
-  edtLocalizacao = EditorProduto(tabGeral, fDs, "edtLocalizacao", "localizacao", 50);
-  edtReferencia = EditorProduto(tabGeral, fDs, "edtReferencia", "referencia", 200);
-  edtDescricao = EditorProduto(tabGeral, fDs, "edtDescricao", "descricao");
-  edtEstoqueMin = EditorProduto(tabGeral, fDs, "edtEstoqueMin", "EstoqueMin");
-  edtEstoqueMax = EditorProduto(tabGeral, fDs, "edtEstoqueMax", "EstoqueMax");
-  edtPesoLiquido = EditorProduto(tabGeral, fDs, "edtPesoLiquido", "pesoLiquido");
-  edtPesoBruto = EditorProduto(tabGeral, fDs, "edtPesoBruto", "pesoBruto");
-  edtQtdeDiasVenc = EditorProduto(tabGeral, fDs, "edtQtdeDiasVenc", "qtdeDiasVenc");
-  cbCargaBalanca = MarcaProduto(tabGeral, fDs, "cbCargaBalanca", "cargaBalanca", "Carga Balança");
-  cbControleNumSerie = MarcaProduto(tabGeral, fDs, "cbControleNumSerie", "controleNumSerie", "Controle por numéro de série");
-  dbcbTpOpcional = MarcaProduto(tabGeral, fDs, "dbcbTpOpcional", "tpOpcional", "Este produto é um opcional");
-  cbCobrarTaxaServico = MarcaProduto(tabGeral, fDs, "cbCobrarTaxaServico", "cobrarTaxaServico", "Cobrar taxa de serviço");
-  cbControleLote = MarcaProduto(tabGeral, fDs, "cbControleLote", "controleLote", "Controle por Lote");
-  cbProducaoMista = MarcaProduto(tabGeral, fDs, "cbProducaoMista", "producaoMista", "Produção Mista");
-  int l = 0;
-  const auto par = [&](QWidget *rotulo, QWidget *w, int col, QWidget *extra = nullptr) {
-    gg->addWidget(rotulo, l, col * 3);
-    gg->addWidget(w, l, col * 3 + 1);
-    if (extra)
-      gg->addWidget(extra, l, col * 3 + 2);
-  };
-  const auto r = [this](const char *t) { return new QLabel(QString::fromUtf8(t), tabGeral); };
-  par(r("Marca"), edtMarca, 0, btnMarca);
-  par(r("Similar"), edtSimilar, 1, btnSimilar);
-  ++l;
-  par(lblNcm, edtNcm, 0, btnNcm);
-  par(lblCest, edtCest, 1, btnCest);
-  ++l;
-  par(r("Localização"), edtLocalizacao, 0);
-  par(r("Referência"), edtReferencia, 1);
-  ++l;
-  par(r("Descrição"), edtDescricao, 0);
-  par(r("Prazo Validade"), edtQtdeDiasVenc, 1);
-  ++l;
-  par(r("Estoque Mín."), edtEstoqueMin, 0);
-  par(r("Estoque Máx."), edtEstoqueMax, 1);
-  ++l;
-  par(r("Peso Líquido"), edtPesoLiquido, 0);
-  par(r("Peso Bruto"), edtPesoBruto, 1);
-  ++l;
-  auto *marcas = new QGridLayout;
-  int m = 0;
-  for (QWidget *c : {static_cast<QWidget *>(cbCargaBalanca), static_cast<QWidget *>(cbControleNumSerie),
-                     static_cast<QWidget *>(dbcbTpOpcional), static_cast<QWidget *>(cbCobrarTaxaServico),
-                     static_cast<QWidget *>(cbControleLote), static_cast<QWidget *>(cbProducaoMista)}) {
-    marcas->addWidget(c, m / 3, m % 3);
-    ++m;
-  }
-  gg->addLayout(marcas, l++, 0, 1, 6);
-  pnlCombustivel = new QWidget(tabGeral);
-  pnlCombustivel->setObjectName(QStringLiteral("pnlCombustivel"));
-  auto *comb = new QHBoxLayout(pnlCombustivel);
-  edtANP = EditorProduto(pnlCombustivel, fDs, "edtANP", "comb_cProdANP", 9);
-  btnANP = BotaoProduto(pnlCombustivel, "btnANP", ". . .");
-  edtCODIF = EditorProduto(pnlCombustivel, fDs, "edtCODIF", "comb_CODIF", 21);
-  edtPGLP = EditorProduto(pnlCombustivel, fDs, "edtPGLP", "comb_pGLP");
-  edtPGNn = EditorProduto(pnlCombustivel, fDs, "edtPGNn", "comb_pGNn");
-  edtPGNi = EditorProduto(pnlCombustivel, fDs, "edtPGNi", "comb_pGNi");
-  for (const auto &[t, w] : {std::pair<const char *, QWidget *>{"Código ANP", edtANP}, {"", btnANP}, {"CODIF", edtCODIF}, {"% GLP", edtPGLP},
-                             {"% GLNn", edtPGNn}, {"% GLNi", edtPGNi}}) {
-    comb->addWidget(new QLabel(QString::fromUtf8(t), pnlCombustivel));
-    comb->addWidget(w);
-  }
-  gg->addWidget(pnlCombustivel, l++, 0, 1, 6);
-  gg->setRowStretch(l, 1);
-  lgAbas->addTab(tabGeral, QStringLiteral("Geral"));
-
+  connect(dbcbTpOpcional, &QCheckBox::clicked, this, [this](bool marcado) {
+    MostrarAba(tabOpcionais, QStringLiteral("Opcionais"), !marcado);
+  });
+  connect(btnNcm, &QPushButton::clicked, this, [this] {
+    Proteger([this] { fModelo->Servico() ? SelecionarCNAE() : SelecionarNCM(); });
+  });
+  connect(btnCest, &QPushButton::clicked, this, [this] {
+    Proteger([this] { fModelo->Servico() ? SelecionarCPS() : SelecionarCEST(); });
+  });
+  connect(btnANP, &QPushButton::clicked, this, [this] { Proteger([this] { SelecionarANP(); }); });
+  connect(btnMarca, &QPushButton::clicked, this, [this] { Proteger([this] { EscolherMarca(); }); });
+  connect(btnSimilar, &QPushButton::clicked, this, [this] { Proteger([this] { EscolherSimilar(); }); });
+  connect(edtNcm, &QLineEdit::textEdited, this, [this] {
+    // Any change of the NCM empties the CEST.
+    if (!fModelo->Servico() && fModelo->EmEdicao())
+      fDs->FieldByName(QStringLiteral("cest")).Clear();
+  });
   // Taxes.
-  tabImpEntrada = new TAbaImpostosTela(QStringLiteral("E"), lgAbas);
-  tabImpEntrada->setObjectName(QStringLiteral("tabImpEntrada"));
-  tabImpSaida = new TAbaImpostosTela(QStringLiteral("S"), lgAbas);
-  tabImpSaida->setObjectName(QStringLiteral("tabImpSaida"));
-  lblDecreto = new QLabel(QStringLiteral("% ST Decreto 29.560/08"), tabImpSaida);
-  cbDecreto = ComboProduto(tabImpSaida, "cbDecreto");
-  cbDecreto->SetItems({QStringLiteral("Sem"), QStringLiteral("[1] 1,00%"), QStringLiteral("[2] 2,50%"), QStringLiteral("[3] 4,00%"),
-                       QStringLiteral("[4] 8,00%")});
-  if (auto *gs = qobject_cast<QGridLayout *>(tabImpSaida->layout())) {
-    gs->addWidget(lblDecreto, gs->rowCount(), 0);
-    gs->addWidget(cbDecreto, gs->rowCount() - 1, 1);
-  }
-  lgAbas->addTab(tabImpEntrada, QStringLiteral("Imp. Entrada"));
-  lgAbas->addTab(tabImpSaida, QStringLiteral("Imp. Saída"));
-
+  connect(tabImpSaida, &TAbaImpostosTela::CfopPedido, this, [this] { Proteger([this] { SelecionarCfop(); }); });
+  connect(tabImpSaida, &TAbaImpostosTela::NaturezaReceitaPedida, this,
+          [this](bool pis) { Proteger([this, pis] { SelecionarNaturezaReceita(pis); }); });
   // Tamanhos.
-  tabTamanhos = nova("tabTamanhos");
-  auto *vt = new QVBoxLayout(tabTamanhos);
-  grdTamanhos = new QTableWidget(0, 5, tabTamanhos);
-  grdTamanhos->setObjectName(QStringLiteral("grdTamanhos"));
-  grdTamanhos->setHorizontalHeaderLabels({QStringLiteral("Existe"), QStringLiteral("Nome"), QStringLiteral("Valor Pizza"),
-                                          QStringLiteral("Qtde. Fatias"), QStringLiteral("Valor Fatia")});
-  btnGerarTamanhos = BotaoProduto(tabTamanhos, "btnGerarTamanhos", "Gerar");
-  vt->addWidget(grdTamanhos, 1);
-  vt->addWidget(btnGerarTamanhos, 0, Qt::AlignLeft);
-  lgAbas->addTab(tabTamanhos, QStringLiteral("Tamanhos"));
-
-  // Composição.
-  tabComposicao = nova("tabComposicao");
-  auto *vc = new QVBoxLayout(tabComposicao);
-  auto *hc = new QHBoxLayout;
-  cbTamanho = ComboProduto(tabComposicao, "cbTamanho");
-  btnCopiar = BotaoProduto(tabComposicao, "btnCopiar", "Copiar");
-  hc->addWidget(new QLabel(QStringLiteral("Tamanho"), tabComposicao));
-  hc->addWidget(cbTamanho, 1);
-  hc->addWidget(btnCopiar);
-  vc->addLayout(hc);
-  grdComposicao = new TDBGridEx(tabComposicao);
-  grdComposicao->setObjectName(QStringLiteral("grdComposicao"));
-  grdComposicao->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grdComposicao->setSelectionBehavior(QAbstractItemView::SelectRows);
-  vc->addWidget(grdComposicao, 1);
-  auto *bc = new QHBoxLayout;
-  lblTotalComposicao = new QLabel(QStringLiteral("R$ 0,00"), tabComposicao);
-  lblTotalComposicao->setObjectName(QStringLiteral("lblTotalComposicao"));
-  BtnAddComposicao = BotaoProduto(tabComposicao, "BtnAddComposicao", "Adicionar");
-  BtnEditComposicao = BotaoProduto(tabComposicao, "BtnEditComposicao", "Editar");
-  BtnDeleteComposicao = BotaoProduto(tabComposicao, "BtnDeleteComposicao", "Apagar");
-  bc->addWidget(new QLabel(QStringLiteral("Custo Total:"), tabComposicao));
-  bc->addWidget(lblTotalComposicao);
-  bc->addStretch();
-  for (QPushButton *b : {BtnAddComposicao, BtnEditComposicao, BtnDeleteComposicao})
-    bc->addWidget(b);
-  vc->addLayout(bc);
-  lgAbas->addTab(tabComposicao, QStringLiteral("Composição"));
-
-  // Grade.
-  tabGrade = nova("tabGrade");
-  auto *vg = new QVBoxLayout(tabGrade);
-  vgGrade = new QTableWidget(2, 0, tabGrade);
-  vgGrade->setObjectName(QStringLiteral("vgGrade"));
-  vgGrade->setVerticalHeaderLabels({QStringLiteral("Nome"), QStringLiteral("Estoque")});
-  vgGrade->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  vg->addWidget(vgGrade, 1);
-  auto *bg = new QHBoxLayout;
-  btnGradeAdd = BotaoProduto(tabGrade, "btnGradeAdd", "Adicionar");
-  btnGradeEditar = BotaoProduto(tabGrade, "btnGradeEditar", "Editar");
-  btnGradeApagar = BotaoProduto(tabGrade, "btnGradeApagar", "Apagar");
-  btnGradeCopiar = BotaoProduto(tabGrade, "btnGradeCopiar", "Copiar");
-  bg->addStretch();
-  for (QPushButton *b : {btnGradeAdd, btnGradeEditar, btnGradeApagar, btnGradeCopiar})
-    bg->addWidget(b);
-  vg->addLayout(bg);
-  lgAbas->addTab(tabGrade, QStringLiteral("Grade"));
-
-  // Kit.
-  tabKit = nova("tabKit");
-  auto *vk = new QVBoxLayout(tabKit);
-  grdKit = new TDBGridEx(tabKit);
-  grdKit->setObjectName(QStringLiteral("grdKit"));
-  grdKit->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grdKit->setSelectionBehavior(QAbstractItemView::SelectRows);
-  vk->addWidget(grdKit, 1);
-  auto *bk = new QHBoxLayout;
-  lblTotalKit = new QLabel(QStringLiteral("R$ 0,00"), tabKit);
-  lblTotalKit->setObjectName(QStringLiteral("lblTotalKit"));
-  BtnAddKit = BotaoProduto(tabKit, "BtnAddKit", "Adicionar");
-  BtnEditKit = BotaoProduto(tabKit, "BtnEditKit", "Editar");
-  BtnDeleteKit = BotaoProduto(tabKit, "BtnDeleteKit", "Apagar");
-  bk->addWidget(new QLabel(QStringLiteral("Custo Total:"), tabKit));
-  bk->addWidget(lblTotalKit);
-  bk->addStretch();
-  for (QPushButton *b : {BtnAddKit, BtnEditKit, BtnDeleteKit})
-    bk->addWidget(b);
-  vk->addLayout(bk);
-  lgAbas->addTab(tabKit, QStringLiteral("Kit"));
-
-  // Tabela de Preços.
-  tabPrecos = nova("tabPrecos");
-  auto *vp = new QVBoxLayout(tabPrecos);
-  grdPrecos = new TDBGridEx(tabPrecos);
-  grdPrecos->setObjectName(QStringLiteral("grdPrecos"));
-  btnGerarTabelasPrecos = BotaoProduto(tabPrecos, "btnGerarTabelasPrecos", "Gerar Tabelas de Preços");
-  vp->addWidget(grdPrecos, 1);
-  vp->addWidget(btnGerarTabelasPrecos, 0, Qt::AlignLeft);
-  lgAbas->addTab(tabPrecos, QStringLiteral("Tabela de Preços"));
-
-  // Opcionais.
-  tabOpcionais = nova("tabOpcionais");
-  auto *vo = new QVBoxLayout(tabOpcionais);
-  grdOpcionais = new QTableWidget(0, 3, tabOpcionais);
-  grdOpcionais->setObjectName(QStringLiteral("grdOpcionais"));
-  grdOpcionais->setHorizontalHeaderLabels({QStringLiteral("Selecionado"), QStringLiteral("ID"), QStringLiteral("Nome")});
-  grdOpcionais->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grdOpcionais->setSelectionBehavior(QAbstractItemView::SelectRows);
-  vo->addWidget(grdOpcionais);
-  lgAbas->addTab(tabOpcionais, QStringLiteral("Opcionais"));
-
-  // Código de Barras.
-  tabBarras = nova("tabBarras");
-  auto *vb = new QVBoxLayout(tabBarras);
-  grdBarras = new TDBGridEx(tabBarras);
-  grdBarras->setObjectName(QStringLiteral("grdBarras"));
-  grdBarras->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grdBarras->setSelectionBehavior(QAbstractItemView::SelectRows);
-  vb->addWidget(grdBarras, 1);
-  auto *bb = new QHBoxLayout;
-  BtnAddBarras = BotaoProduto(tabBarras, "BtnAddBarras", "Adicionar");
-  BtnEditBarras = BotaoProduto(tabBarras, "BtnEditBarras", "Editar");
-  BtnDeleteBarras = BotaoProduto(tabBarras, "BtnDeleteBarras", "Apagar");
-  bb->addStretch();
-  for (QPushButton *b : {BtnAddBarras, BtnEditBarras, BtnDeleteBarras})
-    bb->addWidget(b);
-  vb->addLayout(bb);
-  lgAbas->addTab(tabBarras, QStringLiteral("Código de Barras"));
-
-  // Imagens.
-  tabImagens = nova("tabImagens");
-  auto *vi = new QVBoxLayout(tabImagens);
-  lstImagens = new QListWidget(tabImagens);
-  lstImagens->setObjectName(QStringLiteral("lstImagens"));
-  lstImagens->setViewMode(QListView::IconMode);
-  lstImagens->setFlow(QListView::LeftToRight);
-  lstImagens->setIconSize(QSize(160, 160));
-  vi->addWidget(lstImagens, 1);
-  auto *bi = new QHBoxLayout;
-  btnImagemAdd = BotaoProduto(tabImagens, "btnImagemAdd", "Adicionar");
-  btnImagemApagar = BotaoProduto(tabImagens, "btnImagemApagar", "Apagar");
-  bi->addStretch();
-  bi->addWidget(btnImagemAdd);
-  bi->addWidget(btnImagemApagar);
-  vi->addLayout(bi);
-  lgAbas->addTab(tabImagens, QStringLiteral("Imagens"));
-
-  if (dm) {
-    grdComposicao->SetDataSet(dm->zqComposicao);
-    grdKit->SetDataSet(dm->zqComposicao);
-    grdPrecos->SetDataSet(dm->zqPrecos);
-    grdBarras->SetDataSet(dm->zqProdutosBarras);
-    dm->zqComposicao->SetFieldDefLabel(QStringLiteral("idComponente"), QStringLiteral("ID"));
-    dm->zqComposicao->SetFieldDefLabel(QStringLiteral("nome"), QStringLiteral("Nome"));
-    dm->zqComposicao->SetFieldDefLabel(QStringLiteral("un"), QStringLiteral("UN"));
-    dm->zqComposicao->SetFieldDefLabel(QStringLiteral("valCompra"), QStringLiteral("Val. Comp."));
-    dm->zqComposicao->SetFieldDefLabel(QStringLiteral("qtdeCalc"), QStringLiteral("Qtde."));
-    dm->zqComposicao->SetFieldDefLabel(QStringLiteral("perda"), QStringLiteral("Perda"));
-    dm->zqComposicao->SetFieldDefLabel(QStringLiteral("subtotal"), QStringLiteral("SubTotal"));
-    for (const char *oculto : {"idComposicao", "idComposto", "idTamanho", "qtde"})
-      dm->zqComposicao->SetFieldDefVisible(QString::fromLatin1(oculto), false);
-    dm->zqPrecos->SetFieldDefLabel(QStringLiteral("nome"), QStringLiteral("Nome"));
-    dm->zqPrecos->SetFieldDefLabel(QStringLiteral("valVenda"), QStringLiteral("Val. Venda"));
-    for (const char *oculto : {"idPreco", "idTabelaPreco", "idProduto", "qtde"})
-      dm->zqPrecos->SetFieldDefVisible(QString::fromLatin1(oculto), false);
-    dm->zqProdutosBarras->SetFieldDefLabel(QStringLiteral("codBarras"), QStringLiteral("Cód. Barras"));
-  }
-
   connect(btnGerarTamanhos, &QPushButton::clicked, this, [this] { Proteger([this] { GerarTamanhos(); }); });
   connect(grdTamanhos, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *it) {
-    if (bInsert || !lstPT || !it)
+    auto *lista = fModelo->Tamanhos();
+    if (bInsert || !lista || !it)
       return;
     const int i = it->row();
-    if (i < 0 || i >= lstPT->Count())
+    if (i < 0 || i >= lista->Count())
       return;
     if (it->column() == 0)
-      lstPT->GetObject(i)->SetChecked(it->checkState() == Qt::Checked);
+      lista->GetObject(i)->SetChecked(it->checkState() == Qt::Checked);
     else if (it->column() == 2) {
-      lstPT->GetObject(i)->SetValorPizza(TextoParaValor(it->text()));
+      lista->GetObject(i)->SetValorPizza(TextoParaValor(it->text()));
       MostrarValorFatia(i);
     }
     Proteger([this] { PreencherComboTamanho(); });
   });
-  connect(grdOpcionais, &QTableWidget::cellClicked, this, [this](int linha, int coluna) {
-    if (!lstOpcionais || linha < 0 || linha >= lstOpcionais->Count() || coluna != 0)
-      return;
-    auto *o = lstOpcionais->GetObject(linha);
-    o->SetChecked(!o->Checked());
-    grdOpcionais->item(linha, 0)->setCheckState(o->Checked() ? Qt::Checked : Qt::Unchecked);
-  });
   connect(cbTamanho, &QComboBox::currentIndexChanged, this, [this] { Proteger([this] { FiltrarComposicao(); }); });
   connect(btnCopiar, &QPushButton::clicked, this, [this] { Proteger([this] { CopiarComposicao(); }); });
+  // Composição and Kit: a kit's components are the composition's rows.
   for (QPushButton *b : {BtnAddComposicao, BtnAddKit})
     connect(b, &QPushButton::clicked, this, [this] { Proteger([this] { AdicionarComposicao(); }); });
   for (QPushButton *b : {BtnEditComposicao, BtnEditKit})
@@ -564,37 +128,30 @@ void TfchProdutos::MontarAbas()
     connect(b, &QPushButton::clicked, this, [this] { Proteger([this] { ApagarComposicao(); }); });
   for (TDBGridEx *g : {grdComposicao, grdKit})
     connect(g, &QAbstractItemView::doubleClicked, this, [this] { Proteger([this] { EditarComposicao(); }); });
+  // Grade.
   connect(btnGradeAdd, &QPushButton::clicked, this, [this] { Proteger([this] { AdicionarGrade(); }); });
   connect(btnGradeEditar, &QPushButton::clicked, this, [this] { Proteger([this] { EditarGrade(); }); });
   connect(btnGradeApagar, &QPushButton::clicked, this, [this] { Proteger([this] { ApagarGrade(); }); });
   connect(btnGradeCopiar, &QPushButton::clicked, this, [this] { Proteger([this] { CopiarGrade(); }); });
+  // Tabela de Preços.
   connect(btnGerarTabelasPrecos, &QPushButton::clicked, this, [this] { Proteger([this] { GerarTabelasPrecos(); }); });
+  // Opcionais.
+  connect(grdOpcionais, &QTableWidget::cellClicked, this, [this](int linha, int coluna) {
+    TListaOpcionaisDto *lista = fModelo->Opcionais();
+    if (!lista || linha < 0 || linha >= lista->Count() || coluna != 0)
+      return;
+    auto *o = lista->GetObject(linha);
+    o->SetChecked(!o->Checked());
+    grdOpcionais->item(linha, 0)->setCheckState(o->Checked() ? Qt::Checked : Qt::Unchecked);
+  });
+  // Código de Barras.
   connect(BtnAddBarras, &QPushButton::clicked, this, [this] { Proteger([this] { AdicionarBarras(); }); });
   connect(BtnEditBarras, &QPushButton::clicked, this, [this] { Proteger([this] { EditarBarras(); }); });
   connect(grdBarras, &QAbstractItemView::doubleClicked, this, [this] { Proteger([this] { EditarBarras(); }); });
   connect(BtnDeleteBarras, &QPushButton::clicked, this, [this] { Proteger([this] { ApagarBarras(); }); });
+  // Imagens.
   connect(btnImagemAdd, &QPushButton::clicked, this, [this] { Proteger([this] { AdicionarImagemGaleria(); }); });
   connect(btnImagemApagar, &QPushButton::clicked, this, [this] { Proteger([this] { ApagarImagemGaleria(); }); });
-  connect(dbcbTpOpcional, &QCheckBox::clicked, this, [this](bool marcado) {
-    MostrarAba(tabOpcionais, QStringLiteral("Opcionais"), !marcado);
-  });
-  connect(btnNcm, &QPushButton::clicked, this, [this] {
-    Proteger([this] { fTipoGrupo == QLatin1String("S") ? SelecionarCNAE() : SelecionarNCM(); });
-  });
-  connect(btnCest, &QPushButton::clicked, this, [this] {
-    Proteger([this] { fTipoGrupo == QLatin1String("S") ? SelecionarCPS() : SelecionarCEST(); });
-  });
-  connect(btnANP, &QPushButton::clicked, this, [this] { Proteger([this] { SelecionarANP(); }); });
-  connect(btnMarca, &QPushButton::clicked, this, [this] { Proteger([this] { EscolherMarca(); }); });
-  connect(btnSimilar, &QPushButton::clicked, this, [this] { Proteger([this] { EscolherSimilar(); }); });
-  connect(tabImpSaida, &TAbaImpostosTela::CfopPedido, this, [this] { Proteger([this] { SelecionarCfop(); }); });
-  connect(tabImpSaida, &TAbaImpostosTela::NaturezaReceitaPedida, this,
-          [this](bool pis) { Proteger([this, pis] { SelecionarNaturezaReceita(pis); }); });
-  connect(edtNcm, &QLineEdit::textEdited, this, [this] {
-    // Any change of the NCM empties the CEST.
-    if (fTipoGrupo != QLatin1String("S") && (fDs->State() == TDataSetState::dsEdit || fDs->State() == TDataSetState::dsInsert))
-      fDs->FieldByName(QStringLiteral("cest")).Clear();
-  });
 }
 
 bool TfchProdutos::AbaVisivel(QWidget *aba) const { return lgAbas->indexOf(aba) >= 0 && lgAbas->isTabVisible(lgAbas->indexOf(aba)); }
@@ -604,6 +161,16 @@ void TfchProdutos::MostrarAba(QWidget *aba, const QString &, bool visivel)
   const int i = lgAbas->indexOf(aba);
   if (i >= 0)
     lgAbas->setTabVisible(i, visivel);
+}
+
+void TfchProdutos::IrPara(const QString &aba, const QString &controle)
+{
+  for (int i = 0; i < lgAbas->count(); ++i)
+    if (lgAbas->tabText(i) == aba)
+      lgAbas->setCurrentIndex(i);
+  if (!controle.isEmpty())
+    if (QWidget *w = findChild<QWidget *>(controle))
+      w->setFocus();
 }
 
 void TfchProdutos::FormCreate()
@@ -616,81 +183,42 @@ void TfchProdutos::FormCreate()
   CarregarProduto();
 }
 
-qint64 TfchProdutos::IdProduto() const
-{
-  const TField *f = fDs->FindField(QStringLiteral("idProduto"));
-  return (!f || f->IsNull()) ? 0 : f->AsInteger();
-}
+qint64 TfchProdutos::IdProduto() const { return fModelo->IdProduto(); }
 
-QString TfchProdutos::Producao() const { return cbProducao->currentIndex() < 0 ? QString() : cbProducao->GetCode().toString(); }
+QString TfchProdutos::Producao() const { return CodigoCombo(cbProducao); }
 
 QString TfchProdutos::TipoProd() const
 {
   return cbTipoProduto->currentIndex() < 1 ? QString() : cbTipoProduto->GetCode().toString();
 }
 
-void TfchProdutos::EditarSeNavegando()
+int TfchProdutos::TamanhoEscolhido() const { return cbTamanho->currentIndex() > 0 ? cbTamanho->GetCode().toInt() : 0; }
+
+void TfchProdutos::EditarSeNavegando() { fModelo->EditarSeNavegando(); }
+
+TFichaProduto::TAbasImpostos TfchProdutos::AbasNaTela() const
 {
-  if (fDs->State() == TDataSetState::dsBrowse)
-    fDs->Edit();
+  return {tabImpEntrada->Valores(), tabImpSaida->Valores(), TAbaImpostosTela::Taxa(tabImpSaida->EdtSN), tabImpSaida->edtExIpi->text()};
 }
 
-uGrupoProdutos::TAbaImpostos TfchProdutos::AbaDoProduto(bool entrada) const
+void TfchProdutos::GravarAbasNoProduto() { fModelo->GravarAbas(AbasNaTela()); }
+
+void TfchProdutos::CarregarAbas(const TFichaProduto::TAbasImpostos &abas, bool entrada, bool saida)
 {
-  const auto t = [this](const char *c) { return fDs->FieldByName(QString::fromLatin1(c)).AsString(); };
-  const auto v = [this](const char *c) { return uCadastroProduto::Valor(*fDs, QString::fromLatin1(c)); };
-  const int crt = Empresa().CRT;
-  uGrupoProdutos::TAbaImpostos a;
-  if (entrada) {
-    a.Origem = t("origemEnt");
-    a.CodigoIcms = uRegrasProduto::CodigoCstIcms(t("cstICMSEnt"), crt);
-    a.PRedICMS = v("pRedICMSEnt");
-    a.PICMS = v("pICMSEnt");
-    a.PAgrICMSST = v("pAgrICMSSTEnt");
-    a.PRedICMSST = v("pRedICMSSTEnt");
-    a.PICMSST = v("pICMSSTEnt");
-    a.CstPIS = t("cstPISEnt");
-    a.PPIS = v("pPISEnt");
-    a.CstCOFINS = t("cstCOFINSEnt");
-    a.PCOFINS = v("pCOFINSEnt");
-    a.CstIPI = t("cstIPIEnt");
-    a.PIPI = v("pIPIEnt");
-  } else {
-    a.Origem = t("origem");
-    a.CodigoIcms = uRegrasProduto::CodigoCstIcms(t("cstICMS"), crt);
-    a.PRedICMS = v("pRedICMS");
-    a.PICMS = v("pICMS");
-    a.PAgrICMSST = v("pAgrICMSST");
-    a.PRedICMSST = v("pRedICMSST");
-    a.PICMSST = v("pICMSST");
-    a.CstPIS = t("cstPIS");
-    a.PPIS = v("pPIS");
-    a.CstCOFINS = t("cstCOFINS");
-    a.PCOFINS = v("pCOFINS");
-    a.CstIPI = t("cstIPI");
-    a.PIPI = v("pIPI");
-    a.IdNatReceitaPIS = int(fDs->FieldByName(QStringLiteral("idNatReceitaPIS")).AsInteger());
-    a.NatReceitaPIS = t("natReceitaPIS");
-    a.IdNatReceitaCOFINS = int(fDs->FieldByName(QStringLiteral("idNatReceitaCOFINS")).AsInteger());
-    a.NatReceitaCOFINS = t("natReceitaCOFINS");
-    a.CfopCupom = t("codCfop");
-  }
-  a.NatComtribuicaoEstPIS = t("natComtribuicaoEstPIS");
-  a.NatComtribuicaoEstCOFINS = t("natComtribuicaoEstCOFINS");
-  a.NatCreditoEstPIS = t("natCreditoEstPIS");
-  a.NatCreditoEstCOFINS = t("natCreditoEstCOFINS");
-  return a;
+  if (entrada)
+    tabImpEntrada->Carregar(abas.Entrada);
+  if (saida)
+    tabImpSaida->Carregar(abas.Saida);
 }
 
 void TfchProdutos::CarregarProduto()
 {
-  TDM1 *dm = TDM1::Instancia();
-  const QSqlDatabase con = fDs->Connection();
+  TFichaProduto::TConsultas c = fModelo->Consultas();
   const bool novo = fDs->State() == TDataSetState::dsInsert;
   const auto t = [this](const char *c) { return fDs->FieldByName(QString::fromLatin1(c)).AsString(); };
   rgStatus->SetIndexByCode(t("status").isEmpty() ? QStringLiteral("A") : t("status"), 0);
   edtGrupo->setText(t("grupo"));
-  fTipoGrupo = t("tipo");
+  fModelo->DefinirTipoGrupo(t("tipo"));
   edtMarca->setText(t("marca"));
   edtSimilar->setText(t("similar"));
   cbUnidade->blockSignals(true);
@@ -707,14 +235,14 @@ void TfchProdutos::CarregarProduto()
   AplicarProducao();
   tabImpEntrada->PreencherListas();
   tabImpSaida->PreencherListas();
-  tabImpEntrada->Carregar(AbaDoProduto(true));
-  tabImpSaida->Carregar(AbaDoProduto(false));
+  tabImpEntrada->Carregar(fModelo->AbaDoProduto(true));
+  tabImpSaida->Carregar(fModelo->AbaDoProduto(false));
   tabImpSaida->EdtSN->setText(FormatarValor(uCadastroProduto::Valor(*fDs, QStringLiteral("pSN")), ffFixed, 2));
   if (tabImpSaida->edtExIpi)
     tabImpSaida->edtExIpi->setText(t("exIPI"));
   ConfigurarTipoGrupo();
   if (!novo && fDs->State() != TDataSetState::dsInactive) {
-    const QImage img = GetImagem(t("idProduto"), false, con);
+    const QImage img = GetImagem(t("idProduto"), false, fDs->Connection());
     if (!img.isNull())
       Image->setPixmap(QPixmap::fromImage(img));
     CarregarImagens();
@@ -723,88 +251,55 @@ void TfchProdutos::CarregarProduto()
   lblDecreto->setVisible(decreto);
   cbDecreto->setVisible(decreto);
   cbDecreto->SetItemIndex(decreto ? int(fDs->FieldByName(QStringLiteral("decreto29560")).AsInteger()) : 0);
-  if (dm && dm->zqProdutosBarras->Active() == false && IdProduto() > 0)
-    dm->zqProdutosBarras->Open();
+  if (!c.Barras.Active() && IdProduto() > 0)
+    c.Barras.Open();
   if (TipoProd() == QLatin1String("7"))
     CarregarGrades();
-  fOpcionaisVisivel = t("tpOpcional") != QLatin1String("S");
-  MostrarAba(tabOpcionais, QStringLiteral("Opcionais"), fOpcionaisVisivel);
-  if (fOpcionaisVisivel)
+  const bool opcionais = !fModelo->Opcional();
+  MostrarAba(tabOpcionais, QStringLiteral("Opcionais"), opcionais);
+  if (opcionais)
     CarregarOpcionais();
   if (novo)
     fDs->FieldByName(QStringLiteral("cobrarTaxaServico")).SetValue(QStringLiteral("S"));
   grdTamanhos->setRowCount(0);
   if (!novo)
     CarregarTamanhos();
-  if (dm) {
-    dm->zqPrecos->SetParam(QStringLiteral("vzIdProdutoPrecos"), IdProduto());
-    SQLAddWhere(*dm->zqPrecos, QStringLiteral("p.idProduto = :vzIdProdutoPrecos"), true);
-    if (!dm->zqPrecos->Active())
-      dm->zqPrecos->Open();
-    if (IdProduto() > 0) {
-      PreencherComboTamanho();
-      FiltrarComposicao();
-    } else {
-      SQLAddWhere(*dm->zqComposicao, QStringLiteral("(1=2)"), true);
-      if (!dm->zqComposicao->Active())
-        dm->zqComposicao->Open();
-    }
-  }
+  fModelo->FiltrarPrecos();
+  if (!c.Precos.Active())
+    c.Precos.Open();
+  if (IdProduto() > 0) {
+    PreencherComboTamanho();
+    FiltrarComposicao();
+  } else
+    fModelo->FiltrarSemComposicao();
   fValVendaAoEntrar = edtValVendaGeral->text();
 }
 
 void TfchProdutos::ConfigurarTipoGrupo()
 {
-  const bool servico = fTipoGrupo == QLatin1String("S");
-  const bool editando = fDs->State() == TDataSetState::dsEdit || fDs->State() == TDataSetState::dsInsert;
+  const bool servico = fModelo->Servico();
   lblNcm->setText(servico ? QStringLiteral("CNAE") : QStringLiteral("NCM"));
   lblCest->setText(servico ? QStringLiteral("CPS") : QStringLiteral("CEST"));
   edtNcm->SetDataField(servico ? QStringLiteral("idCnae") : QStringLiteral("ncm"));
   edtCest->SetDataField(servico ? QStringLiteral("codServico") : QStringLiteral("cest"));
-  if (editando) {
-    const QStringList limpar = servico ? QStringList{QStringLiteral("ncm"), QStringLiteral("cest")}
-                                       : QStringList{QStringLiteral("idCnae"), QStringLiteral("codServico")};
-    for (const QString &c : limpar)
-      if (!fDs->FieldByName(c).IsNull())
-        fDs->FieldByName(c).Clear();
-  }
+  fModelo->LimparCamposDoTipo();
   if (auto *g = qobject_cast<QGridLayout *>(tabImpSaida->layout()))
     for (int i = 0; i < g->count(); ++i)
       if (auto *rot = qobject_cast<QLabel *>(g->itemAt(i)->widget());
           rot && (rot->text() == QLatin1String("S. Nacional") || rot->text() == QLatin1String("Aliq. ISS")))
         rot->setText(servico ? QStringLiteral("Aliq. ISS") : QStringLiteral("S. Nacional"));
-  const bool combustivel = uRegrasProduto::CombustivelVisivel(fTipoGrupo);
-  pnlCombustivel->setVisible(combustivel);
-  if (!combustivel && editando)
-    for (const char *c : {"comb_cProdANP", "comb_CODIF"})
-      if (!fDs->FieldByName(QString::fromLatin1(c)).IsNull())
-        fDs->FieldByName(QString::fromLatin1(c)).Clear();
+  pnlCombustivel->setVisible(uRegrasProduto::CombustivelVisivel(fModelo->TipoGrupo()));
 }
 
-void TfchProdutos::AplicarUnidade()
-{
-  const QString un = cbUnidade->currentIndex() < 0 ? QString() : cbUnidade->GetCode().toString();
-  const uRegrasProduto::TRegraUnidade r =
-      uRegrasProduto::AplicarUnidade(un, uCadastroProduto::Valor(*fDs, QStringLiteral("pesoLiquido")));
-  cbCargaBalanca->setEnabled(r.CargaBalancaHabilitada);
-  if (r.MarcarCargaBalanca) {
-    EditarSeNavegando();
-    fDs->FieldByName(QStringLiteral("cargaBalanca")).SetValue(QStringLiteral("S"));
-    if (r.PesoLiquido != uCadastroProduto::Valor(*fDs, QStringLiteral("pesoLiquido")))
-      uCadastroProduto::SetValor(*fDs, QStringLiteral("pesoLiquido"), r.PesoLiquido);
-  }
-}
+void TfchProdutos::AplicarUnidade() { cbCargaBalanca->setEnabled(fModelo->AplicarUnidade(CodigoCombo(cbUnidade))); }
 
 void TfchProdutos::AplicarProducao()
 {
-  const uRegrasProduto::TAbasProduto a = uRegrasProduto::AbasProducao(Producao(), TipoProd());
+  const uRegrasProduto::TAbasProduto a = fModelo->AplicarProducao(Producao(), TipoProd());
   MostrarAba(tabKit, QStringLiteral("Kit"), a.Kit);
   MostrarAba(tabComposicao, QStringLiteral("Composição"), a.Composicao);
   MostrarAba(tabGrade, QStringLiteral("Grade"), a.Grade);
   cbProducaoMista->setVisible(a.ProducaoMista);
-  if (TDM1 *dm = TDM1::Instancia())
-    if (TField *perda = dm->zqComposicao->FindField(QStringLiteral("perda")))
-      perda->SetVisible(a.PerdaVisivel);
 }
 
 void TfchProdutos::changeEvent(QEvent *e)
@@ -827,13 +322,594 @@ bool TfchProdutos::FormKeyDown(QKeyEvent *tecla, QWidget *foco)
 
 void TfchProdutos::FormClose()
 {
-  if (TDM1 *dm = TDM1::Instancia()) {
-    for (TDataSet *d : {dm->zqPrecos, dm->zqComposicao}) {
-      if (d->State() == TDataSetState::dsEdit || d->State() == TDataSetState::dsInsert)
-        d->Cancel();
-      SQLLimparFiltros(*d);
-    }
-    dm->zqProdutosBarras->Close();
+  const TFichaProduto::TConsultas &c = fModelo->Consultas();
+  for (TDataSet *d : {&c.Precos, &c.Composicao}) {
+    if (d->State() == TDataSetState::dsEdit || d->State() == TDataSetState::dsInsert)
+      d->Cancel();
+    SQLLimparFiltros(*d);
   }
+  c.Barras.Close();
   TfchBase::FormClose();
+}
+
+// The checks and the save.
+
+TReturnBoolean TfchProdutos::Validar()
+{
+  TReturnBoolean r;
+  r.Clear();
+  TFichaProduto::TEscolhas e;
+  e.Status = CodigoCombo(rgStatus);
+  e.Un = CodigoCombo(cbUnidade);
+  e.Producao = Producao();
+  e.TipoProd = TipoProd();
+  e.Grupo = edtGrupo->text();
+  e.Decreto = cbDecreto->isVisible() && cbDecreto->currentIndex() > 0 ? cbDecreto->currentIndex() : 0;
+  if (const auto falha = fModelo->Validar(e, AbasNaTela())) {
+    // A grade product keeps its type.
+    if (falha->Regra == 16) {
+      cbTipoProduto->SetIndexByCode(QStringLiteral("7"), 1);
+      AplicarProducao();
+    }
+    r.Mensage = falha->Mensagem;
+    Mensagem(r.Mensage, windowTitle(), MB_ICONINFORMATION);
+    IrPara(falha->Aba, falha->Controle);
+    return r;
+  }
+  r.HasError = false;
+  r.Value = true;
+  return r;
+}
+
+void TfchProdutos::ZerarAliquotasBloqueadas()
+{
+  for (TEditEx *e : {tabImpSaida->edtReducao, tabImpSaida->edtIcms, tabImpSaida->edtReducaoSt, tabImpSaida->edtAgregacaoSt,
+                     tabImpSaida->edtIcmsSt, tabImpSaida->edtPis, tabImpSaida->edtCofins, tabImpSaida->edtIpi, tabImpEntrada->edtIpi})
+    if (e->ReadOnlyEx())
+      TAbaImpostosTela::SetTaxa(e, Currency());
+  EditarSeNavegando();
+  GravarAbasNoProduto();
+}
+
+void TfchProdutos::BtnOkClickProduto()
+{
+  if (!BtnOk->Ativo())
+    return;
+  SetFocusSeguro(BtnOk);
+  if (Validar().HasError)
+    return;
+  fModelo->GravarPrecoEmEdicao();
+  ZerarAliquotasBloqueadas();
+  const bool eraNovo = State == TDataSetState::dsInsert;
+  const bool similares =
+      fModelo->TemSimilares() && edtValVendaGeral->text() != fValVendaAoEntrar &&
+      Mensagem(QStringLiteral("Este produto possui produtos similares.\rDeseja realizar a alteração nos similares?"), windowTitle(),
+               MB_YESNO | MB_ICONQUESTION) == IDYES;
+  if (!fModelo->Gravar(TipoProd(), cbObterImpCompra->isChecked(), cbObterImpVenda->isChecked(), similares))
+    return;
+  if (TipoProd() == QLatin1String("7"))
+    MostrarGrades();
+  if (eraNovo && ContinuarFicha &&
+      Mensagem(QStringLiteral("Deseja inserir outro registro?"), windowTitle(), MB_YESNO | MB_ICONQUESTION, true) == IDYES) {
+    fModelo->Novo();
+    MostrarGrades();
+    CarregarProduto();
+    Focar(edtNome);
+    return;
+  }
+  State = TDataSetState::dsBrowse;
+  close();
+}
+
+// Group, taxes and barcode.
+
+void TfchProdutos::EscolherGrupo()
+{
+  const auto g = uListasProduto::EscolherCadastro(this, fDs->Connection(), uListasProduto::TListaCadastro::Grupo);
+  if (!g)
+    return;
+  const int id = g->value(QStringLiteral("Id. Grupo Prod.")).toInt();
+  fModelo->DefinirGrupo(id, g->value(QStringLiteral("Tipo")).toString());
+  // The group's name and kind show on the form; the joined columns are never written.
+  edtGrupo->setText(g->value(QStringLiteral("Descrição")).toString());
+  ConfigurarTipoGrupo();
+  ImpostosDoGrupo(id);
+}
+
+void TfchProdutos::ImpostosDoGrupo(int idGrupo)
+{
+  const auto r = fModelo->ImpostosDoGrupo(idGrupo, AbasNaTela());
+  if (r.HasError) {
+    Mensagem(r.Mensage, windowTitle(), MB_ICONERROR);
+    return;
+  }
+  CarregarAbas(r.Value, true, true);
+  EditarSeNavegando();
+  GravarAbasNoProduto();
+}
+
+void TfchProdutos::GerarCodigoBarras()
+{
+  if (Mensagem(QStringLiteral("Deseja gerar o código de barras a partir do produto?"), windowTitle(), MB_YESNO | MB_ICONQUESTION) !=
+      IDYES)
+    return;
+  fModelo->GerarCodigoBarras();
+}
+
+// Prices.
+
+void TfchProdutos::MostrarResultadosPreco(const uCadastroProduto::TFormacaoPreco &f)
+{
+  const TCalculaPrecoVenda &c = f.Calculadora();
+  const auto t = [](Currency v) { return FormatarValor(v, ffFixed, 3); };
+  lblDesconto->setText(t(c.DescontoVal()));
+  lblFrete->setText(t(c.FreteVal()));
+  lblSeguro->setText(t(c.SeguroVal()));
+  lblOutrDesp->setText(t(c.OutrasDespVal()));
+  lblIPI->setText(t(c.IPIVal()));
+  lblAgregacao->setText(t(c.AgregacaoVal()));
+  lblImpCompra->setText(t(c.ImpCompraVal()));
+  lblCusto->setText(t(c.CustoVal()));
+  lblLucro->setText(t(c.LucroVal()));
+  lblComissao->setText(t(c.ComissaoVal()));
+  lblImpVenda->setText(t(c.ImpVendaVal()));
+  lblLucroReal->setText(t(f.LucroReal()));
+}
+
+void TfchProdutos::Calcular()
+{
+  ZerarAliquotasBloqueadas();
+  uCadastroProduto::TFormacaoPreco f(*fDs, cbObterImpCompra->isChecked(), cbObterImpVenda->isChecked());
+  f.Calcular();
+  MostrarResultadosPreco(f);
+}
+
+void TfchProdutos::SairPrecoVenda()
+{
+  if (!fModelo->EmEdicao())
+    return;
+  ZerarAliquotasBloqueadas();
+  uCadastroProduto::TFormacaoPreco f(*fDs, cbObterImpCompra->isChecked(), cbObterImpVenda->isChecked());
+  f.CalcularDoPreco();
+  MostrarResultadosPreco(f);
+}
+
+void TfchProdutos::GerarTabelasPrecos()
+{
+  if (Validar().HasError)
+    return;
+  ZerarAliquotasBloqueadas();
+  fModelo->GerarTabelasPrecos();
+}
+
+void TfchProdutos::DuplicarProduto()
+{
+  if (Validar().HasError)
+    return;
+  if (Mensagem(QStringLiteral("Deseja duplicar esse cadastro?"), windowTitle(), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return;
+  if (!fModelo->Duplicar(TipoProd()))
+    return;
+  if (TipoProd() == QLatin1String("7"))
+    CarregarGrades();
+  Mensagem(QStringLiteral("Produto duplicado com sucesso."), windowTitle(), MB_ICONINFORMATION);
+  edtNome->setFocus();
+}
+
+// Sizes.
+
+void TfchProdutos::CarregarTamanhos()
+{
+  bInsert = true;
+  fModelo->CarregarTamanhos();
+  MostrarTamanhos();
+  bInsert = false;
+  PreencherComboTamanho();
+}
+
+void TfchProdutos::MostrarTamanhos()
+{
+  const bool antes = bInsert;
+  bInsert = true;
+  const auto *lista = fModelo->Tamanhos();
+  grdTamanhos->setRowCount(lista ? int(lista->Count()) : 0);
+  const auto fixo = [](QTableWidgetItem *it) {
+    it->setFlags(it->flags() & ~Qt::ItemIsEditable);
+    return it;
+  };
+  for (int i = 0; lista && i < lista->Count(); ++i) {
+    const auto *t = lista->GetObject(i);
+    auto *marca = new QTableWidgetItem;
+    marca->setCheckState(t->Checked() ? Qt::Checked : Qt::Unchecked);
+    grdTamanhos->setItem(i, 0, marca);
+    grdTamanhos->setItem(i, 1, fixo(new QTableWidgetItem(t->Nome())));
+    grdTamanhos->setItem(i, 2, new QTableWidgetItem(FormatarValor(t->ValorPizza(), ffFixed, 2)));
+    grdTamanhos->setItem(i, 3, fixo(new QTableWidgetItem(QString::number(t->QtdeFatias()))));
+    grdTamanhos->setItem(i, 4, fixo(new QTableWidgetItem));
+    MostrarValorFatia(i);
+  }
+  bInsert = antes;
+}
+
+void TfchProdutos::MostrarValorFatia(int linha)
+{
+  QTableWidgetItem *vf = grdTamanhos->item(linha, 4);
+  const auto *lista = fModelo->Tamanhos();
+  if (!lista || !vf || linha < 0 || linha >= lista->Count())
+    return;
+  const bool antes = bInsert;
+  bInsert = true;
+  const std::optional<Currency> v = fModelo->ValorFatia(linha);
+  vf->setText(v ? FormatarValor(*v, ffFixed, 4) : QString());
+  bInsert = antes;
+}
+
+void TfchProdutos::GerarTamanhos()
+{
+  QList<bool> marcas;
+  for (int i = 0; i < grdTamanhos->rowCount(); ++i)
+    marcas << (grdTamanhos->item(i, 0) && grdTamanhos->item(i, 0)->checkState() == Qt::Checked);
+  bInsert = true;
+  fModelo->GerarTamanhos(marcas);
+  MostrarTamanhos();
+  bInsert = false;
+  PreencherComboTamanho();
+}
+
+// Options.
+
+void TfchProdutos::CarregarOpcionais()
+{
+  bInsert = true;
+  fModelo->CarregarOpcionais();
+  const TListaOpcionaisDto *lista = fModelo->Opcionais();
+  grdOpcionais->setRowCount(int(lista->Count()));
+  for (int i = 0; i < lista->Count(); ++i) {
+    const auto *o = lista->GetObject(i);
+    auto *m = new QTableWidgetItem;
+    m->setCheckState(o->Checked() ? Qt::Checked : Qt::Unchecked);
+    grdOpcionais->setItem(i, 0, m);
+    grdOpcionais->setItem(i, 1, new QTableWidgetItem(QString::number(o->IdProduto())));
+    grdOpcionais->setItem(i, 2, new QTableWidgetItem(o->Nome()));
+  }
+  bInsert = false;
+}
+
+// Grades.
+
+void TfchProdutos::CarregarGrades()
+{
+  try {
+    fModelo->CarregarGrades();
+  } catch (const std::exception &e) {
+    Mensagem(ExceptionMessage(e), windowTitle(), MB_ICONERROR);
+  }
+  MostrarGrades();
+}
+
+void TfchProdutos::MostrarGrades()
+{
+  const uCadastroProduto::TListaGrades &grades = fModelo->Grades();
+  vgGrade->setColumnCount(int(grades.size()));
+  for (int i = 0; i < grades.size(); ++i) {
+    vgGrade->setItem(0, i, new QTableWidgetItem(grades[i].Nome));
+    vgGrade->setItem(1, i, new QTableWidgetItem(FormatarValor(grades[i].Estoque, ffFixed, 3)));
+  }
+  if (!grades.isEmpty())
+    vgGrade->setCurrentCell(0, 0);
+}
+
+void TfchProdutos::AdicionarGrade()
+{
+  QString nome;
+  if (Dialogos().InputTexto(windowTitle(), QStringLiteral("Informe o nome da grade com até 30 caracteres"), nome) &&
+      fModelo->AdicionarGrade(nome))
+    MostrarGrades();
+}
+
+void TfchProdutos::EditarGrade()
+{
+  const int i = vgGrade->currentColumn();
+  if (i < 0 || i >= fModelo->Grades().size())
+    return;
+  QString nome = fModelo->Grades()[i].Nome;
+  if (Dialogos().InputTexto(windowTitle(), QStringLiteral("Informe o nome da grade com até 30 caracteres"), nome) &&
+      fModelo->RenomearGrade(i, nome))
+    MostrarGrades();
+}
+
+void TfchProdutos::ApagarGrade()
+{
+  const int i = vgGrade->currentColumn();
+  if (i < 0 || i >= fModelo->Grades().size())
+    return;
+  if (Mensagem(QStringLiteral("Deseja apagar a grade ") + fModelo->Grades()[i].Nome + u'?', windowTitle(),
+               MB_YESNO | MB_ICONQUESTION) == IDNO)
+    return;
+  fModelo->ApagarGrade(i);
+  MostrarGrades();
+}
+
+void TfchProdutos::CopiarGrade()
+{
+  if (!fModelo->Grades().isEmpty()) {
+    Mensagem(QStringLiteral("Esse produto já possui uma grade."), windowTitle(), MB_ICONINFORMATION);
+    return;
+  }
+  const auto p = uListasProduto::EscolherProdutoComGrade(this, fDs->Connection());
+  if (!p)
+    return;
+  fModelo->CopiarGrades(p->value(QStringLiteral("ID")).toLongLong());
+  MostrarGrades();
+}
+
+// Composition and kit.
+
+void TfchProdutos::PreencherComboTamanho()
+{
+  const bool antes = cbTamanho->blockSignals(true);
+  cbTamanho->SetItems(fModelo->ItensTamanho());
+  cbTamanho->SetItemIndex(0);
+  cbTamanho->blockSignals(antes);
+  cbTamanho->setVisible(true);
+  btnCopiar->setVisible(true);
+}
+
+void TfchProdutos::FiltrarComposicao()
+{
+  fModelo->FiltrarComposicao(Producao(), TamanhoEscolhido());
+  CalcularTotalComposicao();
+}
+
+void TfchProdutos::CalcularTotalComposicao()
+{
+  try {
+    const TFichaProduto::TTotalComposicao t = fModelo->TotalComposicao(Producao());
+    const QString texto = QStringLiteral("R$ ") + FormatarValor(t.Total, ffFixed, 2);
+    lblTotalComposicao->setText(texto);
+    lblTotalKit->setText(texto);
+    if (t.PrecoDoKit)
+      SairPrecoVenda();
+  } catch (const std::exception &e) {
+    throw Exception(QStringLiteral("Erro ao Calcular Composicao.\r") + ExceptionMessage(e));
+  }
+}
+
+void TfchProdutos::AdicionarComposicao()
+{
+  if (fModelo->EmEdicao()) {
+    if (!fModelo->GravarAntesDoDetalhe()) {
+      Mensagem(QStringLiteral("Não é possivel inserir registros"), QStringLiteral("Erro"), MB_ICONERROR);
+      return;
+    }
+    State = TDataSetState::dsEdit;
+    fDs->Edit();
+  }
+  FiltrarComposicao();
+  fModelo->Consultas().Composicao.Append();
+  fModelo->RecalcularComposicao();
+  AbrirFichaComposicao();
+}
+
+void TfchProdutos::AbrirFichaComposicao()
+{
+  auto *f = qobject_cast<TfchComposicao *>(MDI() ? MDI()->CriaForm<TfchComposicao>() : nullptr);
+  if (!f)
+    return;
+  f->fIdComposto = IdProduto();
+  f->fIdTamanho = cbTamanho->isVisible() ? TamanhoEscolhido() : 0;
+  f->edtPerda->setVisible(Producao() != QLatin1String("B"));
+  // Back on this form the total follows the component saved there.
+  connect(f, &QObject::destroyed, this, [this] { Proteger([this] { CalcularTotalComposicao(); }); });
+}
+
+void TfchProdutos::EditarComposicao()
+{
+  TDataSet &composicao = fModelo->Consultas().Composicao;
+  if (composicao.IsEmpty()) {
+    Mensagem(QStringLiteral("Não existe registro para exibir."), QStringLiteral("Erro"), MB_ICONERROR);
+    return;
+  }
+  fModelo->RecalcularComposicao();
+  composicao.Edit();
+  AbrirFichaComposicao();
+}
+
+void TfchProdutos::ApagarComposicao()
+{
+  if (ApagarRegistro(fModelo->Consultas().Composicao)) {
+    fModelo->RecalcularComposicao();
+    CalcularTotalComposicao();
+  }
+}
+
+void TfchProdutos::CopiarComposicao()
+{
+  if (fModelo->Consultas().Composicao.RecordCount() > 0) {
+    Mensagem(QStringLiteral("Esse tamanho já possui composição."), windowTitle(), MB_ICONINFORMATION);
+    return;
+  }
+  const int atual = TamanhoEscolhido();
+  const auto t = uListasProduto::EscolherTamanhoComposicao(this, fDs->Connection(), IdProduto(), atual);
+  if (t && uCadastroProduto::CopiarComposicao(fDs->Connection(), IdProduto(), t->value(QStringLiteral("ID")).toInt(), atual))
+    FiltrarComposicao();
+}
+
+// Extra barcodes.
+
+void TfchProdutos::AdicionarBarras()
+{
+  if (Validar().HasError)
+    return;
+  if (!fModelo->GravarAntesDoDetalhe()) {
+    Mensagem(QStringLiteral("Não é possivel inserir registros"), QStringLiteral("Erro"), MB_ICONERROR);
+    return;
+  }
+  State = TDataSetState::dsEdit;
+  TDataSet &barras = fModelo->Consultas().Barras;
+  if (!barras.Active())
+    barras.Open();
+  barras.Append();
+  if (auto *f = qobject_cast<TfchCodigoBarras *>(MDI() ? MDI()->CriaForm<TfchCodigoBarras>() : nullptr))
+    f->fIdProduto = IdProduto();
+}
+
+void TfchProdutos::EditarBarras()
+{
+  TDataSet &barras = fModelo->Consultas().Barras;
+  if (!barras.Active() || barras.IsEmpty()) {
+    Mensagem(QStringLiteral("Não existe registro para exibir."), QStringLiteral("Erro"), MB_ICONERROR);
+    return;
+  }
+  barras.Edit();
+  if (auto *f = qobject_cast<TfchCodigoBarras *>(MDI() ? MDI()->CriaForm<TfchCodigoBarras>() : nullptr))
+    f->fIdProduto = IdProduto();
+}
+
+void TfchProdutos::ApagarBarras()
+{
+  if (TDataSet &barras = fModelo->Consultas().Barras; barras.Active())
+    ApagarRegistro(barras);
+}
+
+// Pictures.
+
+void TfchProdutos::AdicionarFoto()
+{
+  if (const QString impedimento = fModelo->ImpedimentoImagem(); !impedimento.isEmpty()) {
+    Mensagem(impedimento, windowTitle(), MB_ICONINFORMATION);
+    return;
+  }
+  const QString arquivo = EscolherJpeg();
+  if (arquivo.isEmpty())
+    return;
+  try {
+    fModelo->SalvarFoto(arquivo);
+  } catch (const std::exception &e) {
+    Mensagem(ExceptionMessage(e), windowTitle(), MB_ICONERROR);
+    return;
+  }
+  Image->setPixmap(QPixmap(arquivo));
+  CarregarImagens();
+}
+
+void TfchProdutos::RemoverFoto()
+{
+  if (IdProduto() <= 0)
+    return;
+  fModelo->RemoverFoto();
+  Image->clear();
+  CarregarImagens();
+}
+
+void TfchProdutos::AdicionarImagemGaleria()
+{
+  if (const QString impedimento = fModelo->ImpedimentoGaleria(); !impedimento.isEmpty()) {
+    Mensagem(impedimento, windowTitle(), MB_ICONINFORMATION);
+    return;
+  }
+  const QString arquivo = EscolherJpeg();
+  if (!arquivo.isEmpty() && fModelo->AdicionarImagemGaleria(arquivo))
+    CarregarImagens();
+}
+
+void TfchProdutos::ApagarImagemGaleria()
+{
+  const int i = lstImagens->currentRow();
+  if (i < 0 || i >= lstImagens->count())
+    return;
+  fModelo->ApagarImagemGaleria(i);
+  delete lstImagens->takeItem(i);
+}
+
+void TfchProdutos::CarregarImagens()
+{
+  lstImagens->clear();
+  for (const auto &[id, bytes] : fModelo->CarregarImagens()) {
+    QImage img;
+    img.loadFromData(bytes, "JPG");
+    auto *it = new QListWidgetItem(QIcon(QPixmap::fromImage(img)), QString(), lstImagens);
+    it->setData(Qt::UserRole, id);
+  }
+}
+
+// Pick lists.
+
+void TfchProdutos::SelecionarNCM()
+{
+  const auto n = uListasProduto::EscolherNcm(this, fDs->Connection());
+  if (!n)
+    return;
+  const auto r = fModelo->ImpostosDoNcm(n->value(QStringLiteral("NCM")).toString(), AbasNaTela());
+  if (r.HasError) {
+    Mensagem(r.Mensage, QStringLiteral("Lista auxiliar de NCM"), MB_ICONERROR);
+    return;
+  }
+  CarregarAbas(r.Value.Abas, r.Value.Entrada, r.Value.Saida);
+  GravarAbasNoProduto();
+}
+
+void TfchProdutos::SelecionarCEST()
+{
+  const QString ncm = fDs->FieldByName(QStringLiteral("ncm")).AsString();
+  if (ncm.isEmpty()) {
+    Mensagem(QStringLiteral("Selecione o NCM antes de selecionar o CEST."), windowTitle(), MB_ICONINFORMATION);
+    edtNcm->setFocus();
+    return;
+  }
+  if (const auto c = uListasProduto::EscolherCest(this, fDs->Connection(), ncm))
+    fModelo->Definir(QStringLiteral("cest"), c->value(QStringLiteral("CEST")));
+}
+
+void TfchProdutos::SelecionarCNAE()
+{
+  if (const auto c = uListasProduto::EscolherCadastro(this, fDs->Connection(), uListasProduto::TListaCadastro::Cnae))
+    fModelo->Definir(QStringLiteral("idCnae"), c->value(QStringLiteral("ID")));
+}
+
+void TfchProdutos::SelecionarCPS()
+{
+  if (const auto c = uListasProduto::EscolherCadastro(this, fDs->Connection(), uListasProduto::TListaCadastro::Cps))
+    fModelo->Definir(QStringLiteral("codServico"), c->value(QStringLiteral("Cód. Serviço")));
+}
+
+void TfchProdutos::SelecionarANP()
+{
+  if (const auto c = uListasProduto::EscolherCadastro(this, fDs->Connection(), uListasProduto::TListaCadastro::Anp))
+    fModelo->Definir(QStringLiteral("comb_cProdANP"), c->value(QStringLiteral("Cód. ANP")));
+}
+
+void TfchProdutos::SelecionarCfop()
+{
+  const auto c = uListasProduto::EscolherCfopSaida(this, fDs->Connection());
+  if (!c)
+    return;
+  tabImpSaida->btnCfop->setText(c->value(QStringLiteral("CFOP")).toString());
+  fModelo->Definir(QStringLiteral("codCfop"), c->value(QStringLiteral("CFOP")));
+}
+
+void TfchProdutos::SelecionarNaturezaReceita(bool pis)
+{
+  const QString cst = CodigoCombo(pis ? tabImpSaida->cbCstPis : tabImpSaida->cbCstCofins);
+  const auto c = uListasProduto::EscolherNaturezaReceita(this, fDs->Connection(), cst);
+  if (!c)
+    return;
+  const QVariant fiscal = c->value(QStringLiteral("Cód. Fiscal"));
+  const QVariant natureza = c->value(QStringLiteral("Cód. Natureza da Receita"));
+  (pis ? tabImpSaida->edtCodFiscalPIS : tabImpSaida->edtCodFiscalCOFINS)->setText(fiscal.toString());
+  (pis ? tabImpSaida->edtNatReceitaPIS : tabImpSaida->edtNatReceitaCOFINS)->setText(natureza.toString());
+  fModelo->Definir(pis ? QStringLiteral("idNatReceitaPIS") : QStringLiteral("idNatReceitaCOFINS"), fiscal);
+  fModelo->Definir(pis ? QStringLiteral("natReceitaPIS") : QStringLiteral("natReceitaCOFINS"), natureza);
+}
+
+void TfchProdutos::EscolherMarca()
+{
+  EscolherDescrito(this, *fModelo, uListasProduto::TListaCadastro::Marca, QStringLiteral("idMarca"), QStringLiteral("Id. Marca"),
+                   edtMarca);
+}
+
+void TfchProdutos::EscolherSimilar()
+{
+  EscolherDescrito(this, *fModelo, uListasProduto::TListaCadastro::Similar, QStringLiteral("idSimilar"),
+                   QStringLiteral("Id. Similar"), edtSimilar);
 }
