@@ -56,6 +56,16 @@ const QList<tecnicas::TExcecao> &Justificadas()
        u"the auxiliary list's statement takes no bound values; the ids are integers parsed from the field and written again"_s},
       {u"reports/screens/UrptDezMaisProdutosVendidos.cpp"_s, TRegra::ListaColada, u"idProduto IN ("_s,
        u"the search dialog's statement takes no bound values; the ids are integers the report read from its own rows"_s},
+      {u"schema/Mysql.cpp"_s, TRegra::GuardaVazia, u"TTransacao transacao(FConnector);"_s,
+       u"the build's connection as it closes: its DDL commits by itself and the log rows of its DDL steps are kept with the next step or here; its extras and the version reset run in units of their own"_s},
+      {u"foundation/screens/"_s, TRegra::GuardaVazia, u"TTransacao transacao(FDQMestre->Connection());"_s,
+       u"the register screens' event ends: a post or delete writes and commits in the dataset's own unit, which what runs before it joins; this ends what the event left after it, as every handler does"_s},
+      {u"fiscal/nfse/screens/"_s, TRegra::GuardaVazia, u"TTransacao transacao(FD"_s,
+       u"after the service screen's post, which writes and commits in the dataset's own unit: this ends what the event left after it"_s},
+      {u"movements/screens/"_s, TRegra::GuardaVazia, u"TTransacao transacao(fItens->Connection());"_s,
+       u"after the item's post, which writes and commits in the dataset's own unit: this ends what the event left after it"_s},
+      {u"operations/screens/UlstMovimentacaoNFe.cpp"_s, TRegra::GuardaVazia, u"TTransacao transacao(con);"_s,
+       u"the end of the invoice handler, also when it leaves early: it ends what the emission's steps left, as every handler does; a unit held over the authority's reply and the dialogs would hold its locks that long"_s},
   };
   return lista;
 }
@@ -126,6 +136,18 @@ private slots:
     const QString regra = tecnicas::NomeRegra(TRegra::TransacaoDireta);
     QCOMPARE(vistos, (QStringList{u"caixa/Lancamentos.cpp:8 "_s + regra, u"caixa/Lancamentos.cpp:15 "_s + regra,
                                   u"caixa/Lancamentos.cpp:17 "_s + regra, u"caixa/Lancamentos.cpp:39 "_s + regra}));
+  }
+
+  // A guard whose next statement is its own commit is named at the line it opens, also with a
+  // comment between; a guard with the writes inside it is not.
+  void achaGuardaSemTrabalho()
+  {
+    const auto achados = tecnicas::Verificar(tecnicas::teste::Raiz(u"tests/fixtures/unidades_vazias"_s));
+    QStringList vistos;
+    for (const auto &a : achados)
+      vistos << a.Arquivo + u':' + QString::number(a.Linha) + u' ' + tecnicas::NomeRegra(a.Regra);
+    const QString regra = tecnicas::NomeRegra(TRegra::GuardaVazia);
+    QCOMPARE(vistos, (QStringList{u"cadastros/Ficha.cpp:6 "_s + regra, u"cadastros/Ficha.cpp:13 "_s + regra}));
   }
 
   // An exception covers only its own file and rule.
