@@ -70,6 +70,15 @@ const QList<tecnicas::TExcecao> &Justificadas()
   return lista;
 }
 
+// The findings of a fixture folder as "file:line rule", in file and line order.
+QStringList Vistos(const QString &pasta)
+{
+  QStringList vistos;
+  for (const auto &a : tecnicas::Verificar(Raiz(pasta)))
+    vistos << a.Arquivo + u':' + QString::number(a.Linha) + u' ' + tecnicas::NomeRegra(a.Regra);
+  return vistos;
+}
+
 QString Relatorio(const QList<tecnicas::TAchado> &achados)
 {
   QString r;
@@ -88,10 +97,7 @@ private slots:
   // Each planted fault is found at its line, and nothing else of the fixture is.
   void achaCadaFaltaPlantada()
   {
-    const auto achados = tecnicas::Verificar(tecnicas::teste::Raiz(u"tests/fixtures/tecnicas"_s));
-    QStringList vistos;
-    for (const auto &a : achados)
-      vistos << a.Arquivo + u':' + QString::number(a.Linha) + u' ' + tecnicas::NomeRegra(a.Regra);
+    const QStringList vistos = tecnicas::teste::Vistos(u"tests/fixtures/tecnicas"_s);
     const QStringList esperados{
         u"vendas/Consulta.cpp:7 "_s + tecnicas::NomeRegra(TRegra::SqlColado),
         u"vendas/Consulta.cpp:23 "_s + tecnicas::NomeRegra(TRegra::SqlColado),
@@ -109,10 +115,7 @@ private slots:
   // their line, by their own name; their bound and exact forms are not.
   void achaValoresColadosEArredondados()
   {
-    const auto achados = tecnicas::Verificar(tecnicas::teste::Raiz(u"tests/fixtures/tecnicas_valores"_s));
-    QStringList vistos;
-    for (const auto &a : achados)
-      vistos << a.Arquivo + u':' + QString::number(a.Linha) + u' ' + tecnicas::NomeRegra(a.Regra);
+    const QStringList vistos = tecnicas::teste::Vistos(u"tests/fixtures/tecnicas_valores"_s);
     const QString inteiro = u"inteiro colado no texto SQL"_s;
     const QString lista = u"lista colada no texto SQL"_s;
     const QString arredondado = u"valor arredondado por double"_s;
@@ -129,10 +132,7 @@ private slots:
   // routines are not.
   void achaUnidadeEncerradaAMao()
   {
-    const auto achados = tecnicas::Verificar(tecnicas::teste::Raiz(u"tests/fixtures/unidades"_s));
-    QStringList vistos;
-    for (const auto &a : achados)
-      vistos << a.Arquivo + u':' + QString::number(a.Linha) + u' ' + tecnicas::NomeRegra(a.Regra);
+    const QStringList vistos = tecnicas::teste::Vistos(u"tests/fixtures/unidades"_s);
     const QString regra = tecnicas::NomeRegra(TRegra::TransacaoDireta);
     QCOMPARE(vistos, (QStringList{u"caixa/Lancamentos.cpp:8 "_s + regra, u"caixa/Lancamentos.cpp:15 "_s + regra,
                                   u"caixa/Lancamentos.cpp:17 "_s + regra, u"caixa/Lancamentos.cpp:39 "_s + regra}));
@@ -142,10 +142,7 @@ private slots:
   // comment between; a guard with the writes inside it is not.
   void achaGuardaSemTrabalho()
   {
-    const auto achados = tecnicas::Verificar(tecnicas::teste::Raiz(u"tests/fixtures/unidades_vazias"_s));
-    QStringList vistos;
-    for (const auto &a : achados)
-      vistos << a.Arquivo + u':' + QString::number(a.Linha) + u' ' + tecnicas::NomeRegra(a.Regra);
+    const QStringList vistos = tecnicas::teste::Vistos(u"tests/fixtures/unidades_vazias"_s);
     const QString regra = tecnicas::NomeRegra(TRegra::GuardaVazia);
     QCOMPARE(vistos, (QStringList{u"cadastros/Ficha.cpp:6 "_s + regra, u"cadastros/Ficha.cpp:13 "_s + regra}));
   }

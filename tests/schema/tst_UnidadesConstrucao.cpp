@@ -20,11 +20,14 @@ class TestUnidadesConstrucao : public QObject
   QTemporaryDir fHome;
   vztest::TestDb fDb;
 
-  QString Versoes()
+  // The versions as a station that connects now reads them.
+  QString Versoes() const
   {
-    fDb.Conexao().rollback();
-    return Linhas(fDb.Conexao(), QStringLiteral("SELECT GROUP_CONCAT(CONCAT(chave, '=', valor) ORDER BY chave) "
-                                                "FROM configuracoes"));
+    QSqlDatabase leitor = AbrirConexao(fDb.Parametros());
+    const QString versoes = Linhas(leitor, QStringLiteral("SELECT GROUP_CONCAT(CONCAT(chave, '=', valor) "
+                                                          "ORDER BY chave) FROM configuracoes"));
+    FecharConexao(leitor);
+    return versoes;
   }
 
 private slots:
