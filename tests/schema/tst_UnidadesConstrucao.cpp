@@ -20,14 +20,10 @@ class TestUnidadesConstrucao : public QObject
   QTemporaryDir fHome;
   vztest::TestDb fDb;
 
-  // The versions as a station that connects now reads them.
   QString Versoes() const
   {
-    QSqlDatabase leitor = AbrirConexao(fDb.Parametros());
-    const QString versoes = Linhas(leitor, QStringLiteral("SELECT GROUP_CONCAT(CONCAT(chave, '=', valor) "
-                                                          "ORDER BY chave) FROM configuracoes"));
-    FecharConexao(leitor);
-    return versoes;
+    return LinhasDeOutraEstacao(fDb.Parametros(), QStringLiteral("SELECT GROUP_CONCAT(CONCAT(chave, '=', valor) "
+                                                                 "ORDER BY chave) FROM configuracoes"));
   }
 
 private slots:

@@ -35,14 +35,11 @@ class TestFichaGravacaoTravada : public QObject
   vztest::TestDb fDb;
   ApoioTelas fTelas;
 
-  // What a station that connects now reads of the save.
   QString Gravado() const
   {
-    QSqlDatabase leitor = AbrirConexao(fDb.Parametros());
-    const QString r = Linhas(leitor, QStringLiteral("SELECT (SELECT GROUP_CONCAT(nome ORDER BY id) FROM tst_ficha), "
-                                                    "(SELECT GROUP_CONCAT(texto ORDER BY id) FROM tst_historico)"));
-    FecharConexao(leitor);
-    return r;
+    return LinhasDeOutraEstacao(fDb.Parametros(),
+                                QStringLiteral("SELECT (SELECT GROUP_CONCAT(nome ORDER BY id) FROM tst_ficha), "
+                                               "(SELECT GROUP_CONCAT(texto ORDER BY id) FROM tst_historico)"));
   }
 
 private slots:
