@@ -204,10 +204,10 @@ void TCancelamentoCupom::CancelarCartoes(qint64 idMovimentacao)
 
 void TCancelamentoCupom::Concluir()
 {
-  // What the cancellation's steps wrote outside a unit of their own (the emitter's event record)
-  // is committed with it, or joins the caller's unit.
-  TTransacao transacao(fConexao);
-  transacao.commit();
+  // The cancellation's writes ran in units of their own (the records' cancellation, the sale's);
+  // the emitter's event and the card's receipt are files. What the session still holds is the
+  // steps' reads, which end here, unless a caller's unit is open.
+  EncerrarLeitura(fConexao);
   if (NovaVenda)
     NovaVenda(true);
 }

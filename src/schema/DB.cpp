@@ -264,7 +264,6 @@ TReturnBoolean TDB::ChecaTriggers(bool aSincronizar)
   if (Mensagem(texto, QStringLiteral("ALERTA!"), MB_YESNO | MB_ICONWARNING) != IDYES)
     return r;
   const TReturnBoolean zerou = FSGDB->ZeraVersaoTabela(faltando.Value);
-  FSGDB->Commit();
   QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
   QCoreApplication::quit();
   if (!zerou.HasError) {

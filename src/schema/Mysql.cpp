@@ -525,6 +525,10 @@ void TMysql::ExecutaExtras(const TExtras &extra)
     }
     if (valor != extra.Igualdade())
       return;
+    // The extra's statements are one unit of work: a step that fails takes back what the steps
+    // before it wrote, and no later commit of the build's connection keeps half of it (a DDL step
+    // still commits by itself, as the server does).
+    TTransacao unidade(FConnector);
     const auto &comandos = extra.SQLsExecucao();
     const int total = static_cast<int>(comandos.size());
     const int digitos = QString::number(total).size();
@@ -553,6 +557,7 @@ void TMysql::ExecutaExtras(const TExtras &extra)
       sql = TrocarSchema(extra.SQLRelatorio().join(u'\n'), FSchema);
       Relatar(extra);
     }
+    unidade.commit();
   } catch (const std::exception &e) {
     SalvarLog(QStringLiteral("SQL_ExecutaExtras.txt"), sql);
     throw Exception(QStringLiteral("TMysql.ExecutaExtras:") + CR + ExceptionMessage(e));
@@ -651,6 +656,8 @@ TReturnBoolean TMysql::ZeraVersaoTabela(const QStringList &tabelas)
   if (tabelas.isEmpty())
     return r;
   try {
+    // The versions go back to zero together or not at all.
+    TTransacao unidade(FConnector);
     const QString cfg = EntreCrases(FSchema) + QStringLiteral(".`configuracoes`");
     Executar(QStringLiteral("UPDATE ") + cfg + QStringLiteral(" SET valor = '0.0.0.0' WHERE chave = 'VERSAOATUAL'"));
     Executar(QStringLiteral("UPDATE ") + cfg + QStringLiteral(" SET valor = '0' WHERE chave = 'VERSAO_BD'"));
@@ -659,6 +666,7 @@ TReturnBoolean TMysql::ZeraVersaoTabela(const QStringList &tabelas)
       chaves << QuotedStr(QStringLiteral("VERSAO_BD_") + t);
     Executar(QStringLiteral("UPDATE ") + cfg + QStringLiteral(" SET valor = '0' WHERE chave IN (") +
              chaves.join(QStringLiteral(", ")) + u')');
+    unidade.commit();
     r.HasError = false;
     r.Value = true;
   } catch (const std::exception &e) {

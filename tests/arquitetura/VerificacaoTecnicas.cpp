@@ -58,6 +58,9 @@ const RE kFim(uR"re(([\w)\]]+)\s*(?:\.|->)(?:commit|rollback)\(\))re"_s);
 
 const RE kGuarda(uR"re(\b(?:TTransacao|QSaveFile)>?\s+(\w+)|<(?:TTransacao|QSaveFile)>\s*(\w+))re"_s);
 
+// A guard declared, and the name it declares: "TTransacao t(db);".
+const RE kGuardaAberta(uR"re(^\s*TTransacao\s+(\w+)\s*[({][^;]*;\s*$)re"_s);
+
 // The commit routine or the undo called on a connection by hand: a free call with one value. The
 // screens' own Confirmar routines take none, or several, or are members.
 const RE kFimAMao(uR"re((?<![\w.>:])(?:::)?\b(?:Confirmar|Desfazer)\s*\(\s*\*?[\w.\[\]>-]+\s*\))re"_s);
@@ -137,6 +140,22 @@ bool ColaLista(const QString &conteudo, const QString &seguinte, const QStringLi
   return !kMarcador.match(colado).hasMatch() && !kTextoSeguinte.match(colado).hasMatch();
 }
 
+// A guard whose next statement is its own commit: nothing runs inside its unit, so the writes it
+// commits ran before it, outside any unit, and a failure among them is not undone with the rest.
+bool GuardaSemTrabalho(const QStringList &linhas, qsizetype i)
+{
+  const auto m = kGuardaAberta.match(linhas[i]);
+  if (!m.hasMatch())
+    return false;
+  for (qsizetype j = i + 1; j < linhas.size(); ++j) {
+    const QString t = linhas[j].trimmed();
+    if (t.isEmpty() || t.startsWith(u"//"_s))
+      continue;
+    return t == m.captured(1) + u".commit();"_s;
+  }
+  return false;
+}
+
 void VerificarArquivo(const QString &caminho, const QString &rel, QList<TAchado> &achados)
 {
   const QString texto = Ler(caminho);
@@ -177,6 +196,8 @@ void VerificarArquivo(const QString &caminho, const QString &rel, QList<TAchado>
       achar(TRegra::LiteralFora);
     if (kDouble.match(l).hasMatch())
       achar(TRegra::Double);
+    if (GuardaSemTrabalho(linhas, i))
+      achar(TRegra::GuardaVazia);
     if (!ForaDaRegraTransacao(rel) && kFimAMao.match(l).hasMatch())
       achar(TRegra::TransacaoDireta);
     else if (!ForaDaRegraTransacao(rel)) {
@@ -217,6 +238,8 @@ QString NomeRegra(TRegra regra)
     return u"lista colada no texto SQL"_s;
   case TRegra::ArredondamentoDouble:
     return u"valor arredondado por double"_s;
+  case TRegra::GuardaVazia:
+    return u"guarda confirmada sem trabalho dentro"_s;
   }
   return {};
 }

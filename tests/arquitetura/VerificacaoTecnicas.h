@@ -3,8 +3,9 @@
 // pasted into SQL text, literal escapes outside the renderers, DECIMAL values read through a double,
 // commits or rollbacks on the connection outside the transaction guard (also through the commit
 // routine Confirmar or the undo Desfazer), statements that read the server's clock, which the test
-// clock cannot fix, integers and lists pasted into SQL text instead of bound, and amounts rounded
-// through a double instead of by Currency's exact rounding.
+// clock cannot fix, integers and lists pasted into SQL text instead of bound, amounts rounded
+// through a double instead of by Currency's exact rounding, and guards committed on the line after
+// they open, with the writes they stand for left before them, outside the unit.
 #include <QList>
 #include <QString>
 
@@ -19,6 +20,7 @@ enum class TRegra {
   InteiroColado,
   ListaColada,
   ArredondamentoDouble,
+  GuardaVazia,
 };
 
 struct TAchado

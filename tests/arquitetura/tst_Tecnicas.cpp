@@ -56,8 +56,27 @@ const QList<tecnicas::TExcecao> &Justificadas()
        u"the auxiliary list's statement takes no bound values; the ids are integers parsed from the field and written again"_s},
       {u"reports/screens/UrptDezMaisProdutosVendidos.cpp"_s, TRegra::ListaColada, u"idProduto IN ("_s,
        u"the search dialog's statement takes no bound values; the ids are integers the report read from its own rows"_s},
+      {u"schema/Mysql.cpp"_s, TRegra::GuardaVazia, u"TTransacao transacao(FConnector);"_s,
+       u"the build's connection as it closes: its DDL commits by itself and the log rows of its DDL steps are kept with the next step or here; its extras and the version reset run in units of their own"_s},
+      {u"foundation/screens/"_s, TRegra::GuardaVazia, u"TTransacao transacao(FDQMestre->Connection());"_s,
+       u"the register screens' event ends: a post or delete writes and commits in the dataset's own unit, which what runs before it joins; this ends what the event left after it, as every handler does"_s},
+      {u"fiscal/nfse/screens/"_s, TRegra::GuardaVazia, u"TTransacao transacao(FD"_s,
+       u"after the service screen's post, which writes and commits in the dataset's own unit: this ends what the event left after it"_s},
+      {u"movements/screens/"_s, TRegra::GuardaVazia, u"TTransacao transacao(fItens->Connection());"_s,
+       u"after the item's post, which writes and commits in the dataset's own unit: this ends what the event left after it"_s},
+      {u"operations/screens/UlstMovimentacaoNFe.cpp"_s, TRegra::GuardaVazia, u"TTransacao transacao(con);"_s,
+       u"the end of the invoice handler, also when it leaves early: it ends what the emission's steps left, as every handler does; a unit held over the authority's reply and the dialogs would hold its locks that long"_s},
   };
   return lista;
+}
+
+// The findings of a fixture folder as "file:line rule", in file and line order.
+QStringList Vistos(const QString &pasta)
+{
+  QStringList vistos;
+  for (const auto &a : tecnicas::Verificar(Raiz(pasta)))
+    vistos << a.Arquivo + u':' + QString::number(a.Linha) + u' ' + tecnicas::NomeRegra(a.Regra);
+  return vistos;
 }
 
 QString Relatorio(const QList<tecnicas::TAchado> &achados)
@@ -78,10 +97,7 @@ private slots:
   // Each planted fault is found at its line, and nothing else of the fixture is.
   void achaCadaFaltaPlantada()
   {
-    const auto achados = tecnicas::Verificar(tecnicas::teste::Raiz(u"tests/fixtures/tecnicas"_s));
-    QStringList vistos;
-    for (const auto &a : achados)
-      vistos << a.Arquivo + u':' + QString::number(a.Linha) + u' ' + tecnicas::NomeRegra(a.Regra);
+    const QStringList vistos = tecnicas::teste::Vistos(u"tests/fixtures/tecnicas"_s);
     const QStringList esperados{
         u"vendas/Consulta.cpp:7 "_s + tecnicas::NomeRegra(TRegra::SqlColado),
         u"vendas/Consulta.cpp:23 "_s + tecnicas::NomeRegra(TRegra::SqlColado),
@@ -99,10 +115,7 @@ private slots:
   // their line, by their own name; their bound and exact forms are not.
   void achaValoresColadosEArredondados()
   {
-    const auto achados = tecnicas::Verificar(tecnicas::teste::Raiz(u"tests/fixtures/tecnicas_valores"_s));
-    QStringList vistos;
-    for (const auto &a : achados)
-      vistos << a.Arquivo + u':' + QString::number(a.Linha) + u' ' + tecnicas::NomeRegra(a.Regra);
+    const QStringList vistos = tecnicas::teste::Vistos(u"tests/fixtures/tecnicas_valores"_s);
     const QString inteiro = u"inteiro colado no texto SQL"_s;
     const QString lista = u"lista colada no texto SQL"_s;
     const QString arredondado = u"valor arredondado por double"_s;
@@ -119,13 +132,19 @@ private slots:
   // routines are not.
   void achaUnidadeEncerradaAMao()
   {
-    const auto achados = tecnicas::Verificar(tecnicas::teste::Raiz(u"tests/fixtures/unidades"_s));
-    QStringList vistos;
-    for (const auto &a : achados)
-      vistos << a.Arquivo + u':' + QString::number(a.Linha) + u' ' + tecnicas::NomeRegra(a.Regra);
+    const QStringList vistos = tecnicas::teste::Vistos(u"tests/fixtures/unidades"_s);
     const QString regra = tecnicas::NomeRegra(TRegra::TransacaoDireta);
     QCOMPARE(vistos, (QStringList{u"caixa/Lancamentos.cpp:8 "_s + regra, u"caixa/Lancamentos.cpp:15 "_s + regra,
                                   u"caixa/Lancamentos.cpp:17 "_s + regra, u"caixa/Lancamentos.cpp:39 "_s + regra}));
+  }
+
+  // A guard whose next statement is its own commit is named at the line it opens, also with a
+  // comment between; a guard with the writes inside it is not.
+  void achaGuardaSemTrabalho()
+  {
+    const QStringList vistos = tecnicas::teste::Vistos(u"tests/fixtures/unidades_vazias"_s);
+    const QString regra = tecnicas::NomeRegra(TRegra::GuardaVazia);
+    QCOMPARE(vistos, (QStringList{u"cadastros/Ficha.cpp:6 "_s + regra, u"cadastros/Ficha.cpp:13 "_s + regra}));
   }
 
   // An exception covers only its own file and rule.

@@ -1,6 +1,8 @@
 #pragma once
 // Statements and row texts for the tests that write rows and compare what triggers and upgrade
 // steps left behind.
+#include "platform/db/Conexao.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -93,4 +95,13 @@ inline QString TrabalhoAberto(QSqlDatabase &db)
 {
   EncerrarLeituraPendenteDe(db);
   return TransacaoAberta(db);
+}
+
+// The rows as a station that connects now reads them: only what was committed.
+inline QString LinhasDeOutraEstacao(const TParametrosConexao &parametros, const QString &sql)
+{
+  QSqlDatabase leitor = AbrirConexao(parametros);
+  const QString linhas = Linhas(leitor, sql);
+  FecharConexao(leitor);
+  return linhas;
 }

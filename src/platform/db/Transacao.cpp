@@ -3,7 +3,9 @@
 #include "core/Exceptions.h"
 #include "platform/db/EventosConexao.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -17,6 +19,28 @@ bool Travando(const QSqlQuery &q)
   return travando.match(q.lastQuery()).hasMatch();
 }
 
+struct TUnidadeSessao
+{
+  int Profundidade = 0;
+  bool Desfeita = false;
+};
+
+// The state TSessoes stands for: one per program, shared by the guards and the read paths.
+struct TEstadoSessoes
+{
+  QHash<QString, TUnidadeSessao> Unidades;
+  // Sessions with a write or a lock pending since their last commit or rollback.
+  QSet<QString> Pendentes;
+
+  bool UnidadeAberta(const QString &nome) const { return Unidades.value(nome).Profundidade > 0; }
+};
+
+TEstadoSessoes &EstadoSessoes()
+{
+  static TEstadoSessoes estado;
+  return estado;
+}
+
 } // namespace
 
 TSessoes &TSessoes::GetInstance()
@@ -27,7 +51,7 @@ TSessoes &TSessoes::GetInstance()
 
 TTransacao::TTransacao(const QSqlDatabase &conexao) : fConexao(conexao)
 {
-  TSessoes::TUnidade &e = TSessoes::GetInstance().fUnidades[fConexao.connectionName()];
+  TUnidadeSessao &e = EstadoSessoes().Unidades[fConexao.connectionName()];
   fAninhada = e.Profundidade > 0;
   if (!fAninhada) {
     e.Desfeita = false;
@@ -44,11 +68,11 @@ TTransacao::~TTransacao()
 {
   try {
     if (fContada && !fConcluida) {
-      TSessoes &s = TSessoes::GetInstance();
-      TSessoes::TUnidade &e = s.fUnidades[fConexao.connectionName()];
+      TEstadoSessoes &s = EstadoSessoes();
+      TUnidadeSessao &e = s.Unidades[fConexao.connectionName()];
       if (!e.Desfeita) {
         fConexao.rollback();
-        s.fPendentes.remove(fConexao.connectionName());
+        s.Pendentes.remove(fConexao.connectionName());
         e.Desfeita = true;
       }
     }
@@ -63,7 +87,7 @@ void TTransacao::Sair()
     return;
   fContada = false;
   const QString nome = fConexao.connectionName();
-  auto &unidades = TSessoes::GetInstance().fUnidades;
+  auto &unidades = EstadoSessoes().Unidades;
   if (--unidades[nome].Profundidade <= 0)
     unidades.remove(nome);
 }
@@ -74,11 +98,11 @@ void TTransacao::rollback()
     return;
   fConcluida = true;
   fDesfeita = true;
-  TSessoes &s = TSessoes::GetInstance();
+  TEstadoSessoes &s = EstadoSessoes();
   if (fConexao.isValid() && fConexao.isOpen())
     fConexao.rollback();
-  s.fPendentes.remove(fConexao.connectionName());
-  s.fUnidades[fConexao.connectionName()].Desfeita = true;
+  s.Pendentes.remove(fConexao.connectionName());
+  s.Unidades[fConexao.connectionName()].Desfeita = true;
   Sair();
 }
 
@@ -88,18 +112,18 @@ void TTransacao::commit()
     // Undone by its own code: what the session did since is not committed by it either.
     if (!fAninhada && fConexao.isValid() && fConexao.isOpen()) {
       fConexao.rollback();
-      TSessoes::GetInstance().fPendentes.remove(fConexao.connectionName());
+      EstadoSessoes().Pendentes.remove(fConexao.connectionName());
     }
     throw EDatabaseError(QStringLiteral("A transação foi desfeita por uma operação interna."));
   }
   if (fConcluida)
     return;
   fConcluida = true;
-  TSessoes &s = TSessoes::GetInstance();
-  if (s.fUnidades[fConexao.connectionName()].Desfeita) {
+  TEstadoSessoes &s = EstadoSessoes();
+  if (s.Unidades[fConexao.connectionName()].Desfeita) {
     if (!fAninhada) {
       fConexao.rollback();
-      s.fPendentes.remove(fConexao.connectionName());
+      s.Pendentes.remove(fConexao.connectionName());
     }
     Sair();
     throw EDatabaseError(QStringLiteral("A transação foi desfeita por uma operação interna."));
@@ -116,10 +140,10 @@ void TTransacao::commit()
 
 void TSessoes::EncerrarLeitura(const QSqlDatabase &conexao)
 {
-  if (!conexao.isValid() || !conexao.isOpen() || UnidadeAberta(conexao.connectionName()))
+  if (!conexao.isValid() || !conexao.isOpen() || EstadoSessoes().UnidadeAberta(conexao.connectionName()))
     return;
   QSqlDatabase(conexao).rollback();
-  fPendentes.remove(conexao.connectionName());
+  EstadoSessoes().Pendentes.remove(conexao.connectionName());
 }
 
 void TSessoes::EncerrarLeitura(const QSqlQuery &q, const QSqlDatabase &conexao)
@@ -127,7 +151,8 @@ void TSessoes::EncerrarLeitura(const QSqlQuery &q, const QSqlDatabase &conexao)
   if (!q.isActive() || !q.isSelect() || !conexao.isOpen() || Travando(q))
     return;
   const QString nome = conexao.connectionName();
-  if (UnidadeAberta(nome) || fPendentes.contains(nome))
+  const TEstadoSessoes &s = EstadoSessoes();
+  if (s.UnidadeAberta(nome) || s.Pendentes.contains(nome))
     return;
   // For a read commit and rollback are the same; a write made outside the data layer's paths is
   // kept rather than silently undone.
@@ -137,7 +162,8 @@ void TSessoes::EncerrarLeitura(const QSqlQuery &q, const QSqlDatabase &conexao)
 void TSessoes::EncerrarLeituraPendente(const QSqlDatabase &conexao)
 {
   const QString nome = conexao.connectionName();
-  if (!conexao.isOpen() || UnidadeAberta(nome) || fPendentes.contains(nome))
+  const TEstadoSessoes &s = EstadoSessoes();
+  if (!conexao.isOpen() || s.UnidadeAberta(nome) || s.Pendentes.contains(nome))
     return;
   QSqlDatabase(conexao).commit();
 }
@@ -145,7 +171,7 @@ void TSessoes::EncerrarLeituraPendente(const QSqlDatabase &conexao)
 void TSessoes::NotarComando(const QSqlQuery &q, const QSqlDatabase &conexao)
 {
   if (!q.isSelect() || Travando(q))
-    fPendentes.insert(conexao.connectionName());
+    EstadoSessoes().Pendentes.insert(conexao.connectionName());
 }
 
-void TSessoes::Concluida(const QSqlDatabase &conexao) { fPendentes.remove(conexao.connectionName()); }
+void TSessoes::Concluida(const QSqlDatabase &conexao) { EstadoSessoes().Pendentes.remove(conexao.connectionName()); }

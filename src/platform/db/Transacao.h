@@ -5,8 +5,6 @@
 // guard left without commit rolls the whole unit back, so a half-done operation is never
 // committed later. A guard that has committed (or found its unit undone) no longer counts, also
 // while it is still in scope: the next guard opens a unit of its own.
-#include <QHash>
-#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -72,17 +70,8 @@ public:
   void Concluida(const QSqlDatabase &conexao);
 
 private:
-  friend class TTransacao;
-  struct TUnidade
-  {
-    int Profundidade = 0;
-    bool Desfeita = false;
-  };
-  bool UnidadeAberta(const QString &nome) const { return fUnidades.value(nome).Profundidade > 0; }
-
-  QHash<QString, TUnidade> fUnidades;
-  // Sessions with a write or a lock pending since their last commit or rollback.
-  QSet<QString> fPendentes;
+  // The guards open on each session and its pending writes live in Transacao.cpp only.
+  TSessoes() = default;
 };
 
 // The read paths' short forms.
