@@ -2,6 +2,7 @@
 #include "foundation/ConsultaSQL.h"
 #include "foundation/DM1.h"
 #include "platform/db/EventosConexao.h"
+#include "support/ApoioDM1.h"
 #include "support/ApoioDados.h"
 #include "support/ApoioSchema.h"
 #include "support/DialogosRoteiro.h"
@@ -46,16 +47,7 @@ private slots:
     qputenv("VZ_HOME", fHome.path().toUtf8());
     fDb.Criar();
     SchemaPronto(fDb.Nome());
-    fDM = std::make_unique<TDM1>();
-    fDM->Finalizar = [] {};
-    QSqlDatabase &c = fDM->FDConnection();
-    const TParametrosConexao p = fDb.Parametros();
-    c.setHostName(p.Host);
-    c.setPort(p.Porta);
-    c.setUserName(p.Usuario);
-    c.setPassword(p.Senha);
-    c.setDatabaseName(p.Banco);
-    fDM->AbrirConexao();
+    fDM = DM1NoBanco(fDb.Parametros());
     fOutra = AbrirConexao(fDb.Parametros());
     // Fixture rows stand alone: the rows they would point to are beside the point.
     Executar(fOutra, QStringLiteral("SET foreign_key_checks = 0"));

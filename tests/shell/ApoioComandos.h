@@ -13,6 +13,7 @@
 #include "platform/ui/MDI.h"
 #include "shell/Servicos.h"
 #include "shell/screens/UPrincipal.h"
+#include "support/ApoioDM1.h"
 #include "support/ApoioDados.h"
 #include "support/ApoioSchema.h"
 #include "support/TestDb.h"
@@ -50,16 +51,8 @@ public:
     qputenv("VZ_HOME", Home.path().toUtf8());
     Db.Apagar();
     SchemaPronto(Db.Nome());
-    DM = std::make_unique<TDM1>();
-    DM->Finalizar = [] {};
-    QSqlDatabase &c = DM->FDConnection();
     const TParametrosConexao p = Db.Parametros();
-    c.setHostName(p.Host);
-    c.setPort(p.Porta);
-    c.setUserName(p.Usuario);
-    c.setPassword(p.Senha);
-    c.setDatabaseName(p.Banco);
-    DM->AbrirConexao();
+    DM = DM1NoBanco(p);
     Outra = AbrirConexao(p);
     SetArquivoConfiguracao(QDir(Home.path()).filePath(QStringLiteral("VRZM.cfg")));
     TConfigIni::DeleteInstance();

@@ -20,6 +20,7 @@
 #include "shell/ConfigLivres.h"
 #include "shell/ConfiguracoesSuporte.h"
 #include "shell/ConfiguracoesSuporteAcoes.h"
+#include "support/ApoioDM1.h"
 #include "support/ApoioDados.h"
 #include "support/ApoioSchema.h"
 #include "support/TestDb.h"
@@ -43,16 +44,7 @@ public:
     fDb.Criar();
     // With the capture, so that what reaches the synchronisation log can be seen.
     SchemaPronto(fDb.Nome(), true);
-    fDM = std::make_unique<TDM1>();
-    fDM->Finalizar = [] {};
-    QSqlDatabase &c = fDM->FDConnection();
-    const TParametrosConexao p = fDb.Parametros();
-    c.setHostName(p.Host);
-    c.setPort(p.Porta);
-    c.setUserName(p.Usuario);
-    c.setPassword(p.Senha);
-    c.setDatabaseName(p.Banco);
-    fDM->AbrirConexao();
+    fDM = DM1NoBanco(fDb.Parametros());
     SetChaveCifra(CalcularChaveCifra(QStringLiteral("VRZM")));
     TIniFile ini(ArquivoInstalacao());
     ini.WriteString(QStringLiteral("Segredos"), QStringLiteral("Chave"), QString(64, QLatin1Char('7')));

@@ -9,6 +9,7 @@
 #include "shell/screens/UPrincipal.h"
 #include "shell/screens/UfrmAcesso.h"
 #include "shell/screens/UfrmLoginWindow.h"
+#include "support/ApoioDM1.h"
 #include "support/ApoioDados.h"
 #include "support/ApoioSchema.h"
 #include "support/DialogosRoteiro.h"
@@ -100,16 +101,7 @@ private slots:
     ini.WriteString(u"Suporte"_s, u"Email"_s, u"suporte@exemplo.com.br"_s);
     ini.WriteString(u"Suporte"_s, u"Senha"_s, kSenhaSuporte);
     ini.Gravar();
-    fDM = std::make_unique<TDM1>();
-    fDM->Finalizar = [] {};
-    QSqlDatabase &c = fDM->FDConnection();
-    const TParametrosConexao p = fDb.Parametros();
-    c.setHostName(p.Host);
-    c.setPort(p.Porta);
-    c.setUserName(p.Usuario);
-    c.setPassword(p.Senha);
-    c.setDatabaseName(p.Banco);
-    fDM->AbrirConexao();
+    fDM = DM1NoBanco(fDb.Parametros());
   }
   void cleanupTestCase()
   {

@@ -20,6 +20,7 @@
 #include "platform/ui/RegistroTelas.h"
 #include "shell/screens/UPrincipal.h"
 #include "shell/screens/UfrmLoginWindow.h"
+#include "support/ApoioDM1.h"
 #include "support/ApoioDados.h"
 #include "support/ApoioSchema.h"
 #include "support/DialogosRoteiro.h"
@@ -63,16 +64,7 @@ public:
     qputenv("VZ_HOME", Home.path().toUtf8());
     Db.Apagar();
     SchemaPronto(Db.Nome());
-    DM = std::make_unique<TDM1>();
-    DM->Finalizar = [] {};
-    QSqlDatabase &c = DM->FDConnection();
-    const TParametrosConexao p = Db.Parametros();
-    c.setHostName(p.Host);
-    c.setPort(p.Porta);
-    c.setUserName(p.Usuario);
-    c.setPassword(p.Senha);
-    c.setDatabaseName(p.Banco);
-    DM->AbrirConexao();
+    DM = DM1NoBanco(Db.Parametros());
     SetArquivoConfiguracao(QDir(Home.path()).filePath(u"VRZM.cfg"_s));
     TConfigIni::DeleteInstance();
     ConfigIni = TConfigIni::GetInstance();

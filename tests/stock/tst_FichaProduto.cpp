@@ -5,6 +5,7 @@
 #include "core/Clock.h"
 #include "foundation/DM1.h"
 #include "stock/FichaProduto.h"
+#include "support/ApoioDM1.h"
 #include "support/DialogosRoteiro.h"
 #include "support/VzTest.h"
 
@@ -52,16 +53,7 @@ private slots:
   void initTestCase()
   {
     f.Criar();
-    fDM = std::make_unique<TDM1>();
-    fDM->Finalizar = [] {};
-    QSqlDatabase &c = fDM->FDConnection();
-    const TParametrosConexao p = f.fDb.Parametros();
-    c.setHostName(p.Host);
-    c.setPort(p.Porta);
-    c.setUserName(p.Usuario);
-    c.setPassword(p.Senha);
-    c.setDatabaseName(p.Banco);
-    fDM->AbrirConexao();
+    fDM = DM1NoBanco(f.fDb.Parametros());
     QVERIFY(fDM->FDConnection().isOpen());
   }
   void cleanupTestCase()

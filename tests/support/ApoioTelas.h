@@ -5,6 +5,7 @@
 #include "foundation/DM1.h"
 #include "platform/db/Conexao.h"
 #include "platform/ui/MDI.h"
+#include "support/ApoioDM1.h"
 #include "support/ApoioSchema.h"
 #include "support/TestDb.h"
 #include "support/VzTest.h"
@@ -27,16 +28,7 @@ public:
     qputenv("VZ_HOME", fHome.path().toUtf8());
     db.Criar();
     ConstruirSchema(db.Nome(), false);
-    fDM = std::make_unique<TDM1>();
-    fDM->Finalizar = [] {};
-    QSqlDatabase &c = fDM->FDConnection();
-    const TParametrosConexao p = db.Parametros();
-    c.setHostName(p.Host);
-    c.setPort(p.Porta);
-    c.setUserName(p.Usuario);
-    c.setPassword(p.Senha);
-    c.setDatabaseName(p.Banco);
-    fDM->AbrirConexao();
+    fDM = DM1NoBanco(db.Parametros());
   }
   void Destruir()
   {
