@@ -182,10 +182,11 @@ private slots:
     QVERIFY(cmdline.contains(fDb.Nome()));
 
     // Lost and made again empty: the restore fills the database it is connected to.
-    QVERIFY2(q.exec("DROP DATABASE `" + fDb.Nome() + u'`'), qPrintable(q.lastError().text()));
-    QVERIFY2(q.exec("CREATE DATABASE `" + fDb.Nome() + u'`'), qPrintable(q.lastError().text()));
+    // Dropped as the fixture drops, which waits out the files a cut statement leaves in the folder.
     q = QSqlQuery();
     FecharConexao(db);
+    vztest::TestDb::ExecAdmin("DROP DATABASE `" + fDb.Nome() + u'`');
+    vztest::TestDb::ExecAdmin("CREATE DATABASE `" + fDb.Nome() + u'`');
     db = AbrirConexao(fDb.Parametros());
     {
       TRestore restore;
