@@ -378,6 +378,16 @@ bool TlstContas::SemOperador()
   return true;
 }
 
+bool TlstContas::ProntoParaAlterar()
+{
+  if (SemOperador())
+    return false;
+  // The list's totals are computed again on return, and the dialogs open on the list's kind of account.
+  bCalcular = true;
+  TipoContaAtual = fTipo;
+  return true;
+}
+
 QString TlstContas::Status() const { return FDQMestre->FieldByName(QStringLiteral("status")).AsString(); }
 qint64 TlstContas::IdConta() const { return FDQMestre->FieldByName(QStringLiteral("idConta")).AsString().toLongLong(); }
 
@@ -524,10 +534,8 @@ void TlstContas::btnBaixarClick()
 
 void TlstContas::btnLancarClick()
 {
-  if (SemOperador())
+  if (!ProntoParaAlterar())
     return;
-  bCalcular = true;
-  TipoContaAtual = fTipo;
   TfrmLancaContas lanca(this, FDQMestre->Connection());
   lanca.exec();
   Reativada();
@@ -535,19 +543,15 @@ void TlstContas::btnLancarClick()
 
 void TlstContas::BtnAddContaClick()
 {
-  if (SemOperador())
+  if (!ProntoParaAlterar())
     return;
-  bCalcular = true;
-  TipoContaAtual = fTipo;
   BtnAddClick();
 }
 
 void TlstContas::BtnEditContaClick()
 {
-  if (SemOperador())
+  if (!ProntoParaAlterar())
     return;
-  bCalcular = true;
-  TipoContaAtual = fTipo;
   BtnEditClick();
 }
 

@@ -43,6 +43,8 @@ private:
   void Refiltrar();
   bool SemRegistros(const QString &mensagem, int icone = 16);
   bool SemOperador();
+  // An operator is logged in, and the list is set for an account added, edited or posted.
+  bool ProntoParaAlterar();
   QString Status() const;
   qint64 IdConta() const;
   QStringList IdsSelecionados(bool somenteAbertas) const;
