@@ -1,7 +1,8 @@
 #include "arquitetura/Camadas.h"
 
+#include "arquitetura/ArvoreTeste.h"
+
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -154,13 +155,7 @@ QStringList Infracoes(const QString &raiz, const TRegras &regras)
   const QRegularExpression inclusao(QStringLiteral(R"re(^\s*#\s*include\s*([<"])([^">]+)[">])re"));
   for (const QString &base : {QStringLiteral("src"), QStringLiteral("apps")}) {
     const QDir pasta(raiz + u'/' + base);
-    QDirIterator it(pasta.path(), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    QStringList arquivos;
-    while (it.hasNext())
-      arquivos << it.next();
-    arquivos.sort();
-    for (const QString &arquivo : arquivos) {
+    for (const QString &arquivo : arvore::Arquivos(pasta.path(), {QStringLiteral("*.h"), QStringLiteral("*.cpp")})) {
       const QString relativo = pasta.relativeFilePath(arquivo);
       const bool programa = base == u"apps";
       const QString origem = programa ? QStringLiteral("apps") : PastaDe(relativo.split(u'/'));

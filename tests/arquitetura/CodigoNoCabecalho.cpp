@@ -1,7 +1,8 @@
 #include "arquitetura/CodigoNoCabecalho.h"
 
+#include "arquitetura/ArvoreTeste.h"
+
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
@@ -64,12 +65,6 @@ qsizetype CorpoDoConstrutor(const QString &t, qsizetype pos)
       return t.size();
   }
   return pos;
-}
-
-QString Ler(const QString &caminho)
-{
-  QFile f(caminho);
-  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 // The text declares the class (a definition, not a forward declaration).
@@ -203,18 +198,13 @@ QStringList DefinicoesExternas(const QString &texto)
 QStringList ForaDoCabecalho(const QString &raiz)
 {
   const QDir src(raiz + u"/src"_s);
-  QDirIterator it(src.path(), {u"*.cpp"_s}, QDir::Files, QDirIterator::Subdirectories);
-  QStringList arquivos;
-  while (it.hasNext())
-    arquivos << it.next();
-  arquivos.sort();
   QStringList r;
-  for (const QString &arquivo : std::as_const(arquivos)) {
+  for (const QString &arquivo : arvore::Arquivos(src.path(), {u"*.cpp"_s})) {
     const QFileInfo info(arquivo);
     const QString caminhoCabecalho = info.path() + u'/' + info.completeBaseName() + u".h"_s;
     const bool temCabecalho = QFileInfo::exists(caminhoCabecalho);
-    const QString texto = Ler(arquivo);
-    const QString proprio = SoCodigo(texto) + u'\n' + (temCabecalho ? SoCodigo(Ler(caminhoCabecalho)) : QString());
+    const QString texto = arvore::Ler(arquivo);
+    const QString proprio = SoCodigo(texto) + u'\n' + (temCabecalho ? SoCodigo(arvore::Ler(caminhoCabecalho)) : QString());
     const QString nome = u"src/"_s + src.relativeFilePath(arquivo);
     for (const QString &definicao : DefinicoesExternas(texto)) {
       const qsizetype dois = definicao.indexOf(u':');

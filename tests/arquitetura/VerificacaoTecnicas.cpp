@@ -1,7 +1,8 @@
 #include "arquitetura/VerificacaoTecnicas.h"
 
+#include "arquitetura/ArvoreTeste.h"
+
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -75,13 +76,6 @@ bool ForaDaRegraLiteral(const QString &rel)
 // The guard's own source: the one place that ends a unit of work.
 bool ForaDaRegraTransacao(const QString &rel) { return rel == u"platform/db/Transacao.cpp"_s; }
 
-QString Ler(const QString &caminho)
-{
-  QFile f(caminho);
-  if (!f.open(QIODevice::ReadOnly))
-    return {};
-  return QString::fromUtf8(f.readAll());
-}
 
 // The names a file (and its header of the same name) declares as guards or saved files.
 QSet<QString> Guardas(const QString &caminho, const QString &texto)
@@ -89,7 +83,7 @@ QSet<QString> Guardas(const QString &caminho, const QString &texto)
   QString tudo = texto;
   const QFileInfo fi(caminho);
   if (fi.suffix() == u"cpp"_s)
-    tudo += Ler(fi.path() + u'/' + fi.completeBaseName() + u".h"_s);
+    tudo += arvore::Ler(fi.path() + u'/' + fi.completeBaseName() + u".h"_s);
   QSet<QString> nomes;
   auto it = kGuarda.globalMatch(tudo);
   while (it.hasNext()) {
@@ -158,7 +152,7 @@ bool GuardaSemTrabalho(const QStringList &linhas, qsizetype i)
 
 void VerificarArquivo(const QString &caminho, const QString &rel, QList<TAchado> &achados)
 {
-  const QString texto = Ler(caminho);
+  const QString texto = arvore::Ler(caminho);
   const QStringList linhas = texto.split(u'\n');
   QSet<QString> guardas;
   bool guardasLidas = false;
@@ -248,12 +242,7 @@ QList<TAchado> Verificar(const QString &raiz)
 {
   QList<TAchado> achados;
   const QDir base(raiz);
-  QStringList arquivos;
-  QDirIterator it(raiz, {u"*.cpp"_s, u"*.h"_s}, QDir::Files, QDirIterator::Subdirectories);
-  while (it.hasNext())
-    arquivos << it.next();
-  std::sort(arquivos.begin(), arquivos.end());
-  for (const QString &a : arquivos)
+  for (const QString &a : arvore::Arquivos(raiz, {u"*.cpp"_s, u"*.h"_s}))
     VerificarArquivo(a, base.relativeFilePath(a), achados);
   return achados;
 }
