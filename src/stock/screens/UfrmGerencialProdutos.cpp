@@ -462,17 +462,7 @@ void TfrmGerencialProdutos::EscolherCest()
     Controle<QWidget>(QStringLiteral("btnNcm"))->setFocus();
     return;
   }
-  QStringList chaves = uRegrasProduto::PrefixosNcm(ncm);
-  while (chaves.size() < 7)
-    chaves << chaves.first();
-  QVariantMap p;
-  for (int i = 0; i < 7; ++i)
-    p.insert(QStringLiteral("n%1").arg(i), chaves[i]);
-  const auto c = uListasProduto::Escolher(this, fConexao, QStringLiteral("Lista auxiliar de CEST"),
-      {QStringLiteral("SELECT codCest AS CEST, descricao AS `Descrição`"), QStringLiteral("FROM cest"),
-       QStringLiteral("WHERE codNcm IN (:n0, :n1, :n2, :n3, :n4, :n5, :n6)"),
-       QStringLiteral("  AND (codCest LIKE '%%' OR descricao LIKE '%%')"), QStringLiteral("ORDER BY codCest")},
-      3, p);
+  const auto c = uListasProduto::EscolherCest(this, fConexao, ncm);
   if (c)
     Controle<QLineEdit>(QStringLiteral("edtCest"))->setText(c->value(QStringLiteral("CEST")).toString());
 }
