@@ -100,8 +100,7 @@ void TfchBase::BtnOkClick()
     TTransacao transacao(FDQMestre->Connection());
     transacao.commit();
   }
-  if (State == TDataSetState::dsInsert && ContinuarFicha &&
-      Mensagem(QStringLiteral("Deseja inserir outro registro?"), windowTitle(), MB_YESNO | MB_ICONQUESTION, true) == IDYES) {
+  if (OutroRegistro(State == TDataSetState::dsInsert)) {
     if (!FDQMestre->Active())
       FDQMestre->Open();
     FDQMestre->Append();
@@ -111,6 +110,12 @@ void TfchBase::BtnOkClick()
   }
   State = TDataSetState::dsBrowse;
   close();
+}
+
+bool TfchBase::OutroRegistro(bool novo)
+{
+  return novo && ContinuarFicha &&
+         Mensagem(QStringLiteral("Deseja inserir outro registro?"), windowTitle(), MB_YESNO | MB_ICONQUESTION, true) == IDYES;
 }
 
 void TfchBase::BtnCancelClick()

@@ -37,6 +37,8 @@ public:
 
   void BtnOkClick();
   void BtnCancelClick();
+  // After a save: the row was new, the form goes on, and the operator asks for another.
+  bool OutroRegistro(bool novo);
 
 protected:
   void FormCreate() override;

@@ -332,8 +332,7 @@ void TfchCadastro::GravarComRegras(const std::function<void(const QSqlDatabase &
     Mensagem(ExceptionMessage(e), windowTitle(), MB_ICONERROR);
     return;
   }
-  if (estado == TDataSetState::dsInsert && ContinuarFicha &&
-      Mensagem(QStringLiteral("Deseja inserir outro registro?"), windowTitle(), MB_YESNO | MB_ICONQUESTION, true) == IDYES) {
+  if (OutroRegistro(estado == TDataSetState::dsInsert)) {
     novo();
     fDs->Append();
     Focar(Editor(primeira));

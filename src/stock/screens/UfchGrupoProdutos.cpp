@@ -302,8 +302,7 @@ void TfchGrupoProdutos::Salvar()
     Mensagem(ExceptionMessage(e), windowTitle(), MB_ICONERROR);
     return;
   }
-  if (estado == TDataSetState::dsInsert && ContinuarFicha &&
-      Mensagem(QStringLiteral("Deseja inserir outro registro?"), windowTitle(), MB_YESNO | MB_ICONQUESTION, true) == IDYES) {
+  if (OutroRegistro(estado == TDataSetState::dsInsert)) {
     fDs->Append();
     DBEditEx2->clear();
     lgImpEnt->Limpar();

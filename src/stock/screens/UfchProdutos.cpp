@@ -389,8 +389,7 @@ void TfchProdutos::BtnOkClickProduto()
     return;
   if (TipoProd() == QLatin1String("7"))
     MostrarGrades();
-  if (eraNovo && ContinuarFicha &&
-      Mensagem(QStringLiteral("Deseja inserir outro registro?"), windowTitle(), MB_YESNO | MB_ICONQUESTION, true) == IDYES) {
+  if (OutroRegistro(eraNovo)) {
     fModelo->Novo();
     MostrarGrades();
     CarregarProduto();

@@ -275,8 +275,7 @@ void TfchMaquinetaPOS::BtnOkMaquinetaClick()
       fTaxas = r.Value;
     return;
   }
-  if (State == TDataSetState::dsInsert && ContinuarFicha &&
-      Mensagem(QStringLiteral("Deseja inserir outro registro?"), windowTitle(), MB_YESNO | MB_ICONQUESTION, true) == IDYES)
+  if (OutroRegistro(State == TDataSetState::dsInsert))
   {
     FDQMestre->Append();
     Execute();
