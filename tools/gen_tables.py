@@ -7,7 +7,7 @@ column table, an optional index table and an optional foreign-key table; the reg
 more markdown table (# | Table | Priority | Set | Trigger lines | Flag) and the first-run rows
 are small tables of their own.
 
-    tools/gen_tables.py DOCUMENT.md            write the sources and tools/tables_summary.txt
+    tools/gen_tables.py DOCUMENT.md            write the sources and print the summary
     tools/gen_tables.py DOCUMENT.md --check    only parse, cross-check and print the summary
 
 The output is meant to be read and kept by hand from here on: one header/source pair per table
@@ -743,7 +743,6 @@ def main():
     h, c = emit_registry(tables, registry)
     write(os.path.join(ROOT, "src/schema/Registro.h"), h)
     write(os.path.join(ROOT, "src/schema/Registro.cpp"), c)
-    write(os.path.join(HERE, "tables_summary.txt"), summ)
     sys.stdout.write(summ)
     return 0
 

@@ -5,6 +5,7 @@
 #include "core/Clock.h"
 #include "core/Exceptions.h"
 #include "platform/db/Conexao.h"
+#include "support/ApoioDourados.h"
 #include "support/VzTest.h"
 
 #include <QDir>
@@ -121,20 +122,10 @@ class TestArquivoFortes : public QObject
     Executar(f.fCon, u"UPDATE movimentacao SET especie = tpNota WHERE especie IS NULL OR especie = ''"_s);
     Confirmar(f.fCon);
   }
-  // The recorded bytes of a file of the run (written once when VZ_GRAVAR_FIXTURES is set).
+  // The recorded bytes of a file of the run (see support/ApoioDourados.h).
   static void ConferirGravado(const QString &nome, const QByteArray &bytes)
   {
-    const QString pasta = qEnvironmentVariable("VZ_SOURCE_DIR") + u"/tests/fixtures/fortes/"_s;
-    QFile arq(pasta + nome);
-    if (!arq.exists() && qEnvironmentVariableIsSet("VZ_GRAVAR_FIXTURES")) {
-      QDir().mkpath(pasta);
-      QVERIFY(arq.open(QIODevice::WriteOnly));
-      arq.write(bytes);
-      arq.close();
-    }
-    QVERIFY2(arq.open(QIODevice::ReadOnly), qPrintable(arq.fileName()));
-    const QByteArray esperado = arq.readAll();
-    QCOMPARE(QString::fromLatin1(bytes), QString::fromLatin1(esperado));
+    VZ_CONFERIR_DOURADO(apoiodourados::Pasta(u"tests/fixtures/fortes/"_s) + nome, bytes);
   }
   // Every line of a record code has the layout's field count.
   static void ConferirContagens(const QStringList &linhas)

@@ -86,12 +86,15 @@ private slots:
     Turno();
     std::unique_ptr<TRelatorio> rel = RelatorioFechamentoCaixa(f.Relatorio().ImprimirCaixa(int(fTurno), tiA4));
     rel->Prepare();
-    QCOMPARE(rel->PageCount(), 3);
+    // The turn's lines take more than one page: the first carries the heading with the page count,
+    // the last, and only the last, the grand total.
+    const int n = rel->PageCount();
+    QVERIFY2(n > 1, qPrintable(QString::number(n)));
     const QString primeira = rel->Textos(0).join(u'\n');
-    QVERIFY2(primeira.contains(u"Página 1"_s), qPrintable(primeira));
-    QVERIFY2(primeira.contains(u"de 3"_s), qPrintable(primeira));
-    QVERIFY(primeira.contains(u"Fechamento do Caixa"_s));
-    QVERIFY(rel->Textos(2).join(u'\n').contains(u"TOTAL GERAL:"_s));
+    QVERIFY2(primeira.contains(u"Página 1"_s) && primeira.contains(u"de %1"_s.arg(n)), qPrintable(primeira));
+    for (int i = 0; i < n; ++i)
+      QCOMPARE(rel->Textos(i).join(u'\n').contains(u"TOTAL GERAL:"_s), i == n - 1);
+    QVERIFY(rel->Textos(0).join(u'\n').contains(u"Fechamento do Caixa"_s));
   }
 
   void enviar()
@@ -114,7 +117,10 @@ private slots:
     tela.btnWhatsAppClick();
     QCOMPARE(op->Chamadas(u"Mensagem"_s).size(), 0);
     QVERIFY(pdf.startsWith("%PDF"));
-    QCOMPARE(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r"), 3);
+    // The file sent holds the report as prepared, every page of it.
+    std::unique_ptr<TRelatorio> rel = RelatorioFechamentoCaixa(f.Relatorio().ImprimirCaixa(int(fTurno), tiA4));
+    rel->Prepare();
+    QCOMPARE(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r"), rel->PageCount());
     QVERIFY(!QFile::exists(TFechamentoCaixaEnvio::ArquivoPdf()));
     QCOMPARE(QFileInfo(QFileInfo(TFechamentoCaixaEnvio::ArquivoPdf()).absolutePath()).permissions()
                  & (QFileDevice::ReadGroup | QFileDevice::ReadOther),

@@ -6,6 +6,7 @@
 #include "data/qmc/DtoQmc.h"
 #include "support/ApoioDados.h"
 #include "support/ApoioErros.h"
+#include "support/ApoioDourados.h"
 #include "support/ApoioSchema.h"
 #include "support/VzTest.h"
 
@@ -97,23 +98,10 @@ QList<QByteArray> Conteudos(QSqlDatabase &db)
   return r;
 }
 
-// The golden ticket of tests/fixtures/cozinha; with VZ_GRAVAR_FIXTURES set a missing one is
-// written from the ticket (to be read through before it is committed).
+// The golden ticket of tests/fixtures/cozinha (see support/ApoioDourados.h).
 void ConferirFixture(const QString &nome, const QByteArray &conteudo)
 {
-  const QString pasta = qEnvironmentVariable("VZ_SOURCE_DIR") + u"/tests/fixtures/cozinha/"_s;
-  QFile f(pasta + nome);
-  if (!f.exists() && qEnvironmentVariableIsSet("VZ_GRAVAR_FIXTURES")) {
-    QDir().mkpath(pasta);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(conteudo);
-    f.close();
-  }
-  QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(f.fileName()));
-  const QByteArray esperado = f.readAll();
-  if (esperado != conteudo)
-    qWarning().noquote() << "\n" << QString::fromUtf8(conteudo);
-  QCOMPARE(conteudo, esperado);
+  VZ_CONFERIR_DOURADO(apoiodourados::Pasta(u"tests/fixtures/cozinha/"_s) + nome, conteudo);
 }
 
 } // namespace

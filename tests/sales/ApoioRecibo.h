@@ -1,8 +1,9 @@
 #pragma once
 // The sale receipts as the receipt emulator reads them back from a capture file, and the golden
-// receipts of tests/fixtures/vendas they are compared with. With VZ_GRAVAR_FIXTURES set a missing
-// golden receipt is written from the one printed (to be read through before it is committed).
+// receipts of tests/fixtures/vendas they are compared with (support/ApoioDourados.h: a difference
+// names its first line, VZ_GRAVAR_FIXTURES rewrites them).
 #include "printing/EmuladorEscPos.h"
+#include "support/ApoioDourados.h"
 
 #include <QDebug>
 #include <QDir>
@@ -32,20 +33,8 @@ inline QStringList Linhas(const QByteArray &bytes, TFamiliaEscPos familia = TFam
 
 inline void ConferirFixture(const QString &nome, const QStringList &linhas)
 {
-  const QByteArray conteudo = linhas.join(u'\n').toUtf8() + '\n';
-  const QString pasta = qEnvironmentVariable("VZ_SOURCE_DIR") + QStringLiteral("/tests/fixtures/vendas/");
-  QFile arq(pasta + nome);
-  if (!arq.exists() && qEnvironmentVariableIsSet("VZ_GRAVAR_FIXTURES")) {
-    QDir().mkpath(pasta);
-    QVERIFY(arq.open(QIODevice::WriteOnly));
-    arq.write(conteudo);
-    arq.close();
-  }
-  QVERIFY2(arq.open(QIODevice::ReadOnly), qPrintable(arq.fileName()));
-  const QByteArray esperado = arq.readAll();
-  if (esperado != conteudo)
-    qWarning().noquote() << "\n" << QString::fromUtf8(conteudo);
-  QCOMPARE(QString::fromUtf8(conteudo), QString::fromUtf8(esperado));
+  VZ_CONFERIR_DOURADO(apoiodourados::Pasta(QStringLiteral("tests/fixtures/vendas/")) + nome,
+                      linhas.join(u'\n').toUtf8() + '\n');
 }
 
 } // namespace apoiorecibo

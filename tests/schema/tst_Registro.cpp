@@ -1,7 +1,10 @@
 #include "schema/DB.h"
+#include "schema/Mysql.h"
 #include "schema/Registro.h"
+#include "support/ApoioDourados.h"
 #include "support/VzTest.h"
 
+#include <QCryptographicHash>
 #include <QSet>
 #include <QTest>
 
@@ -46,6 +49,16 @@ QString Resumo(const TTabela &t)
   for (const auto &fk : t.ChavesEstrangeiras())
     s += u' ' + fk->Nome();
   return s;
+}
+
+// The structure record: a line per registered table, "name version fingerprint", the fingerprint
+// being that of the DDL a build makes of the table (columns, keys, indexes).
+const QString kRegistroEstrutura = QStringLiteral("tests/fixtures/schema/estrutura_tabelas.txt");
+
+QString Impressao(const TTabela &t)
+{
+  return QString::fromLatin1(
+      QCryptographicHash::hash(TMysql::SqlCriarTabela(t, true).toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
 }
 
 } // namespace
@@ -118,17 +131,51 @@ private slots:
   // The database version is the sum of the table versions; the driver sums as it registers.
   void versaoDoBanco()
   {
+    const auto r = TabelasRegistradas(false, QSqlDatabase());
     int soma = 0;
-    for (const auto &e : TabelasRegistradas(false, QSqlDatabase()))
+    for (const auto &e : r)
       soma += e.Tabela->Versao();
-    QCOMPARE(soma, 346);
 
     TDB db;
     RegistrarTabelas(db, false, QSqlDatabase());
-    QCOMPARE(db.CountTabela(), 109);
-    QCOMPARE(db.VersaoBD(), 346);
+    QCOMPARE(db.CountTabela(), int(r.size()));
+    QCOMPARE(db.VersaoBD(), soma);
     QCOMPARE(db.Tabelas().front()->Nome(), QStringLiteral("acesso_logados"));
     QCOMPARE(db.Tabelas().back()->Nome(), QStringLiteral("conhecimento_transporte"));
+  }
+
+  // An existing database takes a table's new columns, keys and indexes only when the table's
+  // version went up (the build compares the version it recorded for the table): a table whose
+  // structure differs from the record must have a higher version than the record, and no version
+  // goes down. A change that keeps the rule is taken into the record with VZ_GRAVAR_FIXTURES=1.
+  void estruturaNovaTemVersaoNova()
+  {
+    QHash<QString, QPair<int, QString>> gravado;
+    QFile f(apoiodourados::Pasta(kRegistroEstrutura));
+    if (f.open(QIODevice::ReadOnly))
+      for (const QByteArray &l : f.readAll().split('\n')) {
+        const QList<QByteArray> c = l.split(' ');
+        if (c.size() == 3)
+          gravado.insert(QString::fromLatin1(c[0]), {c[1].toInt(), QString::fromLatin1(c[2])});
+      }
+    QStringList quebras;
+    QByteArray atual;
+    for (const auto &e : TabelasRegistradas(false, QSqlDatabase())) {
+      const TTabela &t = *e.Tabela;
+      const QString impressao = Impressao(t);
+      atual += (t.Nome() + u' ' + QString::number(t.Versao()) + u' ' + impressao + u'\n').toLatin1();
+      const auto g = gravado.constFind(t.Nome());
+      if (g == gravado.cend())
+        continue;
+      if (t.Versao() < g->first)
+        quebras << QStringLiteral("%1: a versão desceu de %2 para %3").arg(t.Nome()).arg(g->first).arg(t.Versao());
+      else if (t.Versao() == g->first && impressao != g->second)
+        quebras << QStringLiteral("%1: a estrutura mudou e a versão continua %2: suba a versão no construtor da tabela")
+                       .arg(t.Nome())
+                       .arg(t.Versao());
+    }
+    QVERIFY2(quebras.isEmpty(), qPrintable(quebras.join(u'\n')));
+    VZ_CONFERIR_DOURADO(apoiodourados::Pasta(kRegistroEstrutura), atual);
   }
 
   // The synchronisation flag chooses steps only, never columns, keys or versions.
@@ -141,8 +188,7 @@ private slots:
       QCOMPARE(Resumo(*b[i].Tabela), Resumo(*a[i].Tabela));
   }
 
-  // Every key and index names columns that exist, on tables that are registered; the totals are
-  // those of the table definitions.
+  // Every key and index names columns that exist, on tables that are registered.
   void chavesEIndicesConsistentes()
   {
     const auto r = TabelasRegistradas(false, QSqlDatabase());
@@ -172,9 +218,8 @@ private slots:
         QVERIFY2(m->Tabela->Campo(fk->Par()->CampoMestre()), qPrintable(fk->Nome()));
       }
     }
-    QCOMPARE(chaves, 78);
-    QCOMPARE(unicos, 5);
-    QCOMPARE(simples, 41);
+    // The keys and indexes themselves are in the structure record.
+    QVERIFY(chaves > 0 && unicos > 0 && simples > 0);
   }
 };
 

@@ -33,47 +33,33 @@ class TstTabelas : public QObject
 {
   Q_OBJECT
 private slots:
+  // Each builder names its table, its keys and indexes belong to it and no column repeats; what
+  // the columns are is in the structure record (tst_Registro).
   void definicao_data()
   {
     QTest::addColumn<Construtor>("construtor");
     QTest::addColumn<QString>("nome");
-    QTest::addColumn<int>("versao");
-    QTest::addColumn<int>("colunas");
-    QTest::addColumn<int>("indices");
-    QTest::addColumn<int>("chaves");
-    QTest::newRow("vendas") << Construtor([] { return DefVendasVRZM(false); }) << "vendas" << 22 << 64 << 4 << 5;
-    QTest::newRow("vendas base") << Construtor([] { return DefVendas(false); }) << "vendas" << 13 << 60 << 0 << 4;
-    QTest::newRow("itens_vendas") << Construtor([] { return DefItensVendasVRZM(true); }) << "itens_vendas" << 17 << 44
-                                  << 0 << 2;
-    QTest::newRow("itens_vendas base") << Construtor([] { return DefItensVendas(true); }) << "itens_vendas" << 11
-                                       << 37 << 0 << 2;
-    QTest::newRow("produtos") << Construtor([] { return DefProdutosVRZM(false); }) << "produtos" << 18 << 92 << 3 << 2;
-    QTest::newRow("produtos base") << Construtor([] { return DefProdutos(false); }) << "produtos" << 14 << 90 << 0
-                                   << 2;
-    QTest::newRow("grupo_produtos") << Construtor(DefGrupoProdutosVRZM) << "grupo_produtos" << 5 << 13 << 0 << 1;
-    QTest::newRow("grupo_produtos base") << Construtor(DefGrupoProdutos) << "grupo_produtos" << 4 << 10 << 0 << 1;
-    QTest::newRow("comissoes") << Construtor(DefComissoesVRZM) << "comissoes" << 2 << 9 << 0 << 0;
-    QTest::newRow("comissoes base") << Construtor(DefComissoes) << "comissoes" << 1 << 9 << 0 << 0;
-    QTest::newRow("itens") << Construtor([] { return DefItens(false); }) << "itens" << 28 << 98 << 5 << 2;
-    QTest::newRow("movimentacao") << Construtor([] { return DefMovimentacao(false); }) << "movimentacao" << 25 << 92
-                                  << 8 << 0;
-    QTest::newRow("pessoas") << Construtor(DefPessoas) << "pessoas" << 9 << 72 << 0 << 1;
-    QTest::newRow("contas") << Construtor(DefContas) << "contas" << 17 << 48 << 4 << 2;
+    QTest::newRow("vendas") << Construtor([] { return DefVendasVRZM(false); }) << "vendas";
+    QTest::newRow("vendas base") << Construtor([] { return DefVendas(false); }) << "vendas";
+    QTest::newRow("itens_vendas") << Construtor([] { return DefItensVendasVRZM(true); }) << "itens_vendas";
+    QTest::newRow("itens_vendas base") << Construtor([] { return DefItensVendas(true); }) << "itens_vendas";
+    QTest::newRow("produtos") << Construtor([] { return DefProdutosVRZM(false); }) << "produtos";
+    QTest::newRow("produtos base") << Construtor([] { return DefProdutos(false); }) << "produtos";
+    QTest::newRow("grupo_produtos") << Construtor(DefGrupoProdutosVRZM) << "grupo_produtos";
+    QTest::newRow("grupo_produtos base") << Construtor(DefGrupoProdutos) << "grupo_produtos";
+    QTest::newRow("comissoes") << Construtor(DefComissoesVRZM) << "comissoes";
+    QTest::newRow("comissoes base") << Construtor(DefComissoes) << "comissoes";
+    QTest::newRow("itens") << Construtor([] { return DefItens(false); }) << "itens";
+    QTest::newRow("movimentacao") << Construtor([] { return DefMovimentacao(false); }) << "movimentacao";
+    QTest::newRow("pessoas") << Construtor(DefPessoas) << "pessoas";
+    QTest::newRow("contas") << Construtor(DefContas) << "contas";
   }
   void definicao()
   {
     QFETCH(Construtor, construtor);
     QFETCH(QString, nome);
-    QFETCH(int, versao);
-    QFETCH(int, colunas);
-    QFETCH(int, indices);
-    QFETCH(int, chaves);
     const auto t = construtor();
     QCOMPARE(t->Nome(), nome);
-    QCOMPARE(t->Versao(), versao);
-    QCOMPARE(int(t->Campos().size()), colunas);
-    QCOMPARE(int(t->Indices().size()), indices);
-    QCOMPARE(int(t->ChavesEstrangeiras().size()), chaves);
     for (const auto &i : t->Indices())
       QCOMPARE(i->Tabela(), nome);
     for (const auto &fk : t->ChavesEstrangeiras())
@@ -81,18 +67,46 @@ private slots:
     QVERIFY(Nomes(*t).removeDuplicates() == 0);
   }
 
-  // The extension keeps the base columns first and appends its own, with its keys after the base's.
+  // An extended table is the base one and more: all the base's columns first, its keys, and a
+  // version above the base's (a database of the base alone takes the extension as an upgrade).
+  void extensaoSobreABase_data()
+  {
+    QTest::addColumn<Construtor>("base");
+    QTest::addColumn<Construtor>("extensao");
+    QTest::newRow("vendas") << Construtor([] { return DefVendas(false); })
+                            << Construtor([] { return DefVendasVRZM(false); });
+    QTest::newRow("itens_vendas") << Construtor([] { return DefItensVendas(true); })
+                                  << Construtor([] { return DefItensVendasVRZM(true); });
+    QTest::newRow("produtos") << Construtor([] { return DefProdutos(false); })
+                              << Construtor([] { return DefProdutosVRZM(false); });
+    QTest::newRow("grupo_produtos") << Construtor(DefGrupoProdutos) << Construtor(DefGrupoProdutosVRZM);
+    QTest::newRow("comissoes") << Construtor(DefComissoes) << Construtor(DefComissoesVRZM);
+  }
+  void extensaoSobreABase()
+  {
+    QFETCH(Construtor, base);
+    QFETCH(Construtor, extensao);
+    const auto b = base();
+    const auto e = extensao();
+    QVERIFY2(e->Versao() > b->Versao(), qPrintable(QString::number(e->Versao())));
+    QCOMPARE(Nomes(*e).mid(0, b->Campos().size()), Nomes(*b));
+    QVERIFY(e->ChavesEstrangeiras().size() >= b->ChavesEstrangeiras().size());
+  }
+
+  // The extension keeps the base columns first and appends its own (these first), with its keys
+  // after the base's.
   void extensaoAcrescentaNoFim()
   {
     const auto base = DefVendas(false);
     const auto v = DefVendasVRZM(false);
-    QCOMPARE(Nomes(*v).mid(0, 60), Nomes(*base));
-    QCOMPARE(Nomes(*v).mid(60), (QStringList{"dtAbertura", "hrAbertura", "codTipoPg", "idQmc"}));
+    const qsizetype nBase = base->Campos().size();
+    QCOMPARE(Nomes(*v).mid(0, nBase), Nomes(*base));
+    QCOMPARE(Nomes(*v).mid(nBase, 4), (QStringList{"dtAbertura", "hrAbertura", "codTipoPg", "idQmc"}));
     QCOMPARE(v->ChavesEstrangeiras().back()->Nome(), QStringLiteral("FK_vendas_qmc"));
     QCOMPARE(v->ChavesEstrangeiras().back()->TabelaMestre(), QStringLiteral("qmc"));
 
     const auto p = DefProdutosVRZM(true);
-    QCOMPARE(Nomes(*p).mid(90), (QStringList{"tpOpcional", "cobrarTaxaServico"}));
+    QCOMPARE(Nomes(*p).mid(DefProdutos(true)->Campos().size(), 2), (QStringList{"tpOpcional", "cobrarTaxaServico"}));
     QCOMPARE(p->Indices().front()->Nome(), QStringLiteral("IDX_ProdutoVRZM1"));
   }
 
