@@ -204,7 +204,7 @@ QString Currency::ToFixed(int decimals) const
   int64_t step = 1;
   for (int i = decimals; i < 4; ++i)
     step *= 10;
-  const int64_t rounded = DivRoundEven(fRaw, step);
+  const int64_t rounded = Arredondado(decimals).Raw() / step;
   const bool negative = rounded < 0;
   const uint64_t mag = negative ? static_cast<uint64_t>(-(rounded + 1)) + 1 : static_cast<uint64_t>(rounded);
   uint64_t divisor = 1;

@@ -47,7 +47,7 @@ public:
   double ToDouble() const { return static_cast<double>(fRaw) / Scale; }
   // Plain text with "." and no trailing zeros: "2.345", "-10", "0.0001".
   QString ToString() const;
-  // Fixed number of decimals (0..4) with "." as separator, rounding ties to even: ToFixed(2) of 2.345 is "2.34".
+  // Fixed number of decimals (0..4) with "." as separator, rounded by Arredondado: ToFixed(2) of 2.345 is "2.34".
   QString ToFixed(int decimals) const;
 
   constexpr bool IsZero() const { return fRaw == 0; }

@@ -15,8 +15,8 @@ const QLocale &PtBr()
   return locale;
 }
 
-// |valor| with that many decimals (0..18), ties away from zero, as digits with "." before the
-// decimals. A currency value has four: further decimals are zeros.
+// |valor| with that many decimals (0..18), rounded by the system's rounding of amounts, as digits
+// with "." before the decimals. A currency value has four: further decimals are zeros.
 QString Fixo(Currency valor, int decimais, bool &negativo)
 {
   const int zeros = std::clamp(decimais, 4, 18) - 4;
@@ -24,10 +24,10 @@ QString Fixo(Currency valor, int decimais, bool &negativo)
   int64_t passo = 1;
   for (int i = decimais; i < 4; ++i)
     passo *= 10;
-  const int64_t raw = valor.Raw();
+  const int64_t raw = valor.Arredondado(decimais).Raw();
   negativo = raw < 0;
   const uint64_t mag = negativo ? static_cast<uint64_t>(-(raw + 1)) + 1 : static_cast<uint64_t>(raw);
-  const uint64_t arredondado = (mag + static_cast<uint64_t>(passo) / 2) / static_cast<uint64_t>(passo);
+  const uint64_t arredondado = mag / static_cast<uint64_t>(passo);
   uint64_t divisor = 1;
   for (int i = 0; i < decimais; ++i)
     divisor *= 10;

@@ -11,7 +11,8 @@ enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
 QLocale LocaleBR();
 
 // ffFixed "1234,50"; ffNumber "1.234,50"; ffCurrency "R$ 1.234,50"; ffGeneral shortest, decimals
-// ignored; ffExponent "1,23E+03" with that many decimals. Ties round away from zero.
+// ignored; ffExponent "1,23E+03" with that many decimals. The amount is rounded to the decimals by
+// Currency::Arredondado, the one rounding of amounts: formatting adds no rule of its own.
 QString FormatarValor(Currency valor, TFloatFormat formato, int decimais);
 // "12,5": plain text with the decimal comma.
 QString ValorTexto(Currency valor);

@@ -1,4 +1,5 @@
 #include "movements/MovimentacaoNFeItem.h"
+#include "core/Numeros.h"
 
 #include "core/Cst.h"
 #include "core/Dialogos.h"
@@ -213,8 +214,7 @@ bool TItemNFe::VerificarEstoque()
   }
   if (qtde <= livre)
     return true;
-  const QLocale br(QLocale::Portuguese, QLocale::Brazil);
-  Mensagem(QStringLiteral("Só existem ") + br.toString(livre.ToDouble(), 'f', 3) + QStringLiteral(" unidades disponíveis."),
+  Mensagem(QStringLiteral("Só existem ") + FormatarValor(livre, ffNumber, 3) + QStringLiteral(" unidades disponíveis."),
            Titulo(), MB_ICONERROR);
   return false;
 }

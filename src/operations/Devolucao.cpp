@@ -1,4 +1,5 @@
 #include "operations/Devolucao.h"
+#include "core/Numeros.h"
 
 #include "core/Calculo.h"
 #include "core/Clock.h"
@@ -26,7 +27,7 @@ const QString kInfCplSimples = QStringLiteral("EMPRESA OPTANTE PELO SIMPLES NACI
 QVariant Moeda(Currency v) { return QVariant::fromValue(v); }
 
 // The returned quantity as the line grid shows it.
-QString QtdeExibida(Currency q) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(q.ToDouble(), 'f', 3); }
+QString QtdeExibida(Currency q) { return FormatarValor(q, ffNumber, 3); }
 
 void AnexarLinha(TDataSet &ds, const QVariantMap &colunas)
 {

@@ -1,4 +1,5 @@
 #include "stock/DtoProduto.h"
+#include "core/Numeros.h"
 
 #include "data/Campos.h"
 #include "core/Exceptions.h"
@@ -44,12 +45,11 @@ QString TProdutoDto::GetNomeEstendido(Currency qtde) const
 {
   QString r = fnome;
   if (fPercentIBPTax > Currency()) {
-    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
     const TPrecoDto *preco = GetValorVenda(qtde);
     const Currency valorLinha = (preco ? preco->Valor() : Currency()) * qtde;
     const Currency imposto = valorLinha * fPercentIBPTax / 100;
-    r += QStringLiteral(" Impostos: ") + br.toString(fPercentIBPTax.ToDouble(), 'f', 2) + QStringLiteral("% ") +
-         br.toString(imposto.Arredondado(2).ToDouble(), 'f', 2) + u'$';
+    r += QStringLiteral(" Impostos: ") + FormatarValor(fPercentIBPTax, ffNumber, 2) + QStringLiteral("% ") +
+         FormatarValor(imposto, ffNumber, 2) + u'$';
   }
   if (!fcest.isEmpty())
     r = QStringLiteral("CEST") + fcest + u' ' + r;

@@ -1,4 +1,5 @@
 #include "stock/Estoque.h"
+#include "core/Numeros.h"
 
 #include "data/Campos.h"
 #include "foundation/Configuracoes.h"
@@ -690,7 +691,6 @@ std::unique_ptr<TListaProdutosDto> TEstoque::GetKit(const TProdutoDto &kit, TMod
     qtdeKits = lido;
   }
   const bool bloquear = BoolConfigEstoque(QStringLiteral("BloquearEstoqueNegativo"), true, fConexao);
-  const QLocale br(QLocale::Portuguese, QLocale::Brazil);
   for (const auto &[idComponente, qtde] : std::as_const(componentes)) {
     // A component's id may be another product's barcode: it is looked up by id alone.
     fSomenteId = true;
@@ -706,7 +706,7 @@ std::unique_ptr<TListaProdutosDto> TEstoque::GetKit(const TProdutoDto &kit, TMod
     if (bloquear) {
       if (componente->Manufatura() != u"P") {
         if (componente->Quantidade() > componente->Estoque()) {
-          Mensagem(QStringLiteral("Só existem ") + br.toString(componente->Estoque().ToDouble(), 'f', 3) +
+          Mensagem(QStringLiteral("Só existem ") + FormatarValor(componente->Estoque(), ffNumber, 3) +
                        QStringLiteral(" unidades disponíveis."),
                    QStringLiteral("Lança Kit"), MB_ICONERROR);
           lista->Clear();

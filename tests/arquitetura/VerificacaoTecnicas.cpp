@@ -55,6 +55,14 @@ const RE kTextoSeguinte(uR"re(^\+\s*(?:QStringLiteral\(|QLatin1String|u"|"|u'|QL
 const RE kArredondaDouble(
     uR"re(\bFromDouble\([^;]*\b(?:Arredondamento|Truncamento|RoundTo|SimpleRoundTo)\(|\b(?:Arredondamento|Truncamento|RoundTo|SimpleRoundTo)\([^;]*\.ToDouble\(\))re"_s);
 
+// An amount rounded by another rule than Currency's: made from a double the C library or Qt rounded,
+// or formatted through a double at a fixed number of places (the shortest form rounds nothing).
+const RE kArredondaProprio(
+    uR"re(\bFromDouble\([^;]*\b(?:std::)?(?:round|lround|llround|floor|ceil|trunc|rint|nearbyint|qRound|qRound64)\(|\.ToDouble\(\)\s*,\s*'[fF]'\s*,\s*(?!\s|QLocale::FloatingPointShortest))re"_s);
+
+// The clock read from Qt: only the house clock (core/Clock) may, so that tests can fix the time.
+const RE kRelogioQt(uR"re(\bQ(?:Date|DateTime|Time)::current\w*\s*\()re"_s);
+
 const RE kFim(uR"re(([\w)\]]+)\s*(?:\.|->)(?:commit|rollback)\(\))re"_s);
 
 const RE kGuarda(uR"re(\b(?:TTransacao|QSaveFile)>?\s+(\w+)|<(?:TTransacao|QSaveFile)>\s*(\w+))re"_s);
@@ -184,6 +192,10 @@ void VerificarArquivo(const QString &caminho, const QString &rel, QList<TAchado>
       achar(TRegra::ListaColada);
     if (kArredondaDouble.match(l).hasMatch())
       achar(TRegra::ArredondamentoDouble);
+    if (kArredondaProprio.match(l).hasMatch())
+      achar(TRegra::ArredondamentoProprio);
+    if (rel != u"core/Clock.cpp"_s && kRelogioQt.match(l).hasMatch())
+      achar(TRegra::RelogioQt);
     if (relogio && !rel.startsWith(u"schema/tables/"_s))
       achar(TRegra::RelogioServidor);
     if (!ForaDaRegraLiteral(rel) && kEscape.match(l).hasMatch())
@@ -234,6 +246,10 @@ QString NomeRegra(TRegra regra)
     return u"valor arredondado por double"_s;
   case TRegra::GuardaVazia:
     return u"guarda confirmada sem trabalho dentro"_s;
+  case TRegra::ArredondamentoProprio:
+    return u"valor arredondado por regra própria"_s;
+  case TRegra::RelogioQt:
+    return u"relógio do Qt fora do relógio da casa"_s;
   }
   return {};
 }

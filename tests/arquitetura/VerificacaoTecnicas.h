@@ -5,7 +5,9 @@
 // routine Confirmar or the undo Desfazer), statements that read the server's clock, which the test
 // clock cannot fix, integers and lists pasted into SQL text instead of bound, amounts rounded
 // through a double instead of by Currency's exact rounding, and guards committed on the line after
-// they open, with the writes they stand for left before them, outside the unit.
+// they open, with the writes they stand for left before them, outside the unit; amounts rounded or
+// formatted by a rule of their own (a double's rounding, the C library's), and the clock read from
+// Qt instead of the house clock that tests can fix.
 #include <QList>
 #include <QString>
 
@@ -21,6 +23,8 @@ enum class TRegra {
   ListaColada,
   ArredondamentoDouble,
   GuardaVazia,
+  ArredondamentoProprio,
+  RelogioQt,
 };
 
 struct TAchado

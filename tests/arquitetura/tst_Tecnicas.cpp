@@ -64,6 +64,10 @@ const QList<tecnicas::TExcecao> &Justificadas()
        u"after the service screen's post, which writes and commits in the dataset's own unit: this ends what the event left after it"_s},
       {u"movements/screens/"_s, TRegra::GuardaVazia, u"TTransacao transacao(fItens->Connection());"_s,
        u"after the item's post, which writes and commits in the dataset's own unit: this ends what the event left after it"_s},
+      {u"platform/nfe/AutorizadorLocal.cpp"_s, TRegra::RelogioQt, u"currentMSecsSinceEpoch()"_s,
+       u"the stand-in's first protocol number differs from run to run; no document's time comes from it"_s},
+      {u"platform/nfe/AutorizadorLocal.cpp"_s, TRegra::RelogioQt, u"currentSecsSinceEpoch()"_s,
+       u"the serial number of the stand-in's own certificate; no document's time comes from it"_s},
       {u"operations/screens/UlstMovimentacaoNFe.cpp"_s, TRegra::GuardaVazia, u"TTransacao transacao(con);"_s,
        u"the end of the invoice handler, also when it leaves early: it ends what the emission's steps left, as every handler does; a unit held over the authority's reply and the dialogs would hold its locks that long"_s},
   };
@@ -125,6 +129,17 @@ private slots:
         u"estoque/Precos.cpp:24 "_s + lista,      u"estoque/Precos.cpp:33 "_s + arredondado,
     };
     QCOMPARE(vistos, esperados);
+  }
+
+  // An amount rounded or formatted by a rule of its own and Qt's clock read outside the house clock
+  // are each found at their line, by their own name; the exact rounding, the formatter that only
+  // formats, the shortest form and the house clock are not.
+  void achaArredondamentoProprioERelogioQt()
+  {
+    const QStringList vistos = tecnicas::teste::Vistos(u"tests/fixtures/tecnicas_regras"_s);
+    QCOMPARE(vistos, (QStringList{u"impressao/TextoImposto.cpp:4 "_s + tecnicas::NomeRegra(TRegra::ArredondamentoProprio),
+                                  u"vendas/Rateio.cpp:4 "_s + tecnicas::NomeRegra(TRegra::ArredondamentoProprio),
+                                  u"vendas/Rateio.cpp:9 "_s + tecnicas::NomeRegra(TRegra::RelogioQt)}));
   }
 
   // A unit of work ended by hand (the commit routine or the undo on a connection) is named at its

@@ -32,7 +32,7 @@ private slots:
     // " e" before the units only when thousands exist.
     QTest::newRow("millions and units") << false << Moeda("1000001") << "Um Milhão Um";
     QTest::newRow("flag ignores cents without it") << false << Moeda("7.89") << "Sete";
-    QTest::newRow("cents rounded half up") << true << Moeda("0.125") << "Treze Centavos";
+    QTest::newRow("cents rounded by the rounding of amounts") << true << Moeda("0.125") << "Doze Centavos";
     QTest::newRow("largest") << true << Moeda("999999999.99")
         << "Novecentos e Noventa e Nove Milhões e Novecentos e Noventa e Nove Mil e Novecentos e "
            "Noventa e Nove Reais e Noventa e Nove Centavos";
@@ -60,7 +60,7 @@ private slots:
     QTest::addColumn<QString>("esperado");
     QTest::newRow("fixed") << FormatarValor(Moeda("1234.5"), ffFixed, 2) << "1234,50";
     QTest::newRow("number") << FormatarValor(Moeda("1234567.891"), ffNumber, 2) << "1.234.567,89";
-    QTest::newRow("number tie away from zero") << FormatarValor(Moeda("-2.345"), ffNumber, 2) << "-2,35";
+    QTest::newRow("number tie by the rounding of amounts") << FormatarValor(Moeda("-2.345"), ffNumber, 2) << "-2,34";
     QTest::newRow("number no decimals") << FormatarValor(Moeda("999.5"), ffNumber, 0) << "1.000";
     QTest::newRow("currency") << FormatarValor(Moeda("-1234.5"), ffCurrency, 2) << "-R$ 1.234,50";
     QTest::newRow("general") << FormatarValor(Moeda("12.50"), ffGeneral, 2) << "12,5";
@@ -79,6 +79,30 @@ private slots:
     QFETCH(QString, resultado);
     QFETCH(QString, esperado);
     QCOMPARE(resultado, esperado);
+  }
+
+  // An amount at a half cent is rounded once, by the rounding of amounts: every text made of it
+  // shows the amount that rounding gives, whatever the formatter.
+  void umaRegraDeArredondamento_data()
+  {
+    QTest::addColumn<Currency>("valor");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("0,015") << Moeda("0.015") << "0,02";
+    QTest::newRow("0,125") << Moeda("0.125") << "0,12";
+    QTest::newRow("2,675") << Moeda("2.675") << "2,68";
+    QTest::newRow("-2,345") << Moeda("-2.345") << "-2,34";
+    QTest::newRow("0,005") << Moeda("0.005") << "0,00";
+    QTest::newRow("1,0051") << Moeda("1.0051") << "1,01";
+  }
+  void umaRegraDeArredondamento()
+  {
+    QFETCH(Currency, valor);
+    QFETCH(QString, esperado);
+    const Currency arredondado = valor.Arredondado(2);
+    QCOMPARE(FormatarValor(valor, ffFixed, 2), esperado);
+    QCOMPARE(FormatarValor(arredondado, ffFixed, 2), esperado);
+    QCOMPARE(QString(valor.ToFixed(2)).replace(u'.', u','), esperado);
+    QCOMPARE(FormatarValor(valor, ffNumber, 2), esperado);
   }
 
   void leitura_data()

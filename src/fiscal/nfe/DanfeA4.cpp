@@ -1,4 +1,5 @@
 #include "fiscal/nfe/DanfeA4.h"
+#include "core/Numeros.h"
 
 #include "platform/report/Relatorio.h"
 
@@ -71,8 +72,7 @@ TRelBanda &EncadearBanda(TRelBanda *&ultima, const QString &nome, double altura)
 
 QString MoedaDanfe(const Currency &v, int casas)
 {
-  static const QLocale ptBR(QLocale::Portuguese, QLocale::Brazil);
-  return ptBR.toString(Currency::Parse(v.ToFixed(casas)).ToDouble(), 'f', casas);
+  return FormatarValor(v, ffNumber, casas);
 }
 
 QString ChaveFormatada(const QString &chave)

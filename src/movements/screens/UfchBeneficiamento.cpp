@@ -1,4 +1,5 @@
 #include "movements/screens/UfchBeneficiamento.h"
+#include "core/Numeros.h"
 
 #include "core/Clock.h"
 #include "core/Dialogos.h"
@@ -35,7 +36,7 @@ Currency MoedaDoTexto(const QString &texto)
 
 QString TextoQtde(Currency c)
 {
-  return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(c.ToDouble(), 'f', 2);
+  return FormatarValor(c, ffNumber, 2);
 }
 
 // The colours of the footer and of the read-only raw quantity, as the screen always showed them.
@@ -271,7 +272,7 @@ void TfchBeneficiamento::PintarRodape()
   Currency total;
   for (const TLinhaBeneficiada &l : Linhas())
     total += l.PesoCalculado();
-  lblTotal->setText(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(total.ToDouble(), 'f', 3));
+  lblTotal->setText(FormatarValor(total, ffNumber, 3));
   QPalette p = lblTotal->palette();
   switch (fEstado) {
   case TBalanco::Acima: p.setColor(QPalette::Window, kCorAcima); break;

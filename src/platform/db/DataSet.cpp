@@ -1074,7 +1074,7 @@ QVariant TDataSet::data(const QModelIndex &idx, int role) const
     if (casas >= 0) {
       Currency c;
       if (v.typeId() == QMetaType::QString && Currency::TryParse(v.toString(), c))
-        return LocaleBR().toString(c.ToDouble(), 'f', casas);
+        return FormatarValor(c, ffFixed, casas);
       return LocaleBR().toString(v.toDouble(), 'f', casas);
     }
     return LocaleBR().toString(v.toDouble(), 'f', QLocale::FloatingPointShortest);
