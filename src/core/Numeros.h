@@ -13,6 +13,9 @@ QLocale LocaleBR();
 // ffFixed "1234,50"; ffNumber "1.234,50"; ffCurrency "R$ 1.234,50"; ffGeneral shortest, decimals
 // ignored; ffExponent "1,23E+03" with that many decimals. Ties round away from zero.
 QString FormatarValor(Currency valor, TFloatFormat formato, int decimais);
+// An approximate-tax sum as every document of a sale prints it: rounded once to cents by the
+// rounding of money (an exact half to the even cent), then written as currency, "R$ 0,08".
+QString MoedaTributoAproximado(Currency valor);
 // "12,5": plain text with the decimal comma.
 QString ValorTexto(Currency valor);
 // "12.5": for SQL.
