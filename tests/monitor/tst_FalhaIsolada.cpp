@@ -152,7 +152,8 @@ private slots:
     w.Iniciar();
     QTRY_COMPARE_WITH_TIMEOUT(ItensDaImpressora(boa.TextosTrabalhos(), QStringLiteral("BEBIDA")).size(), 1, 60000);
     const qint64 ms = relogio.elapsed();
-    QVERIFY2(ms < 10000, qPrintable(QStringLiteral("the sound printer printed after %1 ms").arg(ms)));
+    // Less than the library's wait for one port (two held it for 30 s).
+    QVERIFY2(ms < 15000, qPrintable(QStringLiteral("the sound printer printed after %1 ms").arg(ms)));
     // Later passes: a second drink goes out after them.
     InserirTicket(fCon, 7, boa.Endereco(), TicketCozinha(TicketMesa(QStringLiteral("BEBIDA 2"))));
     QTRY_COMPARE(ItensDaImpressora(boa.TextosTrabalhos(), QStringLiteral("BEBIDA")).size(), 2);
