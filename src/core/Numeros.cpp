@@ -117,6 +117,8 @@ QString FormatarValor(Currency valor, TFloatFormat formato, int decimais)
   return {};
 }
 
+QString MoedaTributoAproximado(Currency valor) { return FormatarValor(valor.Arredondado(2), ffCurrency, 2); }
+
 QString ValorTexto(Currency valor)
 {
   QString s = valor.ToString();

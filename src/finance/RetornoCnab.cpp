@@ -1,6 +1,7 @@
 #include "finance/RetornoCnab.h"
 
 #include "core/Exceptions.h"
+#include "core/Numeros.h"
 #include "core/Texto.h"
 
 #include <QFile>
@@ -51,6 +52,110 @@ void ExigirLarguras(const QStringList &linhas, int largura)
     if (linhas[i].size() != largura)
       throw EParamError(QStringLiteral("Arquivo de retorno recusado: a linha %1 tem %2 posições; os registros deste arquivo têm %3.")
                             .arg(i + 1).arg(linhas[i].size()).arg(largura) + kNenhumLido);
+}
+
+// A count or total of a trailer: digits only (blanks count as zero), else the file is refused.
+qint64 ContagemRetorno(const QString &linha, int numero, int pos, int tam, const QString &campo)
+{
+  return ValorRetorno(linha, numero, pos, tam, campo).Raw() / (Currency::Scale / 100);
+}
+
+[[noreturn]] void RecusarRetorno(const QString &motivo)
+{
+  throw EParamError(QStringLiteral("Arquivo de retorno recusado: ") + motivo + kNenhumLido);
+}
+
+QString Incompleto(const QString &falta, qsizetype linhas)
+{
+  return QStringLiteral("falta %1 depois da linha %2; o arquivo está incompleto.").arg(falta).arg(linhas);
+}
+
+// A file cut at a record end still has records of the layout's width: what shows it whole is the
+// trailer (record "9"), last, and every record numbered in order at 395-400, so the trailer's number
+// is the count of the file's records.
+void ExigirTrailer400(const QStringList &linhas)
+{
+  for (qsizetype i = 0; i < linhas.size(); ++i) {
+    const QString &l = linhas[i];
+    const qint64 seq = ContagemRetorno(l, int(i) + 1, 395, 6, QStringLiteral("número sequencial do registro"));
+    if (seq != i + 1)
+      RecusarRetorno(QStringLiteral("a linha %1 traz o número sequencial %2 (posições 395 a 400), e não %1: falta ou sobra um registro antes dela.")
+                         .arg(i + 1).arg(seq));
+    if (l[0] == u'9' && i + 1 < linhas.size())
+      RecusarRetorno(QStringLiteral("a linha %1 é o trailer do arquivo (registro 9), mas há registros depois dela.").arg(i + 1));
+  }
+  if (linhas.last()[0] != u'9')
+    RecusarRetorno(Incompleto(QStringLiteral("o trailer do arquivo (registro 9)"), linhas.size()));
+}
+
+// CNAB 240: every batch (header "1") closes with its trailer "5" counting its records and summing its
+// titles, and the file closes with its trailer "9" counting batches and records. The batch trailer's
+// totals (portfolios simple, pledged and discounted: 24-29 / 30-46, 47-52 / 53-69, 70-75 / 76-92),
+// when the bank fills them, are those of the batch's T segments.
+void ExigirTrailers240(const QStringList &linhas)
+{
+  QString lote;  // the open batch, empty between batches
+  qsizetype inicio = 0;
+  qint64 titulos = 0;
+  Currency valor;
+  int lotes = 0;
+  for (qsizetype i = 1; i < linhas.size(); ++i) {
+    const QString &l = linhas[i];
+    const int n = int(i) + 1;
+    const QChar tipo = l[7];
+    if (tipo == u'1') {
+      if (!lote.isEmpty())
+        RecusarRetorno(QStringLiteral("falta o trailer do lote %1 (registro 5) antes da linha %2.").arg(lote).arg(n));
+      lote = PosRetorno(l, 4, 4);
+      inicio = i;
+      titulos = 0;
+      valor = Currency();
+    } else if (tipo == u'3') {
+      if (lote.isEmpty())
+        RecusarRetorno(QStringLiteral("a linha %1 é um detalhe fora de lote (falta o header do lote, registro 1).").arg(n));
+      if (l[13] == u'T') {
+        ++titulos;
+        valor += ValorRetorno(l, n, 82, 15, QStringLiteral("valor nominal do título"));
+      }
+    } else if (tipo == u'5') {
+      if (lote.isEmpty() || PosRetorno(l, 4, 4) != lote)
+        RecusarRetorno(QStringLiteral("a linha %1 é o trailer do lote %2, que não foi aberto (falta o header do lote, registro 1).")
+                           .arg(n).arg(PosRetorno(l, 4, 4)));
+      const qint64 registros = ContagemRetorno(l, n, 18, 6, QStringLiteral("quantidade de registros do lote"));
+      if (registros != i - inicio + 1)
+        RecusarRetorno(QStringLiteral("o trailer do lote %1 (linha %2) conta %3 registros (posições 18 a 23); o lote tem %4.")
+                           .arg(lote).arg(n).arg(registros).arg(i - inicio + 1));
+      qint64 qtde = 0;
+      Currency total;
+      for (const auto &[pq, pv] : {std::pair{24, 30}, {47, 53}, {70, 76}}) {
+        qtde += ContagemRetorno(l, n, pq, 6, QStringLiteral("quantidade de títulos do lote"));
+        total += ValorRetorno(l, n, pv, 17, QStringLiteral("valor total dos títulos do lote"));
+      }
+      if ((qtde != 0 || total != Currency()) && (qtde != titulos || total != valor))
+        RecusarRetorno(QStringLiteral("o trailer do lote %1 (linha %2) soma %3 títulos de R$ %4; os registros do lote somam %5 títulos "
+                                      "de R$ %6.")
+                           .arg(lote).arg(n).arg(qtde).arg(FormatarValor(total, ffNumber, 2), QString::number(titulos), FormatarValor(valor, ffNumber, 2)));
+      lote.clear();
+      ++lotes;
+    } else if (tipo == u'9') {
+      if (!lote.isEmpty())
+        RecusarRetorno(QStringLiteral("falta o trailer do lote %1 (registro 5) antes da linha %2.").arg(lote).arg(n));
+      if (i + 1 < linhas.size())
+        RecusarRetorno(QStringLiteral("a linha %1 é o trailer do arquivo (registro 9), mas há registros depois dela.").arg(n));
+      const qint64 qLotes = ContagemRetorno(l, n, 18, 6, QStringLiteral("quantidade de lotes do arquivo"));
+      if (qLotes != lotes)
+        RecusarRetorno(QStringLiteral("o trailer do arquivo (linha %1) conta %2 lotes (posições 18 a 23); o arquivo tem %3.")
+                           .arg(n).arg(qLotes).arg(lotes));
+      const qint64 registros = ContagemRetorno(l, n, 24, 6, QStringLiteral("quantidade de registros do arquivo"));
+      if (registros != linhas.size())
+        RecusarRetorno(QStringLiteral("o trailer do arquivo (linha %1) conta %2 registros (posições 24 a 29); o arquivo tem %3.")
+                           .arg(n).arg(registros).arg(linhas.size()));
+      return;
+    }
+  }
+  if (!lote.isEmpty())
+    RecusarRetorno(Incompleto(QStringLiteral("o trailer do lote %1 (registro 5)").arg(lote), linhas.size()));
+  RecusarRetorno(Incompleto(QStringLiteral("o trailer do arquivo (registro 9)"), linhas.size()));
 }
 
 // Where each bank's CNAB 400 detail record keeps what is read here.
@@ -136,6 +241,7 @@ QList<TTituloRetorno> Ler400(TTipoCobranca tipo, const QStringList &linhas)
 {
   const TPosicoes400 p = Posicoes400(tipo);
   ExigirLarguras(linhas, 400);
+  ExigirTrailer400(linhas);
   QList<TTituloRetorno> out;
   for (qsizetype i = 1; i < linhas.size(); ++i) {
     const QString &l = linhas[i];
@@ -161,6 +267,7 @@ QList<TTituloRetorno> Ler400(TTipoCobranca tipo, const QStringList &linhas)
 QList<TTituloRetorno> Ler240(const QStringList &linhas)
 {
   ExigirLarguras(linhas, 240);
+  ExigirTrailers240(linhas);
   QList<TTituloRetorno> out;
   for (qsizetype i = 0; i < linhas.size(); ++i) {
     const QString &l = linhas[i];

@@ -48,7 +48,9 @@ struct TIdentificacaoRetorno
 TIdentificacaoRetorno IdentificarRetorno(const QStringList &linhas);
 // The bank kind of a return's bank code (104 is Caixa's SIGCB).
 TTipoCobranca TipoCobrancaRetorno(const QString &codigoBanco);
-// The titles of the file, in file order. Raises EParamError for a kind with no return layout here.
+// The titles of the file, in file order. Raises EParamError for a kind with no return layout here,
+// and, before any title is read, for a file that is not whole: a record of another width, a trailer
+// missing (of a batch or of the file) or whose counts and totals disagree with the records.
 QList<TTituloRetorno> LerRetorno(TTipoCobranca tipo, const QStringList &linhas);
 // The file's lines without their line ends; raises EFileError when it cannot be read.
 QStringList CarregarArquivoRetorno(const QString &arquivo);

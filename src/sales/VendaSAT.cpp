@@ -106,9 +106,9 @@ TVendaSAT::TVendaSAT(const QSqlDatabase &conector, sat::TSATDto *dtoSAT, const T
     municipal += it->Impostos.Lei12741.MunicipalVal;
   }
   const QChar cr(13);
-  dtoSAT->InfCpl += cr + QStringLiteral(" Tributos Federais   ") + FormatarValor(federal, ffCurrency, 2) + cr +
-                    QStringLiteral(" Tributos Estaduais  ") + FormatarValor(estadual, ffCurrency, 2) + cr +
-                    QStringLiteral(" Tributos Municipais ") + FormatarValor(municipal, ffCurrency, 2);
+  dtoSAT->InfCpl += cr + QStringLiteral(" Tributos Federais   ") + MoedaTributoAproximado(federal) + cr +
+                    QStringLiteral(" Tributos Estaduais  ") + MoedaTributoAproximado(estadual) + cr +
+                    QStringLiteral(" Tributos Municipais ") + MoedaTributoAproximado(municipal);
 
   const auto somar = [&](int codigo, Currency valor) {
     sat::TFormaPgtoSATDto *p = BuscarFormaPgtoSAT(dtoSAT, codigo);

@@ -77,7 +77,9 @@ QStringList Retorno341(const QString &em41, const QString &em150, const QList<Ti
   return l;
 }
 
-// CNAB 240 of Caixa (SIGCB): file and batch headers, T and U segments per title, trailers.
+// CNAB 240 of Caixa (SIGCB): file and batch headers, T and U segments per title, trailers. The batch
+// trailer counts its records at 18-23 and its titles of simple collection at 24-29 with their sum at
+// 30-46; the file trailer counts batches at 18-23 and records at 24-29.
 QStringList Retorno104(const QList<TituloFixture> &titulos)
 {
   QStringList l{RegistroFixture(240).P(1, u"10400000"_s).P(143, u"2"_s).Texto(),
@@ -90,7 +92,11 @@ QStringList Retorno104(const QList<TituloFixture> &titulos)
     l << RegistroFixture(240).P(1, u"10400013"_s).N(9, 5, ++n).P(14, u"U"_s).N(78, 15, t.pago).P(138, u"09042026"_s)
              .P(146, credito.isEmpty() ? u"00000000"_s : credito).Texto();
   }
-  l << RegistroFixture(240).P(1, u"10400015"_s).Texto() << RegistroFixture(240).P(1, u"10499999"_s).Texto();
+  qint64 soma = 0;
+  for (const TituloFixture &t : titulos)
+    soma += t.documento;
+  l << RegistroFixture(240).P(1, u"10400015"_s).N(18, 6, n + 2).N(24, 6, titulos.size()).N(30, 17, soma).Texto();
+  l << RegistroFixture(240).P(1, u"10499999"_s).N(18, 6, 1).N(24, 6, l.size() + 1).Texto();
   return l;
 }
 
@@ -367,6 +373,89 @@ private slots:
     QCOMPARE(::Linhas(fOutra, u"SELECT COUNT(*) FROM livro_caixa"_s), u"0"_s);
   }
 
+  // A return paying three titles, cut after each of its records, or whose trailers disagree with
+  // its records, is refused naming what is missing, and nothing of it is settled; whole, it settles
+  // the three with their fee.
+  void arquivoIncompleto_data()
+  {
+    QTest::addColumn<int>("banco"); // the slip box of the accounts
+    QTest::addColumn<QStringList>("linhas");
+    QTest::addColumn<QString>("mensagem"); // empty: read and settled
+    const QList<TituloFixture> t400{{u"000000012346"_s, u"06"_s, 10000, 10000, 150},
+                                    {u"000000012354"_s, u"06"_s, 12000, 12000, 150},
+                                    {u"000000012362"_s, u"06"_s, 10000, 10000, 150}};
+    const QList<TituloFixture> t240{{u"14000000000001234"_s, u"06"_s, 10000, 10000, 150},
+                                    {u"14000000000001235"_s, u"06"_s, 12000, 12000, 150},
+                                    {u"14000000000001236"_s, u"06"_s, 10000, 10000, 150}};
+    const QString recusado = u"Arquivo de retorno recusado: "_s, nenhum = u" Nenhum título foi lido."_s;
+    const QString duasLinhas = u"Arquivo de retorno inválido: são necessárias ao menos duas linhas."_s;
+    const auto falta = [&](const QString &oque, int linha) -> QString {
+      return recusado + u"falta "_s + oque + u" depois da linha %1; o arquivo está incompleto."_s.arg(linha) + nenhum;
+    };
+    const auto cortes = [&](const QString &nome, int banco, const QStringList &inteiro, const auto &esperado) {
+      for (int k = 1; k < inteiro.size(); ++k)
+        QTest::addRow("%s cut after record %d", qPrintable(nome), k) << banco << inteiro.first(k) << (k == 1 ? duasLinhas : esperado(k));
+      QTest::addRow("%s whole", qPrintable(nome)) << banco << inteiro << QString();
+    };
+    const QStringList a400 = Retorno237(t400), a240 = Retorno104(t240);
+    cortes(u"400"_s, 5, a400, [&](int k) { return falta(u"o trailer do arquivo (registro 9)"_s, k); });
+    cortes(u"240"_s, 9, a240, [&](int k) {
+      return falta(k < 9 ? u"o trailer do lote 0001 (registro 5)"_s : u"o trailer do arquivo (registro 9)"_s, k);
+    });
+
+    QStringList semDetalhe = a400;
+    semDetalhe.removeAt(2);
+    QTest::newRow("400 a detail missing") << 5 << semDetalhe
+        << recusado + u"a linha 3 traz o número sequencial 4 (posições 395 a 400), e não 3: falta ou sobra um registro antes dela."_s + nenhum;
+    QTest::newRow("400 a record after the trailer") << 5 << (QStringList(a400) << a400[1])
+        << recusado + u"a linha 5 é o trailer do arquivo (registro 9), mas há registros depois dela."_s + nenhum;
+    const auto trocado = [&](int linha, int pos, const QString &v) {
+      QStringList l = a240;
+      l[linha - 1].replace(pos - 1, v.size(), v);
+      return l;
+    };
+    QTest::newRow("240 batch trailer counts 7 records") << 9 << trocado(9, 18, u"000007"_s)
+        << recusado + u"o trailer do lote 0001 (linha 9) conta 7 registros (posições 18 a 23); o lote tem 8."_s + nenhum;
+    QTest::newRow("240 batch trailer counts 2 titles") << 9 << trocado(9, 24, u"000002"_s)
+        << recusado + u"o trailer do lote 0001 (linha 9) soma 2 títulos de R$ 320,00; os registros do lote somam 3 títulos de "
+                      "R$ 320,00."_s + nenhum;
+    QTest::newRow("240 batch trailer a cent off") << 9 << trocado(9, 30, u"00000000000032001"_s)
+        << recusado + u"o trailer do lote 0001 (linha 9) soma 3 títulos de R$ 320,01; os registros do lote somam 3 títulos de "
+                      "R$ 320,00."_s + nenhum;
+    QTest::newRow("240 file trailer counts 2 batches") << 9 << trocado(10, 18, u"000002"_s)
+        << recusado + u"o trailer do arquivo (linha 10) conta 2 lotes (posições 18 a 23); o arquivo tem 1."_s + nenhum;
+    QTest::newRow("240 file trailer counts 11 records") << 9 << trocado(10, 24, u"000011"_s)
+        << recusado + u"o trailer do arquivo (linha 10) conta 11 registros (posições 24 a 29); o arquivo tem 10."_s + nenhum;
+  }
+  void arquivoIncompleto()
+  {
+    QFETCH(int, banco);
+    QFETCH(QStringList, linhas);
+    QFETCH(QString, mensagem);
+    ContaBoleto(fOutra, 1234, u"100.00"_s, 20, banco);
+    ContaBoleto(fOutra, 1235, u"120.00"_s, 20, banco);
+    ContaBoleto(fOutra, 1236, u"100.00"_s, 22, banco);
+    TfrmRetornoBancario *t = Tela();
+    QVERIFY(t);
+    DialogosRoteiro::Guarda op;
+    t->LerArquivo(Arquivo(linhas));
+    if (mensagem.isEmpty()) {
+      QVERIFY2(op->Chamadas().isEmpty(), qPrintable(op->Ultima().texto));
+      QCOMPARE(t->cdsRetorno.RecordCount(), 3);
+    } else {
+      QCOMPARE(op->Chamadas().size(), 1);
+      QCOMPARE(op->Ultima().texto, mensagem);
+      QCOMPARE(t->cdsRetorno.RecordCount(), 0);
+    }
+    Escolher(t);
+    op->Responder(IDYES);
+    t->Baixar();
+    QCOMPARE(::Linhas(fOutra, u"SELECT GROUP_CONCAT(status ORDER BY idConta SEPARATOR '') FROM contas"_s),
+             mensagem.isEmpty() ? u"PPP"_s : u"AAA"_s);
+    QCOMPARE(::Linhas(fOutra, u"SELECT COUNT(*) FROM livro_caixa WHERE historico = 'COBRANÇA TAXA BOLETO'"_s),
+             mensagem.isEmpty() ? u"1"_s : u"0"_s);
+  }
+
   void somenteTarifas()
   {
     TfrmRetornoBancario *t = Tela();
@@ -412,7 +501,8 @@ private slots:
       // CNAB 400 of Sicredi: code at 27, bank at 77, our number "yy2sssssD" at 48.
       linhas = {RegistroFixture(400).P(1, u"02RETORNO01COBRANCA"_s).P(27, u"00623"_s).P(77, u"748SICREDI"_s).N(395, 6, 1).Texto(),
                 RegistroFixture(400).P(1, u"1"_s).P(48, u"262345671"_s).P(109, u"06"_s).N(153, 13, 5000).N(254, 13, 5000)
-                    .P(329, u"20260410"_s).N(395, 6, 2).Texto()};
+                    .P(329, u"20260410"_s).N(395, 6, 2).Texto(),
+                RegistroFixture(400).P(1, u"9201748"_s).N(395, 6, 3).Texto()};
       esperado = u"34567:"_s + esperado.section(u':', 1);
     }
     const TLeituraRetorno r = LerLinhasRetorno(linhas, fTelas.DM().FDConnection());

@@ -605,6 +605,12 @@ private slots:
     QTest::addColumn<QStringList>("linhas");
     QTest::addColumn<QString>("esperado");
     auto em = [](QString l, int pos, const QString &v) { return l.replace(pos - 1, v.size(), v); };
+    // 395-400: the sequential number of each record, the trailer's being the count of the file's records.
+    const auto numerado = [](QStringList l) {
+      for (qsizetype i = 0; i < l.size(); ++i)
+        l[i].replace(394, 6, QString::number(i + 1).rightJustified(6, u'0'));
+      return l;
+    };
     QString h = em(QString(400, u' '), 1, u"02RETORNO01COBRANCA"_s);
     h = em(h, 77, u"237BRADESCO"_s);
     QString d(400, u' ');
@@ -619,7 +625,7 @@ private slots:
     d = em(d, 296, u"100426"_s);         // 296-301 data do crédito
     d = em(d, 319, u"0810000000"_s);     // 319-328 motivos das rejeições
     QString t = em(QString(400, u' '), 1, u"9201237"_s);
-    QTest::newRow("Bradesco 400") << int(cobBradesco) << QStringList{h, d, t}
+    QTest::newRow("Bradesco 400") << int(cobBradesco) << numerado({h, d, t})
                                   << u"00000001234|06|09/04/2026|100|1.5|90|10/04/2026|Motivo 08,Motivo 10"_s;
     // Banco do Brasil (7-digit agreements, record type 7): the credit date at 176-181 and the fee,
     // seven positions, at 182-188.
@@ -633,7 +639,7 @@ private slots:
     db = em(db, 176, u"100426"_s);            // 176-181 data do crédito
     db = em(db, 182, u"0000150"_s);           // 182-188 valor da tarifa
     db = em(db, 254, u"0000000009000"_s);     // 254-266 valor recebido
-    QTest::newRow("Banco do Brasil 400") << int(cobBancoDoBrasil) << QStringList{hb, db, em(QString(400, u' '), 1, u"9"_s)}
+    QTest::newRow("Banco do Brasil 400") << int(cobBancoDoBrasil) << numerado({hb, db, em(QString(400, u' '), 1, u"9"_s)})
                                          << u"12345670000001234|06|09/04/2026|100|1.5|90|10/04/2026|"_s;
     // Santander: the three error codes of 137-145 have three digits each.
     QString hs = em(QString(400, u' '), 1, u"02RETORNO01COBRANCA"_s);
@@ -647,7 +653,7 @@ private slots:
     ds = em(ds, 176, u"0000000000150"_s);     // 176-188 valor da tarifa
     ds = em(ds, 254, u"0000000009000"_s);     // 254-266 valor total recebido
     ds = em(ds, 296, u"100426"_s);            // 296-301 data do crédito
-    QTest::newRow("Santander 400") << int(cobSantander) << QStringList{hs, ds, em(QString(400, u' '), 1, u"9"_s)}
+    QTest::newRow("Santander 400") << int(cobSantander) << numerado({hs, ds, em(QString(400, u' '), 1, u"9"_s)})
                                    << u"0001234|06|09/04/2026|100|1.5|90|10/04/2026|Motivo 012,Motivo 134"_s;
     // Itaú: nosso número at 063-070, the errors of the title at 378-385.
     QString hi = em(QString(400, u' '), 1, u"02RETORNO01COBRANCA"_s);
@@ -661,7 +667,7 @@ private slots:
     di = em(di, 254, u"0000000009000"_s);     // 254-266 valor principal
     di = em(di, 296, u"100426"_s);            // 296-301 data do crédito
     di = em(di, 378, u"0810"_s);              // 378-385 erros / mensagem informativa
-    QTest::newRow("Itaú 400") << int(cobItau) << QStringList{hi, di, em(QString(400, u' '), 1, u"9"_s)}
+    QTest::newRow("Itaú 400") << int(cobItau) << numerado({hi, di, em(QString(400, u' '), 1, u"9"_s)})
                               << u"00001234|06|09/04/2026|100|1.5|90|10/04/2026|Motivo 08,Motivo 10"_s;
     // Sicredi: nosso número from 048, reasons at 319-328, the credit date as AAAAMMDD at 329-336.
     QString hc = em(QString(400, u' '), 1, u"02RETORNO01COBRANCA"_s);
@@ -675,7 +681,7 @@ private slots:
     dc = em(dc, 254, u"0000000009000"_s);     // 254-266 valor pago
     dc = em(dc, 319, u"0810"_s);              // 319-328 motivos da ocorrência
     dc = em(dc, 329, u"20260410"_s);          // 329-336 data prevista para lançamento
-    QTest::newRow("Sicredi 400") << int(cobSicred) << QStringList{hc, dc, em(QString(400, u' '), 1, u"9"_s)}
+    QTest::newRow("Sicredi 400") << int(cobSicred) << numerado({hc, dc, em(QString(400, u' '), 1, u"9"_s)})
                                  << u"262012347|06|09/04/2026|100|1.5|90|10/04/2026|Motivo 08,Motivo 10"_s;
     QString ha = em(QString(240, u' '), 1, u"10400000"_s);
     QString hl = em(QString(240, u' '), 1, u"10400011T"_s);
@@ -689,8 +695,12 @@ private slots:
     su = em(su, 138, u"09042026"_s);          // 138-145 data da ocorrência
     su = em(su, 146, u"10042026"_s);          // 146-153 data do crédito
     QTest::newRow("Caixa 240") << int(cobCaixaEconomica)
-                               << QStringList{ha, hl, st, su, em(QString(240, u' '), 1, u"10400015"_s),
-                                              em(QString(240, u' '), 1, u"10499999"_s)}
+                               << QStringList{ha, hl, st, su,
+                                              // trailer of the batch: 018-023 records, 024-029 titles, 030-046 their sum
+                                              em(em(em(em(QString(240, u' '), 1, u"10400015"_s), 18, u"000004"_s), 24, u"000001"_s),
+                                                 30, u"00000000000010000"_s),
+                                              // trailer of the file: 018-023 batches, 024-029 records
+                                              em(em(em(QString(240, u' '), 1, u"10499999"_s), 18, u"000001"_s), 24, u"000006"_s)}
                                << u"14000000000001234|06|09/04/2026|100|1.5|90|10/04/2026|Motivo 08,Motivo 10"_s;
   }
   void retornoPosicoes()

@@ -1,8 +1,13 @@
 #include "monitor/ApoioMonitor.h"
+#include "core/Clock.h"
 #include "monitors/kitchen/UVRZM.h"
+#include "platform/devices/BibliotecaDaruma.h"
 #include "platform/devices/TransporteImpressora.h"
 #include "support/ApoioSchema.h"
 #include "support/VzTest.h"
+
+#include <QElapsedTimer>
+#include <QScopeGuard>
 
 using TModo = TImpressoraTcp::TModo;
 
@@ -122,6 +127,45 @@ private slots:
     QCOMPARE(ItensDaImpressora(comida.TextosTrabalhos(), QStringLiteral("COMIDA")),
              (QStringList{QStringLiteral("COMIDA 1"), QStringLiteral("COMIDA 2")}));
     QCOMPARE(ItensDaImpressora(boa.TextosTrabalhos(), QStringLiteral("BEBIDA")).size(), 3);
+  }
+
+  // Rows of maker 0, whose maker library cannot print here, on two ports beside a sound printer,
+  // with the device waits at their real length: the sound printer prints at once, not after a wait
+  // for each maker-0 port; the maker-0 rows stay in the queue, nothing goes to the library, and
+  // each row has one line in the log however many passes go by.
+  void fabricanteZeroFicaNaFila()
+  {
+    TImpressoraTcp boa;
+    TBibliotecaDaruma::Instancia().Reiniciar();
+    const qint64 um = InserirTicket(fCon, 0, QStringLiteral("192.168.77.10"), TicketCozinha(TicketMesa(QStringLiteral("DARUMA 1"))));
+    const qint64 dois = InserirTicket(fCon, 0, QStringLiteral("192.168.77.11"), TicketCozinha(TicketMesa(QStringLiteral("DARUMA 2"))));
+    InserirTicket(fCon, 7, boa.Endereco(), TicketCozinha(TicketMesa(QStringLiteral("BEBIDA 1"))));
+    const double escala = vz::WaitScale();
+    vz::SetWaitScale(1);
+    const auto restaurar = qScopeGuard([escala] { vz::SetWaitScale(escala); });
+
+    TVRZM w;
+    w.SetConector(fDb.Parametros());
+    w.SetIntervalo(50);
+    QElapsedTimer relogio;
+    relogio.start();
+    w.Iniciar();
+    QTRY_COMPARE_WITH_TIMEOUT(ItensDaImpressora(boa.TextosTrabalhos(), QStringLiteral("BEBIDA")).size(), 1, 60000);
+    const qint64 ms = relogio.elapsed();
+    // Less than the library's wait for one port (two held it for 30 s).
+    QVERIFY2(ms < 15000, qPrintable(QStringLiteral("the sound printer printed after %1 ms").arg(ms)));
+    // Later passes: a second drink goes out after them.
+    InserirTicket(fCon, 7, boa.Endereco(), TicketCozinha(TicketMesa(QStringLiteral("BEBIDA 2"))));
+    QTRY_COMPARE(ItensDaImpressora(boa.TextosTrabalhos(), QStringLiteral("BEBIDA")).size(), 2);
+    w.Parar();
+
+    QCOMPARE(Consulta(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(idImpressaoCozina, status) ORDER BY idImpressaoCozina) "
+                                     "FROM impressao_cozinhas WHERE fabricante = 0")),
+             QStringLiteral("%1A,%2A").arg(um).arg(dois));
+    QCOMPARE(TBibliotecaDaruma::Instancia().Chamadas(), QStringList());
+    const QString log = fPasta.TextoLog();
+    for (const qint64 id : {um, dois})
+      QCOMPARE(log.count(QStringLiteral("Pedido %1 da cozinha não impresso: impressoras do fabricante 0").arg(id)), 1);
   }
 };
 VZ_TEST(FalhaIsoladaCozinha)

@@ -3,6 +3,7 @@
 #include "platform/nfe/ChaveNFe.h"
 #include "platform/nfe/SchemaNFe.h"
 #include "core/Numeros.h"
+#include "support/CasosTributosAproximados.h"
 #include "support/VzTest.h"
 
 #include <QRegularExpression>
@@ -484,6 +485,40 @@ class TestRaizXMLPagamentos : public QObject
 private slots:
   void initTestCase() { a.Preparar(); }
   void cleanupTestCase() { a.Encerrar(); }
+
+  // The approximate taxes of the NFC-e: each sum rounded once, by the rounding of money, before its
+  // text; the same table as the CF-e's, so both documents of a sale print the same amounts.
+  void tributosAproximadosArredondadosUmaVez_data()
+  {
+    QTest::addColumn<QStringList>("itens");
+    QTest::addColumn<QStringList>("aliquotas");
+    QTest::addColumn<QString>("esperado");
+    for (const tributosaproximados::TCaso &c : tributosaproximados::Casos())
+      QTest::newRow(c.nome) << c.itens << QStringList{c.nacional, c.estadual, c.municipal}
+                            << u"Obrigado\r Tributos Federais "_s + c.esperadoFederal + u"\r Tributos Estaduais "_s +
+                                   c.esperadoEstadual + u"\r Tributos Municipais "_s + c.esperadoMunicipal;
+  }
+  void tributosAproximadosArredondadosUmaVez()
+  {
+    QFETCH(QStringList, itens);
+    QFETCH(QStringList, aliquotas);
+    QFETCH(QString, esperado);
+    a.Limpar();
+    QSqlQuery q(a.con);
+    q.prepare(QStringLiteral("UPDATE ncm SET pNacional = ?, pEstadual = ?, pMunicipal = ? WHERE codNCM = '10063021'"));
+    for (const QString &p : aliquotas)
+      q.addBindValue(p);
+    QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    Confirmar(a.con);
+    const qint64 mov = a.Movimento(M({{"especie", "NFCE"}, {"infCpl", "Obrigado"}}));
+    for (int i = 0; i < itens.size(); ++i) {
+      const Currency qtde = Currency::Parse(itens[i].section(u'x', 0, 0)), valUn = Currency::Parse(itens[i].section(u'x', 1));
+      a.Item(mov, i + 1, M({{"qtde", qtde.ToString()}, {"valUn", valUn.ToString()}, {"subTotal", (qtde * valUn).ToString()}}));
+    }
+    const auto r = a.Construir(mov);
+    QCOMPARE(r.erro, QString());
+    QCOMPARE(r.nfe.infAdic.infCpl, esperado);
+  }
 
   void pagamentos_data()
   {

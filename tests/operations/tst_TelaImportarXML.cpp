@@ -15,6 +15,7 @@
 #include "platform/ui/RegistroTelas.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
@@ -251,6 +252,44 @@ private slots:
     QCOMPARE(avisos.size(), 1);
     QVERIFY2(avisos[0].contains(ChaveTela(6) + u".xml não é uma NFe"_s), qPrintable(avisos[0]));
     QVERIFY2(!avisos[0].contains(ChaveTela(3)), qPrintable(avisos[0]));
+  }
+
+  // A document nested tens of thousands of levels after its recipient (its header still lists it),
+  // or one with blanks past the size limit, is refused at once with the import's message: listing
+  // and opening it take well under the time a whole read of such a file would.
+  void documentoProfundoOuEnormeRecusadoLogo_data()
+  {
+    QTest::addColumn<int>("niveis");
+    QTest::addColumn<qint64>("brancos");
+    QTest::addColumn<QString>("motivo");
+    QTest::newRow("40,000 levels") << 40000 << qint64(0) << u"níveis de elementos aninhados"_s;
+    QTest::newRow("80,000 levels") << 80000 << qint64(0) << u"níveis de elementos aninhados"_s;
+    QTest::newRow("beyond the size limit") << 0 << qint64(nfe::kTamanhoMaximoNFe) << u"tamanho máximo"_s;
+  }
+  void documentoProfundoOuEnormeRecusadoLogo()
+  {
+    QFETCH(int, niveis);
+    QFETCH(qint64, brancos);
+    QFETCH(QString, motivo);
+    QString x = XmlTela(ChaveTela(6));
+    const qsizetype apos = x.indexOf(u"</dest>"_s) + 7;
+    x.insert(apos, u"<a>"_s.repeated(niveis) + u"</a>"_s.repeated(niveis) + QString(brancos, u' '));
+    QVERIFY(GravarArquivo(fPasta.filePath(ChaveTela(6) + u".xml"_s), x));
+    TfrmImportarXML *t = Abrir();
+    QVERIFY(t);
+    QElapsedTimer relogio;
+    relogio.start();
+    f.fOp->Responder(fPasta.path());
+    t->btnPasta->click();
+    ApoioTelas::Processar();
+    if (t->clbNotas->count() == 1)
+      t->clbNotas->setCurrentRow(0);
+    const qint64 ms = relogio.elapsed();
+    QVERIFY2(ms < 3000, qPrintable(u"%1 ms"_s.arg(ms)));
+    const QString aviso = ChaveTela(6) + u".xml não é uma NFe ("_s;
+    QVERIFY2(f.fOp->Ultima().texto.contains(aviso), qPrintable(f.fOp->Ultima().texto.left(300)));
+    QVERIFY2(f.fOp->Ultima().texto.contains(motivo), qPrintable(f.fOp->Ultima().texto.left(300)));
+    QCOMPARE(t->lNumero->text(), QString());
   }
 
   // A document whose items are damaged lists by its header; shown or imported, it is read whole and

@@ -7,6 +7,7 @@
 #include "core/Numeros.h"
 #include "platform/db/Transacao.h"
 #include "sales/VendaSAT.h"
+#include "support/CasosTributosAproximados.h"
 #include "support/DialogosRoteiro.h"
 #include "support/VzTest.h"
 
@@ -84,6 +85,37 @@ private slots:
     QCOMPARE(d.Destinatario.CnpjCpf, u"12345678901"_s);
     QCOMPARE(d.InfCpl, u"Obs da venda\r Tributos Federais   R$ 2,00\r Tributos Estaduais  R$ 1,00\r"
                        " Tributos Municipais R$ 0,00"_s);
+  }
+
+  // The approximate taxes of the CF-e: each sum rounded once, by the rounding of money, before its text.
+  void tributosAproximadosArredondadosUmaVez_data()
+  {
+    QTest::addColumn<QStringList>("itens");
+    QTest::addColumn<QStringList>("aliquotas");
+    QTest::addColumn<QString>("esperado");
+    for (const tributosaproximados::TCaso &c : tributosaproximados::Casos())
+      QTest::newRow(c.nome) << c.itens << QStringList{c.nacional, c.estadual, c.municipal}
+                            << u"\r Tributos Federais   "_s + c.esperadoFederal + u"\r Tributos Estaduais  "_s + c.esperadoEstadual +
+                                   u"\r Tributos Municipais "_s + c.esperadoMunicipal;
+  }
+  void tributosAproximadosArredondadosUmaVez()
+  {
+    QFETCH(QStringList, itens);
+    QFETCH(QStringList, aliquotas);
+    QFETCH(QString, esperado);
+    QSqlQuery q(f.fCon);
+    q.prepare(u"UPDATE ncm SET pNacional = ?, pEstadual = ?, pMunicipal = ? WHERE codNcm = '10063021'"_s);
+    for (const QString &a : aliquotas)
+      q.addBindValue(a);
+    QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    Confirmar(f.fCon);
+    TVenda v(f.fCon, TModoVenda::VendaBalcao);
+    v.NewVenda();
+    for (const QString &i : itens)
+      v.AddItem(ItemVenda(1, qPrintable(i.section(u'x', 0, 0)), qPrintable(i.section(u'x', 1))));
+    sat::TSATDto d;
+    TVendaSAT(f.fCon, &d, v.GetDados(), nullptr, Currency());
+    QCOMPARE(d.InfCpl, esperado);
   }
 
   void pagamentos_data()

@@ -4,11 +4,11 @@
 #include "fiscal/nfe/ContasNFe.h"
 #include "foundation/Configuracoes.h"
 #include "platform/nfe/EscritorNFe.h"
+#include "core/Numeros.h"
 #include "core/Texto.h"
 #include "core/Validadores.h"
 
 #include <QHash>
-#include <QLocale>
 
 namespace emissaonfe {
 
@@ -28,17 +28,6 @@ QString CodigoBandeira(int b)
   if ((b >= 1 && b <= 9) || b == 99)
     return QString::number(b).rightJustified(2, u'0');
   return QStringLiteral("99");
-}
-
-// An amount in the regional currency format, with a plain space after the symbol.
-QString MoedaRegional(const Currency &v)
-{
-  static const QLocale ptBR(QLocale::Portuguese, QLocale::Brazil);
-  QString s = ptBR.toCurrencyString(v.ToDouble(), QStringLiteral("R$"), 2);
-  s.replace(QChar(0x00A0), u' ');
-  if (!s.contains(u' '))
-    s.replace(QStringLiteral("R$"), QStringLiteral("R$ "));
-  return s;
 }
 
 bool UFDaListaTotais(const QString &uf, std::initializer_list<const char *> lista)
@@ -229,8 +218,8 @@ void TTotaisRaizXML::Adicionais(nfe::TNFe &n, const raiz::TSomasTributos &somas)
   QString cpl = raiz::Texto(fDados.Cab, "infCpl");
   if (fDados.NFCe()) {
     // A carriage return is the layout's line break: the writer turns it into its mark.
-    cpl += QStringLiteral("\r Tributos Federais ") + MoedaRegional(somas.federal) + QStringLiteral("\r Tributos Estaduais ") +
-           MoedaRegional(somas.estadual) + QStringLiteral("\r Tributos Municipais ") + MoedaRegional(somas.municipal);
+    cpl += QStringLiteral("\r Tributos Federais ") + MoedaTributoAproximado(somas.federal) + QStringLiteral("\r Tributos Estaduais ") +
+           MoedaTributoAproximado(somas.estadual) + QStringLiteral("\r Tributos Municipais ") + MoedaTributoAproximado(somas.municipal);
   }
   n.infAdic.infCpl = cpl;
 

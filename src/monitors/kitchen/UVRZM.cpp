@@ -7,7 +7,6 @@
 #include "core/LogErro.h"
 #include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
-#include "printing/DarumaDLL.h"
 #include "platform/devices/EscPos.h"
 #include "printing/PosPrinter.h"
 
@@ -109,15 +108,11 @@ void DesmarcarEmImpressao(QSqlDatabase &db, TComandosTicket &c, qint64 id)
   transacao.commit();
 }
 
-// The driver of a maker code on a destination; null for a code without one (3, above 8).
+// The driver of a maker code on a destination; null for a code without one (0, whose library cannot
+// print here and is refused before, 3, above 8).
 std::unique_ptr<AMiniImpressora> CriarDriverCozinha(int fabricante, const QString &destino)
 {
   switch (fabricante) {
-  case impDarumaDLL:
-    // The maker's library finds a network printer only some time after its address is written.
-    vz::Wait(15000);
-    TDarumaDLL::SetIp(destino);
-    return std::make_unique<TDarumaDLL>();
   case impBematechPOS: return std::make_unique<TBematechPos>(destino);
   case impSpooler: return std::make_unique<TSpooler>(destino);
   case impEpsonPOS: return std::make_unique<TEpsonPos>(destino);
@@ -358,6 +353,17 @@ void TVRZM::ImprimirPedidosCozinha(QSqlDatabase &db)
         const int fabricante = redirecionado ? fabRedir : g.fabricante.toInt();
         const bool spooler = fabricante == impSpooler || fabricante == impElginSpooler;
         const QString destino = redirecionado ? (spooler ? impRedir : portaRedir) : (spooler ? g.imp : g.ipConexao);
+        // The maker library's printers cannot print here: no driver is made (its search for the port
+        // would hold every other printer), the rows stay in the queue and each is told once in the log.
+        if (fabricante == impDarumaDLL) {
+          for (const TTicketCozinha &t : tickets)
+            if (!fRecusadas.contains(t.id)) {
+              fRecusadas.insert(t.id);
+              RegistrarFalha(u"Pedido %1 da cozinha não impresso: impressoras do fabricante 0 (biblioteca Daruma) não imprimem "
+                             u"neste sistema; o pedido fica na fila."_s.arg(t.id));
+            }
+          return;
+        }
         std::unique_ptr<AMiniImpressora> driver = CriarDriverCozinha(fabricante, destino);
         // No driver for this printer: its rows wait in the queue and the other printers go on.
         if (!driver)

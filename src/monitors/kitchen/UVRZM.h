@@ -9,6 +9,7 @@
 #include "platform/db/Conexao.h"
 
 #include <QHash>
+#include <QSet>
 #include <QObject>
 #include <QTimer>
 
@@ -63,4 +64,6 @@ private:
   bool fFalhaForaDasImpressoras = false;
   // The printers whose last attempt failed ("maker|name|address"), with the failure logged.
   QHash<QString, QString> fFalhasImpressoras;
+  // The rows of maker 0 already told in the log: they stay in the queue, told once.
+  QSet<qint64> fRecusadas;
 };

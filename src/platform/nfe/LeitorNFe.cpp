@@ -13,8 +13,30 @@ namespace nfe {
 
 namespace {
 
+// The DOM's cost grows with the square of the nesting, so a few hundred kilobytes of nested elements
+// would hold the reader for minutes: a text nested deeper than any document of the layouts is
+// refused by one streaming pass before the DOM is built. A text that is not well formed is left to
+// the DOM, which names the fault.
+void ConferirProfundidade(const QString &xml)
+{
+  QXmlStreamReader r(xml);
+  int profundidade = 0;
+  while (!r.atEnd()) {
+    const QXmlStreamReader::TokenType t = r.readNext();
+    if (t == QXmlStreamReader::StartElement) {
+      if (++profundidade > kProfundidadeMaximaNFe)
+        throw EParamError(QStringLiteral("XML com mais de %1 níveis de elementos aninhados não é aceito.").arg(kProfundidadeMaximaNFe));
+    } else if (t == QXmlStreamReader::EndElement) {
+      --profundidade;
+    } else if (t == QXmlStreamReader::Invalid) {
+      return;
+    }
+  }
+}
+
 QDomDocument Documento(const QString &xml)
 {
+  ConferirProfundidade(xml);
   QDomDocument doc;
   QString erro;
   int linha = 0, coluna = 0;

@@ -17,8 +17,12 @@ struct TNFeLida
 
 // The largest document read: a supplier's file beyond it is refused before any parsing.
 inline constexpr qint64 kTamanhoMaximoNFe = 16 * 1024 * 1024;
+// The deepest nesting of elements read: the layouts' documents, signature and SOAP envelope
+// included, stay well within it.
+inline constexpr int kProfundidadeMaximaNFe = 64;
 
-// A text with a DOCTYPE or beyond the size limit raises EParamError before it is parsed; nothing is
+// A text with a DOCTYPE, beyond the size limit or nested deeper than the depth limit raises
+// EParamError before it is parsed; nothing is
 // ever fetched. Layouts 2.00 and 3.10 are read into the same model (their separate dates too).
 TNFeLida LerNFe(const QString &xml);
 // The file's text through LerNFe; a missing or unreadable file, or one beyond the limit (checked
