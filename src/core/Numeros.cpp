@@ -117,7 +117,7 @@ QString FormatarValor(Currency valor, TFloatFormat formato, int decimais)
   return {};
 }
 
-QString MoedaTributoAproximado(Currency valor) { return FormatarValor(valor.Arredondado(2), ffCurrency, 2); }
+QString MoedaTributoAproximado(Currency valor) { return FormatarValor(valor, ffCurrency, 2); }
 
 QString ValorTexto(Currency valor)
 {

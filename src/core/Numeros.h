@@ -14,8 +14,8 @@ QLocale LocaleBR();
 // ignored; ffExponent "1,23E+03" with that many decimals. The amount is rounded to the decimals by
 // Currency::Arredondado, the one rounding of amounts: formatting adds no rule of its own.
 QString FormatarValor(Currency valor, TFloatFormat formato, int decimais);
-// An approximate-tax sum as every document of a sale prints it: rounded once to cents by the
-// rounding of money (an exact half to the even cent), then written as currency, "R$ 0,08".
+// An approximate-tax sum as every document of a sale prints it, "R$ 0,08": the NFC-e and the CF-e
+// write these sums through this one routine.
 QString MoedaTributoAproximado(Currency valor);
 // "12,5": plain text with the decimal comma.
 QString ValorTexto(Currency valor);
