@@ -73,7 +73,7 @@ void TBlocoC::ConferirCsts()
           "(m.tpNota IN ('NFe', 'NFCe') AND ((m.stMov = 'E' AND i.cancelado = 'N') OR (m.stMov IN ('E', 'C', 'R') "
           "AND m.docProprio = 'N' AND SUBSTRING(m.chaveNFe, 21, 2) = '55'))) "
           "OR (? = 1 AND m.tpNota = 'CF' AND m.stMov = 'E' AND i.cancelado = 'N') "
-          "OR (? = 1 AND m.tpNota IN ('NVC', 'CFe') AND m.stMov = 'E' AND i.cancelado = 'N')) "
+          "OR (? = 1 AND m.tpNota IN ('NVC', 'CFe') AND m.modoMov = 'S' AND m.stMov = 'E' AND i.cancelado = 'N')) "
           "AND TRIM(COALESCE(CASE WHEN m.tpNota IN ('NVC', 'CFe') OR ? = 1 THEN i.cstICMS "
           "WHEN m.modoMov = 'E' THEN p.cstICMSEnt ELSE p.cstICMS END, '')) = '' "
           "GROUP BY i.idProduto, m.tpNota, m.modoMov ORDER BY i.idProduto, m.tpNota, m.modoMov"),
