@@ -40,18 +40,6 @@ QVariant CortarTexto(const QString &texto, int tamanho)
 QVariant MoedaColuna(const Currency &v) { return MoedaSql(v); }
 QVariant MoedaColuna(const std::optional<Currency> &v) { return MoedaSql(v.value_or(Currency())); }
 
-QString CampoImposto(const nfe::TGrupoImposto &g, const char *tag)
-{
-  const QString nome = QString::fromLatin1(tag);
-  for (const nfe::TCampo &c : g.campos)
-    if (c.tag == nome)
-      return c.valor;
-  for (const nfe::TCampo &c : g.cabecalho)
-    if (c.tag == nome)
-      return c.valor;
-  return QString();
-}
-
 Currency ValorImposto(const nfe::TGrupoImposto &g, const char *tag)
 {
   Currency v;
@@ -146,13 +134,12 @@ QVariantList ValoresItem(const nfe::TDet &d, const QSqlRecord &v, qint64 idItemM
     pFCPSTRet = MoedaColuna(Currency::FromRatio(__int128(vRet.Raw()) * 100 * Currency::Scale, bRet.Raw(), 2, TModoArredondamento::Abnt));
   QVariant orig, cstICMS, cstPIS, cstCOFINS, cstIPI;
   if (impCadastro == u"N") {
-    const QString o = CampoImposto(icms, "orig");
-    orig = o.isEmpty() ? QVariant() : QVariant(InteiroTexto(o));
-    const QString cst = CampoImposto(icms, "CST");
-    cstICMS = cst.isEmpty() ? CampoImposto(icms, "CSOSN") : o + cst;
-    cstPIS = CampoImposto(d.imposto.PIS, "CST");
-    cstCOFINS = CampoImposto(d.imposto.COFINS, "CST");
-    cstIPI = CampoImposto(d.imposto.IPI, "CST");
+    const TCodigosDocumento doc = CodigosDoDocumento(d.imposto);
+    orig = doc.orig.isEmpty() ? QVariant() : QVariant(InteiroTexto(doc.orig));
+    cstICMS = doc.cstICMS;
+    cstPIS = doc.cstPIS;
+    cstCOFINS = doc.cstCOFINS;
+    cstIPI = doc.cstIPI;
   } else {
     orig = v.value(QStringLiteral("origemEnt"));
     cstICMS = v.value(QStringLiteral("cstICMSEnt"));

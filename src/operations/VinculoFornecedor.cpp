@@ -84,6 +84,30 @@ bool Amarrado(const TFornecedorLido &f, const nfe::TProd &p)
 
 } // namespace
 
+QString CampoImposto(const nfe::TGrupoImposto &g, const char *tag)
+{
+  const QString nome = QString::fromLatin1(tag);
+  for (const nfe::TCampo &c : g.campos)
+    if (c.tag == nome)
+      return c.valor;
+  for (const nfe::TCampo &c : g.cabecalho)
+    if (c.tag == nome)
+      return c.valor;
+  return QString();
+}
+
+TCodigosDocumento CodigosDoDocumento(const nfe::TImposto &imposto)
+{
+  TCodigosDocumento c;
+  c.orig = CampoImposto(imposto.ICMS, "orig");
+  const QString cst = CampoImposto(imposto.ICMS, "CST");
+  c.cstICMS = cst.isEmpty() ? CampoImposto(imposto.ICMS, "CSOSN") : c.orig + cst;
+  c.cstPIS = CampoImposto(imposto.PIS, "CST");
+  c.cstCOFINS = CampoImposto(imposto.COFINS, "CST");
+  c.cstIPI = CampoImposto(imposto.IPI, "CST");
+  return c;
+}
+
 QString DocumentoEmitente(const nfe::TNFe &nfe)
 {
   const QString d = nfe.emitente.CNPJ.isEmpty() ? nfe.emitente.CPF : nfe.emitente.CNPJ;
@@ -132,6 +156,7 @@ QList<TFornecedorProduto> ColetarCandidatos(const QSqlDatabase &conexao, const Q
       c.fDescricao = p.xProd;
       c.fUn = p.uTrib;
       c.fNcm = p.NCM;
+      c.fCodigos = CodigosDoDocumento(d.imposto);
       c.fValCompra = p.qCom.IsZero() ? Currency() : Currency::FromRatio(__int128(p.vProd.Raw()) * Currency::Scale, p.qCom.Raw());
       lista.append(c);
     }
@@ -224,21 +249,31 @@ TReturnInt64 CadastrarProduto(const QSqlDatabase &conexao, const TFornecedorProd
     p.ValAquisicao.SetValue(compra);
     p.ValVenda.SetValue(novo.valVenda);
     p.Un.SetValue(local.toUpper(novo.un));
+    // The document's codes first; the group's entry rule replaces those it states.
+    p.OrigemEnt.SetValue(item.fCodigos.orig);
+    p.CstICMSEnt.SetValue(item.fCodigos.cstICMS);
+    p.CstPISEnt.SetValue(item.fCodigos.cstPIS);
+    p.CstCOFINSEnt.SetValue(item.fCodigos.cstCOFINS);
+    p.CstIPIEnt.SetValue(item.fCodigos.cstIPI);
+    const auto codigo = [](TStringField &campo, const QString &daRegra) {
+      if (!daRegra.trimmed().isEmpty())
+        campo.SetValue(daRegra);
+    };
     if (regras.Value) {
       for (const TImpostosDto *g : *regras.Value) {
         if (g->Operacao.Value() == u"E") {
-          p.OrigemEnt.SetValue(g->Origem.Value());
-          p.CstICMSEnt.SetValue(g->CstICMS.Value());
+          codigo(p.OrigemEnt, g->Origem.Value());
+          codigo(p.CstICMSEnt, g->CstICMS.Value());
           p.PRedICMSEnt.SetValue(g->PRedICMS.Value());
           p.PICMSEnt.SetValue(g->PICMS.Value());
           p.PAgrICMSSTEnt.SetValue(g->PAgrICMSST.Value());
           p.PRedICMSSTEnt.SetValue(g->PRedICMSST.Value());
           p.PICMSSTEnt.SetValue(g->PICMSST.Value());
-          p.CstPISEnt.SetValue(g->CstPIS.Value());
+          codigo(p.CstPISEnt, g->CstPIS.Value());
           p.PPISEnt.SetValue(g->PPIS.Value());
-          p.CstCOFINSEnt.SetValue(g->CstCOFINS.Value());
+          codigo(p.CstCOFINSEnt, g->CstCOFINS.Value());
           p.PCOFINSEnt.SetValue(g->PCOFINS.Value());
-          p.CstIPIEnt.SetValue(g->CstIPI.Value());
+          codigo(p.CstIPIEnt, g->CstIPI.Value());
           p.PIPIEnt.SetValue(g->PIPI.Value());
         } else {
           p.Origem.SetValue(g->Origem.Value());

@@ -13,6 +13,18 @@
 
 namespace importacaonfe {
 
+// A field of a tax group of an item, or empty.
+QString CampoImposto(const nfe::TGrupoImposto &g, const char *tag);
+
+// The tax codes an item of a document states, in the form the items keep them: the ICMS origin
+// digit, the CST with that digit in front (origin 0 and CST 60 give "060") or, for an issuer under
+// Simples Nacional, the 3-digit CSOSN, and the 2-digit codes of PIS, COFINS and IPI.
+struct TCodigosDocumento
+{
+  QString orig, cstICMS, cstPIS, cstCOFINS, cstIPI;
+};
+TCodigosDocumento CodigosDoDocumento(const nfe::TImposto &imposto);
+
 // One item still to be tied.
 struct TFornecedorProduto
 {
@@ -25,6 +37,8 @@ struct TFornecedorProduto
   QString fUn;
   QString fNcm;
   Currency fValCompra; // per supplier unit
+  // What the document says of its taxes: the entry codes of a product made for it.
+  TCodigosDocumento fCodigos;
   void Clear() { *this = TFornecedorProduto(); }
 };
 
@@ -56,7 +70,8 @@ struct TNovoProduto
 };
 
 // The product of an item: one that holds its barcode or, failing that, its name, else a new one
-// with the group's tax rules. Value is the product id; a refusal is in Mensage. Not committed.
+// with the group's tax rules; an entry code that the group's entry rule leaves empty is the one the
+// item's document states, so the product's entries book what its supplier wrote. Value is the product id; a refusal is in Mensage. Not committed.
 TReturnInt64 CadastrarProduto(const QSqlDatabase &conexao, const TFornecedorProduto &item, const TNovoProduto &novo);
 
 // The 50 units of measure a new product may take, in the order the lists show them.

@@ -7,6 +7,8 @@
 #include "data/EmpresaAtual.h"
 #include "platform/nfe/ChaveNFe.h"
 
+#include <QSet>
+
 namespace efd {
 
 namespace {
@@ -35,6 +37,7 @@ TBlocoC &TBlocoC::GetStrings()
   Progresso(QStringLiteral("C001"));
   AbrirBloco(QStringLiteral("C001"));
   Progresso(QStringLiteral("C100"));
+  ConferirCsts();
   GerarC100();
   if (fPerfil == u"B")
     Anexar(TBlocoC300(Conector(), fDtInicio, fDtFim).GerarResumos());
@@ -52,6 +55,56 @@ TBlocoC &TBlocoC::GetStrings()
   return *this;
 }
 
+void TBlocoC::ConferirCsts()
+{
+  // The items of every register of the block that carries an item's or a product's CST: NF-e and
+  // NFC-e (C170, C190), the fiscal printers' coupons (C470, C490), the consumer notes (C320, C390)
+  // and the CF-e (C850, C890). The printers' registers follow the origin chosen; the notes and
+  // the CF-e always carry their items' codes.
+  const bool movimentacao = fOrigemCSTs == cstMovimentacao;
+  const bool perfilAB = fPerfil == u"A" || fPerfil == u"B";
+  QSqlQuery q = Consultar(
+      QStringLiteral(
+          "SELECT i.idProduto, MAX(p.nome) AS nome, m.tpNota, m.modoMov, "
+          "MAX(IF(m.tpNota IN ('NFe', 'NFCe') AND m.docProprio = 'N' AND SUBSTRING(m.chaveNFe, 21, 2) = '55', 1, 0)) AS c170 "
+          "FROM itens i JOIN produtos p ON p.idProduto = i.idProduto "
+          "JOIN movimentacao m ON m.idMovimentacao = i.idMovimentacao "
+          "WHERE m.dtMovimentacao BETWEEN ? AND ? AND m.modoMov IN ('S', 'E') AND ("
+          "(m.tpNota IN ('NFe', 'NFCe') AND ((m.stMov = 'E' AND i.cancelado = 'N') OR (m.stMov IN ('E', 'C', 'R') "
+          "AND m.docProprio = 'N' AND SUBSTRING(m.chaveNFe, 21, 2) = '55'))) "
+          "OR (? = 1 AND m.tpNota = 'CF' AND m.stMov = 'E' AND i.cancelado = 'N') "
+          "OR (? = 1 AND m.tpNota IN ('NVC', 'CFe') AND m.modoMov = 'S' AND m.stMov = 'E' AND i.cancelado = 'N')) "
+          "AND TRIM(COALESCE(CASE WHEN m.tpNota IN ('NVC', 'CFe') OR ? = 1 THEN i.cstICMS "
+          "WHEN m.modoMov = 'E' THEN p.cstICMSEnt ELSE p.cstICMS END, '')) = '' "
+          "GROUP BY i.idProduto, m.tpNota, m.modoMov ORDER BY i.idProduto, m.tpNota, m.modoMov"),
+      {fDtInicio, fDtFim, fGravarDadosECF ? 1 : 0, perfilAB ? 1 : 0, movimentacao ? 1 : 0});
+  const TColunas c(q);
+  QSet<QString> ditos;
+  while (q.next()) {
+    const QString tipo = c.Texto("tpNota");
+    const bool doItem = movimentacao || tipo == u"NVC" || tipo == u"CFe";
+    QString registro;
+    if (tipo == u"CF")
+      registro = QStringLiteral("C490");
+    else if (tipo == u"NVC")
+      registro = fPerfil == u"B" ? QStringLiteral("C320") : QStringLiteral("C390");
+    else if (tipo == u"CFe")
+      registro = fPerfil == u"A" ? QStringLiteral("C850") : QStringLiteral("C890");
+    else
+      registro = c.Valor("c170").toInt() ? QStringLiteral("C170") : QStringLiteral("C190");
+    const QString campo = doItem                       ? QStringLiteral("CST do ICMS nos itens do movimento")
+                          : c.Texto("modoMov") == u"E" ? QStringLiteral("CST do ICMS de entrada no cadastro")
+                                                       : QStringLiteral("CST do ICMS de saída no cadastro");
+    const QString produto = c.Texto("idProduto");
+    const QString mensagem = QStringLiteral("Produto ") + produto + QStringLiteral(" (") + c.Texto("nome") +
+                             QStringLiteral(") sem ") + campo;
+    if (ditos.contains(registro + mensagem))
+      continue;
+    ditos.insert(registro + mensagem);
+    AdicionarErro(registro, produto, mensagem);
+  }
+}
+
 void TBlocoC::LerGruposC190()
 {
   // The amounts come as their decimal text: read without a double for each of the many rows.
@@ -62,7 +115,8 @@ void TBlocoC::LerGruposC190()
   fSomasItens.clear();
   QSqlQuery q = Consultar(
       QStringLiteral(
-          "SELECT i.idMovimentacao, m.uf, IF(? = 1, i.cstICMS, p.cstICMS) AS cst, i.codCfop, "
+          "SELECT i.idMovimentacao, m.uf, IF(? = 1, i.cstICMS, IF(m.modoMov = 'E', p.cstICMSEnt, p.cstICMS)) AS cst, "
+          "i.codCfop, "
           "CAST(i.pICMS AS CHAR) AS pICMS, "
           "CAST(COALESCE(SUM(i.subTotal), 0) - COALESCE(SUM(i.valDesconto), 0) + COALESCE(SUM(i.valAcrecimo), 0) "
           "+ COALESCE(SUM(i.valFrete), 0) + COALESCE(SUM(i.valSeguro), 0) + COALESCE(SUM(i.valOutrasDespesas), 0) "
@@ -226,10 +280,11 @@ void TBlocoC::GerarC170(qint64 idMovimentacao)
   QSqlQuery q = Consultar(
       QStringLiteral(
           "SELECT i.idProduto, p.nome, i.qtde, p.un, i.subTotal, i.valDesconto, c.estoque, "
-          "IF(? = 1, i.cstICMS, p.cstICMS) AS cstICMS, i.codCfop, m.idNatOp, i.bcICMS, i.pICMS, i.vICMS, "
-          "i.bcICMSST, i.pICMSST, i.vICMSST, i.cstIPI, i.bcIPI, i.pIPI, i.vIPI, "
-          "IF(? = 1, i.cstPIS, p.cstPIS) AS cstPIS, i.bcPIS, i.pPIS, i.vPIS, "
-          "IF(? = 1, i.cstCOFINS, p.cstCOFINS) AS cstCOFINS, i.bcCOFINS, i.pCOFINS, i.vCOFINS "
+          "IF(? = 1, i.cstICMS, IF(m.modoMov = 'E', p.cstICMSEnt, p.cstICMS)) AS cstICMS, i.codCfop, m.idNatOp, "
+          "i.bcICMS, i.pICMS, i.vICMS, i.bcICMSST, i.pICMSST, i.vICMSST, i.cstIPI, i.bcIPI, i.pIPI, i.vIPI, "
+          "IF(? = 1, i.cstPIS, IF(m.modoMov = 'E', p.cstPISEnt, p.cstPIS)) AS cstPIS, i.bcPIS, i.pPIS, i.vPIS, "
+          "IF(? = 1, i.cstCOFINS, IF(m.modoMov = 'E', p.cstCOFINSEnt, p.cstCOFINS)) AS cstCOFINS, i.bcCOFINS, "
+          "i.pCOFINS, i.vCOFINS "
           "FROM itens i JOIN produtos p ON p.idProduto = i.idProduto "
           "JOIN movimentacao m ON m.idMovimentacao = i.idMovimentacao "
           "JOIN cfops c ON c.codCfop = i.codCfop "

@@ -43,6 +43,9 @@ private:
     Currency BcIcms, ValIcms, BcIcmsSt, ValIcmsSt;
   };
 
+  // Every product whose CST the block would write empty (a field the layout requires): one error
+  // line naming the product and the code it lacks, so the file is refused before it is written.
+  void ConferirCsts();
   void GerarC100();
   // The C190 groups of the period's regular documents, by document, and their items' sums.
   void LerGruposC190();

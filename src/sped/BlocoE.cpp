@@ -71,7 +71,10 @@ void TBlocoE::GerarE110()
   const QString zero = GetStrEFD(Currency(), 2);
   append(QStringLiteral("|E110|") + GetStrEFD(d, 2) + zero + zero + zero + GetStrEFD(c, 2) + zero + zero + zero +
          zero + GetStrEFD(apurado, 2) + zero + GetStrEFD(apurado, 2) + GetStrEFD(credor.Abs(), 2) + zero);
-  GerarE116(apurado);
+  // E116 lists what is due: its amounts add up to VL_ICMS_RECOLHER plus DEB_ESP, so a period with
+  // nothing to pay has none.
+  if (apurado > Currency())
+    GerarE116(apurado);
 }
 
 QDate TBlocoE::Vencimento(const QDate &data, int dia)

@@ -13,10 +13,8 @@ TBlocoH &TBlocoH::GetStrings()
   append(inventario ? QStringLiteral("|H001|0|") : QStringLiteral("|H001|1|"));
   if (inventario) {
     Progresso(QStringLiteral("H005"));
-    QSqlQuery d = Consultar(QStringLiteral("SELECT MAX(dtMovimentacao) FROM movimentacao WHERE stMov = 'E' "
-                                           "AND dtMovimentacao <= ?"),
-                            {fDataFim});
-    const QDate dtInv = d.next() ? DataDe(d.value(0)) : DataZero();
+    // DT_INV is the day of the inventory itself, the one the quantities are taken at.
+    const QDate dtInv = fDataFim;
     QSqlQuery q = Consultar(QStringLiteral("SELECT s.idProduto, s.saldo, p.un, p.valCompra, "
                                            "ROUND(s.saldo * COALESCE(p.valCompra, 0), 2) AS valor FROM (") +
                                 SqlSaldoNaData() +

@@ -376,7 +376,7 @@ private slots:
   }
 
   // The server drops the run's session while the exits file is being made (another station ends
-  // it): the run fails, the finished entries file stays, and no exits file is left half written.
+  // it): the run fails, and neither the entries file made before nor a half exits file is left.
   void bancoFalhaNoMeio()
   {
     Fixtura();
@@ -401,11 +401,10 @@ private slots:
     QCOMPARE(resultado, QString());
     QCOMPARE(r->ArqErros.size(), 1);
     QVERIFY2(r->ArqErros.first().startsWith(u"NVC: "_s), qPrintable(r->ArqErros.first()));
-    QCOMPARE(QDir(fSaida.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"123_01012021_31012021_ENTRADAS.fs"_s});
-    const QStringList entradas = ApoioSped::LinhasArquivo(Arquivo(u"_ENTRADAS"_s));
-    QCOMPARE(entradas.last(), u"TRA|"_s + QString::number(entradas.size()));
+    QCOMPARE(QDir(fSaida.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     QCOMPARE(op->Textos({u"MensagemTempo"_s}),
-             QStringList{u"O sistema encontrou ERROS na exportação.\rO arquivo do SPED NÃO foi gerado."_s});
+             QStringList{u"O sistema encontrou ERROS na exportação contábil.\rOs arquivos da exportação contábil NÃO foram "
+                         "gerados."_s});
   }
 };
 VZ_TEST(TestArquivoFortes)

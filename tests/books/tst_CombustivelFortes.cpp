@@ -104,17 +104,27 @@ private slots:
     QCOMPARE(mdc.Erros().size(), 2);
   }
 
-  // The driver's fuel-book file carries these lines; the warning makes the run fail.
+  // The warning makes the run fail and leaves no fuel-book file; without the day that sold more
+  // than it had, the driver's file carries the other days' lines.
   void arquivoLMC()
   {
     Posto();
+    const QString arquivo = fSaida.filePath(u"123_01012021_31012021_LMC.fs"_s);
+    QFile::remove(arquivo);
     auto r = FortesJaneiro(f.fCon);
     r->GerarLMC = true;
     DialogosRoteiro::Guarda op;
     QCOMPARE(r->Salvar(fSaida.path() + u'/'), QString());
     QVERIFY(r->ArqErros.contains(u"MDT: Estoque Escritural negativo no dia 07/01/2021 do Tanque 1"_s));
-    const QStringList linhas = ApoioSped::LinhasArquivo(fSaida.filePath(u"123_01012021_31012021_LMC.fs"_s));
-    QCOMPARE(linhas.mid(linhas.indexOf(Esperado().first()), Esperado().size()), Esperado());
+    QVERIFY(!QFile::exists(arquivo));
+    Executar(f.fCon, u"DELETE FROM abastecimentos WHERE DATE(dtAbastecimento) = '2021-01-07'"_s);
+    Executar(f.fCon, u"DELETE FROM tanque_leitura WHERE dtLeitura = '2021-01-07'"_s);
+    Confirmar(f.fCon);
+    auto limpo = FortesJaneiro(f.fCon);
+    limpo->GerarLMC = true;
+    QCOMPARE(limpo->Salvar(fSaida.path() + u'/'), fSaida.path() + u'/');
+    const QStringList linhas = ApoioSped::LinhasArquivo(arquivo);
+    QCOMPARE(linhas.mid(linhas.indexOf(Esperado().first()), 5), Esperado().mid(0, 5));
     QVERIFY(linhas.last().startsWith(u"TRA|"_s));
   }
 };

@@ -154,13 +154,34 @@ private slots:
     QCOMPARE(log.Linhas().last(), u"Exportação concluída com Sucesso!"_s);
   }
 
-  // One error anywhere: the error file, the log in the error style, an empty result; the files
-  // written stay. The entry run's note errors come twice when both note files are made.
+  // One error anywhere (a participant without CEP and a note without series, or a product without
+  // its PIS and COFINS codes): the error file, the log in the error style, an empty result, and no
+  // file of the run in the folder, neither under its names nor half written under others. The
+  // entry run's note errors come twice when both note files are made.
+  void comErros_data()
+  {
+    QTest::addColumn<QStringList>("preparo");
+    QTest::addColumn<QStringList>("erros");
+    QTest::addColumn<QString>("trecho");
+    const QString cep = (u"PAR: http:pessoas/cep?10_"_s).leftJustified(45, u' ') + u"Informar o CEP"_s;
+    QTest::newRow("participant and note")
+        << QStringList{u"UPDATE pessoas SET cep = NULL WHERE idPessoa = 10"_s,
+                       u"UPDATE movimentacao SET serie = NULL WHERE idMovimentacao = 1"_s}
+        << QStringList{cep, u"NFM E1 Campo serie em branco"_s, u"NFM E1 Campo serie em branco"_s} << u"Informar o CEP"_s;
+    QTest::newRow("product without PIS and COFINS codes")
+        << QStringList{u"UPDATE produtos SET cstPIS = NULL, cstCOFINS = NULL, cstPISEnt = NULL, cstCOFINSEnt = NULL"_s}
+        << QStringList() << u"Selecione o CST PIS de saída"_s;
+  }
   void comErros()
   {
+    QFETCH(QStringList, preparo);
+    QFETCH(QStringList, erros);
+    QFETCH(QString, trecho);
     Entrada();
-    Executar(f.fCon, u"UPDATE pessoas SET cep = NULL WHERE idPessoa = 10"_s);
-    Executar(f.fCon, u"UPDATE movimentacao SET serie = NULL WHERE idMovimentacao = 1"_s);
+    for (const QString &n : QDir(fSaida.path()).entryList(QDir::Files | QDir::Hidden))
+      QFile::remove(QDir(fSaida.path()).filePath(n));
+    for (const QString &sql : preparo)
+      Executar(f.fCon, sql);
     Confirmar(f.fCon);
     DialogosRoteiro::Guarda op;
     auto r = Novo();
@@ -168,18 +189,20 @@ private slots:
     TLogFortes log;
     r->Text = &log;
     QCOMPARE(r->Salvar(Pasta()), QString());
-    const QString cep = (u"PAR: http:pessoas/cep?10_"_s).leftJustified(45, u' ') + u"Informar o CEP"_s;
-    QCOMPARE(r->ArqErros, (QStringList{cep, u"NFM E1 Campo serie em branco"_s, u"NFM E1 Campo serie em branco"_s}));
-    QVERIFY(QFile::exists(Arquivo(u"_ENTRADAS"_s)));
-    QVERIFY(QFile::exists(Arquivo(u"_SAIDAS_NF"_s)));
+    if (!erros.isEmpty())
+      QCOMPARE(r->ArqErros, erros);
+    QVERIFY2(r->ArqErros.join(u'\n').contains(trecho), qPrintable(r->ArqErros.join(u'\n')));
+    QCOMPARE(QDir(fSaida.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     QCOMPARE(r->ArqGerados, QStringList{PastaLog() + u"erros_fortes.txt"_s});
-    QFile erros(r->ArqGerados.first());
-    QVERIFY(erros.open(QIODevice::ReadOnly));
-    QVERIFY(QString::fromUtf8(erros.readAll()).contains(u"Informar o CEP"_s));
+    QFile arquivoErros(r->ArqGerados.first());
+    QVERIFY(arquivoErros.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(arquivoErros.readAll()).contains(trecho));
     QVERIFY(log.EmErro());
     QCOMPARE(log.Linhas(), r->ArqErros);
-    QCOMPARE(op->Textos({u"MensagemTempo"_s}),
-             QStringList{u"O sistema encontrou ERROS na exportação.\rO arquivo do SPED NÃO foi gerado."_s});
+    const QStringList avisos = op->Textos({u"MensagemTempo"_s});
+    QCOMPARE(avisos, QStringList{u"O sistema encontrou ERROS na exportação contábil.\rOs arquivos da exportação contábil "
+                                 "NÃO foram gerados."_s});
+    QVERIFY(!avisos.first().contains(u"SPED"_s));
   }
 
   // The accountant's mail from the installation's account, the two archives attached.

@@ -11,6 +11,7 @@
 #include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
 #include "platform/ui/RegistroTelas.h"
+#include "sped/ApoioSped.h"
 #include "sped/GeracaoSped.h"
 #include "sped/screens/UfrmSped.h"
 #include "support/ApoioDados.h"
@@ -176,13 +177,18 @@ private slots:
     op->Responder(Pasta());
     AceitarEnvio();
     fTelas.DM().TimerSPED()->start();
-    Rodar(Fevereiro());
+    // February brings the inventory of the year's closing: the file holds it on the day chosen.
+    TEscolhasSped e = Fevereiro();
+    e.GerarInventario = true;
+    e.DataInventario = QDate(2021, 12, 31);
+    Rodar(e);
     // The monthly reminder is quiet until the program starts again.
     QVERIFY(!fTelas.DM().TimerSPED()->isActive());
     const QString efd = Pasta() + u"EFD_20220201_20220228.txt"_s;
     const QString sintegra = Pasta() + u"SINTEGRA_20220201_20220228.txt"_s;
     QVERIFY(QFile::exists(efd));
     QVERIFY(QFile::exists(sintegra));
+    QCOMPARE(ApoioSped::DoRegistro(ApoioSped::LinhasArquivo(efd), u"H005"_s), QStringList{u"|H005|31122021|0,00|01|"_s});
     QFile rar(Pasta() + u"EFD_20220201_20220228.rar"_s);
     QVERIFY(rar.open(QIODevice::ReadOnly));
     const QByteArray zip = rar.readAll();

@@ -205,6 +205,72 @@ private slots:
     QCOMPARE(r.Mensage, u"A quantidade de registros de impostos encontrada diverge de dois."_s);
   }
 
+  // A product made for an item books its entries with the codes the document states, unless the
+  // group's entry rule gives one; the document imported with "[S] Sim" then carries the codes
+  // that "[N] Não" reads from it.
+  void codigosDoDocumento_data()
+  {
+    QTest::addColumn<QString>("icms"); // group:orig:CST or CSOSN
+    QTest::addColumn<QString>("regraEntrada"); // origem:cstICMS:cstPIS:cstCOFINS:cstIPI, empty: no rule
+    QTest::addColumn<QString>("produto");      // origemEnt:cstICMSEnt:cstPISEnt:cstCOFINSEnt:cstIPIEnt
+    QTest::newRow("no rule, Simples Nacional issuer") << u"ICMSSN102:0:102"_s << QString() << u"0:102:99:99:50"_s;
+    QTest::newRow("no rule, CST with its origin") << u"ICMS00:1:00"_s << QString() << u"1:100:99:99:50"_s;
+    QTest::newRow("exit rule only") << u"ICMS60:0:60"_s << u"-"_s << u"0:060:99:99:50"_s;
+    QTest::newRow("entry rule wins where it says") << u"ICMS00:0:00"_s << u"0:060:50:::"_s << u"0:060:50:99:50"_s;
+  }
+  void codigosDoDocumento()
+  {
+    QFETCH(QString, icms);
+    QFETCH(QString, regraEntrada);
+    QFETCH(QString, produto);
+    if (regraEntrada == u"-")
+      QVERIFY(Executar(fOutra, u"INSERT INTO impostos (idgrupoProduto, operacao, cstICMS, cstPIS, cstCOFINS) "
+                               "VALUES (1, 'S', '000', '01', '01')"_s));
+    else if (!regraEntrada.isEmpty()) {
+      const QStringList r = regraEntrada.split(u':');
+      QSqlQuery q(fOutra);
+      QVERIFY(q.prepare(u"INSERT INTO impostos (idgrupoProduto, operacao, origem, cstICMS, cstPIS, cstCOFINS, cstIPI) "
+                        "VALUES (1, 'E', ?, ?, ?, ?, ?)"_s));
+      for (int i = 0; i < 5; ++i)
+        q.bindValue(i, r.value(i));
+      QVERIFY(q.exec());
+    }
+    QVERIFY(fOutra.commit());
+    nfe::TDet d = Item(u"novo-1"_s, u"SEM GTIN"_s, "2", "60.00");
+    const QStringList i = icms.split(u':');
+    d.imposto.ICMS = {};
+    d.imposto.ICMS.grupo = i[0];
+    d.imposto.ICMS.Add(u"orig"_s, i[1]);
+    d.imposto.ICMS.Add(i[2].size() == 3 ? u"CSOSN"_s : u"CST"_s, i[2]);
+    d.imposto.IPI.grupo = u"IPITrib"_s;
+    d.imposto.IPI.Add(u"CST"_s, u"50"_s);
+    nfe::TNFe n = Nota(60);
+    n.det = {d};
+    const QList<TFornecedorProduto> candidatos = ColetarCandidatos(fCon, {&n}, false);
+    QCOMPARE(candidatos.size(), 1);
+    const TReturnInt64 r = CadastrarProduto(fCon, candidatos[0], TNovoProduto{u"produto novo"_s, 1, u"UN"_s, C("9.90")});
+    QVERIFY2(!r.HasError, qPrintable(r.Mensage));
+    GravarVinculo(fCon, IdFornecedor(), r.Value, u"novo-1"_s, C("1"));
+    const QString id = QString::number(r.Value);
+    QCOMPARE(Ler(u"SELECT COALESCE(origemEnt, ''), COALESCE(cstICMSEnt, ''), COALESCE(cstPISEnt, ''), "
+                 "COALESCE(cstCOFINSEnt, ''), COALESCE(cstIPIEnt, '') FROM produtos WHERE idProduto = "_s + id),
+             produto);
+    // The document's own codes, and those the register gave the item.
+    const auto importado = [&](int numero, const QString &origem) {
+      nfe::TNFe nota = Nota(numero);
+      nota.det = {d};
+      TEscolhasImportacao e = Escolhas();
+      e.impCadastro = origem;
+      const TReturnBoolean imp = ImportarNota(fCon, nota, e);
+      [&] { QVERIFY2(imp.Value, qPrintable(imp.Mensage)); }();
+      return Ler(u"SELECT COALESCE(orig, ''), cstICMS, cstPIS, cstCOFINS, COALESCE(cstIPI, '') FROM itens i "
+                 "JOIN movimentacao m ON m.idMovimentacao = i.idMovimentacao WHERE m.numNF = "_s + QString::number(numero));
+    };
+    QCOMPARE(importado(61, u"S"_s), produto);
+    if (regraEntrada.isEmpty())
+      QCOMPARE(importado(62, u"N"_s), produto);
+  }
+
   // The payables of a supplier's sale, by the cash choices made.
   void duplicatas_data()
   {

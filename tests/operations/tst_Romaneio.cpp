@@ -106,6 +106,38 @@ private slots:
     QVERIFY(t.contains(u"vencido"_s));
   }
 
+  // The stock documents name the place of each item: an adjustment either way and a loss; a
+  // purchase note does not.
+  void documentosDeEstoqueMostramOLocal_data()
+  {
+    QTest::addColumn<QString>("tpNota");
+    QTest::addColumn<QString>("modo");
+    QTest::addColumn<bool>("local");
+    QTest::newRow("adjustment in") << u"AJU"_s << u"E"_s << true;
+    QTest::newRow("adjustment out") << u"AJU"_s << u"S"_s << true;
+    QTest::newRow("loss") << u"AVA"_s << u"S"_s << true;
+    QTest::newRow("NF-e entry") << u"NFe"_s << u"E"_s << false;
+  }
+  void documentosDeEstoqueMostramOLocal()
+  {
+    QFETCH(QString, tpNota);
+    QFETCH(QString, modo);
+    QFETCH(bool, local);
+    QVERIFY(Executar(f.fOutra, u"INSERT INTO estoque (idEstoque, status, descricao) VALUES (1, 'A', 'LOJA'), "
+                               "(2, 'A', 'DEPÓSITO') ON DUPLICATE KEY UPDATE descricao = VALUES(descricao)"_s));
+    Movimento(7, tpNota, modo);
+    QVERIFY(Executar(f.fOutra, u"UPDATE itens SET idEstoque = 2 WHERE idMovimentacao = 7 AND idItem = 2"_s));
+    QVERIFY(f.fOutra.commit());
+    const QStringList t = Imprimir(7, modo);
+    QVERIFY(t.contains(u"00000123 - COCA-COLA 2L"_s));
+    for (const QString &texto : {u"Estoque"_s, u"1 - LOJA"_s, u"2 - DEPÓSITO"_s})
+      QVERIFY2(t.contains(texto) == local, qPrintable(texto + u" / "_s + t.join(u" | "_s)));
+    // Each place on its item's line.
+    if (local)
+      QVERIFY(t.indexOf(u"1 - LOJA"_s) < t.indexOf(u"00000200 - GUARANA"_s) &&
+              t.indexOf(u"00000200 - GUARANA"_s) < t.indexOf(u"2 - DEPÓSITO"_s));
+  }
+
   void saidaMostraDestinatario()
   {
     Movimento(4, u"NFe"_s, u"S"_s);

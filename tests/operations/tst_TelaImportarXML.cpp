@@ -341,6 +341,40 @@ private slots:
     QCOMPARE(f.Ler(u"SELECT COUNT(*) FROM pessoas WHERE cpfCnpj = '11222333000181'"_s), u"0"_s);
   }
 
+  // The nature and CFOP chosen before a folder, a second folder or a file given by name stay chosen.
+  void escolhasFicamAoTrocarDocumentos_data()
+  {
+    QTest::addColumn<QString>("troca");
+    QTest::newRow("a folder") << u"pasta"_s;
+    QTest::newRow("the folder again") << u"pasta2"_s;
+    QTest::newRow("a file by name") << u"arquivo"_s;
+  }
+  void escolhasFicamAoTrocarDocumentos()
+  {
+    QFETCH(QString, troca);
+    Pasta();
+    TfrmImportarXML *t = Abrir();
+    QVERIFY(t);
+    QCOMPARE(t->cbNatop->ItemIndex(), -1);
+    Escolher(t);
+    if (troca == u"arquivo") {
+      t->SetXML(fPasta.filePath(u"nota fiscal.xml"_s));
+    } else {
+      for (int vez = troca == u"pasta" ? 1 : 2; vez > 0; --vez) {
+        f.fOp->Responder(fPasta.path());
+        t->btnPasta->click();
+        ApoioTelas::Processar();
+      }
+    }
+    QCOMPARE(t->clbNotas->count(), 1);
+    QCOMPARE(t->cbNatop->GetCode().toInt(), 902);
+    QCOMPARE(t->cbCFOP->GetCode().toString(), u"1102"_s);
+    // Importing asks for the cash data next, not for the nature again.
+    f.fOp->Responder(IDNO);
+    t->BtnOk->click();
+    QCOMPARE(f.fOp->Ultima().texto, u"Os dados para a importação das duplicatas não estão selecionados, deseja continuar?"_s);
+  }
+
   // Ticked, tied in the linking window, imported; a second press finds it imported.
   void importarComVinculo()
   {

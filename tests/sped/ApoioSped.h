@@ -137,7 +137,8 @@ public:
     Inserir(u"itens"_s, m);
   }
 
-  // Products 1 (KG, CST 000), 2 (UN), 3 (fuel, LT) and 4 (unit outside the table) in group 101;
+  // Products 1 (KG, CST 000), 2 (UN), 3 (fuel, LT) and 4 (unit outside the table) in group 101,
+  // PIS and COFINS 01 on exits and 50 on entries;
   // CFOPs and a nature.
   void Cadastros()
   {
@@ -146,7 +147,8 @@ public:
     const auto produto = [this](int id, const QString &nome, const QString &un, const QString &cst) {
       Inserir(u"produtos"_s, {{u"idProduto"_s, id}, {u"idgrupoProduto"_s, 101}, {u"nome"_s, nome}, {u"un"_s, un},
                               {u"tpManufatura"_s, u"T"_s}, {u"cstICMS"_s, cst}, {u"cstPIS"_s, u"01"_s},
-                              {u"cstCOFINS"_s, u"01"_s}, {u"ncm"_s, u"17019900"_s}, {u"pICMS"_s, u"18"_s}});
+                              {u"cstCOFINS"_s, u"01"_s}, {u"cstICMSEnt"_s, cst}, {u"cstPISEnt"_s, u"50"_s},
+                              {u"cstCOFINSEnt"_s, u"50"_s}, {u"ncm"_s, u"17019900"_s}, {u"pICMS"_s, u"18"_s}});
     };
     produto(1, u"Açúcar “Cristal”"_s, u"KG"_s, u"000"_s);
     produto(2, u"Refri 😀"_s, u"UN"_s, u"000"_s);

@@ -78,13 +78,13 @@ private slots:
                  .mid(1),
              (QStringList{
                  u"|C170|1|1|Açúcar “Cristal”|10,00|KG|50,00|0,00|0|000|1102|1|50,00|18,00|9,00|0,00|0,00|0,00|0|"
-                 "||0,00|0,00|0,00|01|0,00|0,00|||0,00|01|0,00|0,00|||0,00|0|0|"_s,
+                 "||0,00|0,00|0,00|50|0,00|0,00|||0,00|50|0,00|0,00|||0,00|0|0|"_s,
                  u"|C171|0|10|"_s,
                  u"|C170|2|3|Gasolina|20,50|LT|100,00|0,00|0|060|1403|1|0,00|0,00|0,00|100,00|12,00|12,00|0|"
-                 "||0,00|0,00|0,00|01|0,00|0,00|||0,00|01|0,00|0,00|||0,00|0|0|"_s,
+                 "||0,00|0,00|0,00|50|0,00|0,00|||0,00|50|0,00|0,00|||0,00|0|0|"_s,
                  u"|C171|1|21|"_s,
                  u"|C170|3|2|Refri 😀|1,00|UN|10,00|0,00|0|000|1102|1|0,00|0,00|0,00|0,00|0,00|0,00|0|"
-                 "||0,00|0,00|0,00|01|0,00|0,00|||0,00|01|0,00|0,00|||0,00|0|0|"_s,
+                 "||0,00|0,00|0,00|50|0,00|0,00|||0,00|50|0,00|0,00|||0,00|0|0|"_s,
                  u"|C171|0|1|"_s,
                  u"|C190|000|1102|0,00|10,00|0,00|0,00|0,00|0,00|0,00|0,00||"_s, u"|C191|0,00|0,00|0,00|"_s,
                  u"|C190|000|1102|18,00|50,00|50,00|9,00|0,00|0,00|0,00|0,00||"_s, u"|C191|0,00|0,00|0,00|"_s,
@@ -264,6 +264,73 @@ private slots:
     QTEST(c.GetErros(), "erros");
   }
 
+  // An entry carries the entry codes of the product's register (or its items' own), an exit the
+  // exit codes: a product whose exit PIS and COFINS are 01 and entry ones 50.
+  void codigosPorDirecao_data()
+  {
+    QTest::addColumn<int>("origem");
+    QTest::addColumn<QString>("c170");   // CST_ICMS:CST_PIS:CST_COFINS of the entry's item
+    QTest::addColumn<QString>("c190");   // CST_ICMS of the entry's and of the exit's analytic lines
+    QTest::newRow("register") << int(efd::cstProdutos) << u"060:50:50"_s << u"060:000"_s;
+    QTest::newRow("items") << int(efd::cstMovimentacao) << u"020:70:73"_s << u"020:010"_s;
+  }
+  void codigosPorDirecao()
+  {
+    QFETCH(int, origem);
+    QFETCH(QString, c170);
+    QFETCH(QString, c190);
+    f.Cadastros();
+    Executar(f.fCon, u"UPDATE produtos SET cstICMSEnt = '060', cstPISEnt = '50', cstCOFINSEnt = '50' WHERE idProduto = 1"_s);
+    f.Documento(1, {{u"modoMov"_s, u"E"_s}, {u"docProprio"_s, u"N"_s}, {u"idPessoa"_s, 10}, {u"idNatOp"_s, 1}});
+    f.Item(1, 1, {{u"codCfop"_s, u"1102"_s}, {u"cstICMS"_s, u"020"_s}, {u"cstPIS"_s, u"70"_s}, {u"cstCOFINS"_s, u"73"_s}});
+    f.Documento(2, {{u"idPessoa"_s, 10}, {u"dtMovimentacao"_s, QDate(2021, 1, 6)}});
+    f.Item(2, 1, {{u"cstICMS"_s, u"010"_s}, {u"cstPIS"_s, u"01"_s}, {u"cstCOFINS"_s, u"01"_s}});
+    Confirmar(f.fCon);
+    const QStringList linhas = BlocoC(efd::TOrigemCSTs(origem));
+    const QStringList item = ApoioSped::DoRegistro(linhas, u"C170"_s).value(0).split(u'|');
+    QCOMPARE(item.value(10) + u':' + item.value(25) + u':' + item.value(31), c170);
+    QStringList analiticos;
+    for (const QString &l : ApoioSped::DoRegistro(linhas, u"C190"_s))
+      analiticos << l.split(u'|').value(2);
+    QCOMPARE(analiticos.join(u':'), c190);
+  }
+
+  // A code the layout requires that the file would write empty refuses the file before it is
+  // written, naming the product and the code it lacks.
+  void cstObrigatorio_data()
+  {
+    QTest::addColumn<int>("origem");
+    QTest::addColumn<QString>("preparo");
+    QTest::addColumn<QString>("erro"); // register|message
+    QTest::newRow("register, entry code") << int(efd::cstProdutos) << u"UPDATE produtos SET cstICMSEnt = NULL"_s
+                                          << u"C170|Produto 1 (ACUCAR) sem CST do ICMS de entrada no cadastro"_s;
+    QTest::newRow("register, exit code") << int(efd::cstProdutos) << u"UPDATE produtos SET cstICMS = ''"_s
+                                         << u"C190|Produto 1 (ACUCAR) sem CST do ICMS de saída no cadastro"_s;
+    QTest::newRow("items") << int(efd::cstMovimentacao) << u"UPDATE itens SET cstICMS = NULL WHERE idMovimentacao = 2"_s
+                           << u"C190|Produto 1 (ACUCAR) sem CST do ICMS nos itens do movimento"_s;
+  }
+  void cstObrigatorio()
+  {
+    QFETCH(int, origem);
+    QFETCH(QString, preparo);
+    QFETCH(QString, erro);
+    f.Cadastros();
+    Executar(f.fCon, u"UPDATE produtos SET nome = 'ACUCAR' WHERE idProduto = 1"_s);
+    f.Documento(1, {{u"modoMov"_s, u"E"_s}, {u"docProprio"_s, u"N"_s}, {u"idPessoa"_s, 10}, {u"idNatOp"_s, 1}});
+    f.Item(1, 1, {{u"codCfop"_s, u"1102"_s}});
+    f.Documento(2, {{u"idPessoa"_s, 10}, {u"dtMovimentacao"_s, QDate(2021, 1, 6)}});
+    f.Item(2, 1, {});
+    Executar(f.fCon, preparo);
+    Confirmar(f.fCon);
+    efd::TEFD efd(f.fCon);
+    efd.OrigemCSTs = efd::TOrigemCSTs(origem);
+    f.Gerar(efd);
+    QVERIFY(!efd.GeradoSemErros());
+    QVERIFY(!QFile::exists(f.Arquivo()));
+    const QString linha = erro.section(u'|', 0, 0) + u": "_s + u"1"_s.rightJustified(12) + u" - "_s + erro.section(u'|', 1);
+    QCOMPARE(ApoioSped::LinhasArquivo(efd.ArquivoErros()), QStringList{linha});
+  }
+
   // Debits and credits are the ICMS of the C190 lines: the FCP the NF-e's C190 carries counts.
   void apuracao()
   {
@@ -294,8 +361,9 @@ private slots:
     Confirmar(f.fCon);
     const QStringList e = BlocoE();
     QCOMPARE(e.at(2), u"|E110|4,80|0,00|0,00|0,00|20,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|15,20|0,00|"_s);
-    // The exit on the 3rd with day 10: due on the 10th; the balance is a credit, VL_OR 0,00.
-    QCOMPARE(e.at(3), u"|E116|000|0,00|10012021|1210|||||012021|"_s);
+    // The balance is a credit: nothing is due, so no E116 (its amounts add up to what is paid).
+    QCOMPARE(e.at(3), u"|E200|CE|01012021|31012021|"_s);
+    QVERIFY2(ApoioSped::DoRegistro(e, u"E116"_s).isEmpty(), qPrintable(e.join(u'\n')));
   }
 
   void vencimento_data()

@@ -167,8 +167,8 @@ private slots:
   {
     QCOMPARE(BlocoH(QDate()), (QStringList{u"|H001|1|"_s, u"|H990|2|"_s}));
     QCOMPARE(BlocoH(DataZero()), (QStringList{u"|H001|1|"_s, u"|H990|2|"_s}));
-    // Nothing moved by the date: the zero date as DT_INV.
-    QCOMPARE(BlocoH(QDate(2021, 1, 31)), (QStringList{u"|H001|0|"_s, u"|H005|30121899|0,00|01|"_s, u"|H990|3|"_s}));
+    // Nothing moved by the date: the inventory of that day, worth nothing.
+    QCOMPARE(BlocoH(QDate(2021, 1, 31)), (QStringList{u"|H001|0|"_s, u"|H005|31012021|0,00|01|"_s, u"|H990|3|"_s}));
 
     f.Cadastros();
     Executar(f.fCon, u"UPDATE produtos SET valCompra = 2.5 WHERE idProduto = 1"_s);
@@ -181,9 +181,13 @@ private slots:
     f.Documento(2, {{u"modoMov"_s, u"E"_s}, {u"docProprio"_s, u"N"_s}, {u"dtMovimentacao"_s, QDate(2021, 2, 10)}});
     f.Item(2, 1, {{u"idProduto"_s, 1}, {u"qtde"_s, u"5"_s}, {u"codCfop"_s, u"1102"_s}});
     Confirmar(f.fCon);
+    // DT_INV is the day chosen, not the last movement's (the 10th), with the quantities of that day.
     QCOMPARE(BlocoH(QDate(2021, 1, 31)),
-             (QStringList{u"|H001|0|"_s, u"|H005|10012021|25,00|01|"_s,
+             (QStringList{u"|H001|0|"_s, u"|H005|31012021|25,00|01|"_s,
                           u"|H010|1|KG|10,000|2,500000|25,00|0|||0|25,00|"_s, u"|H990|4|"_s}));
+    QCOMPARE(BlocoH(QDate(2021, 2, 28)),
+             (QStringList{u"|H001|0|"_s, u"|H005|28022021|37,50|01|"_s,
+                          u"|H010|1|KG|15,000|2,500000|37,50|0|||0|37,50|"_s, u"|H990|4|"_s}));
   }
 
   void producaoAusente()

@@ -82,18 +82,17 @@ void TFortes::Juntar(QStringList &erros, TGeradorFortes *gerador)
 
 void TFortes::Gravar(const QString &sufixo, const QList<TGeradorFortes *> &mestres, const QList<TPassoFortes> &passos)
 {
-  TArquivoFortes arquivo(fNomeBase + sufixo + u".fs"_s);
+  auto arquivo = std::make_unique<TArquivoFortes>(fNomeBase + sufixo + u".fs"_s);
   for (TGeradorFortes *g : mestres)
-    arquivo.Escrever(*g);
+    arquivo->Escrever(*g);
   for (const TPassoFortes &p : passos)
-    Passo(p.Texto, p.Gerador, &arquivo);
+    Passo(p.Texto, p.Gerador, arquivo.get());
   // A generator that stopped short has its error line; its documents would be missing from the
   // file, so the old file stays (the writer destroyed unfinished drops what it wrote).
   for (const TPassoFortes &p : passos)
     if (p.Gerador && p.Gerador->Interrompido())
       return;
-  arquivo.Concluir();
-  ArqGerados << arquivo.Nome();
+  fPendentes.push_back(std::move(arquivo));
 }
 
 QString TFortes::Salvar(const QString &caminho)
@@ -113,6 +112,13 @@ QString TFortes::Salvar(const QString &caminho)
 
   ArqGerados.clear();
   ArqErros.clear();
+  // Whatever way the run leaves, the files it did not conclude are dropped unwritten.
+  struct TFimPendentes
+  {
+    std::vector<std::unique_ptr<TArquivoFortes>> &p;
+    ~TFimPendentes() { p.clear(); }
+  } fimPendentes{fPendentes};
+  fPendentes.clear();
   GerarCTCs = false;
   const auto ddmmyyyy = [](const QDate &d) { return TBaseEFD::FormatarData(u"ddmmyyyy"_s, QDateTime(d, QTime(0, 0))); };
   fNomeBase = caminho + CodigoFortes + u'_' + ddmmyyyy(DataInicio) + u'_' + ddmmyyyy(DataFim);
@@ -202,6 +208,10 @@ QString TFortes::Salvar(const QString &caminho)
   }
 
   if (ArqErros.isEmpty()) {
+    for (const std::unique_ptr<TArquivoFortes> &a : fPendentes) {
+      a->Concluir();
+      ArqGerados << a->Nome();
+    }
     Passo(u"Exportação concluída com Sucesso!"_s, nullptr);
     if (ProgressItens)
       ProgressItens->SetPosicao(ProgressItens->Maximo());
@@ -210,7 +220,10 @@ QString TFortes::Salvar(const QString &caminho)
       SelecionarNoExplorer(caminho);
     return caminho;
   }
-  Passo(u"Erro ao Exportar Aquivo SPED!"_s, nullptr);
+  // A file with some documents and not others would be imported as the period's books: none is
+  // written, and neither the log nor the message speaks of another export.
+  fPendentes.clear();
+  Passo(u"Erro na Exportação Contábil!"_s, nullptr);
   if (Text) {
     Text->Limpar(true);
     for (const QString &l : std::as_const(ArqErros))
@@ -221,7 +234,8 @@ QString TFortes::Salvar(const QString &caminho)
   QFont fonte;
   fonte.setBold(true);
   fonte.setPixelSize(16);
-  MensagemTempo(u"O sistema encontrou ERROS na exportação.\rO arquivo do SPED NÃO foi gerado."_s, u"Arquivo de Erros"_s,
+  MensagemTempo(u"O sistema encontrou ERROS na exportação contábil.\rOs arquivos da exportação contábil NÃO foram gerados."_s,
+                u"Arquivo de Erros"_s,
                 5, fonte, 3, false);
   return {};
 }

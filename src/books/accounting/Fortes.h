@@ -1,13 +1,15 @@
 #pragma once
 // The accounting export of one period: the header and master records, then per chosen document
 // group one ".fs" file (header, masters, documents, trailer), every generator's error lines in one
-// list. With any error line the run fails: the list goes to "erros_fortes.txt" in the Log folder.
-// The document lines go straight into their file as they are made.
+// list. With any error line the run fails: the list goes to "erros_fortes.txt" in the Log folder
+// and no file of the run is written. The document lines go straight into their file (a temporary
+// one beside it) as they are made; the files take their names only when the whole run is clean.
 #include "books/accounting/Mestres.h"
 #include "books/accounting/NotasMercadorias.h"
 #include "books/accounting/Produtos.h"
 
 #include <memory>
+#include <vector>
 
 namespace fortes {
 
@@ -90,13 +92,15 @@ private:
     QString Texto;
     TGeradorFortes *Gerador;
   };
-  // One file: the masters' lines, then the document steps run into it; the file takes the place of
-  // the old one unless a document generator of it stopped short.
+  // One file: the masters' lines, then the document steps run into it; kept aside for the end of
+  // the run unless a document generator of it stopped short.
   void Gravar(const QString &sufixo, const QList<TGeradorFortes *> &mestres, const QList<TPassoFortes> &passos);
   static void Juntar(QStringList &erros, TGeradorFortes *gerador);
 
   QSqlDatabase fConexao;
   QString fNomeBase;
+  // The run's files still under their temporary names.
+  std::vector<std::unique_ptr<TArquivoFortes>> fPendentes;
 };
 
 } // namespace fortes

@@ -172,6 +172,7 @@ void TfrmImportarXML::FormCreate()
                                    "difere do CNPJ ") +
                     Empresa().CNPJ);
   Combos().Preencher(ConexaoImportacao());
+  cbNatop->SetItemIndex(-1);
   Limpar(true);
 }
 
@@ -202,8 +203,7 @@ void TfrmImportarXML::Limpar(bool pasta)
     edtPasta->clear();
   clbNotas->clear();
   Notas.clear();
-  cbNatop->SetItemIndex(-1);
-  cbCFOP->Clear();
+  // The nature and CFOP chosen stay: they are the operator's choice for the documents of any folder.
   for (QLabel *l : {lNatureza, lSerie, lNumero, lEmitDest, lMovimentacao})
     l->clear();
   MemoProdutos->clear();

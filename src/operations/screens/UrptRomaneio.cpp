@@ -58,7 +58,9 @@ TrptRomaneio::TrptRomaneio(const QSqlDatabase &conexao)
                          QStringLiteral("  ,p.un"), QStringLiteral("  ,i.qtde"), QStringLiteral("  ,i.vICMS"),
                          QStringLiteral("  ,i.valDesconto"), QStringLiteral("  ,i.valUn"), QStringLiteral("  ,i.subTotal"),
                          QStringLiteral("  ,p.pLucro"), QStringLiteral("  ,p.valVenda"), QStringLiteral("  ,i.infAdicionais"),
+                         QStringLiteral("  ,CONCAT(i.idEstoque, ' - ', COALESCE(e.descricao, '')) AS Estoque"),
                          QStringLiteral("FROM itens AS i"), QStringLiteral("  JOIN produtos AS p ON(p.idProduto = i.idProduto)"),
+                         QStringLiteral("  LEFT JOIN estoque AS e ON(e.idEstoque = i.idEstoque)"),
                          QStringLiteral("WHERE i.idMovimentacao= :idMovimentacao"), QStringLiteral("ORDER BY i.idItem")});
   const QString moeda = QStringLiteral("R$#,##0.00");
 
@@ -91,6 +93,10 @@ TrptRomaneio::TrptRomaneio(const QSqlDatabase &conexao)
   } colunas[] = {{"hdrProduto", "Produto", 0, 70},  {"hdrUn", "Unid.", 70, 10},       {"hdrQtde", "Qtde.", 80, 16},
                  {"hdrICMS", "Val. ICMS", 96, 20}, {"hdrDesc", "Val. Desc.", 116, 20}, {"hdrValUn", "Val. UN", 136, 22},
                  {"hdrSub", "Sub. Total", 158, 22}, {"hdrLucro", "Lucro %", 180, 16},  {"hdrPreco", "Preço Atual", 196, 24}};
+  // An adjustment or a loss moves each item at its own stock place: the column stands where the
+  // fiscal values of other documents do.
+  DetailBand1.Rotulo(QStringLiteral("hdrEstoque"), QRectF(96, 3 * kLinhaRomaneio + 1, 40, kLinhaRomaneio), QStringLiteral("Estoque"))
+      .fonte.setBold(true);
   for (const auto &c : colunas) {
     auto &e = DetailBand1.Rotulo(QString::fromLatin1(c.nome), QRectF(c.x, 3 * kLinhaRomaneio + 1, c.l, kLinhaRomaneio), QString::fromUtf8(c.texto));
     e.fonte.setBold(true);
@@ -110,6 +116,7 @@ TrptRomaneio::TrptRomaneio(const QSqlDatabase &conexao)
   for (const auto &c : campos)
     SubDetailItens->Campo(QString::fromLatin1(c.campo), QRectF(c.x, 0, c.l, kLinhaRomaneio), QString::fromLatin1(c.campo),
                           QString::fromLatin1(c.mascara));
+  SubDetailItens->Campo(QStringLiteral("Estoque"), QRectF(96, 0, 40, kLinhaRomaneio), QStringLiteral("Estoque"));
   SubDetailItens->Rotulo(QStringLiteral("lblMotivo"), QRectF(0, kLinhaRomaneio, 16, kLinhaRomaneio), QStringLiteral("Motivo:"));
   SubDetailItens->Campo(QStringLiteral("infAdicionais"), QRectF(16, kLinhaRomaneio, 170, kLinhaRomaneio), QStringLiteral("infAdicionais"));
   SubDetailItens->AntesImprimir = [](TRelBanda &b, int linha) {
@@ -169,6 +176,8 @@ void TrptRomaneio::AjustarPorTipo(const QString &tpNota)
       e->visivel = !estoque;
   for (const char *nome : {"lblMotivo", "infAdicionais"})
     QuickRep.Elemento(QString::fromLatin1(nome))->visivel = avaria;
+  for (const char *nome : {"hdrEstoque", "Estoque"})
+    QuickRep.Elemento(QString::fromLatin1(nome))->visivel = tpNota == u"AJU" || avaria;
   SubDetailItens->SetAltura(avaria ? 2 * kLinhaRomaneio : kLinhaRomaneio);
   QuickRep.SetOrientacao(estoque ? QPageLayout::Portrait : QPageLayout::Landscape);
   const QString modo = sModo.toUpper();
