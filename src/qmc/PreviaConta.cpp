@@ -10,6 +10,7 @@
 #include "foundation/ValoresProcesso.h"
 #include "payments/pix/Pix.h"
 #include "platform/db/EventosConexao.h"
+#include "platform/devices/EscPos.h"
 #include "printing/MiniImpressoraFactory.h"
 #include "data/qmc/ConsultaQmc.h"
 #include "qmc/QmcBlo.h"
@@ -114,6 +115,18 @@ void ItemPrevia(AMiniImpressora &imp, const TItemDto &item, bool comObs)
   }
 }
 
+// The station's receipt printer for a bill: the bill counts only when the printer took all of it.
+// A network printer that drops the connection midway fails it, and the rest never goes out on a new
+// connection without its beginning.
+std::unique_ptr<AMiniImpressora> ImpressoraPrevia()
+{
+  std::unique_ptr<AMiniImpressora> imp = TMiniImpressoraFactory::GetAMiniImpressora();
+  if (imp)
+    if (TEscPos *pos = imp->GetPosPrinter())
+      pos->SetConfirmarRecebimento(true);
+  return imp;
+}
+
 QString AgoraPrevia() { return vz::Now().toString(QStringLiteral("dd/MM/yyyy HH:mm")); }
 
 } // namespace
@@ -141,7 +154,7 @@ void TPreviaConta::ImpPreviaMesaCartao(bool incluirCouvert, bool MsgTaxaOpcional
     return;
   try {
     qmc::TLeitura leitura(Conector());
-    std::unique_ptr<AMiniImpressora> imp = TMiniImpressoraFactory::GetAMiniImpressora();
+    std::unique_ptr<AMiniImpressora> imp = ImpressoraPrevia();
     if (!imp)
       return;
     fBlo.VerificarPropriedades();
@@ -259,7 +272,7 @@ void TPreviaConta::ImpPreviaDelivery()
     return;
   try {
     qmc::TLeitura leitura(Conector());
-    std::unique_ptr<AMiniImpressora> imp = TMiniImpressoraFactory::GetAMiniImpressora();
+    std::unique_ptr<AMiniImpressora> imp = ImpressoraPrevia();
     if (!imp)
       return;
     fBlo.VerificarPropriedades();

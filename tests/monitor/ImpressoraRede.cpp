@@ -19,6 +19,8 @@ struct TConexao
   QByteArray lido;
   qint64 proximaLeitura = 0; // slow reader: not before this moment (ms of the timer below)
   bool statusRespondido = false;
+  bool lidoTodo = false;  // our side closed: the job is whole
+  qint64 fecharEm = -1;   // a whole job's close, not before this moment
 };
 
 void Resetar(int fd)
@@ -82,6 +84,13 @@ void TImpressoraTcp::Fechar()
   }
 }
 
+void TImpressoraTcp::Liberar()
+{
+  fLiberado = true;
+  const char c = 0;
+  [[maybe_unused]] const ssize_t n = ::write(fAcordar[1], &c, 1);
+}
+
 void TImpressoraTcp::Roteiro(const QList<TPasso> &passos)
 {
   std::lock_guard trava(fMutex);
@@ -106,12 +115,38 @@ void TImpressoraTcp::Rodar()
     ++fFechadas;
   };
   while (!fParar) {
+    // The wake-ups so far are taken before the release is looked at, so that none is lost.
+    {
+      char lixo[16];
+      while (::read(fAcordar[0], lixo, sizeof(lixo)) > 0) {
+      }
+    }
+    // Whole jobs whose printer is done with them close now.
+    for (TConexao &c : conexoes) {
+      if (!c.lidoTodo)
+        continue;
+      if (c.passo.Modo == TModo::Segura && c.fecharEm < 0) {
+        if (!fLiberado)
+          continue;
+        --fSegurando;
+        c.fecharEm = relogio.elapsed() + fDemora;
+      }
+      if (c.fecharEm <= relogio.elapsed())
+        encerrar(c, true, false);
+    }
+    std::erase_if(conexoes, [](const TConexao &c) { return c.fd < 0; });
+    if (fParar)
+      break;
     std::vector<pollfd> p{{fEscuta, POLLIN, 0}, {fAcordar[0], POLLIN, 0}};
     int espera = -1;
     for (const TConexao &c : conexoes) {
       short eventos = POLLIN;
-      if (c.passo.Modo == TModo::NuncaLe)
+      if (c.passo.Modo == TModo::NuncaLe || c.lidoTodo)
         eventos = 0;
+      if (c.lidoTodo && c.fecharEm >= 0) {
+        const int falta = int(qMax<qint64>(0, c.fecharEm - relogio.elapsed()));
+        espera = espera < 0 ? falta : qMin(espera, falta);
+      }
       if (c.passo.Modo == TModo::Lenta && c.proximaLeitura > relogio.elapsed()) {
         eventos = 0;
         const int falta = int(c.proximaLeitura - relogio.elapsed());
@@ -142,12 +177,14 @@ void TImpressoraTcp::Rodar()
       }
       if (c.passo.Modo == TModo::Lenta && c.proximaLeitura > relogio.elapsed())
         continue;
+      if (c.lidoTodo)
+        continue;
       if (!(p[i].revents & (POLLIN | POLLHUP | POLLERR)))
         continue;
       qsizetype maximo = 4096;
       if (c.passo.Modo == TModo::Lenta)
         maximo = 32;
-      if (c.passo.Modo == TModo::ResetaApos)
+      if (c.passo.Modo == TModo::ResetaApos || c.passo.Modo == TModo::FechaApos)
         maximo = qMax<qsizetype>(1, c.passo.Bytes - c.lido.size());
       char buf[4096];
       const ssize_t n = ::recv(c.fd, buf, size_t(maximo), 0);
@@ -161,12 +198,21 @@ void TImpressoraTcp::Rodar()
           c.proximaLeitura = relogio.elapsed() + 10;
         if (c.passo.Modo == TModo::ResetaApos && c.lido.size() >= c.passo.Bytes)
           encerrar(c, false, true);
+        else if (c.passo.Modo == TModo::FechaApos && c.lido.size() >= c.passo.Bytes)
+          encerrar(c, false, false);
         else if (c.passo.Modo == TModo::RespondeStatus && !c.statusRespondido
                  && c.lido.contains(QByteArrayView("\x10\x04\x01", 3))) {
           const char status = 0x12;
           [[maybe_unused]] const ssize_t w = ::send(c.fd, &status, 1, MSG_NOSIGNAL);
           c.statusRespondido = true;
         }
+      } else if (n == 0 && (c.passo.Modo == TModo::Segura || fDemora > 0)) {
+        // Our side closed: the job is whole; the printer closes once it is done with it.
+        c.lidoTodo = true;
+        if (c.passo.Modo == TModo::Segura)
+          ++fSegurando;
+        else
+          c.fecharEm = relogio.elapsed() + fDemora;
       } else {
         encerrar(c, n == 0, n != 0);
       }

@@ -22,6 +22,8 @@ public:
     NuncaLe,        // accepts and never reads; dropped when the printer closes
     Lenta,          // reads 32 bytes every 10 ms
     RespondeStatus, // answers the real-time status request and keeps the connection open
+    FechaApos,      // reads Bytes bytes, then closes its side in order
+    Segura,         // reads the whole job, then closes only when released (Liberar)
   };
   struct TPasso
   {
@@ -40,6 +42,14 @@ public:
   quint16 Porta() const { return fPorta; }
   QString Endereco() const { return QStringLiteral("127.0.0.1:") + QString::number(fPorta); }
   void Roteiro(const QList<TPasso> &passos);
+
+  // A sound printer (and a held one, once released) closes this long after the job's end: the
+  // time it takes to print it.
+  void SetDemoraFechamento(int milissegundos) { fDemora = milissegundos; }
+  // Lets the held jobs' connections close as a sound printer's do.
+  void Liberar();
+  // Jobs read whole and held, not released yet.
+  int Segurando() const { return fSegurando; }
 
   int Conexoes() const { return fConexoes; }
   // Connections ended (by either side).
@@ -63,7 +73,8 @@ private:
   QByteArray fDados;
   QList<QByteArray> fTrabalhos, fParciais;
   QList<TPasso> fRoteiro;
-  std::atomic<int> fConexoes{0}, fFechadas{0};
+  std::atomic<int> fConexoes{0}, fFechadas{0}, fSegurando{0}, fDemora{0};
+  std::atomic<bool> fLiberado{false};
   std::atomic<bool> fParar{false};
   int fEscuta = -1;
   int fAcordar[2] = {-1, -1};

@@ -1,12 +1,9 @@
 #include "ApoioTerminal.h"
-#include "core/IniFile.h"
-#include "core/Sistema.h"
+#include "ProcessoQuorvel.h"
 #include "monitor/ImpressoraRede.h"
 #include "support/VzTest.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -70,18 +67,7 @@ class TestDoisMonitores : public QObject
   Q_OBJECT
   ApoioTerminal f;
 
-  // One monitor process: its program folder, its line, the windows it reported.
-  struct TMonitor
-  {
-    QString nome;
-    QTemporaryDir pasta;
-    QTemporaryDir execucao;
-    EmuladorTerminal linha{true};
-    QProcess processo;
-    QStringList janelas;
-    qsizetype inicio = 0; // the windows of the start (the company choice, the main window)
-    QByteArray saida;
-  };
+  using TMonitor = quorvel::TMonitor;
   // One terminal's keys, step by step: a step is typed when the one before it was answered.
   struct TRoteiro
   {
@@ -103,47 +89,8 @@ class TestDoisMonitores : public QObject
 
   void Iniciar(TMonitor &m, const QString &impressora)
   {
-    const QString pasta = m.pasta.path() + u'/';
-    TIniFile ini(pasta + u"vz-instalacao.ini"_s);
-    vztest::TestDb::EscreverConexaoPadrao(ini, f.Db.Parametros());
-    ini.Gravar();
-    // The only company file of the folder, chosen without a question: its terminal line, its bill
-    // printer and the company's server, written as the monitor reads them.
-    const QString arquivo = pasta + CodigoProduto() + u".cfg"_s;
-    AmbienteImpressoras::Gravar(arquivo, "[Terminal]\r\nmodelo=1\r\nporta=" + m.linha.Porta().toUtf8() +
-                                             "\r\ncomutadora=True\r\n[MiniImpressora]\r\nfabricante=4\r\nporta=" +
-                                             impressora.toUtf8() + "\r\n");
-    const QString antes = ArquivoConfiguracao();
-    SetArquivoConfiguracao(arquivo);
-    TConfigIni::DeleteInstance();
-    {
-      const TParametrosConexao p = f.Db.Parametros();
-      TConectorZeos *servidor = TConfigIni::GetInstance()->ConectorServidor();
-      servidor->SetDatabase(p.Banco);
-      servidor->SetHostName(p.Host);
-      servidor->SetUser(p.Usuario);
-      servidor->SetPassword(p.Senha);
-      servidor->SetPort(p.Porta);
-    }
-    TConfigIni::DeleteInstance();
-    SetArquivoConfiguracao(antes);
-    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-    ambiente.insert(u"VZ_HOME"_s, m.pasta.path());
-    ambiente.insert(u"XDG_RUNTIME_DIR"_s, m.execucao.path()); // one monitor per machine
-    ambiente.insert(u"VZ_WAIT_SCALE"_s, QString::number(kEscala));
-    ambiente.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-    ambiente.insert(u"VZ_VIGIA_JANELAS"_s, u"1"_s);
-    m.processo.setProcessEnvironment(ambiente);
-    connect(&m.processo, &QProcess::readyReadStandardOutput, this, [&m] {
-      m.saida += m.processo.readAllStandardOutput();
-      for (qsizetype fim; (fim = m.saida.indexOf('\n')) >= 0; m.saida.remove(0, fim + 1)) {
-        const QString l = QString::fromUtf8(m.saida.left(fim)).trimmed();
-        if (l.startsWith(u"VZJANELA "_s))
-          m.janelas << l.mid(9);
-      }
-    });
+    quorvel::Iniciar(m, f.Db.Parametros(), impressora, kEscala);
     m.linha.AoMostrar = [this, &m](int t, int, const QString &) { Respondeu(m, t); };
-    m.processo.start(QCoreApplication::applicationDirPath() + u"/Quorvel"_s, {});
   }
 
   // Keys typed on a monitor's line and not answered yet.
@@ -204,7 +151,7 @@ class TestDoisMonitores : public QObject
   {
     QStringList r;
     for (const auto &m : fMonitores)
-      for (const QString &j : m->janelas.mid(m->inicio))
+      for (const QString &j : m->JanelasNovas())
         r << m->nome + u": "_s + j;
     return r;
   }
@@ -220,16 +167,10 @@ class TestDoisMonitores : public QObject
   // The order-log lines of both monitors.
   QStringList LogPedidos() const
   {
-    QStringList linhas;
-    const QString nome = QFileInfo(TLogPedidos::Arquivo(vz::Today())).fileName();
-    for (const auto &m : fMonitores) {
-      QFile arquivo(m->pasta.path() + u"/Log/"_s + nome);
-      if (arquivo.open(QIODevice::ReadOnly))
-        for (const QString &l : QString::fromUtf8(arquivo.readAll()).split(u"\r\n"_s, Qt::SkipEmptyParts))
-          linhas << l.mid(10);
-    }
-    linhas.sort();
-    return linhas;
+    std::vector<TMonitor *> monitores;
+    for (const auto &m : fMonitores)
+      monitores.push_back(m.get());
+    return quorvel::LogPedidos(monitores, QFileInfo(TLogPedidos::Arquivo(vz::Today())).fileName());
   }
   QString Itens(int mesa)
   {
@@ -247,11 +188,8 @@ private slots:
   void init() { f.Preparar(); }
   void cleanup()
   {
-    for (const auto &m : fMonitores) {
-      m->linha.AoMostrar = nullptr;
-      m->processo.kill();
-      m->processo.waitForFinished(10000);
-    }
+    for (const auto &m : fMonitores)
+      m->Parar();
     fRoteiros.clear();
     fMonitores.clear();
   }
@@ -270,9 +208,7 @@ private slots:
     }
     // Both up: the menu on the switch's first terminal and the window behind it, hidden.
     for (const auto &m : fMonitores) {
-      QTRY_VERIFY2_WITH_TIMEOUT(m->janelas.contains(u"TfrmQuorvel frmQuorvel janela"_s) && m->linha.Linha(0, 0) == u"Menu:"_s,
-                                qPrintable(m->janelas.join(u" | "_s) + u" / "_s + QString::fromUtf8(m->processo.readAllStandardError())),
-                                30000);
+      QTRY_VERIFY2_WITH_TIMEOUT(m->Pronto(), qPrintable(m->Diagnostico()), 30000);
     }
     for (const auto &m : fMonitores)
       m->inicio = m->janelas.size();

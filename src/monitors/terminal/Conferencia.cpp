@@ -97,7 +97,10 @@ void TConferencia::ImprimirConferencias()
     TTransacao unidade(fConector);
     QList<int32_t> pedidos;
     {
-      QSqlQuery q = qmc::Consultar(fConector, QStringLiteral("SELECT idQmc FROM impressao_conferencia"));
+      // The requests this pass takes: another monitor's pass holds its own until it commits or
+      // rolls back, and neither prints what the other took.
+      QSqlQuery q = qmc::Consultar(
+          fConector, QStringLiteral("SELECT idQmc FROM impressao_conferencia ORDER BY idQmc FOR UPDATE SKIP LOCKED"));
       while (q.next())
         pedidos << q.value(0).toInt();
     }
@@ -106,6 +109,8 @@ void TConferencia::ImprimirConferencias()
     TMesaCartaoBloTerminal blo;
     blo.SetConnector(fConector);
     for (const int32_t id : std::as_const(pedidos)) {
+      // Read under the order's lock: a terminal's save or bill of this order waits for the pass.
+      TravarEmConferenciaTerminal(fConector, id);
       const std::shared_ptr<TQmcDto> pedido = BuscarQmc(id);
       if (!pedido) {
         codigo.clear();

@@ -4,7 +4,8 @@
 // into bill check, prints its pre-bill on this computer's receipt printer and deletes the request.
 //
 // One pass is one unit of work on the shared connection: it is committed at its end, or rolled
-// back on any failure, so that every request of a failed pass stays for the next one. The tick
+// back on any failure, so that every request of a failed pass stays for the next one. The pass
+// holds the requests it read, so a second monitor on the database passes them over. The tick
 // reopens the connection only when it is closed or lost, and leaves nothing open behind it.
 #include "monitors/terminal/VezMonitor.h"
 

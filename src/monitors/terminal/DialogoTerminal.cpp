@@ -456,7 +456,14 @@ void TDialogoTerminal::Apagar(int t, TEstadoTerminal &e)
       LimparLinha(t);
       Texto(t, QStringLiteral("  >Gravando..."));
       vz::Wait(500);
-      if (!GravarVenda(e)) {
+      const TGravacao gravacao = GravarVenda(e);
+      if (gravacao == TGravacao::ContaImpressa) {
+        // The bill went out while the items were typed: the table takes no more, as when its
+        // code is typed.
+        MostrarComanda(t, e, true);
+        Texto(t, QStringLiteral("*Conta impre"));
+        vz::Wait(500);
+      } else if (gravacao == TGravacao::Recusada) {
         // Refused (the reason is on the status line and in the log): not shown as saved.
         LimparLinha(t);
         Texto(t, QStringLiteral("  *Nao gravado"));
@@ -796,8 +803,12 @@ bool TDialogoTerminal::AdicionarItem(TEstadoTerminal &e)
   }
 }
 
-bool TDialogoTerminal::GravarVenda(TEstadoTerminal &e)
+TDialogoTerminal::TGravacao TDialogoTerminal::GravarVenda(TEstadoTerminal &e)
 {
+  auto fim = qScopeGuard([&] {
+    e.fQmc.reset();
+    e.fDonoQmc.reset();
+  });
   try {
     TMesaCartaoBloTerminal blo;
     blo.SetConnector(fConexao);
@@ -812,21 +823,19 @@ bool TDialogoTerminal::GravarVenda(TEstadoTerminal &e)
       if (i->Quantidade() == metade)
         i->SetValorUn(meia);
     TTransacao unidade(fConexao);
-    const bool vendido = blo.Vender(e.fLstItens.get(), true);
-    if (vendido) {
-      unidade.commit();
-      e.sComanda.clear();
-      e.sGarcom.clear();
-      for (const QString &l : std::as_const(e.ListaItens))
-        Log(l);
-    }
-    e.fQmc.reset();
-    e.fDonoQmc.reset();
-    return vendido;
+    // The order was looked at when its code was typed; a bill printed since then counts too.
+    if (TravarEmConferenciaTerminal(fConexao, e.fQmc->Id()))
+      return TGravacao::ContaImpressa;
+    if (!blo.Vender(e.fLstItens.get(), true))
+      return TGravacao::Recusada;
+    unidade.commit();
+    e.sGarcom.clear();
+    for (const QString &l : std::as_const(e.ListaItens))
+      Log(l);
+    e.sComanda.clear();
+    return TGravacao::Gravada;
   } catch (const std::exception &ex) {
     EncerrarLeitura(fConexao);
-    e.fQmc.reset();
-    e.fDonoQmc.reset();
     throw Exception(QStringLiteral(": \r") + ExceptionMessage(ex));
   }
 }
@@ -837,32 +846,42 @@ void TDialogoTerminal::ImprimirConta(int t, TEstadoTerminal &e)
     e.fQmc.reset();
     e.fDonoQmc.reset();
   });
-  switch (e.fQmc->Situacao()) {
-  case sqConferencia:
+  const auto impressa = [&] {
     MostrarComanda(t, e, true);
     Texto(t, QStringLiteral("*Conta impre"));
     vz::Wait(500);
-    return;
-  case sqOcupado: {
-    MostrarComanda(t, e, true);
-    Texto(t, QStringLiteral(">Imprimindo."));
-    vz::Wait(500);
-    TMesaCartaoBloTerminal blo;
-    blo.SetConnector(fConexao);
-    blo.SetQmc(e.fQmc.get());
-    TTransacao unidade(fConexao);
-    // Nobody answers questions at the monitor: the optional fee goes on without asking.
-    blo.ImpPreviaMesaCartao(false, true);
-    blo.Conferencia();
-    unidade.commit();
-    Log(QStringLiteral("Conferência: Comanda - ") + e.sComanda);
-    e.sComanda.clear();
-    return;
-  }
-  default:
+  };
+  const auto inexistente = [&] {
     MostrarComanda(t, e, true);
     Texto(t, QStringLiteral("*Conta inexi"));
     vz::Wait(500);
-    return;
+  };
+  if (e.fQmc->Situacao() == sqConferencia)
+    return impressa();
+  if (e.fQmc->Situacao() != sqOcupado)
+    return inexistente();
+  MostrarComanda(t, e, true);
+  Texto(t, QStringLiteral(">Imprimindo."));
+  vz::Wait(500);
+  TTransacao unidade(fConexao);
+  // The order as it stands under its lock: a save or a bill of another terminal or monitor since
+  // the code was typed is on this bill, or this bill is not printed.
+  const bool conferida = TravarEmConferenciaTerminal(fConexao, e.fQmc->Id());
+  TQmcTerminal atual = CarregarQmcTerminal(e.fQmc->Id(), e.fQmc->Tipo());
+  e.fQmc = atual.Qmc;
+  e.fDonoQmc = atual.Dono;
+  if (conferida || e.fQmc->Situacao() != sqOcupado) {
+    // Nothing to print: the order is let go before the waiter is told.
+    unidade.rollback();
+    return conferida || e.fQmc->Situacao() == sqConferencia ? impressa() : inexistente();
   }
+  TMesaCartaoBloTerminal blo;
+  blo.SetConnector(fConexao);
+  blo.SetQmc(e.fQmc.get());
+  // Nobody answers questions at the monitor: the optional fee goes on without asking.
+  blo.ImpPreviaMesaCartao(false, true);
+  blo.Conferencia();
+  unidade.commit();
+  Log(QStringLiteral("Conferência: Comanda - ") + e.sComanda);
+  e.sComanda.clear();
 }

@@ -89,8 +89,10 @@ private:
   bool BuscarProduto(int t, TEstadoTerminal &e);
   // False, and nothing added, when the sale could not hold the quantity or its amount.
   bool AdicionarItem(TEstadoTerminal &e);
-  // False, and nothing saved, when the sale refused the items.
-  bool GravarVenda(TEstadoTerminal &e);
+  // What a save came to: the items booked; nothing saved because the sale refused them; nothing
+  // saved because the order's bill was printed (at any moment before the save took the order).
+  enum class TGravacao { Gravada, Recusada, ContaImpressa };
+  TGravacao GravarVenda(TEstadoTerminal &e);
   void ImprimirConta(int t, TEstadoTerminal &e);
 
   void Tela(int t);

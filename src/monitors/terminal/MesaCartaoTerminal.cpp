@@ -2,6 +2,9 @@
 
 #include "qmc/FechamentoQmc.h"
 #include "qmc/GerencialQmc.h"
+#include "data/qmc/ConsultaQmc.h"
+
+#include <QSqlQuery>
 
 namespace {
 
@@ -52,4 +55,33 @@ bool EmConferenciaTerminal(const TQmcDto &qmc)
   const auto *anexavel = dynamic_cast<const TQmcAnexavelDto *>(&qmc);
   const std::shared_ptr<TQmcDto> base = anexavel ? anexavel->AnexadoQmc() : nullptr;
   return base && base->Situacao() == sqConferencia;
+}
+
+bool TravarEmConferenciaTerminal(const QSqlDatabase &conexao, int32_t idQmc)
+{
+  // An attachment made or undone between the look and the lock: looked at again.
+  for (;;) {
+    QSqlQuery q = qmc::Consultar(conexao, QStringLiteral("SELECT anexadaA FROM qmc WHERE idQmc = ?"), {idQmc});
+    if (!q.next())
+      return false;
+    const QVariant base = q.value(0);
+    q.finish();
+    if (!base.isNull())
+      qmc::Consultar(conexao, QStringLiteral("SELECT idQmc FROM qmc WHERE idQmc = ? FOR UPDATE"), {base});
+    QSqlQuery travada =
+        qmc::Consultar(conexao, QStringLiteral("SELECT anexadaA FROM qmc WHERE idQmc = ? FOR UPDATE"), {idQmc});
+    if (!travada.next())
+      return false;
+    if (travada.value(0).isNull() != base.isNull() || travada.value(0).toInt() != base.toInt())
+      continue;
+    travada.finish();
+    // The sale's row too: a station that puts the order into bill check writes it, and is waited for.
+    QSqlQuery venda = qmc::Consultar(
+        conexao, QStringLiteral("SELECT status FROM vendas WHERE idQmc = ? AND status IN ('A', 'V') FOR UPDATE"),
+        {base.isNull() ? idQmc : base.toInt()});
+    while (venda.next())
+      if (venda.value(0).toString() == u"V")
+        return true;
+    return false;
+  }
 }

@@ -32,3 +32,9 @@ TQmcTerminal CarregarQmcTerminal(int32_t idQmc, TTipoQmc tipo);
 
 // Whether the order, or the order it is attached to, is in bill check.
 bool EmConferenciaTerminal(const TQmcDto &qmc);
+
+// Takes the order's row for the unit of work under way (the row of the order it is attached to
+// first) and tells whether the order, or that base, is in bill check now. Saves and bills of every
+// terminal and monitor take these rows before they look, so what one of them committed is seen by
+// the next, and no bill is printed while a save to its order is under way. Call it inside a unit.
+bool TravarEmConferenciaTerminal(const QSqlDatabase &conexao, int32_t idQmc);
