@@ -632,13 +632,12 @@ bool TPagamentoBalcao::ProcessarLinhas(Currency somaCartao)
     }
     const TResultadoPagamento r = viaTEF ? PagaComTEF(*l) : PagaComPOS(*l);
     if (!r.Efetuado) {
-      const bool tentar =
-          Mensagem(u"Deseja tentar Novamente?"_s, fTitulo, MB_YESNO + MB_ICONQUESTION) == IDYES;
-      // With no POS machine registered the same amounts can never be paid: the operator keeps the
-      // panels to pay otherwise.
-      PaineisHabilitados = tentar || (!viaTEF && ContarMaquinetas() == 0);
-      if (tentar)
-        TravarPagamentosEfetuados();
+      Mensagem(u"Deseja tentar Novamente?"_s, fTitulo, MB_YESNO + MB_ICONQUESTION);
+      // Whatever the answer, the window stays as it was before the card was tried: the operator
+      // may pay the same amounts again or pay otherwise; only the lines already charged, which
+      // cannot be undone from here, are locked.
+      PaineisHabilitados = true;
+      TravarPagamentosEfetuados();
       return false;
     }
     l->SetValor(r.ValorPago - r.DescontoTEF);

@@ -291,4 +291,23 @@ private:
   QTemporaryDir fPasta;
 };
 
+// The signatures of a stored document checked by an outside reader (the xmlsec1 tool) against
+// the signer's certificate: every signed element of the kind (infNFe, infEvento, infInut) by its
+// Id. Empty when they hold; the tool's words otherwise; "sem xmlsec1" when the tool is missing.
+inline QString VerificarComXmlsec(const QString &arquivo, const QString &certPem, const QString &elemento)
+{
+  const QString xmlsec1 = QStandardPaths::findExecutable(QStringLiteral("xmlsec1"));
+  if (xmlsec1.isEmpty())
+    return QStringLiteral("sem xmlsec1");
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(xmlsec1, {QStringLiteral("--verify"), QStringLiteral("--id-attr:Id"),
+                    QStringLiteral("http://www.portalfiscal.inf.br/nfe:") + elemento, QStringLiteral("--trusted-pem"),
+                    certPem, arquivo});
+  if (!p.waitForFinished(30000))
+    return QStringLiteral("xmlsec1 não terminou");
+  return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 ? QString()
+                                                                      : QString::fromUtf8(p.readAll()).trimmed();
+}
+
 } // namespace apoionfe

@@ -6,6 +6,7 @@
 
 using namespace apoionfe;
 using namespace emissaonfe;
+using namespace Qt::StringLiterals;
 
 class TestFabricaEmissorNFe : public QObject
 {
@@ -53,7 +54,8 @@ private slots:
     QTest::newRow("tax regime 0") << "CRT" << "0" << "Informe o regime tributário.";
     QTest::newRow("tax regime 4") << "CRT" << "4" << "Informe o regime tributário.";
     QTest::newRow("no sent folder") << "Enviadas" << "/nao/existe\\" << "Informe a pasta para armazenar as NFe enviadas.";
-    QTest::newRow("no reply folder") << "Retorno" << "" << "Informe a pasta de retorno.";
+    // A folder named but missing; none named, the program folder's own is used.
+    QTest::newRow("no reply folder") << "Retorno" << "/nao/existe\\" << "Informe a pasta de retorno.";
     QTest::newRow("no schema folder") << "pastaSchemas" << "/nao/existe" << "Informe a pasta dos schemas da NFe.";
     QTest::newRow("no PFX") << "CaminhoCertificado" << ""
                             << "Selecione o caminho do certificado em Manutenção >> Configurações >> NF-e";
@@ -336,6 +338,55 @@ private slots:
     QString erros;
     QCOMPARE(e->ValidarRegrasdeNegocios(erros), erro.isEmpty());
     QVERIFY2(erro.isEmpty() ? erros.isEmpty() : erros.contains(erro), qPrintable(erros));
+  }
+
+  // A note the schemas refuse is told to the operator by the field's name and what to do about
+  // it, never in the validator's words.
+  void errosDoSchemaDitosAoOperador_data()
+  {
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("CNPJ of the issuer in lower case")
+        << u"emit/CNPJ"_s << u"12abc34501de35"_s
+        << u"CNPJ do emitente: o valor \"12abc34501de35\" não tem o formato aceito pela SEFAZ. Corrija os dados da "
+           "empresa em Manutenção >> Configurações."_s;
+    QTest::newRow("NCM of seven digits")
+        << u"det/NCM"_s << u"1006302"_s
+        << u"NCM do produto (item 1): o valor \"1006302\" não tem o formato aceito pela SEFAZ. Corrija o cadastro do "
+           "produto."_s;
+    QTest::newRow("recipient's CPF too short")
+        << u"dest/CPF"_s << u"123"_s
+        << u"CPF do destinatário: o valor \"123\" não tem o formato aceito pela SEFAZ. Corrija o cadastro do cliente."_s;
+    QTest::newRow("issuer without a name")
+        << u"emit/xNome"_s << QString()
+        << u"Razão social do emitente: o valor \"\" não tem o formato aceito pela SEFAZ. Corrija os dados da empresa "
+           "em Manutenção >> Configurações."_s;
+  }
+  void errosDoSchemaDitosAoOperador()
+  {
+    QFETCH(QString, campo);
+    QFETCH(QString, valor);
+    QFETCH(QString, esperado);
+    nfe::TNFe n = NotaNFe();
+    if (campo == u"emit/CNPJ")
+      n.emitente.CNPJ = valor;
+    else if (campo == u"det/NCM")
+      n.det[0].prod.NCM = valor;
+    else if (campo == u"dest/CPF") {
+      n.dest->CNPJ.clear();
+      n.dest->CPF = valor;
+    } else if (campo == u"emit/xNome")
+      n.emitente.xNome = valor;
+    TEmissorNFe *e = fAmb.Emissor();
+    nfe::TMotorNFe &m = e->GetACBrNFe();
+    m.NotasFiscais.clear();
+    m.CarregarXML(nfe::AssinarXML(nfe::EscreverNFe(n), QStringLiteral("infNFe"), fAmb.cert.PfxBytes(), kSenhaPfx));
+    QString erros;
+    QVERIFY(!e->ValidarRegrasdeNegocios(erros));
+    QVERIFY2(erros.split(u'\n').contains(esperado), qPrintable(erros));
+    for (const char *bruto : {"Element '", "facet", "{http", "linha "})
+      QVERIFY2(!erros.contains(QLatin1String(bruto)), qPrintable(erros));
   }
 };
 

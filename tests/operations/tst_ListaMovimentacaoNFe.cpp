@@ -17,6 +17,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QTemporaryDir>
 #include <QTest>
 #include <thread>
@@ -230,6 +232,57 @@ private slots:
     QCOMPARE(f.Ler(u"SELECT ultimoNumero FROM aidfs WHERE idAidf = 5"_s), u"10"_s);
     QCOMPARE(f.Ler(u"SELECT numNF FROM movimentacao WHERE idMovimentacao = 9"_s), u"0"_s);
     QCOMPARE(TrabalhoAberto(f.fTelas.DM().FDConnection()), u"0"_s);
+  }
+
+  // Each row in the colour of its situation as the operator sees it: authorised green, cancelled
+  // red, denied blue; an NFC-e issued in contingency and not yet sent is no authorised note: it
+  // keeps the plain look of a note still to be finished and says, over its row, that it waits.
+  void situacaoPelaCor()
+  {
+    QVERIFY(Mov(1, u"NFCe"_s, u"E"_s, u"S"_s, u"tpEmissao"_s, u"'1'"_s));
+    QVERIFY(Mov(2, u"NFCe"_s, u"E"_s, u"S"_s, u"tpEmissao, xml"_s, u"'9', '<NFe/>'"_s));
+    QVERIFY(Mov(3, u"NFCe"_s, u"C"_s, u"S"_s));
+    QVERIFY(Mov(4, u"NFe"_s, u"D"_s, u"S"_s));
+    QVERIFY(Mov(5, u"NFe"_s, u"M"_s, u"S"_s));
+    TlstMovimentacaoNFe *t = Abrir(u"S"_s);
+    QVERIFY(t);
+    t->cbSituacao->SetItemIndex(0);
+    t->cbTipoChange();
+    QCOMPARE(Listados(t), u"1,2,3,4,5"_s);
+    // The current row is drawn as selected: the last one, whose colour is the plain one anyway.
+    QVERIFY(t->FDQMestre->Locate(u"idMovimentacao"_s, 5));
+    t->resize(1200, 600);
+    t->show();
+    ApoioTelas::Processar();
+    TDBGridEx *grade = t->cxGrid1DBTableView1;
+    const QImage tela = grade->viewport()->grab().toImage();
+    f.fTelas.Foto(u"lista_saida_situacoes"_s);
+    // The dominant colour of a row's text: "verde", "vermelho", "azul" or "" (dark grey to black).
+    const auto cor = [&](int linha) {
+      const QRect r(0, grade->rowViewportPosition(linha), tela.width(), grade->rowHeight(linha));
+      int verde = 0, vermelho = 0, azul = 0;
+      for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+          const QColor c = tela.pixelColor(x, y);
+          if (c.hsvSaturation() < 120)
+            continue;
+          const int h = c.hsvHue();
+          verde += h >= 90 && h <= 150;
+          vermelho += h <= 15 || h >= 345;
+          azul += h >= 225 && h <= 255;
+        }
+      return verde > 10 ? u"verde"_s : vermelho > 10 ? u"vermelho"_s : azul > 10 ? u"azul"_s : QString();
+    };
+    QCOMPARE((QStringList{cor(0), cor(1), cor(2), cor(3)}), (QStringList{u"verde"_s, QString(), u"vermelho"_s, u"azul"_s}));
+    // Over the waiting note's row, what it waits for; over the authorised one, nothing.
+    const auto dica = [&](int linha) {
+      const QPoint p(40, grade->rowViewportPosition(linha) + grade->rowHeight(linha) / 2);
+      QHelpEvent e(QEvent::ToolTip, p, grade->viewport()->mapToGlobal(p));
+      QCoreApplication::sendEvent(grade->viewport(), &e);
+      return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    QCOMPARE(dica(0), QString());
+    QCOMPARE(dica(1), u"NFC-e emitida em contingência, aguardando transmissão à SEFAZ."_s);
   }
 
   // Past the checks the number is taken once and stays with the row, even when no emitter can

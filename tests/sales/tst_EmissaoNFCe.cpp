@@ -160,9 +160,11 @@ class TestEmissaoNFCe : public QObject
   QString ArquivoDaNota(const QString &chave) const
   {
     QDirIterator it(fPastas.filePath(u"Enviadas"_s), {chave + u"-nfe.xml"_s}, QDir::Files, QDirIterator::Subdirectories);
-    if (!it.hasNext())
-      return QString();
-    QFile arquivo(it.next());
+    return it.hasNext() ? ArquivoLido(it.next()) : QString();
+  }
+  static QString ArquivoLido(const QString &caminho)
+  {
+    QFile arquivo(caminho);
     return arquivo.open(QIODevice::ReadOnly) ? QString::fromUtf8(arquivo.readAll()) : QString();
   }
   // A sale issued in contingency: SEFAZ out of reach, or the shop's choice. Its movement's key.
@@ -281,17 +283,32 @@ private slots:
     QTest::addColumn<int>("cStat");
     QTest::addColumn<QStringList>("servicos");
     QTest::addColumn<bool>("emailRecusado");
-    QTest::newRow("autorizada") << 100 << QStringList{u"NFeAutorizacao4"_s} << false;
+    QTest::addColumn<QString>("cnpj");
+    // A new installation: the company names no folder for the notes it sends and receives.
+    QTest::addColumn<bool>("semPastas");
+    const QString numeros = u"11222333000181"_s;
+    QTest::newRow("autorizada") << 100 << QStringList{u"NFeAutorizacao4"_s} << false << numeros << false;
     QTest::newRow("duplicidade consultada e autorizada")
-        << 204 << QStringList{u"NFeAutorizacao4"_s, u"NFeConsultaProtocolo4"_s} << false;
-    QTest::newRow("autorizada, e-mail recusado pelo servidor") << 100 << QStringList{u"NFeAutorizacao4"_s} << true;
+        << 204 << QStringList{u"NFeAutorizacao4"_s, u"NFeConsultaProtocolo4"_s} << false << numeros << false;
+    QTest::newRow("autorizada, e-mail recusado pelo servidor")
+        << 100 << QStringList{u"NFeAutorizacao4"_s} << true << numeros << false;
+    QTest::newRow("empresa de CNPJ com letras") << 100 << QStringList{u"NFeAutorizacao4"_s} << false
+                                                << u"12ABC34501DE35"_s << false;
+    QTest::newRow("instalação nova, sem pastas") << 100 << QStringList{u"NFeAutorizacao4"_s} << false << numeros << true;
   }
   void autorizada()
   {
     QFETCH(int, cStat);
     QFETCH(QStringList, servicos);
     QFETCH(bool, emailRecusado);
+    QFETCH(QString, cnpj);
+    QFETCH(bool, semPastas);
     fCStatAutorizacao = cStat;
+    Empresa().CNPJ = cnpj;
+    if (semPastas) {
+      Empresa().Enviadas.clear();
+      Empresa().Retorno.clear();
+    }
     if (emailRecusado)
       fSmtp.Configurar([](ServidorSmtpTeste::Config &c) { c.recusarDestinatarios = {u"maria@cliente.com.br"_s}; });
     const int sessoesAntes = int(fSmtp.Sessoes().size());
@@ -306,6 +323,12 @@ private slots:
     const QString mov = Outra(u"SELECT stMov, tpNota, chaveNFe, numNF FROM movimentacao"_s);
     QVERIFY2(!fChave.isEmpty(), qPrintable(caixas.join(u" | "_s)));
     QCOMPARE(mov, u"E:NFCe:"_s + fChave + u':' + QString::number(fChave.mid(25, 9).toInt()));
+    QCOMPARE(fChave.mid(6, 14), cnpj);
+    // Kept in the sent folder: the company's, or the program folder's own on a new installation.
+    const QString pastaEnviadas = semPastas ? PastaPrograma() + u"NFe/Enviadas"_s : fPastas.filePath(u"Enviadas"_s);
+    QDirIterator guardada(pastaEnviadas, {fChave + u"-nfe.xml"_s}, QDir::Files, QDirIterator::Subdirectories);
+    QVERIFY2(guardada.hasNext(), qPrintable(pastaEnviadas));
+    QCOMPARE(nfe::ValidarSchema(ArquivoLido(guardada.next()), apoionfe::PastaSchemas()), QString());
     // The authorised XML went to the customer's address, once.
     const QList<ServidorSmtpTeste::Sessao> sessoes = fSmtp.Sessoes().mid(sessoesAntes);
     QCOMPARE(sessoes.size(), 1);

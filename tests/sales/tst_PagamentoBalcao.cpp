@@ -348,9 +348,11 @@ private slots:
     QList<bool> aprovar{true, false};
     p->DialogoTEF = [&](const TPedidoTEF &pd) { return f.fTef->Transacao(pd, aprovar.takeFirst()); };
     fOp->Responder(IDYES);
-    fOp->Responder(IDNO); // no retry: the panels are locked
+    fOp->Responder(IDNO); // no retry: the window stays usable, the card already charged locked
     QCOMPARE(p->Pagar(), R::Aberto);
-    QVERIFY(!p->PaineisHabilitados);
+    QVERIFY(p->PaineisHabilitados);
+    QVERIFY(p->ValRecSomenteLeitura[2]);
+    QVERIFY(!p->ValRecSomenteLeitura[3]);
     fOp->Responder(resposta);
     p->Cancelar();
     QCOMPARE(p->Resultado(), R::Cancelar);
@@ -363,14 +365,14 @@ private slots:
     }
   }
 
-  // A card line by POS that was not paid and is not retried: with no POS machine registered the
-  // panels stay usable, to pay otherwise; with one the same amounts stay locked.
+  // A card line by POS that was not paid and is not retried: with or without a POS machine
+  // registered the panels stay usable, to pay otherwise.
   void cartaoPOSSemRepetir_data()
   {
     QTest::addColumn<bool>("maquineta");
     QTest::addColumn<bool>("paineis");
     QTest::newRow("sem maquineta") << false << true;
-    QTest::newRow("com maquineta") << true << false;
+    QTest::newRow("com maquineta") << true << true;
   }
   void cartaoPOSSemRepetir()
   {

@@ -1,3 +1,4 @@
+#include "ApoioCartao.h"
 #include "ApoioRecibo.h"
 #include "data/EmpresaAtual.h"
 #include "core/Clock.h"
@@ -18,9 +19,13 @@
 #include "stock/Estoque.h"
 #include "support/ApoioDados.h"
 #include "support/ApoioTelas.h"
+#include "support/ApoioModais.h"
 #include "support/DialogosRoteiro.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QFrame>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -41,6 +46,30 @@ class TestTelaFechamentoBalcao : public QObject
   DialogosRoteiro *fOp = nullptr;
   std::unique_ptr<AmbienteImpressoras> fImpressoras;
   QString fCaptura;
+  ApoioCartao fCartao;
+
+  // The counter with the two items of 60,29 launched.
+  TfrmVendaBalcao *BalcaoComItens()
+  {
+    auto *t = qobject_cast<TfrmVendaBalcao *>(AbrirTela(u"TfrmVendaBalcao"_s));
+    if (!t)
+      return nullptr;
+    t->Lancamento().VerificarCaixa = [] { return true; };
+    t->edtLancamento->setText(u"2*7891000100103"_s);
+    t->edtLancamentoKeyDown();
+    t->edtLancamento->setText(u"130"_s);
+    t->edtLancamentoKeyDown();
+    t->edtQtde->setText(u"1"_s);
+    t->edtQtdeKeyDown();
+    return t;
+  }
+  // What an operator types into a box: everything in it replaced. A greyed-out box takes nothing.
+  static void Digitar(QLineEdit *e, const QString &texto)
+  {
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, texto);
+  }
 
   QString Outra(const QString &sql)
   {
@@ -113,6 +142,7 @@ private slots:
   }
   void cleanup()
   {
+    fCartao.Desligar();
     f.FecharJanela();
     vz::ClearFixedNow();
     Empresa() = TEmpresa();
@@ -162,6 +192,65 @@ private slots:
     QCOMPARE(t->LabelTotal->text(), u"0,00"_s);
     QVERIFY(!VendaAberta);
     f.Foto(u"VendaBalcaoAposFechar"_s);
+  }
+
+  // The card is refused and the operator does not try it again: the window is as it was before
+  // the card was tried, so the amount goes to cash and the sale closes, the card charged once.
+  void cartaoRecusadoPagoEmDinheiro()
+  {
+    fCartao.Ligar({u"retorno.TransacaoCartaoDebitoCompleta=11"_s});
+    TfrmVendaBalcao *t = BalcaoComItens();
+    QVERIFY(t);
+    QCOMPARE(t->LabelTotal->text(), u"60,29"_s);
+    QStringList habilitados, depois;
+    bool pagou = false, naJanela = false;
+    ComModais([&] { QTest::keyClick(t, Qt::Key_F6); },
+              [&](QWidget *m) {
+                if (auto *tef = qobject_cast<QDialog *>(m); tef && !qobject_cast<TfrmFinalizaVendaBalcao *>(m)) {
+                  // The card terminal's window: the first kind of operation, OK.
+                  if (auto *tipos = tef->findChild<QListWidget *>(u"lbTipoTef"_s); tipos && tipos->count() > 0)
+                    tipos->setCurrentRow(0);
+                  if (auto *ok = tef->findChild<QAbstractButton *>(u"BtnOk"_s))
+                    QTest::mouseClick(ok, Qt::LeftButton);
+                  return;
+                }
+                auto *d = qobject_cast<TfrmFinalizaVendaBalcao *>(m);
+                // Handed over again once the card terminal's window closed: the first hand goes on.
+                if (!d || naJanela)
+                  return;
+                naJanela = true;
+                // The whole amount by debit card (the second payment type), F12; yes to paying.
+                Digitar(d->edtValRec[0], u"0,00"_s);
+                Digitar(d->edtValRec[1], u"60,29"_s);
+                fOp->Responder(IDYES); // "Deseja pagar?"
+                QTest::keyClick(d, Qt::Key_F12);
+                // Refused; "Deseja tentar Novamente?" answered no (the silent operator's answer).
+                for (QWidget *w : d->findChildren<QWidget *>())
+                  if ((qobject_cast<QLineEdit *>(w) || qobject_cast<QFrame *>(w)) && !w->objectName().isEmpty() &&
+                      w->isVisibleTo(d) && w->isEnabled())
+                    habilitados << w->objectName();
+                d->grab().save(QDir(vztest::ArtifactDir()).filePath(u"FecharVendaCartaoRecusado.png"_s));
+                // The operator takes the amount back from the card and pays it in cash.
+                Digitar(d->edtValRec[1], u"0,00"_s);
+                Digitar(d->edtValRec[0], u"60,29"_s);
+                fOp->Responder(IDYES); // "Deseja pagar?"
+                pagou = true;
+                QTest::keyClick(d, Qt::Key_F12);
+                if (d->isVisible()) {
+                  depois << d->edtValRec[0]->text() << d->edtValRec[1]->text();
+                  d->reject();
+                }
+              });
+    QVERIFY(pagou);
+    QVERIFY2(fOp->Textos({u"Mensagem"_s}).contains(u"Deseja tentar Novamente?"_s),
+             qPrintable(fOp->Textos({u"Mensagem"_s}).join(u" | "_s)));
+    // Every panel and box of the window still usable after the refusal.
+    for (const char *nome : {"PanelValor", "PanelAVista", "PanelPrazo", "edtValRec1", "edtValRec2", "edtpDesconto",
+                             "edtvDesconto", "edtValPrazo1"})
+      QVERIFY2(habilitados.contains(QLatin1String(nome)), nome);
+    QVERIFY2(depois.isEmpty(), qPrintable(depois.join(u" | "_s)));
+    QCOMPARE(Outra(u"SELECT status, FORMAT(vTotal, 2) FROM vendas ORDER BY idVenda DESC LIMIT 1"_s), u"F:60.29"_s);
+    QCOMPARE(fCartao.Cobrancas(), QStringList{u"TransacaoCartaoDebitoCompleta"_s});
   }
 };
 

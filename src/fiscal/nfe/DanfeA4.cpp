@@ -145,7 +145,7 @@ std::unique_ptr<TRelatorio> MontarDanfeA4(const nfe::TNFe &n, const nfe::TProtoc
   barras.nome = QStringLiteral("codigoBarras");
   barras.area = QRectF(116, y + 1, 72, 11);
   barras.texto = chave;
-  barras.simbologia = TRelCodigoBarras::Code128;
+  barras.simbologia = TRelCodigoBarras::Code128CA;
   cab.Adicionar(barras);
   CaixaDanfe(cab, 114, y + 13, 76, 8, QStringLiteral("CHAVE DE ACESSO"), ChaveFormatada(chave), Qt::AlignCenter, 7);
   CaixaDanfe(cab, 114, y + 21, 76, 11, QString(),

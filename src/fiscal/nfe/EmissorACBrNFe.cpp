@@ -57,9 +57,10 @@ TEmissorNFe *TEmissorACBrNFe::GetInstance(TTipoVendaXML TipoVenda, const QSqlDat
   if (!Instancia())
     SetInstancia(new TEmissorACBrNFe());
   if (TipoOperacao != TTipoOperacao::toEnvioEmail) {
-    if (!troca::PastaExiste(Empresa().Enviadas))
+    // A folder the company names must exist; none named, the program folder's own are used.
+    if (!troca::PastaExiste(PastaEnviadas()))
       throw Exception(QStringLiteral("Informe a pasta para armazenar as NFe enviadas."));
-    if (!troca::PastaExiste(Empresa().Retorno))
+    if (!troca::PastaExiste(PastaRetorno()))
       throw Exception(QStringLiteral("Informe a pasta de retorno."));
     if (!troca::PastaExiste(GetConfig(QStringLiteral("NFe"), QStringLiteral("pastaSchemas"), QString(), Conector).toString()))
       throw Exception(QStringLiteral("Informe a pasta dos schemas da NFe."));

@@ -7,6 +7,7 @@
 #include "core/Exceptions.h"
 #include "core/IniFile.h"
 #include "core/Instalacao.h"
+#include "core/Pastas.h"
 #include "schema/DadosReferencia.h"
 
 #include <QCoreApplication>
@@ -128,6 +129,30 @@ QString TEmissorNFe::Pasta(const QString &pasta)
   return p;
 }
 
+namespace {
+
+// The program folder's own folder for the notes, made when missing.
+QString PastaPadraoNFe(const QString &nome)
+{
+  const QString pasta = PastaPrograma() + QStringLiteral("NFe/") + nome + u'/';
+  QDir().mkpath(pasta);
+  return pasta;
+}
+
+} // namespace
+
+QString TEmissorNFe::PastaEnviadas()
+{
+  const QString daEmpresa = Empresa().Enviadas.trimmed();
+  return daEmpresa.isEmpty() ? PastaPadraoNFe(QStringLiteral("Enviadas")) : Pasta(daEmpresa);
+}
+
+QString TEmissorNFe::PastaRetorno()
+{
+  const QString daEmpresa = Empresa().Retorno.trimmed();
+  return daEmpresa.isEmpty() ? PastaPadraoNFe(QStringLiteral("Retorno")) : Pasta(daEmpresa);
+}
+
 QString TEmissorNFe::TextoStatus(nfe::TStatusNFe status)
 {
   using nfe::TStatusNFe;
@@ -218,9 +243,9 @@ void TEmissorNFe::GetInstanceBase(TTipoVendaXML TipoVenda, const QSqlDatabase &C
   c.SalvarEvento = false;
   c.SepararPorCNPJ = true;
   c.SepararPorModelo = true;
-  c.PathSalvar = Pasta(emp.Retorno);
+  c.PathSalvar = PastaRetorno();
   c.PathSchemas = cfg("NFe", "pastaSchemas", PastaSchemasNFePadrao()).toString();
-  c.PathNFe = c.PathInu = c.PathEvento = Pasta(emp.Enviadas);
+  c.PathNFe = c.PathInu = c.PathEvento = PastaEnviadas();
 
   c.ForcarGerarTagRejeicao938 = TipoVenda == TTipoVendaXML::toNFCe ? nfe::TForcarTag938::Nunca : nfe::TForcarTag938::Sempre;
   c.CamposFatObrigatorios = true;
@@ -284,7 +309,7 @@ TReturnString TEmissorNFe::CaminhoXMLPelaChave(TTipoXML tipoXML, const QString &
   const QString sufixo = tipoXML == TTipoXML::txNFe            ? QStringLiteral("-nfe.xml")
                          : tipoXML == TTipoXML::txCancelamento ? QStringLiteral("-eve-canc.xml")
                                                                : QStringLiteral("-eve-cce.xml");
-  r.Value = Pasta(Empresa().Enviadas) + Empresa().CNPJ + u'/' + modelo + anoMes + u'/' + chave + sufixo;
+  r.Value = PastaEnviadas() + Empresa().CNPJ + u'/' + modelo + anoMes + u'/' + chave + sufixo;
   r.HasError = false;
   r.Mensage.clear();
   return r;
@@ -404,7 +429,7 @@ TReturnString TEmissorNFe::SelecionarCertificado()
 TReturnList<QString> TEmissorNFe::GetXMLsPeriodo(const QDate &aInicio, const QDate &aFim)
 {
   TReturnList<QString> r;
-  const QString base = Pasta(Empresa().Enviadas) + Empresa().CNPJ + u'/';
+  const QString base = PastaEnviadas() + Empresa().CNPJ + u'/';
   QDate mes(aInicio.year(), aInicio.month(), 1);
   const QDate ultimo(aFim.year(), aFim.month(), 1);
   for (; mes.isValid() && mes <= ultimo; mes = mes.addMonths(1))

@@ -121,6 +121,11 @@ protected:
 
   // Stored folders end with "\"; here they become paths with "/".
   static QString Pasta(const QString &pasta);
+  // The direct emitter's folders for the notes sent and the answers received: the company's, or,
+  // while it names none (a new installation), "NFe/Enviadas" and "NFe/Retorno" of the program
+  // folder, made when missing. Paths with "/" and a trailing "/".
+  static QString PastaEnviadas();
+  static QString PastaRetorno();
 
   // The argument checks every emitter makes before a cancellation, a correction letter or a
   // voiding: the message of the first that fails, empty when all pass.

@@ -32,36 +32,67 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScopeGuard>
-#include <QStyledItemDelegate>
+#include <QHelpEvent>
+#include <QToolTip>
 
 using namespace emissaonfe;
 
 namespace {
 
-// Rows by the first letter of their situation.
-class TDelegadoMovNFe : public QStyledItemDelegate
+// An NFC-e issued in off-line contingency whose authorisation is still to come: issued ("E", its
+// stock moved), its signed text kept for sending.
+bool AguardandoTransmissao(const TDataSet *ds, int linha)
+{
+  const auto valor = [&](const char *campo) {
+    const TField *f = ds->FindField(QLatin1String(campo));
+    return f ? ds->ValueAt(linha, f->Index()).toString() : QString();
+  };
+  return valor("stMov").startsWith(u'E') && valor("tpNota") == u"NFCe" && valor("tpEmissao").trimmed() == u"9" &&
+         !valor("xml").isEmpty();
+}
+
+// Rows by the first letter of their situation. A note still waiting for its transmission is not
+// shown as authorised: it keeps the plain style of a note not yet finished.
+TDBGridEx::TEstiloLinha EstiloMovNFe(const TDataSet *ds, int linha)
+{
+  TDBGridEx::TEstiloLinha estilo;
+  const TField *st = ds ? ds->FindField(QStringLiteral("stMov")) : nullptr;
+  if (!st)
+    return estilo;
+  const QString v = ds->ValueAt(linha, st->Index()).toString();
+  if (v.isEmpty() || AguardandoTransmissao(ds, linha))
+    return estilo;
+  switch (v.at(0).toLatin1()) {
+  case 'C':
+  case 'R': estilo.cor = Qt::red; break;
+  case 'D': estilo.cor = Qt::blue; break;
+  case 'E': estilo.cor = QColor(0, 128, 0); break;
+  default: break;
+  }
+  return estilo;
+}
+
+const QString kTextoAguardando = QStringLiteral("NFC-e emitida em contingência, aguardando transmissão à SEFAZ.");
+
+// Says over a waiting note's row that it waits for its transmission.
+class TDicaAguardando : public QObject
 {
 public:
-  explicit TDelegadoMovNFe(TDBGridEx *grade) : QStyledItemDelegate(grade), m_grade(grade) {}
+  explicit TDicaAguardando(TDBGridEx *grade) : QObject(grade), m_grade(grade) {}
 
 protected:
-  void initStyleOption(QStyleOptionViewItem *o, const QModelIndex &indice) const override
+  bool eventFilter(QObject *o, QEvent *e) override
   {
-    QStyledItemDelegate::initStyleOption(o, indice);
+    if (e->type() != QEvent::ToolTip)
+      return QObject::eventFilter(o, e);
+    const auto *ajuda = static_cast<QHelpEvent *>(e);
+    const QModelIndex indice = m_grade->indexAt(ajuda->pos());
     const TDataSet *ds = m_grade->DataSet();
-    const TField *st = ds ? ds->FindField(QStringLiteral("stMov")) : nullptr;
-    if (!st)
-      return;
-    const QString v = ds->ValueAt(indice.row(), st->Index()).toString();
-    if (v.isEmpty())
-      return;
-    switch (v.at(0).toLatin1()) {
-    case 'C':
-    case 'R': o->palette.setColor(QPalette::Text, Qt::red); break;
-    case 'D': o->palette.setColor(QPalette::Text, Qt::blue); break;
-    case 'E': o->palette.setColor(QPalette::Text, QColor(0, 128, 0)); break;
-    default: break;
-    }
+    if (ds && indice.isValid() && AguardandoTransmissao(ds, indice.row()))
+      QToolTip::showText(ajuda->globalPos(), kTextoAguardando, m_grade->viewport());
+    else
+      QToolTip::hideText();
+    return true;
   }
 
 private:
@@ -163,7 +194,8 @@ TlstMovimentacaoNFe::TlstMovimentacaoNFe(QWidget *parent) : TlstBase(parent), fM
   BtnAdd->SetOnClick([this] { BtnAddMovClick(); });
   BtnDelete->SetOnClick([this] { BtnDeleteMovClick(); });
   BtnOk->SetOnClick([this] { BtnOkMovClick(); });
-  cxGrid1DBTableView1->setItemDelegate(new TDelegadoMovNFe(cxGrid1DBTableView1));
+  cxGrid1DBTableView1->EstiloLinha = [this](int linha) { return EstiloMovNFe(cxGrid1DBTableView1->DataSet(), linha); };
+  cxGrid1DBTableView1->viewport()->installEventFilter(new TDicaAguardando(cxGrid1DBTableView1));
 
   TDM1 *dm = TDM1::Instancia();
   if (!dm)

@@ -1,6 +1,7 @@
 #include "platform/nfe/MotorNFe.h"
 
 #include "core/Clock.h"
+#include "core/LogErro.h"
 #include "core/Segredo.h"
 #include "platform/nfe/AssinaturaNFe.h"
 #include "platform/nfe/EscritorNFe.h"
@@ -272,9 +273,13 @@ bool TMotorNFe::Validar(QString &erros)
       erros = QStringLiteral("Pasta dos schemas da NF-e não informada.");
       return false;
     }
-    const QString e = ValidarSchema(n.xmlOriginal, Configuracoes.PathSchemas);
-    if (!e.isEmpty())
-      erros += (erros.isEmpty() ? QString() : QStringLiteral("\n")) + n.nfe.Chave() + QStringLiteral(": ") + e;
+    // The operator reads which field to correct; the validator's words go to the error log.
+    QString tecnico;
+    const QString e = ValidarSchemaParaOperador(n.xmlOriginal, Configuracoes.PathSchemas, &tecnico);
+    if (e.isEmpty())
+      continue;
+    GravarLogErro(QStringLiteral("Schema da NF-e ") + n.nfe.Chave() + QStringLiteral(": ") + tecnico);
+    erros += (erros.isEmpty() ? QString() : QStringLiteral("\n")) + e;
   }
   return erros.isEmpty();
 }

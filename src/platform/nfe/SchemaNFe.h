@@ -16,4 +16,10 @@ QString ValidarSchema(const QString &xml, const QString &pasta, const QString &a
 // With the schema chosen by SchemaDoDocumento.
 QString ValidarSchema(const QString &xml, const QString &pasta);
 
+// What an operator is told of a document the schema refuses: one line per problem, naming the field
+// as the screens call it ("CNPJ do emitente", "NCM do produto (item 2)"), the value refused and
+// where to correct it; empty when the document is valid. tecnico receives the validator's own
+// words, for the error log.
+QString ValidarSchemaParaOperador(const QString &xml, const QString &pasta, QString *tecnico = nullptr);
+
 } // namespace nfe
