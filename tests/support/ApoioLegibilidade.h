@@ -116,6 +116,38 @@ inline void VerificarGrade(const QTableView *g, const TColunasBanco &banco, QStr
                     QStringLiteral(" px) com a grade folgada");
 }
 
+// The shown columns of a list that do not hold their caption or a text of their rows, each as
+// "caption" (the text that does not fit: width of need px). The list scrolls sideways when its
+// columns cannot all be seen at once, so each column holds its own texts.
+inline QStringList ColunasCortadas(const QTableView *g)
+{
+  QStringList falhas;
+  const QAbstractItemModel *m = g->model();
+  if (!m)
+    return falhas;
+  const auto *dbg = qobject_cast<const TDBGridEx *>(g);
+  const QHeaderView *cab = g->horizontalHeader();
+  const QFontMetrics fm(g->font());
+  for (int c = 0; c < m->columnCount(); ++c) {
+    if (g->isColumnHidden(c) || cab->isSectionHidden(c))
+      continue;
+    const QString legenda = m->headerData(c, Qt::Horizontal).toString();
+    int precisa = cab->sectionSizeHint(c);
+    QString maior = legenda;
+    for (int l = 0; l < std::min(m->rowCount(), 50); ++l) {
+      const QModelIndex i = m->index(l, c);
+      const QString texto = dbg ? dbg->TextoCelula(i) : i.data().toString();
+      if (fm.horizontalAdvance(texto) + 6 > precisa) {
+        precisa = fm.horizontalAdvance(texto) + 6;
+        maior = texto;
+      }
+    }
+    if (cab->sectionSize(c) < precisa)
+      falhas << QStringLiteral("\"%1\" (%2: %3 de %4 px)").arg(legenda, maior).arg(cab->sectionSize(c)).arg(precisa);
+  }
+  return falhas;
+}
+
 inline bool Controle(const QWidget *w)
 {
   return qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QLineEdit *>(w) ||
