@@ -15,6 +15,7 @@
 #include "shell/screens/Programa.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -38,7 +39,11 @@ int main(int argc, char *argv[])
 {
   // The installer reads the day's code here, without a display or a database.
   if (argc == 2 && std::strcmp(argv[1], "--codigo-suporte") == 0) {
+    // The code reads the installation file of the program's folder, which needs the application
+    // object (no display).
+    QCoreApplication app(argc, argv);
     std::printf("%s\n", qPrintable(GerarSenhaSuporte()));
+    std::fflush(stdout);
     return 0;
   }
   QApplication app(argc, argv);

@@ -88,13 +88,19 @@ QList<TChaveSuporte> MontarChavesSuporte()
 {
   QList<TChaveSuporte> l;
   // Company.
-  // The company's name and CNPJ come from the installation; the fields say where they are changed.
-  const QString empresaInstalacao =
-      u"Definido na instalação: seção [Empresa] do arquivo %1. Enquanto a empresa for \"EMPRESA A INFORMAR\", "
-      "altere o arquivo e reinicie o programa."_s;
-  l << ColunaSuporte(u"DBENumReg"_s, csEmp, u"Razão Social"_s, u"razaoSocial"_s).SomenteLeitura().Dica(empresaInstalacao)
-    << ColunaSuporte(u"DBEdit1"_s, csEmp, u"Nome Fantasia"_s, u"nomeFantasia"_s).SomenteLeitura().Dica(empresaInstalacao)
-    << ColunaSuporte(u"dbEdtCNPJ"_s, csEmp, u"CNPJ"_s, u"cnpj"_s).SomenteLeitura().Dica(empresaInstalacao)
+  // The company's names and CNPJ come from the installation; the fields say where they are given
+  // and until when the file is read again.
+  const auto empresaInstalacao = [](const QString &chave, const QString &provisorio) {
+    return u"Definido na instalação: chave %2 da seção [Empresa] do arquivo %1. Enquanto o campo tiver o valor "
+           "provisório %3, cada início do programa o lê de novo do arquivo; depois disso não muda mais."_s
+        .arg(u"%1"_s, chave, provisorio);
+  };
+  l << ColunaSuporte(u"DBENumReg"_s, csEmp, u"Razão Social"_s, u"razaoSocial"_s)
+           .SomenteLeitura().Dica(empresaInstalacao(u"RazaoSocial"_s, u"\"EMPRESA A INFORMAR\""_s))
+    << ColunaSuporte(u"DBEdit1"_s, csEmp, u"Nome Fantasia"_s, u"nomeFantasia"_s)
+           .SomenteLeitura().Dica(empresaInstalacao(u"NomeFantasia"_s, u"\"EMPRESA A INFORMAR\""_s))
+    << ColunaSuporte(u"dbEdtCNPJ"_s, csEmp, u"CNPJ"_s, u"cnpj"_s)
+           .SomenteLeitura().Dica(empresaInstalacao(u"CNPJ"_s, u"11222333000181 (um CNPJ inválido no arquivo é recusado)"_s))
     << ColunaSuporte(u"dbeIe"_s, csEmp, u"Ins. Estadual"_s, u"ie"_s)
     << ColunaSuporte(u"DBEdit4"_s, csEmp, u"Ins. Municipal"_s, u"im"_s)
     << ColunaSuporte(u"DBEditEx1"_s, csEmp, u"CPF"_s, u"cpf"_s).Mascara(u"000.000.000-00;_"_s)

@@ -94,9 +94,15 @@ void VerificarBancoPrograma(TDM1 &dm, bool estrutura)
       // A company left with the placeholders of an installation without a terminal takes what the
       // installer has written in the installation file since.
       dm.AbrirConexao();
-      TTransacao t(fConexao);
-      if (AssumirEmpresaInstalacao(fConexao))
-        t.commit();
+      TEmpresaInstalacao empresa;
+      {
+        TTransacao t(fConexao);
+        empresa = AssumirEmpresaInstalacao(fConexao);
+        if (empresa.alterada)
+          t.commit();
+      }
+      if (!empresa.recusa.isEmpty())
+        Mensagem(empresa.recusa, QStringLiteral("Empresa"), MB_ICONWARNING);
     }
 
     if (dm.ConexaoOk()) {

@@ -109,10 +109,17 @@ void TFichaProduto::Definir(const QString &campo, const QVariant &valor)
   fC.Produto.FieldByName(campo).SetValue(valor);
 }
 
-void TFichaProduto::DefinirGrupo(int idGrupo, const QString &tipo)
+void TFichaProduto::DefinirGrupo(int idGrupo, const QString &tipo, const QString &descricao)
 {
   Definir(QStringLiteral("idgrupoProduto"), idGrupo);
   fTipoGrupo = tipo;
+  // The group's name and kind are the list's joined columns: the row shows them at once, and they
+  // are never written to the product.
+  for (const auto &[campo, valor] : {std::pair{QStringLiteral("grupo"), descricao}, std::pair{QStringLiteral("tipo"), tipo}})
+    if (fC.Produto.FindField(campo)) {
+      fC.Produto.SetFieldDefInUpdate(campo, false);
+      fC.Produto.FieldByName(campo).SetValue(valor);
+    }
 }
 
 void TFichaProduto::LimparCamposDoTipo()

@@ -74,7 +74,7 @@ public:
   bool Servico() const { return fTipoGrupo == QLatin1String("S"); }
   void DefinirTipoGrupo(const QString &tipo) { fTipoGrupo = tipo; }
   // The group chosen: its id into the row and its kind kept.
-  void DefinirGrupo(int idGrupo, const QString &tipo);
+  void DefinirGrupo(int idGrupo, const QString &tipo, const QString &descricao);
   // The kind's fields: a service keeps CNAE and CPS, goods NCM and CEST, only fuel the ANP and
   // CODIF codes; the others are emptied while the row is edited.
   void LimparCamposDoTipo();

@@ -34,6 +34,14 @@
 
 namespace jornada {
 
+// The shop's CNPJ in the journeys: a real one, not the installation's placeholder (which the
+// program would ask to replace after the log-in).
+inline const QString &CnpjJornada()
+{
+  static const QString s = QStringLiteral("12345678000195");
+  return s;
+}
+
 inline const QString &SenhaSuporte()
 {
   static const QString s = QStringLiteral("Pw7#kx2Lq9");
@@ -82,7 +90,7 @@ inline QString PrepararInstalacao(const QString &home, const QString &razaoSocia
   ini.WriteString(QStringLiteral("Suporte"), QStringLiteral("Senha"), SenhaSuporte());
   ini.WriteString(QStringLiteral("Empresa"), QStringLiteral("RazaoSocial"), razaoSocial);
   ini.WriteString(QStringLiteral("Empresa"), QStringLiteral("NomeFantasia"), fantasia);
-  ini.WriteString(QStringLiteral("Empresa"), QStringLiteral("CNPJ"), QStringLiteral("11.222.333/0001-81"));
+  ini.WriteString(QStringLiteral("Empresa"), QStringLiteral("CNPJ"), QStringLiteral("12.345.678/0001-95"));
   ini.Gravar();
   return banco;
 }

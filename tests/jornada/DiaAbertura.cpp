@@ -17,6 +17,7 @@
 #include "stock/screens/AbaImpostosTela.h"
 #include "stock/screens/UfchGrupoProdutos.h"
 #include "stock/screens/UfchProdutos.h"
+#include "support/ApoioLegibilidade.h"
 #include "support/DialogosRoteiro.h"
 
 #include <QAbstractButton>
@@ -64,6 +65,23 @@ bool jornada::EscolherNaLista(QWidget *modal, const QString &texto)
   }
   QTest::keyClick(lista->grdAuxiliarDBTableView1, Qt::Key_Return);
   return true;
+}
+
+void jornada::ConferirLista(const QString &lista, const QString &texto, const QString &campo, const QString &esperado)
+{
+  auto *l = qobject_cast<TlstBase *>(MDI()->FindForm(lista));
+  QVERIFY(l);
+  TDBGridEx *g = l->cxGrid1DBTableView1;
+  TDataSet *ds = g->DataSet();
+  QVERIFY(ds && ds->FindField(campo));
+  QStringList linha;
+  for (int r = 0; r < ds->RecordCount() && linha.isEmpty(); ++r)
+    for (int c = 0; c < ds->FieldCount(); ++c)
+      if (linha.isEmpty() && g->TextoCelula(ds->index(r, c)) == texto)
+        linha << g->TextoCelula(ds->index(r, ds->FindField(campo)->Index()));
+  QCOMPARE(linha, QStringList{esperado});
+  const QStringList cortadas = legibilidade::ColunasCortadas(g);
+  QVERIFY2(cortadas.isEmpty(), qPrintable(lista + u": "_s + cortadas.join(u"; "_s)));
 }
 
 namespace {
@@ -299,6 +317,7 @@ void jornada::EtapaAbertura(TDiaLoja &dia)
   Grupo(d, u"BEBIDAS"_s);
   if (QTest::currentTestFailed())
     return;
+  ConferirLista(u"TlstGrupoProdutos"_s, u"BEBIDAS"_s, u"Categoria"_s, u"GERAL"_s);
   FecharLista(u"TlstGrupoProdutos"_s);
 
   d.idQueijo = Produto(d, {u"QUEIJO COALHO KG"_s, u"GERAL"_s, u"KG"_s, u"T"_s, u"35,00"_s, u"59,90"_s, u"04061010"_s, true, {}});
@@ -309,6 +328,7 @@ void jornada::EtapaAbertura(TDiaLoja &dia)
   QVERIFY(!d.idMussarela.isEmpty());
   d.idRefri = Produto(d, {u"REFRIGERANTE LATA"_s, u"BEBIDAS"_s, u"UN"_s, u"T"_s, u"2,50"_s, u"6,00"_s, u"22021000"_s, false, {}});
   QVERIFY(!d.idRefri.isEmpty());
+  ConferirLista(u"TlstProtudos"_s, u"REFRIGERANTE LATA"_s, u"grupo"_s, u"BEBIDAS"_s);
   FecharLista(u"TlstProtudos"_s);
   QCOMPARE(d.Ler(u"SELECT p.nome, g.descricao, p.un, p.tpManufatura, p.cargaBalanca FROM produtos p"
                  " JOIN grupo_produtos g USING (idgrupoProduto) ORDER BY p.idProduto"_s),

@@ -297,7 +297,7 @@ TAutorizadorBalcao &PrepararNFCeBalcao(TDiaLoja &dia, const QString &razao, cons
   });
   [&] {
     QVERIFY(a->pastas.isValid());
-    QVERIFY(a->cert.Criar(kSenhaPfxBalcao, razao + u":11222333000181"_s));
+    QVERIFY(a->cert.Criar(kSenhaPfxBalcao, razao + u':' + CnpjJornada()));
     QVERIFY(a->sefaz.Iniciar(a->cert.CertPem(), a->cert.ChavePem(), apoionfe::PastaSchemas()));
     a->sefaz.Responder([a](const EmuladorSefaz::Requisicao &r) { return RespostaAutorizadorBalcao(*a, r); });
     nfe::SubstituirBaseSefaz(a->sefaz.Base());

@@ -42,7 +42,7 @@ using jornada::ComModais;
 
 // The drinks distributor of the shop's town.
 const QString kCnpjDistribuidora = u"11444777000161"_s;
-const QString kCnpjLojaCompra = u"11222333000181"_s;
+const QString kCnpjLojaCompra = jornada::CnpjJornada();
 // Two packs of twelve cans: 24 cans at 2,80.
 constexpr int kFardosCompra = 2;
 constexpr int kLatasPorFardo = 12;

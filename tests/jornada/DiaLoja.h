@@ -89,6 +89,9 @@ void AcessoAoCaixa(TDiaLoja &dia);
 // The restaurant's sales plan (paid in full, in cash) registered and chosen in the free settings,
 // unless the shop has one chosen: the map's orders are sold under it.
 void PlanoRestaurante(TDiaLoja &dia);
+// The list as the operator sees it after the saves of its record form: the row holding texto shows
+// esperado in the column of campo at once, and every column holds its texts at 1366x768.
+void ConferirLista(const QString &lista, const QString &texto, const QString &campo, const QString &esperado);
 // The list screen closed, if open.
 void FecharLista(const QString &lista);
 // OK on a record form, for a new record answering "no" to "another record?", until the form closes.

@@ -189,6 +189,7 @@ QString MesaRegistrarGarcom(TDiaLoja &d, const QString &nome, const QString &cpf
     return {};
   }
   Gravar(d, f, u"mesa-garcom"_s);
+  ConferirLista(u"TlstPessoas"_s, nome, u"razaoSocial"_s, nome);
   FecharLista(u"TlstPessoas"_s);
   if (QTest::currentTestFailed())
     return {};
@@ -279,10 +280,10 @@ void MesaImpressoraDaEstacao(TDiaLoja &d, const QString &endereco)
 }
 
 // The kitchen-print service of the shop: the built program on the installation's folder.
-void MesaIniciarServico(TDiaLoja &d, TSalaoMesa &s)
+void MesaIniciarServico(TDiaLoja &d, TSalaoMesa &s, const QString &pasta)
 {
-  const QString programa = QCoreApplication::applicationDirPath() + u"/ZelmMonitor"_s;
-  QVERIFY2(QFile::exists(programa), "the kitchen-print service was not built beside the tests");
+  const QString programa = (pasta.isEmpty() ? QCoreApplication::applicationDirPath() : pasta) + u"/ZelmMonitor"_s;
+  QVERIFY2(QFile::exists(programa), qPrintable(u"the kitchen-print service was not built: "_s + programa));
   const QString sock = QDir(d.home).filePath(u"monitor-notify.sock"_s);
   s.notificacoes = std::make_unique<TSocketNotificacao>(sock);
   QVERIFY(s.notificacoes->Ok());

@@ -57,7 +57,8 @@ QString MesaRegistrarGarcom(TDiaLoja &d, const QString &nome, const QString &cpf
 // The group's kitchen printer: the network printer at that address.
 void MesaImpressoraDoGrupo(TDiaLoja &d, const QString &grupo, const QString &endereco);
 // The kitchen-print service of the shop: the built program on the installation's folder.
-void MesaIniciarServico(TDiaLoja &d, TSalaoMesa &s);
+// pasta: the folder of the programs (empty: beside the tests).
+void MesaIniciarServico(TDiaLoja &d, TSalaoMesa &s, const QString &pasta = {});
 // The map of the tables from the menu; null when it did not open.
 TfrmOcupacao *MesaMapa(TDiaLoja &d);
 // "Vender" on the table, the waiter when the order has none yet, the lines, F6.

@@ -50,6 +50,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -59,6 +60,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QSqlQuery>
@@ -135,6 +137,7 @@ class TestPrimeiraVenda : public QObject
   // this test's own process until the test writes to the end pipe.
   QTemporaryDir fRaiz;
   QString fFim;
+  QString fLogCmake;
   std::unique_ptr<QProcess> fRun;
   QString fAvisosRun;
   TDiaLoja fDia;
@@ -159,7 +162,16 @@ class TestPrimeiraVenda : public QObject
     for (const QString &s : {u"run"_s, u"mariadb-private"_s})
       QVERIFY(QFile::copy(fonte + u"/scripts/"_s + s, raiz.filePath(u"scripts/"_s + s)));
     QVERIFY(GravarArquivo(raiz.filePath(u"scripts/install-deps"_s), "#!/bin/sh\nexit 0\n", true));
-    QVERIFY(GravarArquivo(raiz.filePath(u"bin/cmake"_s), "#!/bin/sh\nexit 0\n", true));
+    // The build step: each program the script asks for is the suite's own, linked into its build
+    // folder (the desktop program stays the stand-in below); the request is kept in a log.
+    fLogCmake = raiz.filePath(u"cmake.log"_s);
+    QVERIFY(GravarArquivo(raiz.filePath(u"bin/cmake"_s),
+                          ("#!/bin/sh\necho \"$*\" >>'" + fLogCmake + u"'\n"
+                           "[ \"$1\" = --build ] || exit 0\ndir=$2; alvo=\nshift 2\n"
+                           "for a; do case $a in --target) alvo=1;; -*) alvo=;; *) [ -n \"$alvo\" ] && "
+                           "[ ! -e \"$dir/$a\" ] && ln -s '"_s + QStringLiteral(VZ_PASTA_BUILD) + u"'/\"$a\" \"$dir/$a\";; esac; done\n"
+                           "exit 0\n"_s).toUtf8(),
+                          true));
     QVERIFY(GravarArquivo(raiz.filePath(u"build/VordaZelm"_s),
                           "#!/bin/sh\necho \"VordaZelm iniciado\"\nIFS= read -r fim < \"$VZ_FIM_PROGRAMA\"\n", true));
     fFim = raiz.filePath(u"fim"_s);
@@ -345,41 +357,86 @@ class TestPrimeiraVenda : public QObject
     QVERIFY2(pagou, qPrintable(Mensagens()));
   }
 
-  // Without a terminal the run script writes the placeholder company and says where to change it;
-  // the file edited, the next start takes the shop's company.
+  // The [Empresa] section edited as in a text editor: the line of each key given is replaced.
+  void EditarEmpresa(const QList<QPair<QString, QString>> &chaves)
+  {
+    QFile arquivo(ArquivoInstalacao());
+    QVERIFY(arquivo.open(QIODevice::ReadOnly));
+    QString texto = QString::fromUtf8(arquivo.readAll());
+    arquivo.close();
+    for (const auto &[chave, valor] : chaves) {
+      const QRegularExpression linha(u"^"_s + chave + u"=.*$"_s, QRegularExpression::MultilineOption);
+      QVERIFY2(texto.contains(linha), qPrintable(chave));
+      texto.replace(linha, chave + u'=' + valor);
+    }
+    QVERIFY(GravarArquivo(ArquivoInstalacao(), texto.toUtf8(), false));
+  }
+  // The log-in and the steps after it: what the program said since it started.
+  void EntrarEOuvir(QString &ouvido)
+  {
+    Entrar();
+    if (QTest::currentTestFailed())
+      return;
+    QTRY_VERIFY_WITH_TIMEOUT(!fPrincipal->Timer1()->isActive(), 10000);
+    ouvido = Mensagens();
+  }
+
+  // Without a terminal the run script builds every program a shop starts and writes the placeholder
+  // company, which the program names after the log-in with the file and the keys to change. The shop
+  // gives its names first with a mistyped CNPJ, which is refused, then the CNPJ.
   void EmpresaDoArquivo()
   {
     if (!PartirPeloRun())
       return;
     QCOMPARE(Ler(u"SELECT razaoSocial, nomeFantasia, cnpj FROM empresa"_s),
              u"EMPRESA A INFORMAR:EMPRESA A INFORMAR:11222333000181"_s);
+    QFile log(fLogCmake);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString pedidos = QString::fromUtf8(log.readAll());
+    QVERIFY2(pedidos.contains(u"--target VordaZelm Quorvel ZelmMonitor"_s), qPrintable(pedidos));
+    for (const QString &programa : {u"VordaZelm"_s, u"Quorvel"_s, u"ZelmMonitor"_s})
+      QVERIFY2(QFileInfo(QDir(fRaiz.path()).filePath(u"build/"_s + programa)).isExecutable(), qPrintable(programa));
+    const QString instalacao = QDir(fHome.path()).filePath(u"vz-instalacao.ini"_s);
+    const QString aviso = u"Informe %1 na seção [Empresa] do arquivo "_s + instalacao;
+    QString ouvido;
+    EntrarEOuvir(ouvido);
+    QVERIFY2(ouvido.contains(aviso.arg(u"RazaoSocial, NomeFantasia, CNPJ"_s)), qPrintable(ouvido));
     FecharPrograma();
     TerminarRun();
     if (QTest::currentTestFailed())
       return;
-    const QString instalacao = QDir(fHome.path()).filePath(u"vz-instalacao.ini"_s);
     QVERIFY2(fAvisosRun.contains(u"Empresa provisória gravada: RazaoSocial=EMPRESA A INFORMAR NomeFantasia=EMPRESA A "
                                  "INFORMAR CNPJ=11222333000181."_s),
              qPrintable(fAvisosRun));
     QVERIFY2(fAvisosRun.contains(u"Para trocar: edite a seção [Empresa] de %1 e inicie o programa de novo."_s.arg(instalacao)),
              qPrintable(fAvisosRun));
 
-    // The section edited as in a text editor.
-    QFile arquivo(instalacao);
-    QVERIFY(arquivo.open(QIODevice::ReadOnly));
-    QString texto = QString::fromUtf8(arquivo.readAll());
-    arquivo.close();
-    texto.replace(u"RazaoSocial=EMPRESA A INFORMAR"_s, u"RazaoSocial=MERCEARIA PRIMEIRA LTDA"_s)
-        .replace(u"NomeFantasia=EMPRESA A INFORMAR"_s, u"NomeFantasia=MERCEARIA PRIMEIRA"_s)
-        .replace(u"CNPJ=11222333000181"_s, u"CNPJ=11.444.777/0001-61"_s);
-    QVERIFY(GravarArquivo(instalacao, texto.toUtf8(), false));
+    // The names, and a CNPJ with a wrong check digit: the names are taken, the CNPJ is refused.
+    EditarEmpresa({{u"RazaoSocial"_s, u"MERCEARIA PRIMEIRA LTDA"_s},
+                   {u"NomeFantasia"_s, u"MERCEARIA PRIMEIRA"_s},
+                   {u"CNPJ"_s, u"12.345.678/0001-96"_s}});
+    if (!PartirPeloRun())
+      return;
+    QCOMPARE(Ler(u"SELECT razaoSocial, nomeFantasia, cnpj FROM empresa"_s),
+             u"MERCEARIA PRIMEIRA LTDA:MERCEARIA PRIMEIRA:11222333000181"_s);
+    EntrarEOuvir(ouvido);
+    QVERIFY2(ouvido.contains(u"O CNPJ \"12.345.678/0001-96\" da chave CNPJ da seção [Empresa] do arquivo "_s + instalacao),
+             qPrintable(ouvido));
+    QVERIFY2(ouvido.contains(aviso.arg(u"CNPJ"_s)), qPrintable(ouvido));
+    FecharPrograma();
+    TerminarRun();
+    if (QTest::currentTestFailed())
+      return;
 
+    // The CNPJ given afterwards.
+    EditarEmpresa({{u"CNPJ"_s, u"11.444.777/0001-61"_s}});
     if (!PartirPeloRun())
       return;
     QCOMPARE(Ler(u"SELECT razaoSocial, nomeFantasia, cnpj FROM empresa"_s),
              u"MERCEARIA PRIMEIRA LTDA:MERCEARIA PRIMEIRA:11444777000161"_s);
     QCOMPARE(Ler(u"SELECT especie FROM aidfs ORDER BY idAidf"_s), u"NFE|NFCE|CFE"_s);
-    Entrar();
+    EntrarEOuvir(ouvido);
+    QVERIFY2(!ouvido.contains(u"seção [Empresa]"_s), qPrintable(ouvido));
   }
 
   // The README's first steps: a product, the support settings, the free settings.
@@ -417,11 +474,20 @@ class TestPrimeiraVenda : public QObject
     EscolherItem(ficha->tabImpEntrada->cbCstCofins, {u"50"_s, u"70"_s});
     EscolherItem(ficha->tabImpEntrada->cbCstIpi, {u"49"_s, u"03"_s});
     fDia.Foto(ficha, u"produto"_s);
-    op.Responder(IDNO); // "Deseja inserir outro registro?"
+    QCOMPARE(ficha->lblLucro->text(), u"4,500"_s); // 8,00 bought, 12,50 sold
+    // "Deseja inserir outro registro?": the next product starts from no price formation.
+    op.Responder(IDYES);
     QTest::mouseClick(ficha->BtnOk, Qt::LeftButton);
-    QTRY_VERIFY2(!MDI()->FindForm(u"TfchProdutos"_s), qPrintable(op.Ultima().texto));
+    QTRY_VERIFY2(!Ler(u"SELECT idProduto FROM produtos WHERE nome = 'ARROZ TIPO 1 5KG'"_s).isEmpty(),
+                 qPrintable(op.Ultima().texto));
     fIdProduto = Ler(u"SELECT idProduto FROM produtos WHERE nome = 'ARROZ TIPO 1 5KG'"_s);
-    QVERIFY(!fIdProduto.isEmpty());
+    QVERIFY(MDI()->FindForm(u"TfchProdutos"_s) == ficha);
+    QCOMPARE(ficha->edtNome->text(), QString());
+    QCOMPARE(ficha->lblLucro->text(), u"0,000"_s);
+    QCOMPARE(ficha->lblLucroReal->text(), u"0,000"_s);
+    QTest::mouseClick(ficha->BtnCancel, Qt::LeftButton);
+    QTRY_VERIFY(!MDI()->FindForm(u"TfchProdutos"_s));
+    ConferirLista(u"TlstProtudos"_s, u"ARROZ TIPO 1 5KG"_s, u"grupo"_s, u"GERAL"_s);
     QCOMPARE(Ler(u"SELECT g.descricao, p.ncm FROM produtos p JOIN grupo_produtos g USING (idgrupoProduto)"_s),
              u"GERAL:10063021"_s);
 
@@ -444,7 +510,8 @@ class TestPrimeiraVenda : public QObject
     auto *razao = config->findChild<QLineEdit *>(u"DBENumReg"_s);
     QVERIFY(razao && razao->isReadOnly());
     QCOMPARE(razao->text(), u"MERCEARIA PRIMEIRA LTDA"_s);
-    QVERIFY2(razao->toolTip().contains(ArquivoInstalacao()), qPrintable(razao->toolTip()));
+    QVERIFY2(razao->toolTip().contains(u"chave RazaoSocial da seção [Empresa] do arquivo "_s + ArquivoInstalacao()),
+             qPrintable(razao->toolTip()));
     QTest::mouseClick(config->findChild<QAbstractButton *>(u"btnCidade"_s), Qt::LeftButton);
     auto *bloquear = config->findChild<QCheckBox *>(u"cbBloquearEstoqueNegativo"_s);
     QVERIFY(bloquear && bloquear->isChecked());
@@ -581,7 +648,7 @@ class TestPrimeiraVenda : public QObject
     MesaImpressoraDoGrupo(fDia, u"GERAL"_s, s.cozinha.Endereco());
     if (QTest::currentTestFailed())
       return;
-    MesaIniciarServico(fDia, s);
+    MesaIniciarServico(fDia, s, QDir(fRaiz.path()).filePath(u"build"_s));
     if (QTest::currentTestFailed())
       return;
 
@@ -622,8 +689,9 @@ class TestPrimeiraVenda : public QObject
     env.insert(u"XDG_RUNTIME_DIR"_s, execucao.path());
     monitor.setProcessEnvironment(env);
     monitor.setProcessChannelMode(QProcess::ForwardedChannels);
-    const QString programa = QCoreApplication::applicationDirPath() + u"/Quorvel"_s;
-    QVERIFY2(QFile::exists(programa), "the terminal monitor was not built beside the tests");
+    // As the README starts it: the run script's build, on the installation's folder.
+    const QString programa = QDir(fRaiz.path()).filePath(u"build/Quorvel"_s);
+    QVERIFY2(QFile::exists(programa), "the run script did not build the terminal monitor");
     monitor.start(programa, {});
     QVERIFY(monitor.waitForStarted());
     const auto parar = qScopeGuard([&] {

@@ -13,6 +13,7 @@
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QScopeGuard>
 #include <QTest>
 
 using vztest::TestDb;
@@ -111,6 +112,31 @@ private slots:
     ApoioTelas::Processar();
     QCOMPARE(op->Ultima().texto, QStringLiteral("Informe a Financeira."));
     QVERIFY(Ficha());
+    QCOMPARE(Maquinas(), QString());
+  }
+
+  // With nobody registered as a financing party the lookup list is empty: the message says where
+  // one is registered; once one is, the message asks for it alone.
+  void semFinanceiraCadastradaDizOnde()
+  {
+    Executar(fOutra, QStringLiteral("UPDATE pessoas SET tpFinanceira = 'N'"));
+    fOutra.commit();
+    const auto restaurar = qScopeGuard([this] {
+      Executar(fOutra, QStringLiteral("UPDATE pessoas SET tpFinanceira = 'S' WHERE idPessoa = %1").arg(fIdFinanceira));
+      fOutra.commit();
+    });
+    DialogosRoteiro::Guarda op;
+    TfchMaquinetaPOS *f = NovaFicha(false);
+    QVERIFY(f);
+    f->BtnOk->click();
+    ApoioTelas::Processar();
+    QCOMPARE(op->Ultima().texto, QStringLiteral("Informe a Financeira.\rNão há Financeira cadastrada: cadastre-a em "
+                                                "Cadastro > Pessoas, marcando \"Financeira\"."));
+    Executar(fOutra, QStringLiteral("UPDATE pessoas SET tpFinanceira = 'S' WHERE idPessoa = %1").arg(fIdFinanceira));
+    fOutra.commit();
+    f->BtnOk->click();
+    ApoioTelas::Processar();
+    QCOMPARE(op->Ultima().texto, QStringLiteral("Informe a Financeira."));
     QCOMPARE(Maquinas(), QString());
   }
 

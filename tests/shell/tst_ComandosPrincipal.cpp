@@ -411,14 +411,18 @@ private slots:
 
   void erros_data()
   {
+    // Without a SAT the message says where one is configured.
+    const QString semSat = u"Nenhum SAT/MFe configurado nesta estação.\rConfigure-o em Manutenção > Configurações "
+                           "(código de suporte do dia), aba SAT/MFe: \"Equipamento\", \"Modelo\" e \"Nome DLL - SAT:\"; "
+                           "vale a partir do próximo início do programa."_s;
     QTest::addColumn<bool>("semSat");
     QTest::addColumn<QString>("comando");
     QTest::addColumn<QString>("nome");
     QTest::addColumn<QString>("mensagem");
     QTest::newRow("sem SAT") << true << u"Bloquear1Click"_s << u"Bloquear"_s
-                             << u"Nenhum SAT/MFe configurado nesta estação."_s;
+                             << semSat;
     QTest::newRow("sem SAT, status") << true << u"ConsultarStatusOperacional1Click"_s
-                                     << u"ConsultarStatusOperacional"_s << u"Nenhum SAT/MFe configurado nesta estação."_s;
+                                     << u"ConsultarStatusOperacional"_s << semSat;
     QTest::newRow("falha do equipamento") << false << u"esteFimaFim1Click"_s << u"TesteFimaFim"_s
                                           << u"porta usb fechada"_s;
   }
@@ -566,7 +570,9 @@ private slots:
     DialogosRoteiro::Guarda op;
     QVERIFY(ExecutarComando(u"ransmitirVFPe1Click"_s));
     QCOMPARE(op->Ultima().texto, u"TfrmPrincipal.ransmitirVFPe1Click: \rSAT/MFe não inicializado\r"
-                                 "Nenhum SAT/MFe configurado nesta estação."_s);
+                                 "Nenhum SAT/MFe configurado nesta estação.\rConfigure-o em Manutenção > Configurações (código de "
+                                 "suporte do dia), aba SAT/MFe: \"Equipamento\", \"Modelo\" e \"Nome DLL - SAT:\"; vale "
+                                 "a partir do próximo início do programa."_s);
   }
 
   // The settings screen: the support's code opens it; a wrong one is refused; an open one is left

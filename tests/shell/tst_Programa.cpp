@@ -198,18 +198,20 @@ private slots:
     FecharConexao(db);
   }
 
-  // The company that an installation without a terminal wrote as placeholders is taken from the
-  // installation file, edited since, at the next start; a company with real values stays.
+  // Each value that an installation without a terminal wrote as a placeholder is taken from the
+  // installation file, edited since, at the next start; a value the shop has given stays.
   void empresaDaInstalacaoNaPartida_data()
   {
     QTest::addColumn<QString>("linha");
     QTest::addColumn<QString>("esperada");
     QTest::newRow("provisória") << u"EMPRESA A INFORMAR:EMPRESA A INFORMAR:11222333000181"_s
                                 << u"PADARIA NOVA LTDA:PADARIA NOVA:11444777000161"_s;
-    QTest::newRow("real") << u"MERCADO REAL LTDA:MERCADO REAL:11222333000181"_s
-                          << u"MERCADO REAL LTDA:MERCADO REAL:11222333000181"_s;
+    QTest::newRow("real") << u"MERCADO REAL LTDA:MERCADO REAL:12345678000195"_s
+                          << u"MERCADO REAL LTDA:MERCADO REAL:12345678000195"_s;
+    QTest::newRow("nomes sem o CNPJ") << u"MERCADO REAL LTDA:MERCADO REAL:11222333000181"_s
+                                      << u"MERCADO REAL LTDA:MERCADO REAL:11444777000161"_s;
     QTest::newRow("fantasia da loja") << u"EMPRESA A INFORMAR:MERCADO REAL:11222333000181"_s
-                                      << u"EMPRESA A INFORMAR:MERCADO REAL:11222333000181"_s;
+                                      << u"PADARIA NOVA LTDA:MERCADO REAL:11444777000161"_s;
   }
   void empresaDaInstalacaoNaPartida()
   {

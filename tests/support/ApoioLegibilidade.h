@@ -69,6 +69,39 @@ inline QString Nome(const QWidget *w)
   return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
 }
 
+// The shown columns of a list that do not hold their caption or a text of their rows, each as
+// "caption" (the text that does not fit: width of need px). The list scrolls sideways when its
+// columns cannot all be seen at once, so each column holds its own texts; a long text (a history,
+// a legal description) may be cut in a column sixty digits wide.
+inline QStringList ColunasCortadas(const QTableView *g)
+{
+  QStringList falhas;
+  const QAbstractItemModel *m = g->model();
+  if (!m)
+    return falhas;
+  const auto *dbg = qobject_cast<const TDBGridEx *>(g);
+  const QHeaderView *cab = g->horizontalHeader();
+  const QFontMetrics fm(g->font());
+  for (int c = 0; c < m->columnCount(); ++c) {
+    if (g->isColumnHidden(c) || cab->isSectionHidden(c))
+      continue;
+    const QString legenda = m->headerData(c, Qt::Horizontal).toString();
+    int precisa = cab->sectionSizeHint(c);
+    QString maior = legenda;
+    for (int l = 0; l < std::min(m->rowCount(), 50); ++l) {
+      const QModelIndex i = m->index(l, c);
+      const QString texto = dbg ? dbg->TextoCelula(i) : i.data().toString();
+      if (fm.horizontalAdvance(texto) + 6 > precisa) {
+        precisa = fm.horizontalAdvance(texto) + 6;
+        maior = texto;
+      }
+    }
+    if (cab->sectionSize(c) < precisa && cab->sectionSize(c) < 60 * fm.horizontalAdvance(QLatin1Char('0')))
+      falhas << QStringLiteral("\"%1\" (%2: %3 de %4 px)").arg(legenda, maior).arg(cab->sectionSize(c)).arg(precisa);
+  }
+  return falhas;
+}
+
 inline void VerificarGrade(const QTableView *g, const TColunasBanco &banco, QStringList &falhas)
 {
   const QAbstractItemModel *m = g->model();
@@ -108,8 +141,12 @@ inline void VerificarGrade(const QTableView *g, const TColunasBanco &banco, QStr
     if (cab->sectionSize(c) < precisa)
       cortes.append({c, {legenda, precisa}});
   }
-  // Cut texts are a fault while every column would fit in the grid's width.
-  if (soma <= g->viewport()->width())
+  // Cut texts are a fault while every column would fit in the grid's width; a list over a dataset
+  // scrolls sideways, so each of its columns holds its own texts.
+  if (dbg && ds)
+    for (const QString &c : ColunasCortadas(g))
+      falhas << Nome(g) + QStringLiteral(": coluna ") + c + QStringLiteral(" cortada");
+  else if (soma <= g->viewport()->width())
     for (const auto &[c, corte] : std::as_const(cortes))
       falhas << Nome(g) + QStringLiteral(": \"") + corte.legenda + QStringLiteral("\" cortada (") +
                     QString::number(cab->sectionSize(c)) + QStringLiteral(" de ") + QString::number(corte.precisa) +

@@ -238,18 +238,18 @@ TlstContas::TlstContas(QWidget *parent) : TlstBase(parent), fTipo(TipoContaAtual
   const QString moeda = QStringLiteral("0.00");
   DefinirColunas({{QStringLiteral("idConta"), QStringLiteral("ID")},
                   {QStringLiteral("dtLancamento"), QStringLiteral("Dt. Lançamento")},
-                  {QStringLiteral("Nome"), QStringLiteral("Nome")},
+                  {QStringLiteral("Nome"), QStringLiteral("Nome"), 30, {}, true},
                   {QStringLiteral("dtVencimento"), QStringLiteral("Dt. Vencimento")},
                   {QStringLiteral("Parcelas"), QStringLiteral("Parcelas")},
-                  {QStringLiteral("valor"), QStringLiteral("Valor"), 0, moeda},
+                  {QStringLiteral("valor"), QStringLiteral("Valor"), 10, moeda},
                   {QStringLiteral("valDesconto"), QStringLiteral("Desconto"), 0, moeda},
                   {QStringLiteral("valMulta"), QStringLiteral("Multa"), 0, moeda},
                   {QStringLiteral("valJuros"), QStringLiteral("Juros"), 0, moeda},
                   {QStringLiteral("valTaxa"), QStringLiteral("Taxa"), 0, moeda},
-                  {QStringLiteral("Total"), QStringLiteral("Total"), 0, moeda},
+                  {QStringLiteral("Total"), QStringLiteral("Total"), 10, moeda},
                   {QStringLiteral("dtBaixa"), QStringLiteral("Dt. Baixa")},
                   {QStringLiteral("valBaixa"), QStringLiteral("Val. Baixa"), 0, moeda},
-                  {QStringLiteral("historico"), QStringLiteral("Histórico")},
+                  {QStringLiteral("historico"), QStringLiteral("Histórico"), 30},
                   {QStringLiteral("CentroCusto"), QStringLiteral("Centro de Custo")}});
   connect(dm->zqContas, &TDataSet::AfterScroll, this, [this, dm] {
     const bool tem = dm->zqContas->Active() && !dm->zqContas->IsEmpty();

@@ -4,6 +4,11 @@
 
 #include <QString>
 
+// The error's message when the station has no SAT or MFe: where one is configured.
+inline const QString kSemSatConfigurado =
+    QStringLiteral("Nenhum SAT/MFe configurado nesta estação.\rConfigure-o em Manutenção > Configurações "
+                   "(código de suporte do dia), aba SAT/MFe: \"Equipamento\", \"Modelo\" e \"Nome DLL - SAT:\"; "
+                   "vale a partir do próximo início do programa.");
 // "TfrmPrincipal." + nome + ": " CR "SAT/MFe não inicializado" CR + the error's message.
 QString ErroComandoSat(const QString &nome, const QString &mensagem);
 // The return code padded with "0" to 5 characters, a blank and the return message.

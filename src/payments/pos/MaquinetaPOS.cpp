@@ -8,6 +8,14 @@
 
 namespace pos {
 
+bool HaFinanceiraCadastrada(const QSqlDatabase &conexao)
+{
+  QSqlQuery q(conexao);
+  if (!q.exec(QStringLiteral("SELECT 1 FROM pessoas WHERE tpFinanceira = 'S' LIMIT 1")))
+    throw EDatabaseError(q.lastError().text());
+  return q.next();
+}
+
 QList<TMaquinetaPOS> CarregarMaquinetas(const QSqlDatabase &conexao)
 {
   QSqlQuery q(conexao);

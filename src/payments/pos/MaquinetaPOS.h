@@ -30,6 +30,13 @@ QList<TMaquinetaPOS> CarregarMaquinetas(const QSqlDatabase &conexao);
 inline const QString kSemMaquinetaPOS =
     QStringLiteral("Não há Maquineta POS cadastrada.\rCadastre-a em Financeiro > Base > Maquineta.");
 
+// The line added to "Informe a Financeira." while nobody is registered as one (the lookup list is
+// empty): where the shop registers a financing party.
+inline const QString kSemFinanceiraPOS =
+    QStringLiteral("\rNão há Financeira cadastrada: cadastre-a em Cadastro > Pessoas, marcando \"Financeira\".");
+// True when some person is registered as a financing party. Raises EDatabaseError.
+bool HaFinanceiraCadastrada(const QSqlDatabase &conexao);
+
 // "1-Visa" ... "99-Outros"; the reduced list leaves out 5 to 9.
 QStringList ListaBandeirasPOS(bool reduzida);
 // The reduced list applies when the company is in "CE", setting NFe/VersaoNFe is 0 and setting

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QPainter>
+#include <QResizeEvent>
 #include <algorithm>
 
 namespace {
@@ -129,6 +130,9 @@ void TDBGridEx::SetDataSet(TDataSet *ds)
     return;
   AplicarColunas();
   connect(ds, &TDataSet::AfterOpen, this, &TDBGridEx::AplicarColunas);
+  connect(ds, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int de, int ate) { AlargarPara(de, ate); });
+  connect(ds, &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex &de, const QModelIndex &ate) { AlargarPara(de.row(), ate.row()); });
   connect(ds, &TDataSet::AfterScroll, this, [this] {
     if (m_dataSet && m_dataSet->RecNo() > 0)
       selectRow(m_dataSet->RecNo() - 1);
@@ -222,35 +226,89 @@ void TDBGridEx::AplicarColunas()
   AjustarLarguras();
 }
 
+namespace {
+
+// A long text (a history, an observation) gets a wide column, never the whole grid.
+constexpr int kMaxCaracteres = 60;
+constexpr int kLinhasMedidas = 200;
+
+} // namespace
+
+int TDBGridEx::LarguraNecessaria(int coluna, int de, int ate) const
+{
+  const QFontMetrics fm(font());
+  const int zero = fm.horizontalAdvance(QLatin1Char('0'));
+  const TField &f = m_dataSet->Fields(coluna);
+  int largura = f.DisplayWidth();
+  for (const TColuna &c : std::as_const(m_colunas))
+    if (c.largura > 0 && c.campo.compare(f.FieldName(), Qt::CaseInsensitive) == 0)
+      largura = c.largura;
+  int pixels = horizontalHeader()->sectionSizeHint(coluna);
+  if (largura > 0)
+    pixels = std::max(pixels, zero * (largura + 2));
+  int texto = 0;
+  for (int l = std::max(de, 0); l <= ate && l < m_dataSet->RecordCount(); ++l)
+    texto = std::max(texto, fm.horizontalAdvance(TextoCelula(m_dataSet->index(l, coluna))));
+  return std::max(pixels, std::min(texto, zero * kMaxCaracteres) + 12);
+}
+
 void TDBGridEx::AjustarLarguras(bool soAlargar)
 {
   if (!m_dataSet)
     return;
-  // A long text (a history, an observation) gets a wide column, never the whole grid.
-  constexpr int kMaxCaracteres = 60;
-  constexpr int kLinhasMedidas = 200;
-  const QFontMetrics fm(font());
-  const int zero = fm.horizontalAdvance(QLatin1Char('0'));
-  QHeaderView *cabecalho = horizontalHeader();
   const int linhas = std::min(m_dataSet->RecordCount(), kLinhasMedidas);
   for (int i = 0; i < m_dataSet->FieldCount(); ++i) {
     if (isColumnHidden(i))
       continue;
-    const TField &f = m_dataSet->Fields(i);
-    int largura = f.DisplayWidth();
-    for (const TColuna &c : std::as_const(m_colunas))
-      if (c.largura > 0 && c.campo.compare(f.FieldName(), Qt::CaseInsensitive) == 0)
-        largura = c.largura;
-    int pixels = cabecalho->sectionSizeHint(i);
-    if (largura > 0) {
-      pixels = std::max(pixels, zero * (largura + 2));
-    } else {
-      int texto = 0;
-      for (int l = 0; l < linhas; ++l)
-        texto = std::max(texto, fm.horizontalAdvance(TextoCelula(m_dataSet->index(l, i))));
-      pixels = std::max(pixels, std::min(texto, zero * kMaxCaracteres) + 12);
-    }
+    const int pixels = LarguraNecessaria(i, 0, linhas - 1);
     if (!soAlargar || pixels > columnWidth(i))
       setColumnWidth(i, pixels);
   }
+  OcuparResto();
+}
+
+void TDBGridEx::AlargarPara(int de, int ate)
+{
+  if (!m_dataSet || m_camposAplicados.isEmpty() || de < 0)
+    return;
+  ate = std::min(ate, de + kLinhasMedidas);
+  for (int i = 0; i < m_dataSet->FieldCount(); ++i)
+    if (!isColumnHidden(i)) {
+      const int pixels = LarguraNecessaria(i, de, ate);
+      if (pixels > columnWidth(i))
+        setColumnWidth(i, pixels);
+    }
+  OcuparResto();
+}
+
+int TDBGridEx::ColunaDescricao() const
+{
+  if (!m_dataSet)
+    return -1;
+  for (const TColuna &c : std::as_const(m_colunas))
+    if (c.descricao)
+      if (const TField *f = m_dataSet->FindField(c.campo); f && !isColumnHidden(f->Index()))
+        return f->Index();
+  return -1;
+}
+
+void TDBGridEx::OcuparResto()
+{
+  const int descricao = ColunaDescricao();
+  horizontalHeader()->setStretchLastSection(descricao < 0);
+  if (descricao < 0)
+    return;
+  int outras = 0;
+  for (int i = 0; i < m_dataSet->FieldCount(); ++i)
+    if (i != descricao && !isColumnHidden(i))
+      outras += columnWidth(i);
+  const int linhas = std::min(m_dataSet->RecordCount(), kLinhasMedidas);
+  setColumnWidth(descricao, std::max(LarguraNecessaria(descricao, 0, linhas - 1), viewport()->width() - outras));
+}
+
+void TDBGridEx::resizeEvent(QResizeEvent *e)
+{
+  QTableView::resizeEvent(e);
+  if (m_dataSet && !m_camposAplicados.isEmpty())
+    OcuparResto();
 }

@@ -44,14 +44,17 @@ public:
   // What a cell shows.
   QString TextoCelula(const QModelIndex &indice) const;
 
-  // A column the grid shows: the field, its caption, its width in characters (0: as wide as its
-  // caption and its texts) and, for numbers, the display format ("0.00": two decimals).
+  // A column the grid shows: the field, its caption, its width in characters (what the field
+  // usually holds; 0: as wide as its caption and its texts; a longer text widens it either way),
+  // for numbers the display format ("0.00": two decimals), and whether it is the description
+  // column, which takes the room the others leave (else the last column does).
   struct TColuna
   {
     QString campo;
     QString legenda;
     int largura = 0;
     QString formato = {};
+    bool descricao = false;
   };
   // The columns the grid shows, in this order; every other field of the dataset stays hidden.
   // Captions and formats go to the dataset's fields, so every grid and print of it reads them.
@@ -60,9 +63,19 @@ public:
   // soAlargar: only the columns too narrow for them.
   void AjustarLarguras(bool soAlargar = false);
 
+protected:
+  void resizeEvent(QResizeEvent *e) override;
+
 private:
   // Hidden fields stay out of sight; declared columns in their order; widths as declared or fitted.
   void AplicarColunas();
+  // The width the column needs for its caption, its declared width and the texts of rows [de, ate].
+  int LarguraNecessaria(int coluna, int de, int ate) const;
+  // Rows added or changed after the layout (a record saved from its form): their columns widen.
+  void AlargarPara(int de, int ate);
+  // The description column takes what the other columns leave of the grid's width.
+  void OcuparResto();
+  int ColunaDescricao() const;
   QPointer<TDataSet> m_dataSet;
   QList<TColuna> m_colunas;
   // The fields the columns were last laid out for.

@@ -204,8 +204,9 @@ TlstCadastro::TlstCadastro(const TDefCadastro &def, QWidget *parent) : TlstBase(
   // Without the data module (the menu opened on its own) the list stays empty.
   if (TDataSet *ds = dm ? dm->*fDef.Consulta : nullptr) {
     QList<TDBGridEx::TColuna> colunas;
+    // The description of a simple register is the column that takes the list's room.
     for (const auto &[coluna, legenda] : fDef.Grade)
-      colunas.append({coluna, legenda});
+      colunas.append({coluna, legenda, 0, {}, coluna.compare(QStringLiteral("descricao"), Qt::CaseInsensitive) == 0});
     DefinirColunas(colunas);
     if (!ds->Active())
       ds->Open();

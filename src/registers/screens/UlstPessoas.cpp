@@ -56,24 +56,24 @@ TlstPessoas::TlstPessoas(QWidget *parent) : TlstBase(parent)
   FDQMestre = ds;
   cxGrid1DBTableView1->SetDataSet(ds);
   // As the people search names them.
-  DefinirColunas({{QStringLiteral("idPessoa"), QStringLiteral("ID")},
+  DefinirColunas({{QStringLiteral("idPessoa"), QStringLiteral("ID"), 6},
                   {QStringLiteral("tipo"), QStringLiteral("Tipo")},
-                  {QStringLiteral("razaoSocial"), QStringLiteral("Razão Social")},
-                  {QStringLiteral("nomeFantasia"), QStringLiteral("Nome Fantasia")},
-                  {QStringLiteral("cpfCnpj"), QStringLiteral("CPF\\CNPJ")},
+                  {QStringLiteral("razaoSocial"), QStringLiteral("Razão Social"), 40, {}, true},
+                  {QStringLiteral("nomeFantasia"), QStringLiteral("Nome Fantasia"), 30},
+                  {QStringLiteral("cpfCnpj"), QStringLiteral("CPF\\CNPJ"), 18},
                   {QStringLiteral("rgIe"), QStringLiteral("RG\\Ins. Estadual")},
                   {QStringLiteral("descricao"), QStringLiteral("Classificação")},
                   {QStringLiteral("im"), QStringLiteral("Ins. Municipal")},
                   {QStringLiteral("suframa"), QStringLiteral("Suframa")},
                   {QStringLiteral("uf"), QStringLiteral("UF")},
-                  {QStringLiteral("cidade"), QStringLiteral("Cidade")},
+                  {QStringLiteral("cidade"), QStringLiteral("Cidade"), 20},
                   {QStringLiteral("bairro"), QStringLiteral("Bairro")},
                   {QStringLiteral("logradouro"), QStringLiteral("Logradouro")},
                   {QStringLiteral("numero"), QStringLiteral("Número")},
                   {QStringLiteral("complemento"), QStringLiteral("Complemento")},
                   {QStringLiteral("cep"), QStringLiteral("Cep")},
-                  {QStringLiteral("tel"), QStringLiteral("Tel")},
-                  {QStringLiteral("cel"), QStringLiteral("Cel")}});
+                  {QStringLiteral("tel"), QStringLiteral("Tel"), 14},
+                  {QStringLiteral("cel"), QStringLiteral("Cel"), 14}});
 }
 
 void TlstPessoas::FormShow()

@@ -4,6 +4,7 @@
 #include "core/IniFile.h"
 #include "core/Exceptions.h"
 #include "core/Instalacao.h"
+#include "core/Validadores.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -25,6 +26,7 @@ QString ValorHexEmpresa(const QString &texto, int tamanho)
 struct TEmpresaArquivo
 {
   QString razao, fantasia, cnpj;
+  QString cnpjDigitado; // as the file holds it, for the message that refuses it
 };
 std::optional<TEmpresaArquivo> EmpresaArquivo()
 {
@@ -36,13 +38,19 @@ std::optional<TEmpresaArquivo> EmpresaArquivo()
   e.fantasia = ini.ReadString(u"Empresa"_s, u"NomeFantasia"_s, e.razao).trimmed();
   if (e.fantasia.isEmpty())
     e.fantasia = e.razao;
-  e.cnpj = ini.ReadString(u"Empresa"_s, u"CNPJ"_s, QString());
+  e.cnpjDigitado = ini.ReadString(u"Empresa"_s, u"CNPJ"_s, QString()).trimmed();
+  e.cnpj = e.cnpjDigitado;
   e.cnpj.remove(QRegularExpression(u"[.\\-/\\s]"_s));
+  e.cnpj = e.cnpj.toUpper();
   return e;
 }
 
+// A CNPJ of the file that the company may take: valid, and not the placeholder itself.
+bool CnpjAceito(const TEmpresaArquivo &arq) { return arq.cnpj != kCnpjProvisorio && CNPJValido(arq.cnpj); }
+
 // The company of a new installation, from section [Empresa] of the installation file, written
-// once by the first build (the settings show these three read-only).
+// once by the first build (the settings show these three read-only). A CNPJ the file holds wrong
+// leaves the placeholder, which the start then refuses with its message.
 std::unique_ptr<TExtras> ExtraEmpresaInstalacao()
 {
   const std::optional<TEmpresaArquivo> arq = EmpresaArquivo();
@@ -56,7 +64,8 @@ std::unique_ptr<TExtras> ExtraEmpresaInstalacao()
   e->SetIgualdade(u"0"_s);
   *e->AddSQLExecucao() << u"INSERT INTO `:schema`.`empresa` (`razaoSocial`, `nomeFantasia`, `cnpj`)"_s
                        << u"VALUES ("_s + ValorHexEmpresa(arq->razao, 45) + u", "_s +
-                              ValorHexEmpresa(arq->fantasia, 45) + u", "_s + ValorHexEmpresa(arq->cnpj, 18) + u')';
+                              ValorHexEmpresa(arq->fantasia, 45) + u", "_s +
+                              ValorHexEmpresa(CnpjAceito(*arq) ? arq->cnpj : kCnpjProvisorio, 18) + u')';
   return e;
 }
 
@@ -129,27 +138,67 @@ std::unique_ptr<TTabela> DefEmpresa()
   return t;
 }
 
-bool EmpresaProvisoria(const QString &razaoSocial, const QString &cnpj)
+QStringList ChavesEmpresaProvisoria(const QString &razaoSocial, const QString &nomeFantasia, const QString &cnpj)
 {
-  return razaoSocial == kRazaoSocialProvisoria && cnpj == kCnpjProvisorio;
+  QStringList chaves;
+  if (razaoSocial == kRazaoSocialProvisoria)
+    chaves << u"RazaoSocial"_s;
+  if (nomeFantasia == kRazaoSocialProvisoria)
+    chaves << u"NomeFantasia"_s;
+  if (cnpj == kCnpjProvisorio)
+    chaves << u"CNPJ"_s;
+  return chaves;
 }
 
-bool AssumirEmpresaInstalacao(QSqlDatabase &conexao)
+QString AvisoEmpresaProvisoria(const QStringList &chaves)
 {
+  return u"A empresa ainda está com os dados provisórios da instalação.\r"
+         "Informe %1 na seção [Empresa] do arquivo %2 e inicie o programa de novo."_s
+      .arg(chaves.join(u", "_s), ArquivoInstalacao());
+}
+
+TEmpresaInstalacao AssumirEmpresaInstalacao(QSqlDatabase &conexao)
+{
+  TEmpresaInstalacao r;
   const std::optional<TEmpresaArquivo> arq = EmpresaArquivo();
-  if (!arq || EmpresaProvisoria(arq->razao, arq->cnpj))
-    return false;
+  if (!arq)
+    return r;
+  QStringList atuais;
+  {
+    QSqlQuery q(conexao);
+    if (!q.exec(u"SELECT razaoSocial, nomeFantasia, cnpj FROM empresa"_s))
+      throw Exception(q.lastError().text());
+    if (!q.next())
+      return r;
+    atuais = {q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+  }
+  const QStringList provisorias = ChavesEmpresaProvisoria(atuais[0], atuais[1], atuais[2]);
+  // Each value still holding its placeholder takes the file's; a CNPJ the file holds wrong is
+  // refused and the placeholder stays, so that a typing error is never locked in.
+  QString razao = atuais[0], fantasia = atuais[1], cnpj = atuais[2];
+  if (provisorias.contains(u"RazaoSocial"_s))
+    razao = arq->razao.left(45);
+  if (provisorias.contains(u"NomeFantasia"_s))
+    fantasia = arq->fantasia.left(45);
+  if (provisorias.contains(u"CNPJ"_s) && !arq->cnpj.isEmpty() && arq->cnpj != kCnpjProvisorio) {
+    if (CnpjAceito(*arq))
+      cnpj = arq->cnpj;
+    else
+      r.recusa = u"O CNPJ \"%1\" da chave CNPJ da seção [Empresa] do arquivo %2 não é válido (dígitos "
+                 "verificadores, tamanho ou caracteres): a empresa continua com o CNPJ provisório %3. Corrija-o "
+                 "no arquivo e inicie o programa de novo."_s.arg(arq->cnpjDigitado, ArquivoInstalacao(), kCnpjProvisorio);
+  }
+  if (QStringList{razao, fantasia, cnpj} == atuais)
+    return r;
   QSqlQuery q(conexao);
-  // Only the row that still holds every placeholder: a company a shop typed is kept.
   q.prepare(u"UPDATE empresa SET razaoSocial = ?, nomeFantasia = ?, cnpj = ? "
             "WHERE razaoSocial = ? AND nomeFantasia = ? AND cnpj = ?"_s);
-  q.addBindValue(arq->razao.left(45));
-  q.addBindValue(arq->fantasia.left(45));
-  q.addBindValue(arq->cnpj.left(18));
-  q.addBindValue(kRazaoSocialProvisoria);
-  q.addBindValue(kRazaoSocialProvisoria);
-  q.addBindValue(kCnpjProvisorio);
+  for (const QString &v : {razao, fantasia, cnpj})
+    q.addBindValue(v);
+  for (const QString &v : atuais)
+    q.addBindValue(v);
   if (!q.exec())
     throw Exception(q.lastError().text());
-  return q.numRowsAffected() > 0;
+  r.alterada = q.numRowsAffected() > 0;
+  return r;
 }

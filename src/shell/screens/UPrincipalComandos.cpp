@@ -186,7 +186,7 @@ void TComandosPrincipal::ComandoSat(const QString &nome, const std::function<voi
   try {
     ISat *sat = servicos::SatAtivo();
     if (!sat)
-      throw Exception(u"Nenhum SAT/MFe configurado nesta estação."_s);
+      throw Exception(kSemSatConfigurado);
     acao(*sat);
   } catch (const std::exception &e) {
     throw Exception(ErroComandoSat(nome, ExceptionMessage(e)));

@@ -3,6 +3,7 @@
 #include "shell/screens/UPrincipal.h"
 
 #include "data/EmpresaAtual.h"
+#include "schema/tables/UDefEmpresa.h"
 #include "core/Clock.h"
 #include "foundation/ConfigIni.h"
 #include "foundation/ConfigSecoes.h"
@@ -161,6 +162,11 @@ void TInicioPrincipal::Timer1Timer()
   fJanela.MontaBotao();
   UsuarioLogado = NomeOperadorLogado;
   fJanela.Painel(1)->setText(u" Operador: "_s + NomeOperadorLogado);
+  // Started from a launcher nobody reads the run script's lines: the owner learns here that the
+  // company is still the installation's placeholder, and where it is given.
+  if (const QStringList chaves = ChavesEmpresaProvisoria(Empresa().RazaoSocial, Empresa().NomeFantasia, Empresa().CNPJ);
+      !chaves.isEmpty() && !Empresa().RazaoSocial.isEmpty())
+    Mensagem(AvisoEmpresaProvisoria(chaves), fJanela.windowTitle(), MB_ICONWARNING);
   TimerVerificarNotasTimer();
   switch (ConfigIni ? ConfigIni->TelaInicial() : 0) {
   case 1:

@@ -225,6 +225,11 @@ void TfchGrupoProdutos::EscolherCategoria()
   if (fDs->State() == TDataSetState::dsBrowse)
     fDs->Edit();
   fDs->FieldByName(QStringLiteral("idCategoria")).SetValue(c->value(QStringLiteral("ID")));
+  // The joined category shows on the list's row at once; it is never written to the group.
+  if (fDs->FindField(QStringLiteral("Categoria"))) {
+    fDs->SetFieldDefInUpdate(QStringLiteral("Categoria"), false);
+    fDs->FieldByName(QStringLiteral("Categoria")).SetValue(c->value(QStringLiteral("Descrição")));
+  }
   DBEditEx2->setText(c->value(QStringLiteral("Descrição")).toString());
 }
 

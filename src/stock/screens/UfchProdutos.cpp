@@ -241,6 +241,11 @@ void TfchProdutos::CarregarProduto()
   if (tabImpSaida->edtExIpi)
     tabImpSaida->edtExIpi->setText(t("exIPI"));
   ConfigurarTipoGrupo();
+  // A new product starts from no price formation: the results of the one saved before it go.
+  if (novo)
+    for (QLabel *l : {lblDesconto, lblFrete, lblSeguro, lblOutrDesp, lblIPI, lblAgregacao, lblImpCompra, lblCusto, lblLucro,
+                      lblComissao, lblImpVenda, lblLucroReal})
+      l->setText(FormatarValor(Currency(), ffFixed, 3));
   if (!novo && fDs->State() != TDataSetState::dsInactive) {
     const QImage img = GetImagem(t("idProduto"), false, fDs->Connection());
     if (!img.isNull())
@@ -408,8 +413,7 @@ void TfchProdutos::EscolherGrupo()
   if (!g)
     return;
   const int id = g->value(QStringLiteral("Id. Grupo Prod.")).toInt();
-  fModelo->DefinirGrupo(id, g->value(QStringLiteral("Tipo")).toString());
-  // The group's name and kind show on the form; the joined columns are never written.
+  fModelo->DefinirGrupo(id, g->value(QStringLiteral("Tipo")).toString(), g->value(QStringLiteral("Descrição")).toString());
   edtGrupo->setText(g->value(QStringLiteral("Descrição")).toString());
   ConfigurarTipoGrupo();
   ImpostosDoGrupo(id);

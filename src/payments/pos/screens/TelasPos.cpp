@@ -20,7 +20,7 @@ namespace {
     try {
       s = sat::TSatFactory::GetTSat();
       if (!s)
-        throw Exception(QStringLiteral("Nenhum SAT/MFe configurado nesta estação."));
+        throw Exception(kSemSatConfigurado);
     } catch (const std::exception &e) {
       Mensagem(ErroComandoSat(QStringLiteral("ransmitirVFPe1Click"), ExceptionMessage(e)), TituloAplicacao(),
                MB_ICONERROR);

@@ -10,6 +10,7 @@
 #include "foundation/Registros.h"
 #include "foundation/screens/UlstAuxiliar.h"
 #include "platform/db/EventosConexao.h"
+#include "payments/pos/MaquinetaPOS.h"
 #include "platform/db/Transacao.h"
 #include "platform/ui/ControlesEx.h"
 #include "platform/ui/UtilControles.h"
@@ -194,7 +195,8 @@ bool TfchMaquinetaPOS::Validar()
   if (UfEmpresa == QLatin1String("CE") && edtChaveRequisicao->text().trimmed().isEmpty())
     return falha(QStringLiteral("Informe a Chave Requisição."), edtChaveRequisicao);
   if (GetCodigo(edtFinanceira->text()).toInt() < 1)
-    return falha(QStringLiteral("Informe a Financeira."), btnFinanceira);
+    return falha(QStringLiteral("Informe a Financeira.") + (pos::HaFinanceiraCadastrada(DBENumReg->DataSet()->Connection()) ? QString() : pos::kSemFinanceiraPOS),
+                 btnFinanceira);
   return true;
 }
 
