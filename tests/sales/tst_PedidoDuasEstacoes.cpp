@@ -1,7 +1,7 @@
 // One order worked at two stations at once. Each station is a process of its own with its own
 // connection, as at the shop: station B finishes table 1 from the map and takes its payment in the
-// counter sale; station A, meanwhile, sells to it, moves an item off it, cancels or returns an item,
-// attaches or separates tables or puts it into bill check, through the routines its screens call.
+// counter sale; station A, meanwhile, sells to it, moves an item off it or onto it, cancels or returns an
+// item, attaches or separates tables or puts it into bill check, through the routines its screens call.
 // Every action of A meets every moment of B's work; whatever the order of events, one of the two is
 // refused, and the books agree with the items: each finished sale's total is what its items add
 // up to and what the accounts and the cash book took, and the 9,00 item is never paid twice.
@@ -184,12 +184,15 @@ class TestPedidoDuasEstacoes : public QObject
       l.QtdeAlterada();
       return l.Adicionar() && l.Vender({});
     }
-    if (acao == u"transferir") {
+    if (acao == u"transferir" || acao == u"trazer") {
+      // The 9,00 item out to table 2, or table 2's item in.
+      const bool sair = acao == u"transferir";
       TTransferenciaQmc t(f.fCon);
-      t.Carregar(mesa1);
+      t.Carregar(sair ? mesa1 : GerencialQmc::GetQmc(2, tpMesa));
+      EncerrarLeitura(f.fCon);
       for (int i = 0; i < t.Linhas().size(); ++i)
-        t.Marcar(i, t.Linhas().at(i).ValUn == Moeda("9"));
-      if (!t.EscolherDestino(2, tpMesa, false))
+        t.Marcar(i, !sair || t.Linhas().at(i).ValUn == Moeda("9"));
+      if (!t.EscolherDestino(sair ? 2 : 1, tpMesa, false))
         return false;
       op.Responder(IDYES); // move them
       return t.Transferir() == TResultadoTransferencia::Concluida;
@@ -298,7 +301,8 @@ private slots:
   {
     QTest::addColumn<QString>("acao");
     QTest::addColumn<QString>("momento");
-    for (const char *acao : {"vender", "transferir", "cancelar", "devolver", "anexar", "separar", "conferir"})
+    for (const char *acao :
+         {"vender", "transferir", "trazer", "cancelar", "devolver", "anexar", "separar", "conferir"})
       // janela: B's payment window open; pagamento: A and B's payment released together;
       // fechamento: A and B's closing released together; emCurso: A's unit still open when B closes.
       for (const char *momento : {"janela", "pagamento", "fechamento", "emCurso"})
