@@ -4,6 +4,7 @@
 #include "core/Exceptions.h"
 #include "core/Numeros.h"
 #include "platform/db/Transacao.h"
+#include "data/qmc/GerencialQmcApoio.h"
 #include "qmc/QmcBlo.h"
 
 namespace itensqmc {
@@ -27,6 +28,9 @@ TResultadoSalvar SalvarDlg(const QSqlDatabase &conexao, const QString &titulo, c
     trabalho();
     t.commit();
     return TResultadoSalvar::Salvo;
+  } catch (const qmc::EPedidoEmFinalizacao &e) {
+    Mensagem(e.Message(), titulo, MB_OK | MB_ICONINFORMATION);
+    return TResultadoSalvar::Erro;
   } catch (const std::exception &e) {
     Mensagem(prefixo + ExceptionMessage(e), titulo, MB_OK | MB_ICONINFORMATION);
     return TResultadoSalvar::Erro;

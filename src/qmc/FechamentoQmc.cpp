@@ -168,6 +168,7 @@ bool TFechamentoQmc::Conferencia()
     fBlo.VerificarPropriedades();
     if (Pedido().Situacao() != sqOcupado)
       NaoDisponivelFechamento(Pedido().Tipo());
+    qmc::ConferirAlteracaoPedido(Conector(), Pedido(), Pedido().IdVenda());
     if (Pedido().IdVenda() > 0)
       MudarStatusFechamento(Conector(), Pedido().IdVenda(), QStringLiteral("V"));
     resultado = Pedido().Tipo() == tpMesa || Pedido().Tipo() == tpCartao ? AddCouverts(true) : true;
@@ -181,6 +182,7 @@ bool TFechamentoQmc::ReabrirQmc()
     fBlo.VerificarPropriedades();
     if (Pedido().Situacao() != sqEntregar && Pedido().Situacao() != sqConferencia)
       NaoDisponivelFechamento(Pedido().Tipo());
+    qmc::ConferirAlteracaoPedido(Conector(), Pedido(), Pedido().IdVenda());
     if (Pedido().IdVenda() > 0)
       MudarStatusFechamento(Conector(), Pedido().IdVenda(), QStringLiteral("A"));
     const int64_t couvert = CouvertFechamento(Conector());
@@ -224,6 +226,8 @@ bool TFechamentoQmc::TransfereItens()
       blo->Cancelar(nullptr, 1, false);
     }
     return true;
+  } catch (const qmc::EPedidoEmFinalizacao &) {
+    throw;
   } catch (const EConexaoPerdida &e) {
     throw EConexaoPerdida(QStringLiteral("TCartaoBlo.TransfereItens: : \r") + e.Message());
   } catch (const std::exception &e) {

@@ -8,6 +8,7 @@
 #include "qmc/GerencialQmc.h"
 #include "data/qmc/GerencialQmcApoio.h"
 #include "qmc/QmcBlo.h"
+#include "qmc/ReservaFinalizacao.h"
 #include "qmc/web/DeliveryManipulator.h"
 
 #include <QSqlQuery>
@@ -69,6 +70,7 @@ bool TOperacoesItens::Cancelar(const TItemDto *item, int Transferencia, bool aAl
         throw EPropertyError(QStringLiteral("O cartão está vazio."));
     }
     const int64_t venda = item ? item->IdVenda() : Pedido().IdVenda();
+    qmc::ConferirAlteracaoPedido(Conector(), Pedido(), venda);
     if (venda > 0) {
       QString sql = QStringLiteral("UPDATE vendas SET status = 'C'");
       QVariantList valores;
@@ -113,6 +115,7 @@ bool TOperacoesItens::CancelarItem(const TItemDto *aItem)
     fBlo.VerificarPropriedades();
     if (!aItem)
       throw EParamError(QStringLiteral("Informe o item a cancelar."));
+    qmc::ConferirAlteracaoPedido(Conector(), Pedido(), aItem->IdVenda());
     if (aItem->IdPizza() != 0) {
       AtualizarOpItens(Conector(),
                        QStringLiteral("UPDATE itens_vendas SET cancelado = 'S' WHERE idVenda = ? AND idPizza = ?"),
@@ -157,6 +160,7 @@ bool TOperacoesItens::DevolucaoParcial(TItemDto *aItem, Currency Qtde)
       throw EParamError(QStringLiteral("Informe o item a devolver."));
     if (Qtde <= Currency() || Qtde > aItem->Quantidade())
       throw EParamError(QStringLiteral("Quantidade a devolver inválida."));
+    qmc::ConferirAlteracaoPedido(Conector(), Pedido(), aItem->IdVenda());
     aItem->SetQuantidade(aItem->Quantidade() - Qtde);
     aItem->SetQuantidadeCancelada(aItem->QuantidadeCancelada() + Qtde);
     const Currency cem = Currency::FromInt(100);
@@ -206,6 +210,7 @@ TReturnBoolean TOperacoesItens::TransferirItem(const TItemDto *item, Currency Qt
       throw EParamError(QStringLiteral("Informe o item a transferir."));
     if (Qtde <= Currency() || Qtde > item->Quantidade())
       throw EParamError(QStringLiteral("Quantidade a transferir inválida."));
+    qmc::ConferirAlteracaoPedido(Conector(), Pedido(), item->IdVenda());
     const Currency restante = item->Quantidade() - Qtde;
     QVariantList numeros = NumerosOpItens(*item);
     QString onde = QStringLiteral(" WHERE idVenda = ? AND (idItem IN (") + Marcadores(numeros.size()) + u')';
@@ -234,6 +239,8 @@ TReturnBoolean TOperacoesItens::TransferirItem(const TItemDto *item, Currency Qt
     AtualizarOpItens(Conector(), sql + onde, valores + chave, kLinhaSumiuOpItens);
     r.HasError = false;
     r.Value = true;
+  } catch (const qmc::EPedidoEmFinalizacao &) {
+    throw;
   } catch (const std::exception &e) {
     r.Clear();
     r.Mensage = QStringLiteral("TQmcBlo.TransferirItem: ") + ExceptionMessage(e);
@@ -251,6 +258,9 @@ bool TOperacoesItens::Anexar(TQmcDto *qmc)
     // An order attached to itself would vanish from the map.
     if (qmc->Id() == Pedido().Id())
       throw EParamError(QStringLiteral("Informe um QMC diferente do QMC base."));
+    // Neither the base nor the order joining it may be in another station's payment.
+    qmc::ConferirAlteracaoPedido(Conector(), Pedido(), Pedido().IdVenda());
+    qmc::ConferirAlteracaoPedido(Conector(), *qmc, qmc->IdVenda());
     // Locked: two stations attaching the same order to two bases do not both succeed.
     QSqlQuery q = qmc::Consultar(Conector(), QStringLiteral("SELECT anexadaA FROM qmc WHERE idQmc = ? FOR UPDATE"),
                                  {qmc->Id()});
@@ -276,6 +286,8 @@ bool TOperacoesItens::Separar(TQmcDto *qmc)
     fBlo.VerificarPropriedades();
     if (!qmc)
       throw EParamError(QStringLiteral("Informe um QMC para separar."));
+    qmc::ConferirAlteracaoPedido(Conector(), Pedido(), Pedido().IdVenda());
+    qmc::ConferirAlteracaoPedido(Conector(), *qmc, qmc->IdVenda());
     AtualizarOpItens(Conector(), QStringLiteral("UPDATE qmc SET anexadaA = NULL WHERE idQmc = ?"), {qmc->Id()},
                      QStringLiteral("O QMC %1 não foi encontrado.").arg(qmc->Id()));
     qmc->SetAnexadoA(QString());
@@ -340,6 +352,7 @@ bool TOperacoesItens::RemoveCouvert(const TItemDto *item)
     fBlo.VerificarPropriedades();
     if (!item)
       throw EParamError(QStringLiteral("Informe o couvert a remover."));
+    qmc::ConferirAlteracaoPedido(Conector(), Pedido(), item->IdVenda());
     AtualizarOpItens(Conector(), QStringLiteral("DELETE FROM itens_vendas WHERE idVenda = ? AND idItem = ?"),
                      {IdOpItens(item->IdVenda()), item->IdItem()}, kLinhaSumiuOpItens);
     for (qsizetype k = 0; k < Pedido().Itens().Count(); ++k)

@@ -13,6 +13,7 @@
 #include "qmc/FechamentoQmc.h"
 #include "qmc/OperacoesItens.h"
 #include "qmc/PreviaConta.h"
+#include "qmc/ReservaFinalizacao.h"
 #include "qmc/web/FluxoDelivery.h"
 
 #include <QList>
@@ -159,7 +160,11 @@ bool TQmcBlo::Vender(TListaItensDto *aItens, bool imprimir, const QDate &aDtVend
       Mensagem(QStringLiteral("A lista de itens deve conter no mínimo um item."), QStringLiteral("Aviso"), MB_ICONERROR);
       return;
     }
+    // Nothing is added to an order another station is taking payment for: refused before any
+    // lock, and again under the sale's lock once the order's open sale is known.
+    qmc::ConferirAlteracaoPedido(fConector, *fQmc, fQmc->IdVenda(), false);
     TravarPedido();
+    qmc::ConferirAlteracaoPedido(fConector, *fQmc, fQmc->IdVenda());
     if (fQmc->IdVenda() == -1 && !CreateVenda(aDtVenda, aHrVenda))
       return;
     // Under the lock: the numbers go on from the sale's highest ones.

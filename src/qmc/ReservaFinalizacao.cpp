@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "data/qmc/ConsultaQmc.h"
+#include "data/qmc/GerencialQmcApoio.h"
 
 #include <QCryptographicHash>
 #include <QSqlQuery>
@@ -19,6 +20,14 @@ QString NomeReserva(const QSqlDatabase &conexao, int64_t idVenda)
 }
 
 QVariant Venda(int64_t idVenda) { return QVariant::fromValue(qlonglong(idVenda)); }
+
+// Another session holds the sale's closing claim.
+bool ReservadaPorOutra(const QSqlDatabase &conexao, int64_t idVenda)
+{
+  QSqlQuery r = Consultar(conexao, QStringLiteral("SELECT COALESCE(IS_USED_LOCK(?) <> CONNECTION_ID(), 0)"),
+                          {NomeReserva(conexao, idVenda)});
+  return r.next() && r.value(0).toInt() == 1;
+}
 
 } // namespace
 
@@ -53,9 +62,7 @@ QString FinalizandoEmOutraEstacao(TTipoQmc tipo, const QString &descricao)
 
 void ConferirFinalizacao(const QSqlDatabase &conexao, int64_t idVenda, bool travar)
 {
-  const QString nome = NomeReserva(conexao, idVenda);
-  QSqlQuery r = Consultar(conexao, QStringLiteral("SELECT COALESCE(IS_USED_LOCK(?) <> CONNECTION_ID(), 0)"), {nome});
-  if (r.next() && r.value(0).toInt() == 1)
+  if (ReservadaPorOutra(conexao, idVenda))
     throw EParamError(FinalizandoEmOutraEstacao(tpSemTipo, QString::number(idVenda)));
   QSqlQuery q = Consultar(conexao,
                           QStringLiteral("SELECT status FROM vendas WHERE idVenda = ?")
@@ -64,6 +71,27 @@ void ConferirFinalizacao(const QSqlDatabase &conexao, int64_t idVenda, bool trav
   const QString status = q.next() ? q.value(0).toString() : QString();
   if (status == u"F" || status == u"C")
     throw EParamError(QStringLiteral("A venda %1 foi finalizada ou cancelada por outra estação.").arg(idVenda));
+}
+
+void ConferirAlteracaoPedido(const QSqlDatabase &conexao, const TQmcDto &pedido, int64_t idVenda, bool travar)
+{
+  if (idVenda <= 0)
+    return;
+  const auto recusar = [&] {
+    if (ReservadaPorOutra(conexao, idVenda))
+      throw EPedidoEmFinalizacao(FinalizandoEmOutraEstacao(pedido.Tipo(), pedido.Descricao()));
+  };
+  // Before any lock: a payment being committed there holds the sale's row, and this change never
+  // waits for it.
+  recusar();
+  if (!travar)
+    return;
+  QSqlQuery q = Consultar(conexao, QStringLiteral("SELECT status FROM vendas WHERE idVenda = ? FOR UPDATE"),
+                          {Venda(idVenda)});
+  const QString status = q.next() ? q.value(0).toString() : QString();
+  recusar();
+  if (status == u"F" || status == u"C")
+    throw EDatabaseError(QStringLiteral("A venda %1 foi finalizada ou cancelada por outra estação.").arg(idVenda));
 }
 
 } // namespace qmc

@@ -27,4 +27,14 @@ QString FinalizandoEmOutraEstacao(TTipoQmc tipo, const QString &descricao);
 // holds the claim, or when the sale is already finished or cancelled.
 void ConferirFinalizacao(const QSqlDatabase &conexao, int64_t idVenda, bool travar);
 
+// Every change to an order's sale (items sold, moved, cancelled or returned, orders attached or
+// separated, the bill check) asks here first, inside the unit that makes it. Refused at once, with
+// EPedidoEmFinalizacao in the map's words for the order, while another station holds the sale's
+// closing claim. With travar the sale's row is then locked until the unit ends and the claim looked
+// at once more: a station that took the claim in between either waits for this change before it
+// reads the order, or this change is refused here. A sale finished or cancelled meanwhile is
+// refused too (EDatabaseError, as a write that finds no open sale). No sale (idVenda <= 0): nothing
+// to guard.
+void ConferirAlteracaoPedido(const QSqlDatabase &conexao, const TQmcDto &pedido, int64_t idVenda, bool travar = true);
+
 } // namespace qmc

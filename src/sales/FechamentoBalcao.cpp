@@ -326,9 +326,23 @@ void TFechamentoBalcao::FinalizarVenda()
   // The closing of the sale: one unit of work, undone as a whole on any failure.
   {
     std::optional<QString> erro;
+    // The stored sale the screen loaded; its items are read again under the sale's lock.
+    const int64_t carregada = Lancamento->ItensCarregados().IdVenda();
+    const bool guardada = carregada > 0 && carregada == v->IdVenda();
+    bool alterada = false;
     try {
       TTransacao t(fConexao);
       erro = recusaOutraEstacao(true);
+      if (!erro && guardada) {
+        // What the payment showed is what is charged: an item another hand sold, moved or
+        // cancelled since the sale was loaded stops the payment before anything is written.
+        const QString mudancas =
+            TItensGuardados::Ler(fConexao, v->IdVenda()).Mudancas(Lancamento->ItensCarregados());
+        if (!mudancas.isEmpty()) {
+          erro = mudancas;
+          alterada = true;
+        }
+      }
       if (!erro) {
         const TReturnBoolean r = Venda->PreFinalizar(TipoEmissao);
         if (r.HasError)
@@ -337,6 +351,9 @@ void TFechamentoBalcao::FinalizarVenda()
       if (!erro) {
         if (Venda->PagamentoParcial())
           TipoEmissao = TTipoEmissaoDocumento::dNaoFiscal;
+        // A sale that stays open (a part paid) is compared from here on with what it holds now.
+        if (guardada)
+          Lancamento->SetItensCarregados(TItensGuardados::Ler(fConexao, v->IdVenda()));
         t.commit();
       }
     } catch (const EGravacaoIncerta &) {
@@ -351,6 +368,12 @@ void TFechamentoBalcao::FinalizarVenda()
     if (erro) {
       DesfazerCobrancaTEF();
       MensagemFalha(*erro, fTitulo, fConexao);
+      if (alterada) {
+        Lancamento->RecarregarVenda();
+        EncerrarLeitura(fConexao);
+        if (MostrarVenda)
+          MostrarVenda();
+      }
       return;
     }
   }

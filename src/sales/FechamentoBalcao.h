@@ -63,6 +63,8 @@ public:
   std::function<void(const QString &campo)> Foco;
   std::function<void()> Fechar;
   std::function<void()> AtualizarTotais;
+  // The order's sale was loaded again because another hand changed it: the items and totals.
+  std::function<void()> MostrarVenda;
   // The fiscal services; by default the station's.
   std::function<sat::ISat *()> ObterSat;
   std::function<emissaonfe::TEmissorNFe *()> ObterEmissor;

@@ -652,6 +652,7 @@ void TLancamentoBalcao::NovaVenda(bool limparVenda)
 {
   // The screen leaves the order's sale: another station may finish it now.
   qmc::LiberarFinalizacao(fConexao, std::exchange(fVendaReservada, 0));
+  fItensCarregados = TItensGuardados();
   if (limparVenda)
     Venda()->Clear();
   fLinhas.clear();
@@ -673,6 +674,8 @@ void TLancamentoBalcao::AbrirVenda(int64_t idVenda, bool PagamentoParcial)
     if (idVenda > 0) {
       // The claim the order's closing took for this sale is the screen's now.
       fVendaReservada = idVenda;
+      // Read before the sale itself: a change in between makes the payment stop, never slip by.
+      fItensCarregados = TItensGuardados::Ler(fConexao, idVenda);
       Venda()->SelectVenda(idVenda);
     }
     Venda()->SetPagamentoParcial(PagamentoParcial);
@@ -709,6 +712,16 @@ void TLancamentoBalcao::AbrirVenda(int64_t idVenda, bool PagamentoParcial)
   } catch (const std::exception &e) {
     throw Exception(u"AbrirVenda."_s + ExceptionMessage(e));
   }
+}
+
+void TLancamentoBalcao::RecarregarVenda()
+{
+  // One hold more for the reload: the screen gives one back as it leaves its old copy, and no
+  // other station may take the order in between.
+  if (fVendaReservada > 0)
+    qmc::ReservarFinalizacao(fConexao, fVendaReservada);
+  const bool parcial = Venda()->PagamentoParcial();
+  AbrirVenda(Venda()->GetDados()->IdVenda(), parcial);
 }
 
 QString TLancamentoBalcao::SqlListaClientes(bool comId)

@@ -4,6 +4,7 @@
 // what this holds (the product waiting, the item rows, the totals, the customer fields) and hands
 // it the operator's keys; tests drive it directly. Nothing here writes to the database.
 #include "core/Currency.h"
+#include "sales/ItensGuardados.h"
 #include "sales/Venda.h"
 
 #include <QSqlDatabase>
@@ -116,6 +117,12 @@ public:
   void NovaVenda(bool limparVenda);
   // The stored sale's items (not cancelled) into the grid and its customer into the fields.
   void AbrirVenda(int64_t idVenda, bool PagamentoParcial);
+  // The stored sale loaded again as it stands now, the order's closing claim kept.
+  void RecarregarVenda();
+  // The stored sale's items as they were when it was loaded or last committed from here (none for
+  // a sale not loaded from the database); its payment stops when they changed since.
+  const TItensGuardados &ItensCarregados() const { return fItensCarregados; }
+  void SetItensCarregados(TItensGuardados itens) { fItensCarregados = std::move(itens); }
 
   // --- customer ---
   TCamposCliente Cliente;
@@ -164,6 +171,7 @@ private:
   // The stored sale on the screen: the claim its order's closing took is given back when the
   // screen leaves it.
   int64_t fVendaReservada = 0;
+  TItensGuardados fItensCarregados;
   // The grid chosen by the stock rule, reused when the lines are built.
   std::optional<std::pair<int64_t, QString>> fGradeEscolhida;
 };

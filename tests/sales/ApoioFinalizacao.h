@@ -52,6 +52,15 @@ public:
       Executar(fCon, s);
     Confirmar(fCon);
   }
+  // A station process of a test of several stations: works on the database the test prepared,
+  // never wiping it, as the operator of the station's cash box 1.
+  void AbrirEstacao()
+  {
+    qputenv("VZ_HOME", fHome.path().toUtf8());
+    fCon = AbrirConexao(vztest::TestDb::Parametros(vztest::TestDb::NomeDoBanco()));
+    DadosDaEstacao();
+    IdCaixaEstacao = 1;
+  }
   void EncerrarFinalizacao()
   {
     IdOperadorLogado.clear();

@@ -8,6 +8,9 @@
 #include "core/Numeros.h"
 #include "fiscal/nfe/EmissorNFe.h"
 #include "payments/tef/TEF.h"
+#include "qmc/AberturaVendaBalcao.h"
+#include "sales/FechamentoBalcao.h"
+#include "sales/LancamentoBalcao.h"
 #include "sales/PagamentoBalcao.h"
 
 #include <QQueue>
@@ -138,5 +141,26 @@ public:
     TConfigIni::GetInstance()->TEF()->SetAtivarTEF(false);
     tef::SetTEFAtivo(nullptr);
     fTef = nullptr;
+  }
+};
+
+// The counter sale that takes over a closed order, put together as its screen does: the sale, its
+// entry model and its closing, with the order's values; a new sale starts on the entry model.
+struct BalcaoDoPedido
+{
+  vendas::TVenda Venda;
+  vendas::TLancamentoBalcao Lancamento;
+  vendas::TFechamentoBalcao Fechamento;
+
+  BalcaoDoPedido(const QSqlDatabase &con, const TAberturaVendaBalcao &a)
+      : Venda(con, vendas::TModoVenda::VendaBalcao), Lancamento(con, &Venda, u"Venda Balcão"_s),
+        Fechamento(con, u"Venda Balcão"_s)
+  {
+    Fechamento.Venda = &Venda;
+    Fechamento.Lancamento = &Lancamento;
+    Fechamento.IdQmc = a.fIdQmc;
+    Fechamento.TaxaServico = a.bTaxaServico;
+    Fechamento.TipoComissao = a.fTipoComissao;
+    Fechamento.NovaVenda = [this](bool limpar) { Lancamento.NovaVenda(limpar); };
   }
 };

@@ -15,8 +15,6 @@
 #include <QProcess>
 #include <QTest>
 
-#include <iostream>
-#include <string>
 
 using namespace vendas;
 
@@ -28,16 +26,9 @@ const QString kTituloSelecao = u"Semeção de Mesa / Cartão"_s;
 
 bool EhEstacao() { return !qEnvironmentVariableIsEmpty(kVariavelEstacao); }
 
-void Responder(const QString &texto)
-{
-  vztest::ResponderAoTeste(kPrefixo, QString(texto).replace(u'\n', u' ').replace(u'\r', u' '));
-}
+void Responder(const QString &texto) { vztest::ResponderAoTeste(kPrefixo, texto); }
 
-QString Ordem()
-{
-  std::string linha;
-  return std::getline(std::cin, linha) ? QString::fromStdString(linha) : QString();
-}
+QString Ordem() { return vztest::OrdemDoTeste(); }
 
 } // namespace
 
@@ -66,11 +57,7 @@ private slots:
       f.PrepararFinalizacao();
       return;
     }
-    // A station works on the database the test prepared, never wiping it.
-    qputenv("VZ_HOME", f.fHome.path().toUtf8());
-    f.fCon = AbrirConexao(vztest::TestDb::Parametros(vztest::TestDb::NomeDoBanco()));
-    ApoioFinalizacao::DadosDaEstacao();
-    IdCaixaEstacao = 1;
+    f.AbrirEstacao();
     TConfigIni::GetInstance()->SetIdCaixa(1);
     TConfigIni::GetInstance()->SetImpComprovante(false);
   }
@@ -163,15 +150,9 @@ private slots:
     // The counter sale takes the chosen order over, as its screen does.
     try {
       const TAberturaVendaBalcao a = selecaoqmc::AberturaSelecao(selecao.Parametros(), f.fCon);
-      TVenda venda(f.fCon, TModoVenda::VendaBalcao);
-      TLancamentoBalcao lancamento(f.fCon, &venda, u"Venda Balcão"_s);
-      TFechamentoBalcao fechamento(f.fCon, u"Venda Balcão"_s);
-      fechamento.Venda = &venda;
-      fechamento.Lancamento = &lancamento;
-      fechamento.IdQmc = a.fIdQmc;
-      fechamento.TaxaServico = a.bTaxaServico;
-      fechamento.TipoComissao = a.fTipoComissao;
-      fechamento.NovaVenda = [&](bool limpar) { lancamento.NovaVenda(limpar); };
+      BalcaoDoPedido balcao(f.fCon, a);
+      TLancamentoBalcao &lancamento = balcao.Lancamento;
+      TFechamentoBalcao &fechamento = balcao.Fechamento;
       // The debit goes through the station's card driver, approved.
       f.LigarTEF();
       fechamento.PrepararPagamento = [&](TPagamentoBalcao &p) {

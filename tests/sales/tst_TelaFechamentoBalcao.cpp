@@ -1,4 +1,5 @@
 #include "ApoioCartao.h"
+#include "ApoioPagamentoTela.h"
 #include "ApoioRecibo.h"
 #include "data/EmpresaAtual.h"
 #include "core/Clock.h"
@@ -169,20 +170,11 @@ private slots:
 
     QString aberto;
     QString recebido;
-    QTimer::singleShot(0, this, [&] {
-      auto *d = qobject_cast<TfrmFinalizaVendaBalcao *>(QApplication::activeModalWidget());
-      if (!d)
-        return;
-      aberto = d->windowTitle();
-      recebido = d->edtValRec[0]->text();
-      d->grab().save(QDir(vztest::ArtifactDir()).filePath(u"FecharVenda.png"_s));
-      fOp->Responder(IDYES); // "Deseja pagar?"
-      QTest::keyClick(d, Qt::Key_Return);
-      if (d->isVisible())
-        d->reject();
+    PagarComEnter(this, t, *fOp, [&](TfrmFinalizaVendaBalcao &d) {
+      aberto = d.windowTitle();
+      recebido = d.edtValRec[0]->text();
+      d.grab().save(QDir(vztest::ArtifactDir()).filePath(u"FecharVenda.png"_s));
     });
-    QTest::keyClick(t, Qt::Key_F6);
-    ApoioTelas::Processar();
     QCOMPARE(aberto, u"Fechar Venda"_s);
     QCOMPARE(recebido, u"60,29"_s);
     QCOMPARE(Outra(u"SELECT status, tipo FROM vendas"_s), u"F:NOR"_s);

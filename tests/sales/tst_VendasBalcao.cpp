@@ -1,3 +1,4 @@
+#include "ApoioPagamentoTela.h"
 #include "foundation/ConfigIni.h"
 #include "foundation/Configuracoes.h"
 #include "foundation/DireitosTela.h"
@@ -46,6 +47,24 @@ class TestVendasBalcao : public QObject
   }
 
   // Table 5's open sale: three items of 8,49 (1, 2 and 3 units), the second cancelled.
+  // F4 and Enter on the first table of the choice; the choice's caption.
+  QString EscolherMesa(TfrmVendaBalcao *t)
+  {
+    QString escolha;
+    QTimer::singleShot(0, this, [&] {
+      auto *d = qobject_cast<TfrmSelecaoQmc *>(QApplication::activeModalWidget());
+      if (!d)
+        return;
+      escolha = d->windowTitle();
+      QTest::keyClick(d->dbcgMesas, Qt::Key_Return);
+      if (d->isVisible())
+        d->reject();
+    });
+    QTest::keyClick(t, Qt::Key_F4);
+    ApoioTelas::Processar();
+    return escolha;
+  }
+
   int64_t MesaOcupada()
   {
     QSqlDatabase &c = f.DM().FDConnection();
@@ -134,19 +153,7 @@ private slots:
     TfrmVendaBalcao *t = Abrir();
     QVERIFY(t);
     t->Lancamento().VerificarCaixa = [] { return true; };
-    QString escolha;
-    QTimer::singleShot(0, this, [&] {
-      auto *d = qobject_cast<TfrmSelecaoQmc *>(QApplication::activeModalWidget());
-      if (!d)
-        return;
-      escolha = d->windowTitle();
-      QTest::keyClick(d->dbcgMesas, Qt::Key_Return);
-      if (d->isVisible())
-        d->reject();
-    });
-    QTest::keyClick(t, Qt::Key_F4);
-    ApoioTelas::Processar();
-    QCOMPARE(escolha, u"Semeção de Mesa / Cartão"_s);
+    QCOMPARE(EscolherMesa(t), u"Semeção de Mesa / Cartão"_s);
     QCOMPARE(int64_t(t->IdQmc()), id);
     QVERIFY(t->AutoFechar());
     QVERIFY(!t->Delivery());
@@ -159,18 +166,42 @@ private slots:
       QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
     f.Foto(u"VendaBalcaoMesaAssumida"_s);
 
-    QTimer::singleShot(0, this, [&] {
-      auto *d = qobject_cast<TfrmFinalizaVendaBalcao *>(QApplication::activeModalWidget());
-      if (!d)
-        return;
-      fOp->Responder(IDYES); // "Deseja pagar?"
-      QTest::keyClick(d, Qt::Key_Return);
-      if (d->isVisible())
-        d->reject();
-    });
-    QTest::keyClick(t, Qt::Key_F6);
-    ApoioTelas::Processar();
+    PagarComEnter(this, t, *fOp);
     QCOMPARE(Outra(u"SELECT status FROM vendas WHERE idVenda = "_s + QString::number(id)), u"F"_s);
+    QCOMPARE(Telas(), 0);
+  }
+
+  // Another hand adds to the table while the payment dialog is open: nothing is paid, the
+  // operator reads what changed, the grid shows the order as it stands, and the next F6 pays it.
+  void mesaMudaDuranteOPagamento()
+  {
+    const int64_t id = MesaOcupada();
+    TfrmVendaBalcao *t = Abrir();
+    t->Lancamento().VerificarCaixa = [] { return true; };
+    EscolherMesa(t);
+    QCOMPARE(t->LabelTotal->text(), u"33,96"_s);
+    const QString venda = QString::number(id);
+    const QString contas = Outra(u"SELECT COUNT(*) FROM contas"_s);
+    PagarComEnter(this, t, *fOp, [&](TfrmFinalizaVendaBalcao &) {
+      QSqlDatabase outra = AbrirConexao(fDb.Parametros());
+      QVERIFY(Executar(outra, u"INSERT INTO itens_vendas (idVenda, idItem, idProduto, nome, un, tipo, qtde, valUn,"
+                              " vSubTotal, vTotal) VALUES ("_s + venda + u", 4, 101, 'ARROZ TIPO 1 5KG', 'UN', 'P', 1,"
+                              " 25.90, 25.90, 25.90)"_s));
+      QVERIFY(outra.commit());
+      FecharConexao(outra);
+    });
+    QCOMPARE(Outra(u"SELECT status FROM vendas WHERE idVenda = "_s + venda), u"A"_s);
+    QCOMPARE(Outra(u"SELECT COUNT(*) FROM contas"_s), contas);
+    const QString avisos = fOp->Textos({u"Mensagem"_s}).join(u'\n');
+    QVERIFY2(avisos.contains(u"Incluído: 004 - ARROZ TIPO 1 5KG (1,000 x 25,90)"_s), qPrintable(avisos));
+    QCOMPARE(t->dbcgItens->rowCount(), 3);
+    QCOMPARE(t->dbcgItens->item(2, 0)->text(), u"004"_s);
+    QCOMPARE(t->LabelTotal->text(), u"59,86"_s);
+    f.Foto(u"VendaBalcaoMesaAlterada"_s);
+
+    PagarComEnter(this, t, *fOp);
+    QCOMPARE(Outra(u"SELECT status, vTotal + 0e0 FROM vendas WHERE idVenda = "_s + venda), u"F:59.86"_s);
+    QCOMPARE(Outra(u"SELECT SUM(valor) + 0e0 FROM contas WHERE status <> 'C' AND idOrigem = "_s + venda), u"59.86"_s);
     QCOMPARE(Telas(), 0);
   }
 

@@ -167,11 +167,7 @@ private slots:
       f.PrepararFinalizacao();
       return;
     }
-    // A station works on the database the test prepared, never wiping it.
-    qputenv("VZ_HOME", f.fHome.path().toUtf8());
-    f.fCon = AbrirConexao(vztest::TestDb::Parametros(vztest::TestDb::NomeDoBanco()));
-    ApoioFinalizacao::DadosDaEstacao();
-    IdCaixaEstacao = 1;
+    f.AbrirEstacao();
     TConfigIni::GetInstance()->SetBaixaAutomatica(true);
   }
   void cleanupTestCase()

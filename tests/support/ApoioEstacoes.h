@@ -13,16 +13,27 @@
 #include <atomic>
 #include <cstdio>
 #include <functional>
+#include <iostream>
 #include <latch>
+#include <string>
 #include <thread>
 
 namespace vztest {
 
-// A line for the test, from a station process: prefixo and texto on standard output.
+// A line for the test, from a station process: prefixo and texto on standard output (the line
+// breaks of a message as spaces, so that it stays one line).
 inline void ResponderAoTeste(const QByteArray &prefixo, const QString &texto)
 {
-  std::fputs((QString::fromLatin1(prefixo) + texto + u'\n').toUtf8().constData(), stdout);
+  const QString linha = QString(texto).replace(u'\n', u' ').replace(u'\r', u' ');
+  std::fputs((QString::fromLatin1(prefixo) + linha + u'\n').toUtf8().constData(), stdout);
   std::fflush(stdout);
+}
+
+// The next order the test sent a station process on its standard input (empty at its end).
+inline QString OrdemDoTeste()
+{
+  std::string linha;
+  return std::getline(std::cin, linha) ? QString::fromStdString(linha) : QString();
 }
 
 // The next line a station process wrote for the test, skipping the test log around it.

@@ -170,6 +170,8 @@ void Envolver(const QString &prefixo, const std::function<void()> &f)
 {
   try {
     f();
+  } catch (const EPedidoEmFinalizacao &) {
+    throw;
   } catch (const EConexaoPerdida &e) {
     throw EConexaoPerdida(prefixo + e.Message());
   } catch (const std::exception &e) {

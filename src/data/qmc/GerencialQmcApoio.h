@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the table, card and delivery loaders of GerencialQmc: the class connection, the error
 // prefixes, and the loads of persons, items and advance payments for a whole list at once.
+#include "core/Exceptions.h"
 #include "data/qmc/DtoQmc.h"
 
 #include <QHash>
@@ -17,8 +18,13 @@ namespace qmc {
 QSqlDatabase ConexaoDefinida();
 QSqlDatabase &ConexaoDaClasse();
 
+// A change to an order refused because another station holds its closing: shown to the operator
+// as it stands, in the map's words, so it passes every prefix unchanged.
+VZ_DECLARE_EXCEPTION(EPedidoEmFinalizacao, EParamError)
+
 // Runs f; any error comes out as a plain exception with the prefix in front of its message (a lost
-// session keeps its kind, so the caller still knows to redo the operation).
+// session keeps its kind, so the caller still knows to redo the operation; a change refused for
+// another station's closing passes unchanged).
 void Envolver(const QString &prefixo, const std::function<void()> &f);
 
 // One stored item row with its product's columns.

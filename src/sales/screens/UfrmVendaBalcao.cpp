@@ -865,6 +865,7 @@ TFechamentoBalcao &TfrmVendaBalcao::Fechamento()
     };
     fFechamento->Fechar = [this] { BtnFecharClick(); };
     fFechamento->AtualizarTotais = [this] { AtualizarTotais(); };
+    fFechamento->MostrarVenda = [this] { AtualizarTela(); };
   }
   // The fields typed on the screen, as the closing reads them.
   TCamposCliente &c = fLancamento->Cliente;
