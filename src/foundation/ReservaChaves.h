@@ -28,10 +28,11 @@ private:
 // once a block instead of once a row. A table's block is drawn when it runs out and is dropped
 // with the session (a reconnect, a close, another database): getId has already moved past every
 // key of a block, so another station never gets one of them from getId. Sales and movements are
-// numbered one at a time even so, in the order they were made. An insert that leaves
-// the key to the table (a screen, the terminals' orders) takes the table's counter instead, which
-// getId does not move, and so may take a key a block still holds: the inserts that use the blocks
-// go through InserirComChave. Nested objects join the outer one.
+// numbered one at a time even so, in the order they were made. The tables written here take their
+// keys from one sequence each, getId's and also that of every insert that leaves the key to the
+// table (a screen, the terminals' orders, another program), so none of those takes a key a block
+// still holds; a row written under a key of its own choosing still can, which InserirComChave
+// survives. Nested objects join the outer one.
 class TChavesDaSessao
 {
 public:
@@ -52,8 +53,8 @@ qint64 ProximaChave(const QSqlDatabase &conexao, const QString &tabela);
 QList<qint64> ProximasChaves(const QSqlDatabase &conexao, const QString &tabela, int quantidade);
 
 // Writes a row of tabela through inserir under chave, a key from the functions above. When the
-// server refuses the row for another row already holding its primary key (an insert that left its
-// key to the table took it; inserir raises the ERecusaServidor of ExecutarPreparado), the session's
+// server refuses the row for another row already holding its primary key (a row written under a key
+// of its own took it; inserir raises the ERecusaServidor of ExecutarPreparado), the session's
 // block of tabela is given up and the row is written under a fresh key, at most four more times.
 // Returns the key the row got.
 qint64 InserirComChave(const QSqlDatabase &conexao, const QString &tabela, qint64 chave,

@@ -12,6 +12,7 @@
 #include "core/Texto.h"
 #include "schema/DadosReferencia.h"
 #include "schema/Registro.h"
+#include "schema/SequenciasChaves.h"
 
 #include <QDir>
 #include <algorithm>
@@ -158,6 +159,13 @@ void TDefVRZM::AdicionarExtras()
     db.AddExtras(ExtraLimpezaBanco());
   } catch (...) {
   }
+  // Asked as getId's text asks it (a connection of its own): a new database has the sequences its
+  // getId draws from.
+  try {
+    if (FConexao.isValid() && ServidorComSequencias(FConexao))
+      AdicionarSequenciasChaves(db);
+  } catch (...) {
+  }
 
   for (const auto &t : db.Tabelas())
     t->AddExtras(ExtraSalvarVersao(t.get()));
@@ -259,7 +267,7 @@ std::unique_ptr<TExtras> TDefVRZM::ExtraLimpezaBanco()
   e->SetIgualdade(QStringLiteral("1"));
   e->SQLConsulta() << VerificarVersao(QStringLiteral("VERSAO_BD"), QString::number(db.VersaoBD()));
 
-  auto registrada = [&db](const QString &t) { return db.Tabela(t) != nullptr; };
+  auto registrada = [&db](const QString &t) { return db.Tabela(t) != nullptr || EhSequenciaDeChave(t); };
   try {
     for (const auto &[t, gatilho] : Catalogo(FConexao, kTriggers))
       if (!registrada(t))

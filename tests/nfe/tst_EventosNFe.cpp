@@ -35,24 +35,22 @@ class TestEventosNFe : public QObject
 
   qint64 Movimento(const QString &stMov, int numNF, int idAidf, int numCCe = 0, const QString &textoCCe = QString())
   {
-    Executar(fCon, u"INSERT INTO movimentacao (tpNota, stMov, modoMov, dtMovimentacao, dtEmissao, numNF, idAidf, "
+    const qint64 id = ValorSql(fCon, u"INSERT INTO movimentacao (tpNota, stMov, modoMov, dtMovimentacao, dtEmissao, numNF, idAidf, "
                    "docProprio, chaveNFe, numCCe, textoCCe) VALUES ('NFe', '%1', 'S', '2021-12-03', '2021-12-03', %2, %3, "
                    "'S', '%4', %5, '%6')"_s.arg(stMov)
                        .arg(numNF)
                        .arg(idAidf)
                        .arg(fNota.Chave())
                        .arg(numCCe)
-                       .arg(textoCCe));
-    const qint64 id = Linhas(fCon, u"SELECT LAST_INSERT_ID()"_s).toLongLong();
+                       .arg(textoCCe)).toLongLong();
     fCon.commit();
     return id;
   }
   qint64 Conta(qint64 idMov, const QString &status)
   {
-    Executar(fCon, u"INSERT INTO contas (tpOrigem, tipo, status, idOrigem, idCaixa, codTipoPg, valor, dtVencimento, "
+    const qint64 id = ValorSql(fCon, u"INSERT INTO contas (tpOrigem, tipo, status, idOrigem, idCaixa, codTipoPg, valor, dtVencimento, "
                    "codContasCaixa) VALUES ('MOV', 'R', '%1', %2, 1, '01', 10, '2022-01-03', NULL)"_s.arg(status)
-                       .arg(idMov));
-    const qint64 id = Linhas(fCon, u"SELECT LAST_INSERT_ID()"_s).toLongLong();
+                       .arg(idMov)).toLongLong();
     fCon.commit();
     return id;
   }

@@ -107,9 +107,8 @@ class TestEventosSefaz : public QObject
   // An open account of the movement, due on the date (an SQL expression), committed; its id.
   qint64 ContaAberta(qint64 mov, const QString &vencimento)
   {
-    Executar(fCon, u"INSERT INTO contas (tpOrigem, tipo, status, idOrigem, idCaixa, codTipoPg, valor, dtVencimento, "
-                   "codContasCaixa) VALUES ('MOV', 'R', 'A', %1, 1, '01', 10, %2, NULL)"_s.arg(mov).arg(vencimento));
-    const qint64 conta = Linhas(fCon, u"SELECT LAST_INSERT_ID()"_s).toLongLong();
+    const qint64 conta = ValorSql(fCon, u"INSERT INTO contas (tpOrigem, tipo, status, idOrigem, idCaixa, codTipoPg, valor, dtVencimento, "
+                   "codContasCaixa) VALUES ('MOV', 'R', 'A', %1, 1, '01', 10, %2, NULL)"_s.arg(mov).arg(vencimento)).toLongLong();
     fCon.commit();
     return conta;
   }
@@ -205,10 +204,9 @@ private slots:
   {
     QFETCH(bool, cancelamento);
     QFETCH(QString, gravado);
-    Executar(fCon, u"INSERT INTO movimentacao (tpNota, stMov, modoMov, dtMovimentacao, dtEmissao, numNF, idAidf, "
+    const qint64 mov = ValorSql(fCon, u"INSERT INTO movimentacao (tpNota, stMov, modoMov, dtMovimentacao, dtEmissao, numNF, idAidf, "
                    "docProprio, chaveNFe, numCCe, textoCCe) VALUES ('NFe', 'E', 'S', '2021-12-03', '2021-12-03', 123, 0, "
-                   "'S', '%1', 0, '')"_s.arg(fNota.Chave()));
-    const qint64 mov = Linhas(fCon, u"SELECT LAST_INSERT_ID()"_s).toLongLong();
+                   "'S', '%1', 0, '')"_s.arg(fNota.Chave())).toLongLong();
     const qint64 conta = ContaAberta(mov, u"'2022-01-03'"_s);
     const QString situacao = u"SELECT m.stMov, m.motivoCancelamento, m.numCCe, m.textoCCe FROM movimentacao m "
                              "WHERE m.idMovimentacao = %1"_s.arg(mov);
@@ -259,10 +257,9 @@ private slots:
     n.ide.serie = 1;
     n.ide.nNF = 45;
     nfe::PreencherChave(n);
-    Executar(fCon, u"INSERT INTO movimentacao (tpNota, stMov, modoMov, dtMovimentacao, dtEmissao, hrEmissao, numNF, "
+    const qint64 mov = ValorSql(fCon, u"INSERT INTO movimentacao (tpNota, stMov, modoMov, dtMovimentacao, dtEmissao, hrEmissao, numNF, "
                    "serie, idAidf, docProprio, chaveNFe, numCCe, textoCCe) VALUES ('NFCe', 'M', 'S', CURDATE(), CURDATE(), "
-                   "CURTIME(), 45, '1', 0, 'S', '%1', 0, '')"_s.arg(n.Chave()));
-    const qint64 mov = Linhas(fCon, u"SELECT LAST_INSERT_ID()"_s).toLongLong();
+                   "CURTIME(), 45, '1', 0, 'S', '%1', 0, '')"_s.arg(n.Chave())).toLongLong();
     const qint64 conta = ContaAberta(mov, u"CURDATE()"_s);
     (*fOp)->Responder(IDYES); // "Deseja realmente cancelar essa NFe/NFCe?"
     (*fOp)->Responder(IDYES); // the number voided
@@ -290,10 +287,9 @@ private slots:
   // SEFAZ's duplicate answer for an event it does not hold (another sequence) is an error, as before.
   void duplicidadeSemEventoEErro()
   {
-    Executar(fCon, u"INSERT INTO movimentacao (tpNota, stMov, modoMov, dtMovimentacao, dtEmissao, numNF, idAidf, "
+    const qint64 mov = ValorSql(fCon, u"INSERT INTO movimentacao (tpNota, stMov, modoMov, dtMovimentacao, dtEmissao, numNF, idAidf, "
                    "docProprio, chaveNFe, numCCe, textoCCe) VALUES ('NFe', 'E', 'S', '2021-12-03', '2021-12-03', 123, 0, "
-                   "'S', '%1', 0, '')"_s.arg(fNota.Chave()));
-    const qint64 mov = Linhas(fCon, u"SELECT LAST_INSERT_ID()"_s).toLongLong();
+                   "'S', '%1', 0, '')"_s.arg(fNota.Chave())).toLongLong();
     fCon.commit();
     // SEFAZ says it holds letter 1, but its consultation lists none.
     fTiposRegistrados << QPair<int, int>{int(nfe::TTipoEvento::CCe), 1};

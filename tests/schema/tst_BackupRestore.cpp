@@ -4,6 +4,7 @@
 #include "foundation/DM1.h"
 #include "core/Sistema.h"
 #include "schema/BackupRestore.h"
+#include "schema/SequenciasChaves.h"
 #include "support/DialogosRoteiro.h"
 #include "support/VzTest.h"
 
@@ -171,7 +172,8 @@ private slots:
       backup.SetConector(db);
       backup.SetLocal(fHome.filePath("Backup/copia.sql"));
       QVERIFY2(backup.Execute(true), qPrintable(backup.Erro()));
-      QCOMPARE(backup.QuantidadeTabelas(), 109);
+      // The server lists the key sequences among the tables.
+      QCOMPARE(backup.QuantidadeTabelas(), 109 + int(TabelasComSequencia().size()));
     }
 
     QFile linhas(fFerramentas.filePath("cmdline.txt"));

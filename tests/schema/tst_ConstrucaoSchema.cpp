@@ -78,11 +78,12 @@ private slots:
     const QStringList esperadas{"acesso_logados", "acesso_menu", "acesso_menuex", "acesso_operadores", "block",
                                 "cd_relatorios",  "config_form", "configuracoes", "logs", "mensagens", "sql_sync"};
     const auto antes = CreateTables(db);
-    QCOMPARE(antes.size(), 109);
+    // The registered tables and the key sequences the server lists among them.
+    QCOMPARE(antes.size(), 117);
     for (const QString &t : esperadas)
       QVERIFY2(antes.contains(t), qPrintable(t));
 
-    QCOMPARE(GetConfig("MYSQL", "VERSAO_GETID", QString(), db).toString(), QStringLiteral("4"));
+    QCOMPARE(GetConfig("MYSQL", "VERSAO_GETID", QString(), db).toString(), QStringLiteral("5"));
     QCOMPARE(Valor(db, "SELECT COUNT(*) FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = DATABASE() "
                        "AND ROUTINE_NAME = 'getId'").toInt(), 1);
     QCOMPARE(GetConfig("MYSQL", "VERSAO_BD", QString(), db).toInt(), TDefVRZM::VersaoBDPrograma());
@@ -249,7 +250,7 @@ private slots:
                        "AND COLUMN_NAME = 'antiga'").toInt(), 1);
     QCOMPARE(GetConfig("MYSQL", "VERSAO_BD_LOGS", QString(), db).toString(), QStringLiteral("1"));
     QCOMPARE(GetConfig("MYSQL", "VERSAO_BD", QString(), db).toInt(), TDefVRZM::VersaoBDPrograma());
-    QCOMPARE(GetConfig("MYSQL", "VERSAO_GETID", QString(), db).toString(), QStringLiteral("4"));
+    QCOMPARE(GetConfig("MYSQL", "VERSAO_GETID", QString(), db).toString(), QStringLiteral("5"));
     QCOMPARE(GetId(db, QStringLiteral("config_form")), qint64(1));
     FecharConexao(db);
   }

@@ -42,8 +42,7 @@ class GatilhosVendas : public QObject
   // A new sale on order row idQmc ("NULL" for a counter sale); returns its key.
   qint64 AbrirVenda(QSqlDatabase &c, const QString &idQmc)
   {
-    Executar(c, QStringLiteral("INSERT INTO vendas (idQmc, status) VALUES (%1, 'A')").arg(idQmc));
-    return Linhas(c, QStringLiteral("SELECT LAST_INSERT_ID()")).toLongLong();
+    return ValorSql(c, QStringLiteral("INSERT INTO vendas (idQmc, status) VALUES (%1, 'A')").arg(idQmc)).toLongLong();
   }
   void Item(qint64 venda, int item, const char *qtde, const char *valUn, const char *cancelado = "N")
   {
@@ -93,9 +92,10 @@ private slots:
                           "WHERE EVENT_OBJECT_SCHEMA = DATABASE() AND EVENT_OBJECT_TABLE IN ('vendas', 'itens_vendas') "
                           "ORDER BY TRIGGER_NAME"),
              QStringLiteral("itens_vendas_after_insert_tr:AFTER:INSERT|itens_vendas_after_update_tr:AFTER:UPDATE|"
-                            "itens_vendas_before_delete_tr:%1:DELETE|vendas_after_insert_tr:AFTER:INSERT|"
-                            "vendas_after_update_tr:AFTER:UPDATE|vendas_before_delete_tr:BEFORE:DELETE|"
-                            "vendas_before_insert_tr:BEFORE:INSERT")
+                            "itens_vendas_before_delete_tr:%1:DELETE|itens_vendas_chave_tr:BEFORE:INSERT|"
+                            "vendas_after_insert_tr:AFTER:INSERT|vendas_after_update_tr:AFTER:UPDATE|"
+                            "vendas_before_delete_tr:BEFORE:DELETE|vendas_before_insert_tr:BEFORE:INSERT|"
+                            "vendas_chave_tr:BEFORE:INSERT")
                  .arg(momentoRemocaoItem));
     // With capture the bodies follow the capture block of the same trigger.
     QCOMPARE(Linhas(fCon, "SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE EVENT_OBJECT_SCHEMA = DATABASE() "
@@ -375,7 +375,8 @@ private slots:
       return r;
     };
     const QString todos = gatilhos();
-    QCOMPARE(todos.count(u'|'), 3);
+    // Capture or own triggers (3), the before-insert one and the key one.
+    QCOMPARE(todos.count(u'|'), 4);
     ConstruirSchema(fDb.Nome(), fSincronizar);
     QCOMPARE(gatilhos(), todos);
     QVERIFY(Executar(fCon, "DROP TRIGGER vendas_before_insert_tr"));

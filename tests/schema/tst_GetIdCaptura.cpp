@@ -2,6 +2,7 @@
 #include "foundation/Configuracoes.h"
 #include "foundation/ConsultaSQL.h"
 #include "schema/Mysql.h"
+#include "schema/SequenciasChaves.h"
 #include "support/VzTest.h"
 
 #include <QSqlError>
@@ -212,9 +213,15 @@ private slots:
     for (const QString &t : r)
       QVERIFY2(!QRegularExpression("^(acesso_logados|acesso_menu|acesso_menuex|block|config_form)=").match(t).hasMatch(),
                qPrintable(t));
-    // Three capture triggers each; sales have a before-insert trigger of their own besides.
-    for (const QString &t : r)
-      QVERIFY2(t.endsWith("=3") || t == u"vendas=4", qPrintable(t));
+    // Three capture triggers each; besides, sales have a before-insert trigger of their own and the
+    // tables with a key sequence their key trigger.
+    for (const QString &t : r) {
+      const QString tabela = t.section(u'=', 0, 0);
+      int esperados = 3 + (tabela == u"vendas" ? 1 : 0);
+      for (const auto &[comSequencia, campo] : TabelasComSequencia())
+        esperados += comSequencia == tabela ? 1 : 0;
+      QVERIFY2(t == tabela + u'=' + QString::number(esperados), qPrintable(t));
+    }
   }
 
   void insercaoAlteracaoRemocao()

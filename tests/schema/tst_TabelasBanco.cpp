@@ -1,5 +1,6 @@
 #include "schema/DefVRZM.h"
 #include "schema/Registro.h"
+#include "schema/SequenciasChaves.h"
 #include "support/TestDb.h"
 #include "support/VzTest.h"
 
@@ -121,8 +122,14 @@ private slots:
     QSet<QString> achadas;
     QSqlQuery q = ExecTabela(Con(), u"SELECT TABLE_NAME, TABLE_TYPE, ENGINE, TABLE_COLLATION FROM information_schema.TABLES "
                               u"WHERE TABLE_SCHEMA = '" + Banco() + u'\'');
+    QSet<QString> sequencias;
     while (q.next()) {
       const QString nome = q.value(0).toString();
+      // The key sequences of the tables that have one, beside the tables.
+      if (q.value(1).toString() == u"SEQUENCE") {
+        sequencias << nome;
+        continue;
+      }
       achadas << nome;
       QCOMPARE(q.value(1).toString(), QStringLiteral("BASE TABLE"));
       // Key reservations must outlive a rollback: that one table is not transactional.
@@ -134,6 +141,10 @@ private slots:
     }
     QCOMPARE(achadas.size(), 109);
     QCOMPARE(achadas, esperadas);
+    QSet<QString> chaves;
+    for (const auto &[tabela, campo] : TabelasComSequencia())
+      chaves << SequenciaDaTabela(tabela);
+    QCOMPARE(sequencias, chaves);
   }
 
   void versoesGravadas()

@@ -3,6 +3,7 @@
 #include "core/Exceptions.h"
 #include "core/Pastas.h"
 #include "platform/db/Conexao.h"
+#include "schema/SequenciasChaves.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -37,17 +38,17 @@ void AddPadrao(TTabela &t, const QString &grupo, const QString &chave, const QSt
 
 } // namespace
 
-int VersaoMaiorServidor(const QSqlDatabase &conexao)
+QString VersaoServidor(const QSqlDatabase &conexao)
 {
   TParametrosConexao p = ParametrosDe(conexao);
   p.Banco = QStringLiteral("information_schema");
   QSqlDatabase db = AbrirConexao(p);
-  int versao = 0;
+  QString versao;
   QString erro;
   {
     QSqlQuery q(db);
-    if (q.exec(QStringLiteral("SELECT SUBSTRING(VERSION(), 1, 1) AS majorVersion")) && q.next())
-      versao = q.value(0).toInt();
+    if (q.exec(QStringLiteral("SELECT VERSION()")) && q.next())
+      versao = q.value(0).toString();
     else
       erro = q.lastError().text();
   }
@@ -57,12 +58,17 @@ int VersaoMaiorServidor(const QSqlDatabase &conexao)
   return versao;
 }
 
-QStringList TextoGetId(int majorVersion)
+int VersaoMaiorServidor(const QSqlDatabase &conexao) { return VersaoServidor(conexao).left(1).toInt(); }
+
+QStringList TextoGetId(int majorVersion, bool sequencias)
 {
   QStringList s;
   s << QStringLiteral("CREATE FUNCTION `:schema`.`getId`(_tabela varchar(100)) RETURNS bigint(20) DETERMINISTIC")
     << QStringLiteral("BEGIN") << QStringLiteral("  DECLARE _idServ tinyint;") << QStringLiteral("  DECLARE _qtdeServ tinyint;")
-    << QStringLiteral("  DECLARE _id bigint;") << QString()
+    << QStringLiteral("  DECLARE _id bigint;");
+  if (sequencias)
+    s << QStringLiteral("  DECLARE _chave bigint;");
+  s << QString()
     << QStringLiteral("  select coalesce(valor, 1) into _idServ   from configuracoes where grupo = \"MYSQL\" AND chave = \"IDSERV\";")
     << QStringLiteral("  select coalesce(valor, 1) into _qtdeServ from configuracoes where grupo = \"MYSQL\" AND chave = \"QTDESERV\";")
     << QString();
@@ -77,8 +83,12 @@ QStringList TextoGetId(int majorVersion)
     // stays in this server's share.
     << QStringLiteral("  if _id is null then") << QStringLiteral("    RETURN NULL;") << QStringLiteral("  end if;")
     << QStringLiteral("  if _idServ is null or _qtdeServ is null or _qtdeServ < 1 then")
-    << QStringLiteral("    set _idServ = 0;") << QStringLiteral("    set _qtdeServ = 1;") << QStringLiteral("  end if;")
-    << QStringLiteral("  insert into chaves_reservadas (tabela, ultima) values (_tabela, last_insert_id(_id))")
+    << QStringLiteral("    set _idServ = 0;") << QStringLiteral("    set _qtdeServ = 1;") << QStringLiteral("  end if;");
+  // The tables with a sequence of keys take theirs from it, as every insert that leaves the key to
+  // them does.
+  if (sequencias)
+    s << GetIdPorSequencia();
+  s << QStringLiteral("  insert into chaves_reservadas (tabela, ultima) values (_tabela, last_insert_id(_id))")
     << QStringLiteral("    on duplicate key update ultima = last_insert_id(greatest(_id, ultima + 1 +")
     << QStringLiteral("      mod(mod(_idServ - ultima - 1, _qtdeServ) + _qtdeServ, _qtdeServ)));")
     << QString() << QStringLiteral("  RETURN last_insert_id();") << QStringLiteral("END");
@@ -108,7 +118,7 @@ std::unique_ptr<TTabela> DefConfiguracoes(const QSqlDatabase &conexao)
   e->SetOrdemExecucao(oeDepoisDasFK);
   e->SetCampoRetConsulta(QStringLiteral("apagar_getid"));
   e->SetIgualdade(QStringLiteral("1"));
-  e->SQLConsulta() << QStringLiteral("SELECT") << QStringLiteral("  IF (valor <> \"4\", 1, 0) apagar_getid")
+  e->SQLConsulta() << QStringLiteral("SELECT") << QStringLiteral("  IF (valor <> \"5\", 1, 0) apagar_getid")
                    << QStringLiteral("FROM `:schema`.`configuracoes`")
                    << QStringLiteral("WHERE grupo = \"MYSQL\" AND chave = \"VERSAO_GETID\"");
   *e->AddSQLExecucao() << QStringLiteral("DROP FUNCTION IF EXISTS `:schema`.`getId`");
@@ -122,9 +132,9 @@ std::unique_ptr<TTabela> DefConfiguracoes(const QSqlDatabase &conexao)
     e->SQLConsulta() << QStringLiteral("SELECT COALESCE(COUNT(*), 0) AS qtde")
                      << QStringLiteral("FROM `information_schema`.`ROUTINES`")
                      << QStringLiteral("WHERE ROUTINE_SCHEMA = ':schema' AND SPECIFIC_NAME = \"getId\"");
-    *e->AddSQLExecucao() << TextoGetId(VersaoMaiorServidor(conexao));
+    *e->AddSQLExecucao() << TextoGetId(VersaoMaiorServidor(conexao), ServidorComSequencias(conexao));
     *e->AddSQLExecucao() << QStringLiteral(
-        "UPDATE `:schema`.`configuracoes` SET valor = \"4\" WHERE grupo = \"MYSQL\" AND chave = \"VERSAO_GETID\"");
+        "UPDATE `:schema`.`configuracoes` SET valor = \"5\" WHERE grupo = \"MYSQL\" AND chave = \"VERSAO_GETID\"");
     t->AddExtras(std::move(e));
   }
 

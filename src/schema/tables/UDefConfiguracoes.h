@@ -8,7 +8,9 @@
 // (only when a connection is given: the server version decides its text) and the default rows.
 std::unique_ptr<TTabela> DefConfiguracoes(const QSqlDatabase &conexao);
 
-// The text of getId for a server whose version begins with majorVersion.
-QStringList TextoGetId(int majorVersion);
-// The first character of the server's version, read on a connection of its own.
+// The text of getId for a server whose version begins with majorVersion; with sequencias the keys
+// of the tables that have a sequence come from it.
+QStringList TextoGetId(int majorVersion, bool sequencias = false);
+// The server's version, and its first character, read on a connection of its own.
+QString VersaoServidor(const QSqlDatabase &conexao);
 int VersaoMaiorServidor(const QSqlDatabase &conexao);
