@@ -254,8 +254,11 @@ private slots:
                                  << QStringLiteral("000000001234");
     QTest::newRow("value 1,234.56") << ATEF::FormatarCampoValor(Currency::FromRaw(12345600), 12, 2)
                                     << QStringLiteral("000000123456");
-    QTest::newRow("value rounds half up") << ATEF::FormatarCampoValor(Currency::FromRaw(123450), 12, 2)
-                                          << QStringLiteral("000000001235");
+    // A half cent goes by the rounding of amounts, to the even cent.
+    QTest::newRow("value half cent, even below") << ATEF::FormatarCampoValor(Currency::FromRaw(123450), 12, 2)
+                                                 << QStringLiteral("000000001234");
+    QTest::newRow("value half cent, even above") << ATEF::FormatarCampoValor(Currency::FromRaw(123550), 12, 2)
+                                                 << QStringLiteral("000000001236");
     QTest::newRow("value cut") << ATEF::FormatarCampoValor(Currency::FromInt(123456), 4, 2) << QStringLiteral("1234");
     QTest::newRow("text padded") << ATEF::FormatarCampoTexto(QStringLiteral("12"), 6) << QStringLiteral("12    ");
     QTest::newRow("text cut") << ATEF::FormatarCampoTexto(QStringLiteral("1234567"), 6) << QStringLiteral("123456");
