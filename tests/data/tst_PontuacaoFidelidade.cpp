@@ -7,6 +7,8 @@
 #include "support/ApoioSchema.h"
 #include "support/VzTest.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -38,10 +40,14 @@ class TestPontuacaoBlo : public QObject
   vztest::TestDb fDb;
   QSqlDatabase fCon;
 
+  // The key a keyless insert got, as the client reports it (a key drawn by a table's key trigger
+  // is not seen by the SQL function LAST_INSERT_ID()).
   qint64 Id(const QString &insert)
   {
-    Executar(fCon, insert);
-    return Linhas(fCon, u"SELECT LAST_INSERT_ID()"_s).toLongLong();
+    QSqlQuery q(fCon);
+    if (!q.exec(insert))
+      qWarning("%s", qPrintable(q.lastError().text()));
+    return q.lastInsertId().toLongLong();
   }
   // A customer with his own rate (a null variant: none).
   int Cliente(const QVariant &taxa = QVariant())

@@ -176,7 +176,7 @@ private slots:
     QSqlDatabase db = AbrirConexao(TestDb::Parametros(fBanco));
     QSqlQuery q(db);
     QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
-                                  "AND TABLE_COLLATION NOT LIKE 'utf8mb4%'")));
+                                  "AND TABLE_COLLATION NOT LIKE 'utf8mb4%' AND TABLE_TYPE <> 'SEQUENCE'")));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), 0);
     QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.REFERENTIAL_CONSTRAINTS "
