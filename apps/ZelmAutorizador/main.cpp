@@ -6,7 +6,6 @@
 #include "core/Pastas.h"
 #include "monitors/kitchen/SinaisServico.h"
 #include "platform/nfe/AutorizadorLocal.h"
-#include "platform/nfe/LeitorNFe.h"
 #include "schema/DadosReferencia.h"
 
 #include <QCommandLineParser>
@@ -14,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTime>
+#include <QXmlStreamReader>
 #include <csignal>
 #include <cstdio>
 
@@ -34,10 +34,18 @@ int Falhar(const QString &motivo)
 // The last cStat and its reason in a reply: the note's or the event's in a batch.
 QString Situacao(const QString &resposta)
 {
-  const qsizetype c = resposta.lastIndexOf(QStringLiteral("<cStat>"));
-  if (c < 0)
-    return QStringLiteral("sem resposta");
-  return nfe::ValorXML(resposta.mid(c), QStringLiteral("cStat")) + u' ' + nfe::ValorXML(resposta.mid(c), QStringLiteral("xMotivo"));
+  QString cStat, xMotivo;
+  QXmlStreamReader x(resposta);
+  while (!x.atEnd() && !x.hasError())
+    if (x.readNext() == QXmlStreamReader::StartElement) {
+      if (x.name() == u"cStat") {
+        cStat = x.readElementText();
+        xMotivo.clear();
+      } else if (x.name() == u"xMotivo") {
+        xMotivo = x.readElementText();
+      }
+    }
+  return cStat.isEmpty() ? QStringLiteral("sem resposta") : cStat + u' ' + xMotivo;
 }
 
 } // namespace

@@ -424,8 +424,11 @@ TFechamentoBalcao::TPasso TFechamentoBalcao::EmitirNFCe(bool tefPendente)
 {
   const int64_t idMov = Venda->GetIdMovimentacao();
   fContingencia = false;
-  // The shop chose off-line emission: the note is issued in contingency from the start.
-  if (emissaonfe::TContingenciaNFCe(fConexao).Escolhida())
+  emissaonfe::TContingenciaNFCe contingencia(fConexao);
+  // The shop chose off-line emission, or the authority is known to be out of reach: the note is
+  // issued in contingency from the start.
+  if (contingencia.Escolhida() || (emissaonfe::TContingenciaNFCe::Servico() == emissaonfe::TContingenciaNFCe::TServico::ForaDoAr &&
+                                    contingencia.EmissorProprio()))
     return EmitirContingencia(idMov, tefPendente);
   QString erro;
   if (!MontarNFCe(idMov, false, erro))
@@ -437,14 +440,19 @@ TFechamentoBalcao::TPasso TFechamentoBalcao::EmitirNFCe(bool tefPendente)
       const TReturnBoolean c = fEmissor->VerificarNFe();
       autorizada = !c.HasError;
     }
-    if (!autorizada) {
-      // No authority answered: the sale goes out in off-line contingency rather than without its note.
-      if (fEmissor->GetACBrNFe().SemComunicacao) {
+    // No authority answered: asked about the note when it may have reached it; not authorised,
+    // the sale goes out in off-line contingency rather than without its note.
+    if (!autorizada && fEmissor->GetACBrNFe().SemComunicacao) {
+      autorizada = contingencia.AposFalhaDeComunicacao(*fEmissor);
+      if (!autorizada) {
         GravarLogErro(fTitulo + u": NFC-e emitida em contingência off-line: "_s + r.Mensage);
         return EmitirContingencia(idMov, tefPendente);
       }
-      return FalhaNFCe(r.Mensage, tefPendente);
     }
+    if (!autorizada)
+      return FalhaNFCe(r.Mensage, tefPendente);
+  } else {
+    emissaonfe::TContingenciaNFCe::RegistrarServico(emissaonfe::TContingenciaNFCe::TServico::EmOperacao);
   }
   fEmissor->GravarXML(QString());
   const QString email = ConcluirNFCe(idMov, false);

@@ -16,6 +16,7 @@
 #include "sales/Venda.h"
 
 #include <QCursor>
+#include <QFont>
 #include <QGuiApplication>
 
 using namespace Qt::StringLiterals;
@@ -167,10 +168,15 @@ void TFuncoesAdmBalcao::VerificarServicoNFe()
     emissaonfe::TEmissorNFe *e = EmissorNFCe();
     if (!e)
       return;
-    const TReturnBoolean r = e->ConsultaServico();
-    if (r.HasError)
-      Mensagem(u"Erro ao verificar comunicação com o servidor da Sefaz."_s + u'\r' + r.Mensage, fTitulo,
-               MB_ICONERROR);
+    // Asked without holding the counter: a failure comes back as a notice that closes by itself,
+    // and the sales go straight to contingency until the service answers again.
+    const QString titulo = fTitulo;
+    emissaonfe::TContingenciaNFCe::Sondar(*e, [titulo](const QString &motivo) {
+      QFont fonte;
+      fonte.setPixelSize(16);
+      fonte.setBold(true);
+      MensagemTempo(u"Erro ao verificar comunicação com o servidor da Sefaz."_s + u'\r' + motivo, titulo, 10, fonte, 0, false);
+    });
   } catch (const std::exception &e) {
     EncerrarLeitura(fConexao);
     GravarLogErro(ExceptionMessage(e));
@@ -189,13 +195,20 @@ bool TFuncoesAdmBalcao::EnviarContingencia()
   try {
     if (!Config(u"NFCe"_s, u"ativado"_s, false))
       return false;
+    using TServico = emissaonfe::TContingenciaNFCe::TServico;
     emissaonfe::TContingenciaNFCe contingencia(fConexao);
-    if (contingencia.Pendentes() == 0)
+    const TServico servico = emissaonfe::TContingenciaNFCe::Servico();
+    if (servico != TServico::ForaDoAr && contingencia.Pendentes() == 0)
       return false;
     emissaonfe::TEmissorNFe *e = EmissorNFCe();
-    // Still no answer: the notes wait for the next try.
-    if (!e || e->ConsultaServico().HasError)
+    if (!e)
       return false;
+    // The service not known to answer: asked without waiting; the notes go at a later call, once
+    // it answered.
+    if (servico != TServico::EmOperacao) {
+      emissaonfe::TContingenciaNFCe::Sondar(*e);
+      return false;
+    }
     return contingencia.EnviarPendentesEAvisar(*e).autorizadas > 0;
   } catch (const std::exception &e) {
     // Each note's unit of work rolled back by itself; the rest wait for the next try.

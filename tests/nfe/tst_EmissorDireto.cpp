@@ -103,6 +103,19 @@ class TestEmissorDireto : public QObject
     return e;
   }
 
+  // A lot of two NF-e: the note of ComNota and the next number.
+  TEmissorNFe *ComDuasNotas()
+  {
+    TEmissorNFe *e = ComNota();
+    nfe::TNFe outra = NotaNFe();
+    outra.ide.cUF = nfe::CodigoUFIBGE(Empresa().UF);
+    outra.ide.nNF += 1;
+    outra.Id.clear();
+    nfe::PreencherChave(outra);
+    e->GetACBrNFe().CarregarXML(nfe::EscreverNFe(outra));
+    return e;
+  }
+
   // The signer of the last note sent for authorisation.
   QByteArray Assinante() const
   {
@@ -176,26 +189,36 @@ private slots:
     QVERIFY(fSefaz.Requisicoes.isEmpty());
   }
 
+  // A lot of one note asks for the answer at once in every state, whatever the caller asked: the
+  // authorities refuse to queue it.
   void modoDeEnvioPorUFEModelo_data()
   {
     QTest::addColumn<QString>("uf");
     QTest::addColumn<int>("tipo");
+    QTest::addColumn<bool>("pedidoSincrono");
+    QTest::addColumn<int>("notas");
     QTest::addColumn<QStringList>("servicos");
     const QStringList assincrono{"NFeAutorizacao4", "NFeRetAutorizacao4"};
     const QStringList sincrono{"NFeAutorizacao4"};
-    QTest::newRow("NF-e in BA: asynchronous") << "BA" << int(TTipoVendaXML::toNFe) << assincrono;
-    QTest::newRow("NFC-e in BA: synchronous") << "BA" << int(TTipoVendaXML::toNFCe) << sincrono;
-    QTest::newRow("NF-e in SP: asynchronous") << "SP" << int(TTipoVendaXML::toNFe) << assincrono;
-    QTest::newRow("NF-e in RS: synchronous") << "RS" << int(TTipoVendaXML::toNFe) << sincrono;
+    QTest::newRow("NF-e in BA") << "BA" << int(TTipoVendaXML::toNFe) << true << 1 << sincrono;
+    QTest::newRow("NFC-e in BA") << "BA" << int(TTipoVendaXML::toNFCe) << true << 1 << sincrono;
+    QTest::newRow("NF-e in SP") << "SP" << int(TTipoVendaXML::toNFe) << true << 1 << sincrono;
+    QTest::newRow("NF-e in GO") << "GO" << int(TTipoVendaXML::toNFe) << true << 1 << sincrono;
+    QTest::newRow("NF-e in RS") << "RS" << int(TTipoVendaXML::toNFe) << true << 1 << sincrono;
+    QTest::newRow("NF-e in SP, asked for the asynchronous answer") << "SP" << int(TTipoVendaXML::toNFe) << false << 1 << sincrono;
+    QTest::newRow("two NF-e in SP, asked for the asynchronous answer") << "SP" << int(TTipoVendaXML::toNFe) << false << 2
+                                                                       << assincrono;
   }
   void modoDeEnvioPorUFEModelo()
   {
     QFETCH(QString, uf);
     QFETCH(int, tipo);
+    QFETCH(bool, pedidoSincrono);
+    QFETCH(int, notas);
     QFETCH(QStringList, servicos);
     Empresa().UF = uf;
-    TEmissorNFe *e = ComNota(TTipoVendaXML(tipo));
-    const TReturnBoolean r = e->Enviar(1, false, true);
+    TEmissorNFe *e = notas == 2 ? ComDuasNotas() : ComNota(TTipoVendaXML(tipo));
+    const TReturnBoolean r = e->Enviar(1, false, pedidoSincrono);
     QVERIFY2(!r.HasError, qPrintable(r.Mensage));
     QVERIFY(r.Value);
     QCOMPARE(Servicos(), servicos);
@@ -415,9 +438,10 @@ private slots:
 
   void janelaDeSituacaoMostraOsPassos()
   {
-    TEmissorNFe *e = ComNota();
+    // A lot answered by receipt, so that both steps show.
+    TEmissorNFe *e = ComDuasNotas();
     (*fOperador)->Limpar();
-    QVERIFY(!e->Enviar(1, false, true).HasError);
+    QVERIFY(!e->Enviar(1, false, false).HasError);
     QCOMPARE((*fOperador)->Textos({QStringLiteral("ExibirStatus"), QStringLiteral("FecharStatus")}),
              QStringList({"Enviando dados da NFe...", "Recebendo dados da NFe...", QString()}));
   }

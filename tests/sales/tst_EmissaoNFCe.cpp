@@ -5,6 +5,7 @@
 // out of reach, or the shop's choice, issues it in off-line contingency, sent when SEFAZ answers.
 #include "ApoioPagamento.h"
 #include "books/ServidorSmtpTeste.h"
+#include "fiscal/nfe/ContingenciaNFCe.h"
 #include "fiscal/nfe/EmissorNFe.h"
 #include "foundation/Configuracoes.h"
 #include "core/Pastas.h"
@@ -19,9 +20,12 @@
 #include "sales/PagamentoBalcao.h"
 #include "support/DialogosRoteiro.h"
 #include "support/EmuladorSefaz.h"
+#include "support/RedeComFalha.h"
 #include "support/VzTest.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
+#include <QMap>
 #include <QScopeGuard>
 #include <QUrl>
 #include <algorithm>
@@ -83,6 +87,8 @@ class TestEmissaoNFCe : public QObject
   // The key and digest of the last note received, and what the authorisation answers.
   QString fChave, fDigest;
   int fCStatAutorizacao = 100;
+  // What the authority's rules authorised, by key (its number and protocol), as it answered.
+  QMap<QString, QString> fAutorizadas;
 
   QString Outra(const QString &sql)
   {
@@ -186,6 +192,23 @@ class TestEmissaoNFCe : public QObject
     return mov.value(3);
   }
 
+  // The authority by its own rules, noting each note it authorised.
+  void AutorizadorPelasRegras()
+  {
+    fSefaz.Responder({});
+    fSefaz.EsquecerDocumentos();
+    fAutorizadas.clear();
+    fSefaz.AoResponder = [this](const EmuladorSefaz::Requisicao &r, const QString &resposta) {
+      if (r.servico != u"NFeAutorizacao4" || resposta.isEmpty())
+        return;
+      for (const nfe::TProtocolo &p : nfe::LerRetorno(resposta).protNFe)
+        if (p.cStat == 100)
+          fAutorizadas.insert(p.chNFe, p.nProt);
+    };
+  }
+  // Notes issued in contingency still waiting, seen from another station.
+  int Pendentes() { return Outra(u"SELECT COUNT(*) FROM movimentacao WHERE tpEmissao = '9' AND xml IS NOT NULL"_s).toInt(); }
+
 private slots:
   void initTestCase()
   {
@@ -223,7 +246,13 @@ private slots:
     f.LimparPagamento();
     fOp = &DialogosRoteiro::Instalar();
     fSefaz.Limpar();
+    fSefaz.Responder([this](const EmuladorSefaz::Requisicao &r) { return Sefaz(r); });
+    fSefaz.AoResponder = nullptr;
+    // Nothing is known of the service when the counter opens.
+    emissaonfe::TContingenciaNFCe::RegistrarServico(emissaonfe::TContingenciaNFCe::TServico::Desconhecido);
     fCStatAutorizacao = 100;
+    // Each test's notes only: the numbers and the clock repeat from one test to the next.
+    QDir(fPastas.filePath(u"Enviadas"_s)).removeRecursively();
     QDir(fPastas.path()).mkpath(u"Enviadas"_s);
     QDir(fPastas.path()).mkpath(u"Retorno"_s);
     TEmpresa &e = Empresa();
@@ -404,6 +433,9 @@ private slots:
     fOp->Limpar();
     TFuncoesAdmBalcao adm(f.fCon, u"Venda Balcão"_s);
     adm.ObterEmissorNFe = [this] { return Emissor(); };
+    // The service's status first, asked without waiting; the note goes at the next call.
+    QVERIFY(!adm.EnviarContingencia());
+    QTRY_COMPARE(emissaonfe::TContingenciaNFCe::Servico(), emissaonfe::TContingenciaNFCe::TServico::EmOperacao);
     QCOMPARE(adm.EnviarContingencia(), cStat == 100);
     QCOMPARE(Servicos(), (QStringList{u"NFeStatusServico4"_s, u"NFeAutorizacao4"_s}));
     QCOMPARE(fChave, chave);
@@ -424,6 +456,120 @@ private slots:
     fSefaz.Limpar();
     QVERIFY(!adm.EnviarContingencia());
     QCOMPARE(Servicos(), QStringList());
+  }
+
+  // The network fails while the counter sells: nothing listens, the peer never answers, or the
+  // answers are lost after the authority acted. The first sale waits the time-out once; the next
+  // goes out in contingency at once; the counter's check finds the service back without holding
+  // anyone, and the waiting notes go. Each sale ends with exactly one authorised NFC-e, the one
+  // the database holds and the sent folder keeps with its protocol.
+  void umaNotaPorVendaSemRede_data()
+  {
+    QTest::addColumn<int>("rede");
+    QTest::addColumn<int>("autorizadasNoAr");
+    QTest::newRow("porta fechada") << 0 << 0;
+    QTest::newRow("par que nunca responde") << 1 << 0;
+    QTest::newRow("respostas perdidas depois de o autorizador agir") << 2 << 1;
+    QTest::newRow("só a resposta da autorização perdida") << 3 << 3;
+  }
+  void umaNotaPorVendaSemRede()
+  {
+    QFETCH(int, rede);
+    QFETCH(int, autorizadasNoAr);
+    AutorizadorPelasRegras();
+    const int tempoLimite = 2000;
+    Config(u"NFe"_s, u"TimeOut"_s, QString::number(tempoLimite));
+    // Only this life's sales wait for the authority.
+    const QString antes = Outra(u"SELECT COALESCE(MAX(idMovimentacao), 0) FROM movimentacao"_s);
+    Executar(f.fCon, u"UPDATE movimentacao SET xml = NULL"_s);
+    Confirmar(f.fCon);
+    TFuncoesAdmBalcao adm(f.fCon, u"Venda Balcão"_s);
+    adm.ObterEmissorNFe = [this] { return Emissor(); };
+    // The counter opens with the service in operation.
+    adm.VerificarServicoNFe();
+    QTRY_COMPARE(fSefaz.Requisicoes.size(), 1);
+
+    redefalha::ParMudo mudo;
+    redefalha::RelePerdeResposta rele;
+    QVERIFY(mudo.Iniciar());
+    QVERIFY(rele.Iniciar(fSefaz.Porta()));
+    rele.perder = rede == 3 ? 1 : -1;
+    const quint16 porta = rede == 0 ? redefalha::PortaFechada() : rede == 1 ? mudo.Porta() : rele.Porta();
+    nfe::SubstituirBaseSefaz(u"https://127.0.0.1:%1"_s.arg(porta));
+    const auto voltar = qScopeGuard([this] { nfe::SubstituirBaseSefaz(fSefaz.Base()); });
+    QList<qint64> esperas;
+    for (int venda = 0; venda < 3; ++venda) {
+      QElapsedTimer relogio;
+      relogio.start();
+      QCOMPARE(Finalizar(), 1);
+      esperas << relogio.elapsed();
+    }
+    qInfo("esperas das vendas (ms), tempo limite %d ms: %s", tempoLimite,
+          qPrintable(QString::number(esperas[0]) + u", "_s + QString::number(esperas[1]) + u", "_s + QString::number(esperas[2])));
+    // Only the first sale of the outage may wait the time-out.
+    QVERIFY2(esperas[1] < tempoLimite / 2 && esperas[2] < tempoLimite / 2, qPrintable(QString::number(esperas[1])));
+    if (rede == 2)
+      QVERIFY(rele.perdidas >= 1);
+    QCOMPARE(fAutorizadas.size(), autorizadasNoAr);
+
+    // The network is back: the counter's routine, as its timer calls it between sales.
+    nfe::SubstituirBaseSefaz(fSefaz.Base());
+    fOp->Limpar();
+    QTRY_VERIFY_WITH_TIMEOUT((adm.EnviarContingencia(), Pendentes() == 0), 30000);
+    QCOMPARE(fOp->Textos({u"MensagemTempo"_s}), QStringList());
+
+    // One authorised note per sale: the stand-in's record and the database agree.
+    const QStringList movimentos = Outra(u"SELECT numNF, chaveNFe, stMov, xml IS NULL FROM movimentacao WHERE idMovimentacao > "_s + antes +
+                                             u" ORDER BY numNF"_s)
+                                       .split(u'|', Qt::SkipEmptyParts);
+    QCOMPARE(movimentos.size(), 3);
+    QMap<int, QStringList> porNumero;
+    for (auto a = fAutorizadas.cbegin(); a != fAutorizadas.cend(); ++a)
+      porNumero[a.key().mid(25, 9).toInt()] << a.key();
+    QCOMPARE(porNumero.size(), 3);
+    for (const QString &m : movimentos) {
+      const QStringList c = m.split(u':');
+      QCOMPARE(c.size(), 4);
+      QCOMPARE(porNumero.value(c[0].toInt()), QStringList{c[1]});
+      QCOMPARE(c.mid(2).join(u':'), u"E:1"_s);
+      const QString guardada = ArquivoDaNota(c[1]);
+      QCOMPARE(nfe::ValorXML(guardada, u"nProt"_s), fAutorizadas.value(c[1]));
+      QCOMPARE(nfe::ValidarSchema(guardada, apoionfe::PastaSchemas()), QString());
+    }
+  }
+
+  // The counter opens while the network is down: its check of the service holds nobody, a notice
+  // that closes by itself tells of the failure, and the first sale goes out in contingency at once.
+  void aberturaSemRede_data()
+  {
+    QTest::addColumn<bool>("mudo");
+    QTest::newRow("par que nunca responde") << true;
+    QTest::newRow("porta fechada") << false;
+  }
+  void aberturaSemRede()
+  {
+    QFETCH(bool, mudo);
+    const int tempoLimite = 2000;
+    Config(u"NFe"_s, u"TimeOut"_s, QString::number(tempoLimite));
+    redefalha::ParMudo par;
+    QVERIFY(par.Iniciar());
+    nfe::SubstituirBaseSefaz(u"https://127.0.0.1:%1"_s.arg(mudo ? par.Porta() : redefalha::PortaFechada()));
+    const auto voltar = qScopeGuard([this] { nfe::SubstituirBaseSefaz(fSefaz.Base()); });
+    TFuncoesAdmBalcao adm(f.fCon, u"Venda Balcão"_s);
+    adm.ObterEmissorNFe = [this] { return Emissor(); };
+    QElapsedTimer relogio;
+    relogio.start();
+    adm.VerificarServicoNFe();
+    const qint64 abertura = relogio.elapsed();
+    QVERIFY2(abertura < tempoLimite / 2, qPrintable(QString::number(abertura)));
+    QTRY_COMPARE_WITH_TIMEOUT(fOp->Textos({u"MensagemTempo"_s, u"Mensagem"_s}).size(), 1, 3 * tempoLimite);
+    QVERIFY(fOp->Textos({u"MensagemTempo"_s}).value(0).startsWith(u"Erro ao verificar comunicação com o servidor da Sefaz.\r"_s));
+    const int conexoes = par.Conexoes();
+    relogio.restart();
+    QCOMPARE(Finalizar(), 1);
+    QVERIFY2(relogio.elapsed() < tempoLimite / 2, qPrintable(QString::number(relogio.elapsed())));
+    QCOMPARE(par.Conexoes(), conexoes);
+    QCOMPARE(Outra(u"SELECT tpEmissao FROM movimentacao ORDER BY idMovimentacao DESC LIMIT 1"_s), u"9"_s);
   }
 
   // Opening the counter asks the status of the NFC-e authoriser of the shop's state.

@@ -310,7 +310,9 @@ private slots:
     DialogosRoteiro::Guarda op;
     fAdm->VerificarServicoNFe();
     QCOMPARE(emissor.Consultas, consultas);
-    QCOMPARE(Mensagens(*op), mensagens);
+    // The failure comes as a notice that closes by itself: the check holds nobody.
+    QCOMPARE(op->Textos({u"MensagemTempo"_s}), mensagens);
+    QCOMPARE(Mensagens(*op), QStringList());
   }
 
   // An emitter that cannot be made is not the operator's concern here: nothing is shown.

@@ -7,6 +7,10 @@
 #include "fiscal/nfe/EmissorNFe.h"
 #include "foundation/Configuracoes.h"
 #include "platform/db/Transacao.h"
+#include "platform/nfe/ChaveNFe.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <QFont>
 #include <QSqlQuery>
@@ -19,14 +23,105 @@ namespace {
 const QString kPendentes = QStringLiteral(
     "FROM movimentacao WHERE tpNota = 'NFCe' AND stMov = 'E' AND tpEmissao = '9' AND xml IS NOT NULL AND xml <> ''");
 
+// The ask about a note whose answer was lost: the sale has already waited once.
+constexpr int kTempoConsultaAposFalha = 5000;
+
+TContingenciaNFCe::TServico &SituacaoServico()
+{
+  static TContingenciaNFCe::TServico s = TContingenciaNFCe::TServico::Desconhecido;
+  return s;
+}
+
+// The key of a note's twin in normal emission: the same parts with emission type 1.
+QString ChaveGemea(const QString &chave)
+{
+  if (chave.size() != 44)
+    return QString();
+  const QString digitos = chave.left(34) + u'1' + chave.mid(35, 8);
+  return digitos + TValidaChaveNFe::DigitoVerificador(digitos);
+}
+
 } // namespace
 
 TContingenciaNFCe::TContingenciaNFCe(const QSqlDatabase &conexao) : fConexao(conexao) {}
 
+TContingenciaNFCe::TServico TContingenciaNFCe::Servico()
+{
+  return SituacaoServico();
+}
+
+void TContingenciaNFCe::RegistrarServico(TServico situacao)
+{
+  SituacaoServico() = situacao;
+}
+
+void TContingenciaNFCe::Sondar(TEmissorNFe &emissor, std::function<void(const QString &motivo)> aoFalhar)
+{
+  emissor.ConsultaServicoSemEsperar([aoFalhar](const TReturnBoolean &r) {
+    const bool emOperacao = !r.HasError && r.Value;
+    RegistrarServico(emOperacao ? TServico::EmOperacao : TServico::ForaDoAr);
+    if (!emOperacao && aoFalhar)
+      aoFalhar(r.Mensage);
+  });
+}
+
+bool TContingenciaNFCe::AposFalhaDeComunicacao(TEmissorNFe &emissor)
+{
+  nfe::TMotorNFe &m = emissor.GetACBrNFe();
+  if (m.RespostaPerdida && !m.NotasFiscais.isEmpty()) {
+    const int tempo = m.Configuracoes.TimeOut;
+    m.Configuracoes.TimeOut = qMin(tempo, kTempoConsultaAposFalha);
+    emissor.VerificarNFe();
+    m.Configuracoes.TimeOut = tempo;
+    if (!m.SemComunicacao) {
+      // The authority answered: the note is authorised, or it never took it.
+      RegistrarServico(TServico::EmOperacao);
+      return m.NotasFiscais.first().confirmada;
+    }
+    // Still no answer: the note may yet be authorised.
+    m.GravarXML(QString());
+  }
+  RegistrarServico(TServico::ForaDoAr);
+  return false;
+}
+
+TContingenciaNFCe::TGemea TContingenciaNFCe::FicarComGemea(TEmissorNFe &emissor, int64_t idMovimentacao)
+{
+  nfe::TMotorNFe &m = emissor.GetACBrNFe();
+  const nfe::TNFe contingencia = m.NotasFiscais.first().nfe;
+  const QString arquivo = m.PastaDaNota(contingencia) + ChaveGemea(contingencia.Chave()) + QStringLiteral("-nfe.xml");
+  if (!QFileInfo::exists(arquivo))
+    return TGemea::Nenhuma;
+  m.NotasFiscais.clear();
+  m.CarregarArquivo(arquivo);
+  emissor.VerificarNFe();
+  if (m.SemComunicacao)
+    return TGemea::SemResposta;
+  const nfe::TNotaFiscal gemea = m.NotasFiscais.first();
+  if (!gemea.confirmada) {
+    // The authority never took it: the waiting note is the sale's.
+    QFile::remove(arquivo);
+    return TGemea::Nenhuma;
+  }
+  m.GravarXML(QString());
+  TTransacao t(fConexao);
+  movimentos::ExecutarSql(fConexao,
+                          QStringLiteral("UPDATE movimentacao SET stMov = 'E', tpEmissao = '1', chaveNFe = ?, xml = NULL "
+                                         "WHERE idMovimentacao = ?"),
+                          {gemea.nfe.Chave(), QVariant::fromValue<qlonglong>(idMovimentacao)});
+  t.commit();
+  return TGemea::Autorizada;
+}
+
+bool TContingenciaNFCe::EmissorProprio() const
+{
+  return GetConfig(QStringLiteral("NFe"), QStringLiteral("EmissorNFe"), 1, fConexao).toString().trimmed() == u"0";
+}
+
 bool TContingenciaNFCe::Escolhida() const
 {
   // The folder-exchange programs issue their contingency themselves, from their own configuration.
-  return GetConfig(QStringLiteral("NFe"), QStringLiteral("EmissorNFe"), 1, fConexao).toString().trimmed() == u"0" &&
+  return EmissorProprio() &&
          GetConfig(QStringLiteral("InfoGeral"), QStringLiteral("tpEmissao"), QStringLiteral("1"), fConexao)
                  .toString()
                  .trimmed() == u"9";
@@ -92,6 +187,18 @@ TContingenciaNFCe::TEnvio TContingenciaNFCe::EnviarPendentes(TEmissorNFe &emisso
   for (const TNota &nota : notas) {
     m.NotasFiscais.clear();
     m.CarregarXML(nota.xml);
+    const TGemea gemea = FicarComGemea(emissor, nota.id);
+    if (gemea == TGemea::Autorizada) {
+      ++envio.autorizadas;
+      continue;
+    }
+    if (gemea == TGemea::SemResposta) {
+      RegistrarServico(TServico::ForaDoAr);
+      envio.semComunicacao = true;
+      break;
+    }
+    m.NotasFiscais.clear();
+    m.CarregarXML(nota.xml);
     TReturnBoolean r = emissor.Enviar(1, false, true);
     bool autorizada = !r.HasError;
     if (!autorizada && emissor.DuplicidadeNFe()) {
@@ -99,6 +206,7 @@ TContingenciaNFCe::TEnvio TContingenciaNFCe::EnviarPendentes(TEmissorNFe &emisso
       autorizada = !c.HasError && !m.NotasFiscais.isEmpty() && m.NotasFiscais.first().confirmada;
     }
     if (!autorizada && m.SemComunicacao) {
+      RegistrarServico(TServico::ForaDoAr);
       envio.semComunicacao = true;
       envio.erro = r.Mensage;
       break;

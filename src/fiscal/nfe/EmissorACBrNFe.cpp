@@ -88,13 +88,8 @@ TReturnBoolean TEmissorACBrNFe::Enviar(int ALote, bool Imprimir, bool Sincrono)
     r.Mensage = QStringLiteral("Adicione no mínimo uma NF-e");
     return r;
   }
-  // These authorizers answer NF-e batches only asynchronously.
-  bool sincrono = Sincrono;
-  const QString uf = m.Configuracoes.UF;
-  if ((uf == u"SP" || uf == u"GO" || uf == u"BA") && m.Configuracoes.ModeloDF == nfe::TModeloDF::NFe)
-    sincrono = false;
   ComoResultado(r.Mensage, [&] {
-    if (m.Enviar(ALote, Imprimir, sincrono, false))
+    if (m.Enviar(ALote, Imprimir, Sincrono, false))
       r.Value = m.NotasFiscais.first().confirmada;
     r.HasError = !r.Value;
     r.Mensage = r.HasError ? (m.RetRecibo.cStat != 0 ? m.RetRecibo.xMotivo : m.RetEnvio.xMotivo) : QString();
@@ -256,6 +251,17 @@ TReturnBoolean TEmissorACBrNFe::ConsultaServico()
     r.Mensage = r.HasError ? m.RetStatus.xMotivo : QString();
   });
   return r;
+}
+
+void TEmissorACBrNFe::ConsultaServicoSemEsperar(std::function<void(const TReturnBoolean &)> fim)
+{
+  GetACBrNFe().SondarServico([fim](bool emOperacao, const QString &motivo) {
+    TReturnBoolean r;
+    r.Value = emOperacao;
+    r.HasError = !emOperacao;
+    r.Mensage = emOperacao ? QString() : motivo;
+    fim(r);
+  });
 }
 
 } // namespace emissaonfe

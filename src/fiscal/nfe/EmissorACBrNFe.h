@@ -21,6 +21,7 @@ public:
   bool DuplicidadeNFe() override;
   bool NFeDenegada() override;
   TReturnBoolean ConsultaServico() override;
+  void ConsultaServicoSemEsperar(std::function<void(const TReturnBoolean &)> fim) override;
 
 private:
   TEmissorACBrNFe() = default;

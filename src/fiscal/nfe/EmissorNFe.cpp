@@ -96,6 +96,11 @@ QSqlDatabase TEmissorNFe::Conector()
   return Estado().conector;
 }
 
+void TEmissorNFe::ConsultaServicoSemEsperar(std::function<void(const TReturnBoolean &)> fim)
+{
+  fim(ConsultaServico());
+}
+
 nfe::TMotorNFe &TEmissorNFe::GetACBrNFe()
 {
   return *Estado().motor;

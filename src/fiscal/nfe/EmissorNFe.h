@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 #include <QStringList>
 
 // The emitter's enumerations live in their own namespace: the TEF layer has a TTipoOperacao too.
@@ -76,6 +77,9 @@ public:
   virtual bool DuplicidadeNFe() = 0;
   virtual bool NFeDenegada() = 0;
   virtual TReturnBoolean ConsultaServico() = 0;
+  // The service's status asked without waiting where the emitter can: fim is told the answer later
+  // (nothing while an earlier ask is on its way). By default it waits on ConsultaServico.
+  virtual void ConsultaServicoSemEsperar(std::function<void(const TReturnBoolean &)> fim);
   virtual TReturnString SelecionarCertificado();
   // Whether the company's certificate could be read: the distribution service needs it whatever
   // the emitter.

@@ -498,7 +498,10 @@ void TlstMovimentacaoNFe::btnNFeClick()
     return;
   }
   TReturnBoolean r = emissor->Enviar(1, false, true);
-  // No authority answered: the NFC-e goes out off-line, as at the counter.
+  // No authority answered: asked about the note when it may have reached it; not authorised, the
+  // NFC-e goes out off-line, as at the counter.
+  if (r.HasError && nfce && emissor->GetACBrNFe().SemComunicacao && TContingenciaNFCe(con).AposFalhaDeComunicacao(*emissor))
+    r = TReturnBoolean{false, true, QString()};
   if (r.HasError && nfce && emissor->GetACBrNFe().SemComunicacao) {
     GravarLogErro(titulo + QStringLiteral(": NFC-e emitida em contingência off-line: ") + r.Mensage);
     {

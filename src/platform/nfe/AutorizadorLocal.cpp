@@ -13,12 +13,15 @@
 #include <QSslKey>
 #include <QSslServer>
 #include <QSslSocket>
+#include <QTimer>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
+#include <memory>
 #include <utility>
 #include <zlib.h>
 
@@ -27,6 +30,13 @@ namespace nfe {
 namespace {
 
 const QString kVerAplicAutorizador = QStringLiteral("ZELM-AUTORIZADOR-1.0");
+
+// The authority answers in its own offset (Brasília, -03:00), whatever the machine's zone: the
+// layouts admit only the offsets of Brazil.
+QDateTime AgoraAutorizador()
+{
+  return vz::Now().toOffsetFromUtc(-3 * 3600);
+}
 
 QByteArray LerArquivoAutorizador(const QString &arquivo)
 {
@@ -85,7 +95,7 @@ QString RetornoDistribuicao(int cStat, const QString &xMotivo, const QString &do
   w.writeTextElement(QStringLiteral("verAplic"), kVerAplicAutorizador);
   w.writeTextElement(QStringLiteral("cStat"), QString::number(cStat));
   w.writeTextElement(QStringLiteral("xMotivo"), xMotivo);
-  w.writeTextElement(QStringLiteral("dhResp"), DataHoraUTC(vz::Now()));
+  w.writeTextElement(QStringLiteral("dhResp"), DataHoraUTC(AgoraAutorizador()));
   w.writeTextElement(QStringLiteral("ultNSU"), nsu);
   w.writeTextElement(QStringLiteral("maxNSU"), nsu);
   if (!documento.isEmpty()) {
@@ -110,6 +120,86 @@ QString EnvelopeResposta(const QString &servico, const QString &retorno)
                         "<soap:Body><nfeResultMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/") +
          servico + QStringLiteral("\">") + retorno + QStringLiteral("</nfeResultMsg></soap:Body></soap:Envelope>");
 }
+
+// The service a request's path names ("NFeAutorizacao4", ...), the longest that matches.
+QString ServicoDoCaminho(const QByteArray &linhaPedido)
+{
+  const QList<QByteArray> partes = linhaPedido.split(' ');
+  const QString caminho = partes.size() > 1 ? QString::fromLatin1(partes[1]) : QString();
+  QString servico;
+  for (const char *s : {"NFeAutorizacao4", "NFeRetAutorizacao4", "NFeConsultaProtocolo4", "NFeStatusServico4",
+                        "NFeInutilizacao4", "NFeRecepcaoEvento4", "NFeDistribuicaoDFe"})
+    if (caminho.contains(QLatin1String(s), Qt::CaseInsensitive) && QLatin1String(s).size() > servico.size())
+      servico = QLatin1String(s);
+  return servico;
+}
+
+// The root of a message and the text of its leaf elements (the first of each name), in one pass
+// that stops at the depth limit; false when the message goes deeper.
+bool LerValores(const QString &mensagem, int profundidadeMaxima, QString &raiz, QHash<QString, QString> &valores)
+{
+  QXmlStreamReader x(mensagem);
+  int profundidade = 0;
+  bool folha = false;
+  QString texto;
+  while (!x.atEnd()) {
+    switch (x.readNext()) {
+    case QXmlStreamReader::StartElement:
+      if (++profundidade > profundidadeMaxima)
+        return false;
+      if (profundidade == 1)
+        raiz = x.name().toString();
+      folha = true;
+      texto.clear();
+      break;
+    case QXmlStreamReader::Characters:
+      if (folha)
+        texto += x.text();
+      break;
+    case QXmlStreamReader::EndElement:
+      --profundidade;
+      if (folha && !valores.contains(x.name().toString()))
+        valores.insert(x.name().toString(), texto);
+      folha = false;
+      break;
+    default:
+      break;
+    }
+  }
+  return true;
+}
+
+// One HTTP request as it arrives: the header's end is looked for only in what came since the last
+// look, and the body is taken only up to its declared length, within the limits.
+struct TPedidoHttp
+{
+  enum TEstado { Incompleto, Completo, CabecalhoGrande, CorpoGrande };
+  QByteArray dados, linha;
+  qsizetype fimCabecalho = -1, tamanho = 0, procurado = 0;
+  bool respondido = false;
+
+  TEstado Ler(qsizetype maximoCabecalho, qsizetype maximoCorpo)
+  {
+    if (fimCabecalho < 0) {
+      const qsizetype fim = dados.indexOf("\r\n\r\n", qMax<qsizetype>(0, procurado - 3));
+      procurado = dados.size();
+      if (fim < 0)
+        return dados.size() > maximoCabecalho ? CabecalhoGrande : Incompleto;
+      if (fim > maximoCabecalho)
+        return CabecalhoGrande;
+      fimCabecalho = fim + 4;
+      const QList<QByteArray> linhas = dados.left(fim).split('\n');
+      linha = linhas.value(0).trimmed();
+      for (const QByteArray &l : linhas)
+        if (l.toLower().startsWith("content-length:"))
+          tamanho = l.mid(15).trimmed().toLongLong();
+      if (tamanho < 0 || tamanho > maximoCorpo)
+        return CorpoGrande;
+    }
+    return dados.size() - fimCabecalho >= tamanho ? Completo : Incompleto;
+  }
+  QByteArray Corpo() const { return dados.mid(fimCabecalho, tamanho); }
+};
 
 } // namespace
 
@@ -176,47 +266,83 @@ void TAutorizadorLocal::Atender(QSslSocket *socket)
 {
   if (!socket)
     return;
-  auto *buffer = new QByteArray;
-  connect(socket, &QObject::destroyed, this, [buffer] { delete buffer; });
-  connect(socket, &QIODevice::readyRead, this, [this, socket, buffer] {
-    buffer->append(socket->readAll());
-    const qsizetype fimCab = buffer->indexOf("\r\n\r\n");
-    if (fimCab < 0)
+  // Idle clients never keep another out: past the limit the oldest connection goes.
+  while (fConexoes.size() >= qMax(1, MaximoConexoes)) {
+    QSslSocket *antiga = fConexoes.takeFirst();
+    antiga->abort();
+    antiga->deleteLater();
+  }
+  fConexoes.append(socket);
+  connect(socket, &QObject::destroyed, this, [this, socket] { fConexoes.removeOne(socket); });
+  auto *prazo = new QTimer(socket);
+  prazo->setSingleShot(true);
+  connect(prazo, &QTimer::timeout, socket, [socket] {
+    socket->abort();
+    socket->deleteLater();
+  });
+  prazo->start(PrazoPedidoMs);
+  auto pedido = std::make_shared<TPedidoHttp>();
+  connect(socket, &QIODevice::readyRead, this, [this, socket, pedido] {
+    if (pedido->respondido) {
+      socket->readAll();
       return;
-    qsizetype tamanho = 0;
-    for (const QByteArray &linha : buffer->left(fimCab).split('\n'))
-      if (linha.toLower().startsWith("content-length:"))
-        tamanho = linha.mid(15).trimmed().toLongLong();
-    if (buffer->size() < fimCab + 4 + tamanho)
+    }
+    pedido->dados.append(socket->readAll());
+    QByteArray resposta;
+    bool fechar = true;
+    switch (pedido->Ler(TamanhoMaximoCabecalho, TamanhoMaximoCorpo)) {
+    case TPedidoHttp::Incompleto:
       return;
-    if (GuardarRequisicoes)
-      Captura += *buffer;
-    const QByteArray resposta = Processar(*buffer, !socket->peerCertificate().isNull());
-    buffer->clear();
+    case TPedidoHttp::CabecalhoGrande:
+      resposta = "HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+      fechar = false;
+      break;
+    case TPedidoHttp::CorpoGrande: {
+      // Refused before its body is read: the authority's answer to a message over its limit.
+      Requisicao r;
+      r.servico = ServicoDoCaminho(pedido->linha);
+      r.erroSchema = QStringLiteral("Mensagem maior que o limite.");
+      TRetorno ret;
+      ret.tpAmb = 2;
+      ret.verAplic = kVerAplicAutorizador;
+      ret.dhRecbto = AgoraAutorizador();
+      resposta = Responder(r, Recusa(r, ret, 214, QStringLiteral("Rejeicao: Tamanho da mensagem excedeu o limite estabelecido")));
+      fechar = false;
+      break;
+    }
+    case TPedidoHttp::Completo:
+      if (GuardarRequisicoes)
+        Captura += pedido->dados;
+      resposta = Processar(pedido->linha, pedido->Corpo(), !socket->peerCertificate().isNull());
+      break;
+    }
+    // A request refused before its end is answered and the rest of it read and dropped, so the
+    // client reads the answer before the connection goes (closed with unread data, it would be
+    // reset); the time limit still runs, and cuts a client that neither stops nor reads.
+    pedido->respondido = true;
+    pedido->dados.clear();
     socket->write(resposta);
-    socket->disconnectFromHost();
+    if (fechar)
+      socket->disconnectFromHost();
   });
   connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
 }
 
-QByteArray TAutorizadorLocal::Processar(const QByteArray &pedido, bool certificadoCliente)
+QByteArray TAutorizadorLocal::Processar(const QByteArray &linhaPedido, const QByteArray &corpo, bool certificadoCliente)
 {
-  const qsizetype fimCab = pedido.indexOf("\r\n\r\n");
-  const QByteArray primeira = pedido.left(pedido.indexOf("\r\n"));
   Requisicao r;
-  const QList<QByteArray> partes = primeira.split(' ');
-  const QString caminho = partes.size() > 1 ? QString::fromLatin1(partes[1]) : QString();
-  for (const char *s : {"NFeAutorizacao4", "NFeRetAutorizacao4", "NFeConsultaProtocolo4", "NFeStatusServico4",
-                        "NFeInutilizacao4", "NFeRecepcaoEvento4", "NFeDistribuicaoDFe"})
-    if (caminho.contains(QLatin1String(s), Qt::CaseInsensitive) &&
-        (r.servico.isEmpty() || QLatin1String(s).size() > r.servico.size()))
-      r.servico = QLatin1String(s);
-  r.mensagem = MensagemDaRequisicao(pedido.mid(fimCab + 4));
-  r.raiz = RaizXML(r.mensagem);
+  r.servico = ServicoDoCaminho(linhaPedido);
+  r.mensagem = MensagemDaRequisicao(corpo);
   r.certificadoCliente = certificadoCliente;
-  r.erroSchema = ValidarSchema(r.mensagem, fPastaSchemas);
-  if (r.raiz == u"enviNFe" || r.raiz == u"envEvento" || r.raiz == u"inutNFe")
-    VerificarAssinaturas(r.mensagem, &r.erroAssinatura);
+  // One pass reads the root and the values and bounds the depth; only a message within it goes on
+  // to the schema and the signatures.
+  if (!LerValores(r.mensagem, ProfundidadeMaxima, r.raiz, r.valores))
+    r.erroSchema = QStringLiteral("Mensagem com mais de %1 níveis.").arg(ProfundidadeMaxima);
+  else {
+    r.erroSchema = ValidarSchema(r.mensagem, fPastaSchemas);
+    if (r.raiz == u"enviNFe" || r.raiz == u"envEvento" || r.raiz == u"inutNFe")
+      VerificarAssinaturas(r.mensagem, &r.erroAssinatura);
+  }
   if (GuardarRequisicoes)
     Requisicoes.append(r);
 
@@ -228,11 +354,28 @@ QByteArray TAutorizadorLocal::Processar(const QByteArray &pedido, bool certifica
     if (GuardarRequisicoes)
       Requisicoes.last().erroSchema += QStringLiteral("\nRoteiro: ") + QString::fromUtf8(e.what());
   }
+  return Responder(r, retorno);
+}
+
+QByteArray TAutorizadorLocal::Responder(const Requisicao &r, const QString &retorno)
+{
   if (AoResponder)
     AoResponder(r, retorno);
   const QByteArray corpo = EnvelopeResposta(r.servico, retorno).toUtf8();
   return "HTTP/1.1 200 OK\r\nContent-Type: application/soap+xml; charset=utf-8\r\nContent-Length: " +
          QByteArray::number(corpo.size()) + "\r\nConnection: close\r\n\r\n" + corpo;
+}
+
+QString TAutorizadorLocal::Recusa(const Requisicao &r, TRetorno ret, int cStat, const QString &xMotivo) const
+{
+  const QString raizRetorno = RaizesServico(r.servico).retorno;
+  if (raizRetorno.isEmpty())
+    return QString();
+  ret.cStat = cStat;
+  ret.xMotivo = xMotivo;
+  if (raizRetorno == u"retDistDFeInt")
+    return RetornoDistribuicao(cStat, xMotivo);
+  return EscreverRetorno(raizRetorno, ret);
 }
 
 QString TAutorizadorLocal::RespostaPadrao(const Requisicao &r)
@@ -244,19 +387,13 @@ QString TAutorizadorLocal::RespostaPadrao(const Requisicao &r)
   TRetorno ret;
   ret.tpAmb = 2;
   ret.verAplic = kVerAplicAutorizador;
-  ret.cUF = ValorXML(r.mensagem, QStringLiteral("cUF")).toInt();
+  ret.cUF = r.Valor(QStringLiteral("cUF")).toInt();
   if (ret.cUF == 0)
-    ret.cUF = ValorXML(r.mensagem, QStringLiteral("cOrgao")).toInt();
+    ret.cUF = r.Valor(QStringLiteral("cOrgao")).toInt();
   if (ret.cUF == 0)
-    ret.cUF = ValorXML(r.mensagem, QStringLiteral("chNFe")).left(2).toInt();
-  ret.dhRecbto = vz::Now();
-  auto recusa = [&](int cStat, const QString &xMotivo) -> QString {
-    ret.cStat = cStat;
-    ret.xMotivo = xMotivo;
-    if (raizRetorno == u"retDistDFeInt")
-      return RetornoDistribuicao(cStat, xMotivo);
-    return EscreverRetorno(raizRetorno, ret);
-  };
+    ret.cUF = r.Valor(QStringLiteral("chNFe")).left(2).toInt();
+  ret.dhRecbto = AgoraAutorizador();
+  auto recusa = [&](int cStat, const QString &xMotivo) { return Recusa(r, ret, cStat, xMotivo); };
   if (!r.certificadoCliente)
     return recusa(280, QStringLiteral("Rejeicao: Certificado Transmissor invalido"));
   if (!r.erroSchema.isEmpty() || r.raiz != raizes.pedido)
@@ -264,7 +401,7 @@ QString TAutorizadorLocal::RespostaPadrao(const Requisicao &r)
   if (!r.erroAssinatura.isEmpty())
     return recusa(297, QStringLiteral("Rejeicao: Assinatura difere do calculado"));
   // Only the homologation environment: nothing it answers has fiscal value.
-  if (ValorXML(r.mensagem, QStringLiteral("tpAmb")) != u"2")
+  if (r.Valor(QStringLiteral("tpAmb")) != u"2")
     return recusa(252, QStringLiteral("Rejeicao: Ambiente informado diverge do Ambiente de recebimento"));
 
   if (r.servico == u"NFeStatusServico4") {
@@ -313,7 +450,7 @@ TProtocolo TAutorizadorLocal::ProtocoloDaNota(const QString &nfeAssinada, int tp
   TProtocolo p;
   p.tpAmb = tpAmb;
   p.verAplic = kVerAplicAutorizador;
-  p.dhRecbto = vz::Now();
+  p.dhRecbto = AgoraAutorizador();
   p.digVal = DigestValue(nfeAssinada);
   const TNFe nota = LerNFe(nfeAssinada).nfe;
   p.chNFe = nota.Chave();
@@ -321,6 +458,20 @@ TProtocolo TAutorizadorLocal::ProtocoloDaNota(const QString &nfeAssinada, int tp
     p.cStat = 204;
     p.xMotivo = QStringLiteral("Rejeicao: Duplicidade de NF-e [nProt:%1]").arg(fNotas.value(p.chNFe).protocolo.nProt);
     return p;
+  }
+  // The same note under another key (another code, date or, for an NF-e, emission type): the
+  // authority names the key it holds. An NFC-e's emission type is part of what identifies it, so
+  // the off-line twin of an authorised NFC-e is another document.
+  const TCamposChave campos = CamposDaChave(p.chNFe);
+  for (auto n = fNotas.cbegin(); n != fNotas.cend(); ++n) {
+    const TCamposChave outra = CamposDaChave(n.key());
+    if (outra.cnpj == campos.cnpj && outra.modelo == campos.modelo && outra.serie == campos.serie &&
+        outra.numero == campos.numero && n.key().left(2) == p.chNFe.left(2) &&
+        (campos.modelo != 65 || n.key().mid(34, 1) == p.chNFe.mid(34, 1))) {
+      p.cStat = 539;
+      p.xMotivo = QStringLiteral("Rejeicao: Duplicidade de NF-e com diferenca na Chave de Acesso [chNFe: %1]").arg(n.key());
+      return p;
+    }
   }
   if (NumeroInutilizado(p.chNFe)) {
     p.cStat = 206;
@@ -341,10 +492,18 @@ TProtocolo TAutorizadorLocal::ProtocoloDaNota(const QString &nfeAssinada, int tp
 
 QString TAutorizadorLocal::Autorizacao(const Requisicao &r, TRetorno ret)
 {
+  const QStringList notas = ElementosXML(r.mensagem, QStringLiteral("NFe"));
+  const bool sincrono = r.Valor(QStringLiteral("indSinc")) == u"1";
+  // A lot of one note is answered at once only: the authorities refuse to queue it.
+  if (!sincrono && notas.size() == 1) {
+    ret.cStat = 452;
+    ret.xMotivo = QStringLiteral("Rejeicao: Solicitada resposta assincrona para Lote com somente 1 (uma) NF-e");
+    return EscreverRetorno(QStringLiteral("retEnviNFe"), ret);
+  }
   QList<TProtocolo> protocolos;
-  for (const QString &nota : ElementosXML(r.mensagem, QStringLiteral("NFe")))
+  for (const QString &nota : notas)
     protocolos << ProtocoloDaNota(nota, ret.tpAmb);
-  if (ValorXML(r.mensagem, QStringLiteral("indSinc")) == u"1") {
+  if (sincrono) {
     ret.cStat = 104;
     ret.xMotivo = QStringLiteral("Lote processado");
     ret.protNFe = protocolos;
@@ -359,7 +518,7 @@ QString TAutorizadorLocal::Autorizacao(const Requisicao &r, TRetorno ret)
 
 QString TAutorizadorLocal::RetAutorizacao(const Requisicao &r, TRetorno ret)
 {
-  ret.nRec = ValorXML(r.mensagem, QStringLiteral("nRec"));
+  ret.nRec = r.Valor(QStringLiteral("nRec"));
   if (!fLotes.contains(ret.nRec)) {
     ret.cStat = 106;
     ret.xMotivo = QStringLiteral("Lote nao localizado");
@@ -373,7 +532,7 @@ QString TAutorizadorLocal::RetAutorizacao(const Requisicao &r, TRetorno ret)
 
 QString TAutorizadorLocal::ConsultaProtocolo(const Requisicao &r, TRetorno ret)
 {
-  const QString chave = ValorXML(r.mensagem, QStringLiteral("chNFe"));
+  const QString chave = r.Valor(QStringLiteral("chNFe"));
   const auto nota = fNotas.constFind(chave);
   if (nota == fNotas.constEnd()) {
     ret.cStat = 217;
@@ -397,7 +556,7 @@ QString TAutorizadorLocal::Evento(const Requisicao &r, TRetorno ret)
     TEvento ev = LerEvento(texto);
     ev.retEvento.tpAmb = ret.tpAmb;
     ev.retEvento.verAplic = kVerAplicAutorizador;
-    ev.retEvento.dhRecbto = vz::Now();
+    ev.retEvento.dhRecbto = AgoraAutorizador();
     ret.cUF = ev.cOrgao;
     const auto nota = fNotas.find(ev.chNFe);
     // The recipient's manifestation is about other companies' notes: the stand-in registers it.
@@ -431,11 +590,11 @@ QString TAutorizadorLocal::Evento(const Requisicao &r, TRetorno ret)
 QString TAutorizadorLocal::Inutilizacao(const Requisicao &r, TRetorno ret)
 {
   TFaixaInutilizada f;
-  f.cnpj = ValorXML(r.mensagem, QStringLiteral("CNPJ"));
-  f.modelo = ValorXML(r.mensagem, QStringLiteral("mod")).toInt();
-  f.serie = ValorXML(r.mensagem, QStringLiteral("serie")).toInt();
-  f.inicial = ValorXML(r.mensagem, QStringLiteral("nNFIni")).toInt();
-  f.final = ValorXML(r.mensagem, QStringLiteral("nNFFin")).toInt();
+  f.cnpj = r.Valor(QStringLiteral("CNPJ"));
+  f.modelo = r.Valor(QStringLiteral("mod")).toInt();
+  f.serie = r.Valor(QStringLiteral("serie")).toInt();
+  f.inicial = r.Valor(QStringLiteral("nNFIni")).toInt();
+  f.final = r.Valor(QStringLiteral("nNFFin")).toInt();
   auto cruza = [&](int inicial, int final) { return inicial <= f.final && final >= f.inicial; };
   for (auto n = fNotas.cbegin(); n != fNotas.cend(); ++n) {
     const TCamposChave c = CamposDaChave(n.key());
@@ -460,7 +619,7 @@ QString TAutorizadorLocal::Inutilizacao(const Requisicao &r, TRetorno ret)
 
 QString TAutorizadorLocal::Distribuicao(const Requisicao &r)
 {
-  const QString chave = ValorXML(r.mensagem, QStringLiteral("chNFe"));
+  const QString chave = r.Valor(QStringLiteral("chNFe"));
   const auto nota = fNotas.constFind(chave);
   if (chave.isEmpty() || nota == fNotas.constEnd())
     return RetornoDistribuicao(137, QStringLiteral("Nenhum documento localizado"));

@@ -31,6 +31,9 @@ public:
     QString erroSchema;     // empty when valid
     QString erroAssinatura; // empty when every signature checks (or none is due)
     bool certificadoCliente = false;
+    // The text of each leaf element of the message, the first of each name, read in one pass.
+    QHash<QString, QString> valores;
+    QString Valor(const QString &nome) const { return valores.value(nome); }
   };
   // The reply message (a ret... element) for a request.
   using Roteiro = std::function<QString(const Requisicao &)>;
@@ -69,6 +72,16 @@ public:
   // Told of each request answered, with the reply message.
   std::function<void(const Requisicao &, const QString &resposta)> AoResponder;
 
+  // What one client may take of it: a request larger or deeper than these is refused at once
+  // (HTTP 431 for the header, cStat 214 for the body, 215 for the depth); a connection that has
+  // not sent its whole request within the time limit is closed; past the number of open
+  // connections the oldest goes, so that idle clients never keep another out.
+  qsizetype TamanhoMaximoCabecalho = 16 * 1024;
+  qsizetype TamanhoMaximoCorpo = 1024 * 1024;
+  int ProfundidadeMaxima = 64;
+  int PrazoPedidoMs = 5000;
+  int MaximoConexoes = 128;
+
 private:
   struct TNotaAutorizada
   {
@@ -83,7 +96,9 @@ private:
   };
 
   void Atender(QSslSocket *socket);
-  QByteArray Processar(const QByteArray &pedido, bool certificadoCliente);
+  QByteArray Processar(const QByteArray &linhaPedido, const QByteArray &corpo, bool certificadoCliente);
+  QByteArray Responder(const Requisicao &r, const QString &retorno);
+  QString Recusa(const Requisicao &r, TRetorno ret, int cStat, const QString &xMotivo) const;
   QString Autorizacao(const Requisicao &r, TRetorno ret);
   QString RetAutorizacao(const Requisicao &r, TRetorno ret);
   QString ConsultaProtocolo(const Requisicao &r, TRetorno ret);
@@ -95,6 +110,7 @@ private:
   QString NovoProtocolo(int cUF);
 
   QSslServer *fServidor = nullptr;
+  QList<QSslSocket *> fConexoes; // open, oldest first
   quint16 fPorta = 0;
   QString fPastaSchemas, fErro;
   Roteiro fRoteiro;

@@ -187,7 +187,23 @@ QString MensagemDaRequisicao(const QByteArray &envelope)
   return Interior(QString::fromUtf8(envelope), QStringLiteral("nfeDadosMsg"));
 }
 
-QByteArray TTransporteHttps::Enviar(const TRequisicaoSefaz &req)
+void ITransporteSefaz::EnviarSemEsperar(const TRequisicaoSefaz &req, TFimEnvio fim)
+{
+  QByteArray corpo;
+  QString erro;
+  try {
+    corpo = Enviar(req);
+  } catch (const Exception &e) {
+    erro = e.Message();
+  }
+  fim(corpo, erro);
+}
+
+namespace {
+
+// The request posted with the company's certificate and the time limit; the flag tells, once it
+// ends, whether the encrypted channel ever opened (before that nothing of the request left).
+QNetworkReply *Postar(QNetworkAccessManager &rede, const TRequisicaoSefaz &req, std::shared_ptr<bool> cifrado)
 {
   QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
   if (req.sslType == 5)
@@ -217,24 +233,74 @@ QByteArray TTransporteHttps::Enviar(const TRequisicaoSefaz &req)
   const QByteArray tipo = QByteArray("application/soap+xml; charset=utf-8; action=\"") + req.acao.toUtf8() + '"';
   r.setHeader(QNetworkRequest::ContentTypeHeader, tipo);
   r.setTransferTimeout(req.timeOutMs);
-  QNetworkAccessManager rede;
   QNetworkReply *resposta = rede.post(r, req.corpo);
-  QEventLoop laco;
-  QObject::connect(resposta, &QNetworkReply::finished, &laco, &QEventLoop::quit);
-  laco.exec();
+  QObject::connect(resposta, &QNetworkReply::encrypted, resposta, [cifrado] { *cifrado = true; });
+  return resposta;
+}
+
+// The reply body of a finished request, or the failure: ESefazSemResposta once the channel was
+// open, ESefazSemComunicacao when nothing of the request can have left.
+QByteArray Concluir(QNetworkReply *resposta, bool cifrado, int timeOutMs)
+{
   const QByteArray corpo = resposta->readAll();
   const auto erro = resposta->error();
   const QString texto = resposta->errorString();
   const int status = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   resposta->deleteLater();
+  auto falha = [cifrado](const QString &motivo) {
+    if (cifrado)
+      throw ESefazSemResposta(motivo);
+    throw ESefazSemComunicacao(motivo);
+  };
   if (erro == QNetworkReply::OperationCanceledError || erro == QNetworkReply::TimeoutError)
-    throw ESefazSemComunicacao(QStringLiteral("Tempo esgotado na comunicação com a SEFAZ (%1 ms).").arg(req.timeOutMs));
+    falha(QStringLiteral("Tempo esgotado na comunicação com a SEFAZ (%1 ms).").arg(timeOutMs));
   // A SOAP fault comes with status 500 and a body worth reading.
   if (erro != QNetworkReply::NoError && corpo.isEmpty())
-    throw ESefazSemComunicacao(QStringLiteral("Falha na comunicação com a SEFAZ: ") + texto);
+    falha(QStringLiteral("Falha na comunicação com a SEFAZ: ") + texto);
   if (status >= 400 && MensagemDaResposta(corpo).isEmpty())
-    throw ESefazSemComunicacao(QStringLiteral("A SEFAZ respondeu com erro HTTP %1: %2").arg(status).arg(QString::fromUtf8(corpo.left(500))));
+    falha(QStringLiteral("A SEFAZ respondeu com erro HTTP %1: %2").arg(status).arg(QString::fromUtf8(corpo.left(500))));
   return corpo;
+}
+
+} // namespace
+
+TTransporteHttps::TTransporteHttps() = default;
+TTransporteHttps::~TTransporteHttps() = default;
+
+QByteArray TTransporteHttps::Enviar(const TRequisicaoSefaz &req)
+{
+  QNetworkAccessManager rede;
+  auto cifrado = std::make_shared<bool>(false);
+  QNetworkReply *resposta = Postar(rede, req, cifrado);
+  QEventLoop laco;
+  QObject::connect(resposta, &QNetworkReply::finished, &laco, &QEventLoop::quit);
+  laco.exec();
+  return Concluir(resposta, *cifrado, req.timeOutMs);
+}
+
+void TTransporteHttps::EnviarSemEsperar(const TRequisicaoSefaz &req, TFimEnvio fim)
+{
+  if (!fRede)
+    fRede = std::make_unique<QNetworkAccessManager>();
+  auto cifrado = std::make_shared<bool>(false);
+  QNetworkReply *resposta = nullptr;
+  try {
+    resposta = Postar(*fRede, req, cifrado);
+  } catch (const Exception &e) {
+    fim(QByteArray(), e.Message());
+    return;
+  }
+  const int timeOut = req.timeOutMs;
+  QObject::connect(resposta, &QNetworkReply::finished, fRede.get(), [resposta, cifrado, timeOut, fim] {
+    QByteArray corpo;
+    QString erro;
+    try {
+      corpo = Concluir(resposta, *cifrado, timeOut);
+    } catch (const Exception &e) {
+      erro = e.Message();
+    }
+    fim(corpo, erro);
+  });
 }
 
 } // namespace nfe

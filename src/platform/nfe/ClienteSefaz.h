@@ -8,7 +8,10 @@
 #include <QList>
 #include <QSslCertificate>
 #include <QString>
+#include <functional>
 #include <memory>
+
+class QNetworkAccessManager;
 
 namespace nfe {
 
@@ -16,6 +19,9 @@ VZ_DECLARE_EXCEPTION(ESefazNFe, Exception)
 // The authority did not answer: the channel failed, timed out or answered an HTTP error without a
 // reply message. An NFC-e then goes out in off-line contingency.
 VZ_DECLARE_EXCEPTION(ESefazSemComunicacao, ESefazNFe)
+// The request went out on an open channel and no answer came back: the authority may have acted on
+// it, so what it holds is asked before the document is issued again.
+VZ_DECLARE_EXCEPTION(ESefazSemResposta, ESefazSemComunicacao)
 
 enum class TServicoSefaz {
   Autorizacao, RetAutorizacao, ConsultaProtocolo, StatusServico, Inutilizacao, RecepcaoEvento, DistribuicaoDFe
@@ -52,15 +58,26 @@ class ITransporteSefaz
 {
 public:
   virtual ~ITransporteSefaz() = default;
-  // The reply body; raises ESefazSemComunicacao on a failure of the channel or the time-out.
+  // The reply body; raises ESefazSemComunicacao on a failure of the channel or the time-out
+  // (ESefazSemResposta when the request may have reached the peer).
   virtual QByteArray Enviar(const TRequisicaoSefaz &req) = 0;
+  // The same without waiting when the channel can: fim is called with the reply body, or with the
+  // reason it failed. By default it waits on Enviar.
+  using TFimEnvio = std::function<void(const QByteArray &corpo, const QString &erro)>;
+  virtual void EnviarSemEsperar(const TRequisicaoSefaz &req, TFimEnvio fim);
 };
 
 // HTTPS through QNetworkAccessManager; the peer is always verified.
 class TTransporteHttps final : public ITransporteSefaz
 {
 public:
+  TTransporteHttps();
+  ~TTransporteHttps() override;
   QByteArray Enviar(const TRequisicaoSefaz &req) override;
+  void EnviarSemEsperar(const TRequisicaoSefaz &req, TFimEnvio fim) override;
+
+private:
+  std::unique_ptr<QNetworkAccessManager> fRede; // for the requests nobody waits on
 };
 
 // The SOAP 1.2 envelope of a message for a service, and the reply message taken out of one.

@@ -368,34 +368,44 @@ private:
 
 } // namespace
 
+TRequisicaoSefaz TMotorNFe::Requisicao(TServicoSefaz servico, const QString &mensagem, int modelo, bool nacional)
+{
+  TRequisicaoSefaz r;
+  r.url = nacional ? EnderecoAmbienteNacional(Configuracoes.tpAmb, servico)
+                   : EnderecoSefaz(Configuracoes.UF, modelo, Configuracoes.tpAmb, servico);
+  if (!Configuracoes.BaseAutorizador.isEmpty())
+    r.url = EnderecoNaBase(r.url, Configuracoes.BaseAutorizador);
+  r.acao = kWsdlAcao + NomeServico(servico) + u'/' + OperacaoServico(servico);
+  r.corpo = EnvelopeSoap(servico, mensagem);
+  r.timeOutMs = Configuracoes.TimeOut;
+  r.sslType = Configuracoes.SSLType;
+  r.pfx = Pfx();
+  r.senhaPfx = RevelarSegredo(Configuracoes.SenhaProtegida);
+  r.autoridadesExtras = Configuracoes.AutoridadesExtras + Configuracoes.CertificadosAutorizador;
+  return r;
+}
+
+void TMotorNFe::GuardarTroca(TServicoSefaz servico, const QString &sufixo, const QString &texto)
+{
+  if (Configuracoes.Salvar && !Configuracoes.PathSalvar.isEmpty())
+    GravarTexto(Pasta(Configuracoes.PathSalvar) + vz::Now().toString(QStringLiteral("yyyyMMddHHmmsszzz-")) +
+                    NomeServico(servico) + sufixo,
+                texto);
+}
+
 QString TMotorNFe::Comunicar(TServicoSefaz servico, const QString &mensagem, int modelo, bool nacional)
 {
   TRequisicaoSefaz r;
   SemComunicacao = false;
+  RespostaPerdida = false;
   try {
-    r.url = nacional ? EnderecoAmbienteNacional(Configuracoes.tpAmb, servico)
-                     : EnderecoSefaz(Configuracoes.UF, modelo, Configuracoes.tpAmb, servico);
-    if (!Configuracoes.BaseAutorizador.isEmpty())
-      r.url = EnderecoNaBase(r.url, Configuracoes.BaseAutorizador);
-    r.acao = kWsdlAcao + NomeServico(servico) + u'/' + OperacaoServico(servico);
-    r.corpo = EnvelopeSoap(servico, mensagem);
-    r.timeOutMs = Configuracoes.TimeOut;
-    r.sslType = Configuracoes.SSLType;
-    r.pfx = Pfx();
-    r.senhaPfx = RevelarSegredo(Configuracoes.SenhaProtegida);
-    r.autoridadesExtras = Configuracoes.AutoridadesExtras + Configuracoes.CertificadosAutorizador;
-    if (Configuracoes.Salvar && !Configuracoes.PathSalvar.isEmpty())
-      GravarTexto(Pasta(Configuracoes.PathSalvar) + vz::Now().toString(QStringLiteral("yyyyMMddHHmmsszzz-")) +
-                      NomeServico(servico) + QStringLiteral("-env.xml"),
-                  mensagem);
+    r = Requisicao(servico, mensagem, modelo, nacional);
+    GuardarTroca(servico, QStringLiteral("-env.xml"), mensagem);
     const QByteArray resposta = fTransporte->Enviar(r);
     r.senhaPfx.fill(u'\0');
     const QString ret = MensagemDaResposta(resposta);
     // A reply that cannot be read is kept whole, so the operator can see what came back.
-    if (Configuracoes.Salvar && !Configuracoes.PathSalvar.isEmpty())
-      GravarTexto(Pasta(Configuracoes.PathSalvar) + vz::Now().toString(QStringLiteral("yyyyMMddHHmmsszzz-")) +
-                      NomeServico(servico) + QStringLiteral("-ret.xml"),
-                  ret.isEmpty() ? QString::fromUtf8(resposta) : ret);
+    GuardarTroca(servico, QStringLiteral("-ret.xml"), ret.isEmpty() ? QString::fromUtf8(resposta) : ret);
     if (ret.isEmpty())
       throw ENFeException(QStringLiteral("Resposta da SEFAZ sem o elemento nfeResultMsg: ") +
                           QString::fromUtf8(resposta.left(300)));
@@ -403,6 +413,7 @@ QString TMotorNFe::Comunicar(TServicoSefaz servico, const QString &mensagem, int
   } catch (const ESefazSemComunicacao &e) {
     r.senhaPfx.fill(u'\0');
     SemComunicacao = true;
+    RespostaPerdida = dynamic_cast<const ESefazSemResposta *>(&e) != nullptr;
     throw ENFeException(e.Message());
   } catch (const ESefazNFe &e) {
     r.senhaPfx.fill(u'\0');
@@ -411,6 +422,37 @@ QString TMotorNFe::Comunicar(TServicoSefaz servico, const QString &mensagem, int
     r.senhaPfx.fill(u'\0');
     throw ENFeException(e.Message());
   }
+}
+
+bool TMotorNFe::SondarServico(std::function<void(bool emOperacao, const QString &motivo)> fim)
+{
+  if (fSondando && *fSondando)
+    return false;
+  TRequisicaoSefaz r;
+  try {
+    r = Requisicao(TServicoSefaz::StatusServico, EscreverConsStatServ(Configuracoes.tpAmb, CodigoUF()),
+                   int(Configuracoes.ModeloDF), false);
+  } catch (const Exception &e) {
+    fim(false, e.Message());
+    return true;
+  }
+  fSondando = std::make_shared<bool>(true);
+  std::shared_ptr<bool> sondando = fSondando;
+  fTransporte->EnviarSemEsperar(r, [sondando, fim](const QByteArray &corpo, const QString &erro) {
+    *sondando = false;
+    if (!erro.isEmpty()) {
+      fim(false, erro);
+      return;
+    }
+    try {
+      const TRetorno ret = LerRetorno(MensagemDaResposta(corpo));
+      fim(ret.cStat == 107, ret.xMotivo);
+    } catch (const Exception &e) {
+      fim(false, e.Message());
+    }
+  });
+  r.senhaPfx.fill(u'\0');
+  return true;
 }
 
 bool TMotorNFe::CstatProcessado(int cStat)
@@ -441,9 +483,11 @@ bool TMotorNFe::Enviar(qint64 lote, bool imprimir, bool sincrono, bool zipado)
   for (const TNotaFiscal &n : NotasFiscais)
     assinadas << n.xmlOriginal;
   const int modelo = int(NotasFiscais.first().nfe.ide.mod);
+  // A lot of one note is always answered at once: the authorities refuse to queue it.
+  const bool indSinc = sincrono || assinadas.size() == 1;
 
   Situacao s(OnStatusChange, TStatusNFe::stNFeRecepcao);
-  RetEnvio = LerRetorno(Comunicar(TServicoSefaz::Autorizacao, EscreverEnviNFe(lote, sincrono, assinadas), modelo));
+  RetEnvio = LerRetorno(Comunicar(TServicoSefaz::Autorizacao, EscreverEnviNFe(lote, indSinc, assinadas), modelo));
   if (RetEnvio.cStat == 104) {
     AplicarProtocolos(NotasFiscais, RetEnvio);
     return true;

@@ -134,13 +134,18 @@ public:
   // Replies of the last operations.
   TRetorno RetEnvio, RetRecibo, RetConsulta, RetStatus, RetInutilizacao, RetEvento;
   bool ValidarDigest = true;
-  // The last request found no authority to answer it (channel failure, time-out, HTTP error).
+  // The last request found no authority to answer it (channel failure, time-out, HTTP error);
+  // RespostaPerdida when it went out on an open channel, so the authority may have acted on it.
   bool SemComunicacao = false;
+  bool RespostaPerdida = false;
 
   // Operations against SEFAZ; false when SEFAZ refused, ENFeException when it could not be asked.
   bool Enviar(qint64 lote, bool imprimir, bool sincrono, bool zipado = false);
   bool Consultar(const QString &chave = QString(), bool extrairEventos = false);
   bool StatusServico();
+  // The service's status asked without waiting for it: fim is told whether the authority answered
+  // that it is in operation, and why not. False (fim not called) while an earlier ask is on its way.
+  bool SondarServico(std::function<void(bool emOperacao, const QString &motivo)> fim);
   bool Inutilizar(const QString &cnpj, const QString &justificativa, int ano, int modelo, int serie, int inicial,
                   int final);
   bool EnviarEvento(qint64 lote);
@@ -164,6 +169,8 @@ public:
 
 private:
   QString Comunicar(TServicoSefaz servico, const QString &mensagem, int modelo, bool nacional = false);
+  TRequisicaoSefaz Requisicao(TServicoSefaz servico, const QString &mensagem, int modelo, bool nacional);
+  void GuardarTroca(TServicoSefaz servico, const QString &sufixo, const QString &texto);
   void ValidarMensagem(const QString &mensagem);
   QString AssinarTexto(const QString &xml, const QString &tag);
   struct TCertificadoAberto;
@@ -176,6 +183,7 @@ private:
 
   std::unique_ptr<ITransporteSefaz> fTransporte;
   std::unique_ptr<TCertificadoAberto> fCertificado;
+  std::shared_ptr<bool> fSondando;
 };
 
 // The IBGE code of a UF abbreviation (0 when unknown).
