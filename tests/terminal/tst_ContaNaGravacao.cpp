@@ -3,6 +3,7 @@
 #include "monitor/ImpressoraRede.h"
 #include "support/VzTest.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -140,7 +141,13 @@ private slots:
       // (The bill's printer waits a while for the release; past that the bill fails.)
       if (impressoraB.Segurando() == 1) {
         QTRY_VERIFY_WITH_TIMEOUT(fA->linha.Mostrou(u"  >Gravando..."_s, 1, 0), 8000);
-        QTRY_VERIFY_WITH_TIMEOUT(AlguemEsperando() || fA->linha.Linha(0, 0) == u"Atd Atendente"_s, 8000);
+        // The server renews its list of transactions only once it went unread for 100 ms: it is
+        // sampled less often than that, or a wait would never show.
+        QElapsedTimer espera;
+        espera.start();
+        while (!AlguemEsperando() && fA->linha.Linha(0, 0) != u"Atd Atendente"_s && espera.elapsed() < 30000)
+          QTest::qWait(150);
+        QVERIFY2(espera.elapsed() < 30000, "a gravação não chegou a esperar pela conta");
       }
       impressoraA.Liberar();
       impressoraB.Liberar();
