@@ -94,6 +94,10 @@ private slots:
     QTest::newRow("entregar, sábado 03:01") << entregar << mesa2 << "2" << Em(19, 3, 1) << false << 4 << "03:00:00";
     QTest::newRow("primeiro normal") << mesa << entregar2 << "2" << Em(18, 10, 0) << false << 3 << "03:00:00";
     QTest::newRow("para levar") << levar << mesa2 << "2" << Em(18, 10, 0) << false << 4 << "03:00:00";
+    // The kind is its own line: an item's note that says "ENTREGAR" makes no delivery of a take-away.
+    QStringList levarComNota = levar;
+    levarComNota.insert(levarComNota.size() - 1, QStringLiteral("OBS:ENTREGAR JUNTO O CATCHUP"));
+    QTest::newRow("para levar, nota com ENTREGAR") << levarComNota << mesa2 << "2" << Em(18, 10, 0) << false << 4 << "03:00:00";
     QTest::newRow("lista vazia") << entregar << mesa2 << "" << Em(18, 10, 0) << false << 4 << "03:00:00";
     QTest::newRow("grupo sem nome de impressora") << entregar << mesa2 << "9" << Em(18, 10, 0) << false << 4 << "03:00:00";
     QTest::newRow("outro grupo") << entregar << mesa2 << "5" << Em(18, 10, 0) << false << 4 << "03:00:00";

@@ -142,19 +142,29 @@ QString ChaveImpressora(const TGrupoCozinha &g)
   return (g.fabricante.isNull() ? QString() : QString::number(g.fabricante.toInt())) + u'|' + g.imp + u'|' + g.ipConexao;
 }
 
+// The kind of a delivery order's ticket: the line the ticket builder centres under the "DELIVERY: "
+// line ("COMER AQUI", "PARA LEVAR", "ENTREGAR"); empty for any other ticket. A note that mentions
+// the word ("ENTREGAR JUNTO O CATCHUP") is no kind.
+QString TipoEntregaCozinha(const QStringList &linhas)
+{
+  for (qsizetype i = 0; i + 1 < linhas.size(); ++i)
+    if (linhas[i].startsWith(u"DELIVERY: "_s))
+      return linhas[i + 1].trimmed();
+  return {};
+}
+
 bool EhEntregaCozinha(const QString &conteudo)
 {
-  return conteudo.contains(u"DELIVERY: "_s) && conteudo.contains(u"ENTREGAR"_s);
+  return TipoEntregaCozinha(LinhasTicketCozinha(conteudo)) == u"ENTREGAR"_s;
 }
 
 // The delivery layout opens with the company's name above the asterisks; the table layout, which a
 // delivery order also gets when "DeliverySeparado" is off, opens with the asterisks.
-bool LayoutEntregaCozinha(const QString &conteudo, const QStringList &linhas)
+bool LayoutEntregaCozinha(const QStringList &linhas)
 {
   static const QString asteriscos(24, u'*');
-  return conteudo.contains(u"DELIVERY: "_s)
-         && (conteudo.contains(u"ENTREGAR"_s) || conteudo.contains(u"PARA LEVAR"_s))
-         && !linhas.isEmpty() && linhas.constFirst() != asteriscos;
+  const QString tipo = TipoEntregaCozinha(linhas);
+  return (tipo == u"ENTREGAR"_s || tipo == u"PARA LEVAR"_s) && !linhas.isEmpty() && linhas.constFirst() != asteriscos;
 }
 
 } // namespace
@@ -378,7 +388,7 @@ void TVRZM::ImprimirPedidosCozinha(QSqlDatabase &db)
           if (t.reimpressao)
             driver->AddTexto(u"REIMPRESSÃO"_s, &cabecalho);
           const QStringList linhas = LinhasTicketCozinha(t.conteudo);
-          const int inicioMeio = LayoutEntregaCozinha(t.conteudo, linhas) ? 5 : 3;
+          const int inicioMeio = LayoutEntregaCozinha(linhas) ? 5 : 3;
           for (int i = 0; i < linhas.size(); ++i) {
             if (i == inicioMeio && ordem > 0)
               driver->AddTexto(u"#ORDEM: "_s + QString::number(ordem) + u'#', &ordemFonte);
