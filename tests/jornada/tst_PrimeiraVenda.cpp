@@ -63,6 +63,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSpinBox>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableView>
@@ -178,25 +179,34 @@ class TestPrimeiraVenda : public QObject
     QCOMPARE(::mkfifo(QFile::encodeName(fFim).constData(), 0600), 0);
   }
 
-  // scripts/run as a desktop starts it: no terminal on its standard input.
-  void IniciarRun()
+  // scripts/run as a desktop starts it: no terminal on its standard input. Its program ends when a
+  // line is written to the pipe fim.
+  std::unique_ptr<QProcess> LancarRun(const QString &fim, QString &avisos)
   {
-    fRun = std::make_unique<QProcess>();
+    auto run = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"VZ_HOME"_s, fHome.path());
     env.insert(u"VZ_BUILD_DIR"_s, QDir(fRaiz.path()).filePath(u"build"_s));
-    env.insert(u"VZ_FIM_PROGRAMA"_s, fFim);
+    env.insert(u"VZ_FIM_PROGRAMA"_s, fim);
     env.insert(u"PATH"_s, QDir(fRaiz.path()).filePath(u"bin"_s) + u':' + env.value(u"PATH"_s));
-    fRun->setProcessEnvironment(env);
-    fRun->setStandardInputFile(QProcess::nullDevice());
-    fRun->start(QDir(fRaiz.path()).filePath(u"scripts/run"_s), {});
-    QVERIFY(fRun->waitForStarted());
+    run->setProcessEnvironment(env);
+    run->setStandardInputFile(QProcess::nullDevice());
+    run->start(QDir(fRaiz.path()).filePath(u"scripts/run"_s), {});
+    if (!run->waitForStarted())
+      return run;
     QByteArray saida;
     // A first start of its server builds the system tables: slow on a loaded machine, but it ends.
-    while (!saida.contains("VordaZelm iniciado") && fRun->waitForReadyRead(180000))
-      saida += fRun->readAllStandardOutput();
-    fAvisosRun = QString::fromUtf8(fRun->readAllStandardError());
-    QVERIFY2(saida.contains("VordaZelm iniciado"), qPrintable(QString::fromUtf8(saida) + fAvisosRun));
+    while (!saida.contains("VordaZelm iniciado") && run->waitForReadyRead(180000))
+      saida += run->readAllStandardOutput();
+    avisos = QString::fromUtf8(run->readAllStandardError());
+    if (!saida.contains("VordaZelm iniciado"))
+      avisos = QString::fromUtf8(saida) + avisos + u" (the program did not start)"_s;
+    return run;
+  }
+  void IniciarRun()
+  {
+    fRun = LancarRun(fFim, fAvisosRun);
+    QVERIFY2(!fAvisosRun.endsWith(u"(the program did not start)"_s), qPrintable(fAvisosRun));
   }
   // The run script started and the program open on what it wrote; false once a step failed.
   bool PartirPeloRun()
@@ -206,24 +216,25 @@ class TestPrimeiraVenda : public QObject
       AbrirPrograma();
     return !QTest::currentTestFailed();
   }
-  // The program ended: the script stops its server and ends.
-  void TerminarRun()
+  // The program ended: the script stops its server, unless another program still uses it, and ends.
+  void TerminarRun() { EncerrarRun(fRun, fFim, fAvisosRun); }
+  void EncerrarRun(std::unique_ptr<QProcess> &run, const QString &fim, QString &avisos)
   {
-    QVERIFY(fRun);
+    QVERIFY(run);
     // Open once the program waits on the pipe (it says it started just before).
     int fd = -1;
-    QTRY_VERIFY2((fd = ::open(QFile::encodeName(fFim).constData(), O_WRONLY | O_NONBLOCK)) >= 0 ||
-                     fRun->state() == QProcess::NotRunning,
+    QTRY_VERIFY2((fd = ::open(QFile::encodeName(fim).constData(), O_WRONLY | O_NONBLOCK)) >= 0 ||
+                     run->state() == QProcess::NotRunning,
                  "the run script does not wait for its program");
     if (fd < 0)
-      QFAIL(qPrintable(fAvisosRun + QString::fromUtf8(fRun->readAllStandardError())));
+      QFAIL(qPrintable(avisos + QString::fromUtf8(run->readAllStandardError())));
     QCOMPARE(::write(fd, "fim\n", 4), ssize_t(4));
     ::close(fd);
-    QVERIFY(fRun->waitForFinished(120000));
-    fAvisosRun += QString::fromUtf8(fRun->readAllStandardError());
-    QCOMPARE(fRun->exitStatus(), QProcess::NormalExit);
-    QVERIFY2(fRun->exitCode() == 0, qPrintable(fAvisosRun));
-    fRun.reset();
+    QVERIFY(run->waitForFinished(120000));
+    avisos += QString::fromUtf8(run->readAllStandardError());
+    QCOMPARE(run->exitStatus(), QProcess::NormalExit);
+    QVERIFY2(run->exitCode() == 0, qPrintable(avisos));
+    run.reset();
   }
 
   // The program started as the run script starts it, on the server and database that the script
@@ -300,7 +311,7 @@ class TestPrimeiraVenda : public QObject
     (this->*etapa)();
     if (QTest::currentTestFailed())
       return;
-    if (QMdiArea *area = MDI()->Area()) {
+    if (QMdiArea *area = MDI() ? MDI()->Area() : nullptr) {
       area->closeAllSubWindows();
       QTRY_VERIFY(area->subWindowList().isEmpty());
     }
@@ -776,6 +787,33 @@ class TestPrimeiraVenda : public QObject
              qPrintable(Mensagens()));
     fDia.Foto(fPrincipal.get(), u"caixa-fechado"_s);
   }
+  // The program started a second time on the station while the first one runs (a second window, as
+  // the terminal monitor started by hand): the first one ending leaves the server to the one still
+  // connected, which goes on reading and writing; the last one to end stops it.
+  void SegundaJanela()
+  {
+    const QString fim2 = QDir(fRaiz.path()).filePath(u"fim2"_s);
+    QCOMPARE(::mkfifo(QFile::encodeName(fim2).constData(), 0600), 0);
+    QString avisos2;
+    std::unique_ptr<QProcess> segundo = LancarRun(fim2, avisos2);
+    QVERIFY2(!avisos2.endsWith(u"(the program did not start)"_s), qPrintable(avisos2));
+    auto fimSegundo = qScopeGuard([&] {
+      if (segundo)
+        EncerrarRun(segundo, fim2, avisos2);
+    });
+    // The first run ends while the open program (here the test's own) still holds its session.
+    TerminarRun();
+    QVERIFY2(fAvisosRun.contains(u"O servidor de dados continua ativo"_s), qPrintable(fAvisosRun));
+    QSqlQuery q(fDm->FDConnection());
+    QVERIFY2(q.exec(u"SELECT COUNT(*) FROM vendas"_s) && q.next(), qPrintable(q.lastError().text()));
+    QVERIFY(q.value(0).toInt() > 0);
+    q.finish();
+    FecharPrograma();
+    EncerrarRun(segundo, fim2, avisos2);
+    QVERIFY2(!avisos2.contains(u"continua ativo"_s), qPrintable(avisos2));
+    const QString pid = QDir(fHome.path()).filePath(u"mariadb/pid"_s);
+    QVERIFY2(!QFileInfo::exists(pid), "the last program ended and the server still runs");
+  }
 private slots:
   void initTestCase()
   {
@@ -808,6 +846,7 @@ private slots:
   void mesa() { Etapa(&TestPrimeiraVenda::Mesa); }
   void terminal() { Etapa(&TestPrimeiraVenda::Terminal); }
   void fechamento() { Etapa(&TestPrimeiraVenda::Fechamento); }
+  void segundaJanela() { Etapa(&TestPrimeiraVenda::SegundaJanela); }
 };
 
 VZ_TEST(TestPrimeiraVenda)
