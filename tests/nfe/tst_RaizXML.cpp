@@ -447,28 +447,33 @@ private slots:
   }
 
   // A Simples NFC-e leaves out the IPI group of an item without IPI; an NF-e, or an item with IPI,
-  // keeps it.
+  // keeps it. A product saved without an IPI code gives an item without IPI on every document.
   void ipiDoSimples_data()
   {
     QTest::addColumn<QString>("especie");
     QTest::addColumn<int>("crt");
+    QTest::addColumn<QString>("cstIPI");
     QTest::addColumn<QString>("vIPI");
     QTest::addColumn<bool>("grupo");
-    QTest::newRow("Simples NFC-e without IPI") << "NFCE" << 1 << "0" << false;
-    QTest::newRow("Simples NFC-e with IPI") << "NFCE" << 1 << "2.50" << true;
-    QTest::newRow("Simples NF-e") << "NFE" << 1 << "0" << true;
-    QTest::newRow("normal regime NFC-e") << "NFCE" << 3 << "0" << true;
+    QTest::newRow("Simples NFC-e without IPI") << "NFCE" << 1 << "99" << "0" << false;
+    QTest::newRow("Simples NFC-e with IPI") << "NFCE" << 1 << "99" << "2.50" << true;
+    QTest::newRow("Simples NF-e") << "NFE" << 1 << "99" << "0" << true;
+    QTest::newRow("normal regime NFC-e") << "NFCE" << 3 << "99" << "0" << true;
+    QTest::newRow("Simples NFC-e, no IPI code") << "NFCE" << 1 << "" << "0" << false;
+    QTest::newRow("normal regime NFC-e, no IPI code") << "NFCE" << 3 << "" << "0" << false;
+    QTest::newRow("NF-e, no IPI code") << "NFE" << 3 << " " << "0" << false;
   }
   void ipiDoSimples()
   {
     QFETCH(QString, especie);
     QFETCH(int, crt);
+    QFETCH(QString, cstIPI);
     QFETCH(QString, vIPI);
     QFETCH(bool, grupo);
     a.Limpar();
     Empresa().CRT = crt;
     const qint64 mov = a.Movimento(M({{"especie", especie}}));
-    a.Item(mov, 1, M({{"cstICMS", crt == 3 ? "000" : "102"}, {"cstIPI", "99"}, {"vIPI", vIPI}}));
+    a.Item(mov, 1, M({{"cstICMS", crt == 3 ? "000" : "102"}, {"cstIPI", cstIPI}, {"vIPI", vIPI}}));
     const auto r = a.Construir(mov);
     QCOMPARE(r.erro, QString());
     QCOMPARE(r.xml.contains(QStringLiteral("<IPI>")), grupo);

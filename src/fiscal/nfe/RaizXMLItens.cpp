@@ -518,7 +518,10 @@ void TItensRaizXML::Gerar(nfe::TNFe &n, raiz::TSomasTributos &somas)
     }
 
     // IPI.
-    const int cstIPI = raiz::InteiroRotulado(r, "cstIPI", QStringLiteral("CstIPI"));
+    // A product saved without an IPI code (allowed while the company is not bound to the fiscal
+    // books) gives an item without IPI, as one marked -1.
+    const QString textoIPI = raiz::Texto(r, "cstIPI").trimmed();
+    const int cstIPI = textoIPI.isEmpty() ? -1 : raiz::InteiroRotulado(textoIPI, QStringLiteral("CstIPI"));
     // A Simples company's NFC-e needs no IPI group for an item without IPI.
     const bool semIpi = fDados.NFCe() && (emp.CRT == 1 || emp.CRT == 4) && raiz::Moeda(r, "vIPI").IsZero();
     if (cstIPI != -1 && !semIpi) {
