@@ -1,15 +1,17 @@
 // Every tPag code, named, unnamed or out of range, through each place that decides what a payment
 // of that kind is: the payment types read for the dialog (TEF, PIX), the counter dialog's
-// instalment types, the card fee, the accounts a sale's lines become, the VFP-e lists and the NF-e
+// instalment types and the kind of card it asks for, the card fee, the accounts a sale's lines become, the VFP-e lists and the NF-e
 // payment group. The expected answers are the rules of the payment layouts and of the postings.
 #include "ApoioPagamento.h"
 #include "data/dto/BandeirasTaxas.h"
 #include "fiscal/nfe/ContasNFe.h"
 #include "fiscal/nfe/RaizXMLTotais.h"
 #include "fiscal/sat/EnvioVFPe.h"
+#include "payments/tef/TEF.h"
 #include "platform/db/Transacao.h"
 #include "sales/BloFormaPgto.h"
 #include "sales/PagamentoBalcao.h"
+#include "support/DialogosRoteiro.h"
 #include "support/VzTest.h"
 
 #include <QSqlField>
@@ -267,6 +269,23 @@ private slots:
     TPagamentoBalcao dialogo(f.fCon, u"Fechar Venda"_s);
     dialogo.SetVenda(venda.get());
     QCOMPARE(dialogo.TiposParcelaTexto.contains(u"[00] Tipo em prova"_s), cartao != u"vale");
+    // A card line asks the POS machine for its kind of card (the machine refuses here).
+    if (ehCartao) {
+      DialogosRoteiro::Guarda op;
+      for (int n = 0; n < dialogo.QtdeTipos() && n < TPagamentoBalcao::kSlots; ++n)
+        dialogo.ValRec[n] = u"0,00"_s;
+      dialogo.ValRec[0] = u"100"_s;
+      QList<int> pedidos;
+      dialogo.DialogoPOS = [&](const TPedidoPOS &p) -> std::optional<TRespostaPOS> {
+        pedidos << p.TipoCartao;
+        return std::nullopt;
+      };
+      op->Responder(IDYES); // "Deseja pagar?"
+      op->Responder(IDNO);  // "Deseja tentar Novamente?"
+      QCOMPARE(dialogo.Pagar(), TPagamentoBalcao::TResultado::Aberto);
+      const int tipoCartao = cartao == u"débito" ? tef::ttDebito : cartao == u"vale" ? tef::ttVoucher : tef::ttCredito;
+      QCOMPARE(pedidos, QList<int>{tipoCartao});
+    }
 
     // The accounts of the sale's lines.
     const auto dia = [](QDate d) { return d.toString(Qt::ISODate); };
