@@ -1,7 +1,8 @@
 // Every tPag code, named, unnamed or out of range, through each place that decides what a payment
 // of that kind is: the payment types read for the dialog (TEF, PIX), the counter dialog's
-// instalment types and the kind of card it asks for, the card fee, the accounts a sale's lines become, the VFP-e lists and the NF-e
-// payment group. The expected answers are the rules of the payment layouts and of the postings.
+// instalment types and the kind of card it asks for, the card fee, the accounts a sale's lines
+// become, the VFP-e lists and the NF-e payment group. The expected answers are the rules of the
+// payment layouts and of the postings.
 #include "ApoioPagamento.h"
 #include "data/dto/BandeirasTaxas.h"
 #include "fiscal/nfe/ContasNFe.h"
