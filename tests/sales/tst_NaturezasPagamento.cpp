@@ -238,7 +238,10 @@ private slots:
     taxa.Vale.SetValue(Currency::Parse("2.20"));
     taxa.Cred02.SetValue(Currency::Parse("3.02"));
     taxa.Cred13.SetValue(Currency::Parse("3.13"));
-    const char *esperada = cartao == u"crédito" ? "3.02" : cartao == u"débito" ? "1.10" : cartao == u"vale" ? "2.20" : "0";
+    const char *esperada = cartao == u"crédito"  ? "3.02"
+                           : cartao == u"débito" ? "1.10"
+                           : cartao == u"vale"   ? "2.20"
+                                                 : "0";
     QCOMPARE(taxa.GetTaxa(TTipoNFCe(codigo), 2), Currency::Parse(esperada));
 
     // The VFP-e: card payments are the ones the validator is told about.
