@@ -29,14 +29,13 @@ TTipoNFCe TFormaPgtoBlo::TipoNFCeDoTPag(const QVariant &tPag)
 bool TFormaPgtoBlo::TEFDoTPag(const QVariant &tPag)
 {
   bool ok = false;
-  const int n = NumeroTPagForma(tPag, ok);
-  return n == 3 || n == 4 || (n >= 10 && n <= 13);
+  return NaturezaPagamento(NumeroTPagForma(tPag, ok)).Cartao != TCartaoPg::Nenhum;
 }
 
 bool TFormaPgtoBlo::PIXDoTPag(const QVariant &tPag)
 {
   bool ok = false;
-  return NumeroTPagForma(tPag, ok) == 17;
+  return NaturezaPagamento(NumeroTPagForma(tPag, ok)).Pix;
 }
 
 std::unique_ptr<TListaFormaPgto> TFormaPgtoBlo::GetListaFormaPgto(TLinhasFormaPgto &dono)

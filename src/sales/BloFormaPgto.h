@@ -21,7 +21,8 @@ public:
 
   // `tPag` as the NFC-e kind: a number is taken as it is, anything else is Dinheiro.
   static TTipoNFCe TipoNFCeDoTPag(const QVariant &tPag);
-  // Card (credit, debit) and voucher codes are paid through TEF; 17 is PIX.
+  // The card kinds are paid through TEF; PIX is the PIX kind (NaturezaPagamento). Anything that
+  // is not a number is neither.
   static bool TEFDoTPag(const QVariant &tPag);
   static bool PIXDoTPag(const QVariant &tPag);
 

@@ -48,31 +48,6 @@ const QString kSemCaixa = QStringLiteral("Selecione um caixa em: Manutenção >>
 // Fee-bearing: not cancelled and charged the service fee.
 bool ItemComTaxa(const TItemVendaDto &i) { return i.Cancelado() == u"N" && i.CobrarTaxaServico(); }
 
-bool TipoNFCeNomeado(TTipoNFCe t)
-{
-  switch (t) {
-  case TTipoNFCe::Dinheiro:
-  case TTipoNFCe::Cheque:
-  case TTipoNFCe::CartaoCredito:
-  case TTipoNFCe::CartaoDebito:
-  case TTipoNFCe::CreditoLoja:
-  case TTipoNFCe::ValeAlimentacao:
-  case TTipoNFCe::ValeRefeicao:
-  case TTipoNFCe::ValePresente:
-  case TTipoNFCe::ValeCombustivel:
-  case TTipoNFCe::BoletoBancario:
-  case TTipoNFCe::DepositoBancario:
-  case TTipoNFCe::PagamentoInstantaneo:
-  case TTipoNFCe::TransferenciaBancaria:
-  case TTipoNFCe::ProgramadeFidelidade:
-  case TTipoNFCe::SemPagamento:
-  case TTipoNFCe::Outros:
-    return true;
-  default:
-    return false;
-  }
-}
-
 void DadosCartaoLancamento(TLancamento &l, const TFormaPgtoDto &f)
 {
   l.SetTipoIntegracao(f.TipoIntegracao());
@@ -263,23 +238,17 @@ TReturnInt64 TComissaoVenda::LancarContas(financeiro::TTipoOrigem origem, int64_
       l.SetQtdeParcelas(0);
       DadosCartaoLancamento(l, *f);
       const bool credito = f->Tipo() == TTipoFormaPgto::Credito;
-      switch (f->TipoNFCe()) {
-      case TTipoNFCe::Dinheiro:
-      case TTipoNFCe::PagamentoInstantaneo:
-      case TTipoNFCe::TransferenciaBancaria:
-      case TTipoNFCe::SemPagamento:
-      case TTipoNFCe::Outros:
+      switch (NaturezaPagamento(f->TipoNFCe()).Lancamento) {
+      case TLancamentoPg::AVista:
         if (!baixa && f->Tipo() == TTipoFormaPgto::Entrada)
           l.Lancar(TStatusConta::scAberto, false);
         else
           l.Lancar(TStatusConta::scPago, credito);
         break;
-      case TTipoNFCe::Cheque:
-      case TTipoNFCe::BoletoBancario:
-      case TTipoNFCe::DepositoBancario:
+      case TLancamentoPg::Aberto:
         l.Lancar(TStatusConta::scAberto, false);
         break;
-      case TTipoNFCe::CartaoCredito:
+      case TLancamentoPg::CartaoCredito:
         l.SetDiaVencimento(0);
         l.SetQtdeParcelas(1);
         if (pedidos && baixa)
@@ -287,18 +256,12 @@ TReturnInt64 TComissaoVenda::LancarContas(financeiro::TTipoOrigem origem, int64_
         else
           l.LancarParcelas(vz::Now(), 30, true);
         break;
-      case TTipoNFCe::CartaoDebito:
-      case TTipoNFCe::CreditoLoja:
-      case TTipoNFCe::ValeAlimentacao:
-      case TTipoNFCe::ValeRefeicao:
-      case TTipoNFCe::ValePresente:
-      case TTipoNFCe::ValeCombustivel:
-      case TTipoNFCe::ProgramadeFidelidade:
+      case TLancamentoPg::UmaParcela:
         l.SetDiaVencimento(0);
         l.SetQtdeParcelas(1);
         l.Lancar(pedidos && baixa ? TStatusConta::scPago : TStatusConta::scAberto, false);
         break;
-      default:
+      case TLancamentoPg::Nenhum:
         break;
       }
     }
@@ -306,7 +269,8 @@ TReturnInt64 TComissaoVenda::LancarContas(financeiro::TTipoOrigem origem, int64_
     for (const TFormaPgtoDto *f : linhas) {
       if (!f || f->Valor() == Currency() || f->Tipo() != TTipoFormaPgto::Parcela)
         continue;
-      if (!TipoNFCeNomeado(f->TipoNFCe()))
+      const TLancamentoPg lancamento = NaturezaPagamento(f->TipoNFCe()).Lancamento;
+      if (lancamento == TLancamentoPg::Nenhum)
         continue;
       const int qtde = f->QtdeParcelas() > 0 ? f->QtdeParcelas() : 1;
       const Currency n = Currency::FromInt(qtde);
@@ -327,7 +291,7 @@ TReturnInt64 TComissaoVenda::LancarContas(financeiro::TTipoOrigem origem, int64_
       l.SetDtVencimento(f->Vencimento());
       DadosCartaoLancamento(l, *f);
       if (fVenda.TipoVenda() == TModoVenda::VendaBalcao) {
-        if (f->TipoNFCe() == TTipoNFCe::CartaoCredito)
+        if (lancamento == TLancamentoPg::CartaoCredito)
           l.LancarParcelas(vz::Now(), 30, true);
         else
           l.LancarParcelas(f->Vencimento().startOfDay(), 30, false);

@@ -40,19 +40,18 @@ bool ConfigLigadaPagamento(const QString &grupo, const QString &chave, const QSq
   return v.compare(u"True"_s, Qt::CaseInsensitive) == 0 || v == u"1"_s;
 }
 
-bool EhVale(TTipoNFCe t)
-{
-  return t == TTipoNFCe::ValeAlimentacao || t == TTipoNFCe::ValeRefeicao || t == TTipoNFCe::ValePresente
-         || t == TTipoNFCe::ValeCombustivel;
-}
+bool EhVale(TTipoNFCe t) { return NaturezaPagamento(t).Cartao == TCartaoPg::Vale; }
 
 int TipoCartaoDaLinha(const TFormaPgtoDto &l)
 {
-  if (l.TipoNFCe() == TTipoNFCe::CartaoDebito)
+  switch (NaturezaPagamento(l.TipoNFCe()).Cartao) {
+  case TCartaoPg::Debito:
     return tef::ttDebito;
-  if (EhVale(l.TipoNFCe()))
+  case TCartaoPg::Vale:
     return tef::ttVoucher;
-  return tef::ttCredito;
+  default:
+    return tef::ttCredito;
+  }
 }
 
 const Currency kCentavo = Currency::FromRaw(100);

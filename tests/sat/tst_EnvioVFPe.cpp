@@ -11,6 +11,7 @@
 #include "payments/pos/screens/UfrmEnviarPagamento.h"
 #include "payments/pos/screens/UfrmSelecionaMaquinaPOS.h"
 #include "platform/db/EventosConexao.h"
+#include "registers/ApoioCadastros.h"
 #include "sat/ApoioBancoSAT.h"
 #include "sat/ApoioSAT.h"
 #include "sat/PeerIntegrador.h"
@@ -133,6 +134,19 @@ private slots:
     QCOMPARE(f.Cupons().size(), 1);
     QCOMPARE(f.Cupons().first().IdMovimentacao, qint64(1));
     QVERIFY(f.grab().save(QDir(vztest::ArtifactDir()).filePath(QStringLiteral("vfpe-envio.png"))));
+  }
+
+  // The operator's list of a coupon's accounts holds its card accounts only, vouchers among them:
+  // the debit and the meal voucher account, not the cash one.
+  void listaDeContasSoCartoes()
+  {
+    Executar(Db(), QStringLiteral("INSERT INTO tipo_pg (codTipoPg, descricao, tPag) VALUES ('11', 'VALE REFEICAO', 11)"));
+    Conta(12, 1, QStringLiteral("01"));
+    Conta(13, 1, QStringLiteral("11"));
+    Confirmar(Db());
+    TfrmEnviaVFPe f(fSat, Db());
+    f.show();
+    QCOMPARE(apoiocadastros::ResponderBusca(QString(), false, [&] { f.BtnOkClick(); }), 2);
   }
 
   void periodoLimita()

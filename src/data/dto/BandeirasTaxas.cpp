@@ -32,24 +32,22 @@ QString TBandeirasTaxasDto::GetTableName() const { return QStringLiteral("bandei
 
 Currency TBandeirasTaxasDto::GetTaxa(TTipoNFCe aTipo, int32_t aQtdePar) const
 {
-  switch (aTipo) {
-  case TTipoNFCe::CartaoCredito: {
+  switch (NaturezaPagamento(aTipo).Cartao) {
+  case TCartaoPg::Credito: {
     const TCurrencyField *const credito[] = {&Cred01, &Cred02, &Cred03, &Cred04, &Cred05, &Cred06,
                                              &Cred07, &Cred08, &Cred09, &Cred10, &Cred11, &Cred12};
     if (aQtdePar >= 1 && aQtdePar <= 12)
       return credito[aQtdePar - 1]->Value();
     return Cred13.Value();
   }
-  case TTipoNFCe::CartaoDebito:
+  case TCartaoPg::Debito:
     return Debito.Value();
-  case TTipoNFCe::ValeAlimentacao:
-  case TTipoNFCe::ValeRefeicao:
-  case TTipoNFCe::ValePresente:
-  case TTipoNFCe::ValeCombustivel:
+  case TCartaoPg::Vale:
     return Vale.Value();
-  default:
+  case TCartaoPg::Nenhum:
     return {};
   }
+  return {};
 }
 
 TBandeirasTaxasDto *TListaBanTax::Find(int32_t aIdMaquineta, int32_t aIdBandeira) const

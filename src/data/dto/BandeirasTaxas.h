@@ -19,9 +19,10 @@ class TBandeirasTaxasDto : public TDto
 public:
   QString GetTableName() const override;
 
-  // The rate for a payment kind and a number of instalments: credit cards by instalments (1 to
-  // 12, cred13 for any other count), debit cards the debit rate, vouchers the voucher rate, every
-  // other kind 0. The caller charges rate / 100 of the amount.
+  // The rate for a payment kind and a number of instalments, by the kind's card
+  // (NaturezaPagamento): credit cards by instalments (1 to 12, cred13 for any other count), debit
+  // cards the debit rate, vouchers the voucher rate, every other kind 0. The caller charges
+  // rate / 100 of the amount.
   Currency GetTaxa(TTipoNFCe aTipo, int32_t aQtdePar) const;
 
   TIntegerField IdBandeirasTaxas{this, "idBandeirasTaxas", "", TKeyField::AutoInc};

@@ -5,6 +5,7 @@
 #include "data/Dto.h"
 #include "data/ObjListDto.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -28,7 +29,79 @@ enum class TTipoNFCe {
 };
 Q_ENUM_NS(TTipoNFCe)
 
+// The card a kind is paid with: a card kind goes through TEF or a POS machine asking for that kind
+// of transaction, takes the fee column of that name from its brand's fee row, its accounts are the
+// ones the VFP-e validator is told about, and paid in one instalment it goes into an NF-e as paid
+// at once (its open account is owed by the card company).
+enum class TCartaoPg { Nenhum, Credito, Debito, Vale };
+
+// How a paid-at-once line of a kind becomes accounts when the sale closes; an instalment line of a
+// kind posted Nenhum is not posted either.
+enum class TLancamentoPg {
+  Nenhum,        // nothing is posted
+  AVista,        // settled; open for an entry line without automatic settlement
+  Aberto,        // one open account
+  CartaoCredito, // the card company's instalments, the first due in a month
+  UmaParcela     // one open instalment; settled in orders with automatic settlement
+};
+
+// What the system does with a payment of one kind: one row per kind that does anything.
+struct TNaturezaPagamento
+{
+  TTipoNFCe Tipo;
+  TCartaoPg Cartao;
+  bool Pix;
+  TLancamentoPg Lancamento;
+  // The NF-e/NFC-e layout lists the code; any other code goes into a document as 99.
+  bool NoLeiaute;
+  // The NF-e/NFC-e card group (integration, acquirer, brand, authorisation) goes with the payment.
+  bool GrupoCartaoNFe;
+};
+
+// 14 (trade bill) and 91 are codes of the layout that no payment kind of the system stands for.
+inline constexpr TNaturezaPagamento kNaturezasPagamento[] = {
+  // kind                           card                PIX    posting                      layout card group
+  {TTipoNFCe::Dinheiro,              TCartaoPg::Nenhum,  false, TLancamentoPg::AVista,        true, false},
+  {TTipoNFCe::Cheque,                TCartaoPg::Nenhum,  false, TLancamentoPg::Aberto,        true, false},
+  {TTipoNFCe::CartaoCredito,         TCartaoPg::Credito, false, TLancamentoPg::CartaoCredito, true, true},
+  {TTipoNFCe::CartaoDebito,          TCartaoPg::Debito,  false, TLancamentoPg::UmaParcela,    true, true},
+  {TTipoNFCe::CreditoLoja,           TCartaoPg::Nenhum,  false, TLancamentoPg::UmaParcela,    true, false},
+  {TTipoNFCe::ValeAlimentacao,       TCartaoPg::Vale,    false, TLancamentoPg::UmaParcela,    true, false},
+  {TTipoNFCe::ValeRefeicao,          TCartaoPg::Vale,    false, TLancamentoPg::UmaParcela,    true, false},
+  {TTipoNFCe::ValePresente,          TCartaoPg::Vale,    false, TLancamentoPg::UmaParcela,    true, false},
+  {TTipoNFCe::ValeCombustivel,       TCartaoPg::Vale,    false, TLancamentoPg::UmaParcela,    true, false},
+  {TTipoNFCe::null_14,               TCartaoPg::Nenhum,  false, TLancamentoPg::Nenhum,        true, false},
+  {TTipoNFCe::BoletoBancario,        TCartaoPg::Nenhum,  false, TLancamentoPg::Aberto,        true, false},
+  {TTipoNFCe::DepositoBancario,      TCartaoPg::Nenhum,  false, TLancamentoPg::Aberto,        true, false},
+  {TTipoNFCe::PagamentoInstantaneo,  TCartaoPg::Nenhum,  true,  TLancamentoPg::AVista,        true, false},
+  {TTipoNFCe::TransferenciaBancaria, TCartaoPg::Nenhum,  false, TLancamentoPg::AVista,        true, false},
+  {TTipoNFCe::ProgramadeFidelidade,  TCartaoPg::Nenhum,  false, TLancamentoPg::UmaParcela,    true, false},
+  {TTipoNFCe::SemPagamento,          TCartaoPg::Nenhum,  false, TLancamentoPg::AVista,        true, false},
+  {TTipoNFCe::null_91,               TCartaoPg::Nenhum,  false, TLancamentoPg::Nenhum,        true, false},
+  {TTipoNFCe::Outros,                TCartaoPg::Nenhum,  false, TLancamentoPg::AVista,        true, false},
+};
+
+// The row of a tPag code; a code without one (Sem, an unnamed code, a number outside 0 to 99) is
+// no card, no PIX, posts nothing and is not in the layout.
+inline constexpr TNaturezaPagamento kSemNatureza{TTipoNFCe::Sem, TCartaoPg::Nenhum, false, TLancamentoPg::Nenhum,
+                                                 false, false};
+constexpr const TNaturezaPagamento &NaturezaPagamento(int tPag)
+{
+  for (const TNaturezaPagamento &n : kNaturezasPagamento)
+    if (int(n.Tipo) == tPag)
+      return n;
+  return kSemNatureza;
+}
+constexpr const TNaturezaPagamento &NaturezaPagamento(TTipoNFCe t) { return NaturezaPagamento(int(t)); }
+
+// The codes of the card kinds, ascending.
+QList<int> CodigosCartao();
+
 } // namespace DtoTipoPg
+using DtoTipoPg::NaturezaPagamento;
+using DtoTipoPg::TCartaoPg;
+using DtoTipoPg::TLancamentoPg;
+using DtoTipoPg::TNaturezaPagamento;
 using DtoTipoPg::TTipoNFCe;
 
 class TTipoPgDto : public TDto

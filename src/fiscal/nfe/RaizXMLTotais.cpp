@@ -1,6 +1,7 @@
 #include "fiscal/nfe/RaizXMLTotais.h"
 
 #include "data/EmpresaAtual.h"
+#include "data/dto/TipoPg.h"
 #include "fiscal/nfe/ContasNFe.h"
 #include "foundation/Configuracoes.h"
 #include "platform/nfe/EscritorNFe.h"
@@ -16,10 +17,8 @@ namespace {
 
 QString CodigoPagamento(int tPag)
 {
-  static const int lista[] = {1, 2, 3, 4, 5, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 90, 91, 99};
-  for (int c : lista)
-    if (c == tPag)
-      return QString::number(c).rightJustified(2, u'0');
+  if (NaturezaPagamento(tPag).NoLeiaute)
+    return QString::number(tPag).rightJustified(2, u'0');
   return QStringLiteral("99"); // a code the layout does not list goes as "other"
 }
 
@@ -177,13 +176,15 @@ void TTotaisRaizXML::Pagamentos(nfe::TNFe &n, TLstContas &contas)
       const TConta &c = contas[i];
       nfe::TDetPag d;
       d.tPag = CodigoPagamento(c.TipoPagamento());
-      // A card paid in one instalment is paid in cash.
-      const bool cartao = d.tPag == u"03" || d.tPag == u"04";
+      const TNaturezaPagamento &natureza = NaturezaPagamento(c.TipoPagamento());
+      // A card paid in one instalment is paid in cash: its open account is owed by the card
+      // company, not by the customer.
+      const bool cartao = natureza.Cartao != TCartaoPg::Nenhum;
       d.indPag = c.AVista() || (cartao && c.Parcelas() == 1) ? 0 : 1;
       d.vPag = c.Valor();
       if (i == 0 && troco > Currency())
         d.vPag += troco;
-      if ((d.tPag == u"03" || d.tPag == u"04") && (c.TipoIntegracao() == 1 || c.TipoIntegracao() == 2)) {
+      if (natureza.GrupoCartaoNFe && (c.TipoIntegracao() == 1 || c.TipoIntegracao() == 2)) {
         d.tpIntegra = c.TipoIntegracao();
         d.CNPJ = SomenteCnpjCpf(c.CNPJAdquirente());
         d.tBand = CodigoBandeira(c.CodigoBandeira());

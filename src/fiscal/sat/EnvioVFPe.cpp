@@ -5,6 +5,7 @@
 #include "core/Clock.h"
 #include "core/Dialogos.h"
 #include "core/Exceptions.h"
+#include "data/dto/TipoPg.h"
 #include "platform/db/Transacao.h"
 #include "platform/db/ListaSql.h"
 
@@ -15,7 +16,6 @@ namespace sat {
 
 namespace {
 
-const QString kCartoesVFPe = QStringLiteral("(3, 4, 10, 11, 12, 13)");
 const QString kEnviadoVFPe = QStringLiteral("Pagamento enviado com sucesso");
 
 void ExecutarVFPe(QSqlQuery &q)
@@ -41,23 +41,26 @@ QString TFormaPgtoVFPe::GetIdContas() const
 
 bool TPagCartaoVFPe(int tPag)
 {
-  return tPag == 3 || tPag == 4 || (tPag >= 10 && tPag <= 13);
+  return NaturezaPagamento(tPag).Cartao != TCartaoPg::Nenhum;
 }
 
 QList<TCupomVFPe> ListarCuponsVFPe(const QSqlDatabase &conexao, const QDateTime &inicio, const QDateTime &fim)
 {
+  QVariantList valores;
   QSqlQuery q(conexao);
   q.prepare(QStringLiteral(
       "SELECT m.idMovimentacao, m.dtEmissao, m.hrEmissao AS `Hr Emissão`, m.numNF AS `Número`, m.totalLiquido AS Valor, "
       "m.chaveNFe AS Chave, CONCAT(m.idPessoa, ' - ', m.nomePessoa) AS Cliente "
       "FROM contas c JOIN tipo_pg t ON t.codTipoPg = c.codTipoPg "
       "JOIN movimentacao m ON m.idMovimentacao = c.idOrigem "
-      "WHERE c.IdFila IS NULL AND c.tpOrigem = 'MOV' AND c.tipo = 'C' AND t.tPag IN ") + kCartoesVFPe +
+      "WHERE c.IdFila IS NULL AND c.tpOrigem = 'MOV' AND c.tipo = 'C' AND t.tPag IN ") +
+            EmLista(DtoTipoPg::CodigosCartao(), valores) +
             QStringLiteral(" AND m.stMov = 'E' AND m.tpNota IN ('CFe', 'NFCe') "
                            "AND TIMESTAMP(m.dtEmissao, m.hrEmissao) BETWEEN ? AND ? "
                            "GROUP BY m.idMovimentacao ORDER BY m.idMovimentacao"));
-  q.addBindValue(inicio);
-  q.addBindValue(fim);
+  valores << inicio << fim;
+  for (const QVariant &v : std::as_const(valores))
+    q.addBindValue(v);
   ExecutarVFPe(q);
   QList<TCupomVFPe> r;
   while (q.next())
@@ -78,18 +81,22 @@ QList<TCupomVFPe> ListarCuponsVFPe(const QSqlDatabase &conexao, const QDateTime 
 
 QList<TContaVFPe> ContasVFPe(const QSqlDatabase &conexao, qint64 idMovimentacao, bool apenasComNSU)
 {
+  QVariantList valores;
   QSqlQuery q(conexao);
   q.prepare(QStringLiteral(
       "SELECT c.codTipoPg, t.descricao, c.parcela, c.qtdeParcelas, SUM(c.valor), c.NumeroControle, c.DonoCartao, "
       "c.idMaquineta, c.CodigoBandeira, c.NumeroAutorizacaoRede, c.BinCartao, c.DataExpiracao, "
       "c.InstituicaoFinanceira, c.UltimosQuatroDigitos, GROUP_CONCAT(c.idConta ORDER BY c.idConta), t.tPag "
       "FROM contas c JOIN tipo_pg t ON t.codTipoPg = c.codTipoPg "
-      "WHERE c.IdFila IS NULL AND c.tipo = 'C' AND t.tPag IN ") + kCartoesVFPe +
+      "WHERE c.IdFila IS NULL AND c.tipo = 'C' AND t.tPag IN ") +
+            EmLista(DtoTipoPg::CodigosCartao(), valores) +
             QStringLiteral(" AND c.tpOrigem = 'MOV' AND c.idOrigem = ?") +
             (apenasComNSU ? QStringLiteral(" AND CHAR_LENGTH(c.NumeroControle) > 1 AND CHAR_LENGTH(c.NumeroAutorizacaoRede) > 1")
                           : QString()) +
             QStringLiteral(" GROUP BY c.codTipoPg, c.qtdeParcelas, c.NumeroControle ORDER BY MIN(c.idConta)"));
-  q.addBindValue(idMovimentacao);
+  valores << idMovimentacao;
+  for (const QVariant &v : std::as_const(valores))
+    q.addBindValue(v);
   ExecutarVFPe(q);
   QList<TContaVFPe> r;
   while (q.next())

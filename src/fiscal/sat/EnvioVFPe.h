@@ -60,7 +60,8 @@ public:
   QString GetIdContas() const;
 };
 
-// The NFC-e payment codes of card payments: 3, 4, 10, 11, 12, 13.
+// Whether a payment of that code is a card payment (a card kind of NaturezaPagamento); the lists
+// below read the accounts of these kinds.
 bool TPagCartaoVFPe(int tPag);
 
 // Coupons ("CFe"/"NFCe", status "E") with card accounts of origin "MOV", kind "C", without a queue

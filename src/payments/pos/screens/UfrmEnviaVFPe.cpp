@@ -10,10 +10,12 @@
 #include "core/Exceptions.h"
 #include "core/LogErro.h"
 #include "core/Numeros.h"
+#include "data/dto/TipoPg.h"
 #include "foundation/screens/UlstAuxiliar.h"
 #include "payments/pos/MaquinetaPOS.h"
 #include "payments/pos/screens/UfrmEnviarPagamento.h"
 #include "payments/pos/screens/UfrmSelecionaMaquinaPOS.h"
+#include "platform/db/ListaSql.h"
 #include "platform/ui/DateEditEx.h"
 
 #include <QHBoxLayout>
@@ -177,16 +179,21 @@ bool TfrmEnviaVFPe::SelecionarConta()
   {
     TlstAuxiliar lista(this, Conector);
     lista.setWindowTitle(QStringLiteral("Lista auxiliar de Contas"));
+    QVariantMap cartoes;
+    const QString emCartoes = EmLista(QStringLiteral("vzCartao"), DtoTipoPg::CodigosCartao(), cartoes);
     lista.zrqAuxiliar->SetSQL(
         QStringLiteral("SELECT c.codTipoPg AS `Cód. PG`, t.descricao AS `Descrição`, c.parcela AS Parcela, "
                        "c.qtdeParcelas AS `Qtde. Parcelas`, SUM(c.valor) AS Valor, c.NumeroControle AS NSU, "
                        "c.DonoCartao AS `Dono Cartão`, MIN(c.idConta) AS idPrimeiraConta "
                        "FROM contas c JOIN tipo_pg t ON t.codTipoPg = c.codTipoPg "
-                       "WHERE c.IdFila IS NULL AND c.tipo = 'C' AND t.tPag IN (3, 4, 10, 11, 12, 13) "
-                       "AND c.tpOrigem = 'MOV' AND c.idOrigem = :vzMovimentacao "
+                       "WHERE c.IdFila IS NULL AND c.tipo = 'C' AND t.tPag IN ") +
+        emCartoes +
+        QStringLiteral(" AND c.tpOrigem = 'MOV' AND c.idOrigem = :vzMovimentacao "
                        "AND (c.codTipoPg LIKE '%%' OR t.descricao LIKE '%%' OR c.NumeroControle LIKE '%%') "
                        "GROUP BY c.codTipoPg, c.qtdeParcelas, c.NumeroControle ORDER BY MIN(c.idConta)"));
     lista.zrqAuxiliar->SetParam(QStringLiteral("vzMovimentacao"), fCupons.at(linha).IdMovimentacao);
+    for (auto c = cartoes.cbegin(); c != cartoes.cend(); ++c)
+      lista.zrqAuxiliar->SetParam(c.key(), c.value());
     lista.SetOcultarCampo(QStringLiteral("idPrimeiraConta"));
     if (lista.exec() == QDialog::Accepted && lista.zrqAuxiliar->Active() && !lista.zrqAuxiliar->IsEmpty())
     {
