@@ -1,7 +1,8 @@
 // Every entry of the main menu as the installation's own user meets it on a new installation: each
 // screen entry is enabled and opens its real screen (never the stand-in named after a class), and
 // each is photographed under the build folder at 1366x768. Each screen reads as an operator needs it:
-// grid captions are never database column names, money shows two decimals, no caption or text is
+// grid captions are never database column names nor their fields' names (on every grid of the screen,
+// its tabs not shown yet included), money shows two decimals, no caption or text is
 // cut while its grid or form has room, and no control lies outside the window without a scroll area.
 // The lookup lists a screen opens from its lookup buttons are read by the same rules.
 // The button bar's entries do the same from their buttons.
@@ -163,7 +164,7 @@ class TestPasseioMenu : public QObject
           [&](QWidget *m) {
             if (auto *lista = qobject_cast<TlstAuxiliar *>(m)) {
               m->grab().save(QDir(vztest::ArtifactDir()).filePath(u"consulta-"_s + nome + u'-' + botao + u".png"_s));
-              for (const QString &p : legibilidade::Problemas(lista, fBanco, QRect(0, 0, 1366, 768).intersected(m->rect())))
+              for (const QString &p : legibilidade::Problemas(lista, fBanco, QRect(0, 0, 1366, 768).intersected(m->rect()), true))
                 problemas << botao + u" (\""_s + lista->windowTitle() + u"\"): "_s + p;
             }
           },
