@@ -267,11 +267,21 @@ private slots:
     QVERIFY2(problemas.isEmpty(), qPrintable(nome + u": "_s + problemas.join(u"; "_s)));
   }
 
-  // The record form each list opens with "Adicionar", met as the list's operator meets it.
-  void fichas_data() { telas_data(); }
+  // The record form each list opens with "Adicionar", and with "Editar" on the list's first row
+  // (its detail grids then read the record's rows), met as the list's operator meets it.
+  void fichas_data()
+  {
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<bool>("editar");
+    for (const TItemMenu &i : ItensMenuPrincipal())
+      if (!i.Oculto && (i.Tipo == TTipoItemMenu::Tela || i.Tipo == TTipoItemMenu::Acesso))
+        for (const bool editar : {false, true})
+          QTest::newRow(qPrintable(i.Nome + (editar ? u" editar"_s : QString()))) << i.Nome << editar;
+  }
   void fichas()
   {
     QFETCH(QString, nome);
+    QFETCH(bool, editar);
     const TItemMenu *item = ItemMenu(nome);
     QVERIFY(item);
     DialogosRoteiro::Guarda op;
@@ -279,14 +289,18 @@ private slots:
     if (QTest::currentTestFailed())
       return;
     auto *lista = qobject_cast<TlstBase *>(fA.Mdi->FindForm(item->Alvo));
-    if (!lista || !lista->Ficha.Definida() || !lista->BtnAdd->isVisible() || !lista->BtnAdd->isEnabled()) {
+    TBotaoTela *botao = lista ? (editar ? lista->BtnEdit : lista->BtnAdd) : nullptr;
+    if (!lista || !lista->Ficha.Definida() || !botao->isVisible() || !botao->isEnabled() ||
+        (editar && (!lista->FDQMestre || !lista->FDQMestre->Active() || lista->FDQMestre->IsEmpty()))) {
       FecharTelas();
-      QSKIP("a tela não é uma lista que adiciona registros");
+      QSKIP("a tela não é uma lista que adiciona ou edita registros");
     }
-    const QString arquivo = QDir(vztest::ArtifactDir()).filePath(u"ficha-"_s + nome + u".png"_s);
+    const QString arquivo =
+        QDir(vztest::ArtifactDir()).filePath(u"ficha-"_s + nome + (editar ? u"-editar"_s : QString()) + u".png"_s);
     QStringList problemas;
     bool abriu = false;
-    Disparar([&] { QTest::mouseClick(lista->BtnAdd, Qt::LeftButton); },
+    const QString rotulo = botao->text();
+    Disparar([&] { QTest::mouseClick(botao, Qt::LeftButton); },
              [&](QWidget *m) {
                abriu = true;
                m->grab().save(arquivo);
@@ -302,7 +316,7 @@ private slots:
       Consultas(ativa->widget(), u"ficha-"_s + nome, problemas);
     }
     FecharTelas();
-    QVERIFY2(abriu, qPrintable(nome + u": \"Adicionar\" não abriu a ficha; "_s + op->Ultima().texto));
+    QVERIFY2(abriu, qPrintable(nome + u": \""_s + rotulo + u"\" não abriu a ficha; "_s + op->Ultima().texto));
     QVERIFY2(problemas.isEmpty(), qPrintable(nome + u" (ficha): "_s + problemas.join(u"; "_s)));
   }
 

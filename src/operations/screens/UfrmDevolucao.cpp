@@ -139,7 +139,7 @@ TfrmDevolucao::TfrmDevolucao(QWidget *parent) : TFormTela(parent)
   cxGridItens->installEventFilter(this);
   cxGridItens->DefinirColunas({{QStringLiteral("Item"), QStringLiteral("Item")},
                                {QStringLiteral("Qtde"), QStringLiteral("Qtde.")},
-                               {kQtdeDevolvidaLinha, QStringLiteral("Devolução"), 0, QStringLiteral("#,##0.000")},
+                               {kQtdeDevolvidaLinha, QStringLiteral("Devolução"), 0, QStringLiteral("0.000")},
                                {QStringLiteral("IdProduto"), QStringLiteral("ID Produto")},
                                {QStringLiteral("Nome"), QStringLiteral("Nome"), 30, {}, true},
                                {QStringLiteral("vUn"), QStringLiteral("Val. Un"), 0, QStringLiteral("0.00")},
