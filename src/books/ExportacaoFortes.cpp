@@ -232,16 +232,7 @@ TInventarioFortes::TInventarioFortes()
   fTabela.AddField(u"BaseCalculo"_s, QMetaType::Double, TFieldKind::fkCalculated);
   fTabela.AddField(u"Aliquota"_s, QMetaType::Double);
   fTabela.AddField(u"Valor"_s, QMetaType::Double, TFieldKind::fkCalculated);
-  fTabela.SetFieldDefLabel(u"IdProduto"_s, u"Código"_s);
-  fTabela.SetFieldDefLabel(u"ValorUn"_s, u"Valor Un."_s);
-  fTabela.SetFieldDefLabel(u"BaseCalculo"_s, u"Base Cálculo"_s);
-  fTabela.SetFieldDefLabel(u"Aliquota"_s, u"Alíquota"_s);
   fTabela.CreateDataSet();
-  fTabela.FieldByName(u"Estoque"_s).SetDisplayFormat(u"0.00"_s);
-  fTabela.FieldByName(u"Aliquota"_s).SetDisplayFormat(u"0.00"_s);
-  fTabela.FieldByName(u"ValorUn"_s).SetDisplayFormat(u"0.00"_s);
-  fTabela.FieldByName(u"BaseCalculo"_s).SetDisplayFormat(u"0.00"_s);
-  fTabela.FieldByName(u"Valor"_s).SetDisplayFormat(u"0.00"_s);
   fTabela.OnCalcFields = [this](TDataSet &ds) {
     if (!Calcular)
       return;

@@ -17,6 +17,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -124,6 +126,60 @@ private slots:
     QCOMPARE(Ids(l), esperado);
     QCOMPARE(l->edtContasVencer->text(), u"R$ 60,00"_s);
     fTelas.Foto(u"contas-receber"_s);
+  }
+
+  // At 1366x768 the grid keeps its columns in the list's order however its rows come (with the list,
+  // from a new filter, after an empty list), so the payee stands on screen beside the account's
+  // dates without scrolling sideways.
+  void colunasNaOrdemDaLista_data()
+  {
+    QTest::addColumn<bool>("vaziaAoAbrir");
+    QTest::addColumn<bool>("filtrarDeNovo");
+    QTest::newRow("ao abrir") << false << false;
+    QTest::newRow("novo filtro") << false << true;
+    QTest::newRow("lista vazia e depois cheia") << true << true;
+  }
+  void colunasNaOrdemDaLista()
+  {
+    QFETCH(bool, vaziaAoAbrir);
+    QFETCH(bool, filtrarDeNovo);
+    const auto contas = [this] {
+      Conta(u"C"_s, u"A"_s, u"1262.5"_s, QDate(2026, 3, 20), u"historico = 'VENDA A PRAZO DE MERCADORIAS PARA REVENDA'"_s);
+      Conta(u"C"_s, u"A"_s, u"98765.43"_s, QDate(2026, 3, 2), u"valDesconto = 0.5, valJuros = 12.25"_s, 11);
+    };
+    if (!vaziaAoAbrir)
+      contas();
+    TlstContas *l = Abrir(u"C"_s);
+    QVERIFY(l);
+    l->window()->resize(1366, 768);
+    ApoioTelas::Processar();
+    if (vaziaAoAbrir)
+      contas();
+    if (filtrarDeNovo) {
+      l->cbSituacao->SetItemIndex(0);
+      ApoioTelas::Processar();
+    }
+    QCOMPARE(l->FDQMestre->RecordCount(), 2);
+    TDBGridEx *g = l->cxGrid1DBTableView1;
+    const QHeaderView *cab = g->horizontalHeader();
+    QStringList ordem;
+    int nome = -1;
+    for (int v = 0; v < cab->count(); ++v) {
+      const int c = cab->logicalIndex(v);
+      if (g->isColumnHidden(c))
+        continue;
+      ordem << g->model()->headerData(c, Qt::Horizontal).toString();
+      if (ordem.last() == u"Nome"_s)
+        nome = c;
+    }
+    fTelas.Foto(u"contas-colunas-"_s + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
+    QCOMPARE(ordem, (QStringList{u"ID"_s, u"Dt. Lançamento"_s, u"Nome"_s, u"Dt. Vencimento"_s, u"Parcelas"_s, u"Valor"_s,
+                                 u"Desconto"_s, u"Multa"_s, u"Juros"_s, u"Taxa"_s, u"Total"_s, u"Dt. Baixa"_s,
+                                 u"Val. Baixa"_s, u"Histórico"_s, u"Centro de Custo"_s}));
+    QCOMPARE(g->horizontalScrollBar()->value(), 0);
+    const int x = cab->sectionViewportPosition(nome);
+    QVERIFY2(x >= 0 && x + g->fontMetrics().horizontalAdvance(u"Maria"_s) < g->viewport()->width(),
+             qPrintable(u"Nome em %1 px de %2"_s.arg(x).arg(g->viewport()->width())));
   }
 
   // Settlements bound by date and time: the last second of the month counts, the next one not.

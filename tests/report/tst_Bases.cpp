@@ -336,7 +336,7 @@ private slots:
     previa.Salvar();
     QFile csv(pasta.filePath(QStringLiteral("produtos.csv")));
     QVERIFY(csv.open(QIODevice::ReadOnly));
-    QVERIFY(csv.readAll().contains(QStringLiteral("Bolo de milho,\"R$ 30,00\"").toUtf8()));
+    QVERIFY(csv.readAll().contains(QStringLiteral("Bolo de milho,30.00").toUtf8()));
   }
 };
 VZ_TEST(TestRptFiltrado)

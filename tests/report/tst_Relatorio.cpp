@@ -121,7 +121,8 @@ private slots:
   }
 
   // Read back by outside readers: one column per left edge, as in the spreadsheet, so the page
-  // number stays under its column beside an empty one and the summary's sum under the values.
+  // number stays under its column beside an empty one and the summary's sum under the values; the
+  // CSV holds the amounts in its plain number form.
   void csvAndHtmlKeepEveryCellInItsColumn_data()
   {
     QTest::addColumn<int>("formato");
@@ -140,8 +141,9 @@ private slots:
     QCOMPARE(celulas.at(1), (QStringList{QStringLiteral("09/03/2026 14:30:05"), {}, {}, QStringLiteral("Página 1"),
                                          QStringLiteral("de 3")}));
     QCOMPARE(celulas.at(2), (QStringList{QStringLiteral("001"), QStringLiteral("Maçã Ç nº 1"),
-                                         QStringLiteral("R$ 1.000,50"), {}, {}}));
-    QCOMPARE(celulas.last(), (QStringList{QStringLiteral("Total geral"), {}, QStringLiteral("R$ 6.108.052,50"), {}, {}}));
+                                         csv ? QStringLiteral("1000.50") : QStringLiteral("R$ 1.000,50"), {}, {}}));
+    QCOMPARE(celulas.last(), (QStringList{QStringLiteral("Total geral"), {},
+                                          csv ? QStringLiteral("6108052.50") : QStringLiteral("R$ 6.108.052,50"), {}, {}}));
   }
 
   // Read back by an outside reader: one column per left edge, numbers as numbers with the mask
@@ -644,5 +646,54 @@ private slots:
   }
 };
 VZ_TEST(TestRelatorioSubDetalheDesordenado)
+
+// Amounts of every size and sign under the money masks the reports use side by side ("R$#,##0.00",
+// "%2.2m", "#,##0.00"), read back by an outside reader: one plain number form in the whole file, as
+// the spreadsheet holds them: "." before two decimals, no thousands separator, no currency sign, the
+// minus in front, the code's leading zeros kept; texts and the sums' caption stay texts.
+class TestExportacaoCsv : public QObject
+{
+  Q_OBJECT
+private slots:
+  void valoresNumaSoForma()
+  {
+    using namespace Qt::StringLiterals;
+    auto dados = Tabela({{"codigo", QMetaType::Int}, {"nome", QMetaType::QString}, {"bruto", QMetaType::Double},
+                         {"desconto", QMetaType::Double}, {"liquido", QMetaType::Double}},
+                        {{1, "Pão, de forma", 1262.5, 1250.0, 2812.5},
+                         {2, "Troco", 0.01, 0.0, -3.75},
+                         {3, "Atacado", 98765.43, -1234567.89, 1000000.0},
+                         {4, "Zero", 0.0, 0.0, 0.0}});
+    TRelatorio rel;
+    auto &det = rel.AdicionarBanda(TRelTipoBanda::Detalhe, QStringLiteral("Det"), 5);
+    det.Dados = dados.get();
+    det.Campo(QStringLiteral("Codigo"), QRectF(0, 0, 15, 5), QStringLiteral("codigo"), QStringLiteral("000"));
+    det.Campo(QStringLiteral("Nome"), QRectF(16, 0, 40, 5), QStringLiteral("nome"));
+    const QList<std::pair<const char *, const char *>> colunas{{"bruto", "R$#,##0.00"}, {"desconto", "%2.2m"}, {"liquido", "#,##0.00"}};
+    auto &sum = rel.AdicionarBanda(TRelTipoBanda::Sumario, QStringLiteral("Sum"), 6);
+    sum.Rotulo(QStringLiteral("Rotulo"), QRectF(16, 0, 40, 5), QStringLiteral("Total geral"));
+    double x = 60;
+    for (const auto &[campo, mascara] : colunas) {
+      det.Campo(QString::fromLatin1(campo), QRectF(x, 0, 40, 5), QString::fromLatin1(campo), QString::fromLatin1(mascara));
+      auto &soma = Elemento(sum, TRelTipoElemento::Soma, u"Soma"_s + QString::fromLatin1(campo), QRectF(x, 0, 40, 5));
+      soma.campo = QString::fromLatin1(campo);
+      soma.mascara = QString::fromLatin1(mascara);
+      x += 42;
+    }
+    rel.Prepare();
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("valores.csv"));
+    Exportar(rel, TFormatoExportacao::CSV, arquivo);
+    const QList<QStringList> lido = vztest::LerCsvPython(arquivo);
+    const QList<QStringList> esperado{
+        {u"001"_s, u"Pão, de forma"_s, u"1262.50"_s, u"1250.00"_s, u"2812.50"_s},
+        {u"002"_s, u"Troco"_s, u"0.01"_s, u"0.00"_s, u"-3.75"_s},
+        {u"003"_s, u"Atacado"_s, u"98765.43"_s, u"-1234567.89"_s, u"1000000.00"_s},
+        {u"004"_s, u"Zero"_s, u"0.00"_s, u"0.00"_s, u"0.00"_s},
+        {{}, u"Total geral"_s, u"100027.94"_s, u"-1233317.89"_s, u"1002808.75"_s}};
+    QCOMPARE(lido, esperado);
+  }
+};
+VZ_TEST(TestExportacaoCsv)
 
 #include "tst_Relatorio.moc"

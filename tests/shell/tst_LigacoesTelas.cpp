@@ -1,9 +1,11 @@
 // Every screen the menu can open, created as the program creates it: each enabled button, action
-// and shortcut an operator can press runs something.
+// and shortcut an operator can press runs something, and no grid of it, on a tab shown or not, is
+// captioned with its fields' names.
 #include "ApoioComandos.h"
 
 #include "payments/ControleCaixa.h"
 #include "platform/ui/RegistroTelas.h"
+#include "support/ApoioLegibilidade.h"
 #include "support/DialogosRoteiro.h"
 #include "support/LigacoesTela.h"
 #include "support/VzTest.h"
@@ -52,13 +54,25 @@ class TestLigacoesTelas : public QObject
   Q_OBJECT
   AmbienteComandos fA;
 
+  legibilidade::TColunasBanco fBanco;
+
   static QString Lista(const QStringList &l) { return l.join(u"\n  "_s); }
+  // The captions of every grid of the window that are names of its fields or columns.
+  QStringList Cabecalhos(QWidget *janela) const
+  {
+    QStringList falhas;
+    for (const QTableView *g : janela->findChildren<QTableView *>())
+      legibilidade::VerificarLegendas(g, fBanco, true, falhas);
+    falhas.removeDuplicates();
+    return falhas;
+  }
 
 private slots:
   void initTestCase()
   {
     VZ_SKIP_SEM_BANCO();
     fA.Iniciar();
+    fBanco = legibilidade::TColunasBanco::Ler(fA.Outra);
     fA.Janela->show();
     ProcessarComandos();
   }
@@ -150,6 +164,7 @@ private slots:
     if (!tela)
       QSKIP(qPrintable(u"não abriu: "_s + op->Ultima().texto));
     const QStringList soltos = vztest::ControlesSemLigacao(tela, SemAcao());
+    const QStringList cabecalhos = Cabecalhos(tela);
     if (tela) {
       if (auto *sub = qobject_cast<QMdiSubWindow *>(tela->parentWidget()))
         sub->close();
@@ -158,6 +173,7 @@ private slots:
     }
     ProcessarComandos();
     QVERIFY2(soltos.isEmpty(), qPrintable(u"sem ação:\n  "_s + Lista(soltos)));
+    QVERIFY2(cabecalhos.isEmpty(), qPrintable(Lista(cabecalhos)));
   }
 
   void modais_data()
@@ -171,7 +187,7 @@ private slots:
     QFETCH(QString, classe);
     DialogosRoteiro::Guarda op;
     bool aberta = false;
-    QStringList soltos;
+    QStringList soltos, cabecalhos;
     // The window is looked at once it is up, then closed.
     QTimer vez;
     vez.setInterval(0);
@@ -181,6 +197,7 @@ private slots:
         return;
       aberta = true;
       soltos = vztest::ControlesSemLigacao(m, SemAcao());
+      cabecalhos = Cabecalhos(m);
       vez.stop();
       if (auto *d = qobject_cast<QDialog *>(m))
         d->reject();
@@ -194,6 +211,7 @@ private slots:
     if (!aberta)
       QSKIP(qPrintable(u"não abriu: "_s + op->Ultima().texto));
     QVERIFY2(soltos.isEmpty(), qPrintable(u"sem ação:\n  "_s + Lista(soltos)));
+    QVERIFY2(cabecalhos.isEmpty(), qPrintable(Lista(cabecalhos)));
   }
 };
 VZ_TEST(TestLigacoesTelas)

@@ -1,7 +1,8 @@
 // Every entry of the main menu as the installation's own user meets it on a new installation: each
 // screen entry is enabled and opens its real screen (never the stand-in named after a class), and
 // each is photographed under the build folder at 1366x768. Each screen reads as an operator needs it:
-// grid captions are never database column names, money shows two decimals, no caption or text is
+// grid captions are never database column names nor their fields' names (on every grid of the screen,
+// its tabs not shown yet included), money shows two decimals, no caption or text is
 // cut while its grid or form has room, and no control lies outside the window without a scroll area.
 // The lookup lists a screen opens from its lookup buttons are read by the same rules.
 // The button bar's entries do the same from their buttons.
@@ -163,7 +164,7 @@ class TestPasseioMenu : public QObject
           [&](QWidget *m) {
             if (auto *lista = qobject_cast<TlstAuxiliar *>(m)) {
               m->grab().save(QDir(vztest::ArtifactDir()).filePath(u"consulta-"_s + nome + u'-' + botao + u".png"_s));
-              for (const QString &p : legibilidade::Problemas(lista, fBanco, QRect(0, 0, 1366, 768).intersected(m->rect())))
+              for (const QString &p : legibilidade::Problemas(lista, fBanco, QRect(0, 0, 1366, 768).intersected(m->rect()), true))
                 problemas << botao + u" (\""_s + lista->windowTitle() + u"\"): "_s + p;
             }
           },
@@ -266,11 +267,21 @@ private slots:
     QVERIFY2(problemas.isEmpty(), qPrintable(nome + u": "_s + problemas.join(u"; "_s)));
   }
 
-  // The record form each list opens with "Adicionar", met as the list's operator meets it.
-  void fichas_data() { telas_data(); }
+  // The record form each list opens with "Adicionar", and with "Editar" on the list's first row
+  // (its detail grids then read the record's rows), met as the list's operator meets it.
+  void fichas_data()
+  {
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<bool>("editar");
+    for (const TItemMenu &i : ItensMenuPrincipal())
+      if (!i.Oculto && (i.Tipo == TTipoItemMenu::Tela || i.Tipo == TTipoItemMenu::Acesso))
+        for (const bool editar : {false, true})
+          QTest::newRow(qPrintable(i.Nome + (editar ? u" editar"_s : QString()))) << i.Nome << editar;
+  }
   void fichas()
   {
     QFETCH(QString, nome);
+    QFETCH(bool, editar);
     const TItemMenu *item = ItemMenu(nome);
     QVERIFY(item);
     DialogosRoteiro::Guarda op;
@@ -278,14 +289,18 @@ private slots:
     if (QTest::currentTestFailed())
       return;
     auto *lista = qobject_cast<TlstBase *>(fA.Mdi->FindForm(item->Alvo));
-    if (!lista || !lista->Ficha.Definida() || !lista->BtnAdd->isVisible() || !lista->BtnAdd->isEnabled()) {
+    TBotaoTela *botao = lista ? (editar ? lista->BtnEdit : lista->BtnAdd) : nullptr;
+    if (!lista || !lista->Ficha.Definida() || !botao->isVisible() || !botao->isEnabled() ||
+        (editar && (!lista->FDQMestre || !lista->FDQMestre->Active() || lista->FDQMestre->IsEmpty()))) {
       FecharTelas();
-      QSKIP("a tela não é uma lista que adiciona registros");
+      QSKIP("a tela não é uma lista que adiciona ou edita registros");
     }
-    const QString arquivo = QDir(vztest::ArtifactDir()).filePath(u"ficha-"_s + nome + u".png"_s);
+    const QString arquivo =
+        QDir(vztest::ArtifactDir()).filePath(u"ficha-"_s + nome + (editar ? u"-editar"_s : QString()) + u".png"_s);
     QStringList problemas;
     bool abriu = false;
-    Disparar([&] { QTest::mouseClick(lista->BtnAdd, Qt::LeftButton); },
+    const QString rotulo = botao->text();
+    Disparar([&] { QTest::mouseClick(botao, Qt::LeftButton); },
              [&](QWidget *m) {
                abriu = true;
                m->grab().save(arquivo);
@@ -301,7 +316,7 @@ private slots:
       Consultas(ativa->widget(), u"ficha-"_s + nome, problemas);
     }
     FecharTelas();
-    QVERIFY2(abriu, qPrintable(nome + u": \"Adicionar\" não abriu a ficha; "_s + op->Ultima().texto));
+    QVERIFY2(abriu, qPrintable(nome + u": \""_s + rotulo + u"\" não abriu a ficha; "_s + op->Ultima().texto));
     QVERIFY2(problemas.isEmpty(), qPrintable(nome + u" (ficha): "_s + problemas.join(u"; "_s)));
   }
 

@@ -1,6 +1,7 @@
 #pragma once
 // What an operator reads on a screen at 1366x768, checked from outside the screen's code: grid
-// captions that are database column names (the names read from the server's own catalogue),
+// captions that are database column names (the names read from the server's own catalogue) or the
+// names of the grid's fields, on every grid of the screen, shown or not,
 // money shown without two decimals, captions and texts cut while the grid or the form has room, and
 // controls outside the window with no scroll area that reaches them.
 #include "platform/db/DataSet.h"
@@ -153,6 +154,38 @@ inline void VerificarGrade(const QTableView *g, const TColunasBanco &banco, QStr
                     QStringLiteral(" px) com a grade folgada");
 }
 
+// A caption that is the name of the field under it as the program spells it ("idDiferenca", "vValor",
+// "SubTotal", "IdProduto"): nobody captioned the column. One capitalised word ("Nome", "Item"), an
+// abbreviation in capitals ("UF", "CNPJ") and a name a query gave as the caption ("Dt. Emissão")
+// read as captions.
+inline bool NomeDeCampo(const QString &legenda, const QString &campo)
+{
+  static const QRegularExpression identificador(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
+  static const QRegularExpression palavra(QStringLiteral("^([A-Z][a-z]*|[A-Z0-9]+)$"));
+  return legenda.compare(campo, Qt::CaseInsensitive) == 0 && identificador.match(legenda).hasMatch() &&
+         !palavra.match(legenda).hasMatch();
+}
+
+// The captions of a grid, shown or not (on a tab the screen has not shown yet, or shows only for
+// some records), that are names of the database's columns or, on a grid the screen captions
+// itself, of its model's fields. (A lookup list's captions are its query's column names.)
+inline void VerificarLegendas(const QTableView *g, const TColunasBanco &banco, bool legendasProprias, QStringList &falhas)
+{
+  const QAbstractItemModel *m = g->model();
+  if (!m)
+    return;
+  const auto *ds = qobject_cast<const TDataSet *>(m);
+  for (int c = 0; c < m->columnCount(); ++c) {
+    if (g->isColumnHidden(c) || g->horizontalHeader()->isSectionHidden(c))
+      continue;
+    const QString legenda = m->headerData(c, Qt::Horizontal).toString();
+    if (banco.Nomes.contains(legenda) && legenda != legenda.toUpper())
+      falhas << Nome(g) + QStringLiteral(": o cabeçalho \"") + legenda + QStringLiteral("\" é o nome de uma coluna do banco");
+    else if (ds && legendasProprias && NomeDeCampo(legenda, ds->Fields(c).FieldName()))
+      falhas << Nome(g) + QStringLiteral(": o cabeçalho \"") + legenda + QStringLiteral("\" é o nome do campo");
+  }
+}
+
 inline bool Controle(const QWidget *w)
 {
   return qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QLineEdit *>(w) ||
@@ -177,13 +210,16 @@ inline const QWidget *Alcance(const QWidget *w, const QWidget *tela)
 }
 
 // The screen's problems; area: the part of the window the screen is shown in, in the screen's
-// window coordinates (the MDI area of the main window, or the dialog itself).
-inline QStringList Problemas(QWidget *tela, const TColunasBanco &banco, const QRect &area)
+// window coordinates (the MDI area of the main window, or the dialog itself); consulta: the screen
+// is a lookup list.
+inline QStringList Problemas(QWidget *tela, const TColunasBanco &banco, const QRect &area, bool consulta = false)
 {
   QStringList falhas;
-  for (const QTableView *g : tela->findChildren<QTableView *>())
+  for (const QTableView *g : tela->findChildren<QTableView *>()) {
+    VerificarLegendas(g, banco, !consulta, falhas);
     if (Mostrado(g, tela))
       VerificarGrade(g, banco, falhas);
+  }
   for (const QLabel *l : tela->findChildren<QLabel *>()) {
     if (!Mostrado(l, tela) || l->wordWrap() || l->text().isEmpty() || !l->pixmap().isNull())
       continue;

@@ -221,6 +221,16 @@ TfrmFortes::TfrmFortes(QWidget *parent) : TFormTela(parent)
                             "RESPONSABILIDADE do operador"_s,
                             abaInventario));
   dbgInventario = Nomeado(new TDBGridEx(abaInventario), "dbgInventario");
+  const QString duasCasas = u"0.00"_s;
+  dbgInventario->DefinirColunas({{u"IdProduto"_s, u"Código"_s},
+                                 {u"Nome"_s, u"Nome"_s, 30, {}, true},
+                                 {u"Unidade"_s, u"Unidade"_s},
+                                 {u"CstIcms"_s, u"CST"_s},
+                                 {u"Estoque"_s, u"Estoque"_s, 0, duasCasas},
+                                 {u"ValorUn"_s, u"Valor Un."_s, 0, duasCasas},
+                                 {u"BaseCalculo"_s, u"Base Cálculo"_s, 0, duasCasas},
+                                 {u"Aliquota"_s, u"Alíquota"_s, 0, duasCasas},
+                                 {u"Valor"_s, u"Valor"_s, 0, duasCasas}});
   dbgInventario->SetDataSet(&fInventario.Tabela());
   inv->addWidget(dbgInventario, 1);
   auto *rodape = new QHBoxLayout;

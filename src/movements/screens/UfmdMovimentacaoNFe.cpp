@@ -396,6 +396,13 @@ void TfmdMovimentacaoNFe::MontarAbas()
   lpar->addLayout(controles);
   dbgContas = new TDBGridEx(tsParcelamento);
   dbgContas->setObjectName(QStringLiteral("dbgContas"));
+  const QString moeda = QStringLiteral("0.00");
+  dbgContas->DefinirColunas(
+      {{QStringLiteral("idConta"), QStringLiteral("ID")}, {QStringLiteral("dtLancamento"), QStringLiteral("Dt. Lançam.")},
+       {QStringLiteral("dtVencimento"), QStringLiteral("Dt. Vencim.")}, {QStringLiteral("parcela"), QStringLiteral("Par.")},
+       {QStringLiteral("qtdeParcelas"), QStringLiteral("Qtde. Par.")}, {QStringLiteral("valor"), QStringLiteral("Valor"), 10, moeda},
+       {QStringLiteral("dtBaixa"), QStringLiteral("Dt. Baixa")}, {QStringLiteral("valBaixa"), QStringLiteral("Val. Baixa"), 10, moeda},
+       {QStringLiteral("historico"), QStringLiteral("Histórico"), 30, {}, true}});
   dbgContas->SetDataSet(zqContas);
   lpar->addWidget(dbgContas);
 
@@ -408,6 +415,16 @@ void TfmdMovimentacaoNFe::MontarAbas()
   auto *lr = new QVBoxLayout(tsReferenciadas);
   dbgNFRef = new TDBGridEx(tsReferenciadas);
   dbgNFRef->setObjectName(QStringLiteral("dbgNFRef"));
+  // The captions of the referenced-document form; the kind reads as its text.
+  dbgNFRef->DefinirColunas(
+      {{QStringLiteral("idNotasReferenciadas"), QStringLiteral("ID")}, {QStringLiteral("idMovimentacao"), QStringLiteral("Movimentação")},
+       {QStringLiteral("tipo"), QStringLiteral("Tipo")}, {QStringLiteral("refNFe"), QStringLiteral("Chave"), 44},
+       {QStringLiteral("cUF"), QStringLiteral("UF")}, {QStringLiteral("dtEmissao"), QStringLiteral("Dt. Emissão")},
+       {QStringLiteral("CNPJ"), QStringLiteral("CNPJ"), 14}, {QStringLiteral("modelo"), QStringLiteral("Modelo")},
+       {QStringLiteral("serie"), QStringLiteral("Série")}, {QStringLiteral("nNF"), QStringLiteral("Núm. NF")},
+       {QStringLiteral("nECF"), QStringLiteral("Núm ECF")}, {QStringLiteral("nCOO"), QStringLiteral("COO")}});
+  dbgNFRef->SetListaColuna(QStringLiteral("tipo"), {{1, QStringLiteral("NF-e")}, {2, QStringLiteral("NF (NF1, NFVC)")},
+                                                   {3, QStringLiteral("CF")}, {4, QStringLiteral("NFC-e")}, {5, QStringLiteral("CF-e")}});
   dbgNFRef->SetDataSet(fRef);
   lr->addWidget(dbgNFRef);
   auto *br = new QHBoxLayout;

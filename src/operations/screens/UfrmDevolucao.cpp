@@ -125,10 +125,6 @@ TfrmDevolucao::TfrmDevolucao(QWidget *parent) : TFormTela(parent)
   cdsItens->AddField(QStringLiteral("Nome"), QMetaType::QString);
   cdsItens->AddField(QStringLiteral("vUn"), QMetaType::Double);
   cdsItens->AddField(QStringLiteral("vTotal"), QMetaType::Double);
-  cdsItens->SetFieldDefLabel(QStringLiteral("Qtde"), QStringLiteral("Qtde."));
-  cdsItens->SetFieldDefLabel(kQtdeDevolvidaLinha, QStringLiteral("Devolução"));
-  cdsItens->SetFieldDefLabel(QStringLiteral("vUn"), QStringLiteral("Val. Un"));
-  cdsItens->SetFieldDefLabel(QStringLiteral("vTotal"), QStringLiteral("Val. total"));
   cdsItens->BeforePost = [this](TDataSet &ds) {
     const int i = ds.RecNo() - 1;
     if (i >= 0 && i < Linhas.size() && ds.FieldByName(kQtdeDevolvidaLinha).AsCurrency() > Linhas.at(i).qtde) {
@@ -141,6 +137,13 @@ TfrmDevolucao::TfrmDevolucao(QWidget *parent) : TFormTela(parent)
   cxGridItens->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                QAbstractItemView::AnyKeyPressed);
   cxGridItens->installEventFilter(this);
+  cxGridItens->DefinirColunas({{QStringLiteral("Item"), QStringLiteral("Item")},
+                               {QStringLiteral("Qtde"), QStringLiteral("Qtde.")},
+                               {kQtdeDevolvidaLinha, QStringLiteral("Devolução"), 0, QStringLiteral("0.000")},
+                               {QStringLiteral("IdProduto"), QStringLiteral("ID Produto")},
+                               {QStringLiteral("Nome"), QStringLiteral("Nome"), 30, {}, true},
+                               {QStringLiteral("vUn"), QStringLiteral("Val. Un"), 0, QStringLiteral("0.00")},
+                               {QStringLiteral("vTotal"), QStringLiteral("Val. total"), 0, QStringLiteral("0.00")}});
   layout->addWidget(cxGridItens, 1);
 
   auto *baixo = new QHBoxLayout;

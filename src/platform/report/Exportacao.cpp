@@ -3,11 +3,13 @@
 #include "core/Cp1252.h"
 #include "core/Currency.h"
 #include "core/Exceptions.h"
+#include "platform/report/Formatador.h"
 #include "platform/report/Relatorio.h"
 
 #include <QBuffer>
 #include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -17,6 +19,7 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -36,6 +39,43 @@ QString CampoCSV(QString c)
   if (c.contains(u',') || c.contains(u'"') || c.contains(u'\n') || c.contains(u'\r'))
     return u'"' + c.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
   return c;
+}
+
+// A number of a field, sum, count or filled label in the one plain form of the CSV, whatever the
+// mask the page shows it with: "." before the decimals the mask shows, no thousands separator, no
+// currency sign or other text, the minus in front, the leading zeros of a code ("000": 007). Empty
+// for a value that is no number.
+QString NumeroCSV(const QVariant &valor, const QString &mascara)
+{
+  const int tipo = valor.isValid() ? valor.metaType().id() : QMetaType::UnknownType;
+  const bool moeda = tipo == qMetaTypeId<Currency>();
+  const bool inteiro = tipo == QMetaType::Int || tipo == QMetaType::UInt || tipo == QMetaType::LongLong ||
+                       tipo == QMetaType::ULongLong || tipo == QMetaType::Short || tipo == QMetaType::UShort;
+  if (!moeda && !inteiro && tipo != QMetaType::Double && tipo != QMetaType::Float)
+    return {};
+  // The integer digits the mask always shows and the decimals it shows at most (-1: no mask).
+  const TMascaraNumero m = LerMascaraNumero(mascara);
+  const int inteiros = std::max(1, m.inteiros);
+  const int decimais = m.digitos ? m.maxDecimais : -1;
+  // A real number of a field: rounded to the mask's decimals as amounts are, where it fits them.
+  const double real = moeda || inteiro ? 0.0 : valor.toDouble();
+  QString texto;
+  if (inteiro && decimais <= 0)
+    texto = tipo == QMetaType::ULongLong ? QString::number(valor.toULongLong()) : QString::number(valor.toLongLong());
+  else if (!moeda && !inteiro && (decimais < 0 || decimais > 4 || !std::isfinite(real) || std::fabs(real) >= 1e14))
+    texto = QLocale::c().toString(real, 'f', decimais < 0 ? QLocale::FloatingPointShortest : decimais);
+  else {
+    const Currency c = moeda ? valor.value<Currency>() : inteiro ? Currency::FromInt(valor.toLongLong()) : Currency::FromDouble(real);
+    texto = decimais < 0 ? c.ToString() : c.ToFixed(decimais);
+  }
+  const bool negativo = texto.startsWith(u'-');
+  if (negativo)
+    texto.remove(0, 1);
+  const qsizetype ponto = texto.indexOf(u'.');
+  const qsizetype digitos = ponto < 0 ? texto.size() : ponto;
+  if (digitos < inteiros)
+    texto.prepend(QString(inteiros - digitos, u'0'));
+  return negativo ? u'-' + texto : texto;
 }
 
 // The report's lines as rows of one grid, with one column for every left edge of its texts: a cell
@@ -186,8 +226,10 @@ void ExportarCSV(const TRelatorio &r, const QString &arquivo)
   QString texto;
   for (const QList<TRelCelula> &l : Grade(r).linhas) {
     QStringList celulas;
-    for (const TRelCelula &c : l)
-      celulas << CampoCSV(c.texto);
+    for (const TRelCelula &c : l) {
+      const QString numero = NumeroCSV(c.valor, c.mascara);
+      celulas << CampoCSV(numero.isEmpty() ? c.texto : numero);
+    }
     texto += celulas.join(u',') + QStringLiteral("\r\n");
   }
   Gravar(arquivo, texto.toUtf8());

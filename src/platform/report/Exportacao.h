@@ -21,7 +21,9 @@ void ExportarPDF(const TRelatorio &r, const QString &arquivo);
 void ExportarTexto(const TRelatorio &r, const QString &arquivo);
 // The CSV, HTML and spreadsheet forms have one row per line and one column per left edge of the
 // report's texts, so every cell stays in its column when the texts before it are empty.
-// CSV: cells separated by ",", quoted when needed; UTF-8.
+// CSV: cells separated by ",", quoted when needed; UTF-8. Numbers of fields, sums, counts and filled
+// labels go in one plain form whatever their mask ("1262.50", "-3.75", "0.00": "." before the mask's
+// decimals, no thousands separator nor currency sign), as the spreadsheet holds them.
 void ExportarCSV(const TRelatorio &r, const QString &arquivo);
 // Numbers and dates of fields, sums, counts and filled labels go as numbers and dates with their
 // mask as the cell's format.

@@ -22,14 +22,18 @@ QString Agrupar(const QString &digitos)
 
 } // namespace
 
-QString FormatarNumero(double valor, const QString &mascara)
+TMascaraNumero LerMascaraNumero(const QString &mascara)
 {
+  TMascaraNumero m;
   if (mascara.startsWith(u'%') && mascara.endsWith(u'm')) {
     // "%w.dm": money with d decimals.
     const qsizetype ponto = mascara.indexOf(u'.');
     const int dec = ponto < 0 ? 2 : mascara.mid(ponto + 1, mascara.size() - ponto - 2).toInt();
-    const QString corpo = FormatarNumero(std::fabs(valor), QStringLiteral("#,##0.") + QString(dec, u'0'));
-    return (valor < 0 && corpo.contains(QRegularExpression(QStringLiteral("[1-9]"))) ? QStringLiteral("-R$ ") : QStringLiteral("R$ ")) + corpo;
+    m.digitos = m.moeda = m.milhar = true;
+    m.prefixo = QStringLiteral("R$ ");
+    m.inteiros = 1;
+    m.minDecimais = m.maxDecimais = dec;
+    return m;
   }
   qsizetype ini = -1, fim = -1;
   for (qsizetype i = 0; i < mascara.size(); ++i) {
@@ -41,40 +45,53 @@ QString FormatarNumero(double valor, const QString &mascara)
     }
   }
   if (ini < 0)
-    return mascara;
+    return m;
+  m.digitos = true;
   // Literal text around the digits may be quoted.
-  const QString prefixo = mascara.left(ini).remove(u'"'), sufixo = mascara.mid(fim).remove(u'"');
+  m.prefixo = mascara.left(ini).remove(u'"');
+  m.sufixo = mascara.mid(fim).remove(u'"');
   const QString corpo = mascara.mid(ini, fim - ini);
-  const bool milhar = corpo.contains(u',');
+  m.milhar = corpo.contains(u',');
   const qsizetype ponto = corpo.indexOf(u'.');
   const QString inteira = ponto < 0 ? corpo : corpo.left(ponto);
   const QString decimal = ponto < 0 ? QString() : corpo.mid(ponto + 1);
-  const int minInt = int(inteira.count(u'0'));
-  const int minDec = int(decimal.count(u'0'));
-  const int maxDec = minDec + int(decimal.count(u'#'));
+  m.inteiros = int(inteira.count(u'0'));
+  m.minDecimais = int(decimal.count(u'0'));
+  m.maxDecimais = m.minDecimais + int(decimal.count(u'#'));
+  return m;
+}
 
-  QString texto = QString::number(std::fabs(valor), 'f', maxDec);
+QString FormatarNumero(double valor, const QString &mascara)
+{
+  const TMascaraNumero m = LerMascaraNumero(mascara);
+  if (m.moeda) {
+    const QString corpo = FormatarNumero(std::fabs(valor), QStringLiteral("#,##0.") + QString(m.maxDecimais, u'0'));
+    return (valor < 0 && corpo.contains(QRegularExpression(QStringLiteral("[1-9]"))) ? QStringLiteral("-R$ ") : QStringLiteral("R$ ")) + corpo;
+  }
+  if (!m.digitos)
+    return mascara;
+  QString texto = QString::number(std::fabs(valor), 'f', m.maxDecimais);
   QString parteInt = texto, parteDec;
   if (const qsizetype p = texto.indexOf(u'.'); p >= 0) {
     parteInt = texto.left(p);
     parteDec = texto.mid(p + 1);
   }
-  while (parteDec.size() > minDec && parteDec.endsWith(u'0'))
+  while (parteDec.size() > m.minDecimais && parteDec.endsWith(u'0'))
     parteDec.chop(1);
   while (parteInt.size() > 1 && parteInt.startsWith(u'0'))
     parteInt.remove(0, 1);
-  if (parteInt == QStringLiteral("0") && minInt == 0)
+  if (parteInt == QStringLiteral("0") && m.inteiros == 0)
     parteInt.clear();
-  while (parteInt.size() < minInt)
+  while (parteInt.size() < m.inteiros)
     parteInt.prepend(u'0');
-  if (milhar)
+  if (m.milhar)
     parteInt = Agrupar(parteInt);
   QString numero = parteInt;
   if (!parteDec.isEmpty())
     numero += u',' + parteDec;
   const bool zero = !numero.contains(QRegularExpression(QStringLiteral("[1-9]")));
   // The sign goes before the whole text: "-R$ 12,00".
-  return (valor < 0 && !zero ? QStringLiteral("-") : QString()) + prefixo + numero + sufixo;
+  return (valor < 0 && !zero ? QStringLiteral("-") : QString()) + m.prefixo + numero + m.sufixo;
 }
 
 QString FormatarData(const QDateTime &valor, const QString &mascara)

@@ -12,6 +12,21 @@
 #include <QString>
 #include <QVariant>
 
+// A number mask taken apart: the literal texts around its digits, whether it separates thousands,
+// how many integer digits it always shows and how many decimals it shows always and at most. Money
+// ("%2.2m") is "R$ " and its decimals; a mask without digits has digitos false.
+struct TMascaraNumero
+{
+  bool digitos = false;
+  bool moeda = false;
+  QString prefixo, sufixo;
+  bool milhar = false;
+  int inteiros = 0;
+  int minDecimais = 0;
+  int maxDecimais = 0;
+};
+TMascaraNumero LerMascaraNumero(const QString &mascara);
+
 QString FormatarNumero(double valor, const QString &mascara);
 QString FormatarData(const QDateTime &valor, const QString &mascara);
 // A field's value through its mask; without a mask numbers go as pt-BR text and dates as dd/mm/yyyy.

@@ -130,6 +130,7 @@ void TDBGridEx::SetDataSet(TDataSet *ds)
     return;
   AplicarColunas();
   connect(ds, &TDataSet::AfterOpen, this, &TDBGridEx::AplicarColunas);
+  connect(ds, &QAbstractItemModel::modelAboutToBeReset, this, &TDBGridEx::GuardarArranjo);
   connect(ds, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int de, int ate) { AlargarPara(de, ate); });
   connect(ds, &QAbstractItemModel::dataChanged, this,
           [this](const QModelIndex &de, const QModelIndex &ate) { AlargarPara(de.row(), ate.row()); });
@@ -186,7 +187,6 @@ void TDBGridEx::AplicarColunas()
 {
   if (!m_dataSet)
     return;
-  QHeaderView *cabecalho = horizontalHeader();
   for (const TColuna &c : std::as_const(m_colunas)) {
     m_dataSet->SetFieldDefLabel(c.campo, c.legenda);
     if (TField *f = c.formato.isEmpty() ? nullptr : m_dataSet->FindField(c.campo))
@@ -209,21 +209,57 @@ void TDBGridEx::AplicarColunas()
   const bool mesmos = !campos.isEmpty() && campos == m_camposAplicados;
   m_camposAplicados = campos;
   if (mesmos) {
+    RestaurarArranjo();
     AjustarLarguras(true);
     return;
   }
+  m_arranjo.clear();
   // The declared order, from the left.
   int posicao = 0;
-  for (const TColuna &c : std::as_const(m_colunas)) {
-    const TField *f = m_dataSet->FindField(c.campo);
+  for (const TColuna &c : std::as_const(m_colunas))
+    if (PorNaPosicao(c.campo, posicao))
+      ++posicao;
+  AjustarLarguras();
+}
+
+const TField *TDBGridEx::PorNaPosicao(const QString &campo, int posicao)
+{
+  const TField *f = m_dataSet->FindField(campo);
+  if (!f)
+    return nullptr;
+  QHeaderView *cabecalho = horizontalHeader();
+  const int atual = cabecalho->visualIndex(f->Index());
+  if (atual != posicao)
+    cabecalho->moveSection(atual, posicao);
+  return f;
+}
+
+void TDBGridEx::GuardarArranjo()
+{
+  // The reset that opens the dataset again comes on an empty model: the arrangement of the last
+  // fields shown stays.
+  if (!m_dataSet || m_camposAplicados.isEmpty() || m_dataSet->FieldCount() == 0)
+    return;
+  const QHeaderView *cabecalho = horizontalHeader();
+  m_arranjo.clear();
+  for (int v = 0; v < cabecalho->count(); ++v) {
+    const int i = cabecalho->logicalIndex(v);
+    if (i >= 0 && i < m_dataSet->FieldCount())
+      m_arranjo.append({m_dataSet->Fields(i).FieldName(), columnWidth(i)});
+  }
+}
+
+void TDBGridEx::RestaurarArranjo()
+{
+  int posicao = 0;
+  for (const TPosicaoColuna &p : std::as_const(m_arranjo)) {
+    const TField *f = PorNaPosicao(p.campo, posicao);
     if (!f)
       continue;
-    const int atual = cabecalho->visualIndex(f->Index());
-    if (atual != posicao)
-      cabecalho->moveSection(atual, posicao);
+    if (!isColumnHidden(f->Index()) && p.largura > 0)
+      setColumnWidth(f->Index(), p.largura);
     ++posicao;
   }
-  AjustarLarguras();
 }
 
 namespace {

@@ -75,11 +75,24 @@ private:
   void AlargarPara(int de, int ate);
   // The description column takes what the other columns leave of the grid's width.
   void OcuparResto();
+  // A dataset that closes before it reads again empties the model, and the header forgets where its
+  // columns stood: their order and widths are kept before each reset and put back when the same
+  // fields come again.
+  void GuardarArranjo();
+  void RestaurarArranjo();
+  // Moves the field's column to that place from the left; nullptr when the dataset has no such field.
+  const TField *PorNaPosicao(const QString &campo, int posicao);
   int ColunaDescricao() const;
   QPointer<TDataSet> m_dataSet;
   QList<TColuna> m_colunas;
   // The fields the columns were last laid out for.
   QStringList m_camposAplicados;
+  struct TPosicaoColuna
+  {
+    QString campo;
+    int largura;
+  };
+  QList<TPosicaoColuna> m_arranjo; // left to right
   QColor m_zebra;
   QHash<QString, QList<TItemLista>> m_listas;
 };

@@ -311,6 +311,12 @@ TfchPessoas::TfchPessoas(QWidget *parent) : TfchBase(parent)
     grdCreditos = new TDBGridEx(tsCreditos);
     grdCreditos->setObjectName(QStringLiteral("grdCreditos"));
     grdCreditos->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdCreditos->DefinirColunas({{QStringLiteral("idDiferenca"), QStringLiteral("ID")},
+                                 {QStringLiteral("idPessoa"), QStringLiteral("Cód. Pessoa")},
+                                 {QStringLiteral("dtBase"), QStringLiteral("Data")},
+                                 {QStringLiteral("tipo"), QStringLiteral("Tipo")},
+                                 {QStringLiteral("vValor"), QStringLiteral("Valor"), 10, QStringLiteral("0.00")},
+                                 {QStringLiteral("historico"), QStringLiteral("Histórico"), 40, {}, true}});
     v->addWidget(grdCreditos);
   }
   {

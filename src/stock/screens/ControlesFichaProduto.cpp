@@ -58,15 +58,30 @@ TComboBoxEx2 *ComboProduto(QWidget *pai, const char *nome)
   return c;
 }
 
-// A grid of rows over a shared query: read-only, whole rows selected.
-TDBGridEx *GradeProduto(QWidget *pai, const char *nome, TDataSet *ds)
+// A grid of rows over a shared query: read-only, whole rows selected, these columns.
+TDBGridEx *GradeProduto(QWidget *pai, const char *nome, TDataSet *ds, const QList<TDBGridEx::TColuna> &colunas)
 {
   auto *g = new TDBGridEx(pai);
   g->setObjectName(QString::fromLatin1(nome));
   g->setEditTriggers(QAbstractItemView::NoEditTriggers);
   g->setSelectionBehavior(QAbstractItemView::SelectRows);
+  g->DefinirColunas(colunas);
   g->SetDataSet(ds);
   return g;
+}
+
+// The components' columns, on the composition and the kit tabs alike; the subtotal as the
+// component's record form captions it.
+const QList<TDBGridEx::TColuna> &ColunasComposicao()
+{
+  static const QList<TDBGridEx::TColuna> c{{QStringLiteral("idComponente"), QStringLiteral("ID")},
+                                           {QStringLiteral("perda"), QStringLiteral("Perda")},
+                                           {QStringLiteral("nome"), QStringLiteral("Nome"), 30, {}, true},
+                                           {QStringLiteral("un"), QStringLiteral("UN")},
+                                           {QStringLiteral("valCompra"), QStringLiteral("Val. Comp.")},
+                                           {QStringLiteral("qtdeCalc"), QStringLiteral("Qtde.")},
+                                           {QStringLiteral("subtotal"), QStringLiteral("Subtotal")}};
+  return c;
 }
 
 // A row of buttons at the right of a tab's foot.
@@ -416,21 +431,11 @@ void TControlesFichaProduto::MontarAbaComposicao()
   hc->addWidget(cbTamanho, 1);
   hc->addWidget(btnCopiar);
   vc->addLayout(hc);
-  grdComposicao = GradeProduto(tabComposicao, "grdComposicao", &composicao);
+  grdComposicao = GradeProduto(tabComposicao, "grdComposicao", &composicao, ColunasComposicao());
   vc->addWidget(grdComposicao, 1);
   vc->addLayout(RodapeComponentes(tabComposicao, "Composicao", lblTotalComposicao, BtnAddComposicao, BtnEditComposicao,
                                   BtnDeleteComposicao));
   lgAbas->addTab(tabComposicao, QStringLiteral("Composição"));
-  // The composition's columns, shared with the kit tab.
-  composicao.SetFieldDefLabel(QStringLiteral("idComponente"), QStringLiteral("ID"));
-  composicao.SetFieldDefLabel(QStringLiteral("nome"), QStringLiteral("Nome"));
-  composicao.SetFieldDefLabel(QStringLiteral("un"), QStringLiteral("UN"));
-  composicao.SetFieldDefLabel(QStringLiteral("valCompra"), QStringLiteral("Val. Comp."));
-  composicao.SetFieldDefLabel(QStringLiteral("qtdeCalc"), QStringLiteral("Qtde."));
-  composicao.SetFieldDefLabel(QStringLiteral("perda"), QStringLiteral("Perda"));
-  composicao.SetFieldDefLabel(QStringLiteral("subtotal"), QStringLiteral("SubTotal"));
-  for (const char *oculto : {"idComposicao", "idComposto", "idTamanho", "qtde"})
-    composicao.SetFieldDefVisible(QString::fromLatin1(oculto), false);
 }
 
 void TControlesFichaProduto::MontarAbaGrade()
@@ -454,7 +459,7 @@ void TControlesFichaProduto::MontarAbaKit()
 {
   tabKit = NovaAba("tabKit");
   auto *vk = new QVBoxLayout(tabKit);
-  grdKit = GradeProduto(tabKit, "grdKit", &fConsultas->Composicao);
+  grdKit = GradeProduto(tabKit, "grdKit", &fConsultas->Composicao, ColunasComposicao());
   vk->addWidget(grdKit, 1);
   vk->addLayout(RodapeComponentes(tabKit, "Kit", lblTotalKit, BtnAddKit, BtnEditKit, BtnDeleteKit));
   lgAbas->addTab(tabKit, QStringLiteral("Kit"));
@@ -467,15 +472,13 @@ void TControlesFichaProduto::MontarAbaPrecos()
   auto *vp = new QVBoxLayout(tabPrecos);
   grdPrecos = new TDBGridEx(tabPrecos);
   grdPrecos->setObjectName(QStringLiteral("grdPrecos"));
+  grdPrecos->DefinirColunas({{QStringLiteral("nome"), QStringLiteral("Nome"), 30, {}, true},
+                             {QStringLiteral("valVenda"), QStringLiteral("Val. Venda")}});
   grdPrecos->SetDataSet(&precos);
   btnGerarTabelasPrecos = BotaoProduto(tabPrecos, "btnGerarTabelasPrecos", "Gerar Tabelas de Preços");
   vp->addWidget(grdPrecos, 1);
   vp->addWidget(btnGerarTabelasPrecos, 0, Qt::AlignLeft);
   lgAbas->addTab(tabPrecos, QStringLiteral("Tabela de Preços"));
-  precos.SetFieldDefLabel(QStringLiteral("nome"), QStringLiteral("Nome"));
-  precos.SetFieldDefLabel(QStringLiteral("valVenda"), QStringLiteral("Val. Venda"));
-  for (const char *oculto : {"idPreco", "idTabelaPreco", "idProduto", "qtde"})
-    precos.SetFieldDefVisible(QString::fromLatin1(oculto), false);
 }
 
 void TControlesFichaProduto::MontarAbaOpcionais()
@@ -496,14 +499,13 @@ void TControlesFichaProduto::MontarAbaBarras()
   TDataSet &barras = fConsultas->Barras;
   tabBarras = NovaAba("tabBarras");
   auto *vb = new QVBoxLayout(tabBarras);
-  grdBarras = GradeProduto(tabBarras, "grdBarras", &barras);
+  grdBarras = GradeProduto(tabBarras, "grdBarras", &barras, {{QStringLiteral("codBarras"), QStringLiteral("Cód. Barras"), 0, {}, true}});
   vb->addWidget(grdBarras, 1);
   BtnAddBarras = BotaoProduto(tabBarras, "BtnAddBarras", "Adicionar");
   BtnEditBarras = BotaoProduto(tabBarras, "BtnEditBarras", "Editar");
   BtnDeleteBarras = BotaoProduto(tabBarras, "BtnDeleteBarras", "Apagar");
   vb->addLayout(BotoesProduto({BtnAddBarras, BtnEditBarras, BtnDeleteBarras}));
   lgAbas->addTab(tabBarras, QStringLiteral("Código de Barras"));
-  barras.SetFieldDefLabel(QStringLiteral("codBarras"), QStringLiteral("Cód. Barras"));
 }
 
 void TControlesFichaProduto::MontarAbaImagens()

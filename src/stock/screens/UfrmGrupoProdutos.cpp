@@ -26,15 +26,10 @@ TfrmGrupoProdutos::TfrmGrupoProdutos(QWidget *parent) : TFormTela(parent)
     throw Exception(QStringLiteral("TfrmGrupoProdutos: o módulo de dados não foi criado."));
   zqProdutos = new TDataSet(dm->FDConnection(), this);
   zqProdutos->setObjectName(QStringLiteral("zqProdutos"));
-  for (const auto &[campo, rotulo] : {std::pair{"idProduto", "ID"}, {"idgrupoProduto", "ID Grupo"}, {"nomeGrupo", "Grupo"},
-                                       {"nome", "Nome"}, {"referencia", "Referência"}, {"un", "UN"}, {"valCompra", "Val. Compra"}})
-    zqProdutos->SetFieldDefLabel(QString::fromLatin1(campo), QString::fromUtf8(rotulo));
   cdsLista = new TDataSet(this);
   cdsLista->setObjectName(QStringLiteral("cdsLista"));
   cdsLista->AddField(QStringLiteral("idProduto"), QMetaType::LongLong);
   cdsLista->AddField(QStringLiteral("nome"), QMetaType::QString);
-  cdsLista->SetFieldDefLabel(QStringLiteral("idProduto"), QStringLiteral("Código"));
-  cdsLista->SetFieldDefLabel(QStringLiteral("nome"), QStringLiteral("Nome"));
   cdsLista->CreateDataSet();
   cdsLista->Open();
 
@@ -53,6 +48,16 @@ TfrmGrupoProdutos::TfrmGrupoProdutos(QWidget *parent) : TFormTela(parent)
   dbgProdutos->setObjectName(QStringLiteral("dbgProdutos"));
   dbgProdutos->setEditTriggers(QAbstractItemView::NoEditTriggers);
   dbgProdutos->setSelectionBehavior(QAbstractItemView::SelectRows);
+  const QString moeda = QStringLiteral("0.00");
+  dbgProdutos->DefinirColunas({{QStringLiteral("idProduto"), QStringLiteral("ID")},
+                               {QStringLiteral("idgrupoProduto"), QStringLiteral("ID Grupo")},
+                               {QStringLiteral("nomeGrupo"), QStringLiteral("Grupo")},
+                               {QStringLiteral("nome"), QStringLiteral("Nome"), 30, {}, true},
+                               {QStringLiteral("descricao"), QStringLiteral("Descrição"), 20},
+                               {QStringLiteral("referencia"), QStringLiteral("Referência")},
+                               {QStringLiteral("un"), QStringLiteral("UN")},
+                               {QStringLiteral("valCompra"), QStringLiteral("Val. Compra"), 0, moeda},
+                               {QStringLiteral("valVenda"), QStringLiteral("Val. Venda"), 0, moeda}});
   dbgProdutos->SetDataSet(zqProdutos);
   auto *linhaOrigem = new QHBoxLayout;
   linhaOrigem->addWidget(new QLabel(QStringLiteral("Grupo:"), this));
@@ -67,6 +72,8 @@ TfrmGrupoProdutos::TfrmGrupoProdutos(QWidget *parent) : TFormTela(parent)
   dbgLista->setObjectName(QStringLiteral("dbgLista"));
   dbgLista->setEditTriggers(QAbstractItemView::NoEditTriggers);
   dbgLista->setSelectionBehavior(QAbstractItemView::SelectRows);
+  dbgLista->DefinirColunas({{QStringLiteral("idProduto"), QStringLiteral("Código")},
+                            {QStringLiteral("nome"), QStringLiteral("Nome"), 30, {}, true}});
   dbgLista->SetDataSet(cdsLista);
   auto *linhaDestino = new QHBoxLayout;
   linhaDestino->addWidget(new QLabel(QStringLiteral("Grupo:"), this));
