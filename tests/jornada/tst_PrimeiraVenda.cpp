@@ -198,9 +198,16 @@ class TestPrimeiraVenda : public QObject
     // A first start of its server builds the system tables: slow on a loaded machine, but it ends.
     while (!saida.contains("VordaZelm iniciado") && run->waitForReadyRead(180000))
       saida += run->readAllStandardOutput();
+    if (!saida.contains("VordaZelm iniciado")) {
+      // What the script said and how it ended, for the failure's message.
+      run->waitForFinished(5000);
+      saida += run->readAllStandardOutput();
+      avisos = QString::fromUtf8(saida) + QString::fromUtf8(run->readAllStandardError()) +
+               u" (exit %1, error %2: %3)"_s.arg(run->exitCode()).arg(int(run->error())).arg(run->errorString()) +
+               u" (the program did not start)"_s;
+      return run;
+    }
     avisos = QString::fromUtf8(run->readAllStandardError());
-    if (!saida.contains("VordaZelm iniciado"))
-      avisos = QString::fromUtf8(saida) + avisos + u" (the program did not start)"_s;
     return run;
   }
   void IniciarRun()
