@@ -252,25 +252,7 @@ bool TBLOBase::PreencherLista(const QStringList &aSQL, const QVariantList &aValo
           throw EDatabaseError(QStringLiteral("Campo '") + coluna + QStringLiteral("' não encontrado"));
         if (q.isNull(i))
           continue;
-        const QVariant v = q.value(i);
-        switch (f->FieldType()) {
-        case TFieldType::Enum:
-        case TFieldType::Integer:
-          f->SetValueBySQL(QVariant(int32_t(v.toLongLong())));
-          break;
-        case TFieldType::Int64:
-          f->SetValueBySQL(QVariant(qint64(v.toLongLong())));
-          break;
-        case TFieldType::String:
-        case TFieldType::Boolean:
-          f->SetValueBySQL(QVariant(v.toString()));
-          break;
-        case TFieldType::Currency:
-          f->SetValueBySQL(QVariant::fromValue(Currency::Parse(v.toString())));
-          break;
-        default:
-          f->SetValueBySQL(v);
-        }
+        LerValorColuna(*f, q.value(i));
       }
       coluna.clear();
       SetRecordedValues(*dto);

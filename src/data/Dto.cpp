@@ -3,6 +3,7 @@
 #include "data/Campos.h"
 #include "core/ExcecoesDados.h"
 #include "core/Datas.h"
+#include "core/Calculo.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -285,6 +286,28 @@ void PrimeirosMembros(const QByteArray &aTexto, QJsonObject &aObjeto)
 }
 
 } // namespace
+
+void LerValorColuna(TBaseField &aCampo, const QVariant &aValor)
+{
+  switch (aCampo.FieldType()) {
+  case TFieldType::Enum:
+  case TFieldType::Integer:
+    aCampo.SetValueBySQL(QVariant(int32_t(aValor.toLongLong())));
+    break;
+  case TFieldType::Int64:
+    aCampo.SetValueBySQL(QVariant(qint64(aValor.toLongLong())));
+    break;
+  case TFieldType::String:
+  case TFieldType::Boolean:
+    aCampo.SetValueBySQL(QVariant(aValor.toString()));
+    break;
+  case TFieldType::Currency:
+    aCampo.SetValueBySQL(QVariant::fromValue(LerMoedaSql(aValor)));
+    break;
+  default:
+    aCampo.SetValueBySQL(aValor);
+  }
+}
 
 QString TDto::ToString() const
 {

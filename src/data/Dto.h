@@ -23,7 +23,12 @@
 #include <functional>
 
 class QObject;
+class QVariant;
 class TBaseField;
+
+// Stores a column's value as a select read it (not NULL) in the field, by the field's kind: no cut,
+// no rounding, no callback, no change of state. Every reader of rows into data objects uses it.
+void LerValorColuna(TBaseField &aCampo, const QVariant &aValor);
 
 // Change state of a row.
 enum class TState { New, Insert, Ready, Update, Delete, Excluded };

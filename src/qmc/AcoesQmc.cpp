@@ -6,6 +6,7 @@
 #include "core/Exceptions.h"
 #include "foundation/OperadorLogado.h"
 #include "platform/db/Transacao.h"
+#include "data/dto/Vendas.h"
 #include "data/qmc/ConsultaQmc.h"
 
 namespace acoesqmc {
@@ -260,11 +261,11 @@ QString SqlGarconsOcupacao()
 
 namespace {
 
-void GravarVendaAcoes(const QSqlDatabase &conexao, const TQmcDto &qmc, const QString &colunas, QVariantList valores)
+void GravarVendaAcoes(const QSqlDatabase &conexao, const TQmcDto &qmc, const linhaVenda::TGravacao &g)
 {
   TTransacao t(conexao);
-  valores << QVariant::fromValue(qlonglong(qmc.IdVenda()));
-  const QSqlQuery q = qmc::Consultar(conexao, u"UPDATE vendas SET " + colunas + u" WHERE idVenda = ?", valores);
+  const QVariantList valores = g.Valores() + QVariantList{QVariant::fromValue(qlonglong(qmc.IdVenda()))};
+  const QSqlQuery q = qmc::Consultar(conexao, g.SqlAtualizar(), valores);
   if (q.numRowsAffected() <= 0)
     throw EDatabaseError(QStringLiteral("A venda %1 não foi encontrada (alterada por outra estação).").arg(qmc.IdVenda()));
   t.commit();
@@ -281,8 +282,12 @@ void GravarClienteQmc(const QSqlDatabase &conexao, TQmcDto &qmc, int32_t idPesso
 {
   qmc.Cliente().SetIdpessoa(idPessoa);
   const TPessoaDto &c = qmc.Cliente();
-  GravarVendaAcoes(conexao, qmc, QStringLiteral("idCliente = ?, razaoSocial = ?, cpfCnpj = ?"),
-                   {IdOuNuloAcoes(c.Idpessoa()), TextoAcoes(c.Razaosocial()), TextoAcoes(c.Cpfcnpj())});
+  const TVendasDto &coluna = linhaVenda::Colunas();
+  GravarVendaAcoes(conexao, qmc,
+                   linhaVenda::TGravacao()
+                       .Col(coluna.IdCliente, IdOuNuloAcoes(c.Idpessoa()))
+                       .Col(coluna.RazaoSocial, TextoAcoes(c.Razaosocial()))
+                       .Col(coluna.CpfCnpj, TextoAcoes(c.Cpfcnpj())));
 }
 
 void GravarGarcomQmc(const QSqlDatabase &conexao, TQmcDto &qmc, int32_t idPessoa)
@@ -291,7 +296,8 @@ void GravarGarcomQmc(const QSqlDatabase &conexao, TQmcDto &qmc, int32_t idPessoa
   if (!recusa.isEmpty())
     throw EParamError(recusa);
   qmc.Atendente().SetIdpessoa(idPessoa);
-  GravarVendaAcoes(conexao, qmc, QStringLiteral("idVendedor = ?"), {IdOuNuloAcoes(qmc.Atendente().Idpessoa())});
+  const QVariant vendedor = IdOuNuloAcoes(qmc.Atendente().Idpessoa());
+  GravarVendaAcoes(conexao, qmc, linhaVenda::TGravacao().Col(linhaVenda::Colunas().IdVendedor, vendedor));
 }
 
 } // namespace acoesqmc

@@ -6,9 +6,11 @@
 #include "core/Clock.h"
 #include "core/Exceptions.h"
 #include "core/Numeros.h"
+#include "data/dto/Vendas.h"
 #include "data/qmc/ConsultaQmc.h"
 #include "data/qmc/GerencialQmcApoio.h"
 #include "foundation/Configuracoes.h"
+#include "platform/db/ColunasSql.h"
 
 #include <QSqlQuery>
 
@@ -16,21 +18,18 @@ using namespace qmc;
 
 namespace {
 
-// One `qmc` row with its open ("A"/"V") sale, if any.
+// One `qmc` row with its open ("A"/"V") sale row (all null without one).
 struct TLinhaQmc
 {
   int32_t id = 0;
   QString codigo;
   int tipo = 0;
   QString anexadaA;
-  int64_t idVenda = -1;
-  int32_t idVendedor = 0;
-  QDateTime dhInicio, dhFim;
-  int32_t idCliente = 0;
-  QString razaoSocial, cpfCnpj, tel, cel;
-  QVariant obs;
-  Currency subTotal;
   QString situacao;
+  std::shared_ptr<TVendasDto> venda;
+
+  int64_t IdVenda() const { return ValorOu(venda->IdVenda, int64_t(-1)); }
+  int32_t IdVendedor() const { return venda->IdVendedor.Value(); }
 };
 
 QList<TLinhaQmc> LerQmcs(const QSqlDatabase &db, const QString &filtro, const QVariantList &valores,
@@ -38,34 +37,36 @@ QList<TLinhaQmc> LerQmcs(const QSqlDatabase &db, const QString &filtro, const QV
 {
   QSqlQuery q = Consultar(
       db,
-      QStringLiteral("SELECT q.idQmc, q.codMesaConta, q.tipo, q.anexadaA, COALESCE(v.idVenda, -1), v.idVendedor,"
-                     " v.dtAbertura, v.hrAbertura, v.dtVenda, v.hrVenda, v.idCliente, v.razaoSocial, v.cpfCnpj,"
-                     " v.tel, v.cel, v.obs, v.subtotal, IF(q.anexadaA IS NULL, v.status, 'Z')"
-                     " FROM qmc q LEFT JOIN vendas v ON v.idQmc = q.idQmc AND v.status IN ('A', 'V') ") +
-          filtro + ordem,
+      QStringLiteral("SELECT q.idQmc AS idQmcPedido, q.codMesaConta, q.tipo AS tipoQmc, q.anexadaA,"
+                     " IF(q.anexadaA IS NULL, v.status, 'Z') AS situacao, ") +
+          linhaVenda::ColunasSelect(QStringLiteral("v")) +
+          QStringLiteral(" FROM qmc q LEFT JOIN vendas v ON v.idQmc = q.idQmc AND v.status IN ('A', 'V') ") + filtro +
+          ordem,
       valores);
+  const TColunasSql colunas(q);
+  const linhaVenda::TLeitor leitor(q);
   QList<TLinhaQmc> r;
   while (q.next()) {
     TLinhaQmc l;
-    l.id = q.value(0).toInt();
-    l.codigo = q.value(1).toString();
-    l.tipo = q.value(2).toInt();
-    l.anexadaA = q.value(3).isNull() ? QString() : q.value(3).toString();
-    l.idVenda = q.value(4).toLongLong();
-    l.idVendedor = q.value(5).toInt();
-    l.dhInicio = DataEHora(q.value(6), q.value(7));
-    l.dhFim = DataEHora(q.value(8), q.value(9));
-    l.idCliente = q.value(10).toInt();
-    l.razaoSocial = q.value(11).toString();
-    l.cpfCnpj = q.value(12).toString();
-    l.tel = q.value(13).toString();
-    l.cel = q.value(14).toString();
-    l.obs = q.value(15);
-    l.subTotal = Moeda(q.value(16));
-    l.situacao = q.value(17).toString();
+    l.id = colunas.Valor("idQmcPedido").toInt();
+    l.codigo = colunas.Valor("codMesaConta").toString();
+    l.tipo = colunas.Valor("tipoQmc").toInt();
+    const QVariant anexadaA = colunas.Valor("anexadaA");
+    l.anexadaA = anexadaA.isNull() ? QString() : anexadaA.toString();
+    l.situacao = colunas.Valor("situacao").toString();
+    l.venda = std::make_shared<TVendasDto>();
+    leitor.Ler(*l.venda);
     r << std::move(l);
   }
   return r;
+}
+
+// A date column and a time column as one moment; day 0 without the date, midnight without the time.
+QDateTime Momento(const TDateField &data, const TTimeField &hora)
+{
+  if (data.IsNull())
+    return DataHoraZero();
+  return QDateTime(data.Value(), ValorOu(hora, QTime(0, 0)));
 }
 
 TTipoQmc TipoDoOrdinal(int tipo) { return tipo >= tpMesa && tipo <= tpSemTipo ? TTipoQmc(tipo) : tpSemTipo; }
@@ -82,20 +83,22 @@ void Preencher(TQmcDto &qmc, const TLinhaQmc &l, const QHash<int32_t, std::share
   qmc.SetTipo(TipoDoOrdinal(l.tipo));
   qmc.SetAnexadoA(l.anexadaA);
   qmc.SetSituacao(StatusVendaToSituacaoQmc(l.situacao));
-  if (l.idVenda == -1 && !semVendaComoNulos)
+  if (l.IdVenda() == -1 && !semVendaComoNulos)
     return;
-  qmc.SetIdVenda(l.idVenda);
-  qmc.SetDhInicio(l.dhInicio);
-  qmc.SetDhFim(l.dhFim);
-  qmc.Cliente().ForceId(l.idCliente);
-  qmc.Cliente().SetRazaosocial(l.razaoSocial);
-  qmc.Cliente().SetCpfcnpj(l.cpfCnpj);
-  qmc.Cliente().SetTel(l.tel);
-  qmc.Cliente().SetCel(l.cel);
-  AtribuirPessoa(qmc.Atendente(), l.idVendedor, pessoas);
-  if (!l.obs.isNull())
-    qmc.SetObs(l.obs.toString());
-  qmc.SetSubTotal(l.subTotal);
+  const TVendasDto &v = *l.venda;
+  qmc.SetIdVenda(l.IdVenda());
+  qmc.SetDhInicio(Momento(v.DtAbertura, v.HrAbertura));
+  qmc.SetDhFim(Momento(v.DtVenda, v.HrVenda));
+  qmc.Cliente().ForceId(v.IdCliente.Value());
+  qmc.Cliente().SetRazaosocial(v.RazaoSocial.Value());
+  qmc.Cliente().SetCpfcnpj(v.CpfCnpj.Value());
+  qmc.Cliente().SetTel(v.Tel.Value());
+  qmc.Cliente().SetCel(v.Cel.Value());
+  AtribuirPessoa(qmc.Atendente(), l.IdVendedor(), pessoas);
+  if (!v.Obs.IsNull())
+    qmc.SetObs(v.Obs.Value());
+  qmc.SetSubTotal(v.Subtotal.Value());
+  qmc.SetVenda(l.venda);
 }
 
 // Items of each order from one read of all their rows, as GetItensQmc would give them one by one.
@@ -163,8 +166,8 @@ std::unique_ptr<TLista> CarregarMesasCartoes(TTipoQmc tipo, int32_t id, const QS
                        " IF(q.anexadaA IS NULL, 0, 1), CAST(q.codMesaConta AS UNSIGNED)"));
     QSet<int32_t> vendedores;
     for (const TLinhaQmc &l : linhas)
-      if (l.idVenda != -1)
-        vendedores.insert(l.idVendedor);
+      if (l.IdVenda() != -1)
+        vendedores.insert(l.IdVendedor());
     const auto pessoas = LerPessoas(db, vendedores);
 
     auto lista = std::make_unique<TLista>();
@@ -173,7 +176,7 @@ std::unique_ptr<TLista> CarregarMesasCartoes(TTipoQmc tipo, int32_t id, const QS
     for (const TLinhaQmc &l : linhas) {
       auto qmc = std::make_shared<TObj>(db);
       Preencher(*qmc, l, pessoas, false);
-      if (l.idVenda != -1) {
+      if (l.IdVenda() != -1) {
         if (ComItens(qmc->Situacao()))
           comItens << qmc.get();
         if (!qmc->AnexadoA().isEmpty()) {
@@ -206,90 +209,57 @@ std::unique_ptr<TLista> CarregarMesasCartoes(TTipoQmc tipo, int32_t id, const QS
 
 // --- deliveries ---
 
-// One sale of a delivery slot (or one new-delivery entry of a slot).
+// One sale of a delivery slot (or one new-delivery entry of a slot, whose sale row is all null):
+// the slot, the moments, the route and payment names joined to it, and the sale row.
 struct TLinhaDelivery
 {
   int32_t idQmc = 0;
-  int64_t idVenda = -1;
-  int32_t idVendedor = -1;
-  int32_t idCliente = -1;
-  int32_t seqDelivery = -1;
   QDateTime dhInicio, dhFim;
-  QString razaoSocial, cpfCnpj, tel, cel, bairro, logradouro, numero, complemento, cep;
-  int32_t idRota = 0;
   QString nomeRota;
   Currency taxaEntrega;
-  QString situacao;
-  Currency vTroco;
-  int32_t idEntregador = -1;
-  int32_t tpDelivery = -1;
-  QString obs;
-  Currency subTotal;
-  QString correlationId;
-  int32_t tpDeliveryWeb = -1;
-  QString codTipoPg, nomeFormaPg;
+  QString nomeFormaPg;
+  std::shared_ptr<TVendasDto> venda;
+
+  int64_t IdVenda() const { return ValorOu(venda->IdVenda, int64_t(-1)); }
 };
 
+// What a delivery reads besides the sale row, before the row's columns; the new-delivery entries
+// give the same names (NovosDeliverys), so that both halves of a UNION agree by construction.
 const QString kVenda = QStringLiteral(
-    "SELECT q.idQmc, COALESCE(v.idVenda, -1) AS idVenda, COALESCE(v.idVendedor, -1) AS idVendedor,"
-    " COALESCE(v.idCliente, -1) AS idCliente, COALESCE(v.seqDelivery, -1) AS seqDelivery,"
+    "SELECT q.idQmc AS idQmcPedido,"
     " TIMESTAMP(v.dtAbertura, COALESCE(v.hrAbertura, '00:00:00')) AS dhInicio,"
     " TIMESTAMP(v.dtVenda, COALESCE(v.hrVenda, '00:00:00')) AS dhFim,"
-    " v.razaoSocial, v.cpfCnpj, v.tel, v.cel, v.bairro, v.logradouro, v.numero, v.complemento, v.cep,"
-    " COALESCE(v.idRota, 0) AS idRota, r.nome AS nomeRota, COALESCE(r.taxaEntrega, 0) AS taxaEntrega,"
-    " v.status AS situacao, COALESCE(v.vTroco, 0) AS vTroco, COALESCE(v.idEntregador, -1) AS idEntregador,"
-    " COALESCE(v.tpDelivery, -1) AS tpDelivery, COALESCE(v.obs, '') AS obs, COALESCE(v.subtotal, 0) AS subTotal,"
-    " COALESCE(v.correlationId, '') AS correlationId, COALESCE(v.tpDeliveryWeb, -1) AS tpDeliveryWeb,"
-    " COALESCE(v.codTipoPg, '') AS codTipoPg, COALESCE(tp.descricao, '') AS nomeFormaPg"
-    " FROM vendas v"
-    " LEFT JOIN qmc q ON q.idQmc = v.idQmc"
-    " LEFT JOIN rotas r ON r.idRota = v.idRota"
-    " LEFT JOIN tipo_pg tp ON tp.codTipoPg = v.codTipoPg");
+    " r.nome AS nomeRota, COALESCE(r.taxaEntrega, 0) AS taxaEntrega, COALESCE(tp.descricao, '') AS nomeFormaPg, ") +
+    linhaVenda::ColunasSelect(QStringLiteral("v")) +
+    QStringLiteral(" FROM vendas v"
+                   " LEFT JOIN qmc q ON q.idQmc = v.idQmc"
+                   " LEFT JOIN rotas r ON r.idRota = v.idRota"
+                   " LEFT JOIN tipo_pg tp ON tp.codTipoPg = v.codTipoPg");
 
 // One entry per delivery slot that stands for a new delivery; datas is the SQL of its two dates.
 QString NovosDeliverys(const QString &datas)
 {
-  return QStringLiteral("SELECT q.idQmc, -1, -1, -1, -1, ") + datas + u',' + datas +
-         QStringLiteral(", '', '', '', '', '', '', '', '', '', 0, '', 0, '', 0, -1, -1, '', 0, '', -1, '', ''"
-                        " FROM qmc q WHERE q.tipo = 3");
+  return QStringLiteral("SELECT q.idQmc AS idQmcPedido, ") + datas + QStringLiteral(" AS dhInicio, ") + datas +
+         QStringLiteral(" AS dhFim, '' AS nomeRota, 0 AS taxaEntrega, '' AS nomeFormaPg, ") +
+         linhaVenda::NulosSelect() + QStringLiteral(" FROM qmc q WHERE q.tipo = 3");
 }
 
 QList<TLinhaDelivery> LerDeliverys(const QSqlDatabase &db, const QString &sql, const QVariantList &valores)
 {
   QSqlQuery q = Consultar(db, sql, valores);
+  const TColunasSql colunas(q);
+  const linhaVenda::TLeitor leitor(q);
   QList<TLinhaDelivery> r;
   while (q.next()) {
     TLinhaDelivery l;
-    int c = 0;
-    l.idQmc = q.value(c++).toInt();
-    l.idVenda = q.value(c++).toLongLong();
-    l.idVendedor = q.value(c++).toInt();
-    l.idCliente = q.value(c++).toInt();
-    l.seqDelivery = q.value(c++).toInt();
-    l.dhInicio = DataHora(q.value(c++));
-    l.dhFim = DataHora(q.value(c++));
-    l.razaoSocial = q.value(c++).toString();
-    l.cpfCnpj = q.value(c++).toString();
-    l.tel = q.value(c++).toString();
-    l.cel = q.value(c++).toString();
-    l.bairro = q.value(c++).toString();
-    l.logradouro = q.value(c++).toString();
-    l.numero = q.value(c++).toString();
-    l.complemento = q.value(c++).toString();
-    l.cep = q.value(c++).toString();
-    l.idRota = q.value(c++).toInt();
-    l.nomeRota = q.value(c++).toString();
-    l.taxaEntrega = Moeda(q.value(c++));
-    l.situacao = q.value(c++).toString();
-    l.vTroco = Moeda(q.value(c++));
-    l.idEntregador = q.value(c++).toInt();
-    l.tpDelivery = q.value(c++).toInt();
-    l.obs = q.value(c++).toString();
-    l.subTotal = Moeda(q.value(c++));
-    l.correlationId = q.value(c++).toString();
-    l.tpDeliveryWeb = q.value(c++).toInt();
-    l.codTipoPg = q.value(c++).toString();
-    l.nomeFormaPg = q.value(c++).toString();
+    l.idQmc = colunas.Valor("idQmcPedido").toInt();
+    l.dhInicio = DataHora(colunas.Valor("dhInicio"));
+    l.dhFim = DataHora(colunas.Valor("dhFim"));
+    l.nomeRota = colunas.Valor("nomeRota").toString();
+    l.taxaEntrega = Moeda(colunas.Valor("taxaEntrega"));
+    l.nomeFormaPg = colunas.Valor("nomeFormaPg").toString();
+    l.venda = std::make_shared<TVendasDto>();
+    leitor.Ler(*l.venda);
     r << std::move(l);
   }
   return r;
@@ -299,11 +269,14 @@ QHash<int32_t, std::shared_ptr<TPessoaDto>> PessoasDe(const QSqlDatabase &db, co
 {
   QSet<int32_t> ids;
   for (const TLinhaDelivery &l : linhas) {
-    ids.insert(l.idVendedor);
-    ids.insert(l.idEntregador);
+    ids.insert(ValorOu(l.venda->IdVendedor, -1));
+    ids.insert(ValorOu(l.venda->IdEntregador, -1));
   }
   return LerPessoas(db, ids);
 }
+
+// A text the delivery holds empty, never null, while its column is NULL.
+const QString kVazio = QStringLiteral("");
 
 // The delivery kind byte: a stored -1 (none) reads 255, or 2 where the caller says so.
 uint8_t TipoDelivery(int32_t valor, bool nuloEntrega)
@@ -316,38 +289,40 @@ uint8_t TipoDelivery(int32_t valor, bool nuloEntrega)
 void Preencher(TDeliveryDto &d, const TLinhaDelivery &l, const QHash<int32_t, std::shared_ptr<TPessoaDto>> &pessoas,
                bool nuloEntrega, bool manterSequencia)
 {
+  const TVendasDto &v = *l.venda;
   d.SetId(l.idQmc);
-  d.SetIdVenda(l.idVenda);
+  d.SetIdVenda(l.IdVenda());
   if (!manterSequencia)
-    d.SetSeqDelivery(l.seqDelivery);
+    d.SetSeqDelivery(ValorOu(v.SeqDelivery, -1));
   d.SetTipo(tpDelivery);
-  d.SetTipoDelivery(TipoDelivery(l.tpDelivery, nuloEntrega));
+  d.SetTipoDelivery(TipoDelivery(ValorOu(v.TpDelivery, -1), nuloEntrega));
   d.SetDhInicio(l.dhInicio);
   d.SetDhFim(l.dhFim);
   TPessoaDto &c = d.Cliente();
-  c.ForceId(l.idCliente);
-  c.SetRazaosocial(l.razaoSocial);
-  c.SetCpfcnpj(l.cpfCnpj);
-  c.SetTel(l.tel);
-  c.SetCel(l.cel);
-  c.SetBairro(l.bairro);
-  c.SetLogradouro(l.logradouro);
-  c.SetNumero(l.numero);
-  c.SetComplemento(l.complemento);
-  c.SetCep(l.cep);
-  c.SetIdrota(l.idRota);
+  c.ForceId(ValorOu(v.IdCliente, -1));
+  c.SetRazaosocial(v.RazaoSocial.Value());
+  c.SetCpfcnpj(v.CpfCnpj.Value());
+  c.SetTel(v.Tel.Value());
+  c.SetCel(v.Cel.Value());
+  c.SetBairro(v.Bairro.Value());
+  c.SetLogradouro(v.Logradouro.Value());
+  c.SetNumero(v.Numero.Value());
+  c.SetComplemento(v.Complemento.Value());
+  c.SetCep(v.Cep.Value());
+  c.SetIdrota(v.IdRota.Value());
   c.SetNomerota(l.nomeRota);
   c.SetTaxarota(l.taxaEntrega);
-  AtribuirPessoa(d.Atendente(), l.idVendedor, pessoas);
-  AtribuirPessoa(d.Entregador(), l.idEntregador, pessoas);
-  d.SetSituacao(StatusVendaToSituacaoQmc(l.situacao));
-  d.SetTroco(l.vTroco);
-  d.SetObs(l.obs);
-  d.SetCodFormaPg(l.codTipoPg);
+  AtribuirPessoa(d.Atendente(), ValorOu(v.IdVendedor, -1), pessoas);
+  AtribuirPessoa(d.Entregador(), ValorOu(v.IdEntregador, -1), pessoas);
+  d.SetSituacao(StatusVendaToSituacaoQmc(v.Status.Value()));
+  d.SetTroco(v.VTroco.Value());
+  d.SetObs(ValorOu(v.Obs, kVazio));
+  d.SetCodFormaPg(ValorOu(v.CodTipoPg, kVazio));
   d.SetNomeFormaPg(l.nomeFormaPg);
-  d.SetSubTotal(l.subTotal);
-  d.SetCorrelationId(l.correlationId);
-  d.SetTpDeliveryWeb(l.tpDeliveryWeb);
+  d.SetSubTotal(v.Subtotal.Value());
+  d.SetCorrelationId(ValorOu(v.CorrelationId, kVazio));
+  d.SetTpDeliveryWeb(ValorOu(v.TpDeliveryWeb, -1));
+  d.SetVenda(l.venda);
 }
 
 bool AbertoComItens(TSituacaoQmc s) { return s == sqOcupado || s == sqEntregar || s == sqConferencia || s == sqPendente; }
@@ -390,7 +365,7 @@ std::unique_ptr<TListaDeliverysDto> Montar(const QSqlDatabase &db, const QList<T
   for (const TLinhaDelivery &l : linhas) {
     auto d = std::make_shared<TDeliveryDto>(db);
     Preencher(*d, l, pessoas, false, false);
-    d->SetDeliveryZero(l.idVenda == -1);
+    d->SetDeliveryZero(l.IdVenda() == -1);
     if (comItens(*d))
       paraItens << d.get();
     lista->Add(std::move(d));
@@ -432,7 +407,7 @@ std::shared_ptr<TDeliveryDto> CarregarDeliveryPorVenda(const QSqlDatabase &db, i
   d->SetTipo(tpDelivery);
   if (!linhas.isEmpty())
     d->SetId(linhas.first().idQmc);
-  if (!linhas.isEmpty() && linhas.first().idVenda > 0) {
+  if (!linhas.isEmpty() && linhas.first().IdVenda() > 0) {
     Preencher(*d, linhas.first(), PessoasDe(db, linhas), true, false);
     if (AbertoComItens(d->Situacao()))
       d->SetItens(GerencialQmc::GetItensDelivery(*d));
@@ -496,8 +471,8 @@ std::shared_ptr<TQmcDto> GerencialQmc::GetQmc(int32_t aId, TTipoQmc Tipo)
       throw EDatabaseError(QStringLiteral("QMC %1 não encontrado.").arg(aId));
     const TLinhaQmc &l = linhas.first();
     QSet<int32_t> vendedores;
-    if (l.idVenda != -1)
-      vendedores.insert(l.idVendedor);
+    if (l.IdVenda() != -1)
+      vendedores.insert(l.IdVendedor());
     Preencher(*qmc, l, LerPessoas(db, vendedores), true);
     if (ComItens(qmc->Situacao())) {
       qmc->SetItens(GetItensQmc(*qmc));
@@ -625,7 +600,8 @@ std::unique_ptr<TListaDeliverysDto> GerencialQmc::GetDeliverys()
     const QList<TLinhaDelivery> linhas = LerDeliverys(
         db,
         u'(' + kVenda + QStringLiteral(" WHERE v.status IN ('A', 'E', 'P', 'V') AND q.tipo = 3) UNION (") +
-            NovosDeliverys(QStringLiteral("CAST(? AS DATETIME)")) + QStringLiteral(") ORDER BY situacao, idVenda, idQmc"),
+            NovosDeliverys(QStringLiteral("CAST(? AS DATETIME)")) +
+            QStringLiteral(") ORDER BY status, idVenda, idQmcPedido"),
         {agora, agora});
     r = Montar(db, linhas, [](const TDeliveryDto &d) { return AbertoComItens(d.Situacao()); });
   });
@@ -642,7 +618,7 @@ std::unique_ptr<TListaDeliverysDto> GerencialQmc::GetDeliverys(const QDate &aDtI
     const QList<TLinhaDelivery> linhas = LerDeliverys(
         db,
         u'(' + kVenda + QStringLiteral(" WHERE v.dtVenda BETWEEN ? AND ? AND q.tipo = 3) UNION (") +
-            NovosDeliverys(QStringLiteral("NULL")) + QStringLiteral(") ORDER BY dhFim, idVenda, idQmc"),
+            NovosDeliverys(QStringLiteral("NULL")) + QStringLiteral(") ORDER BY dhFim, idVenda, idQmcPedido"),
         {aDtInicio.toString(QStringLiteral("yyyy-MM-dd")), aDtFim.toString(QStringLiteral("yyyy-MM-dd"))});
     r = Montar(db, linhas, [](const TDeliveryDto &d) { return d.Situacao() != sqCancelado && d.IdVenda() > 0; });
   });

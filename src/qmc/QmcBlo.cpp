@@ -7,6 +7,7 @@
 #include "foundation/TiposVenda.h"
 #include "platform/db/EventosConexao.h"
 #include "printing/ImpressaoCozinha.h"
+#include "data/dto/Vendas.h"
 #include "data/qmc/ConsultaQmc.h"
 #include "qmc/GerencialQmc.h"
 #include "data/qmc/GerencialQmcApoio.h"
@@ -333,38 +334,34 @@ bool TQmcBlo::CreateVenda(const QDate &aDtVenda, const QTime &aHrVenda)
         fQmc->SetSeqDelivery(GerencialQmc::GetSequencialDelivery(fConector));
         seq = fQmc->SeqDelivery();
       }
-      const QVariant texto = QString();
       try {
-        qmc::Consultar(
-            fConector,
-            QStringLiteral("INSERT INTO vendas (idVenda, status, dtVenda, hrVenda, dtAbertura, hrAbertura, idQmc,"
-                           " seqDelivery, idPlanoVenda, idVendedor, idCliente, razaoSocial, cpfCnpj, tel, cel, bairro,"
-                           " logradouro, numero, complemento, cep, idRota, tpDelivery, obs, codTipoPg)"
-                           " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {Inteiro64Qmc(fQmc->IdVenda()),
-             StatusVendaToLetra(svAberta),
-             aDtVenda.isValid() ? aDtVenda : agora.date(),
-             aHrVenda.isValid() ? aHrVenda : agora.time(),
-             agora.date(),
-             agora.time(),
-             ValorOuNuloQmc(fQmc->Id() >= 1, fQmc->Id()),
-             seq,
-             ValorOuNuloQmc(plano >= 1, plano),
-             ValorOuNuloQmc(fQmc->Atendente().Idpessoa() > 0, fQmc->Atendente().Idpessoa()),
-             ValorOuNuloQmc(comCliente, cliente.Idpessoa()),
-             ValorOuNuloQmc(comCliente || !cliente.Razaosocial().isEmpty(), cliente.Razaosocial()),
-             ValorOuNuloQmc(comCliente, cliente.Cpfcnpj()),
-             ValorOuNuloQmc(comCliente, cliente.Tel()),
-             ValorOuNuloQmc(comCliente, cliente.Cel()),
-             ValorOuNuloQmc(endereco, cliente.Bairro()),
-             ValorOuNuloQmc(endereco, cliente.Logradouro()),
-             ValorOuNuloQmc(endereco, cliente.Numero()),
-             ValorOuNuloQmc(endereco, cliente.Complemento()),
-             ValorOuNuloQmc(endereco, cliente.Cep()),
-             ValorOuNuloQmc(endereco && cliente.Idrota() > 0, cliente.Idrota()),
-             delivery ? int(fQmc->TipoDelivery()) : 0,
-             fQmc->Obs(),
-             ValorOuNuloQmc(!fQmc->CodFormaPg().isEmpty(), fQmc->CodFormaPg())});
+        const TVendasDto &c = linhaVenda::Colunas();
+        linhaVenda::TGravacao g;
+        g.Col(c.IdVenda, Inteiro64Qmc(fQmc->IdVenda()))
+            .Col(c.Status, StatusVendaToLetra(svAberta))
+            .Col(c.DtVenda, aDtVenda.isValid() ? aDtVenda : agora.date())
+            .Col(c.HrVenda, aHrVenda.isValid() ? aHrVenda : agora.time())
+            .Col(c.DtAbertura, agora.date())
+            .Col(c.HrAbertura, agora.time())
+            .Col(c.IdQmc, ValorOuNuloQmc(fQmc->Id() >= 1, fQmc->Id()))
+            .Col(c.SeqDelivery, seq)
+            .Col(c.IdPlanoVenda, ValorOuNuloQmc(plano >= 1, plano))
+            .Col(c.IdVendedor, ValorOuNuloQmc(fQmc->Atendente().Idpessoa() > 0, fQmc->Atendente().Idpessoa()))
+            .Col(c.IdCliente, ValorOuNuloQmc(comCliente, cliente.Idpessoa()))
+            .Col(c.RazaoSocial, ValorOuNuloQmc(comCliente || !cliente.Razaosocial().isEmpty(), cliente.Razaosocial()))
+            .Col(c.CpfCnpj, ValorOuNuloQmc(comCliente, cliente.Cpfcnpj()))
+            .Col(c.Tel, ValorOuNuloQmc(comCliente, cliente.Tel()))
+            .Col(c.Cel, ValorOuNuloQmc(comCliente, cliente.Cel()))
+            .Col(c.Bairro, ValorOuNuloQmc(endereco, cliente.Bairro()))
+            .Col(c.Logradouro, ValorOuNuloQmc(endereco, cliente.Logradouro()))
+            .Col(c.Numero, ValorOuNuloQmc(endereco, cliente.Numero()))
+            .Col(c.Complemento, ValorOuNuloQmc(endereco, cliente.Complemento()))
+            .Col(c.Cep, ValorOuNuloQmc(endereco, cliente.Cep()))
+            .Col(c.IdRota, ValorOuNuloQmc(endereco && cliente.Idrota() > 0, cliente.Idrota()))
+            .Col(c.TpDelivery, delivery ? int(fQmc->TipoDelivery()) : 0)
+            .Col(c.Obs, fQmc->Obs())
+            .Col(c.CodTipoPg, ValorOuNuloQmc(!fQmc->CodFormaPg().isEmpty(), fQmc->CodFormaPg()));
+        qmc::Consultar(fConector, g.SqlInserir(), g.Valores());
         break;
       } catch (const EConexaoPerdida &) {
         throw;
@@ -472,8 +469,11 @@ bool TQmcBlo::LancarTroco()
     VerificarPropriedades();
     if (fQmc->IdVenda() == -1)
       return;
-    QSqlQuery q = qmc::Consultar(fConector, QStringLiteral("UPDATE vendas SET vTroco = ?, obs = ? WHERE idVenda = ?"),
-                                 {DecimalQmc(fQmc->Troco()), fQmc->Obs(), Inteiro64Qmc(fQmc->IdVenda())});
+    const TVendasDto &c = linhaVenda::Colunas();
+    linhaVenda::TGravacao g;
+    g.Col(c.VTroco, DecimalQmc(fQmc->Troco())).Col(c.Obs, fQmc->Obs());
+    QSqlQuery q =
+        qmc::Consultar(fConector, g.SqlAtualizar(), g.Valores() + QVariantList{Inteiro64Qmc(fQmc->IdVenda())});
     if (q.numRowsAffected() == 0)
       throw EDatabaseError(QStringLiteral("Venda %1 não encontrada.").arg(fQmc->IdVenda()));
   });

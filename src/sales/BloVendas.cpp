@@ -7,6 +7,7 @@
 #include "foundation/ReservaChaves.h"
 #include "foundation/TiposVenda.h"
 #include "data/Valores.h"
+#include "data/dto/Vendas.h"
 #include "data/qmc/DtoPessoa.h"
 #include "sales/BloFormaPgto.h"
 #include "sales/BloPlanoVendas.h"
@@ -51,17 +52,66 @@ QString MensagemErroVenda(const std::exception &e)
   return (ex ? ex->ClassName() : QStringLiteral("Exception")) + u'\r' + ExceptionMessage(e);
 }
 
+// The sale row as Gravar writes it: its columns in statement order, each with its source in the
+// model. Columns not named here keep their stored values on update.
+linhaVenda::TGravacao GravacaoVenda(const TVendaDto &v)
+{
+  const TVendasDto &c = linhaVenda::Colunas();
+  const TPessoaDto *cli = v.Cliente();
+  const uDtoVenda::TPlanoVendasDto *plano = v.PlanoVenda();
+  linhaVenda::TGravacao g;
+  g.Col(c.ChassiVeiculo, TextoVenda(v.ChassiVeiculo()))
+      .Col(c.EnvioScanntech, TextoOuNuloVenda(v.EnvioScanntech()))
+      .Col(c.EnviadoScn, TextoOuNuloVenda(v.EnviadoScn()))
+      .Col(c.ScnCodTipoPg, TextoVenda(v.ScnCodTipoPg()))
+      .Col(c.IdCaixa, v.IdCaixa())
+      .Col(c.Comissao, MoedaSql(v.Comissao()))
+      .Col(c.CpfCnpj, TextoVenda(cli ? cli->Cpfcnpj() : QString()))
+      .Col(c.CustoVenda, MoedaSql(v.GetCustoVenda()))
+      .Col(c.DtVenda, DataVenda(v.DtVenda()))
+      .Col(c.Entrada, TextoVenda(v.Entrada()))
+      .Col(c.Frete, MoedaSql(v.Frete()))
+      .Col(c.HrVenda, HoraVenda(v.HrVenda()))
+      .Col(c.IdCliente, IdPessoaVenda(cli))
+      .Col(c.IdOrdemServico, Int64Venda(v.IdOrdemServico()))
+      .Col(c.IdPessoaRT, v.IdPessoaRT())
+      .Col(c.IdPlanoVenda, plano && plano->IdPlanoVenda() >= 1 ? QVariant(plano->IdPlanoVenda()) : InteiroNuloVenda())
+      .Col(c.IdVenda, Int64Venda(v.IdVenda()))
+      .Col(c.IdVendedor, IdPessoaVenda(v.Vendedor()))
+      .Col(c.Intervalo, TextoVenda(v.Intervalo()))
+      .Col(c.NomeRT, TextoVenda(v.NomeRT()))
+      .Col(c.Obs, TextoVenda(v.Obs()))
+      .Col(c.PAcrescimo, MoedaSql(v.GetPAcrescimoTotal()))
+      .Col(c.PDesconto, MoedaSql(v.GetPDescontoTotal()))
+      .Col(c.PJuros, MoedaSql(v.PJuros()))
+      .Col(c.PRT, MoedaSql(v.PRT()))
+      .Col(c.PesoBruto, MoedaSql(v.PesoBruto()))
+      .Col(c.PesoLiquido, MoedaSql(v.PesoLiquido()))
+      .Col(c.PlacaVeiculo, TextoVenda(v.PlacaVeiculo()))
+      .Col(c.QtdeParcelas, Int64Venda(v.QtdeParcelas()))
+      .Col(c.RazaoSocial, TextoVenda(cli ? cli->Razaosocial() : QString()))
+      .Col(c.Status, TextoVenda(StatusVendaToLetra(v.Status())))
+      .Col(c.Subtotal, MoedaSql(v.GetSubTotal(true)))
+      .Col(c.TipoFrete, v.TipoFrete())
+      .Col(c.VAcrescimo, MoedaSql(v.GetVAcrescimoTotal()))
+      .Col(c.VDesconto, MoedaSql(v.GetVDescontoTotal()))
+      .Col(c.VEntrada, MoedaSql(v.VEntrada() + v.GetTotalPagoAntecipado()))
+      .Col(c.VParcela, MoedaSql(v.VParcela()))
+      .Col(c.VJuros, MoedaSql(v.VJuros()))
+      .Col(c.VRT, MoedaSql(v.VRT()))
+      // GetTotal deducts the advance payments: the stored total is gross of them.
+      .Col(c.VTotal, MoedaSql(v.GetTotal(true, true, true) + v.GetTotalPagoAntecipado()))
+      .Col(c.Tipo, TextoVenda(v.Tipo()))
+      .Col(c.Prazo, v.Prazo())
+      .Col(c.VTroco, MoedaSql(v.VTroco()));
+  return g;
+}
+
 } // namespace
 
 const QStringList &TVendaBlo::ColunasVenda()
 {
-  static const QStringList c = QStringLiteral(
-                                   "chassiVeiculo envioScanntech enviadoScn scnCodTipoPg idCaixa comissao cpfCnpj "
-                                   "custoVenda dtVenda entrada frete hrVenda idCliente idOrdemServico idPessoaRT "
-                                   "idPlanoVenda idVenda idVendedor intervalo nomeRT obs pAcrescimo pDesconto pJuros pRT "
-                                   "pesoBruto pesoLiquido placaVeiculo qtdeParcelas razaoSocial status subtotal "
-                                   "tipoFrete vAcrescimo vDesconto vEntrada vParcela vJuros vRT vTotal tipo prazo vTroco")
-                                   .split(u' ');
+  static const QStringList c = GravacaoVenda(TVendaDto()).Nomes();
   return c;
 }
 
@@ -77,17 +127,9 @@ const QStringList &TVendaBlo::ColunasItem()
   return c;
 }
 
-QString TVendaBlo::SqlInserirVenda()
-{
-  return QStringLiteral("INSERT INTO vendas (\n") + ListaColunas(ColunasVenda()) + QStringLiteral("\n) VALUES (") +
-         Marcadores(ColunasVenda().size()) + u')';
-}
+QString TVendaBlo::SqlInserirVenda() { return GravacaoVenda(TVendaDto()).SqlInserir(); }
 
-QString TVendaBlo::SqlAtualizarVenda()
-{
-  return QStringLiteral("UPDATE vendas\nSET\n") + ListaAtribuicoes(ColunasVenda()) +
-         QStringLiteral("\nWHERE\n  idVenda = ?");
-}
+QString TVendaBlo::SqlAtualizarVenda() { return GravacaoVenda(TVendaDto()).SqlAtualizar(); }
 
 QString TVendaBlo::SqlInserirItem()
 {
@@ -141,64 +183,16 @@ TReturnBoolean TVendaBlo::Gravar()
       v.SetIdVenda(ProximaChave(fConector, QStringLiteral("vendas")));
     }
 
-    const TPessoaDto *cli = v.Cliente();
-    const uDtoVenda::TPlanoVendasDto *plano = v.PlanoVenda();
-    const auto valoresVenda = [&] {
-      return QVariantList{
-        TextoVenda(v.ChassiVeiculo()),
-        TextoOuNuloVenda(v.EnvioScanntech()),
-        TextoOuNuloVenda(v.EnviadoScn()),
-        TextoVenda(v.ScnCodTipoPg()),
-        v.IdCaixa(),
-        MoedaSql(v.Comissao()),
-        TextoVenda(cli ? cli->Cpfcnpj() : QString()),
-        MoedaSql(v.GetCustoVenda()),
-        DataVenda(v.DtVenda()),
-        TextoVenda(v.Entrada()),
-        MoedaSql(v.Frete()),
-        HoraVenda(v.HrVenda()),
-        IdPessoaVenda(cli),
-        Int64Venda(v.IdOrdemServico()),
-        v.IdPessoaRT(),
-        plano && plano->IdPlanoVenda() >= 1 ? QVariant(plano->IdPlanoVenda()) : InteiroNuloVenda(),
-        Int64Venda(v.IdVenda()),
-        IdPessoaVenda(v.Vendedor()),
-        TextoVenda(v.Intervalo()),
-        TextoVenda(v.NomeRT()),
-        TextoVenda(v.Obs()),
-        MoedaSql(v.GetPAcrescimoTotal()),
-        MoedaSql(v.GetPDescontoTotal()),
-        MoedaSql(v.PJuros()),
-        MoedaSql(v.PRT()),
-        MoedaSql(v.PesoBruto()),
-        MoedaSql(v.PesoLiquido()),
-        TextoVenda(v.PlacaVeiculo()),
-        Int64Venda(v.QtdeParcelas()),
-        TextoVenda(cli ? cli->Razaosocial() : QString()),
-        TextoVenda(StatusVendaToLetra(v.Status())),
-        MoedaSql(v.GetSubTotal(true)),
-        v.TipoFrete(),
-        MoedaSql(v.GetVAcrescimoTotal()),
-        MoedaSql(v.GetVDescontoTotal()),
-        MoedaSql(v.VEntrada() + v.GetTotalPagoAntecipado()),
-        MoedaSql(v.VParcela()),
-        MoedaSql(v.VJuros()),
-        MoedaSql(v.VRT()),
-        // GetTotal deducts the advance payments: the stored total is gross of them.
-        MoedaSql(v.GetTotal(true, true, true) + v.GetTotalPagoAntecipado()),
-        TextoVenda(v.Tipo()),
-        v.Prazo(),
-        MoedaSql(v.VTroco()),
-      };
-    };
     if (fNewVenda) {
       InserirComChave(fConector, QStringLiteral("vendas"), v.IdVenda(), [&](qint64 chave) {
         v.SetIdVenda(chave);
-        movimentos::ExecutarSql(fConector, SqlInserirVenda(), valoresVenda());
+        const linhaVenda::TGravacao g = GravacaoVenda(v);
+        movimentos::ExecutarSql(fConector, g.SqlInserir(), g.Valores());
       });
     } else {
-      QSqlQuery u = movimentos::ExecutarSql(fConector, SqlAtualizarVenda(),
-                                            valoresVenda() + QVariantList{Int64Venda(v.IdVenda())});
+      const linhaVenda::TGravacao g = GravacaoVenda(v);
+      QSqlQuery u =
+          movimentos::ExecutarSql(fConector, g.SqlAtualizar(), g.Valores() + QVariantList{Int64Venda(v.IdVenda())});
       // Another station removed the sale: writing on would lose it without a word.
       if (u.numRowsAffected() < 1)
         throw EDatabaseError(QStringLiteral("Venda %1 não encontrada.").arg(v.IdVenda()));
@@ -305,19 +299,16 @@ TVendaDto *TVendaBlo::SelectVenda(int64_t id)
     throw EParamError(QStringLiteral("A ID da venda deve ser maior ou igual a zero."));
   QSqlQuery c = movimentos::ExecutarSql(
       fConector,
-      QStringLiteral("SELECT\n  chassiVeiculo,\n  envioScanntech,\n  enviadoScn,\n  scnCodTipoPg,\n  idCaixa,\n"
-                     "  comissao,\n  cpfCnpj,\n  custoVenda,\n  dtVenda,\n  entrada,\n  frete,\n  hrVenda,\n"
-                     "  idCliente,\n  idOrdemServico,\n  idPessoaRT,\n  idPlanoVenda,\n  idVenda,\n  idVendedor,\n"
-                     "  intervalo,\n  nomeRT,\n  obs,\n  pAcrescimo,\n  pDesconto,\n  pJuros,\n  pRT,\n  pesoBruto,\n"
-                     "  pesoLiquido,\n  placaVeiculo,\n  qtdeParcelas,\n  razaoSocial,\n  status,\n  tipoFrete,\n"
-                     "  vAcrescimo,\n  vDesconto,\n  vEntrada,\n  vParcela,\n  vJuros,\n  vRT,\n  tipo,\n  prazo,\n"
-                     "  vTroco,\n  correlationId,\n  COALESCE(tpDeliveryWeb, -1) AS tpDeliveryWeb\nFROM vendas\n"
-                     "WHERE\n  idVenda = ?"),
+      QStringLiteral("SELECT ") + linhaVenda::ColunasSelect(QStringLiteral("vendas")) +
+          QStringLiteral("\nFROM vendas\nWHERE\n  idVenda = ?"),
       {Int64Venda(id)});
   if (!c.next()) {
     Mensagem(QStringLiteral("Venda não encontrada"), QStringLiteral("Selecionar Venda"), MB_ICONINFORMATION);
     return nullptr;
   }
+  const auto lida = std::make_shared<TVendasDto>();
+  linhaVenda::TLeitor(c).Ler(*lida);
+  const TVendasDto &linha = *lida;
   QSqlQuery q = movimentos::ExecutarSql(
       fConector,
       QStringLiteral("SELECT\n  iv.alturaM2,\n  iv.cancelado,\n  iv.cstICMS,\n  iv.custoUn,\n  iv.dtInclusao,\n"
@@ -333,59 +324,60 @@ TVendaDto *TVendaBlo::SelectVenda(int64_t id)
 
   Clear();
   TVendaDto &v = *dto;
-  fCliente->SetIdpessoa(c.value(12).toInt());
+  fCliente->SetIdpessoa(linha.IdCliente.Value());
   if (fCliente->Idpessoa() < 1) {
     // A customer typed at the counter without a register entry.
-    fCliente->SetRazaosocial(c.value(29).toString());
-    fCliente->SetCpfcnpj(c.value(6).toString());
+    fCliente->SetRazaosocial(linha.RazaoSocial.Value());
+    fCliente->SetCpfcnpj(linha.CpfCnpj.Value());
   }
-  fVendedor->SetIdpessoa(c.value(17).toInt());
-  v.SetChassiVeiculo(c.value(0).toString());
-  v.SetEnvioScanntech(c.value(1).toString());
-  v.SetEnviadoScn(c.value(2).toString());
-  v.SetScnCodTipoPg(c.value(3).toString());
-  v.SetIdCaixa(c.value(4).toInt());
-  v.SetComissao(LerMoedaSql(c.value(5)));
-  v.SetCustoVenda(LerMoedaSql(c.value(7)));
-  v.SetDtVenda(c.value(8).toDate());
-  v.SetEntrada(c.value(9).toString());
-  v.SetFrete(LerMoedaSql(c.value(10)));
-  v.SetHrVenda(c.value(11).toTime());
-  v.SetIdOrdemServico(c.value(13).toLongLong());
-  v.SetIdPessoaRT(c.value(14).toInt());
-  v.SetIdVenda(c.value(16).toLongLong());
-  v.SetIntervalo(c.value(18).toString());
-  v.SetNomeRT(c.value(19).toString());
-  v.SetObs(c.value(20).toString());
-  v.SetPAcrescimo(LerMoedaSql(c.value(21)));
-  v.SetPDesconto(LerMoedaSql(c.value(22)));
-  v.SetPJuros(LerMoedaSql(c.value(23)));
-  v.SetPRT(LerMoedaSql(c.value(24)));
-  v.SetPesoBruto(LerMoedaSql(c.value(25)));
-  v.SetPesoLiquido(LerMoedaSql(c.value(26)));
-  v.SetPlacaVeiculo(c.value(27).toString());
-  v.SetQtdeParcelas(c.value(28).toLongLong());
+  fVendedor->SetIdpessoa(linha.IdVendedor.Value());
+  v.SetChassiVeiculo(linha.ChassiVeiculo.Value());
+  v.SetEnvioScanntech(linha.EnvioScanntech.Value());
+  v.SetEnviadoScn(linha.EnviadoScn.Value());
+  v.SetScnCodTipoPg(linha.ScnCodTipoPg.Value());
+  v.SetIdCaixa(linha.IdCaixa.Value());
+  v.SetComissao(linha.Comissao.Value());
+  v.SetCustoVenda(linha.CustoVenda.Value());
+  v.SetDtVenda(linha.DtVenda.IsNull() ? QDate() : linha.DtVenda.Value());
+  v.SetEntrada(linha.Entrada.Value());
+  v.SetFrete(linha.Frete.Value());
+  v.SetHrVenda(linha.HrVenda.IsNull() ? QTime() : linha.HrVenda.Value());
+  v.SetIdOrdemServico(linha.IdOrdemServico.Value());
+  v.SetIdPessoaRT(linha.IdPessoaRT.Value());
+  v.SetIdVenda(linha.IdVenda.Value());
+  v.SetIntervalo(linha.Intervalo.Value());
+  v.SetNomeRT(linha.NomeRT.Value());
+  v.SetObs(linha.Obs.Value());
+  v.SetPAcrescimo(linha.PAcrescimo.Value());
+  v.SetPDesconto(linha.PDesconto.Value());
+  v.SetPJuros(linha.PJuros.Value());
+  v.SetPRT(linha.PRT.Value());
+  v.SetPesoBruto(linha.PesoBruto.Value());
+  v.SetPesoLiquido(linha.PesoLiquido.Value());
+  v.SetPlacaVeiculo(linha.PlacaVeiculo.Value());
+  v.SetQtdeParcelas(linha.QtdeParcelas.Value());
   // A letter outside the table loads as svTodos.
   TStatusVenda status = svTodos;
-  if (!LetraToStatusVenda(c.value(30).toString(), status))
+  if (!LetraToStatusVenda(linha.Status.Value(), status))
     status = svTodos;
   v.SetStatus(status);
-  v.SetTipoFrete(c.value(31).toInt());
-  v.SetVAcrescimo(LerMoedaSql(c.value(32)));
-  v.SetVDesconto(LerMoedaSql(c.value(33)));
+  v.SetTipoFrete(linha.TipoFrete.Value());
+  v.SetVAcrescimo(linha.VAcrescimo.Value());
+  v.SetVDesconto(linha.VDesconto.Value());
   // Already holds the advance payments (see Gravar).
-  v.SetVEntrada(LerMoedaSql(c.value(34)));
-  v.SetVParcela(LerMoedaSql(c.value(35)));
-  v.SetVJuros(LerMoedaSql(c.value(36)));
-  v.SetVRT(LerMoedaSql(c.value(37)));
-  v.SetTipo(c.value(38).toString());
-  v.SetPrazo(c.value(39).toInt());
-  v.SetVTroco(LerMoedaSql(c.value(40)));
-  v.SetCorrelationId(c.value(41).toString());
-  v.SetTpDeliveryWeb(c.value(42).toInt());
+  v.SetVEntrada(linha.VEntrada.Value());
+  v.SetVParcela(linha.VParcela.Value());
+  v.SetVJuros(linha.VJuros.Value());
+  v.SetVRT(linha.VRT.Value());
+  v.SetTipo(linha.Tipo.Value());
+  v.SetPrazo(linha.Prazo.Value());
+  v.SetVTroco(linha.VTroco.Value());
+  v.SetCorrelationId(linha.CorrelationId.Value());
+  v.SetTpDeliveryWeb(ValorOu(linha.TpDeliveryWeb, -1));
+  v.SetVenda(lida);
 
   TplanoVendasBlo planos(fConector);
-  fPlano = planos.SelectPlanoVenda(c.value(15).toInt(), false);
+  fPlano = planos.SelectPlanoVenda(linha.IdPlanoVenda.Value(), false);
   v.SetPlanoVenda(fPlano.get());
 
   while (q.next()) {

@@ -25,6 +25,7 @@
 #include "data/Campos.h"
 #include "movements/ItensGrade.h"
 #include "schema/Registro.h"
+#include "schema/tables/UDefVendas.h"
 #include "stock/DtoComposicao.h"
 #include "stock/DtoGrade.h"
 #include "support/VzTest.h"
@@ -124,6 +125,33 @@ private slots:
     for (const QString &e : erros)
       qWarning().noquote() << e;
     QVERIFY2(erros.isEmpty(), "campos menores que suas colunas (acima)");
+  }
+
+  // The sale row is declared once, in TVendasDto, and read and written through it: every column
+  // the schema builds for `vendas` is a field of the record, of its kind, and every field of the
+  // record (the joined seller's name aside) is a column of the table.
+  void linhaVendaDeclarada()
+  {
+    const std::unique_ptr<TTabela> tabela = DefVendasVRZM(false);
+    const TVendasDto venda;
+    static const std::map<TTipo, TFieldType> tipos = {
+        {tpInteger, TFieldType::Integer},  {tpSmallInt, TFieldType::Integer}, {tpTinyInt, TFieldType::Integer},
+        {tpBigInt, TFieldType::Int64},     {tpString, TFieldType::String},    {tpText, TFieldType::String},
+        {tpMediumText, TFieldType::String}, {tpDecimal, TFieldType::Currency}, {tpDate, TFieldType::Date},
+        {tpTime, TFieldType::Time},        {tpDateTime, TFieldType::DateTime}};
+    QStringList erros;
+    for (const auto &col : tabela->Campos()) {
+      const TBaseField *campo = venda.FieldByName(col->Nome());
+      if (!campo || campo->KeyField() == TKeyField::ForeignField || campo->KeyField() == TKeyField::Calculated)
+        erros << u"coluna sem campo em TVendasDto: "_s + col->Nome();
+      else if (tipos.count(col->Tipo()) && tipos.at(col->Tipo()) != campo->FieldType())
+        erros << u"campo de outro tipo que a coluna: "_s + col->Nome();
+    }
+    for (const TBaseField *campo : venda.Fields())
+      if (campo->KeyField() != TKeyField::ForeignField && campo->KeyField() != TKeyField::Calculated &&
+          !tabela->Campo(campo->FieldName()))
+        erros << u"campo sem coluna em vendas: "_s + campo->FieldName();
+    QVERIFY2(erros.isEmpty(), qPrintable(erros.join(u"; "_s)));
   }
 };
 

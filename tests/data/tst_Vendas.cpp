@@ -293,7 +293,8 @@ private slots:
                "vEntrada pJuros qtdeParcelas vParcela vTotal pesoLiquido pesoBruto intervalo obs idOrdemServico "
                "placaVeiculo chassiVeiculo idPessoaRT nomeRT pRT vRT idQmc dtAbertura hrAbertura idEntregador "
                "tpDelivery vTroco codCidade bairro logradouro numero complemento cep cel latitude longitude "
-               "idRota correlationId tpDeliveryWeb",
+               "idRota correlationId tpDeliveryWeb vJuros prazo seqDelivery tel envioScanntech enviadoScn "
+               "motivoCancelamento idCaixa scnCodTipoPg codTipoPg",
                {"  LEFT JOIN pessoas AS pv ON (pv.idPessoa = vendas.idVendedor)"});
     QTest::newRow("itens_vendas")
         << TItensVendasBlo(nenhuma).GetDefaultSelect()

@@ -4,8 +4,12 @@
 #include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
 #include "qmc/GerencialQmc.h"
+#include "data/blo/Vendas.h"
+#include "data/dto/Vendas.h"
+#include "data/qmc/ConsultaQmc.h"
 #include "data/qmc/GerencialQmcApoio.h"
 #include "support/ApoioErros.h"
+#include "support/ApoioLinhaVenda.h"
 #include "support/ApoioSchema.h"
 #include "support/VzTest.h"
 
@@ -17,6 +21,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace apoioqmc;
+using namespace apoiolinhavenda;
 
 namespace {
 
@@ -182,6 +187,63 @@ private slots:
     std::shared_ptr<TDeliveryDto> guardado = lista->Compartilhado(1);
     lista->RemoveAll();
     QCOMPARE(guardado->IdVenda(), int64_t(304));
+  }
+
+  // Every column of the sale row, written through the row's writer, reaches the delivery as the
+  // table holds it, by each of its loaders: a column declared on the row needs no reader of its own.
+  void linhaInteiraDaVenda()
+  {
+    QVERIFY(Executar(fOutra, u"INSERT IGNORE INTO plano_vendas (idPlanoVenda, nome, codTipoPgEnt, codTipoPgPar)"
+                             " VALUES (901, 'Delivery', 'DI', 'DI')"_s));
+    TVendasDto escrita;
+    for (qsizetype i = 0; i < escrita.Fields().size(); ++i)
+      if (escrita.Fields()[i]->KeyField() == TKeyField::Normal)
+        PreencherCampo(*escrita.Fields()[i], int(i));
+    escrita.IdVenda.SetValue(400);
+    escrita.IdQmc.SetValue(60);
+    escrita.Status.SetValue(u"A"_s);
+    escrita.TpDelivery.SetValue(2);
+    escrita.IdCliente.SetValue(31);
+    escrita.IdVendedor.SetValue(30);
+    escrita.IdEntregador.SetValue(32);
+    escrita.IdPlanoVenda.SetValue(901);
+    escrita.IdRota.SetValue(5);
+    escrita.CodTipoPg.SetValue(u"DI"_s);
+    linhaVenda::TGravacao g;
+    for (const TBaseField *campo : escrita.Fields())
+      if (campo->KeyField() != TKeyField::ForeignField)
+        g.Col(*campo);
+    QVERIFY(Executar(fOutra, u"SET @Delivery = 0"_s));
+    QVERIFY(qmc::Consultar(fOutra, g.SqlInserir(), g.Valores()).isActive());
+    QVERIFY(Executar(fOutra, u"SET @Delivery = NULL"_s) && fOutra.commit());
+
+    // The row as the generic select reads it, every column holding a value.
+    TVendasBlo blo(fCon);
+    const TReturnCustom<std::shared_ptr<TVendasDto>> lida = blo.SelectById(400);
+    QVERIFY2(!lida.HasError && lida.Value, qPrintable(lida.Mensage));
+    const TVendasDto &tabela = *lida.Value;
+    fCon.rollback();
+    for (const TBaseField *campo : tabela.Fields())
+      QVERIFY2(campo->KeyField() == TKeyField::ForeignField || !campo->IsNull(), qPrintable(campo->FieldName()));
+
+    const auto um = GerencialQmc::GetQmc(400, tpDelivery);
+    QCOMPARE(Diferencas(tabela, um->Venda()), QString());
+    const auto lista = GerencialQmc::GetDeliverys();
+    const TDeliveryDto *daLista = nullptr;
+    for (const auto &d : *lista) {
+      if (d->IdVenda() == 400)
+        daLista = d.get();
+      else if (d->DeliveryZero())
+        QCOMPARE(NaoNulos(d->Venda()), QString()); // a new delivery has no sale row
+    }
+    QVERIFY(daLista);
+    QCOMPARE(Diferencas(tabela, daLista->Venda()), QString());
+    TDeliveryDto atualizado(fCon);
+    atualizado.SetIdVenda(400);
+    GerencialQmc::AtualizarDelivery(atualizado);
+    QCOMPARE(Diferencas(tabela, atualizado.Venda()), QString());
+    atualizado.Clear();
+    QCOMPARE(NaoNulos(atualizado.Venda()), QString());
   }
 
   void atualizarDelivery()

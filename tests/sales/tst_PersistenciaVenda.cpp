@@ -4,6 +4,8 @@
 #include "platform/db/Transacao.h"
 #include "data/qmc/DtoPessoa.h"
 #include "sales/BloVendas.h"
+#include "data/blo/Vendas.h"
+#include "support/ApoioLinhaVenda.h"
 #include "sales/Venda.h"
 #include "support/DialogosRoteiro.h"
 #include "support/VzTest.h"
@@ -127,6 +129,33 @@ private slots:
     QVERIFY2(!r.HasError, qPrintable(r.Mensage));
     QCOMPARE(f.Valor(u"SELECT idVendaItem, idItem FROM itens_vendas ORDER BY idItem"_s), antes);
     QCOMPARE(f.Valor(u"SELECT COUNT(*), MAX(vTotal) FROM vendas"_s), u"1:16.65"_s); // 2 x 3.33 as read + 3 x 3.333 cut
+  }
+
+  // The loaded sale carries its whole stored row; the columns Gravar does not write (the order's,
+  // the web channel's, the box's) keep what another hand stored there.
+  void linhaInteiraNaVendaCarregada()
+  {
+    TVendaBlo b(f.fCon);
+    const qint64 id = GravarVenda(b);
+    Executar(f.fCon, u"UPDATE vendas SET seqDelivery = 7, tel = '4133334444', codTipoPg = '20', "
+                     "correlationId = 'web-9', motivoCancelamento = 'cliente desistiu' WHERE idVenda = %1"_s.arg(id));
+    Confirmar(f.fCon);
+    TVendaBlo l(f.fCon);
+    uDtoVenda::TVendaDto *d = l.SelectVenda(id);
+    QVERIFY(d);
+    const TReturnCustom<std::shared_ptr<TVendasDto>> tabela = TVendasBlo(f.fCon).SelectById(id);
+    QVERIFY2(!tabela.HasError && tabela.Value, qPrintable(tabela.Mensage));
+    QCOMPARE(apoiolinhavenda::Diferencas(*tabela.Value, d->Venda()), QString());
+    QCOMPARE(d->Venda().SeqDelivery.Value(), 7);
+    QCOMPARE(d->Venda().MotivoCancelamento.Value(), u"cliente desistiu"_s);
+
+    d->SetObs(u"regravada"_s);
+    const TReturnBoolean r = l.Gravar();
+    QVERIFY2(!r.HasError, qPrintable(r.Mensage));
+    QCOMPARE(f.Valor(u"SELECT obs, seqDelivery, tel, codTipoPg, correlationId, motivoCancelamento FROM vendas"_s),
+             u"regravada:7:4133334444:20:web-9:cliente desistiu"_s);
+    l.Clear();
+    QCOMPARE(apoiolinhavenda::NaoNulos(l.Registro().Venda()), QString());
   }
 
   void letrasDeStatus_data()

@@ -125,6 +125,12 @@ void TQmcDto::Clear()
   fNomeFormaPg.clear();
   fObsCancel.clear();
   fLstPgtoAntecipado->RemoveAll();
+  SetVenda(nullptr);
+}
+
+void TQmcDto::SetVenda(std::shared_ptr<const TVendasDto> venda)
+{
+  fVenda = venda ? std::move(venda) : linhaVenda::Vazia();
 }
 
 void TQmcDto::SetLstPgtoAntecipado(std::unique_ptr<uDtoVenda::TListaPgtoAntecipado> lista)

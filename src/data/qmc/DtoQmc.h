@@ -7,6 +7,7 @@
 #include "data/qmc/DtoItem.h"
 #include "data/qmc/DtoPessoa.h"
 #include "data/qmc/DtoVenda.h"
+#include "data/dto/Vendas.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -129,6 +130,10 @@ public:
   void SetItens(std::unique_ptr<TListaItensDto> lista);
   // The subtotal stored on the sale, used while the order has no items.
   void SetSubTotal(Currency valor) { fSubTotal = valor; }
+  // The order's sale row as its loader read it, every column; all null without a sale (and after
+  // Clear). Shared with nobody who changes it.
+  const TVendasDto &Venda() const { return *fVenda; }
+  void SetVenda(std::shared_ptr<const TVendasDto> venda);
 
   // Tables and cards: subtotal of the fee-bearing items × the attendant's sale commission ÷ 100
   // when "VRZM"/"CalcularTaxaServico" is 0 or 2 (read each time); deliveries of kind 2: the
@@ -164,6 +169,7 @@ private:
   std::unique_ptr<TPessoaDto> fEntregador;
   std::unique_ptr<uDtoVenda::TListaPgtoAntecipado> fLstPgtoAntecipado;
   std::unique_ptr<TListaItensDto> fItens;
+  std::shared_ptr<const TVendasDto> fVenda;
 };
 
 // What tables and cards share: the orders attached to them and the base they are attached to.

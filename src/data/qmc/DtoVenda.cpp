@@ -152,6 +152,7 @@ void TVendaDto::Clear()
   fItens->RemoveAll();
   fDeleteItems.clear();
   fLstPgtoParcial->RemoveAll();
+  SetVenda(nullptr);
   fIdCaixa = 0;
   fComissao = fComissaoGerente = fCustoVenda = Currency();
   fPAcrescimo = fVAcrescimo = fPDesconto = fVDesconto = fPJuros = fVJuros = fFrete = Currency();

@@ -5,6 +5,7 @@
 #include "data/ListaObjetos.h"
 #include "data/Propriedade.h"
 #include "data/dto/TipoPg.h"
+#include "data/dto/Vendas.h"
 #include "core/Currency.h"
 #include "core/Datas.h"
 #include "foundation/TiposVenda.h"
@@ -224,6 +225,10 @@ public:
   TListaItensVendaDto &Itens() const { return *fItens; }
   QList<int32_t> &DeleteItems() { return fDeleteItems; }
   TListaPgtoAntecipado &LstPgtoParcial() const { return *fLstPgtoParcial; }
+  // The stored sale row as the sale was loaded, every column; all null for a new sale (and after
+  // Clear). Writing the sale does not read it.
+  const TVendasDto &Venda() const { return *fVenda; }
+  void SetVenda(std::shared_ptr<const TVendasDto> venda) { fVenda = venda ? std::move(venda) : linhaVenda::Vazia(); }
 
   // Sums over the items that are not cancelled.
   Currency GetSubTotal(bool pComissao3) const;
@@ -251,6 +256,7 @@ private:
   std::unique_ptr<TListaItensVendaDto> fItens;
   QList<int32_t> fDeleteItems;
   std::unique_ptr<TListaPgtoAntecipado> fLstPgtoParcial;
+  std::shared_ptr<const TVendasDto> fVenda;
 };
 
 } // namespace uDtoVenda

@@ -10,6 +10,7 @@
 #include "platform/db/EventosConexao.h"
 #include "platform/db/Transacao.h"
 #include "printing/ImpressaoCozinha.h"
+#include "data/dto/Vendas.h"
 #include "data/qmc/ConsultaQmc.h"
 #include "data/qmc/DtoQmc.h"
 
@@ -189,22 +190,37 @@ TImportacaoDelivery::TResultado TImportacaoDelivery::ImportarPedido(const ADeliv
     // A delivery sale is not bound to the delivery order row by the sale triggers.
     qmc::Consultar(fConexao, QStringLiteral("SET @Delivery = 0"));
     const QDateTime criado = p.fCreatedAt;
-    qmc::Consultar(
-        fConexao,
-        QStringLiteral("INSERT INTO vendas (idVenda, dtVenda, hrVenda, dtAbertura, hrAbertura, status, idPlanoVenda,"
-                       " idCliente, razaoSocial, cpfCnpj, subtotal, obs, vTroco, idQmc, tpDelivery, codCidade, bairro,"
-                       " logradouro, numero, complemento, cep, cel, latitude, longitude, idRota, correlationId,"
-                       " tpDeliveryWeb) VALUES (") +
-            Marcadores(27) + u')',
-        {QVariant::fromValue(qlonglong(idVenda)), criado.date(), criado.time(), criado.date(), criado.time(),
-         QStringLiteral("P"),
-         // The sales plan is a reference: a plan not configured is stored as none.
-         plano >= 1 ? QVariant(plano) : QVariant(QMetaType(QMetaType::Int)), QVariant::fromValue(qlonglong(idCliente)),
-         razao, SomenteNumeros(cpf), MoedaSql(p.fSubTotal), nota, MoedaSql(troco),
-         fIdQmc > 0 ? QVariant(fIdQmc) : QVariant(QMetaType(QMetaType::Int)), 2, NuloSeVazioDelivery(codCidade), bairro,
-         logradouro, numero, complemento, cep, cel, QuatroCasasDelivery(end.fCoordinates.fLatitude),
-         QuatroCasasDelivery(end.fCoordinates.fLongitude),
-         rota ? QVariant(rota->idRota) : QVariant(QMetaType(QMetaType::Int)), correlationId, canal.TipoDelivery()});
+    const TVendasDto &coluna = linhaVenda::Colunas();
+    linhaVenda::TGravacao venda;
+    venda.Col(coluna.IdVenda, QVariant::fromValue(qlonglong(idVenda)))
+        .Col(coluna.DtVenda, criado.date())
+        .Col(coluna.HrVenda, criado.time())
+        .Col(coluna.DtAbertura, criado.date())
+        .Col(coluna.HrAbertura, criado.time())
+        .Col(coluna.Status, QStringLiteral("P"))
+        // The sales plan is a reference: a plan not configured is stored as none.
+        .Col(coluna.IdPlanoVenda, plano >= 1 ? QVariant(plano) : QVariant(QMetaType(QMetaType::Int)))
+        .Col(coluna.IdCliente, QVariant::fromValue(qlonglong(idCliente)))
+        .Col(coluna.RazaoSocial, razao)
+        .Col(coluna.CpfCnpj, SomenteNumeros(cpf))
+        .Col(coluna.Subtotal, MoedaSql(p.fSubTotal))
+        .Col(coluna.Obs, nota)
+        .Col(coluna.VTroco, MoedaSql(troco))
+        .Col(coluna.IdQmc, fIdQmc > 0 ? QVariant(fIdQmc) : QVariant(QMetaType(QMetaType::Int)))
+        .Col(coluna.TpDelivery, 2)
+        .Col(coluna.CodCidade, NuloSeVazioDelivery(codCidade))
+        .Col(coluna.Bairro, bairro)
+        .Col(coluna.Logradouro, logradouro)
+        .Col(coluna.Numero, numero)
+        .Col(coluna.Complemento, complemento)
+        .Col(coluna.Cep, cep)
+        .Col(coluna.Cel, cel)
+        .Col(coluna.Latitude, QuatroCasasDelivery(end.fCoordinates.fLatitude))
+        .Col(coluna.Longitude, QuatroCasasDelivery(end.fCoordinates.fLongitude))
+        .Col(coluna.IdRota, rota ? QVariant(rota->idRota) : QVariant(QMetaType(QMetaType::Int)))
+        .Col(coluna.CorrelationId, correlationId)
+        .Col(coluna.TpDeliveryWeb, canal.TipoDelivery());
+    qmc::Consultar(fConexao, venda.SqlInserir(), venda.Valores());
 
     // The order as the kitchen ticket sees it.
     TDeliveryDto d(fConexao);
