@@ -136,7 +136,7 @@ public slots:
   void CancelarItem();
   void Sair();
   void FinalizarVenda();
-  // On an empty sale, the cancellation of an earlier coupon.
+  // Cancels the sale; on an empty sale, an earlier coupon.
   void CancelarVenda();
   void GravarVenda();
   // Takes over the sale of a table, tab or delivery chosen in the selection.
@@ -166,7 +166,7 @@ private:
   void BloquearCamposCliente(bool bloquear);
   // The closing model with the screen's current values and answers.
   TFechamentoBalcao &Fechamento();
-  // The administrative and coupon functions with the screen's current sale and forms.
+  // The administrative and coupon functions with the screen's current sale.
   TFuncoesAdmBalcao &FuncoesAdm();
   TCancelamentoCupom &Cancelamento();
   // Runs an operation as an event handler: errors shown with the caption and logged.
