@@ -170,11 +170,13 @@ private slots:
   {
     QTest::addColumn<int>("funcao"); // 0 supply, 1 withdrawal, 2 expense, 3 picker OK, 4 picker cancelled
     QTest::addColumn<QString>("formulario");
-    QTest::newRow("suprimento") << 0 << u"frmSuprimento"_s;
-    QTest::newRow("sangria") << 1 << u"frmSangria"_s;
-    QTest::newRow("despesa") << 2 << u"frmLancaDespesa"_s;
-    QTest::newRow("reimpressão escolhida") << 3 << u"frmReimprimirSuprimentoSangria"_s;
-    QTest::newRow("reimpressão cancelada") << 4 << u"frmReimprimirSuprimentoSangria"_s;
+    const char *const linhas[][2] = {{"suprimento", "frmSuprimento"},
+                                     {"sangria", "frmSangria"},
+                                     {"despesa", "frmLancaDespesa"},
+                                     {"reimpressão escolhida", "frmReimprimirSuprimentoSangria"},
+                                     {"reimpressão cancelada", "frmReimprimirSuprimentoSangria"}};
+    for (int i = 0; i < 5; ++i)
+      QTest::newRow(linhas[i][0]) << i << QString::fromLatin1(linhas[i][1]);
   }
   void formulariosInstalados()
   {
