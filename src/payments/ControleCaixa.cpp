@@ -68,13 +68,19 @@ std::unique_ptr<ITelasCaixa> &TelasInstaladas()
   return telas;
 }
 
-// Without screens: the count and the forced withdrawal are cancelled, the preview shows nothing.
+// Without screens: the count and the forced withdrawal are cancelled, the preview and the forms
+// show nothing, nothing is picked.
 class TTelasCaixaNenhuma final : public ITelasCaixa
 {
 public:
   bool Batimento(TBatimentoCaixaModelo &) override { return false; }
   int SangriaFechamento(Currency) override { return IDCANCEL; }
   void VisualizarCaixa(const QStringList &) override {}
+  void Suprimento(int, int) override {}
+  void Sangria(int, int) override {}
+  void Despesa(int, int, const QString &) override {}
+  std::optional<TSuprimentoSangriaEscolhido> EscolherSuprimentoSangria(int) override { return std::nullopt; }
+  void EnviarFechamento(const QString &) override {}
 };
 
 // The NF-e movement screen asks whether the chosen box is open before it generates the note's

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 // Owner system of a cash shift; this program always uses soVordaZELM.
 enum TSistemaOrigem : quint8 { soTodos = 0, soVordaZELM = 1, soVordaQuendra = 2 };
@@ -69,9 +70,19 @@ private:
   static std::unique_ptr<TControleCaixa> fInstance;
 };
 
+// A supply or withdrawal picked in the cash book, with what its voucher prints.
+struct TSuprimentoSangriaEscolhido
+{
+  TSuprimentoSangria Tipo = ssSuprimento;
+  QDateTime Data;
+  Currency Valor;
+  int CaixaOrigem = 0, CaixaDestino = 0, Operador = 0;
+  QString Login, DescricaoPG;
+};
+
 // Where the cash register meets its screens: the program installs the Qt screens, tests a
-// scripted operator. Without one, the count and the forced withdrawal are cancelled and the
-// preview shows nothing.
+// scripted operator. Without one, the count and the forced withdrawal are cancelled, the preview
+// and the forms show nothing and nothing is picked.
 class ITelasCaixa
 {
 public:
@@ -82,6 +93,15 @@ public:
   virtual int SangriaFechamento(Currency ValorTotal) = 0;
   // The preview window with the report lines.
   virtual void VisualizarCaixa(const QStringList &linhas) = 0;
+  // The supply, withdrawal (not closing: no balance given) and expense forms of the box for the
+  // operator, shown modally; each posts and prints by itself on OK.
+  virtual void Suprimento(int Caixa, int Operador) = 0;
+  virtual void Sangria(int Caixa, int Operador) = 0;
+  virtual void Despesa(int Caixa, int Operador, const QString &NomeOperador) = 0;
+  // The picker of a supply or withdrawal of the box to print again; nothing when closed without one.
+  virtual std::optional<TSuprimentoSangriaEscolhido> EscolherSuprimentoSangria(int Caixa) = 0;
+  // The closing report of the box's last shift sent by the messaging link (every outcome shown).
+  virtual void EnviarFechamento(const QString &Caixa) = 0;
 };
 void InstalarTelasCaixa(std::unique_ptr<ITelasCaixa> telas);
 ITelasCaixa &TelasCaixa();

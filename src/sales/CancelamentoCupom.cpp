@@ -29,8 +29,29 @@ using namespace Qt::StringLiterals;
 
 namespace vendas {
 
+namespace {
+
+struct TEscolhasCupom
+{
+  TEscolherCupom Cancelamento, Reimpressao;
+};
+
+TEscolhasCupom &EscolhasCupomInstaladas()
+{
+  static TEscolhasCupom escolhas;
+  return escolhas;
+}
+
+} // namespace
+
+void InstalarEscolhaCupons(TEscolherCupom cancelamento, TEscolherCupom reimpressao)
+{
+  EscolhasCupomInstaladas() = TEscolhasCupom{std::move(cancelamento), std::move(reimpressao)};
+}
+
 TCancelamentoCupom::TCancelamentoCupom(const QSqlDatabase &conexao, const QString &titulo)
-    : fConexao(conexao), fTitulo(titulo)
+    : EscolherCancelamento(EscolhasCupomInstaladas().Cancelamento),
+      EscolherReimpressao(EscolhasCupomInstaladas().Reimpressao), fConexao(conexao), fTitulo(titulo)
 {
 }
 

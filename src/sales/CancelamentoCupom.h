@@ -30,6 +30,12 @@ struct TCupomEscolhido
   QString Data;
 };
 
+// A picker of the coupons of a kind, shown modally; no value when closed without a choice.
+using TEscolherCupom = std::function<std::optional<TCupomEscolhido>(TTipoEmissaoDocumento)>;
+// The widget library installs the cancellation and reprint pickers; every coupon function starts
+// with them (none installed: nothing is picked).
+void InstalarEscolhaCupons(TEscolherCupom cancelamento, TEscolherCupom reimpressao);
+
 class TCancelamentoCupom
 {
 public:
@@ -39,9 +45,9 @@ public:
   TVenda *Venda = nullptr;
   TTipoEmissaoDocumento TipoEmissao = TTipoEmissaoDocumento::dNaoFiscal;
 
-  // The pickers of the kind, shown modally; no value when closed without a choice.
-  std::function<std::optional<TCupomEscolhido>(TTipoEmissaoDocumento)> EscolherCancelamento;
-  std::function<std::optional<TCupomEscolhido>(TTipoEmissaoDocumento)> EscolherReimpressao;
+  // The pickers of the kind; by default the installed ones.
+  TEscolherCupom EscolherCancelamento;
+  TEscolherCupom EscolherReimpressao;
   // The fiscal services; by default the station's.
   std::function<sat::ISat *()> ObterSat;
   std::function<emissaonfe::TEmissorNFe *()> ObterEmissor;

@@ -8,7 +8,9 @@
 #include "core/Exceptions.h"
 #include "core/LogErro.h"
 #include "foundation/OperadorLogado.h"
+#include "foundation/ConfigIni.h"
 #include "payments/ControleCaixa.h"
+#include "payments/cash/ComprovantesCaixa.h"
 #include "payments/tef/TEF.h"
 #include "platform/db/Transacao.h"
 #include "qmc/GerencialQmc.h"
@@ -26,6 +28,75 @@ namespace vendas {
 TFuncoesAdmBalcao::TFuncoesAdmBalcao(const QSqlDatabase &conexao, const QString &titulo)
     : fConexao(conexao), fTitulo(titulo)
 {
+  MostrarSuprimento = [] { TelasCaixa().Suprimento(Caixa(), Operador()); };
+  MostrarSangria = [] { TelasCaixa().Sangria(Caixa(), Operador()); };
+  MostrarDespesa = [] { TelasCaixa().Despesa(Caixa(), Operador(), NomeOperadorLogado); };
+  EnviarFechamentoWpp = [](const QString &caixa) { TelasCaixa().EnviarFechamento(caixa); };
+}
+
+const QList<TItemMenuAdm> &TFuncoesAdmBalcao::Itens()
+{
+  using F = TFuncaoAdm;
+  using C = TCondicaoItemAdm;
+  static const QList<TItemMenuAdm> itens{
+      {F::AberturaCaixa, TMenuAdm::ADM, C::ControleCaixa, u"AberturadeCaixa1"_s, u"Abertura de Caixa"_s},
+      {F::FechamentoCaixa, TMenuAdm::ADM, C::ControleCaixa, u"FechamentodeCaixa1"_s, u"Fechamento de Caixa"_s},
+      {F::VisualizarCaixa, TMenuAdm::ADM, C::ControleCaixa, u"VisualizarCaixa1"_s, u"Visualizar Caixa"_s},
+      {F::Suprimento, TMenuAdm::ADM, C::ControleCaixa, u"Suprimento1"_s, u"Suprimento"_s},
+      {F::Sangria, TMenuAdm::ADM, C::ControleCaixa, u"Sangria1"_s, u"Sangria"_s},
+      {F::Despesa, TMenuAdm::ADM, C::ControleCaixa, u"Despesa1"_s, u"Despesa"_s},
+      {F::ReimprimirVenda, TMenuAdm::ADM, C::Fiscal, u"ReimprimirVenda1"_s, u"Reimprimir Venda"_s},
+      {F::ReimprimirSuprimentoSangria, TMenuAdm::ADM, C::ControleCaixa, u"ReimprimirSuprimentoSangria1"_s,
+       u"Reimprimir Suprimento/Sangria"_s},
+      {F::ReimprimirTEF, TMenuAdm::TEF, C::Sempre, u"ReimprimirTransao1"_s, u"Reimprimir Transação"_s},
+      {F::ResgatePremio, TMenuAdm::TEF, C::Sempre, u"ResgatedePrmio1"_s, u"Resgate de Prêmio"_s},
+      {F::CancelarTEF, TMenuAdm::TEF, C::Sempre, u"CancelarUltimaTransao1"_s, u"Cancelar Transação"_s},
+  };
+  return itens;
+}
+
+bool TFuncoesAdmBalcao::ItemVisivel(const TItemMenuAdm &item, bool fiscal, bool controleCaixa)
+{
+  switch (item.Condicao) {
+  case TCondicaoItemAdm::ControleCaixa: return controleCaixa;
+  case TCondicaoItemAdm::Fiscal: return fiscal;
+  case TCondicaoItemAdm::Sempre: return true;
+  }
+  return false;
+}
+
+bool TFuncoesAdmBalcao::TEFDisponivel() { return TConfigIni::GetInstance()->TEF()->AtivarTEF() && tef::TEFAtivo(); }
+
+void TFuncoesAdmBalcao::ApagarTransacoesTEF()
+{
+  if (!TEFDisponivel())
+    return;
+  tef::TEFAtivo()->GetTransacoesEfetuadas().ApagaArquivo();
+  tef::TEFAtivo()->GetTransacoesEfetuadas().Clear();
+}
+
+void TFuncoesAdmBalcao::DesfazerTransacoesTEF()
+{
+  if (TEFDisponivel())
+    tef::DesfazerTransacoesPendentes(*tef::TEFAtivo());
+}
+
+void TFuncoesAdmBalcao::Executar(TFuncaoAdm funcao)
+{
+  switch (funcao) {
+  case TFuncaoAdm::AberturaCaixa: AberturaCaixa(); return;
+  case TFuncaoAdm::FechamentoCaixa: FechamentoCaixa(); return;
+  case TFuncaoAdm::VisualizarCaixa: VisualizarCaixa(); return;
+  case TFuncaoAdm::Suprimento: Suprimento(); return;
+  case TFuncaoAdm::Sangria: Sangria(); return;
+  case TFuncaoAdm::Despesa: Despesa(); return;
+  case TFuncaoAdm::ReimprimirSuprimentoSangria: ReimprimirSuprimentoSangria(); return;
+  case TFuncaoAdm::ReimprimirTEF: ReimprimirTEF(); return;
+  case TFuncaoAdm::ResgatePremio: ResgatePremio(); return;
+  case TFuncaoAdm::CancelarTEF: CancelarTEF(); return;
+  case TFuncaoAdm::ReimprimirVenda: break;
+  }
+  throw std::logic_error("TFuncoesAdmBalcao::Executar: a reimpressão do cupom é das funções de cupom");
 }
 
 int TFuncoesAdmBalcao::Caixa() { return IdCaixaEstacao; }
@@ -48,6 +119,18 @@ bool TFuncoesAdmBalcao::CaixaDoOperador()
 {
   const bool aberto = TControleCaixa::GetInstance(fConexao)->VerificarCaixa(Caixa(), Operador(), true);
   return aberto;
+}
+
+QString TFuncoesAdmBalcao::AvisoCaixa(const QSqlDatabase &conexao)
+{
+  bool aberto = false;
+  try {
+    aberto = TControleCaixa::GetInstance(conexao)->VerificarCaixa(Caixa(), Operador(), false);
+  } catch (const std::exception &e) {
+    GravarLogErro(ExceptionMessage(e));
+  }
+  EncerrarLeitura(conexao);
+  return aberto ? u"CAIXA ABERTO"_s : u"CAIXA FECHADO"_s;
 }
 
 bool TFuncoesAdmBalcao::Liberar(const QString &texto) { return LiberarComSenhaDesconto(fConexao, fTitulo, texto); }
@@ -83,6 +166,17 @@ void TFuncoesAdmBalcao::Sangria()
     return;
   if (MostrarSangria)
     MostrarSangria();
+}
+
+void TFuncoesAdmBalcao::ReimprimirSuprimentoSangria()
+{
+  TControleCaixa *controle = TControleCaixa::GetInstance(fConexao);
+  const auto e = TelasCaixa().EscolherSuprimentoSangria(Caixa());
+  if (!e)
+    return;
+  TComprovantesCaixa(controle->Conexao())
+      .ImprimirSuprimentoSangria(e->Tipo, e->Data, e->Valor, e->CaixaOrigem, e->CaixaDestino, e->Operador, e->Login,
+                                 e->DescricaoPG);
 }
 
 void TFuncoesAdmBalcao::VisualizarCaixa()

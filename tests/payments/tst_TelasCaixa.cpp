@@ -5,6 +5,7 @@
 #include "payments/cash/screens/UfrmControleCaixa.h"
 #include "payments/cash/screens/UfrmLancamentosCaixa.h"
 #include "payments/cash/screens/UfrmReimprimirSuprimentoSangria.h"
+#include "payments/cash/screens/TelasCaixaQt.h"
 #include "payments/cash/screens/UfrmVisualizarCaixa.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/MDI.h"
@@ -12,6 +13,7 @@
 #include "support/DialogosRoteiro.h"
 #include "support/VzTest.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 void Foto(QWidget *w, const QString &nome)
@@ -158,6 +161,67 @@ private slots:
     QCOMPARE(tela.Consulta()->RecordCount(), 0);
     tela.BtnOkClick();
     QCOMPARE(op->Ultima().texto, u"Não há Suprimento/Sangria para Reimpressão."_s);
+  }
+
+  // The installed screens: each form opens modally for the box and operator given, with its
+  // withdrawal not in closing mode; the picker hands back the entry chosen with OK, nothing when
+  // cancelled.
+  void formulariosInstalados_data()
+  {
+    QTest::addColumn<int>("funcao"); // 0 supply, 1 withdrawal, 2 expense, 3 picker OK, 4 picker cancelled
+    QTest::addColumn<QString>("formulario");
+    const char *const linhas[][2] = {{"suprimento", "frmSuprimento"},
+                                     {"sangria", "frmSangria"},
+                                     {"despesa", "frmLancaDespesa"},
+                                     {"reimpressão escolhida", "frmReimprimirSuprimentoSangria"},
+                                     {"reimpressão cancelada", "frmReimprimirSuprimentoSangria"}};
+    for (int i = 0; i < 5; ++i)
+      QTest::newRow(linhas[i][0]) << i << QString::fromLatin1(linhas[i][1]);
+  }
+  void formulariosInstalados()
+  {
+    QFETCH(int, funcao);
+    InstalarTelasCaixaQt();
+    f.Turno(1, 1, ApoioCaixa::Momento(15, 8));
+    f.Livro(1, u"D"_s, u"12.5"_s, u"2.10"_s, u"01"_s, ApoioCaixa::Momento(15, 9), u"Sangria do caixa - Destino [9]"_s);
+    Confirmar(f.fCon);
+    DialogosRoteiro::Guarda op;
+    QString aberto;
+    bool fechamento = true;
+    QTimer::singleShot(0, this, [&] {
+      QWidget *m = QApplication::activeModalWidget();
+      aberto = m ? m->objectName() : QString();
+      if (auto *r = qobject_cast<TfrmReimprimirSuprimentoSangria *>(m)) {
+        r->SetPeriodo(ApoioCaixa::Momento(15, 0), ApoioCaixa::Momento(15, 23));
+        if (funcao == 3) {
+          r->BtnOkClick();
+          return;
+        }
+      }
+      if (auto *s = qobject_cast<TfrmSangria *>(m))
+        fechamento = s->findChild<QComboBox *>(u"cbTipoSangria"_s)->isEnabled() == false;
+      if (auto *d = qobject_cast<QDialog *>(m))
+        d->reject();
+    });
+    std::optional<TSuprimentoSangriaEscolhido> escolhido;
+    switch (funcao) {
+    case 0: TelasCaixa().Suprimento(1, 1); break;
+    case 1: TelasCaixa().Sangria(1, 1); break;
+    case 2: TelasCaixa().Despesa(1, 1, u"Operador Um"_s); break;
+    default: escolhido = TelasCaixa().EscolherSuprimentoSangria(1); break;
+    }
+    QTEST(aberto, "formulario");
+    if (funcao == 1)
+      QVERIFY(!fechamento);
+    QCOMPARE(escolhido.has_value(), funcao == 3);
+    if (escolhido) {
+      QCOMPARE(escolhido->Tipo, ssSangria);
+      QCOMPARE(escolhido->CaixaOrigem, 1);
+      QCOMPARE(escolhido->CaixaDestino, 9);
+      QCOMPARE(escolhido->Valor, Currency::Parse(u"12.5"_s));
+      QCOMPARE(escolhido->Login, u"Operador Um"_s);
+      QCOMPARE(escolhido->DescricaoPG, u"Dinheiro"_s);
+    }
   }
 
   void batimento()

@@ -7,12 +7,14 @@
 #include "payments/ApoioCaixa.h"
 #include "payments/TelasCaixaRoteiro.h"
 #include "platform/db/Conexao.h"
+#include "printing/EmuladorEscPos.h"
 #include "sales/FuncoesAdmBalcao.h"
 #include "shell/ControleAcesso.h"
 #include "support/DialogosRoteiro.h"
 #include "support/VzTest.h"
 
 #include <QTest>
+#include <algorithm>
 
 using namespace vendas;
 
@@ -279,6 +281,73 @@ private slots:
     fAdm->FechamentoCaixa();
     QCOMPARE(Outra(u"SELECT COUNT(*) FROM entrada_operadores WHERE dtHrSaida IS NULL"_s), u"1"_s);
     QVERIFY(fMostradas.isEmpty());
+  }
+
+  // Each cash item of the menus, found by its menu name and run with the forms left as they come,
+  // reaches the cash register's own forms for the station's box and the logged-in operator.
+  void itensNasTelasDoCaixa_data()
+  {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("aberto");
+    QTest::addColumn<QVariantList>("respostas");
+    QTest::addColumn<QStringList>("formularios");
+    QTest::newRow("abertura e suprimento") << u"AberturadeCaixa1"_s << false << QVariantList{int(IDYES)}
+                                           << QStringList{u"Suprimento 1/1"_s};
+    QTest::newRow("suprimento") << u"Suprimento1"_s << true << QVariantList{} << QStringList{u"Suprimento 1/1"_s};
+    QTest::newRow("despesa") << u"Despesa1"_s << true << QVariantList{} << QStringList{u"Despesa 1/1"_s};
+    QTest::newRow("sangria") << u"Sangria1"_s << true << QVariantList{u"4321"_s} << QStringList{u"Sangria 1/1"_s};
+    QTest::newRow("fechamento enviado") << u"FechamentodeCaixa1"_s << true << QVariantList{int(IDYES)}
+                                        << QStringList{u"Fechamento 1"_s};
+    QTest::newRow("sangria com o caixa fechado") << u"Sangria1"_s << false << QVariantList{} << QStringList{};
+  }
+  void itensNasTelasDoCaixa()
+  {
+    QFETCH(QString, item);
+    QFETCH(bool, aberto);
+    QFETCH(QVariantList, respostas);
+    if (aberto)
+      f.Turno(1, 1, ApoioCaixa::Momento(15, 8));
+    f.Config(u"InfoGeral"_s, u"EnviarFechamentoWpp"_s, u"True"_s);
+    Confirmar(f.fCon);
+    DialogosRoteiro::Guarda op;
+    for (const QVariant &r : respostas)
+      op->Responder(r);
+    const auto &itens = TFuncoesAdmBalcao::Itens();
+    const auto i = std::find_if(itens.cbegin(), itens.cend(), [&](const TItemMenuAdm &x) { return x.Nome == item; });
+    QVERIFY(i != itens.cend());
+    TFuncoesAdmBalcao adm(f.fCon, kTituloAdm);
+    adm.Executar(i->Funcao);
+    QTEST(fTelas->formularios, "formularios");
+  }
+
+  // The reprint of a supply or withdrawal prints the entry the cash register's picker handed back,
+  // on the receipt printer; closed without a choice, nothing.
+  void reimpressaoSuprimentoSangria_data()
+  {
+    QTest::addColumn<bool>("escolhido");
+    QTest::addColumn<QStringList>("impresso");
+    QTest::newRow("sangria escolhida")
+        << true
+        << QStringList{QString(48, u'#'), u"SANGRIA"_s, QString(48, u'#'), u"Caixa Origem:  1 - CAIXA 1"_s,
+                       u"Caixa Destino: 9 - CENTRAL"_s, u"Data: 15/03/2024 12:30:00"_s, u"Operador: 1 - op1"_s,
+                       u"Tipo: Dinheiro"_s, u"VALOR"_s, u"R$ 40,00"_s};
+    QTest::newRow("nada escolhido") << false << QStringList{};
+  }
+  void reimpressaoSuprimentoSangria()
+  {
+    QFETCH(bool, escolhido);
+    const QString recibo = f.Impressora();
+    if (escolhido)
+      fTelas->escolhido = TSuprimentoSangriaEscolhido{ssSangria, ApoioCaixa::Momento(15, 12, 30),
+                                                      Currency::Parse(u"40"_s), 1, 9, 1, u"op1"_s, u"Dinheiro"_s};
+    DialogosRoteiro::Guarda op;
+    fAdm->Executar(TFuncaoAdm::ReimprimirSuprimentoSangria);
+    f.SemImpressora();
+    QCOMPARE(fTelas->escolhas, 1);
+    const QByteArray bytes = ApoioCaixa::Ler(recibo);
+    QTEST(bytes.isEmpty() ? QStringList{}
+                          : TEmuladorEscPos(TFamiliaEscPos::Epson).Decodificar(bytes).Textos().mid(0, 10),
+          "impresso");
   }
 
   // The service check asks only with NFC-e on, and shows only an error answer.

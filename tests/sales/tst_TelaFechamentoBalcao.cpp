@@ -57,11 +57,11 @@ class TestTelaFechamentoBalcao : public QObject
       return nullptr;
     t->Lancamento().VerificarCaixa = [] { return true; };
     t->edtLancamento->setText(u"2*7891000100103"_s);
-    t->edtLancamentoKeyDown();
+    t->ConfirmarCodigo();
     t->edtLancamento->setText(u"130"_s);
-    t->edtLancamentoKeyDown();
+    t->ConfirmarCodigo();
     t->edtQtde->setText(u"1"_s);
-    t->edtQtdeKeyDown();
+    t->ConfirmarQuantidade();
     return t;
   }
   // What an operator types into a box: everything in it replaced. A greyed-out box takes nothing.
@@ -160,11 +160,11 @@ private slots:
     QVERIFY(t);
     t->Lancamento().VerificarCaixa = [] { return true; };
     t->edtLancamento->setText(u"2*7891000100103"_s);
-    t->edtLancamentoKeyDown();
+    t->ConfirmarCodigo();
     t->edtLancamento->setText(u"130"_s);
-    t->edtLancamentoKeyDown();
+    t->ConfirmarCodigo();
     t->edtQtde->setText(u"1"_s);
-    t->edtQtdeKeyDown();
+    t->ConfirmarQuantidade();
     QCOMPARE(t->dbcgItens->rowCount(), 2);
     QCOMPARE(t->LabelTotal->text(), u"60,29"_s);
 

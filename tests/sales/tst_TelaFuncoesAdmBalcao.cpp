@@ -6,6 +6,8 @@
 #include "foundation/OperadorLogado.h"
 #include "foundation/ValoresProcesso.h"
 #include "payments/ControleCaixa.h"
+#include "payments/TelasCaixaRoteiro.h"
+#include "payments/cash/screens/TelasCaixaQt.h"
 #include "foundation/Balanca.h"
 #include "sales/screens/UfrmVendaBalcao.h"
 #include "platform/ui/RegistroTelas.h"
@@ -15,6 +17,7 @@
 #include "support/DialogosRoteiro.h"
 
 #include <QAction>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -116,6 +119,44 @@ private slots:
     QCOMPARE(fOp->Ultima().texto, u"O Caixa já está fechado."_s);
     QCOMPARE(fOp->Ultima().titulo, t->windowTitle());
     QCOMPARE(t->lblAviso->text(), u"CAIXA FECHADO"_s);
+  }
+
+  // The cash items of the menu open the cash register's own forms (and picker) for the station's
+  // box and the operator, the screen naming none of them.
+  void formulariosDoCaixa_data()
+  {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QStringList>("formularios");
+    QTest::addColumn<int>("escolhas");
+    QTest::newRow("suprimento") << u"Suprimento1"_s << QStringList{u"Suprimento 1/1"_s} << 0;
+    QTest::newRow("despesa") << u"Despesa1"_s << QStringList{u"Despesa 1/1"_s} << 0;
+    QTest::newRow("reimpressão") << u"ReimprimirSuprimentoSangria1"_s << QStringList{} << 1;
+  }
+  void formulariosDoCaixa()
+  {
+    QFETCH(QString, item);
+    Config(u"InfoGeral"_s, u"ControleDoCaixa"_s, u"True"_s);
+    Config(u"NFCe"_s, u"ativado"_s, u"False"_s);
+    TConfigIni::GetInstance()->SetIdCaixa(1);
+    QSqlDatabase &c = f.DM().FDConnection();
+    QVERIFY(Executar(c, u"INSERT IGNORE INTO caixas (idCaixa, tipo, descricao) VALUES (1, 'C', 'CAIXA 1')"_s));
+    QVERIFY(Executar(c, u"INSERT IGNORE INTO acesso_operadores (idOperador, login) VALUES (1, 'op1')"_s));
+    QVERIFY(Executar(c, u"INSERT INTO entrada_operadores (idEntradaOperador, idCaixa, idOprAbertura, dtHrEntrada) "
+                        "VALUES (getId('entrada_operadores'), 1, 1, '2024-03-15 08:00:00')"_s));
+    QVERIFY(c.commit());
+    const auto turno = qScopeGuard([&c] {
+      Executar(c, u"DELETE FROM entrada_operadores"_s);
+      c.commit();
+    });
+    TelasCaixaRoteiro &telas = TelasCaixaRoteiro::Instalar();
+    const auto telasQt = qScopeGuard([] { InstalarTelasCaixaQt(); });
+    f.AbrirJanela();
+    TfrmVendaBalcao *t = Abrir();
+    QVERIFY(t);
+    t->findChild<QAction *>(item)->trigger();
+    QVERIFY2(fOp->Textos({u"Mensagem"_s}).isEmpty(), qPrintable(fOp->Textos({u"Mensagem"_s}).join(u'|')));
+    QTEST(telas.formularios, "formularios");
+    QTEST(telas.escolhas, "escolhas");
   }
 
   // F8 on the empty sale: the release, the question, then the station's set-up checked before any

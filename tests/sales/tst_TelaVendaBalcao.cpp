@@ -43,7 +43,7 @@ class TestTelaVendaBalcao : public QObject
   void Digitar(TfrmVendaBalcao *t, const QString &codigo)
   {
     t->edtLancamento->setText(codigo);
-    t->edtLancamentoKeyDown();
+    t->ConfirmarCodigo();
   }
 
   // A table's stored sale: three items of 8,49, the second cancelled.
@@ -207,7 +207,7 @@ private slots:
     Digitar(t, u"130"_s);
     QCOMPARE(t->lbProduto->text(), u"FEIJAO CARIOCA 1KG"_s);
     t->edtQtde->setText(u"3"_s);
-    t->edtQtdeKeyDown();
+    t->ConfirmarQuantidade();
     Digitar(t, u"7891000100103"_s);
     fOp->Responder(u"1"_s);
     QTest::keyClick(t, Qt::Key_F7);

@@ -228,7 +228,7 @@ private slots:
     QCOMPARE(t->dbcgItens->rowCount(), 0);
 
     t->edtLancamento->setText(u"7891000100103"_s);
-    t->edtLancamentoKeyDown();
+    t->ConfirmarCodigo();
     QCOMPARE(t->dbcgItens->rowCount(), 1);
     mostrada = false;
     QTimer::singleShot(0, this, [&] {

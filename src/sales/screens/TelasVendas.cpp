@@ -1,11 +1,34 @@
-// The counter-sale screen reached from the main menu, registered when the widget library loads.
+// The counter-sale screen reached from the main menu and the pickers of its coupon functions,
+// registered when the widget library loads.
 #include "foundation/DM1.h"
+#include "sales/CancelamentoCupom.h"
+#include "sales/screens/UfrmCancelamentoCFe.h"
+#include "sales/screens/UfrmReimprimirCFe.h"
 #include "sales/screens/UfrmVendaBalcao.h"
 #include "platform/ui/RegistroTelas.h"
 
 #include <QAction>
+#include <QApplication>
 
 namespace {
+
+// The picker over the program's connection, on the active window; the key and month on OK.
+template <class TPicker>
+std::optional<vendas::TCupomEscolhido> EscolherCupomVendas(vendas::TTipoEmissaoDocumento tipo)
+{
+  TPicker dlg(QApplication::activeWindow());
+  dlg.SetConector(TConnectionFactory::GetInstance());
+  dlg.SetTipoEmissao(tipo);
+  if (dlg.exec() != QDialog::Accepted)
+    return std::nullopt;
+  return vendas::TCupomEscolhido{dlg.Chave(), dlg.Data()};
+}
+
+[[maybe_unused]] const bool EscolhaCuponsInstalada = [] {
+  vendas::InstalarEscolhaCupons(&EscolherCupomVendas<vendas::TfrmCancelamentoCFe>,
+                                &EscolherCupomVendas<vendas::TfrmReimprimirCFe>);
+  return true;
+}();
 
 [[maybe_unused]] const bool TelasVendasRegistradas = [] {
   RegistrarTela(

@@ -11,30 +11,23 @@
 #include "core/Numeros.h"
 #include "foundation/OperadorLogado.h"
 #include "foundation/ValoresProcesso.h"
-#include "foundation/screens/UlstAuxiliar.h"
 #include "payments/ControleCaixa.h"
-#include "payments/cash/ComprovantesCaixa.h"
-#include "payments/cash/screens/UfrmLancamentosCaixa.h"
-#include "payments/cash/screens/UfrmReimprimirSuprimentoSangria.h"
-#include "payments/cash/screens/UrptFechamentoCaixa.h"
-#include "payments/tef/TEF.h"
 #include "platform/db/Transacao.h"
 #include "platform/ui/MDI.h"
-#include "data/qmc/DtoPessoa.h"
 #include "data/qmc/DtoVenda.h"
 #include "qmc/screens/UfrmSelecaoQmc.h"
+#include "qmc/screens/UfrmVendaQmc.h"
 #include "foundation/Balanca.h"
 #include "sales/CancelamentoCupom.h"
 #include "sales/FechamentoBalcao.h"
 #include "core/Clock.h"
 #include "sales/FuncoesAdmBalcao.h"
 #include "sales/LancamentoBalcao.h"
+#include "sales/ListasBalcao.h"
 #include "sales/PagamentoBalcao.h"
 #include "sales/screens/AbridorVendaBalcaoQt.h"
-#include "sales/screens/UfrmCancelamentoCFe.h"
 #include "sales/screens/UfrmEntradaManual.h"
 #include "sales/screens/UfrmFinalizaVendaBalcao.h"
-#include "sales/screens/UfrmReimprimirCFe.h"
 #include "stock/DtoProduto.h"
 
 #include <QApplication>
@@ -182,6 +175,42 @@ bool ConfigVerdadeira(const QString &grupo, const QString &chave)
   return GetConfig(grupo, chave, u"False"_s, ConexaoBalcao()).toString().compare(u"True"_s, Qt::CaseInsensitive) == 0;
 }
 
+// The button bar: each button, its function key and its command letters in the code field run one
+// handler.
+struct TComandoBalcao
+{
+  QPushButton *TfrmVendaBalcao::*Botao;
+  const char16_t *Nome, *Texto, *Dica;
+  int Tecla;
+  const char16_t *Letras;
+  void (TfrmVendaBalcao::*Handler)();
+};
+
+using T = TfrmVendaBalcao;
+const TComandoBalcao kComandosBalcao[] = {
+    {&T::btnFinalizarVenda, u"btnFinalizarVenda", u"Finalizar", u"F6 Finalizar Venda", Qt::Key_F6, u"F0",
+     &T::FinalizarVenda},
+    {&T::BtnCacelaItem, u"BtnCacelaItem", u"Can Item", u"F7 Cancelar Item", Qt::Key_F7, u"I", &T::CancelarItem},
+    {&T::BtnCancel, u"BtnCancel", u"Can Venda", u"F8 Cancelar Venda", Qt::Key_F8, u"C", &T::CancelarVenda},
+    {&T::btnCliente, u"btnCliente", u"Clientes", u"F5 Selecionar Cliente", Qt::Key_F5, u"", &T::SelecionarCliente},
+    {&T::btnLocalizar, u"btnLocalizar", u"Produtos", u"F3 Selecionar Produto", Qt::Key_F3, u"P", &T::LocalizarProduto},
+    {&T::btnVendas, u"btnVendas", u"Vendas", u"F4 Selecionar Venda", Qt::Key_F4, u"V", &T::AssumirVendaQmc},
+    {&T::btnTabelaPreco, u"btnTabelaPreco", u"Tab. Preço", u"F2 Selecionar Tabela de Preço", Qt::Key_F2, u"",
+     &T::MostrarTabelasPreco},
+    {&T::btnFuncoesADM, u"btnFuncoesADM", u"ADM", u"F9 Funções ADM", Qt::Key_F9, u"A", &T::MostrarFuncoesAdm},
+    {&T::btnTEF, u"btnTEF", u"TEF", u"F10 TEF", Qt::Key_F10, u"", &T::MostrarFuncoesTEF},
+    {&T::btnGravar, u"btnGravar", u"Gravar", u"F11 Gravar", Qt::Key_F11, u"G", &T::GravarVenda},
+    {&T::BtnFechar, u"BtnFechar", u"Sair", u"Sair", Qt::Key_Escape, u"", &T::Sair},
+};
+
+const TComandoBalcao *ComandoBalcao(int tecla, const QString &letra)
+{
+  for (const TComandoBalcao &c : kComandosBalcao)
+    if (letra.isEmpty() ? c.Tecla == tecla : letra.size() == 1 && QString::fromUtf16(c.Letras).contains(letra))
+      return &c;
+  return nullptr;
+}
+
 } // namespace
 
 TfrmVendaBalcao::TfrmVendaBalcao(QWidget *parent) : QWidget(parent)
@@ -321,17 +350,8 @@ void TfrmVendaBalcao::Criar()
   panelPgAntecipado->hide();
 
   // Button bar.
-  btnFinalizarVenda = Botao(this, u"btnFinalizarVenda"_s, u"Finalizar"_s, u"F6 Finalizar Venda"_s);
-  BtnCacelaItem = Botao(this, u"BtnCacelaItem"_s, u"Can Item"_s, u"F7 Cancelar Item"_s);
-  BtnCancel = Botao(this, u"BtnCancel"_s, u"Can Venda"_s, u"F8 Cancelar Venda"_s);
-  btnCliente = Botao(this, u"btnCliente"_s, u"Clientes"_s, u"F5 Selecionar Cliente"_s);
-  btnLocalizar = Botao(this, u"btnLocalizar"_s, u"Produtos"_s, u"F3 Selecionar Produto"_s);
-  btnVendas = Botao(this, u"btnVendas"_s, u"Vendas"_s, u"F4 Selecionar Venda"_s);
-  btnTabelaPreco = Botao(this, u"btnTabelaPreco"_s, u"Tab. Preço"_s, u"F2 Selecionar Tabela de Preço"_s);
-  btnFuncoesADM = Botao(this, u"btnFuncoesADM"_s, u"ADM"_s, u"F9 Funções ADM"_s);
-  btnTEF = Botao(this, u"btnTEF"_s, u"TEF"_s, u"F10 TEF"_s);
-  btnGravar = Botao(this, u"btnGravar"_s, u"Gravar"_s, u"F11 Gravar"_s);
-  BtnFechar = Botao(this, u"BtnFechar"_s, u"Sair"_s, u"Sair"_s);
+  for (const TComandoBalcao &c : kComandosBalcao)
+    this->*c.Botao = Botao(this, QString::fromUtf16(c.Nome), QString::fromUtf16(c.Texto), QString::fromUtf16(c.Dica));
   auto *barra = new QVBoxLayout;
   for (const auto &linha : {QList<QPushButton *>{btnFinalizarVenda, BtnCacelaItem, BtnCancel},
                             QList<QPushButton *>{btnCliente, btnLocalizar, btnVendas},
@@ -355,12 +375,12 @@ void TfrmVendaBalcao::Criar()
   timerCertificado->setObjectName(u"timerCertificado"_s);
   timerCertificado->setInterval(500);
   timerCertificado->setSingleShot(true);
-  connect(timerCertificado, &QTimer::timeout, this, &TfrmVendaBalcao::timerCertificadoTimer);
+  connect(timerCertificado, &QTimer::timeout, this, &TfrmVendaBalcao::VerificarServicoNFe);
   timerContingencia = new QTimer(this);
   timerContingencia->setObjectName(u"timerContingencia"_s);
   // Once a minute; the tests' wait scale shortens it, never below a tenth of a second.
   timerContingencia->setInterval(qMax(100, int(60000 * vz::WaitScale())));
-  connect(timerContingencia, &QTimer::timeout, this, &TfrmVendaBalcao::timerContingenciaTimer);
+  connect(timerContingencia, &QTimer::timeout, this, &TfrmVendaBalcao::EnviarContingencia);
 
   // Layout: customer band on top; entry and items on the left; product, notices, buttons and
   // totals on the right.
@@ -432,47 +452,17 @@ void TfrmVendaBalcao::LerConfiguracoes()
     });
   }
 
-  // ADM menu: the cash items with the cash control, the coupon reprint with a fiscal document.
+  // The ADM and TEF menus: which items show is the administrative functions' rule.
   const bool fiscal = TipoEmissao != TTipoEmissaoDocumento::dNaoFiscal;
   const bool controleCaixa = ConfigVerdadeira(u"InfoGeral"_s, u"ControleDoCaixa"_s);
-  const struct
-  {
-    const char16_t *nome, *texto;
-    void (TfrmVendaBalcao::*handler)();
-    bool fiscal;
-  } itensADM[] = {
-      {u"AberturadeCaixa1", u"Abertura de Caixa", &TfrmVendaBalcao::AberturadeCaixa1Click, false},
-      {u"FechamentodeCaixa1", u"Fechamento de Caixa", &TfrmVendaBalcao::FechamentodeCaixa1Click, false},
-      {u"VisualizarCaixa1", u"Visualizar Caixa", &TfrmVendaBalcao::VisualizarCaixa1Click, false},
-      {u"Suprimento1", u"Suprimento", &TfrmVendaBalcao::Suprimento1Click, false},
-      {u"Sangria1", u"Sangria", &TfrmVendaBalcao::Sangria1Click, false},
-      {u"Despesa1", u"Despesa", &TfrmVendaBalcao::Despesa1Click, false},
-      {u"ReimprimirVenda1", u"Reimprimir Venda", &TfrmVendaBalcao::ReimprimirVenda1Click, true},
-      {u"ReimprimirSuprimentoSangria1", u"Reimprimir Suprimento/Sangria",
-       &TfrmVendaBalcao::ReimprimirSuprimentoSangria1Click, false},
-  };
-  for (const auto &i : itensADM) {
-    QAction *a = pFuncoesADM->addAction(QString::fromUtf16(i.texto));
-    a->setObjectName(QString::fromUtf16(i.nome));
-    a->setVisible(i.fiscal ? fiscal : controleCaixa);
-    connect(a, &QAction::triggered, this, i.handler);
+  for (const TItemMenuAdm &i : TFuncoesAdmBalcao::Itens()) {
+    QAction *a = (i.Menu == TMenuAdm::ADM ? pFuncoesADM : pTef)->addAction(i.Texto);
+    a->setObjectName(i.Nome);
+    a->setVisible(TFuncoesAdmBalcao::ItemVisivel(i, fiscal, controleCaixa));
+    connect(a, &QAction::triggered, this, [this, f = i.Funcao] { ExecutarFuncaoAdm(f); });
   }
-  const struct
-  {
-    const char16_t *nome, *texto;
-    void (TfrmVendaBalcao::*handler)();
-  } itensTEF[] = {
-      {u"ReimprimirTransao1", u"Reimprimir Transação", &TfrmVendaBalcao::ReimprimirTransao1Click},
-      {u"ResgatedePrmio1", u"Resgate de Prêmio", &TfrmVendaBalcao::ResgatedePrmio1Click},
-      {u"CancelarUltimaTransao1", u"Cancelar Transação", &TfrmVendaBalcao::CancelarUltimaTransao1Click},
-  };
-  for (const auto &i : itensTEF) {
-    QAction *a = pTef->addAction(QString::fromUtf16(i.texto));
-    a->setObjectName(QString::fromUtf16(i.nome));
-    connect(a, &QAction::triggered, this, i.handler);
-  }
-  btnFuncoesADM->setVisible(controleCaixa || fiscal);
-  btnTEF->setVisible(TConfigIni::GetInstance()->TEF()->AtivarTEF() && tef::TEFAtivo());
+  btnFuncoesADM->setVisible(TFuncoesAdmBalcao::BotaoAdmVisivel(fiscal, controleCaixa));
+  btnTEF->setVisible(TFuncoesAdmBalcao::TEFDisponivel());
   btnFinalizarVenda->setEnabled(!TConfigIni::GetInstance()->BloquearFinalizacao());
 }
 
@@ -491,58 +481,33 @@ void TfrmVendaBalcao::ConectarBalanca()
 
 void TfrmVendaBalcao::Ligar()
 {
-  // The customer list and the grid list of the lookup list.
-  fLancamento->EscolherCliente = [this](const QString &sql) -> std::optional<QVariantMap> {
-    TlstAuxiliar lista(this, ConexaoBalcao());
-    lista.setWindowTitle(u"Lista auxiliar de Cliente"_s);
-    lista.zrqAuxiliar->SetSQL(sql);
-    if (lista.exec() != QDialog::Accepted || !lista.zrqAuxiliar->Active() || lista.zrqAuxiliar->IsEmpty())
-      return std::nullopt;
-    QVariantMap m;
-    for (const QString &c : {u"Id. Cliente"_s, u"Razão Social"_s, u"CPF / CNPJ"_s, u"uf"_s, u"cidade"_s, u"bairro"_s,
-                             u"logradouro"_s, u"Número"_s, u"pDesconto"_s})
-      m.insert(c, lista.zrqAuxiliar->FieldByName(c).AsString());
-    return m;
+  // The customer and grid lists: the lookup list the order screen shows too.
+  fLancamento->EscolherCliente = [this](const QString &sql) {
+    return TfrmVendaQmc::EscolherNaLista()(this, {u"Lista auxiliar de Cliente"_s, sql, {}, {}}, QString());
   };
   fLancamento->EscolherGrade = [this](int64_t idProduto) -> std::optional<std::pair<int64_t, QString>> {
     if (idProduto <= 0) {
       Mensagem(u"Informe a ID do produto"_s, windowTitle(), MB_ICONINFORMATION);
       return std::nullopt;
     }
-    TlstAuxiliar lista(this, ConexaoBalcao());
-    lista.setWindowTitle(u"Lista auxiliar Grades"_s);
-    lista.zrqAuxiliar->SetSQL(u"SELECT idGrade AS ID, nome AS Nome FROM grade WHERE idProduto = :vzProduto"
-                              " AND (idGrade LIKE '%%' OR nome LIKE '%%') ORDER BY nome"_s);
-    lista.zrqAuxiliar->SetParam(u"vzProduto"_s, qint64(idProduto));
-    if (lista.exec() != QDialog::Accepted || !lista.zrqAuxiliar->Active() || lista.zrqAuxiliar->IsEmpty())
-      return std::nullopt;
-    return std::make_pair(int64_t(lista.zrqAuxiliar->FieldByName(u"ID"_s).AsInteger()),
-                          lista.zrqAuxiliar->FieldByName(u"Nome"_s).AsString());
+    const auto linha = TfrmVendaQmc::EscolherNaLista()(this, ListaGradesBalcao(idProduto), QString());
+    return linha ? std::optional(GradeEscolhida(*linha)) : std::nullopt;
   };
   fLancamento->AoIniciarVenda = [this] {
-    ApagarTransacoesTEF();
+    TFuncoesAdmBalcao::ApagarTransacoesTEF();
     AtualizarAviso();
   };
 
   // Signals.
-  connect(edtLancamento, &QLineEdit::returnPressed, this, &TfrmVendaBalcao::edtLancamentoKeyDown);
-  connect(edtQtde, &QLineEdit::returnPressed, this, &TfrmVendaBalcao::edtQtdeKeyDown);
+  connect(edtLancamento, &QLineEdit::returnPressed, this, &TfrmVendaBalcao::ConfirmarCodigo);
+  connect(edtQtde, &QLineEdit::returnPressed, this, &TfrmVendaBalcao::ConfirmarQuantidade);
   connect(edtQtde, &QLineEdit::textEdited, this, [this](const QString &t) {
     fLancamento->QuantidadeAlterada(t);
     lbTotalItem->setText(fLancamento->TotalItemTexto);
   });
-  connect(btnFinalizarVenda, &QPushButton::clicked, this, &TfrmVendaBalcao::btnFinalizarVendaClick);
-  connect(BtnCacelaItem, &QPushButton::clicked, this, &TfrmVendaBalcao::BtnCacelaItemClick);
-  connect(BtnCancel, &QPushButton::clicked, this, &TfrmVendaBalcao::BtnCancelClick);
-  connect(btnCliente, &QPushButton::clicked, this, &TfrmVendaBalcao::btnClienteClick);
-  connect(btnLocalizar, &QPushButton::clicked, this, &TfrmVendaBalcao::btnLocalizarClick);
-  connect(btnVendas, &QPushButton::clicked, this, &TfrmVendaBalcao::btnVendasClick);
-  connect(btnTabelaPreco, &QPushButton::clicked, this, &TfrmVendaBalcao::btnTabelaPrecoClick);
-  connect(btnFuncoesADM, &QPushButton::clicked, this, &TfrmVendaBalcao::btnFuncoesADMClick);
-  connect(btnTEF, &QPushButton::clicked, this, &TfrmVendaBalcao::btnTEFClick);
-  connect(btnGravar, &QPushButton::clicked, this, &TfrmVendaBalcao::btnGravarClick);
-  connect(BtnFechar, &QPushButton::clicked, this, &TfrmVendaBalcao::BtnFecharClick);
-  connect(btnCidade, &QPushButton::clicked, this, &TfrmVendaBalcao::btnCidadeClick);
+  for (const TComandoBalcao &c : kComandosBalcao)
+    connect(this->*c.Botao, &QPushButton::clicked, this, c.Handler);
+  connect(btnCidade, &QPushButton::clicked, this, &TfrmVendaBalcao::SelecionarCidade);
 
   for (QLineEdit *e : {edtLancamento, edtQtde, edtNome, edtCpfCnpj, edtCidade, edtUF, EdtBairro, edtLogradouro,
                        edtNumero, edtVale, edtObservacao})
@@ -590,30 +555,9 @@ void TfrmVendaBalcao::BloquearCamposCliente(bool bloquear)
   btnCidade->setEnabled(!bloquear);
 }
 
-void TfrmVendaBalcao::ApagarTransacoesTEF()
-{
-  tef::ATEF *driverTef = tef::TEFAtivo();
-  if (!TConfigIni::GetInstance()->TEF()->AtivarTEF() || !driverTef)
-    return;
-  driverTef->GetTransacoesEfetuadas().ApagaArquivo();
-  driverTef->GetTransacoesEfetuadas().Clear();
-}
-
 void TfrmVendaBalcao::AtualizarAviso()
 {
-  if (fLancamento->VendaAberta()) {
-    lblAviso->setText(u"VENDA"_s);
-    return;
-  }
-  bool aberto = false;
-  try {
-    aberto = TControleCaixa::GetInstance(ConexaoBalcao())
-                 ->VerificarCaixa(IdCaixaEstacao, IdOperadorLogado.toInt(), false);
-  } catch (const std::exception &e) {
-    GravarLogErro(ExceptionMessage(e));
-  }
-  EncerrarLeitura(ConexaoBalcao());
-  lblAviso->setText(aberto ? u"CAIXA ABERTO"_s : u"CAIXA FECHADO"_s);
+  lblAviso->setText(fLancamento->VendaAberta() ? u"VENDA"_s : TFuncoesAdmBalcao::AvisoCaixa(ConexaoBalcao()));
 }
 
 void TfrmVendaBalcao::AtualizarTotais()
@@ -671,12 +615,7 @@ void TfrmVendaBalcao::NovaVenda(bool limparVenda)
   fLancamento->NovaVenda(limparVenda);
   edtVale->clear();
   edtObservacao->clear();
-  tef::ATEF *driverTef = tef::TEFAtivo();
-  if (TConfigIni::GetInstance()->TEF()->AtivarTEF() && driverTef) {
-    if (driverTef->GetTransacoesEfetuadas().Count() > 0)
-      driverTef->FinalizaTransacao();
-    ApagarTransacoesTEF();
-  }
+  TFuncoesAdmBalcao::DesfazerTransacoesTEF();
   BloquearCamposCliente(true);
   AtualizarTela();
   edtLancamento->setFocus();
@@ -695,7 +634,7 @@ void TfrmVendaBalcao::AbrirVenda(int64_t idVenda, bool VRZM, bool PagamentoParci
     panelPgAntecipado->setVisible(PagamentoParcial);
     if (lblTaxaCaption)
       lblTaxaCaption->setText(fDelivery ? u"TAXA DE ENTREGA"_s : u"TAXAS"_s);
-    ApagarTransacoesTEF();
+    TFuncoesAdmBalcao::ApagarTransacoesTEF();
     BloquearCamposCliente(false);
     if (fAutoFechar)
       btnGravar->hide();
@@ -708,7 +647,7 @@ void TfrmVendaBalcao::AbrirVenda(int64_t idVenda, bool VRZM, bool PagamentoParci
 
 // ---------------------------------------------------------------- keys and handlers
 
-void TfrmVendaBalcao::edtLancamentoKeyDown()
+void TfrmVendaBalcao::ConfirmarCodigo()
 {
   Tratar([this] {
     const QString texto = edtLancamento->text().trimmed().toUpper();
@@ -719,31 +658,19 @@ void TfrmVendaBalcao::edtLancamentoKeyDown()
       fLancamento->QuantidadeTexto.clear();
     }
     fLancamento->LimparProduto();
-    if (texto == u"A")
-      btnFuncoesADMClick();
-    else if (texto == u"P")
-      btnLocalizarClick();
-    else if (texto == u"V")
-      btnVendasClick();
+    if (const TComandoBalcao *c = texto.isEmpty() ? nullptr : ComandoBalcao(0, texto))
+      (this->*c->Handler)();
     else if (texto.startsWith(u'E')) {
       fLancamento->CodigoTexto.clear();
       fLancamento->SelecionarCliente(texto.mid(1));
-    } else if (texto == u"F" || texto == u"0")
-      btnFinalizarVendaClick();
-    else if (texto == u"I")
-      BtnCacelaItemClick();
-    else if (texto == u"C")
-      BtnCancelClick();
-    else if (texto == u"G")
-      btnGravarClick();
-    else if (texto.isEmpty())
+    } else if (texto.isEmpty())
       LancarManual();
     else if (fLancamento->LancarCodigo(texto) && fLancamento->Produto())
       QTimer::singleShot(0, edtQtde, [this] { edtQtde->setFocus(); edtQtde->selectAll(); });
   });
 }
 
-void TfrmVendaBalcao::edtQtdeKeyDown()
+void TfrmVendaBalcao::ConfirmarQuantidade()
 {
   Tratar([this] {
     fLancamento->QuantidadeTexto = edtQtde->text();
@@ -775,14 +702,14 @@ void TfrmVendaBalcao::LancarManual()
     fLancamento->AdicionarManual(*produto, dlg.Modelo().ValorAcrecimo, dlg.Modelo().ValorDesconto);
 }
 
-void TfrmVendaBalcao::btnTabelaPrecoClick()
+void TfrmVendaBalcao::MostrarTabelasPreco()
 {
   if (!BotaoUtil(btnTabelaPreco))
     return;
   pTabelaPreco->popup(btnTabelaPreco->mapToGlobal(QPoint(0, btnTabelaPreco->height())));
 }
 
-void TfrmVendaBalcao::btnLocalizarClick()
+void TfrmVendaBalcao::LocalizarProduto()
 {
   Tratar([this] {
     QString t = edtLancamento->text();
@@ -794,7 +721,7 @@ void TfrmVendaBalcao::btnLocalizarClick()
   });
 }
 
-void TfrmVendaBalcao::btnClienteClick()
+void TfrmVendaBalcao::SelecionarCliente()
 {
   if (!BotaoUtil(btnCliente))
     return;
@@ -802,25 +729,13 @@ void TfrmVendaBalcao::btnClienteClick()
   edtLancamento->setFocus();
 }
 
-void TfrmVendaBalcao::btnCidadeClick()
+void TfrmVendaBalcao::SelecionarCidade()
 {
   if (!btnCidade->isEnabled() || !fVenda)
     return;
   Tratar([this] {
-    TlstAuxiliar lista(this, ConexaoBalcao());
-    lista.setWindowTitle(u"Lista auxiliar de Cidades"_s);
-    lista.SetOcultarCampo(u"uf"_s);
-    lista.SetOcultarCampo(u"Cod. Cidade"_s);
-    lista.zrqAuxiliar->SetSQL(u"SELECT codCidade AS `Cod. Cidade`, uf, cidade AS Cidade FROM cidades WHERE uf = :vzUf"
-                              " AND cidade LIKE '%%' ORDER BY cidade"_s);
-    lista.zrqAuxiliar->SetParam(u"vzUf"_s, Empresa().UF);
-    if (lista.exec() == QDialog::Accepted && lista.zrqAuxiliar->Active() && !lista.zrqAuxiliar->IsEmpty()) {
-      auto *c = fVenda->GetDados()->Cliente();
-      c->SetCodcidade(lista.zrqAuxiliar->FieldByName(u"Cod. Cidade"_s).AsString());
-      c->SetUf(lista.zrqAuxiliar->FieldByName(u"uf"_s).AsString());
-      c->SetCidade(lista.zrqAuxiliar->FieldByName(u"Cidade"_s).AsString());
-      fLancamento->Cliente.Cidade = c->Cidade();
-      fLancamento->Cliente.UF = c->Uf();
+    if (const auto linha = TfrmVendaQmc::EscolherNaLista()(this, ListaCidadesBalcao(Empresa().UF), QString())) {
+      TomarCidade(*fVenda, fLancamento->Cliente, *linha);
       EdtBairro->setFocus();
     } else {
       edtNome->setFocus();
@@ -828,14 +743,14 @@ void TfrmVendaBalcao::btnCidadeClick()
   });
 }
 
-void TfrmVendaBalcao::BtnCacelaItemClick()
+void TfrmVendaBalcao::CancelarItem()
 {
   if (!BotaoUtil(BtnCacelaItem))
     return;
   Tratar([this] { fLancamento->CancelarItem(); });
 }
 
-void TfrmVendaBalcao::BtnFecharClick()
+void TfrmVendaBalcao::Sair()
 {
   if (fVenda && fVenda->GetDados()->Itens().Count() > 0 && fIdQmc == 0) {
     Mensagem(u"Existe uma venda em aberto. Finalize a venda ou cancele antes de sair."_s, windowTitle(),
@@ -863,7 +778,7 @@ TFechamentoBalcao &TfrmVendaBalcao::Fechamento()
       if (auto *w = findChild<QWidget *>(campo))
         w->setFocus();
     };
-    fFechamento->Fechar = [this] { BtnFecharClick(); };
+    fFechamento->Fechar = [this] { Sair(); };
     fFechamento->AtualizarTotais = [this] { AtualizarTotais(); };
     fFechamento->MostrarVenda = [this] { AtualizarTela(); };
   }
@@ -894,7 +809,7 @@ TFechamentoBalcao &TfrmVendaBalcao::Fechamento()
   return f;
 }
 
-void TfrmVendaBalcao::btnFinalizarVendaClick()
+void TfrmVendaBalcao::FinalizarVenda()
 {
   if (!BotaoUtil(btnFinalizarVenda) || !fVenda)
     return;
@@ -904,24 +819,21 @@ void TfrmVendaBalcao::btnFinalizarVendaClick()
     TipoEmissao = f.TipoConfigurado();
   });
 }
-void TfrmVendaBalcao::BtnCancelClick()
+void TfrmVendaBalcao::CancelarVenda()
 {
   if (!BotaoUtil(BtnCancel) || !fVenda)
     return;
   // On an empty sale F8 cancels an earlier fiscal coupon.
-  if (fVenda->GetDados()->IdVenda() == 0 && fVenda->GetDados()->Itens().Count() == 0) {
-    CancelarCupomAnterior();
-    return;
-  }
-  Tratar([this] { Fechamento().CancelarVendaAtual(); });
+  const bool vazia = fVenda->GetDados()->IdVenda() == 0 && fVenda->GetDados()->Itens().Count() == 0;
+  Tratar([this, vazia] { vazia ? Cancelamento().CancelarCupomAnterior() : Fechamento().CancelarVendaAtual(); });
 }
-void TfrmVendaBalcao::btnGravarClick()
+void TfrmVendaBalcao::GravarVenda()
 {
   if (!BotaoUtil(btnGravar) || !fVenda)
     return;
   Tratar([this] { Fechamento().Gravar(); });
 }
-void TfrmVendaBalcao::btnVendasClick()
+void TfrmVendaBalcao::AssumirVendaQmc()
 {
   if (!BotaoUtil(btnVendas))
     return;
@@ -936,13 +848,13 @@ void TfrmVendaBalcao::btnVendasClick()
     EntregarVendaBalcao(*this, selecaoqmc::AberturaSelecao(selecao.Parametros(), ConexaoBalcao()));
   });
 }
-void TfrmVendaBalcao::btnFuncoesADMClick()
+void TfrmVendaBalcao::MostrarFuncoesAdm()
 {
   if (!BotaoUtil(btnFuncoesADM))
     return;
   pFuncoesADM->popup(btnFuncoesADM->mapToGlobal(QPoint(0, btnFuncoesADM->height())));
 }
-void TfrmVendaBalcao::btnTEFClick()
+void TfrmVendaBalcao::MostrarFuncoesTEF()
 {
   if (!BotaoUtil(btnTEF))
     return;
@@ -955,27 +867,6 @@ TFuncoesAdmBalcao &TfrmVendaBalcao::FuncoesAdm()
 {
   if (!fFuncoesAdm) {
     fFuncoesAdm = std::make_unique<TFuncoesAdmBalcao>(ConexaoBalcao(), windowTitle());
-    fFuncoesAdm->MostrarSuprimento = [this] {
-      TfrmSuprimento dlg(*TControleCaixa::GetInstance(ConexaoBalcao()), TFuncoesAdmBalcao::Caixa(),
-                         TFuncoesAdmBalcao::Operador(), this);
-      dlg.exec();
-    };
-    fFuncoesAdm->MostrarDespesa = [this] {
-      TfrmLancaDespesa dlg(*TControleCaixa::GetInstance(ConexaoBalcao()), TFuncoesAdmBalcao::Caixa(),
-                           TFuncoesAdmBalcao::Operador(), NomeOperadorLogado, this);
-      dlg.exec();
-    };
-    fFuncoesAdm->MostrarSangria = [this] {
-      TfrmSangria dlg(*TControleCaixa::GetInstance(ConexaoBalcao()), TFuncoesAdmBalcao::Caixa(),
-                      TFuncoesAdmBalcao::Operador(), this);
-      dlg.SetValorTotal(Currency());
-      dlg.SetFechamentoCaixa(false);
-      dlg.exec();
-    };
-    fFuncoesAdm->EnviarFechamentoWpp = [this](const QString &caixa) {
-      TrptFechamentoCaixa rpt(this);
-      rpt.EnviaWhatsApp(caixa);
-    };
     fFuncoesAdm->AtualizarAviso = [this] { AtualizarAviso(); };
   }
   fFuncoesAdm->Venda = fVenda.get();
@@ -986,22 +877,6 @@ TCancelamentoCupom &TfrmVendaBalcao::Cancelamento()
 {
   if (!fCancelamento) {
     fCancelamento = std::make_unique<TCancelamentoCupom>(ConexaoBalcao(), windowTitle());
-    fCancelamento->EscolherCancelamento = [this](TTipoEmissaoDocumento tipo) -> std::optional<TCupomEscolhido> {
-      TfrmCancelamentoCFe dlg(this);
-      dlg.SetConector(ConexaoBalcao());
-      dlg.SetTipoEmissao(tipo);
-      if (dlg.exec() != QDialog::Accepted)
-        return std::nullopt;
-      return TCupomEscolhido{dlg.Chave(), dlg.Data()};
-    };
-    fCancelamento->EscolherReimpressao = [this](TTipoEmissaoDocumento tipo) -> std::optional<TCupomEscolhido> {
-      TfrmReimprimirCFe dlg(this);
-      dlg.SetConector(ConexaoBalcao());
-      dlg.SetTipoEmissao(tipo);
-      if (dlg.exec() != QDialog::Accepted)
-        return std::nullopt;
-      return TCupomEscolhido{dlg.Chave(), dlg.Data()};
-    };
     fCancelamento->NovaVenda = [this](bool limpar) { NovaVenda(limpar); };
   }
   fCancelamento->Venda = fVenda.get();
@@ -1009,65 +884,22 @@ TCancelamentoCupom &TfrmVendaBalcao::Cancelamento()
   return *fCancelamento;
 }
 
-void TfrmVendaBalcao::AberturadeCaixa1Click()
+void TfrmVendaBalcao::ExecutarFuncaoAdm(TFuncaoAdm funcao)
 {
-  Tratar([this] { FuncoesAdm().AberturaCaixa(); });
+  switch (funcao) {
+  case TFuncaoAdm::ReimprimirTEF:
+  case TFuncaoAdm::ResgatePremio:
+  case TFuncaoAdm::CancelarTEF:
+    // Only with the TEF button shown; the driver shows its own messages.
+    if (!btnTEF->isHidden())
+      FuncoesAdm().Executar(funcao);
+    return;
+  case TFuncaoAdm::ReimprimirVenda: Tratar([this] { Cancelamento().ReimprimirCupom(); }); return;
+  default: Tratar([this, funcao] { FuncoesAdm().Executar(funcao); }); return;
+  }
 }
-void TfrmVendaBalcao::FechamentodeCaixa1Click()
-{
-  Tratar([this] { FuncoesAdm().FechamentoCaixa(); });
-}
-void TfrmVendaBalcao::VisualizarCaixa1Click()
-{
-  Tratar([this] { FuncoesAdm().VisualizarCaixa(); });
-}
-void TfrmVendaBalcao::Suprimento1Click()
-{
-  Tratar([this] { FuncoesAdm().Suprimento(); });
-}
-void TfrmVendaBalcao::Sangria1Click()
-{
-  Tratar([this] { FuncoesAdm().Sangria(); });
-}
-void TfrmVendaBalcao::Despesa1Click()
-{
-  Tratar([this] { FuncoesAdm().Despesa(); });
-}
-void TfrmVendaBalcao::ReimprimirVenda1Click()
-{
-  Tratar([this] { Cancelamento().ReimprimirCupom(); });
-}
-void TfrmVendaBalcao::ReimprimirSuprimentoSangria1Click()
-{
-  Tratar([this] {
-    TfrmReimprimirSuprimentoSangria dlg(ConexaoBalcao(), TFuncoesAdmBalcao::Caixa(), this);
-    if (dlg.exec() != QDialog::Accepted)
-      return;
-    TComprovantesCaixa(TControleCaixa::GetInstance(ConexaoBalcao())->Conexao())
-        .ImprimirSuprimentoSangria(dlg.fTipo, dlg.fData, dlg.fValor, dlg.fCaixaOrigem, dlg.fCaixaDestino,
-                                   dlg.fOperador, dlg.fLogin, dlg.fDescricaoPG);
-  });
-}
-void TfrmVendaBalcao::ReimprimirTransao1Click()
-{
-  if (btnTEF->isVisible())
-    FuncoesAdm().ReimprimirTEF();
-}
-void TfrmVendaBalcao::ResgatedePrmio1Click()
-{
-  if (btnTEF->isVisible())
-    FuncoesAdm().ResgatePremio();
-}
-void TfrmVendaBalcao::CancelarUltimaTransao1Click()
-{
-  if (btnTEF->isVisible())
-    FuncoesAdm().CancelarTEF();
-}
-void TfrmVendaBalcao::CancelarCupomAnterior()
-{
-  Tratar([this] { Cancelamento().CancelarCupomAnterior(); });
-}
-void TfrmVendaBalcao::timerCertificadoTimer()
+
+void TfrmVendaBalcao::VerificarServicoNFe()
 {
   timerCertificado->stop();
   // Once per screen, whatever shows it again. A screen closed before the check came due asks
@@ -1082,7 +914,7 @@ void TfrmVendaBalcao::timerCertificadoTimer()
   }
 }
 
-void TfrmVendaBalcao::timerContingenciaTimer()
+void TfrmVendaBalcao::EnviarContingencia()
 {
   // Only while the counter is open between sales, with no window waiting on the operator, and
   // never inside itself (the request keeps the event loop turning).
@@ -1110,24 +942,14 @@ void TfrmVendaBalcao::keyPressEvent(QKeyEvent *e)
     e->accept();
     return;
   }
-  switch (e->key()) {
-  case Qt::Key_Return:
-  case Qt::Key_Enter:
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
     if (focusWidget() != edtLancamento && focusWidget() != edtQtde)
       edtLancamento->setFocus();
-    break;
-  case Qt::Key_Escape: BtnFecharClick(); break;
-  case Qt::Key_F2: btnTabelaPrecoClick(); break;
-  case Qt::Key_F3: btnLocalizarClick(); break;
-  case Qt::Key_F4: btnVendasClick(); break;
-  case Qt::Key_F5: btnClienteClick(); break;
-  case Qt::Key_F6: btnFinalizarVendaClick(); break;
-  case Qt::Key_F7: BtnCacelaItemClick(); break;
-  case Qt::Key_F8: BtnCancelClick(); break;
-  case Qt::Key_F9: btnFuncoesADMClick(); break;
-  case Qt::Key_F10: btnTEFClick(); break;
-  case Qt::Key_F11: btnGravarClick(); break;
-  default: QWidget::keyPressEvent(e); return;
+  } else if (const TComandoBalcao *c = ComandoBalcao(e->key(), QString())) {
+    (this->*c->Handler)();
+  } else {
+    QWidget::keyPressEvent(e);
+    return;
   }
   e->accept();
 }

@@ -1,8 +1,9 @@
 #pragma once
-// "Venda Balcão": the point-of-sale window. A thin view over the counter-sale form model, which
-// holds the rules; the window shows its state and turns keys and buttons into its operations.
-// Finishing, parking and cancelling the sale, the sales list and the ADM and TEF functions are
-// reached through their handlers, filled by the closing and the administrative functions.
+// "Venda Balcão": the point-of-sale window. A thin view over the counter-sale models, which hold
+// the rules: the item entry and customer (TLancamentoBalcao), the closing (TFechamentoBalcao), the
+// cash and TEF functions (TFuncoesAdmBalcao, whose forms are the cash register's screens) and the
+// coupon functions (TCancelamentoCupom). The window shows their state; each button, its function
+// key and its command letter run the same handler.
 #include "core/Currency.h"
 #include "foundation/TipoComissao.h"
 #include "sales/Venda.h"
@@ -28,6 +29,7 @@ namespace vendas {
 
 class TBalancaACBr;
 class TCancelamentoCupom;
+enum class TFuncaoAdm;
 class TFuncoesAdmBalcao;
 class TFechamentoBalcao;
 class TLancamentoBalcao;
@@ -99,6 +101,8 @@ public:
   void AtualizarAviso();
   // Reflects the model: grid, entry panels, customer fields.
   void AtualizarTela();
+  // An item of the "ADM" or "TEF" menu.
+  void ExecutarFuncaoAdm(TFuncaoAdm funcao);
 
   TTipoEmissaoDocumento TipoEmissao = TTipoEmissaoDocumento::dNaoFiscal;
   bool bMFE = false;
@@ -122,37 +126,27 @@ public:
   QTimer *timerContingencia;
 
 public slots:
-  void edtLancamentoKeyDown();
-  void edtQtdeKeyDown();
-  void btnTabelaPrecoClick();
-  void btnLocalizarClick();
-  void btnClienteClick();
-  void btnCidadeClick();
-  void BtnCacelaItemClick();
-  void BtnFecharClick();
-  // Filled by the closing and the administrative functions.
-  void btnFinalizarVendaClick();
-  void BtnCancelClick();
-  void btnGravarClick();
-  void btnVendasClick();
-  void btnFuncoesADMClick();
-  void btnTEFClick();
+  // Enter in the code field: a command letter or an item code; Enter in the quantity field.
+  void ConfirmarCodigo();
+  void ConfirmarQuantidade();
+  void MostrarTabelasPreco();
+  void LocalizarProduto();
+  void SelecionarCliente();
+  void SelecionarCidade();
+  void CancelarItem();
+  void Sair();
+  void FinalizarVenda();
+  // Cancels the sale; on an empty sale, an earlier coupon.
+  void CancelarVenda();
+  void GravarVenda();
+  // Takes over the sale of a table, tab or delivery chosen in the selection.
+  void AssumirVendaQmc();
+  void MostrarFuncoesAdm();
+  void MostrarFuncoesTEF();
   void LancarManual();
-  // The ADM and TEF menus, F8 on an empty sale and the NF-e service check.
-  void AberturadeCaixa1Click();
-  void FechamentodeCaixa1Click();
-  void VisualizarCaixa1Click();
-  void Suprimento1Click();
-  void Sangria1Click();
-  void Despesa1Click();
-  void ReimprimirVenda1Click();
-  void ReimprimirSuprimentoSangria1Click();
-  void ReimprimirTransao1Click();
-  void ResgatedePrmio1Click();
-  void CancelarUltimaTransao1Click();
-  void CancelarCupomAnterior();
-  void timerCertificadoTimer();
-  void timerContingenciaTimer();
+  // The NF-e service asked once after the screen shows; the NFC-e issued in contingency sent.
+  void VerificarServicoNFe();
+  void EnviarContingencia();
 
 protected:
   void keyPressEvent(QKeyEvent *e) override;
@@ -170,15 +164,15 @@ private:
   void ConectarBalanca();
   void Ligar();
   void BloquearCamposCliente(bool bloquear);
-  void ApagarTransacoesTEF();
   // The closing model with the screen's current values and answers.
   TFechamentoBalcao &Fechamento();
-  // The administrative and coupon functions with the screen's current sale and forms.
+  // The administrative and coupon functions with the screen's current sale.
   TFuncoesAdmBalcao &FuncoesAdm();
   TCancelamentoCupom &Cancelamento();
   // Runs an operation as an event handler: errors shown with the caption and logged.
   template <class F>
   void Tratar(F &&f);
+  // A handler of a button runs only while its button is enabled and shown.
   bool BotaoUtil(QPushButton *b) const;
 
   std::unique_ptr<TVenda> fVenda;

@@ -7,6 +7,7 @@
 #include "payments/cash/screens/UfrmBatimentoCaixa.h"
 #include "payments/cash/screens/UfrmControleCaixa.h"
 #include "payments/cash/screens/UfrmLancamentosCaixa.h"
+#include "payments/cash/screens/UfrmReimprimirSuprimentoSangria.h"
 #include "payments/cash/screens/UfrmVisualizarCaixa.h"
 #include "payments/cash/screens/UrptFechamentoCaixa.h"
 #include "platform/ui/RegistroTelas.h"
@@ -40,6 +41,36 @@ public:
     TfrmVisualizarCaixa dlg(QApplication::activeWindow());
     dlg.Memo1->setPlainText(linhas.join(u'\n'));
     dlg.exec();
+  }
+  void Suprimento(int Caixa, int Operador) override
+  {
+    TfrmSuprimento dlg(*TControleCaixa::GetInstance(), Caixa, Operador, QApplication::activeWindow());
+    dlg.exec();
+  }
+  void Sangria(int Caixa, int Operador) override
+  {
+    TfrmSangria dlg(*TControleCaixa::GetInstance(), Caixa, Operador, QApplication::activeWindow());
+    dlg.SetValorTotal(Currency());
+    dlg.SetFechamentoCaixa(false);
+    dlg.exec();
+  }
+  void Despesa(int Caixa, int Operador, const QString &NomeOperador) override
+  {
+    TfrmLancaDespesa dlg(*TControleCaixa::GetInstance(), Caixa, Operador, NomeOperador, QApplication::activeWindow());
+    dlg.exec();
+  }
+  std::optional<TSuprimentoSangriaEscolhido> EscolherSuprimentoSangria(int Caixa) override
+  {
+    TfrmReimprimirSuprimentoSangria dlg(TControleCaixa::GetInstance()->Conexao(), Caixa, QApplication::activeWindow());
+    if (dlg.exec() != QDialog::Accepted)
+      return std::nullopt;
+    return TSuprimentoSangriaEscolhido{dlg.fTipo,     dlg.fData,  dlg.fValor, dlg.fCaixaOrigem, dlg.fCaixaDestino,
+                                       dlg.fOperador, dlg.fLogin, dlg.fDescricaoPG};
+  }
+  void EnviarFechamento(const QString &Caixa) override
+  {
+    TrptFechamentoCaixa rpt(QApplication::activeWindow());
+    rpt.EnviaWhatsApp(Caixa);
   }
 };
 
