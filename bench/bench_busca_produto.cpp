@@ -1,9 +1,12 @@
 // Times the product lookup of the sale screens on 50,000 products with 80,000 extra barcodes:
-// a lookup by an extra barcode (with the promotion reload every round takes) and a lookup by part
-// of a name; their floor is a primary-key SELECT of the same product in the same run. The 95th
-// percentile of the rounds, since the operator waits on each lookup. The name lookup is timed
-// through the name's full-text index (goal: p95 under 20 ms) and again with the index dropped,
-// which is the whole scan of the names it falls back to.
+// a lookup by an extra barcode (with the promotion reload every round takes) and lookups by part
+// of a name of one, two and three words; their floor is a primary-key SELECT of the same product
+// in the same run. The 95th percentile of the rounds, since the operator waits on each lookup.
+// Several words are found through the name's full-text index, one word (here from the middle of
+// a word, which no full-text term finds) through the pieces of the names; goal: p95 under 20 ms
+// each. Beside them, the whole scan of the names that a lookup without an index is (the same
+// LIKE over every name, by itself), and the three words again with the full-text index dropped,
+// which are then found through the pieces.
 //   VZ_TEST_DB_HOST/PORT/USER/PASSWORD name the server (scripts/mariadb-private gives them).
 #include "ApoioBench.h"
 #include "foundation/Configuracoes.h"
@@ -31,7 +34,8 @@ void Preparar(QSqlDatabase &db)
   Exec(db, QStringLiteral("INSERT INTO estoque (idEstoque, status, descricao) VALUES (900, 'A', 'Loja') "
                           "ON DUPLICATE KEY UPDATE status = 'A'"));
   Exec(db, QStringLiteral("INSERT INTO produtos (idProduto, idgrupoProduto, nome, codBarras, valVenda, status, tpOpcional) "
-                          "SELECT seq, 900, CONCAT('PRODUTO ', seq, ' SABOR ', seq MOD 97), CONCAT('789', LPAD(seq, 10, '0')), "
+                          "SELECT seq, 900, CONCAT('PRODUTO ', seq, ' SABOR ', seq MOD 97, ' REF', CONV(seq, 10, 36)), "
+                          "CONCAT('789', LPAD(seq, 10, '0')), "
                           "1 + seq MOD 50, 'A', 'N' FROM seq_1_to_%1")
                    .arg(kProdutos));
   Exec(db, QStringLiteral("INSERT INTO produtos_barras (idProduto, codBarras) "
@@ -73,10 +77,10 @@ int main(int argc, char **argv)
     NovoBanco(banco, true);
     QSqlDatabase db = AbrirConexao(Parametros(banco));
     Preparar(db);
-    // Product 12345: its extra barcode 2000000012344 (1 + 12344 mod 50000) and a name piece of its own.
+    // Product 12345: its extra barcode 2000000012344 (1 + 12344 mod 50000) and a name of its own,
+    // "PRODUTO 12345 SABOR 26 REF9IX".
     const qint64 alvo = 12345;
     const QString barras = QStringLiteral("2000000012344");
-    const QString nome = QStringLiteral("PRODUTO 12345 SABOR");
 
     const double chave = Medir([&] {
       QSqlQuery q(db);
@@ -92,21 +96,47 @@ int main(int argc, char **argv)
       if (e->GetSaida(barras)->ID() != alvo)
         throw Exception(QStringLiteral("código de barras extra não encontrado"));
     });
-    const auto buscaNome = [&] {
-      uEstoque::TEstoque *e = uEstoque::TEstoque::GetInstance(nullptr, db);
-      if (e->GetSaida(nome)->ID() != alvo)
-        throw Exception(QStringLiteral("nome não encontrado"));
+    const auto buscaNome = [&](const QString &nome) {
+      return [&db, nome, alvo] {
+        uEstoque::TEstoque *e = uEstoque::TEstoque::GetInstance(nullptr, db);
+        if (e->GetSaida(nome)->ID() != alvo)
+          throw Exception(QStringLiteral("nome não encontrado: ") + nome);
+      };
     };
-    const double porNome = Medir(buscaNome);
+    const struct
+    {
+      const char *rotulo;
+      QString texto;
+    } nomes[] = {
+      {"uma palavra (meio de palavra)", QStringLiteral("EF9IX")},
+      {"duas palavras", QStringLiteral("PRODUTO 12345")},
+      {"três palavras", QStringLiteral("PRODUTO 12345 SABOR")},
+    };
+    std::vector<double> porNome;
+    for (const auto &n : nomes)
+      porNome.push_back(Medir(buscaNome(n.texto)));
+    const double varredura = Medir([&] {
+      QSqlQuery q(db);
+      q.prepare(QStringLiteral("SELECT idProduto FROM produtos WHERE nome LIKE :nome"));
+      q.bindValue(QStringLiteral(":nome"), QString(u'%' + nomes[0].texto + u'%'));
+      if (!q.exec() || !q.next() || q.value(0).toLongLong() != alvo)
+        throw EDatabaseError(q.lastError().text());
+      q.finish();
+      db.rollback();
+    });
     Exec(db, QStringLiteral("ALTER TABLE produtos DROP INDEX IDX_ProdutoNomeTexto"));
-    const double porNomeVarredura = Medir(buscaNome);
+    const double semTexto = Medir(buscaNome(nomes[2].texto));
     std::printf("produtos %d, códigos extras %d, rodadas %d\n", kProdutos, kBarras, kRodadas);
     std::printf("busca por código extra (com promoções): p95 %.1f µs; piso (SELECT pela chave primária) p95 %.1f µs; razão %.1f\n",
                 porBarras, chave, porBarras / chave);
-    std::printf("busca por parte do nome:                p95 %.1f µs; piso (SELECT pela chave primária) p95 %.1f µs; razão %.1f\n",
-                porNome, chave, porNome / chave);
-    std::printf("busca por parte do nome: p95 %.1f ms (meta < 20 ms: %s); sem o índice de texto (varredura) p95 %.1f ms\n",
-                porNome / 1e3, porNome < 20e3 ? "atingida" : "não atingida", porNomeVarredura / 1e3);
+    for (std::size_t i = 0; i < porNome.size(); ++i)
+      std::printf("busca por nome, %s \"%s\": p95 %.2f ms (meta < 20 ms: %s); razão ao piso %.1f\n", nomes[i].rotulo,
+                  qPrintable(nomes[i].texto), porNome[i] / 1e3, porNome[i] < 20e3 ? "atingida" : "não atingida",
+                  porNome[i] / chave);
+    std::printf("varredura de todos os nomes (LIKE \"%%%s%%\" sozinho): p95 %.1f ms\n", qPrintable(nomes[0].texto),
+                varredura / 1e3);
+    std::printf("busca por nome, três palavras, sem o índice de texto (pelos pedaços dos nomes): p95 %.2f ms\n",
+                semTexto / 1e3);
     uEstoque::TEstoque::DeleteInstance();
     FecharConexao(db);
     return 0;

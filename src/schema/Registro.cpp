@@ -86,6 +86,7 @@
 #include "schema/tables/UDefProdutosBarras.h"
 #include "schema/tables/UDefProdutosEstoque.h"
 #include "schema/tables/UDefProdutosImagem.h"
+#include "schema/tables/UDefProdutosNomePedacos.h"
 #include "schema/tables/UDefProdutosOpcionais.h"
 #include "schema/tables/UDefProdutosTamanho.h"
 #include "schema/tables/UDefPromocao.h"
@@ -199,6 +200,9 @@ std::vector<TTabelaRegistrada> TabelasRegistradas(bool sincronizar, const QSqlDa
   add(DefProdutosBarras(),                       4, nullptr, true);
   add(DefProdutosEstoque(),                      7, SQLProdutosEstoque(), false);
   add(DefProdutosImagem(),                       0, nullptr, true);
+  // Kept by its own triggers on the products, on each server, never captured; after the products,
+  // so that its fill runs once their rows and seeds stand.
+  add(DefProdutosNomePedacos(),                  0, nullptr, false);
   add(DefProdutosTamanho(),                      3, nullptr, true);
   add(DefProdutosOpcionais(),                    3, nullptr, true);
   add(DefQmc(),                                  2, nullptr, true);

@@ -323,15 +323,23 @@ void TEstoque::CondicaoBusca(const QString &busca, QStringList &juncoes, QString
     parametros.insert(QStringLiteral("vzBuscaExtra"), texto);
     return;
   }
-  // The full-text index narrows the rows to those holding the typed words; LIKE decides.
+  // An index narrows the rows to those that may hold the text; LIKE decides. The full-text index
+  // serves several words; a text it gives no term (one word, or only short or left-out words
+  // after the first) is found through the pieces of the names: a name holds the text exactly
+  // where one of its pieces begins with it, compared as the name is.
   const QString termos = TermosTexto(texto, fConexao);
+  const QString literal = EscaparLikeEstoque(texto);
   if (!termos.isEmpty()) {
     juncoes << QStringLiteral("INNER JOIN (SELECT t.idProduto FROM produtos t "
                               "WHERE MATCH(t.nome) AGAINST(:vzBuscaTermos IN BOOLEAN MODE)) busca ON busca.idProduto = p.idProduto");
     parametros.insert(QStringLiteral("vzBuscaTermos"), termos);
+  } else {
+    juncoes << QStringLiteral("INNER JOIN (SELECT DISTINCT np.idProduto FROM produtos_nome_pedacos np "
+                              "WHERE np.pedaco LIKE :vzBuscaPedaco) busca ON busca.idProduto = p.idProduto");
+    parametros.insert(QStringLiteral("vzBuscaPedaco"), QString(literal + u'%'));
   }
   condicoes << QStringLiteral("p.nome LIKE :vzBuscaNome");
-  parametros.insert(QStringLiteral("vzBuscaNome"), QString(u'%' + EscaparLikeEstoque(texto) + u'%'));
+  parametros.insert(QStringLiteral("vzBuscaNome"), QString(u'%' + literal + u'%'));
 }
 
 bool EstoqueMultiplo(const QSqlDatabase &conexao)

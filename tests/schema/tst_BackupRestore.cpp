@@ -173,7 +173,7 @@ private slots:
       backup.SetLocal(fHome.filePath("Backup/copia.sql"));
       QVERIFY2(backup.Execute(true), qPrintable(backup.Erro()));
       // The server lists the key sequences among the tables.
-      QCOMPARE(backup.QuantidadeTabelas(), 109 + int(TabelasComSequencia().size()));
+      QCOMPARE(backup.QuantidadeTabelas(), 110 + int(TabelasComSequencia().size()));
     }
 
     QFile linhas(fFerramentas.filePath("cmdline.txt"));

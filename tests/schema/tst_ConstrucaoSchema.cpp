@@ -79,7 +79,7 @@ private slots:
                                 "cd_relatorios",  "config_form", "configuracoes", "logs", "mensagens", "sql_sync"};
     const auto antes = CreateTables(db);
     // The registered tables and the key sequences the server lists among them.
-    QCOMPARE(antes.size(), 117);
+    QCOMPARE(antes.size(), 118);
     for (const QString &t : esperadas)
       QVERIFY2(antes.contains(t), qPrintable(t));
 
@@ -88,7 +88,7 @@ private slots:
                        "AND ROUTINE_NAME = 'getId'").toInt(), 1);
     QCOMPARE(GetConfig("MYSQL", "VERSAO_BD", QString(), db).toInt(), TDefVRZM::VersaoBDPrograma());
     QCOMPARE(GetConfig("MYSQL", "VERSAO_BD_CD_RELATORIOS", QString(), db).toString(), QStringLiteral("4"));
-    QCOMPARE(Valor(db, "SELECT COUNT(*) FROM configuracoes WHERE chave LIKE 'VERSAO\\_BD\\_%'").toInt(), 109);
+    QCOMPARE(Valor(db, "SELECT COUNT(*) FROM configuracoes WHERE chave LIKE 'VERSAO\\_BD\\_%'").toInt(), 110);
     // The default rows, upper-cased, values as written (single backslashes, accents kept).
     QCOMPARE(Valor(db, "SELECT COUNT(*) FROM configuracoes WHERE grupo <> 'MYSQL'").toInt(), 39);
     QCOMPARE(GetConfig("Vendas", "ClienteVendaBalcaoPadrao", QString(), db).toString(),

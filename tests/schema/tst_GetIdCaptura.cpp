@@ -213,11 +213,12 @@ private slots:
     for (const QString &t : r)
       QVERIFY2(!QRegularExpression("^(acesso_logados|acesso_menu|acesso_menuex|block|config_form)=").match(t).hasMatch(),
                qPrintable(t));
-    // Three capture triggers each; besides, sales have a before-insert trigger of their own and the
-    // tables with a key sequence their key trigger.
+    // Three capture triggers each; besides, sales have a before-insert trigger of their own, the
+    // products the three that keep the pieces of their names, and the tables with a key sequence
+    // their key trigger.
     for (const QString &t : r) {
       const QString tabela = t.section(u'=', 0, 0);
-      int esperados = 3 + (tabela == u"vendas" ? 1 : 0);
+      int esperados = 3 + (tabela == u"vendas" ? 1 : 0) + (tabela == u"produtos" ? 3 : 0);
       for (const auto &[comSequencia, campo] : TabelasComSequencia())
         esperados += comSequencia == tabela ? 1 : 0;
       QVERIFY2(t == tabela + u'=' + QString::number(esperados), qPrintable(t));

@@ -23,7 +23,7 @@ const QStringList kOrdem{
     "itens_compras", "itens_vendas", "livro_caixa", "livro_caixa_mes", "logs", "maquineta_pos", "marcas", "mensagens",
     "mensagem_caixa", "movimentacao", "movimentacao_produto_dia", "nat_op", "nat_receita", "ncm", "nfe_radar", "notas_referenciadas",
     "num_series", "operador_caixa", "paises", "pessoas", "plano_vendas", "precos", "produtos",
-    "produtos_barras", "produtos_estoque", "produtos_imagem", "produtos_tamanho", "produtos_opcionais", "qmc",
+    "produtos_barras", "produtos_estoque", "produtos_imagem", "produtos_nome_pedacos", "produtos_tamanho", "produtos_opcionais", "qmc",
     "cd_relatorios", "rotas", "rps", "servicos", "servicos_itens", "setores", "setores_por_operador",
     "similares", "simp", "solicitacao", "solicitacao_itens", "tanques", "sql_sync", "tabela_precos", "tipo_pg", "vendas",
     "vendas_eventos", "promocao", "promocao_itens", "estoque_multiplo", "estoque_multiplo_grade",
@@ -99,6 +99,7 @@ private slots:
     QTest::newRow("tipo_pg") << "tipo_pg" << 1 << true << true;
     QTest::newRow("produtos") << "produtos" << 3 << true << true;
     QTest::newRow("produtos_estoque") << "produtos_estoque" << 7 << true << false;
+    QTest::newRow("produtos_nome_pedacos") << "produtos_nome_pedacos" << 0 << false << false;
     QTest::newRow("vendas") << "vendas" << 3 << true << true;
     QTest::newRow("sql_sync") << "sql_sync" << 0 << false << true;
     QTest::newRow("estoque_multiplo_grade") << "estoque_multiplo_grade" << 4 << false << true;

@@ -139,7 +139,7 @@ private slots:
         QCOMPARE(q.value(2).toString(), QStringLiteral("InnoDB"));
       QVERIFY2(q.value(3).toString().startsWith(u"utf8mb4_"), qPrintable(nome + u' ' + q.value(3).toString()));
     }
-    QCOMPARE(achadas.size(), 109);
+    QCOMPARE(achadas.size(), 110);
     QCOMPARE(achadas, esperadas);
     QSet<QString> chaves;
     for (const auto &[tabela, campo] : TabelasComSequencia())
@@ -150,14 +150,14 @@ private slots:
   void versoesGravadas()
   {
     QCOMPARE(TextoConsulta(Con(), "SELECT valor FROM configuracoes WHERE grupo = 'MYSQL' AND chave = 'VERSAO_BD'"),
-             QStringLiteral("346"));
+             QStringLiteral("347"));
     QCOMPARE(TextoConsulta(Con(), "SELECT valor FROM configuracoes WHERE grupo = 'MYSQL' AND chave = 'VERSAO_BD_VENDAS'"),
              QStringLiteral("22"));
     for (const auto &e : fRegistro)
       QCOMPARE(TextoConsulta(Con(), u"SELECT valor FROM configuracoes WHERE grupo = 'MYSQL' AND chave = 'VERSAO_BD_" +
                                 e.Tabela->Nome().toUpper() + u'\''),
                QString::number(e.Tabela->Versao()));
-    QCOMPARE(TDefVRZM::VersaoBDPrograma(), 346);
+    QCOMPARE(TDefVRZM::VersaoBDPrograma(), 347);
   }
 
   void colunasDasTabelasGrandes_data()
@@ -317,7 +317,7 @@ private slots:
       for (const auto &fk : e.Tabela->ChavesEstrangeiras())
         chaves << e.Tabela->Nome() + u'.' + fk->Nome();
     }
-    QCOMPARE(declarados.size(), 46);
+    QCOMPARE(declarados.size(), 47);
     for (const auto &[nome, colunas] : achados)
       QVERIFY2(declarados.contains(nome) || chaves.contains(nome), qPrintable(nome));
     Con().commit();
@@ -343,7 +343,7 @@ private slots:
       QCOMPARE(b, a);
     }
     QCOMPARE(TextoConsulta(Con(), "SELECT valor FROM configuracoes WHERE grupo = 'MYSQL' AND chave = 'VERSAO_BD'"),
-             QStringLiteral("346"));
+             QStringLiteral("347"));
     QCOMPARE(TextoConsulta(Con(), "SELECT COUNT(*) FROM caixas"), QStringLiteral("2"));
     Con().commit();
   }

@@ -47,11 +47,16 @@ public:
   // Per test: the rows again, a fresh lookup, chooser and operator, one stock place silent.
   bool Preparar()
   {
+    NovaBusca();
+    return apoioestoque::CadastrosEstoque(fOutra) && Config(QStringLiteral("idEstoquePadraoVenda"), QStringLiteral("1"));
+  }
+  // A fresh lookup, chooser and operator over the rows as they stand.
+  void NovaBusca()
+  {
     vz::ClearFixedNow();
     uEstoque::TEstoque::RedefinirParaTestes();
     fEscolha = &EscolhaRoteiro::Instalar();
     fOp = &DialogosRoteiro::Instalar();
-    return apoioestoque::CadastrosEstoque(fOutra) && Config(QStringLiteral("idEstoquePadraoVenda"), QStringLiteral("1"));
   }
   bool Config(const QString &chave, const QVariant &valor)
   {

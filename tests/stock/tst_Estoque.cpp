@@ -22,6 +22,28 @@ QString Ids(const QList<QVariantMap> &linhas)
 // The main barcode of product 123 (the text "123" answers two products).
 const QString kCoca = QStringLiteral("7891000100103");
 
+// What the sale's lookup finds for a text: one product comes back at once, several show the list
+// (closed here), none tells so.
+QString Achados(FixtureEstoque &f, const QString &texto)
+{
+  f.fEscolha->Produtos.enqueue(-1);
+  const qint64 id = f.Est().GetSaida(texto)->ID();
+  return f.fEscolha->ListasProdutos.isEmpty() ? (id ? QString::number(id) : QString())
+                                              : Ids(f.fEscolha->ListasProdutos.first());
+}
+
+// The names the lookups by name search, beside the fixture's, written by another station.
+bool NomesDaBusca(QSqlDatabase &outra)
+{
+  return Executar(outra, u"INSERT INTO produtos (idProduto, idgrupoProduto, nome, valVenda, status, tpOpcional) VALUES "
+                         "(9001, 1, 'ÁGUA MINERAL SEM GÁS', 2, 'A', 'N'), (9002, 1, 'AGUA TONICA ZERO', 3, 'A', 'N'), "
+                         "(9003, 1, 'CAFÉ COM LEITE', 4, 'A', 'N'), (9004, 1, 'PÃO DE QUEIJO MINEIRO', 5, 'A', 'N'), "
+                         "(9005, 1, 'SUCO DE LARANJA 1L', 6, 'A', 'N'), (9006, 1, 'LARANJADA CASEIRA', 7, 'A', 'N'), "
+                         "(9007, 1, 'PASTEL DE CARNE', 8, 'A', 'N'), (9008, 1, 'CARNE DE SOL COM MANDIOCA', 9, 'A', 'N'), "
+                         "(9009, 1, 'X-TUDO DUPLO', 10, 'A', 'N'), (9010, 1, 'BOLO DE COCO COMPLETO', 11, 'A', 'N')"_s) &&
+         Executar(outra, u"UPDATE estoque_multiplo SET estoque = 1 WHERE idProduto > 9000"_s) && outra.commit();
+}
+
 } // namespace
 
 // What the typed text finds: an id, a main or extra barcode, or part of a name; what a sale and
@@ -193,14 +215,7 @@ private slots:
   void init()
   {
     QVERIFY(f.Preparar());
-    QVERIFY(Executar(f.fOutra, u"INSERT INTO produtos (idProduto, idgrupoProduto, nome, valVenda, status, tpOpcional) VALUES "
-                               "(9001, 1, 'ÁGUA MINERAL SEM GÁS', 2, 'A', 'N'), (9002, 1, 'AGUA TONICA ZERO', 3, 'A', 'N'), "
-                               "(9003, 1, 'CAFÉ COM LEITE', 4, 'A', 'N'), (9004, 1, 'PÃO DE QUEIJO MINEIRO', 5, 'A', 'N'), "
-                               "(9005, 1, 'SUCO DE LARANJA 1L', 6, 'A', 'N'), (9006, 1, 'LARANJADA CASEIRA', 7, 'A', 'N'), "
-                               "(9007, 1, 'PASTEL DE CARNE', 8, 'A', 'N'), (9008, 1, 'CARNE DE SOL COM MANDIOCA', 9, 'A', 'N'), "
-                               "(9009, 1, 'X-TUDO DUPLO', 10, 'A', 'N'), (9010, 1, 'BOLO DE COCO COMPLETO', 11, 'A', 'N')"_s));
-    QVERIFY(Executar(f.fOutra, u"UPDATE estoque_multiplo SET estoque = 1 WHERE idProduto > 9000"_s));
-    QVERIFY(f.fOutra.commit());
+    QVERIFY(NomesDaBusca(f.fOutra));
   }
 
   void mesmosProdutosQueAVarredura_data()
@@ -230,15 +245,135 @@ private slots:
   {
     QFETCH(QString, texto);
     QFETCH(QString, ids);
-    // One product comes back at once, several show the list (closed here), none tells so.
-    f.fEscolha->Produtos.enqueue(-1);
-    const qint64 id = f.Est().GetSaida(texto)->ID();
-    const QString achados = f.fEscolha->ListasProdutos.isEmpty() ? (id ? QString::number(id) : QString())
-                                                                 : Ids(f.fEscolha->ListasProdutos.first());
+    const QString achados = Achados(f, texto);
     QCOMPARE(achados, ids);
   }
 };
 VZ_TEST(TestBuscaPorNome)
+
+// One word, or words that give the full-text index no term, among thousands of names is found
+// through an index, never by reading every name, and finds exactly what LIKE '%text%' over all
+// the names finds. The names are written once, by another station.
+class TestBuscaPorUmaPalavra : public QObject
+{
+  Q_OBJECT
+  FixtureEstoque f;
+
+private slots:
+  void initTestCase()
+  {
+    VZ_SKIP_SEM_BANCO();
+    f.Criar();
+    QVERIFY(f.Preparar());
+    QVERIFY(NomesDaBusca(f.fOutra));
+    QVERIFY(Executar(f.fOutra, u"INSERT INTO produtos (idProduto, idgrupoProduto, nome, valVenda, status, tpOpcional) VALUES "
+                               "(9011, 1, 'SUCO 100% UVA', 6, 'A', 'N'), (9012, 1, 'MOLHO_DA_CASA', 4, 'A', 'N')"_s));
+    QVERIFY(Executar(f.fOutra, u"INSERT INTO produtos (idProduto, idgrupoProduto, nome, valVenda, status, tpOpcional) "
+                               "SELECT 20000 + seq, 1, CONCAT('ITEM ', seq), 1, 'A', 'N' FROM seq_1_to_3000"_s));
+    QVERIFY(f.fOutra.commit());
+  }
+  void cleanupTestCase() { f.Destruir(); }
+  void init() { f.NovaBusca(); }
+
+  void semLerTodosOsNomes_data()
+  {
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("ids");
+    QTest::newRow("começo de palavra") << u"LARANJ"_s << u"9005,9006"_s;
+    QTest::newRow("meio de palavra") << u"RANJ"_s << u"9005,9006"_s;
+    QTest::newRow("fim de palavra") << u"EIRO"_s << u"9004"_s;
+    QTest::newRow("fim do nome") << u"DUPLO"_s << u"9009"_s;
+    QTest::newRow("palavra inteira") << u"LEITE"_s << u"9003"_s;
+    QTest::newRow("uma letra") << u"X"_s << u"9009"_s;
+    QTest::newRow("minúsculas") << u"laranj"_s << u"9005,9006"_s;
+    QTest::newRow("sem acento acha acentuado") << u"pao"_s << u"600,9004"_s;
+    QTest::newRow("acento digitado") << u"ÁGUA"_s << u"300,9001,9002"_s;
+    QTest::newRow("acento digitado no fim") << u"gás"_s << u"9001"_s;
+    QTest::newRow("hífen") << u"X-TUDO"_s << u"9009"_s;
+    QTest::newRow("hífen no meio") << u"CA-COL"_s << u"123"_s;
+    QTest::newRow("com número") << u"1L"_s << u"9005"_s;
+    QTest::newRow("número com sinal") << u"-5"_s << u"800"_s;
+    QTest::newRow("por cento do LIKE como digitado") << u"0%"_s << u"9011"_s;
+    QTest::newRow("por cento que nenhum nome tem") << u"5%"_s << QString();
+    QTest::newRow("sublinhado do LIKE como digitado") << u"O_D"_s << u"9012"_s;
+    QTest::newRow("barra invertida") << u"\\"_s << u"600"_s;
+    QTest::newRow("apóstrofo") << u"D'ALHO"_s << u"600"_s;
+    QTest::newRow("nenhum") << u"ZZZ"_s << QString();
+    QTest::newRow("espaço que o índice de texto atende") << u"SUCO DE LARANJA"_s << u"9005"_s;
+    QTest::newRow("espaço que o índice de texto não atende") << u"pao de"_s << u"9004"_s;
+    QTest::newRow("espaço e por cento") << u"0% U"_s << u"9011"_s;
+  }
+  void semLerTodosOsNomes()
+  {
+    QFETCH(QString, texto);
+    QFETCH(QString, ids);
+    // The whole scan, by an independent reader, gives the same products.
+    QString literal;
+    for (const QChar c : texto)
+      literal += (c == u'\\' || c == u'%' || c == u'_' ? u"\\"_s : QString()) + c;
+    QCOMPARE(Linhas(f.fOutra,
+                    u"SELECT COALESCE(GROUP_CONCAT(idProduto ORDER BY idProduto), '') FROM produtos "
+                    "WHERE status = 'A' AND tpOpcional = 'N' AND idgrupoProduto = 1 AND nome LIKE :t"_s,
+                    {{u"t"_s, QString(u'%' + literal + u'%')}}),
+             ids);
+    f.fOutra.rollback();
+
+    // The server counts the rows each statement of the session reads, by scan, range or key;
+    // reading the counts reads rows too, so they are read twice around nothing first.
+    const auto lidas = [this] {
+      QSqlQuery q(f.fCon);
+      q.exec(u"SHOW SESSION STATUS LIKE 'Handler_read%'"_s);
+      qint64 n = 0;
+      while (q.next())
+        n += q.value(1).toLongLong();
+      return n;
+    };
+    const qint64 antes = lidas();
+    const qint64 contagem = lidas() - antes;
+    const qint64 inicio = lidas();
+    const QString achados = Achados(f, texto);
+    const qint64 porBusca = lidas() - inicio - contagem;
+    QCOMPARE(achados, ids);
+    QVERIFY2(porBusca < 1000, qPrintable(u"a busca leu %1 linhas"_s.arg(porBusca)));
+  }
+
+  // Another station renames, deletes, copies or re-keys a product: the next lookup by one word
+  // finds the product by its name as it stands, never by the name it had.
+  void segueOsNomesEscritos_data()
+  {
+    QTest::addColumn<QStringList>("comandos");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("ids");
+    const QString novo = u"INSERT INTO produtos (idProduto, idgrupoProduto, nome, valVenda, status, tpOpcional) VALUES "
+                         "(9101, 1, 'BISCOITO AMANTEIGADO', 3, 'A', 'N')"_s;
+    const QString renomear = u"UPDATE produtos SET nome = 'ROSQUINHA DE NATA' WHERE idProduto = 9101"_s;
+    QTest::newRow("novo") << QStringList{novo} << u"TEIGA"_s << u"9101"_s;
+    QTest::newRow("renomeado, pelo nome novo") << QStringList{novo, renomear} << u"QUINH"_s << u"9101"_s;
+    QTest::newRow("renomeado, pelo nome antigo") << QStringList{novo, renomear} << u"TEIGA"_s << QString();
+    QTest::newRow("apagado") << QStringList{novo, u"DELETE FROM produtos WHERE idProduto = 9101"_s} << u"TEIGA"_s
+                             << QString();
+    QTest::newRow("copiado")
+        << QStringList{novo, u"INSERT INTO produtos (idProduto, idgrupoProduto, nome, valVenda, status, tpOpcional) "
+                             "SELECT 9102, idgrupoProduto, nome, valVenda, status, tpOpcional FROM produtos WHERE idProduto = 9101"_s}
+        << u"TEIGA"_s << u"9101,9102"_s;
+    QTest::newRow("chave trocada") << QStringList{novo, u"UPDATE produtos SET idProduto = 9103 WHERE idProduto = 9101"_s}
+                                   << u"TEIGA"_s << u"9103"_s;
+  }
+  void segueOsNomesEscritos()
+  {
+    QFETCH(QStringList, comandos);
+    QFETCH(QString, texto);
+    QFETCH(QString, ids);
+    for (const QString &c : comandos)
+      QVERIFY(Executar(f.fOutra, c));
+    QVERIFY(f.fOutra.commit());
+    const QString achados = Achados(f, texto);
+    QVERIFY(Executar(f.fOutra, u"DELETE FROM produtos WHERE idProduto > 9100 AND idProduto < 9200"_s));
+    QVERIFY(f.fOutra.commit());
+    QCOMPARE(achados, ids);
+  }
+};
+VZ_TEST(TestBuscaPorUmaPalavra)
 
 // Which stock place and price table a sale uses, and when the lists are asked.
 class TestEscolhaTabelas : public QObject

@@ -105,7 +105,7 @@ std::unique_ptr<TTabela> DefProdutos(bool sincronizar)
   t->AddCampo(u"cest"_s, tpString, 7, 0, {}, false, Nulo, false, u"Código Especificador da Substituição Tributária"_s);
   t->AddCampo(u"dtCadastro"_s, tpDate, 0, 0, {}, false, Nulo, false, {});
   t->AddCampo(u"dtAtualizacao"_s, tpDate, 0, 0, {}, false, Nulo, false, {});
-  t->AddCampo(u"nome"_s, tpString, 60, 0, {}, false, Nulo, false, {});
+  t->AddCampo(u"nome"_s, tpString, kLarguraNomeProduto, 0, {}, false, Nulo, false, {});
   t->AddCampo(u"descricao"_s, tpText, 0, 0, {}, false, Nulo, false, {});
   t->AddCampo(u"referencia"_s, tpString, 200, 0, {}, false, Nulo, false, {});
   t->AddCampo(u"un"_s, tpString, 3, 0, u"UN"_s, false, Nulo, false, {});

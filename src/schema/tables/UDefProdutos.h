@@ -4,6 +4,9 @@
 
 #include <memory>
 
+// The width of a product's name, which the pieces of the names share.
+inline constexpr int kLarguraNomeProduto = 60;
+
 // Table `produtos`: The product register.
 // The flag says whether the installation is synchronised; it only chooses which upgrade
 // steps are attached, never the columns, keys or version.
