@@ -17,6 +17,7 @@
 #include "qmc/GerencialQmc.h"
 #include "qmc/QmcBlo.h"
 #include "qmc/RateioQmc.h"
+#include "qmc/ReservaFinalizacao.h"
 #include "foundation/Balanca.h"
 #include "stock/DtoProduto.h"
 #include "stock/DtoTamanho.h"
@@ -709,6 +710,9 @@ bool TLancamentoQmc::Vender(const std::function<bool(TPagamentoDelivery &)> &per
     bool vendido = false;
     {
       TTransacao unidade(fConexao);
+      // Refused before any lock while another station takes payment for the order: that payment's
+      // commit holds the sale's row and then wants the order's, which the reading below locks first.
+      qmc::ConferirAlteracaoPedido(fConexao, qmc, qmc.IdVenda(), false);
       // Another station may have put the order into bill check (or sent the delivery out) since
       // this screen opened: read again and refused as the map would.
       const QString recusa = RecusaVenderAgora(qmc);

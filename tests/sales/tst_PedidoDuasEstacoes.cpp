@@ -11,6 +11,7 @@
 #include "qmc/DialogosItensQmc.h"
 #include "qmc/GerencialQmc.h"
 #include "qmc/QmcBlo.h"
+#include "qmc/ReservaFinalizacao.h"
 #include "qmc/TransferenciaQmc.h"
 #include "qmc/VendaQmc.h"
 #include "platform/db/Transacao.h"
@@ -22,6 +23,7 @@
 #include "support/VzTest.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <optional>
@@ -370,6 +372,43 @@ private slots:
       QCOMPARE(respostaA, u"aceita"_s);
       QCOMPARE(esperaB, u"esperando"_s);
     }
+  }
+
+  // The moment B's payment commits: B holds the order's claim and its sale's row. Every action of
+  // A is refused at once in the map's words, before it takes a lock of its own that B's commit
+  // would then wait for (the two waiting on each other is a deadlock the server breaks by failing
+  // one of them).
+  void recusadaAntesDeTravar_data()
+  {
+    QTest::addColumn<QString>("acao");
+    for (const char *acao :
+         {"vender", "transferir", "trazer", "cancelar", "devolver", "anexar", "separar", "conferir"})
+      QTest::newRow(acao) << QString::fromLatin1(acao);
+  }
+  void recusadaAntesDeTravar()
+  {
+    if (EhEstacao())
+      QSKIP("Uma estação só age quando o teste manda.");
+    QFETCH(QString, acao);
+    f.LimparPagamento();
+    AbrirMesas(acao == u"separar");
+    QSqlDatabase b = AbrirConexao(f.fDb.Parametros());
+    const auto fechar = qScopeGuard([&] {
+      b.rollback();
+      FecharConexao(b);
+      Executar(f.fCon, u"SET SESSION innodb_lock_wait_timeout = DEFAULT"_s);
+    });
+    QVERIFY(qmc::ReservarFinalizacao(b, 700));
+    QVERIFY(b.transaction());
+    QVERIFY(Executar(b, u"SELECT status FROM vendas WHERE idVenda = 700 FOR UPDATE"_s));
+    // A wait for B's row ends in the server's lock wait error after a second, never in the refusal.
+    QVERIFY(Executar(f.fCon, u"SET SESSION innodb_lock_wait_timeout = 1"_s));
+    DialogosRoteiro::Guarda op;
+    const bool aceita = Agir(acao, *op);
+    EncerrarLeitura(f.fCon);
+    f.fCon.rollback();
+    QVERIFY(!aceita);
+    QCOMPARE(u"recusada "_s + UltimaMensagem(*op), kRecusa);
   }
 
   // Run by the test above in a process of its own: acts when told, answers, and waits again.
