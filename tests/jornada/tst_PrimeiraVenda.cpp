@@ -192,8 +192,10 @@ class TestPrimeiraVenda : public QObject
     run->setProcessEnvironment(env);
     run->setStandardInputFile(QProcess::nullDevice());
     run->start(QDir(fRaiz.path()).filePath(u"scripts/run"_s), {});
-    if (!run->waitForStarted())
+    if (!run->waitForStarted()) {
+      avisos = run->errorString() + u" (the program did not start)"_s;
       return run;
+    }
     QByteArray saida;
     // A first start of its server builds the system tables: slow on a loaded machine, but it ends.
     while (!saida.contains("VordaZelm iniciado") && run->waitForReadyRead(180000))
