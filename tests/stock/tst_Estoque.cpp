@@ -271,6 +271,9 @@ private slots:
     QVERIFY(Executar(f.fOutra, u"INSERT INTO produtos (idProduto, idgrupoProduto, nome, valVenda, status, tpOpcional) "
                                "SELECT 20000 + seq, 1, CONCAT('ITEM ', seq), 1, 'A', 'N' FROM seq_1_to_3000"_s));
     QVERIFY(f.fOutra.commit());
+    // The server renews a table's statistics in the background after a large change, later on a
+    // loaded machine; the plans are judged on the names as they now stand.
+    QVERIFY(Executar(f.fOutra, u"ANALYZE TABLE produtos, produtos_nome_pedacos"_s));
   }
   void cleanupTestCase() { f.Destruir(); }
   void init() { f.NovaBusca(); }
