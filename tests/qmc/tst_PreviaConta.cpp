@@ -83,6 +83,9 @@ class TestPreviaConta : public QObject
         return &l;
     return nullptr;
   }
+  // The line points into the sheet: a sheet that dies at the end of the statement would leave it
+  // pointing at freed memory.
+  static const TLinhaEmulada *Linha(TFolhaEmulada &&, const QString &) = delete;
   // Table 5's pre-bill as the occupation map prints it.
   TFolhaEmulada Imprimir(int id = 5, TTipoQmc tipo = tpMesa, const std::function<void(TQmcDto &)> &ajustar = {})
   {
@@ -242,7 +245,8 @@ private slots:
     QFETCH(QDateTime, agora);
     QFETCH(QString, texto);
     vz::SetFixedNow(agora);
-    const TLinhaEmulada *l = Linha(Imprimir(), u"ABERTURA: "_s);
+    const TFolhaEmulada folha = Imprimir();
+    const TLinhaEmulada *l = Linha(folha, u"ABERTURA: "_s);
     QVERIFY(l);
     QCOMPARE(l->texto, u"ABERTURA: 01/03/26 19:30 PERMANÊNCIA: "_s + texto);
   }
