@@ -1,4 +1,4 @@
-#include "ApoioQmc.h"
+#include "ApoioTelasOcupacao.h"
 #include "core/Clock.h"
 #include "foundation/OperadorLogado.h"
 #include "monitor/ImpressoraRede.h"
@@ -36,19 +36,9 @@ private slots:
   void initTestCase()
   {
     VZ_SKIP_SEM_BANCO();
-    fTelas.Criar(fDb);
-    fOutra = AbrirConexao(fDb.Parametros());
-    QVERIFY(Cadastros(fOutra));
-    IdOperadorLogado = u"1"_s;
+    QVERIFY(AbrirTelasComOutra(fDb, fTelas, fOutra));
   }
-  void cleanupTestCase()
-  {
-    vz::ClearFixedNow();
-    TControleCaixa::ResetInstanceForTests();
-    fTelas.Destruir();
-    qmc::ConexaoDaClasse() = QSqlDatabase();
-    FecharConexao(fOutra);
-  }
+  void cleanupTestCase() { FecharTelasComOutra(fTelas, fOutra); }
   void init()
   {
     vz::SetFixedNow(QDateTime(QDate(2026, 3, 1), QTime(21, 35)));

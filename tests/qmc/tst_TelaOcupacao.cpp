@@ -1,4 +1,4 @@
-#include "ApoioQmc.h"
+#include "ApoioTelasOcupacao.h"
 #include "core/Clock.h"
 #include "foundation/DireitosTela.h"
 #include "foundation/OperadorLogado.h"
@@ -88,20 +88,9 @@ private slots:
   void initTestCase()
   {
     VZ_SKIP_SEM_BANCO();
-    fTelas.Criar(fDb);
-    fOutra = AbrirConexao(fDb.Parametros());
-    QVERIFY(Cadastros(fOutra));
-    IdOperadorLogado = u"1"_s;
+    QVERIFY(AbrirTelasComOutra(fDb, fTelas, fOutra));
   }
-  void cleanupTestCase()
-  {
-    vz::ClearFixedNow();
-    // A double click sells, and selling checks the register: its connection goes with the data module.
-    TControleCaixa::ResetInstanceForTests();
-    fTelas.Destruir();
-    qmc::ConexaoDaClasse() = QSqlDatabase();
-    FecharConexao(fOutra);
-  }
+  void cleanupTestCase() { FecharTelasComOutra(fTelas, fOutra); }
   void init()
   {
     vz::SetFixedNow(QDateTime(QDate(2026, 3, 1), QTime(21, 35)));
