@@ -156,15 +156,8 @@ private slots:
 
   void finalizarComEnter()
   {
-    auto *t = qobject_cast<TfrmVendaBalcao *>(AbrirTela(u"TfrmVendaBalcao"_s));
+    auto *t = BalcaoComItens();
     QVERIFY(t);
-    t->Lancamento().VerificarCaixa = [] { return true; };
-    t->edtLancamento->setText(u"2*7891000100103"_s);
-    t->ConfirmarCodigo();
-    t->edtLancamento->setText(u"130"_s);
-    t->ConfirmarCodigo();
-    t->edtQtde->setText(u"1"_s);
-    t->ConfirmarQuantidade();
     QCOMPARE(t->dbcgItens->rowCount(), 2);
     QCOMPARE(t->LabelTotal->text(), u"60,29"_s);
 
